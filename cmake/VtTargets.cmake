@@ -1,0 +1,72 @@
+# vt_library(<name> <dir> [DEPS targets...] [PRIVATE_DEPS targets...])
+# A static library of every .cpp under <dir> (recursively). Headers are included as
+# "<subsystem>/<file>.h" relative to src/. An empty folder gives an interface library,
+# so a subsystem can be declared before its first source lands.
+function(vt_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vt_tests(<subsystem> LIBS targets...)
+# One test program per tests/<subsystem>/**/*_test.cpp, named <subsystem>_<file>, each
+# case registered with CTest. Tests find their fixtures through VT_TEST_DATA_DIR and may
+# write under VT_TEST_OUTPUT_DIR.
+function(vt_tests subsystem)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  if(VT_TEST_SUBSYSTEMS AND NOT subsystem IN_LIST VT_TEST_SUBSYSTEMS)
+    return()
+  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS
+       "${PROJECT_SOURCE_DIR}/tests/${subsystem}/*_test.cpp")
+  foreach(test_source IN LISTS tests)
+    get_filename_component(stem "${test_source}" NAME_WE)
+    string(REGEX REPLACE "_test$" "" stem "${stem}")
+    set(target "${subsystem}_${stem}")
+    add_executable(${target} "${test_source}")
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      PROPERTIES
+        LABELS "${subsystem}"
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+        TIMEOUT 120)
+  endforeach()
+endfunction()
+
+# vt_benchmark(<name> <source> LIBS targets...)
+function(vt_benchmark name source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} "${source}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# vt_fuzzer(<name> <source> LIBS targets...)
+# A libFuzzer program and a CTest case that runs it over its seed corpus
+# (fuzz/corpus/<name>/) plus a bounded number of new inputs. New inputs go to a scratch
+# folder in the build tree, never into the source tree.
+set(VT_FUZZ_RUNS 20000 CACHE STRING "New inputs each fuzz target tries under ctest")
+set(VT_FUZZ_SECONDS 8 CACHE STRING "Time limit of each fuzz target under ctest")
+function(vt_fuzzer name source)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} "${source}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
+  file(MAKE_DIRECTORY "${scratch}")
+  set(seeds "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
+  add_test(NAME ${name}
+    COMMAND ${name} -runs=${VT_FUZZ_RUNS} -max_total_time=${VT_FUZZ_SECONDS}
+            -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${scratch}" "${seeds}")
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()

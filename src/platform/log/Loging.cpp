@@ -1,0 +1,177 @@
+#include "platform/log/Loging.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct LogSink {
+  int threshold = TRACE_LOG_LEVEL;
+  std::FILE* file = nullptr; // owned; null writes nowhere (sub-log) or to stderr (root)
+};
+
+std::mutex g_instanceMutex;
+CLoging* g_instance = nullptr;
+
+std::string Timestamp() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t seconds = system_clock::to_time_t(now);
+  int millis = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900,
+                parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
+  return text;
+}
+
+void CloseFile(std::FILE*& file) {
+  if (file) std::fclose(file);
+  file = nullptr;
+}
+
+} // namespace
+
+int LogLevelFromName(const std::string& name) {
+  static const std::pair<const char*, int> levels[] = {
+      {"TRACE_LOG_LEVEL", TRACE_LOG_LEVEL}, {"DEBUG_LOG_LEVEL", DEBUG_LOG_LEVEL},
+      {"INFO_LOG_LEVEL", INFO_LOG_LEVEL},   {"WARN_LOG_LEVEL", WARN_LOG_LEVEL},
+      {"ERROR_LOG_LEVEL", ERROR_LOG_LEVEL}};
+  for (const auto& [levelName, priority] : levels)
+    if (name == levelName) return priority;
+  return OTHER_LOG_LEVEL;
+}
+
+struct CLoging::Impl {
+  mutable std::mutex mutex;
+  LogSink root{INFO_LOG_LEVEL, nullptr};
+  std::map<std::string, LogSink> subLogs;
+  std::vector<std::pair<int, Observer>> observers;
+  int nextObserverId = 1;
+};
+
+CLoging::CLoging() : m_impl(std::make_unique<Impl>()) {}
+
+CLoging::~CLoging() {
+  CloseFile(m_impl->root.file);
+  for (auto& [name, sink] : m_impl->subLogs) CloseFile(sink.file);
+}
+
+CLoging* CLoging::GetInstance() {
+  std::lock_guard lock(g_instanceMutex);
+  if (!g_instance) g_instance = new CLoging();
+  return g_instance;
+}
+
+void CLoging::Release() {
+  std::lock_guard lock(g_instanceMutex);
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+bool CLoging::Log(const char* subLog, int priority, const char* sourceFile, const char* function,
+                  const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool written = LogV(subLog, priority, sourceFile, function, format, args);
+  va_end(args);
+  return written;
+}
+
+bool CLoging::LogV(const char* subLog, int priority, const char* sourceFile, const char* function,
+                   const char* format, va_list args) {
+  std::lock_guard lock(m_impl->mutex);
+  LogSink* sub = nullptr;
+  if (subLog) {
+    auto found = m_impl->subLogs.find(subLog);
+    if (found != m_impl->subLogs.end()) sub = &found->second;
+  }
+  bool toSub = sub && priority >= sub->threshold;
+  bool toRoot = priority >= m_impl->root.threshold;
+  if (!toSub && !toRoot) return false; // below every threshold: nothing is formatted
+
+  SLogRecord record;
+  record.subLog = sub ? subLog : "";
+  record.priority = priority;
+  record.sourceFile = sourceFile ? sourceFile : "";
+  record.function = function ? function : "";
+  if (format) {
+    va_list copy;
+    va_copy(copy, args);
+    int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+      record.message.resize(size_t(length) + 1);
+      std::vsnprintf(record.message.data(), record.message.size(), format, args);
+      record.message.resize(size_t(length));
+    }
+  }
+
+  std::string line = Timestamp() + " [" + (record.subLog.empty() ? "root" : record.subLog) +
+                     "] " + std::to_string(priority) + " " + record.function + ": " +
+                     record.message + "\n";
+  if (toSub && sub->file) {
+    std::fputs(line.c_str(), sub->file);
+    std::fflush(sub->file);
+  }
+  if (toRoot) {
+    std::FILE* out = m_impl->root.file ? m_impl->root.file : stderr;
+    std::fputs(line.c_str(), out);
+    std::fflush(out);
+  }
+  for (auto& [id, observer] : m_impl->observers) observer(record);
+  return true;
+}
+
+bool CLoging::AddLogger(const char* name, int priority, const char* fileName) {
+  if (!name) return false;
+  std::lock_guard lock(m_impl->mutex);
+  LogSink& sink = m_impl->subLogs[name];
+  sink.threshold = priority;
+  CloseFile(sink.file);
+  if (!fileName || !*fileName) return true;
+  sink.file = std::fopen(fileName, "a");
+  return sink.file != nullptr;
+}
+
+void CLoging::SetLoggerPriority(const char* name, int priority) {
+  std::lock_guard lock(m_impl->mutex);
+  if (!name) {
+    m_impl->root.threshold = priority;
+    return;
+  }
+  auto found = m_impl->subLogs.find(name);
+  if (found != m_impl->subLogs.end()) found->second.threshold = priority;
+}
+
+int CLoging::GetLoggerPriority(const char* name) const {
+  std::lock_guard lock(m_impl->mutex);
+  if (!name) return m_impl->root.threshold;
+  auto found = m_impl->subLogs.find(name);
+  return found != m_impl->subLogs.end() ? found->second.threshold : m_impl->root.threshold;
+}
+
+bool CLoging::SetRootFile(const std::string& fileName) {
+  std::lock_guard lock(m_impl->mutex);
+  CloseFile(m_impl->root.file);
+  if (fileName.empty()) return true;
+  m_impl->root.file = std::fopen(fileName.c_str(), "a");
+  return m_impl->root.file != nullptr;
+}
+
+int CLoging::AddObserver(Observer observer) {
+  std::lock_guard lock(m_impl->mutex);
+  int id = m_impl->nextObserverId++;
+  m_impl->observers.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void CLoging::RemoveObserver(int id) {
+  std::lock_guard lock(m_impl->mutex);
+  std::erase_if(m_impl->observers, [id](const auto& entry) { return entry.first == id; });
+}

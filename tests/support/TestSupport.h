@@ -1,0 +1,54 @@
+#pragma once
+// Helpers shared by the tests: fixture paths, scratch folders and log capture.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/log/Loging.h"
+
+namespace vt::test {
+
+// A file under tests/data.
+std::filesystem::path DataPath(const std::string& relative);
+
+// A fresh, empty folder under the build tree's test output, removed when the object dies.
+class ScratchDir {
+public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+  std::filesystem::path operator/(const std::string& relative) const { return m_path / relative; }
+
+private:
+  std::filesystem::path m_path;
+};
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+
+// Captures every log message while alive: the root threshold drops to 0, the root log goes to
+// a file named after the running test under the test output folder, and both come back after.
+class LogCapture {
+public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<SLogRecord>& Records() const { return m_records; }
+  // True when some message contains the text.
+  bool Contains(const std::string& text) const;
+  // Number of messages that contain the text.
+  int Count(const std::string& text) const;
+  void Clear() { m_records.clear(); }
+
+private:
+  std::vector<SLogRecord> m_records;
+  int m_observer = 0;
+  int m_previousThreshold = 0;
+};
+
+} // namespace vt::test
