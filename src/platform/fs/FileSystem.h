@@ -1,0 +1,46 @@
+#pragma once
+// Files and folders as the game's data expects them: paths written with '\' or '/', names
+// matched without regard to case (the data was written for a case-insensitive file system),
+// whole-file reads, and writes that replace a file atomically so a crash never leaves half
+// a save behind.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt::fs {
+
+// '\' becomes '/', runs of '/' collapse to one, and "./" segments drop out. Leading "/" and
+// ".." segments are kept (callers that must stay inside a folder check IsSafeRelative).
+std::string NormalizePath(std::string_view path);
+
+// ASCII lower case; bytes >= 0x80 (UTF-8) are left alone.
+std::string ToLowerAscii(std::string_view text);
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// True for a relative path that stays inside its base: not empty, no leading '/', no drive
+// letter ("C:"), and no ".." segment.
+bool IsSafeRelative(std::string_view normalizedPath);
+
+// The path as it exists on disk: the exact path when it exists, else the first entry of each
+// folder level whose name matches ignoring ASCII case. Empty when nothing matches.
+std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& path);
+
+// Reads a whole regular file (found ignoring case). False when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes);
+
+// Writes the bytes to a temporary file beside the target, flushes it, then renames it over
+// the target. On any failure the old file is untouched, the temporary file is removed and
+// false is returned.
+bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
+inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
+  return WriteFileAtomically(path, text.data(), text.size());
+}
+
+// The folder that holds the running executable (empty when it cannot be told).
+std::filesystem::path ExecutableFolder();
+
+} // namespace vt::fs
