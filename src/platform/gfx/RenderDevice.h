@@ -1,0 +1,226 @@
+#pragma once
+// The drawing device: one SDL window and its renderer, and the 800 x 600 game picture they
+// draw into.
+//
+// Everything is drawn into the game picture (the back buffer), a render target of the
+// back-buffer size; Present copies it into the window (scaled and letterboxed when the
+// window is larger, e.g. full screen on the desktop mode), lets an overlay draw at window
+// resolution, and shows the window. Captures and tests read the game picture, never the
+// window, so they see exactly the 800 x 600 picture whatever the window's size.
+//
+// Device loss: the device becomes lost while the window is minimised in full screen, when
+// SDL reports SDL_RENDER_TARGETS_RESET or SDL_RENDER_DEVICE_RESET, or when a test injects
+// it. A lost device draws nothing (BeginScene fails, drawing calls are ignored, Present
+// reports the loss); TestCooperativeLevel then says Lost while the cause lasts and NotReset
+// once Reset may run. Reset re-creates the game picture and the render targets (contents
+// lost) and uploads every managed texture again from its CPU copy; after a device reset the
+// renderer itself is re-created first.
+//
+// Renderers: accelerated when asked and present, else SDL's software renderer. The dummy
+// video driver has no accelerated renderer, and SDL_RENDER_DRIVER overrides what is asked:
+// Caps() tells what was really made.
+
+#include <cstddef>
+#include <cstdint>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/Texture.h"
+#include "platform/image/Image.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+enum class ERendererKind {
+  Accelerated, // an accelerated render driver (OpenGL and the like)
+  Software,    // SDL's software renderer
+};
+
+// How the device presents: the present parameters.
+struct SRenderDeviceParams {
+  bool windowed = true;
+  // Size of the game picture (the back buffer).
+  int backBufferWidth = 800;
+  int backBufferHeight = 600;
+  // Full screen: the display and the mode to switch it to. A width or height of 0 asks for
+  // the desktop mode, with the picture scaled and letterboxed; a refresh rate of 0 takes any.
+  int displayIndex = 0;
+  int fullscreenWidth = 800;
+  int fullscreenHeight = 600;
+  int fullscreenRefreshRate = 0;
+  ERendererKind renderer = ERendererKind::Accelerated;
+  bool vsync = false;
+  std::string windowTitle = "Vantrelle";
+};
+
+// What the created renderer really is.
+struct SRenderCaps {
+  std::string rendererName; // e.g. "software", "opengl"
+  bool accelerated = false;
+  bool targetTextures = false;
+  bool vsync = false;
+  int maxTextureWidth = 0;  // 0: no stated limit
+  int maxTextureHeight = 0;
+};
+
+enum class EDeviceState {
+  Ok,       // drawing works
+  Lost,     // the cause of the loss lasts; draw nothing and ask again later
+  NotReset, // the loss is over; Reset must run before drawing
+};
+
+// A raw copy of a texture rectangle into the current target; the sprite builds these.
+struct STextureCopy {
+  const SRectI* source = nullptr; // null: the whole texture
+  SRectF destination;             // before flips and rotation
+  ArgbColor modulate = 0xFFFFFFFF;
+  bool flipHorizontal = false;
+  bool flipVertical = false;
+  double angleDegrees = 0.0;      // clockwise, about the pivot
+  SPointF pivot;                  // relative to the destination's top-left corner
+};
+
+class CRenderDevice {
+public:
+  CRenderDevice();
+  ~CRenderDevice();
+  CRenderDevice(const CRenderDevice&) = delete;
+  CRenderDevice& operator=(const CRenderDevice&) = delete;
+
+  // --- life cycle --------------------------------------------------------------------------
+  // Initialises SDL video when needed, creates the window (once; it is kept across device
+  // re-creation), the renderer and the game picture. Uploads any managed texture that
+  // survived an earlier Destroy. False with LastError() on failure (nothing left half made).
+  bool Create(const SRenderDeviceParams& params);
+  // Destroys the renderer (textures keep their CPU copies and stay registered; a later
+  // Create uploads them again). The window stays.
+  void Destroy();
+  // Destroys the window too. The destructor does this.
+  void Shutdown();
+  bool IsCreated() const;
+  const SRenderDeviceParams& Params() const { return m_params; }
+  const SRenderCaps& Caps() const { return m_caps; }
+  const std::string& LastError() const { return m_lastError; }
+
+  // --- loss and reset ----------------------------------------------------------------------
+  EDeviceState TestCooperativeLevel();
+  // Applies new present parameters (window mode, back-buffer size, vsync) and brings back
+  // what a loss took. A renderer kind different from the created one is not a reset: use
+  // Destroy and Create. False with LastError() on failure; the device is then lost.
+  bool Reset(const SRenderDeviceParams& params);
+  // Test hook: makes the device lost now. While held the device stays Lost; EndInjectedLoss
+  // lets it become NotReset. With rendererDies the SDL renderer is destroyed at once (all
+  // renderer textures are gone), as SDL_RENDER_DEVICE_RESET demands.
+  void InjectLoss(bool rendererDies);
+  void EndInjectedLoss();
+  // Number of times the device became lost (for logs and tests).
+  int LossCount() const { return m_lossCount; }
+
+  // --- frame -------------------------------------------------------------------------------
+  // BeginScene fails (false) while the device is missing or lost; EndScene pairs with it.
+  bool BeginScene();
+  void EndScene();
+  // Copies the game picture into the window, draws the overlay, shows the window. False
+  // when the device is lost (the loss is noted; nothing is shown).
+  bool Present();
+  // Called by Present with the window as target, after the game picture is drawn into it.
+  void SetPresentOverlay(std::function<void()> overlay) { m_overlay = std::move(overlay); }
+
+  // --- targets -----------------------------------------------------------------------------
+  // Directs drawing into a render target texture, or back into the game picture (null).
+  bool SetRenderTarget(CTexture* target);
+  CTexture* RenderTarget() const { return m_target; }
+  int BackBufferWidth() const { return m_params.backBufferWidth; }
+  int BackBufferHeight() const { return m_params.backBufferHeight; }
+
+  // --- drawing into the current target (all alpha-blended; ignored while lost) --------------
+  // Fills the whole target with the colour, alpha included (no blending).
+  void Clear(ArgbColor color);
+  void FillRect(const SRectF& rect, ArgbColor color);
+  bool CopyTexture(CTexture& texture, const STextureCopy& copy);
+  // Triangles, untextured when texture is null. Strips are turned into lists.
+  bool DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices, int count,
+                     CTexture* texture = nullptr);
+  // Texels whose alpha is below the reference are not drawn (0 or 1: every texel drawn).
+  // Applies to textures uploaded from now on; the CPU copies keep their real alpha.
+  void SetAlphaTestReference(uint8_t reference);
+  uint8_t AlphaTestReference() const { return m_alphaReference; }
+
+  // --- read-back ---------------------------------------------------------------------------
+  // Reads the finished game picture (back-buffer size, alpha forced to 255). False while
+  // lost or without a device.
+  bool ReadGamePicture(SImageRGBA& out);
+  // Reads a render target's contents (alpha as stored).
+  bool ReadRenderTarget(CTexture& target, SImageRGBA& out);
+
+  // --- textures ----------------------------------------------------------------------------
+  // A managed texture holding the picture (copied / moved in). Null for an empty picture or
+  // one larger than the renderer allows.
+  std::unique_ptr<CTexture> CreateTexture(const SImageRGBA& image);
+  std::unique_ptr<CTexture> CreateTexture(SImageRGBA&& image);
+  // A managed texture of the given size filled with one colour, to be composed by Lock.
+  std::unique_ptr<CTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
+  // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line.
+  std::unique_ptr<CTexture> CreateTextureFromMemory(const uint8_t* data, size_t size,
+                                                    const std::string& name);
+  // A render target cleared to transparent black. Null on failure.
+  std::unique_ptr<CTexture> CreateRenderTarget(int width, int height);
+  // Textures alive and made by this device (the leak check at device release).
+  int LiveTextureCount() const { return int(m_textures.size()); }
+
+  // --- window ------------------------------------------------------------------------------
+  void SetWindowTitle(const std::string& title);
+  bool IsWindowed() const { return m_params.windowed; }
+  bool IsMinimized() const;
+  bool HasInputFocus() const;
+  // Size of the window's drawable area in pixels.
+  void WindowSize(int& width, int& height) const;
+  // Where the game picture lands in the window (letterboxed).
+  SRectI GameViewport() const;
+  // Maps a window pixel to a game-picture pixel; false when it falls outside the picture.
+  bool WindowToGame(int windowX, int windowY, int& gameX, int& gameY) const;
+
+  // For the other platform layers (input, immediate-mode UI) only.
+  SDL_Window* SdlWindow() const { return m_window; }
+  SDL_Renderer* SdlRenderer() const { return m_renderer; }
+
+private:
+  friend class CTexture;
+  void Register(CTexture* texture);
+  void Unregister(CTexture* texture);
+  bool Upload(CTexture& texture);
+  void ReleaseSdlTexture(CTexture& texture);
+  bool CreateRenderer();
+  void DestroyRenderer();
+  bool CreateBackBuffer();
+  bool ApplyWindowMode();
+  bool RestoreTextures();
+  bool CanDraw() const;
+  void NoteLoss();
+  bool Fail(const char* function, const std::string& message);
+  static int EventWatch(void* userData, void* event);
+
+  SRenderDeviceParams m_params;
+  SRenderCaps m_caps;
+  std::string m_lastError;
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_backBuffer = nullptr;
+  CTexture* m_target = nullptr;
+  std::vector<CTexture*> m_textures;
+  std::function<void()> m_overlay;
+  uint8_t m_alphaReference = 0;
+  bool m_videoAcquired = false;
+  bool m_watching = false;
+  bool m_lost = false;          // a loss happened and Reset has not run since
+  bool m_injectedHold = false;  // a test holds the device lost
+  bool m_rendererDead = false;  // the renderer must be re-created by Reset
+  std::atomic<int> m_eventLoss{0}; // set by the SDL event watch: 1 targets reset, 2 device reset
+  int m_lossCount = 0;
+  bool m_inScene = false;
+};
