@@ -1,0 +1,50 @@
+#pragma once
+// The XML cursor bound to a file (or to text already in memory).
+//
+//   Read a file:   CXmlFile file(path); if (file.Open(0, obj.GetNodeName()) == 1)
+//                  obj.DeSerialize(&file); file.Close();
+//   Read memory:   CXmlFile file; if (file.LoadFromBuffer(text, obj.GetNodeName()) == 1) ...
+//   Write a file:  CXmlFile file(path); file.Open(1, obj.GetNodeName());
+//                  obj.Serialize(&file); file.Close();   // Close saves, atomically
+//
+// The root name given for reading only names a provisional root that the parsed file
+// replaces; the name of the root element read is never checked. A file that is missing or
+// does not parse gives -1001 and a log line with the file name, the parser's reason and the
+// line and column; the cursor then keeps the provisional root (reads give defaults).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "foundation/XmlDocument.h"
+
+class CXmlFile : public CXmlDocument {
+public:
+  CXmlFile();                             // no file: for LoadFromBuffer
+  explicit CXmlFile(const std::string& fileName);
+
+  // Mode 0: parses the file and stands on its root element (1), or -1001. Mode 1: a new
+  // document with the given root, ready for writing (1). The status field keeps AddChild's
+  // value when parsing fails.
+  int Open(int mode, std::string rootName) override;
+  // In mode 1 saves the document to the file name (atomically); returns and keeps the file
+  // status: 1, -1003 without a document, -1005 when saving failed (logged). Releases nothing.
+  int Close() override;
+  // Parses NUL-terminated text (a null pointer is a parse failure) and stands on its root
+  // element as after Open for reading: 1, or -1001.
+  virtual int LoadFromBuffer(const char* xmlText, std::string rootName);
+  // The same for text of a known length (need not be NUL-terminated).
+  int LoadFromBuffer(std::string_view xmlText, std::string rootName);
+
+  int GetFileStatus() const { return m_fileStatus; }
+  const std::string& GetFileName() const { return m_fileName; }
+
+protected:
+  std::string Describe() const override;
+
+private:
+  int ParseInto(const void* data, size_t size, const std::string& source);
+
+  int m_fileStatus = XML_SUCCESS;
+  std::string m_fileName;
+};

@@ -1,0 +1,145 @@
+#pragma once
+// A thin layer of our own over the XML parser (pugixml, XPath 1.0). Only this folder sees the
+// parser; everything else in the game goes through these three small types:
+//   - Document: owns a parsed tree; parse from memory or a file, save to a file, XPath.
+//   - Node: a non-owning handle on a node of a Document (element, text, document node...).
+//   - Attribute: a non-owning handle on an element's attribute.
+// Handles are plain values (one pointer); they stay valid while their Document lives and
+// the node is not removed. A null handle answers every query with an empty result.
+//
+// Text is UTF-8 everywhere. A buffer that starts with a UTF-16/32 byte order mark, or whose
+// declaration names ISO-8859-1, is converted by the parser; any other buffer must be valid
+// UTF-8, and a byte sequence that is not is a parse error with its offset.
+// Parsing keeps only elements, attributes and text: the declaration, comments, processing
+// instructions, the DOCTYPE and whitespace-only text between elements make no nodes.
+// The predefined entities and character references are decoded; entities declared in a
+// DOCTYPE are never expanded (a reference to one stays in the text as written).
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vt::xml {
+
+enum class NodeKind { Null, Document, Element, Text, Other };
+
+class Attribute {
+public:
+  Attribute() = default;
+  bool IsNull() const { return m_attribute == nullptr; }
+  const char* Name() const;  // "" for a null handle
+  const char* Value() const; // "" for a null handle
+  Attribute Next() const;    // the element's next attribute, in document order
+
+private:
+  friend class Node;
+  explicit Attribute(void* attribute) : m_attribute(attribute) {}
+  void* m_attribute = nullptr;
+};
+
+class Node {
+public:
+  Node() = default;
+  bool IsNull() const { return m_node == nullptr; }
+  NodeKind Kind() const;
+  bool IsElement() const { return Kind() == NodeKind::Element; }
+  // The element's tag name; "" for other kinds.
+  const char* Name() const;
+
+  // Any kind of node.
+  Node Parent() const;
+  Node FirstChild() const;
+  Node NextSibling() const;
+  // Elements only: other kinds of node are stepped over.
+  Node FirstChildElement() const;
+  Node NextSiblingElement() const;
+  // The first child element with this tag name: exact (case-sensitive), or ignoring ASCII case.
+  Node ChildElement(std::string_view name) const;
+  Node ChildElementNoCase(std::string_view name) const;
+  int CountChildElements() const;
+  int CountChildElements(std::string_view name) const;
+
+  // The attribute's text, or null when the element has no attribute of that name.
+  const char* FindAttribute(const char* name) const;
+  Attribute FirstAttribute() const;
+  // Sets (or adds) an attribute; the text is stored as given and escaped when saved.
+  bool SetAttribute(const char* name, const char* value);
+  // Appends a new child element as the last child; a null handle when it cannot be appended.
+  Node AppendChildElement(const char* name);
+
+  // The text content: for an element, the concatenated text of all its descendants (the
+  // XPath string value); for a text node, its text; "" otherwise.
+  std::string Text() const;
+
+  bool operator==(const Node& other) const { return m_node == other.m_node; }
+  bool operator!=(const Node& other) const { return m_node != other.m_node; }
+
+private:
+  friend class Document;
+  explicit Node(void* node) : m_node(node) {}
+  void* m_node = nullptr;
+};
+
+// Why a parse failed: the parser's or our own text, and where (byte offset, 1-based line and
+// column). ToString gives "<message> at line L, column C (offset O)".
+struct ParseError {
+  std::string message;
+  size_t offset = 0;
+  int line = 0;
+  int column = 0;
+  std::string ToString() const;
+};
+
+// The first node an XPath selects.
+enum class MatchKind { None, Element, Attribute, Other };
+struct XPathMatch {
+  MatchKind kind = MatchKind::None;
+  Node element;           // set for MatchKind::Element
+  std::string text;       // the match's text content (attribute value, element text...)
+};
+
+class Document {
+public:
+  Document();
+  ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  Document(Document&& other) noexcept;
+  Document& operator=(Document&& other) noexcept;
+
+  // Empties the document.
+  void Clear();
+
+  // Parses the bytes (need not be NUL-terminated). On success the tree replaces what the
+  // document held; on failure the document keeps what it held and `error` (when given) says
+  // why. A document without any element is a failure.
+  bool ParseBuffer(const void* data, size_t size, ParseError* error);
+  // Reads the file (found ignoring case, see vt::fs::ReadWholeFile) and parses it. A file
+  // that cannot be read is a failure with the message "cannot read the file".
+  bool ParseFile(const std::filesystem::path& path, ParseError* error);
+
+  // Writes the tree as indented UTF-8 XML, replacing the file atomically. False on failure.
+  bool SaveToFile(const std::filesystem::path& path) const;
+  std::string SaveToString() const;
+
+  // The document node (parent of the root element) and the root element itself.
+  Node DocumentNode() const;
+  Node RootElement() const;
+
+  // XPath 1.0 evaluated from the document node. Each returns false when the expression does
+  // not compile or evaluate (`error`, when given, gets the parser's text); true otherwise.
+  bool SelectFirst(std::string_view xpath, XPathMatch& match, std::string* error) const;
+  bool Count(std::string_view xpath, size_t& count, std::string* error) const;
+  // The text content of every selected node, in document order.
+  bool SelectTexts(std::string_view xpath, std::vector<std::string>& texts,
+                   std::string* error) const;
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace vt::xml
