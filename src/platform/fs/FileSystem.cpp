@@ -1,6 +1,9 @@
 #include "platform/fs/FileSystem.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
@@ -10,25 +13,29 @@ namespace vt::fs {
 namespace stdfs = std::filesystem;
 
 std::string NormalizePath(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    if (c == '\\') c = '/';
-    if (c == '/' && !out.empty() && out.back() == '/') continue;
-    out.push_back(c);
-  }
-  // Drop "./" segments: at the start and after every '/'.
+  if (path.empty()) return std::string();
+  auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+  const bool absolute = isSeparator(path.front());
   std::string result;
-  result.reserve(out.size());
-  size_t i = 0;
-  while (i < out.size()) {
-    bool segmentStart = result.empty() || result.back() == '/';
-    if (segmentStart && out.compare(i, 2, "./") == 0) {
-      i += 2;
-      continue;
+  result.reserve(path.size());
+  if (absolute) result.push_back('/');
+  bool trailingSeparator = false;
+  size_t start = 0;
+  while (start < path.size()) {
+    size_t end = start;
+    while (end < path.size() && !isSeparator(path[end])) ++end;
+    std::string_view segment = path.substr(start, end - start);
+    if (!segment.empty() && segment != ".") {
+      if (!result.empty() && result.back() != '/') result.push_back('/');
+      result.append(segment);
+      trailingSeparator = false;
     }
-    result.push_back(out[i++]);
+    // A path that ends with a separator, or with a "." segment after one, names a folder.
+    if (end < path.size() || (segment == "." && start > 0)) trailingSeparator = true;
+    start = end + 1;
   }
+  if (result.empty()) return ".";
+  if (trailingSeparator && result.back() != '/') result.push_back('/');
   return result;
 }
 
@@ -63,10 +70,12 @@ bool IsSafeRelative(std::string_view path) {
   return true;
 }
 
-std::optional<stdfs::path> FindNoCase(const stdfs::path& path) {
+namespace {
+
+// Walks the path one level at a time, taking the exact name when it exists and otherwise the
+// first entry of the folder whose name matches ignoring case.
+std::optional<stdfs::path> FindLevelByLevel(const stdfs::path& path) {
   std::error_code error;
-  if (path.empty()) return std::nullopt;
-  if (stdfs::exists(path, error)) return path;
   stdfs::path found = path.is_absolute() ? path.root_path() : stdfs::path();
   for (const auto& part : path.relative_path()) {
     std::string name = part.string();
@@ -88,30 +97,93 @@ std::optional<stdfs::path> FindNoCase(const stdfs::path& path) {
     if (!match) return std::nullopt;
     found = *match;
   }
+  if (found.empty()) return std::nullopt;
   return found;
 }
 
-bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
-  auto found = FindNoCase(path);
+} // namespace
+
+std::optional<stdfs::path> FindNoCase(const stdfs::path& path) {
   std::error_code error;
-  if (!found || !stdfs::is_regular_file(*found, error)) return false;
-  std::ifstream in(*found, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(size_t(size));
-  if (size > 0 && !in.read(bytes.data(), size)) {
-    bytes.clear();
-    return false;
-  }
-  return true;
+  if (path.empty()) return std::nullopt;
+  if (stdfs::exists(path, error)) return path;
+  // Data files write '\' as the separator; on this system that is an ordinary character.
+  stdfs::path normalized(NormalizePath(path.string()));
+  if (stdfs::exists(normalized, error)) return normalized;
+  return FindLevelByLevel(normalized);
 }
 
+namespace {
+
+// Opens a regular file found ignoring case and tells its length.
+std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
+  auto found = FindNoCase(path);
+  std::error_code error;
+  if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
+  std::FILE* file = std::fopen(found->c_str(), "rb");
+  if (!file) return nullptr;
+  if (std::fseek(file, 0, SEEK_END) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  long end = std::ftell(file);
+  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    return nullptr;
+  }
+  length = size_t(end);
+  return file;
+}
+
+} // namespace
+
+bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
+  bytes.clear();
+  size_t length = 0;
+  std::FILE* file = OpenForReading(path, length);
+  if (!file) return false;
+  bytes.resize(length);
+  bool ok = length == 0 || std::fread(bytes.data(), 1, length, file) == length;
+  std::fclose(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
+std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padding,
+                                            size_t maxSize, size_t& size) {
+  size_t length = 0;
+  std::FILE* file = OpenForReading(path, length);
+  if (!file) return nullptr;
+  if (length > maxSize) {
+    std::fclose(file);
+    return nullptr;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[length + padding]);
+  bool ok = buffer && (length == 0 || std::fread(buffer.get(), 1, length, file) == length);
+  std::fclose(file);
+  if (!ok) return nullptr;
+  std::fill(buffer.get() + length, buffer.get() + length + padding, '\0');
+  size = length;
+  return buffer;
+}
+
+namespace {
+
+// Makes the rename itself durable; a failure here does not undo a finished replace.
+void SyncFolder(const stdfs::path& folder) {
+  int descriptor = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
+}
+
+} // namespace
+
 bool WriteFileAtomically(const stdfs::path& path, const void* data, size_t size) {
+  // Unique per process and per call, so two writers of one file never share a temporary.
+  static std::atomic<unsigned> counter{0};
   stdfs::path temporary = path;
-  temporary += ".tmp" + std::to_string(getpid());
+  temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
   bool ok = (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0 &&
@@ -123,6 +195,7 @@ bool WriteFileAtomically(const stdfs::path& path, const void* data, size_t size)
     stdfs::remove(temporary, error);
     return false;
   }
+  SyncFolder(path.parent_path());
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,28 +14,37 @@
 
 namespace vt::fs {
 
-// '\' becomes '/', runs of '/' collapse to one, and "./" segments drop out. Leading "/" and
-// ".." segments are kept (callers that must stay inside a folder check IsSafeRelative).
+// '\' becomes '/', runs of '/' collapse to one, and "." segments drop out ("./a/./b/." gives
+// "a/b/"). Leading "/" and ".." segments are kept (callers that must stay inside a folder
+// check IsSafeRelative). A lone "." stays ".".
 std::string NormalizePath(std::string_view path);
 
 // ASCII lower case; bytes >= 0x80 (UTF-8) are left alone.
 std::string ToLowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
-// True for a relative path that stays inside its base: not empty, no leading '/', no drive
-// letter ("C:"), and no ".." segment.
-bool IsSafeRelative(std::string_view normalizedPath);
+// True for a relative path that stays inside its base: not empty, no leading '/' or '\', no
+// drive letter ("C:"), and no ".." segment (with either separator).
+bool IsSafeRelative(std::string_view path);
 
-// The path as it exists on disk: the exact path when it exists, else the first entry of each
-// folder level whose name matches ignoring ASCII case. Empty when nothing matches.
+// The path as it exists on disk: the exact path when it exists, else (with '\' read as '/')
+// the first entry of each folder level whose name matches ignoring ASCII case. Empty when
+// nothing matches.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& path);
 
-// Reads a whole regular file (found ignoring case). False when it cannot be opened or read.
+// Reads a whole regular file (found ignoring case). False when it cannot be opened or read;
+// the output is then left empty.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes);
 
-// Writes the bytes to a temporary file beside the target, flushes it, then renames it over
-// the target. On any failure the old file is untouched, the temporary file is removed and
-// false is returned.
+// The same into a new buffer of size + padding bytes, the padding zero-filled (a text reader
+// asks for 1 to get a terminating NUL). size receives the file's length. Files longer than
+// maxSize are refused. Null when the file cannot be found, opened or read.
+std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, size_t padding,
+                                            size_t maxSize, size_t& size);
+
+// Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
+// it over the target. On any failure the old file is untouched, the temporary file is removed
+// and false is returned.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());
