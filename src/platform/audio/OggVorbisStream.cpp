@@ -1,0 +1,125 @@
+#include "platform/audio/OggVorbisStream.h"
+
+#include <cstring>
+#include <vorbis/vorbisfile.h>
+
+namespace vt::audio {
+
+// vorbisfile is handed the Impl as its data source; the trampolines forward to the caller's
+// callbacks with the caller's source, so no vorbisfile type leaves this file.
+struct COggVorbisStream::Impl {
+  OggVorbis_File file;
+  SOggCallbacks callbacks;
+  void* source = nullptr;
+  bool open = false;
+
+  Impl() { std::memset(&file, 0, sizeof file); }
+
+  static size_t Read(void* buffer, size_t size, size_t count, void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    return impl->callbacks.read(buffer, size, count, impl->source);
+  }
+  static int Seek(void* self, ogg_int64_t offset, int whence) {
+    auto* impl = static_cast<Impl*>(self);
+    return impl->callbacks.seek ? impl->callbacks.seek(impl->source, offset, whence) : -1;
+  }
+  static int Close(void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    return impl->callbacks.close ? impl->callbacks.close(impl->source) : 0;
+  }
+  static long Tell(void* self) {
+    auto* impl = static_cast<Impl*>(self);
+    return impl->callbacks.tell ? impl->callbacks.tell(impl->source) : -1;
+  }
+};
+
+COggVorbisStream::COggVorbisStream() : m_impl(std::make_unique<Impl>()) {}
+
+COggVorbisStream::~COggVorbisStream() {
+  Clear();
+}
+
+int COggVorbisStream::Open(void* source, const SOggCallbacks& callbacks) {
+  Clear();
+  if (!callbacks.read) return OV_EFAULT;
+  m_impl->callbacks = callbacks;
+  m_impl->source = source;
+  const ov_callbacks forward = {&Impl::Read, callbacks.seek ? &Impl::Seek : nullptr, &Impl::Close,
+                                callbacks.tell ? &Impl::Tell : nullptr};
+  const int result = ov_open_callbacks(m_impl.get(), &m_impl->file, nullptr, 0, forward);
+  if (result != 0) {
+    // A failed open has already released its state; start the next one from zeroes.
+    std::memset(&m_impl->file, 0, sizeof m_impl->file);
+    return result;
+  }
+  m_impl->open = true;
+  return 0;
+}
+
+void COggVorbisStream::Clear() {
+  if (!m_impl->open) return;
+  ov_clear(&m_impl->file);
+  std::memset(&m_impl->file, 0, sizeof m_impl->file);
+  m_impl->open = false;
+}
+
+bool COggVorbisStream::IsOpen() const {
+  return m_impl->open;
+}
+
+int COggVorbisStream::GetChannels(int link) const {
+  if (!m_impl->open) return 0;
+  const vorbis_info* info = ov_info(&m_impl->file, link);
+  return info ? info->channels : 0;
+}
+
+long COggVorbisStream::GetRate(int link) const {
+  if (!m_impl->open) return 0;
+  const vorbis_info* info = ov_info(&m_impl->file, link);
+  return info ? info->rate : 0;
+}
+
+int COggVorbisStream::GetLinkCount() const {
+  return m_impl->open ? int(ov_streams(&m_impl->file)) : 0;
+}
+
+int64_t COggVorbisStream::GetPcmTotal() const {
+  if (!m_impl->open) return OV_EINVAL;
+  return ov_pcm_total(&m_impl->file, -1);
+}
+
+long COggVorbisStream::Read(char* buffer, int bytes, int* link) {
+  if (!m_impl->open) return OV_EINVAL;
+  int current = 0;
+  const long result = ov_read(&m_impl->file, buffer, bytes, 0 /* little-endian */, 2, 1, &current);
+  if (link) *link = current;
+  return result;
+}
+
+int COggVorbisStream::RawSeek(int64_t position) {
+  if (!m_impl->open) return OV_EINVAL;
+  return ov_raw_seek(&m_impl->file, position);
+}
+
+const char* COggVorbisStream::ErrorText(int code) {
+  switch (code) {
+  case 0: return "no error";
+  case OV_FALSE: return "not true, or no data";
+  case OV_EOF: return "end of file";
+  case OV_HOLE: return "a hole in the data (a page is missing or corrupt)";
+  case OV_EREAD: return "read error";
+  case OV_EFAULT: return "internal decoder fault";
+  case OV_EIMPL: return "feature not implemented";
+  case OV_EINVAL: return "invalid argument, or the stream is not open";
+  case OV_ENOTVORBIS: return "not Vorbis data";
+  case OV_EBADHEADER: return "invalid Vorbis header";
+  case OV_EVERSION: return "Vorbis version mismatch";
+  case OV_ENOTAUDIO: return "not an audio packet";
+  case OV_EBADPACKET: return "invalid packet";
+  case OV_EBADLINK: return "invalid stream link, the data is corrupt";
+  case OV_ENOSEEK: return "the stream is not seekable";
+  default: return "unknown decoder error";
+  }
+}
+
+} // namespace vt::audio

@@ -1,0 +1,63 @@
+#pragma once
+// A thin wrapper of ours over vorbisfile, so that only the platform layer includes it.
+// The caller supplies the data source as four callbacks of plain C types (read, seek,
+// close, tell, with the stdio meanings vorbisfile expects); the wrapper passes them on.
+// Reads give 16-bit signed little-endian interleaved samples.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace vt::audio {
+
+struct SOggCallbacks {
+  // Copies up to size x count bytes; returns the bytes copied (0 at the end).
+  size_t (*read)(void* buffer, size_t size, size_t count, void* source) = nullptr;
+  // whence is SEEK_SET, SEEK_CUR or SEEK_END; returns 0, or -1 when the move is impossible.
+  int (*seek)(void* source, int64_t offset, int whence) = nullptr;
+  int (*close)(void* source) = nullptr;
+  long (*tell)(void* source) = nullptr;
+};
+
+// vorbisfile's error codes, as the wrapper returns them.
+inline constexpr int kOggHole = -3;     // OV_HOLE: a gap in the data (recoverable)
+inline constexpr int kOggBadLink = -137; // OV_EBADLINK
+
+class COggVorbisStream {
+public:
+  COggVorbisStream();
+  ~COggVorbisStream(); // Clear
+  COggVorbisStream(const COggVorbisStream&) = delete;
+  COggVorbisStream& operator=(const COggVorbisStream&) = delete;
+
+  // Opens over the source (ov_open_callbacks with no initial bytes). 0 on success, else a
+  // negative vorbisfile code; on failure the stream stays closed (the close callback is not
+  // called by a failed open).
+  int Open(void* source, const SOggCallbacks& callbacks);
+  // Releases the decoder (ov_clear); calls the close callback. Idempotent.
+  void Clear();
+  bool IsOpen() const;
+
+  // Channels and rate of a link (-1: the current one); 0 when closed or out of range.
+  int GetChannels(int link = -1) const;
+  long GetRate(int link = -1) const;
+  int GetLinkCount() const;
+  // Total frames of the whole stream (all links), or a negative code.
+  int64_t GetPcmTotal() const;
+
+  // Decodes up to bytes bytes (ov_read, little-endian, 16-bit, signed). Returns the bytes
+  // written (> 0), 0 at the end of the stream, or a negative code. *link gets the link the
+  // bytes belong to.
+  long Read(char* buffer, int bytes, int* link);
+  // Back to a raw byte position (ov_raw_seek); 0 on success, else a negative code.
+  int RawSeek(int64_t position);
+
+  // A short English description of a vorbisfile code, for log lines.
+  static const char* ErrorText(int code);
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace vt::audio

@@ -1,0 +1,168 @@
+#include "sound/OggSoundFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+using namespace vt::audio;
+
+namespace {
+constexpr int kLogPriority = 20000;
+}
+
+// ---- Memory source ---------------------------------------------------------------------
+
+size_t VorbisRead(void* buffer, size_t size, size_t count, void* source) {
+  auto* memory = static_cast<SOggMemorySource*>(source);
+  if (size == 0 || count == 0) return 0;
+  const size_t wanted = count > SIZE_MAX / size ? SIZE_MAX : size * count;
+  const size_t n = std::min<size_t>(wanted, memory->size - memory->position);
+  if (n) std::memcpy(buffer, memory->data.data() + memory->position, n);
+  memory->position += uint32_t(n);
+  return n;
+}
+
+int VorbisSeek(void* source, int64_t offset, int whence) {
+  auto* memory = static_cast<SOggMemorySource*>(source);
+  int64_t base = 0;
+  switch (whence) {
+  case SEEK_SET: base = 0; break;
+  case SEEK_CUR: base = memory->position; break;
+  case SEEK_END: base = memory->size; break;
+  default:
+    VT_LOG(nullptr, kLogPriority, "VorbisSeek", "*** ERROR *** Unknown seek command in VorbisSeek");
+    return -1;
+  }
+  // Forward moves stop at the end of the image; a move before its start is refused.
+  if (offset < 0 && -offset > base) return -1;
+  const int64_t target = offset > int64_t(memory->size) - base ? int64_t(memory->size) : base + offset;
+  memory->position = uint32_t(target);
+  return 0;
+}
+
+int VorbisClose(void*) {
+  return 0; // the image belongs to the decoder, which frees it
+}
+
+long VorbisTell(void* source) {
+  return long(static_cast<SOggMemorySource*>(source)->position);
+}
+
+// ---- Decoder ---------------------------------------------------------------------------
+
+COggSoundFile::~COggSoundFile() {
+  Close();
+}
+
+HRESULT COggSoundFile::Open(const char* path, const SWaveFormat* format, uint32_t flags) {
+  if (!path) return E_INVALIDARG;
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::Open", "Could not read sound file \"%s\"", path);
+    return E_FAIL;
+  }
+  SetName(path);
+  return OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), format, flags);
+}
+
+HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveFormat*,
+                                      uint32_t flags) {
+  Close();
+  if (flags != kSoundFileRead) return E_NOTIMPL;
+  if (data.size() > UINT32_MAX) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" is too large (%zu bytes)", m_name.c_str(), data.size());
+    return E_FAIL;
+  }
+  m_source.size = uint32_t(data.size());
+  m_source.position = 0;
+  m_source.data = std::move(data);
+
+  const SOggCallbacks callbacks{&VorbisRead, &VorbisSeek, &VorbisClose, &VorbisTell};
+  if (const int result = m_stream.Open(&m_source, callbacks); result != 0) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" is not a readable Ogg Vorbis file: %s", m_name.c_str(),
+           COggVorbisStream::ErrorText(result));
+    return E_FAIL;
+  }
+  const int channels = m_stream.GetChannels(0);
+  const long rate = m_stream.GetRate(0);
+  const int64_t frames = m_stream.GetPcmTotal();
+  if (channels < 1 || channels > 2 || rate < 1 || rate > 1000000 || frames < 0) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" has an unusable format (%d channels, %ld Hz, length %lld)",
+           m_name.c_str(), channels, rate, static_cast<long long>(frames));
+    m_stream.Clear();
+    return E_FAIL;
+  }
+  m_format = SWaveFormat::Pcm(uint16_t(channels), uint32_t(rate), 16);
+  // The length is fixed here, in 64 bits, so a lying last page cannot wrap it.
+  const uint64_t bytes = uint64_t(frames) * m_format.blockAlign;
+  if (bytes > UINT32_MAX) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" claims %llu decoded bytes; counted as %u", m_name.c_str(),
+           static_cast<unsigned long long>(bytes), UINT32_MAX / m_format.blockAlign * m_format.blockAlign);
+  }
+  m_size = bytes > UINT32_MAX ? UINT32_MAX / m_format.blockAlign * m_format.blockAlign : uint32_t(bytes);
+  m_open = true;
+  m_endOfData = false;
+  return S_OK;
+}
+
+HRESULT COggSoundFile::Close() {
+  m_stream.Clear();
+  std::vector<uint8_t>().swap(m_source.data);
+  m_source.size = 0;
+  m_source.position = 0;
+  m_size = 0;
+  m_open = false;
+  m_endOfData = false;
+  return S_OK;
+}
+
+HRESULT COggSoundFile::Read(void* buffer, uint32_t size, uint32_t* read) {
+  if (!buffer || !read) return E_INVALIDARG;
+  *read = 0;
+  if (!m_open) return CO_E_NOTINITIALIZED;
+  if (!m_stream.IsOpen()) return E_FAIL; // ended by an earlier decoding error
+  auto* out = static_cast<char*>(buffer);
+  uint32_t gathered = 0;
+  while (gathered < size && !m_endOfData) {
+    const int wanted = int(std::min<uint32_t>(size - gathered, INT_MAX));
+    int link = 0;
+    const long result = m_stream.Read(out + gathered, wanted, &link);
+    if (result == 0) break; // the end of the stream
+    if (result < 0) {
+      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
+             "Sound \"%s\" could not be decoded after %u bytes: %s", m_name.c_str(), gathered,
+             COggVorbisStream::ErrorText(int(result)));
+      m_stream.Clear();
+      *read = gathered;
+      return E_FAIL;
+    }
+    if (m_stream.GetChannels(link) != m_format.channels ||
+        uint32_t(m_stream.GetRate(link)) != m_format.samplesPerSec) {
+      // A chained stream whose later part has another format would play at the wrong
+      // speed; its first part is the sound.
+      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
+             "Sound \"%s\" changes its format in a later part; the rest is not played",
+             m_name.c_str());
+      m_endOfData = true;
+      break;
+    }
+    gathered += uint32_t(result);
+  }
+  *read = gathered;
+  return S_OK;
+}
+
+HRESULT COggSoundFile::ResetFile() {
+  if (!m_open) return CO_E_NOTINITIALIZED;
+  if (!m_stream.IsOpen() || m_stream.RawSeek(0) != 0) return E_FAIL;
+  m_endOfData = false;
+  return S_OK;
+}

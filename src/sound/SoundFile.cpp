@@ -1,0 +1,19 @@
+#include "sound/SoundFile.h"
+
+uint32_t CSoundFile::BytesToMilliseconds(uint64_t bytes, const vt::audio::SWaveFormat& format) {
+  const uint64_t bytesPerSample = format.bitsPerSample / 8;
+  const uint64_t samplesPerMs = format.samplesPerSec / 1000;
+  uint64_t ms = 0;
+  if (bytesPerSample && format.channels && samplesPerMs) {
+    // The historic count: three truncating divisions (1 s of 44100 Hz gives 1002).
+    ms = bytes / bytesPerSample / format.channels / samplesPerMs;
+  } else {
+    // Steps that would divide by zero: count exactly, in bits, so 4-bit or 12-bit
+    // formats and rates below 1000 Hz still get a length.
+    const uint64_t bitsPerSecond =
+        uint64_t(format.samplesPerSec) * format.channels * format.bitsPerSample;
+    if (bitsPerSecond == 0) return 0;
+    ms = bytes * 8000 / bitsPerSecond;
+  }
+  return ms > UINT32_MAX ? UINT32_MAX : uint32_t(ms);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The decoders of sound files: a common interface over Ogg Vorbis (COggSoundFile) and RIFF
+// WAVE (CWaveSoundFile). In the game every sound arrives as a whole file image read from the
+// sound pack; the decoder takes that image over (it owns and frees it, also when the open
+// fails), reports the PCM format and the decoded size, and hands out decoded bytes in order
+// until the end, any number of times over (ResetFile).
+//
+// Results are vt::audio HRESULTs: S_OK, E_FAIL for data that cannot be decoded,
+// CO_E_NOTINITIALIZED before a successful open, E_INVALIDARG for null arguments, E_NOTIMPL
+// for the write mode (never used by the game). Every failure caused by the data is logged to
+// the root log with the sound's name (SetName) so a person can find the file.
+//
+// A decoder is used by one thread at a time; GetFormat and GetSize are fixed at open and
+// can be read by any thread while another reads samples.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/AudioResult.h"
+#include "platform/audio/WaveFormat.h"
+
+// The flag of Open and OpenFromMemory: open for reading.
+inline constexpr uint32_t kSoundFileRead = 1;
+
+class CSoundFile {
+public:
+  using HRESULT = vt::audio::HRESULT;
+
+  virtual ~CSoundFile() = default;
+
+  // Reads the file at path whole, then opens it as OpenFromMemory does. flags other than
+  // kSoundFileRead give E_NOTIMPL. format is not used when reading (pass null).
+  virtual HRESULT Open(const char* path, const vt::audio::SWaveFormat* format,
+                       uint32_t flags) = 0;
+  // Opens a file image in memory; the decoder owns data from here on, whatever the result.
+  virtual HRESULT OpenFromMemory(std::vector<uint8_t> data, const vt::audio::SWaveFormat* format,
+                                 uint32_t flags) = 0;
+  // Releases the stream and the image. The decoder can be opened again afterwards.
+  virtual HRESULT Close() = 0;
+  // Copies up to size decoded bytes into buffer; *read = how many. Fewer than asked (and
+  // S_OK) means the end of the sound; 0 after it. A decoding error mid-stream gives E_FAIL
+  // with *read = the bytes decoded before it; the stream is then over: every later Read and
+  // ResetFile answers E_FAIL, so a caller that rewinds on a short read cannot spin.
+  virtual HRESULT Read(void* buffer, uint32_t size, uint32_t* read) = 0;
+  // Decoded size in bytes (whole frames); 0 before a successful open.
+  virtual uint32_t GetSize() = 0;
+  // Back to the first sample.
+  virtual HRESULT ResetFile() = 0;
+  // The PCM format of the decoded bytes; null before a successful open.
+  virtual const vt::audio::SWaveFormat* GetFormat() = 0;
+
+  // The name used in log lines (the file name in the pack); "sound" by default.
+  void SetName(std::string name) { m_name = std::move(name); }
+  const std::string& GetName() const { return m_name; }
+
+  // Milliseconds of bytes in format, as the sound code has always counted them: bytes /
+  // (bits / 8) / channels / (rate / 1000), each step an unsigned integer division (one
+  // second of 44100 Hz gives 1002). A format whose steps would divide by zero (fewer than 8
+  // bits, no channels, a rate below 1000) is counted exactly instead,
+  // bytes x 1000 / (rate x channels x bits / 8), and 0 when even that has no divisor.
+  static uint32_t BytesToMilliseconds(uint64_t bytes, const vt::audio::SWaveFormat& format);
+
+protected:
+  std::string m_name = "sound";
+};

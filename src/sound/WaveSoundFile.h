@@ -1,0 +1,44 @@
+#pragma once
+// RIFF WAVE decoder over a file image in memory, with a bounded reader of our own: every
+// chunk is checked against the bytes present, so a header that lies about its sizes never
+// makes the reader leave the image. The samples are handed out as they are stored (8-bit
+// unsigned or 16-bit signed little-endian PCM for the sounds the mixer plays).
+//
+// Header rules: the image starts with "RIFF" and the form type "WAVE"; a "fmt " chunk of at
+// least 16 bytes gives the format (PCM: those 16 bytes and cbSize 0; any other tag: an
+// 18 + cbSize byte format, the cbSize bytes inside the chunk); the first "data" chunk, in
+// any order with the others, holds the samples. A declared size larger than the bytes
+// present is clamped to them, and the data is cut to whole frames, each with a log line.
+// No "RIFF"/"WAVE", no "fmt ", a short "fmt ", a format with no channels, no rate or no bits,
+// or no "data" chunk fails the open with E_FAIL.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sound/SoundFile.h"
+
+class CWaveSoundFile : public CSoundFile {
+public:
+  CWaveSoundFile() = default;
+  ~CWaveSoundFile() override;
+
+  HRESULT Open(const char* path, const vt::audio::SWaveFormat* format, uint32_t flags) override;
+  HRESULT OpenFromMemory(std::vector<uint8_t> data, const vt::audio::SWaveFormat* format,
+                         uint32_t flags) override;
+  HRESULT Close() override;
+  HRESULT Read(void* buffer, uint32_t size, uint32_t* read) override;
+  uint32_t GetSize() override { return m_dataSize; }
+  HRESULT ResetFile() override;
+  const vt::audio::SWaveFormat* GetFormat() override { return m_format.get(); }
+
+private:
+  bool ReadHeader();
+
+  std::unique_ptr<vt::audio::SWaveFormat> m_format;
+  std::vector<uint8_t> m_image;
+  uint32_t m_dataOffset = 0; // first byte of the samples in the image
+  uint32_t m_dataSize = 0;   // bytes of samples (whole frames, inside the image)
+  uint32_t m_position = 0;   // bytes of samples already read
+  bool m_open = false;
+};
