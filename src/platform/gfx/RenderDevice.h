@@ -54,6 +54,9 @@ struct SRenderDeviceParams {
   int fullscreenHeight = 600;
   int fullscreenRefreshRate = 0;
   ERendererKind renderer = ERendererKind::Accelerated;
+  // When an accelerated renderer cannot be made, take the software one instead of failing.
+  // The application framework turns this off: it falls back itself, with a warning.
+  bool allowSoftwareFallback = true;
   bool vsync = false;
   std::string windowTitle = "Vantrelle";
 };

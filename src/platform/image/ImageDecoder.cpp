@@ -1,0 +1,91 @@
+#include "platform/image/ImageDecoder.h"
+
+#include <cstring>
+
+#include "platform/image/JpegDecoder.h"
+#include "platform/image/PngDecoder.h"
+
+namespace {
+
+uint32_t Read32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// Uncompressed 24- and 32-bit Windows bitmaps, bottom-up or top-down: what the game writes
+// for its save thumbnails. 32-bit files keep their alpha only when some pixel has a non-zero
+// one (plain 32-bit BMP writers leave the byte 0).
+bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+  if (size < 54) {
+    SetError(error, "BMP file too short");
+    return false;
+  }
+  const uint32_t pixelOffset = Read32(data + 10);
+  const uint32_t headerSize = Read32(data + 14);
+  if (headerSize < 40) {
+    SetError(error, "BMP header not supported");
+    return false;
+  }
+  const int32_t width = int32_t(Read32(data + 18));
+  const int32_t rawHeight = int32_t(Read32(data + 22));
+  const uint16_t bits = Read16(data + 28);
+  const uint32_t compression = Read32(data + 30);
+  const bool topDown = rawHeight < 0;
+  const long long height = topDown ? -(long long)rawHeight : rawHeight;
+  if ((bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32))) {
+    SetError(error, "only uncompressed 24- and 32-bit BMP files are read");
+    return false;
+  }
+  if (!ImageDecoder::SizeAllowed(width, height)) {
+    SetError(error, "BMP picture size not allowed");
+    return false;
+  }
+  const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3);
+  if (pixelOffset > size || stride * size_t(height) > size - pixelOffset) {
+    SetError(error, "BMP file ends too early");
+    return false;
+  }
+  SImageRGBA image;
+  image.Resize(width, int(height));
+  bool anyAlpha = false;
+  for (int y = 0; y < int(height); ++y) {
+    const int srcRow = topDown ? y : int(height) - 1 - y;
+    const uint8_t* src = data + pixelOffset + stride * size_t(srcRow);
+    uint8_t* dst = image.At(0, y);
+    for (int x = 0; x < width; ++x, src += bits / 8, dst += 4) {
+      dst[0] = src[2];
+      dst[1] = src[1];
+      dst[2] = src[0];
+      dst[3] = bits == 32 ? src[3] : 255;
+      anyAlpha = anyAlpha || (bits == 32 && src[3] != 0);
+    }
+  }
+  if (bits == 32 && !anyAlpha)
+    for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  out = std::move(image);
+  return true;
+}
+
+} // namespace
+
+namespace ImageDecoder {
+
+bool SizeAllowed(long long width, long long height) {
+  return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+         width * height <= kMaxImagePixels;
+}
+
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+  out = SImageRGBA{};
+  if (PngDecoder::IsPng(data, size)) return PngDecoder::Decode(data, size, out, error);
+  if (JpegDecoder::IsJpeg(data, size)) return JpegDecoder::Decode(data, size, out, error);
+  if (data && size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out, error);
+  SetError(error, "not a PNG, JPEG or BMP picture");
+  return false;
+}
+
+} // namespace ImageDecoder

@@ -1,0 +1,154 @@
+#include "platform/image/JpegDecoder.h"
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// libjpeg's error manager with a way out: error_exit longjmps back into Decode instead of
+// ending the program, after keeping the message.
+struct SJpegError {
+  jpeg_error_mgr base;
+  jmp_buf escape;
+  char message[JMSG_LENGTH_MAX] = {0};
+  int warnings = 0;
+};
+
+void OnFatal(j_common_ptr info) {
+  auto* err = reinterpret_cast<SJpegError*>(info->err);
+  (*info->err->format_message)(info, err->message);
+  longjmp(err->escape, 1);
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  // Level -1 is a warning (corrupt data, premature end); the others are trace output.
+  if (level < 0) {
+    auto* err = reinterpret_cast<SJpegError*>(info->err);
+    if (err->warnings++ == 0) (*info->err->format_message)(info, err->message);
+  }
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+struct SJpegReader {
+  jpeg_decompress_struct info;
+  bool created = false;
+  ~SJpegReader() {
+    if (created) jpeg_destroy_decompress(&info);
+  }
+};
+
+} // namespace
+
+namespace JpegDecoder {
+
+bool IsJpeg(const uint8_t* data, size_t size) {
+  return data && size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+} // namespace JpegDecoder
+
+namespace {
+
+// State that must survive libjpeg's longjmp, owned by the caller's frame (see RunJpeg).
+struct SJpegJob {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  SJpegError err;
+  SJpegReader reader;
+  SImageRGBA image;
+  std::vector<uint8_t> row;
+  std::string failure;
+};
+
+void ConvertRow(const uint8_t* src, int width, int components, bool cmyk, uint8_t* dst) {
+  for (int x = 0; x < width; ++x, dst += 4, src += components) {
+    if (cmyk) {
+      // Adobe writes inverted CMYK; the usual conversion multiplies by K.
+      dst[0] = uint8_t(src[0] * src[3] / 255);
+      dst[1] = uint8_t(src[1] * src[3] / 255);
+      dst[2] = uint8_t(src[2] * src[3] / 255);
+    } else {
+      dst[0] = src[0];
+      dst[1] = src[1];
+      dst[2] = src[2];
+    }
+    dst[3] = 255;
+  }
+}
+
+// The function that calls setjmp touches the job only through its pointer, so a longjmp
+// leaves nothing indeterminate.
+bool RunJpeg(SJpegJob* job) {
+  jpeg_decompress_struct* info = &job->reader.info;
+  info->err = jpeg_std_error(&job->err.base);
+  job->err.base.error_exit = OnFatal;
+  job->err.base.emit_message = OnMessage;
+  if (setjmp(job->err.escape)) {
+    job->failure = std::string("corrupt JPEG: ") + job->err.message;
+    return false;
+  }
+  jpeg_create_decompress(info);
+  job->reader.created = true;
+  jpeg_mem_src(info, job->data, static_cast<unsigned long>(job->size));
+  if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) {
+    job->failure = "JPEG file has no picture";
+    return false;
+  }
+  if (!ImageDecoder::SizeAllowed(info->image_width, info->image_height)) {
+    job->failure = "JPEG picture too large: " + std::to_string(info->image_width) + " x " +
+                   std::to_string(info->image_height);
+    return false;
+  }
+  // libjpeg converts grey and YCbCr to RGB; CMYK and YCCK come out as CMYK.
+  const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
+  info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(info);
+  const int width = int(info->output_width);
+  const int components = info->output_components;
+  if (components != (cmyk ? 4 : 3)) {
+    job->failure = "JPEG colour layout not supported";
+    return false;
+  }
+  job->image.Resize(width, int(info->output_height));
+  job->row.resize(size_t(width) * size_t(components));
+  while (info->output_scanline < info->output_height) {
+    const int y = int(info->output_scanline);
+    JSAMPROW rowPointer = job->row.data();
+    if (jpeg_read_scanlines(info, &rowPointer, 1) != 1) break;
+    ConvertRow(job->row.data(), width, components, cmyk, job->image.At(0, y));
+  }
+  jpeg_finish_decompress(info);
+  return true;
+}
+
+} // namespace
+
+namespace JpegDecoder {
+
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+  out = SImageRGBA{};
+  if (!IsJpeg(data, size)) {
+    SetError(error, "not a JPEG file");
+    return false;
+  }
+  SJpegJob job;
+  job.data = data;
+  job.size = size;
+  if (!RunJpeg(&job)) {
+    SetError(error, job.failure);
+    return false;
+  }
+  if (job.err.warnings > 0) SetError(error, std::string("damaged JPEG: ") + job.err.message);
+  out = std::move(job.image);
+  return true;
+}
+
+} // namespace JpegDecoder
