@@ -14,6 +14,8 @@
 // instructions, the DOCTYPE and whitespace-only text between elements make no nodes.
 // The predefined entities and character references are decoded; entities declared in a
 // DOCTYPE are never expanded (a reference to one stays in the text as written).
+// Beyond the parser's own checks, a second root element and an attribute given twice on one
+// element are parse errors too.
 
 #include <cstddef>
 #include <filesystem>
@@ -79,6 +81,7 @@ public:
 
 private:
   friend class Document;
+  friend struct NodeAccess;
   explicit Node(void* node) : m_node(node) {}
   void* m_node = nullptr;
 };
@@ -136,6 +139,9 @@ public:
   // The text content of every selected node, in document order.
   bool SelectTexts(std::string_view xpath, std::vector<std::string>& texts,
                    std::string* error) const;
+  // Every selected node with its kind and text content, in document order.
+  bool SelectAll(std::string_view xpath, std::vector<XPathMatch>& matches,
+                 std::string* error) const;
 
 private:
   struct Impl;

@@ -1,0 +1,454 @@
+#include "foundation/XmlDocument.h"
+
+#include <cstring>
+
+#include "foundation/XmlScan.h"
+#include "platform/log/Loging.h"
+#include "platform/xml/Utf8Check.h"
+
+using vt::xmlscan::EScan;
+using vt::xmlscan::SScan;
+
+namespace {
+
+// Element and attribute names the writer accepts: what a later parse reads back.
+bool IsWritableName(const std::string& name) {
+  if (name.empty()) return false;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (first == '-' || first == '.' || (first >= '0' && first <= '9')) return false;
+  for (const char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u <= ' ' || std::strchr("<>&\"'/=!?;,()[]{}`^|\\~$%#@*+", c) != nullptr) return false;
+  }
+  return vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(name.data()),
+                                  name.size()) == name.size();
+}
+
+// Each of the five sequences replaced everywhere, in this order, before the next.
+void ReplaceEntities(std::string& text) {
+  if (text.find('&') == std::string::npos) return;
+  static const struct {
+    const char* entity;
+    char character;
+  } kEntities[] = {{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
+  for (const auto& entry : kEntities) {
+    const size_t length = std::strlen(entry.entity);
+    size_t at = text.find(entry.entity);
+    if (at == std::string::npos) continue;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(entry.entity, from)) {
+      out.append(text, from, at - from);
+      out += entry.character;
+      from = at + length;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+  }
+}
+
+// Bytes that are not UTF-8 become U+FFFD, so a written file always reads back.
+std::string ToValidUtf8(const std::string& value) {
+  std::string out;
+  size_t from = 0;
+  while (from < value.size()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(value.data()) + from;
+    const size_t good = vt::xml::FindInvalidUtf8(bytes, value.size() - from);
+    out.append(value, from, good);
+    from += good;
+    if (from < value.size()) {
+      out += "\xEF\xBF\xBD";
+      ++from;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+CXmlDocument::CXmlDocument() : m_document(std::make_unique<vt::xml::Document>()) {}
+
+CXmlDocument::~CXmlDocument() = default;
+
+std::string CXmlDocument::Describe() const { return "an XML document in memory"; }
+
+std::string CXmlDocument::ToXmlText() const {
+  return m_document ? m_document->SaveToString() : std::string();
+}
+
+void CXmlDocument::ReplaceDocument(vt::xml::Document&& document) {
+  if (!m_document) m_document = std::make_unique<vt::xml::Document>();
+  *m_document = std::move(document);
+  m_current = vt::xml::Node();
+}
+
+int CXmlDocument::Open(int mode, std::string rootName) {
+  m_mode = mode;
+  // A used cursor starts a new document; a fresh one keeps the one made at construction.
+  if (!m_document || !m_current.IsNull() || !m_document->RootElement().IsNull()) {
+    m_current = vt::xml::Node();
+    m_document = std::make_unique<vt::xml::Document>();
+    m_status = XML_SUCCESS;
+  }
+  m_siblingFlag = false;
+  if (rootName.empty()) rootName = "Document";
+  return AddChild(rootName);
+}
+
+int CXmlDocument::Close() { return GoToParent(); }
+
+// ---- navigation
+
+int CXmlDocument::AddChild(const std::string& elementName) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (!IsWritableName(elementName)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlDocument::AddChild",
+           "Cannot create an element named \"%s\" in %s", elementName.c_str(), Describe().c_str());
+    return m_status = XML_CREATE_ELEMENT_FAILED;
+  }
+  vt::xml::Node parent = m_current;
+  if (parent.IsNull()) {
+    if (!m_document->RootElement().IsNull()) {
+      VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlDocument::AddChild",
+             "Cannot append <%s> in %s: there is no current element and the document already "
+             "has its root element",
+             elementName.c_str(), Describe().c_str());
+      return m_status = XML_APPEND_ELEMENT_FAILED;
+    }
+    parent = m_document->DocumentNode();
+  }
+  vt::xml::Node child = parent.AppendChildElement(elementName.c_str());
+  if (child.IsNull()) return m_status = XML_APPEND_ELEMENT_FAILED;
+  m_current = child;
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::GoToParent() {
+  if (!m_current.IsNull()) {
+    const vt::xml::Node parent = m_current.Parent();
+    m_current = parent.IsElement() ? parent : vt::xml::Node();
+  }
+  return XML_SUCCESS;
+}
+
+int CXmlDocument::GoToFirstChild() {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  m_current = m_document->RootElement();
+  m_siblingFlag = false;
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::NextElement() {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  m_current = m_siblingFlag ? m_current.NextSiblingElement() : m_current.FirstChildElement();
+  m_siblingFlag = false;
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::EndElement() {
+  if (!m_current.IsNull() && m_current.NextSiblingElement().IsNull()) {
+    const vt::xml::Node parent = m_current.Parent();
+    m_current = parent.IsElement() ? parent : vt::xml::Node();
+  }
+  m_siblingFlag = true;
+  return m_status;
+}
+
+int CXmlDocument::SelectNode(std::string xpath) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  vt::xml::XPathMatch match;
+  std::string error;
+  if (!m_document->SelectFirst(xpath, match, &error)) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::SelectNode",
+           "XPath \"%s\" does not evaluate in %s: %s", xpath.c_str(), Describe().c_str(),
+           error.c_str());
+    return m_status = XML_NO_MATCH;
+  }
+  switch (match.kind) {
+  case vt::xml::MatchKind::Element:
+    m_current = match.element;
+    m_siblingFlag = false;
+    return m_status = XML_SUCCESS;
+  case vt::xml::MatchKind::Other:
+    return m_status = XML_NOT_AN_ELEMENT;
+  default:
+    return m_status = XML_NO_MATCH;
+  }
+}
+
+int CXmlDocument::GetTagName(std::string* tagName) {
+  if (tagName != nullptr) tagName->clear();
+  if (m_current.IsNull()) return m_status = XML_NO_MATCH;
+  if (tagName != nullptr) *tagName = m_current.Name();
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::GoToChild(const std::string& elementName) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  const vt::xml::Node child = m_current.ChildElement(elementName);
+  if (child.IsNull()) return m_status = XML_NO_MATCH;
+  m_current = child;
+  m_siblingFlag = false;
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::GoToChildNoCase(const std::string& elementName) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  const vt::xml::Node child = m_current.ChildElementNoCase(elementName);
+  if (child.IsNull()) return m_status = XML_NO_MATCH;
+  m_current = child;
+  m_siblingFlag = false;
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::CountChildren() const { return m_current.CountChildElements(); }
+
+int CXmlDocument::CountChildren(const std::string& elementName) const {
+  return m_current.CountChildElements(elementName);
+}
+
+CXmlDocument::SPosition CXmlDocument::GetPosition() const { return {m_current, m_siblingFlag}; }
+
+void CXmlDocument::SetPosition(const SPosition& position) {
+  m_current = position.element.IsElement() ? position.element : vt::xml::Node();
+  m_siblingFlag = position.siblingFlag;
+}
+
+// ---- writers
+
+int CXmlDocument::WriteAttribute(const std::string& name, const char* value) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  if (!IsWritableName(name) || !m_current.SetAttribute(name.c_str(), value)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlDocument::SetStringAttribute",
+           "Cannot set an attribute named \"%s\" on <%s> in %s", name.c_str(), m_current.Name(),
+           Describe().c_str());
+    return m_status = XML_ATTRIBUTE_MISSING;
+  }
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::SetStringAttribute(const std::string& name, const std::string& value) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+  if (vt::xml::FindInvalidUtf8(bytes, value.size()) != value.size()) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::SetStringAttribute",
+           "Attribute \"%s\" written to %s held bytes that are not UTF-8; they were replaced",
+           name.c_str(), Describe().c_str());
+    return WriteAttribute(name, ToValidUtf8(value).c_str());
+  }
+  return WriteAttribute(name, value.c_str());
+}
+
+int CXmlDocument::SetTextAttribute(const std::string& name, const char* value) {
+  return SetStringAttribute(name, value != nullptr ? std::string(value) : std::string());
+}
+
+int CXmlDocument::SetCharAttribute(const std::string& name, char value) {
+  return SetStringAttribute(name, std::string(1, value));
+}
+
+int CXmlDocument::SetHexAttribute(const std::string& name, int value) {
+  return SetStringAttribute(name, vt::xmlscan::FormatHex(value));
+}
+
+int CXmlDocument::SetDoubleAttribute(const std::string& name, double value) {
+  return SetStringAttribute(name, vt::xmlscan::FormatFixed(value));
+}
+
+int CXmlDocument::SetFloatAttribute(const std::string& name, float value) {
+  return SetStringAttribute(name, vt::xmlscan::FormatFixed(static_cast<double>(value)));
+}
+
+int CXmlDocument::SetIntAttribute(const std::string& name, int value) {
+  return SetStringAttribute(name, vt::xmlscan::FormatInt(value));
+}
+
+int CXmlDocument::SetIntList(const std::string& name, const CIntList* list) {
+  if (list == nullptr) return XML_SUCCESS;
+  std::string text;
+  for (const int value : *list) {
+    if (!text.empty()) text += ' ';
+    text += vt::xmlscan::FormatInt(value);
+  }
+  return SetStringAttribute(name, text);
+}
+
+// ---- readers
+
+int CXmlDocument::ReadAttribute(const std::string& name, std::string& text) {
+  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  const char* value = m_current.FindAttribute(name.c_str());
+  if (value == nullptr) return m_status = XML_ATTRIBUTE_MISSING;
+  text = value;
+  ReplaceEntities(text);
+  return m_status = XML_SUCCESS;
+}
+
+int CXmlDocument::GetStringAttribute(const std::string& name, std::string* value) {
+  std::string text;
+  const int status = ReadAttribute(name, text);
+  if (status == XML_SUCCESS && value != nullptr) value->swap(text);
+  return status;
+}
+
+namespace {
+
+bool NeedsReport(const std::string& text, const SScan& scan) {
+  return scan.result != EScan::Value || scan.clamped || vt::xmlscan::HasTrailingText(text, scan);
+}
+
+// Logs what a numeric scan of an attribute found wrong; `form` is "a whole number"...
+void ReportScan(const char* function, const std::string& name, const char* element,
+                const std::string& where, const std::string& text, const SScan& scan,
+                const char* form) {
+  if (scan.result == EScan::NothingToScan) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, function,
+           "Attribute \"%s\" of <%s> in %s is empty; expected %s; the value is left unchanged",
+           name.c_str(), element, where.c_str(), form);
+  } else if (scan.result == EScan::NoValue) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, function,
+           "Attribute \"%s\" of <%s> in %s: \"%s\" is not %s; the value is left unchanged",
+           name.c_str(), element, where.c_str(), text.c_str(), form);
+  } else if (scan.clamped) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, function,
+           "Attribute \"%s\" of <%s> in %s: \"%s\" is out of range and was clamped",
+           name.c_str(), element, where.c_str(), text.c_str());
+  } else if (vt::xmlscan::HasTrailingText(text, scan)) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, function,
+           "Attribute \"%s\" of <%s> in %s: the text after the number in \"%s\" is ignored",
+           name.c_str(), element, where.c_str(), text.c_str());
+  }
+}
+
+} // namespace
+
+int CXmlDocument::GetIntAttribute(const std::string& name, int* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  int scanned = 0;
+  const SScan scan = vt::xmlscan::ScanInt(text, scanned);
+  if (NeedsReport(text, scan))
+    ReportScan("CXmlDocument::GetIntAttribute", name, m_current.Name(), Describe(), text, scan,
+             "a whole number");
+  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
+  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
+  return m_status;
+}
+
+int CXmlDocument::GetHexAttribute(const std::string& name, int* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  int scanned = 0;
+  const SScan scan = vt::xmlscan::ScanHex(text, scanned);
+  if (NeedsReport(text, scan))
+    ReportScan("CXmlDocument::GetHexAttribute", name, m_current.Name(), Describe(), text, scan,
+             "a hexadecimal number");
+  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
+  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
+  return m_status;
+}
+
+int CXmlDocument::GetFloatAttribute(const std::string& name, float* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  float scanned = 0.0f;
+  const SScan scan = vt::xmlscan::ScanFloat(text, scanned);
+  if (NeedsReport(text, scan))
+    ReportScan("CXmlDocument::GetFloatAttribute", name, m_current.Name(), Describe(), text, scan,
+             "a finite number");
+  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
+  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
+  return m_status;
+}
+
+int CXmlDocument::GetDoubleAttribute(const std::string& name, float* value) {
+  return GetFloatAttribute(name, value);
+}
+
+int CXmlDocument::GetDoubleAttribute(const std::string& name, double* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  double scanned = 0.0;
+  const SScan scan = vt::xmlscan::ScanDouble(text, scanned);
+  if (NeedsReport(text, scan))
+    ReportScan("CXmlDocument::GetDoubleAttribute", name, m_current.Name(), Describe(), text, scan,
+             "a finite number");
+  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
+  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
+  return m_status;
+}
+
+int CXmlDocument::GetCharAttribute(const std::string& name, char* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  if (text.empty()) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetCharAttribute",
+           "Attribute \"%s\" of <%s> in %s is empty; the value is left unchanged", name.c_str(),
+           m_current.Name(), Describe().c_str());
+    return m_status = XML_NOTHING_TO_SCAN;
+  }
+  if (value != nullptr) *value = text[0];
+  return m_status;
+}
+
+int CXmlDocument::GetTextAttribute(const std::string& name, char* buffer, size_t bufferSize) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  if (buffer == nullptr || bufferSize == 0) return m_status;
+  size_t length = text.size();
+  if (length >= bufferSize) {
+    length = bufferSize - 1;
+    // Do not cut a UTF-8 character in two.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0u) == 0x80u) --length;
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetTextAttribute",
+           "Attribute \"%s\" of <%s> in %s is %zu bytes long; cut to %zu", name.c_str(),
+           m_current.Name(), Describe().c_str(), text.size(), length);
+  }
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return m_status;
+}
+
+int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
+  if (list == nullptr) return XML_SUCCESS;
+  std::string text;
+  const int status = ReadAttribute(name, text);
+  list->clear();
+  if (status != XML_SUCCESS || text.empty()) return status;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t blank = text.find(' ', from);
+    const size_t end = blank == std::string::npos ? text.size() : blank;
+    const std::string_view piece(text.data() + from, end - from);
+    int scanned = 0;
+    const SScan scan = vt::xmlscan::ScanInt(piece, scanned);
+    if (scan.result == EScan::NothingToScan) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
+             "Attribute \"%s\" of <%s> in %s: empty entry at offset %zu of \"%s\" (numbers "
+             "are separated by one blank); the list ends there",
+             name.c_str(), m_current.Name(), Describe().c_str(), from, text.c_str());
+      return m_status = XML_NOTHING_TO_SCAN;
+    }
+    if (scan.result == EScan::NoValue) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
+             "Attribute \"%s\" of <%s> in %s: entry \"%.*s\" is not a number and is skipped",
+             name.c_str(), m_current.Name(), Describe().c_str(), static_cast<int>(piece.size()),
+             piece.data());
+    } else {
+      if (scan.clamped)
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
+               "Attribute \"%s\" of <%s> in %s: entry \"%.*s\" is out of range and was clamped",
+               name.c_str(), m_current.Name(), Describe().c_str(),
+               static_cast<int>(piece.size()), piece.data());
+      list->push_back(scanned);
+    }
+    if (blank == std::string::npos) break;
+    from = blank + 1;
+  }
+  return m_status = XML_SUCCESS;
+}

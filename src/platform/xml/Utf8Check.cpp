@@ -1,0 +1,101 @@
+#include "platform/xml/Utf8Check.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace vt::xml {
+
+namespace {
+
+bool HasWideEncoding(const unsigned char* data, size_t size) {
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)))
+    return true;
+  // UTF-16/32 without a mark: the parser tells them by the zero bytes around the first '<'.
+  return size >= 2 && (data[0] == 0 || data[1] == 0);
+}
+
+// The encoding named by the declaration, lower-cased ("" when there is none).
+std::string DeclaredEncoding(const char* data, size_t size) {
+  std::string_view text(data, size < 256 ? size : 256);
+  if (text.substr(0, 5) != "<?xml") return "";
+  const size_t end = text.find("?>");
+  const size_t at = text.find("encoding");
+  if (at == std::string_view::npos || (end != std::string_view::npos && at > end)) return "";
+  size_t quote = text.find_first_of("\"'", at);
+  if (quote == std::string_view::npos) return "";
+  const size_t close = text.find(text[quote], quote + 1);
+  if (close == std::string_view::npos) return "";
+  std::string name(text.substr(quote + 1, close - quote - 1));
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+} // namespace
+
+size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
+  size_t i = 0;
+  while (i < size) {
+    const unsigned char lead = data[i];
+    if (lead >= 0x01 && lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead == 0) return i;
+    size_t length = 0;
+    unsigned int codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      codePoint = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      codePoint = lead & 0x07u;
+    } else {
+      return i;
+    }
+    if (size - i < length) return i;
+    for (size_t k = 1; k < length; ++k) {
+      if ((data[i + k] & 0xC0u) != 0x80u) return i;
+      codePoint = (codePoint << 6) | (data[i + k] & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (overlong || surrogate || codePoint > 0x10FFFF) return i;
+    i += length;
+  }
+  return size;
+}
+
+bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  if (data == nullptr || size == 0) return true;
+  if (HasWideEncoding(bytes, size)) return true;
+  size_t start = 0;
+  std::string declared;
+  if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+    start = 3;
+  } else {
+    declared = DeclaredEncoding(data, size);
+    if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") return true;
+  }
+  const size_t bad = start + FindInvalidUtf8(bytes + start, size - start);
+  if (bad == size) return true;
+  char text[64];
+  if (bytes[bad] == 0)
+    std::snprintf(text, sizeof text, "NUL byte in the text");
+  else
+    std::snprintf(text, sizeof text, "byte 0x%02X is not valid UTF-8", bytes[bad]);
+  message = text;
+  if (!declared.empty() && declared != "utf-8" && declared != "utf8")
+    message += " (the declared encoding \"" + declared + "\" is not supported; save the file as UTF-8)";
+  else
+    message += " (XML text must be UTF-8)";
+  offset = bad;
+  return false;
+}
+
+} // namespace vt::xml

@@ -1,0 +1,17 @@
+#pragma once
+// The encoding check done before parsing: XML text must be UTF-8 unless a byte order mark
+// (UTF-16/32) or the declaration (ISO-8859-1) says otherwise; those the parser converts.
+
+#include <cstddef>
+#include <string>
+
+namespace vt::xml {
+
+// True when the bytes may be handed to the parser. Otherwise `message` says what is wrong
+// and `offset` where (the first offending byte).
+bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset);
+
+// The offset of the first byte that breaks UTF-8 (or a NUL byte), or `size` when none does.
+size_t FindInvalidUtf8(const unsigned char* data, size_t size);
+
+} // namespace vt::xml

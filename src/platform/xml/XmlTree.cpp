@@ -1,0 +1,384 @@
+#include "platform/xml/XmlTree.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <exception>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/xml/Utf8Check.h"
+
+namespace vt::xml {
+
+// Lets the helpers below make handles from the parser's node pointers.
+struct NodeAccess {
+  static Node Make(void* node) { return Node(node); }
+};
+
+namespace {
+
+pugi::xml_node ToPugi(void* node) {
+  return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
+}
+pugi::xml_attribute ToPugiAttribute(void* attribute) {
+  return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(attribute));
+}
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The XPath string value of a node: all descendant text for an element, its own text for a
+// text node. Iterative, so a deeply nested document cannot exhaust the stack.
+void AppendText(pugi::xml_node node, std::string& out) {
+  if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+    out += node.value();
+    return;
+  }
+  if (node.type() != pugi::node_element && node.type() != pugi::node_document) return;
+  pugi::xml_node current = node.first_child();
+  while (current) {
+    if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata)
+      out += current.value();
+    if (current.first_child()) {
+      current = current.first_child();
+      continue;
+    }
+    while (current && current != node && !current.next_sibling()) current = current.parent();
+    if (!current || current == node) break;
+    current = current.next_sibling();
+  }
+}
+
+std::string TextOf(const pugi::xpath_node& match);
+
+XPathMatch ToMatch(const pugi::xpath_node& found) {
+  XPathMatch match;
+  match.text = TextOf(found);
+  if (found.attribute()) {
+    match.kind = MatchKind::Attribute;
+  } else if (found.node().type() == pugi::node_element) {
+    match.kind = MatchKind::Element;
+    match.element = NodeAccess::Make(found.node().internal_object());
+  } else {
+    match.kind = MatchKind::Other;
+  }
+  return match;
+}
+
+std::string TextOf(const pugi::xpath_node& match) {
+  if (match.attribute()) return match.attribute().value();
+  std::string text;
+  AppendText(match.node(), text);
+  return text;
+}
+
+void SetLineAndColumn(const char* data, size_t size, ParseError& error) {
+  const size_t end = error.offset < size ? error.offset : size;
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < end; ++i) {
+    if (data[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  }
+  error.line = line;
+  error.column = static_cast<int>(end - lineStart) + 1;
+}
+
+// What the parser lets through but XML forbids: a second root element, and an attribute
+// written twice on one element (a reader would silently see only the first).
+bool CheckStructure(const pugi::xml_document& tree, ParseError& failure) {
+  const pugi::xml_node root = tree.document_element();
+  for (pugi::xml_node other = root.next_sibling(); other; other = other.next_sibling()) {
+    if (other.type() != pugi::node_element) continue;
+    failure.message = std::string("A second root element <") + other.name() + "> follows <" +
+                      root.name() + ">";
+    failure.offset = other.offset_debug() >= 0 ? static_cast<size_t>(other.offset_debug()) : 0;
+    return false;
+  }
+  pugi::xml_node current = root;
+  while (current) {
+    for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
+      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
+        if (std::strcmp(a.name(), b.name()) != 0) continue;
+        failure.message = std::string("Attribute \"") + a.name() + "\" is given twice on <" +
+                          current.name() + ">";
+        failure.offset =
+            current.offset_debug() >= 0 ? static_cast<size_t>(current.offset_debug()) : 0;
+        return false;
+      }
+    }
+    pugi::xml_node next = current.first_child();
+    while (!next && current && current != root) {
+      next = current.next_sibling();
+      if (!next) current = current.parent();
+    }
+    current = next;
+  }
+  return true;
+}
+
+class StringWriter : public pugi::xml_writer {
+public:
+  void write(const void* data, size_t size) override {
+    text.append(static_cast<const char*>(data), size);
+  }
+  std::string text;
+};
+
+// pugixml reports XPath errors by throwing; this layer turns them into a false result.
+// `function` returns false with a reason when the query does not suit it.
+template <typename Function> bool RunXPath(std::string_view xpath, std::string* error,
+                                           Function&& function) {
+  try {
+    const std::string expression(xpath);
+    pugi::xpath_query query(expression.c_str());
+    if (!query) {
+      if (error != nullptr) *error = query.result().description();
+      return false;
+    }
+    if (query.return_type() != pugi::xpath_type_node_set) {
+      if (error != nullptr) *error = "Expression does not select nodes";
+      return false;
+    }
+    function(query);
+    return true;
+  } catch (const std::exception& exception) {
+    if (error != nullptr) *error = exception.what();
+    return false;
+  }
+}
+
+} // namespace
+
+// ---- Attribute
+
+const char* Attribute::Name() const { return ToPugiAttribute(m_attribute).name(); }
+const char* Attribute::Value() const { return ToPugiAttribute(m_attribute).value(); }
+Attribute Attribute::Next() const {
+  return Attribute(ToPugiAttribute(m_attribute).next_attribute().internal_object());
+}
+
+// ---- Node
+
+NodeKind Node::Kind() const {
+  switch (ToPugi(m_node).type()) {
+  case pugi::node_null: return NodeKind::Null;
+  case pugi::node_document: return NodeKind::Document;
+  case pugi::node_element: return NodeKind::Element;
+  case pugi::node_pcdata:
+  case pugi::node_cdata: return NodeKind::Text;
+  default: return NodeKind::Other;
+  }
+}
+
+const char* Node::Name() const { return IsElement() ? ToPugi(m_node).name() : ""; }
+
+Node Node::Parent() const { return Node(ToPugi(m_node).parent().internal_object()); }
+Node Node::FirstChild() const { return Node(ToPugi(m_node).first_child().internal_object()); }
+Node Node::NextSibling() const { return Node(ToPugi(m_node).next_sibling().internal_object()); }
+
+Node Node::FirstChildElement() const {
+  pugi::xml_node child = ToPugi(m_node).first_child();
+  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  return Node(child.internal_object());
+}
+
+Node Node::NextSiblingElement() const {
+  pugi::xml_node sibling = ToPugi(m_node).next_sibling();
+  while (sibling && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
+  return Node(sibling.internal_object());
+}
+
+Node Node::ChildElement(std::string_view name) const {
+  for (Node child = FirstChildElement(); !child.IsNull(); child = child.NextSiblingElement())
+    if (name == child.Name()) return child;
+  return Node();
+}
+
+Node Node::ChildElementNoCase(std::string_view name) const {
+  for (Node child = FirstChildElement(); !child.IsNull(); child = child.NextSiblingElement())
+    if (EqualsNoCaseAscii(name, child.Name())) return child;
+  return Node();
+}
+
+int Node::CountChildElements() const {
+  int count = 0;
+  for (Node child = FirstChildElement(); !child.IsNull(); child = child.NextSiblingElement())
+    ++count;
+  return count;
+}
+
+int Node::CountChildElements(std::string_view name) const {
+  int count = 0;
+  for (Node child = FirstChildElement(); !child.IsNull(); child = child.NextSiblingElement())
+    if (name == child.Name()) ++count;
+  return count;
+}
+
+const char* Node::FindAttribute(const char* name) const {
+  if (!IsElement() || name == nullptr) return nullptr;
+  for (pugi::xml_attribute attribute = ToPugi(m_node).first_attribute(); attribute;
+       attribute = attribute.next_attribute())
+    if (std::strcmp(attribute.name(), name) == 0) return attribute.value();
+  return nullptr;
+}
+
+Attribute Node::FirstAttribute() const {
+  return Attribute(ToPugi(m_node).first_attribute().internal_object());
+}
+
+bool Node::SetAttribute(const char* name, const char* value) {
+  if (!IsElement() || name == nullptr || *name == '\0') return false;
+  pugi::xml_node node = ToPugi(m_node);
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) attribute = node.append_attribute(name);
+  return attribute && attribute.set_value(value != nullptr ? value : "");
+}
+
+Node Node::AppendChildElement(const char* name) {
+  const NodeKind kind = Kind();
+  if ((kind != NodeKind::Element && kind != NodeKind::Document) || name == nullptr) return Node();
+  pugi::xml_node child = ToPugi(m_node).append_child(pugi::node_element);
+  if (!child) return Node();
+  if (!child.set_name(name)) {
+    ToPugi(m_node).remove_child(child);
+    return Node();
+  }
+  return Node(child.internal_object());
+}
+
+std::string Node::Text() const {
+  std::string text;
+  AppendText(ToPugi(m_node), text);
+  return text;
+}
+
+// ---- ParseError
+
+std::string ParseError::ToString() const {
+  return message + " at line " + std::to_string(line) + ", column " + std::to_string(column) +
+         " (offset " + std::to_string(offset) + ")";
+}
+
+// ---- Document
+
+struct Document::Impl {
+  std::unique_ptr<pugi::xml_document> tree = std::make_unique<pugi::xml_document>();
+};
+
+Document::Document() : m_impl(std::make_unique<Impl>()) {}
+Document::~Document() = default;
+Document::Document(Document&& other) noexcept = default;
+Document& Document::operator=(Document&& other) noexcept = default;
+
+void Document::Clear() { m_impl->tree->reset(); }
+
+bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
+  const char* bytes = static_cast<const char*>(data);
+  if (bytes == nullptr) size = 0;
+  ParseError failure;
+  if (!CheckTextEncoding(bytes, size, failure.message, failure.offset)) {
+    SetLineAndColumn(bytes, size, failure);
+    if (error != nullptr) *error = failure;
+    return false;
+  }
+  auto tree = std::make_unique<pugi::xml_document>();
+  const pugi::xml_parse_result result =
+      tree->load_buffer(bytes != nullptr ? bytes : "", size, pugi::parse_default,
+                        pugi::encoding_auto);
+  if (!result) {
+    failure.message = result.description();
+    failure.offset = result.offset >= 0 ? static_cast<size_t>(result.offset) : 0;
+    SetLineAndColumn(bytes, size, failure);
+    if (error != nullptr) *error = failure;
+    return false;
+  }
+  if (!tree->document_element()) {
+    failure.message = "No document element found";
+    failure.offset = size;
+    SetLineAndColumn(bytes, size, failure);
+    if (error != nullptr) *error = failure;
+    return false;
+  }
+  if (!CheckStructure(*tree, failure)) {
+    SetLineAndColumn(bytes, size, failure);
+    if (error != nullptr) *error = failure;
+    return false;
+  }
+  m_impl->tree = std::move(tree);
+  return true;
+}
+
+bool Document::ParseFile(const std::filesystem::path& path, ParseError* error) {
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) {
+    if (error != nullptr) *error = ParseError{"cannot read the file", 0, 0, 0};
+    return false;
+  }
+  return ParseBuffer(bytes.data(), bytes.size(), error);
+}
+
+std::string Document::SaveToString() const {
+  StringWriter writer;
+  m_impl->tree->save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+  return std::move(writer.text);
+}
+
+bool Document::SaveToFile(const std::filesystem::path& path) const {
+  return vt::fs::WriteFileAtomically(path, SaveToString());
+}
+
+Node Document::DocumentNode() const { return Node(m_impl->tree->internal_object()); }
+Node Document::RootElement() const {
+  return Node(m_impl->tree->document_element().internal_object());
+}
+
+bool Document::SelectFirst(std::string_view xpath, XPathMatch& match, std::string* error) const {
+  match = XPathMatch();
+  return RunXPath(xpath, error, [&](const pugi::xpath_query& query) {
+    const pugi::xpath_node found = query.evaluate_node(*m_impl->tree);
+    if (found) match = ToMatch(found);
+  });
+}
+
+bool Document::Count(std::string_view xpath, size_t& count, std::string* error) const {
+  count = 0;
+  return RunXPath(xpath, error, [&](const pugi::xpath_query& query) {
+    count = query.evaluate_node_set(*m_impl->tree).size();
+  });
+}
+
+bool Document::SelectTexts(std::string_view xpath, std::vector<std::string>& texts,
+                           std::string* error) const {
+  texts.clear();
+  return RunXPath(xpath, error, [&](const pugi::xpath_query& query) {
+    pugi::xpath_node_set found = query.evaluate_node_set(*m_impl->tree);
+    found.sort();
+    texts.reserve(found.size());
+    for (const pugi::xpath_node& node : found) texts.push_back(TextOf(node));
+  });
+}
+
+bool Document::SelectAll(std::string_view xpath, std::vector<XPathMatch>& matches,
+                         std::string* error) const {
+  matches.clear();
+  return RunXPath(xpath, error, [&](const pugi::xpath_query& query) {
+    pugi::xpath_node_set found = query.evaluate_node_set(*m_impl->tree);
+    found.sort();
+    matches.reserve(found.size());
+    for (const pugi::xpath_node& node : found) matches.push_back(ToMatch(node));
+  });
+}
+
+} // namespace vt::xml

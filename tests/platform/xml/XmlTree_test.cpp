@@ -1,0 +1,194 @@
+// The XML layer over the parser: parsing (with error texts and places), the encoding check,
+// node walking, XPath kinds and counts, and atomic saving.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/xml/Utf8Check.h"
+#include "platform/xml/XmlTree.h"
+
+using vt::xml::Document;
+using vt::xml::MatchKind;
+using vt::xml::Node;
+using vt::xml::ParseError;
+using vt::xml::XPathMatch;
+
+namespace {
+
+Document Parse(const std::string& text) {
+  Document document;
+  ParseError error;
+  EXPECT_TRUE(document.ParseBuffer(text.data(), text.size(), &error)) << error.ToString();
+  return document;
+}
+
+} // namespace
+
+struct BadTextCase {
+  const char* name;
+  std::string text;
+  const char* messagePart; // expected in the error message
+  int line;
+  int column;
+};
+
+class XmlTreeBadText : public ::testing::TestWithParam<BadTextCase> {};
+
+TEST_P(XmlTreeBadText, FailsWithReasonAndPlaceAndKeepsThePreviousTree) {
+  const BadTextCase& c = GetParam();
+  Document document = Parse("<Kept a=\"1\"/>");
+  ParseError error;
+  EXPECT_FALSE(document.ParseBuffer(c.text.data(), c.text.size(), &error));
+  EXPECT_NE(error.message.find(c.messagePart), std::string::npos) << error.message;
+  EXPECT_EQ(error.line, c.line) << error.ToString();
+  EXPECT_EQ(error.column, c.column) << error.ToString();
+  EXPECT_NE(error.ToString().find("line " + std::to_string(c.line)), std::string::npos);
+  EXPECT_STREQ(document.RootElement().Name(), "Kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlTreeBadText,
+    ::testing::Values(
+        BadTextCase{"truncated", "<Screen>\n  <Panel X=\"1\"", "start element", 2, 14},
+        BadTextCase{"wrong_nesting", "<a>\n<b>\n</a>\n</b>", "mismatch", 3, 3},
+        BadTextCase{"empty", "", "No document element", 1, 1},
+        BadTextCase{"text_only", "hello", "No document element", 1, 6},
+        BadTextCase{"non_utf8", "<a>\n<b n=\"B\xb3\"/></a>", "0xB3 is not valid UTF-8", 2, 8},
+        BadTextCase{"overlong_utf8", "<a n=\"\xC0\xAF\"/>", "0xC0", 1, 7},
+        BadTextCase{"surrogate_utf8", "<a n=\"\xED\xA0\x80\"/>", "0xED", 1, 7},
+        BadTextCase{"nul_byte", std::string("<a n=\"x\0y\"/>", 12), "NUL byte", 1, 8},
+        BadTextCase{"declared_cp1250",
+                    "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a n=\"\xb3\"/>",
+                    "\"windows-1250\" is not supported", 2, 7},
+        BadTextCase{"two_roots", "<a/>\n<b/>", "second root element <b>", 2, 2},
+        BadTextCase{"duplicate_attribute", "<r>\n <a x=\"1\" x=\"2\"/></r>",
+                    "\"x\" is given twice on <a>", 2, 3}),
+    [](const ::testing::TestParamInfo<BadTextCase>& info) { return std::string(info.param.name); });
+
+TEST(XmlTree, ParsesUtf8ByteOrderMarkLatin1AndUtf16) {
+  Document bom = Parse("\xEF\xBB\xBF<a n=\"\xC5\x82\"/>");
+  EXPECT_STREQ(bom.RootElement().FindAttribute("n"), "\xC5\x82");
+
+  Document latin1 = Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xE9\"/>");
+  EXPECT_STREQ(latin1.RootElement().FindAttribute("n"), "\xC3\xA9"); // converted to UTF-8
+
+  const char utf16[] = "\xFF\xFE<\0a\0/\0>\0";
+  Document wide;
+  ParseError error;
+  ASSERT_TRUE(wide.ParseBuffer(utf16, sizeof utf16 - 1, &error)) << error.ToString();
+  EXPECT_STREQ(wide.RootElement().Name(), "a");
+}
+
+TEST(XmlTree, DeclaredEntitiesAreNotExpandedAndPredefinedOnesAreDecoded) {
+  std::vector<char> bytes;
+  ASSERT_TRUE(vt::fs::ReadWholeFile(vt::test::DataPath("xml/malformed/billion_laughs.xml"), bytes));
+  Document document;
+  ParseError error;
+  ASSERT_TRUE(document.ParseBuffer(bytes.data(), bytes.size(), &error)) << error.ToString();
+  EXPECT_STREQ(document.RootElement().FindAttribute("name"), "&lol4;");
+  EXPECT_STREQ(document.RootElement().FindAttribute("other"), "&undefined; and AB");
+}
+
+TEST(XmlTree, KeepsOnlyElementsAndTextAndWalksElements) {
+  Document document = Parse("<?xml version=\"1.0\"?><!-- c --><r>\n  <!-- c -->\n  <a/>text<?pi x?>"
+                            "<b/><a/></r>");
+  const Node root = document.RootElement();
+  EXPECT_EQ(document.DocumentNode().FirstChild(), root); // no declaration or comment nodes
+  EXPECT_EQ(root.FirstChild().Kind(), vt::xml::NodeKind::Element);
+  EXPECT_EQ(root.CountChildElements(), 3);
+  EXPECT_EQ(root.CountChildElements("a"), 2);
+  EXPECT_STREQ(root.FirstChildElement().NextSiblingElement().Name(), "b");
+  EXPECT_EQ(root.FirstChildElement().NextSibling().Kind(), vt::xml::NodeKind::Text);
+  EXPECT_STREQ(root.ChildElementNoCase("B").Name(), "b");
+  EXPECT_TRUE(root.ChildElement("B").IsNull());
+  EXPECT_EQ(root.Parent().Kind(), vt::xml::NodeKind::Document);
+  EXPECT_TRUE(Node().Parent().IsNull());
+  EXPECT_STREQ(Node().Name(), "");
+  EXPECT_EQ(root.Text(), "text");
+}
+
+TEST(XmlTree, TextOfADeeplyNestedDocumentDoesNotRecurse) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "<e>";
+  text += "deep";
+  for (int i = 0; i < 100000; ++i) text += "</e>";
+  Document document = Parse(text);
+  EXPECT_EQ(document.RootElement().Text(), "deep");
+}
+
+struct XPathCase {
+  const char* xpath;
+  bool evaluates;
+  MatchKind kind;
+  const char* text;
+};
+
+class XmlTreeXPath : public ::testing::TestWithParam<XPathCase> {};
+
+TEST_P(XmlTreeXPath, SelectsTheFirstMatchWithItsKind) {
+  Document document = Parse("<Game><Acts><Act id=\"P\">intro</Act><Act id=\"Q\"/></Acts></Game>");
+  XPathMatch match;
+  std::string error;
+  EXPECT_EQ(document.SelectFirst(GetParam().xpath, match, &error), GetParam().evaluates) << error;
+  EXPECT_EQ(match.kind, GetParam().kind);
+  EXPECT_EQ(match.text, GetParam().text);
+  if (!GetParam().evaluates) EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlTreeXPath,
+    ::testing::Values(XPathCase{"Game/Acts/Act[@id=\"Q\"]", true, MatchKind::Element, ""},
+                      XPathCase{"Game/Acts/Act", true, MatchKind::Element, "intro"},
+                      XPathCase{"Game/Acts/Act/@id", true, MatchKind::Attribute, "P"},
+                      XPathCase{"Game/Acts/Act/text()", true, MatchKind::Other, "intro"},
+                      XPathCase{"Game/Nothing", true, MatchKind::None, ""},
+                      XPathCase{"Game/Acts/Act[", false, MatchKind::None, ""},
+                      XPathCase{"count(//Act)", false, MatchKind::None, ""}));
+
+TEST(XmlTree, CountsAndListsTextsInDocumentOrder) {
+  Document document = Parse("<r><k>1</k><s><k>2</k></s><k a=\"x\">3</k></r>");
+  size_t count = 99;
+  ASSERT_TRUE(document.Count("//k", count, nullptr));
+  EXPECT_EQ(count, 3u);
+  EXPECT_FALSE(document.Count("//k[", count, nullptr));
+  EXPECT_EQ(count, 0u);
+  std::vector<std::string> texts;
+  ASSERT_TRUE(document.SelectTexts("//k | //@a", texts, nullptr));
+  EXPECT_EQ(texts, (std::vector<std::string>{"1", "2", "3", "x"}));
+}
+
+TEST(XmlTree, SavesAtomicallyAndReadsBack) {
+  vt::test::ScratchDir scratch;
+  Document document;
+  Node root = document.DocumentNode().AppendChildElement("Save");
+  Node child = root.AppendChildElement("Item");
+  ASSERT_TRUE(child.SetAttribute("name", "<a & \"b\" 'c'>"));
+  ASSERT_TRUE(child.SetAttribute("name", "Tom & \"Jerry\" <3 'x'")); // replaces
+  EXPECT_FALSE(child.SetAttribute("", "x"));
+  ASSERT_TRUE(document.SaveToFile(scratch / "save.xml"));
+
+  Document loaded;
+  ParseError error;
+  ASSERT_TRUE(loaded.ParseFile(scratch / "SAVE.XML", &error)) << error.ToString(); // any case
+  const Node item = loaded.RootElement().FirstChildElement();
+  EXPECT_STREQ(item.FindAttribute("name"), "Tom & \"Jerry\" <3 'x'");
+  EXPECT_EQ(item.FirstAttribute().Next().IsNull(), true);
+
+  EXPECT_FALSE(document.SaveToFile(scratch / "missing_folder" / "save.xml"));
+  EXPECT_FALSE(loaded.ParseFile(scratch / "absent.xml", &error));
+  EXPECT_EQ(error.message, "cannot read the file");
+}
+
+TEST(XmlTree, FindInvalidUtf8AcceptsEveryValidLength) {
+  const std::string valid = "a\xC5\x82\xE2\x82\xAC\xF0\x9F\x98\x80";
+  EXPECT_EQ(vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(valid.data()),
+                                     valid.size()),
+            valid.size());
+  const std::string cut = "ab\xE2\x82";
+  EXPECT_EQ(vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(cut.data()), cut.size()),
+            2u);
+}
