@@ -382,6 +382,12 @@ void CRenderDevice::InjectLoss(bool rendererDies) {
 
 void CRenderDevice::EndInjectedLoss() { m_injectedHold = false; }
 
+void CRenderDevice::PushRenderResetEvent(bool deviceReset) {
+  SDL_Event event{};
+  event.type = deviceReset ? SDL_RENDER_DEVICE_RESET : SDL_RENDER_TARGETS_RESET;
+  SDL_PushEvent(&event);
+}
+
 bool CRenderDevice::Reset(const SRenderDeviceParams& params) {
   if (!IsCreated()) return Fail("CRenderDevice::Reset", "no device to reset");
   if (params.backBufferWidth <= 0 || params.backBufferHeight <= 0)

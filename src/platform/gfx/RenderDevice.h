@@ -121,6 +121,9 @@ public:
   // renderer textures are gone), as SDL_RENDER_DEVICE_RESET demands.
   void InjectLoss(bool rendererDies);
   void EndInjectedLoss();
+  // Test hook: pushes SDL's own render-reset event (targets reset, or a device reset) into
+  // the event queue, so the device notices it the way it notices a real one.
+  static void PushRenderResetEvent(bool deviceReset);
   // Number of times the device became lost (for logs and tests).
   int LossCount() const { return m_lossCount; }
 
