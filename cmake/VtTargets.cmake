@@ -33,6 +33,11 @@ function(vt_tests subsystem)
     set(target "${subsystem}_${stem}")
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
+    # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
+    # the environment also reaches each test through the program that runs it.
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
+      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
