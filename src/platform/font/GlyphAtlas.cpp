@@ -1,0 +1,152 @@
+#include "platform/font/GlyphAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/font/FontFinder.h"
+#include "platform/font/GlyphRasterizer.h"
+#include "platform/log/Loging.h"
+
+namespace vt::font {
+namespace {
+
+constexpr int kLargestSide = 4096; // beyond this the sheet would cost more than it helps
+
+struct SCell {
+  int x = 0; // pen position: the cell's left edge, right of the left margin
+  int y = 0;
+  SGlyph glyph;
+};
+
+// Multiply then divide, rounding half away from zero, as the system's MulDiv does.
+int MulDiv(int a, int b, int c) {
+  const long long product = (long long)a * b;
+  const long long half = c / 2;
+  return int(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+// Places every glyph for a sheet of this side; false when the last row passes the bottom.
+bool LayOut(std::vector<SCell>& cells, int side, int lineHeight, int spacing) {
+  int x = spacing;
+  int y = 0;
+  for (SCell& cell : cells) {
+    const int width = cell.glyph.advance;
+    if (x + width + spacing > side) {
+      x = spacing;
+      y += lineHeight + 1;
+    }
+    cell.x = x;
+    cell.y = y;
+    x += width + 2 * spacing;
+  }
+  return y + lineHeight <= side;
+}
+
+// Copies a glyph's coverage into the sheet, keeping the larger value where an overhang
+// meets a neighbour, and clipping to the sheet.
+void Stamp(std::vector<uint8_t>& coverage, int side, const SCell& cell) {
+  const SGlyph& g = cell.glyph;
+  for (int row = 0; row < g.height; ++row) {
+    const int y = cell.y + g.top + row;
+    if (y < 0 || y >= side) continue;
+    for (int column = 0; column < g.width; ++column) {
+      const int x = cell.x + g.left + column;
+      if (x < 0 || x >= side) continue;
+      uint8_t& target = coverage[size_t(y) * size_t(side) + size_t(x)];
+      target = std::max(target, g.coverage[size_t(row) * size_t(g.width) + size_t(column)]);
+    }
+  }
+}
+
+// Renders all 224 codes at one pixel height. False when FreeType fails on the face.
+bool RenderAll(const SFontFace& face, const SGlyphAtlasRequest& request, int pixelHeight,
+               CGlyphRasterizer& rasterizer, std::vector<SCell>& cells) {
+  if (!rasterizer.Open(face, pixelHeight, request.bold, request.italic)) return false;
+  cells.assign(kAtlasCodeCount, SCell{});
+  for (int i = 0; i < kAtlasCodeCount; ++i) {
+    const char32_t cp = CodePageToUnicode(request.codePage, uint8_t(kFirstAtlasCode + i));
+    // A failed glyph stays empty; the rest of the sheet is still useful.
+    rasterizer.Render(cp, &cells[size_t(i)].glyph);
+  }
+  return true;
+}
+
+} // namespace
+
+int AtlasSideForHeight(int heightPoints) {
+  const int height = std::abs(heightPoints);
+  if (height > 60) return 2048;
+  if (height > 30) return 1024;
+  if (height > 15) return 512;
+  return 256;
+}
+
+bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
+  *atlas = SGlyphAtlas{};
+  SFontFace face;
+  if (!FindFontFace(request.family, request.bold, request.italic, &face)) return false;
+
+  const int points = std::max(1, std::abs(request.heightPoints));
+  const int limit = request.maxTextureSize > 0 ? std::min(request.maxTextureSize, kLargestSide)
+                                               : kLargestSide;
+  int side = AtlasSideForHeight(points);
+  float scale = 1.0f;
+  if (side > limit) {
+    scale = float(limit) / float(side);
+    side = limit;
+  }
+
+  CGlyphRasterizer rasterizer;
+  std::vector<SCell> cells;
+  int pixelHeight = 0;
+  int spacing = 0;
+  for (int attempt = 0;; ++attempt) {
+    pixelHeight = std::max(1, MulDiv(points, int(float(request.dpi) * scale), 72));
+    if (!RenderAll(face, request, pixelHeight, rasterizer, cells)) return false;
+    spacing = int(std::ceil(rasterizer.LineHeight() * 0.3));
+    if (LayOut(cells, side, rasterizer.LineHeight(), spacing)) break;
+    // The 224 glyphs do not fit: a larger sheet when the renderer allows it, else smaller
+    // glyphs. Bounded: the scale shrinks geometrically and stops at a few pixels.
+    if (side * 2 <= limit) {
+      side *= 2;
+    } else if (pixelHeight > 4 && attempt < 64) {
+      scale *= 0.9f;
+    } else {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "BuildGlyphAtlas",
+             "Font \"%s\" at %d points does not fit a %d-pixel sheet; some glyphs are cut",
+             face.family.c_str(), points, side);
+      break;
+    }
+  }
+
+  std::vector<uint8_t> coverage(size_t(side) * size_t(side), 0);
+  const int lineHeight = rasterizer.LineHeight();
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const SCell& cell = cells[i];
+    Stamp(coverage, side, cell);
+    const float s = float(side);
+    atlas->glyphs[i] = {float(cell.x - spacing) / s, float(cell.y) / s,
+                        float(cell.x + cell.glyph.advance + spacing) / s,
+                        float(cell.y + lineHeight) / s};
+  }
+
+  atlas->image.Resize(side, side);
+  for (size_t i = 0; i < coverage.size(); ++i) {
+    const uint8_t alpha4 = coverage[i] >> 4; // 16 levels, as a 4-bit alpha texture holds
+    if (alpha4 == 0) continue;               // stays 0: transparent black
+    uint8_t* texel = atlas->image.pixels.data() + i * 4;
+    texel[0] = texel[1] = texel[2] = 255;
+    texel[3] = uint8_t(alpha4 * 17);
+  }
+  atlas->side = side;
+  atlas->textScale = scale;
+  atlas->spacing = spacing;
+  atlas->pixelHeight = pixelHeight;
+  atlas->lineHeight = lineHeight;
+  atlas->family = face.family;
+  return true;
+}
+
+} // namespace vt::font
