@@ -1,0 +1,98 @@
+#include "packer/Packer.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+#include "platform/pack/PackWriter.h"
+
+namespace stdfs = std::filesystem;
+
+namespace vt::packer {
+
+bool ShouldCompress(const std::string& name) {
+  std::string extension = vt::fs::ToLowerAscii(stdfs::path(name).extension().string());
+  return extension != ".png" && extension != ".jpg" && extension != ".jpeg" &&
+         extension != ".ogg";
+}
+
+namespace {
+
+struct SFound {
+  std::string name; // relative, '/' separators
+  stdfs::path path;
+  bool folder = false;
+};
+
+bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile,
+                   std::vector<SFound>& found) {
+  std::error_code error;
+  stdfs::path packAbsolute = stdfs::weakly_canonical(packFile, error);
+  stdfs::recursive_directory_iterator it(folder, error), end;
+  if (error) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "Cannot read folder \"%s\": %s",
+           folder.c_str(), error.message().c_str());
+    return false;
+  }
+  for (; it != end; it.increment(error)) {
+    if (error) break;
+    const stdfs::path& path = it->path();
+    bool isFolder = it->is_directory(error);
+    if (!isFolder && !it->is_regular_file(error)) continue;
+    if (!isFolder && stdfs::weakly_canonical(path, error) == packAbsolute) continue;
+    found.push_back({stdfs::relative(path, folder, error).generic_string(), path, isFolder});
+  }
+  if (error) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "Cannot read folder \"%s\": %s",
+           folder.c_str(), error.message().c_str());
+    return false;
+  }
+  std::sort(found.begin(), found.end(),
+            [](const SFound& a, const SFound& b) { return a.name < b.name; });
+  return true;
+}
+
+} // namespace
+
+bool BuildPack(const stdfs::path& folder, const stdfs::path& packFile, SPackSummary* summary) {
+  std::error_code error;
+  if (!stdfs::is_directory(folder, error)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "No such folder: \"%s\"",
+           folder.c_str());
+    return false;
+  }
+  std::vector<SFound> found;
+  if (!CollectFolder(folder, packFile, found)) return false;
+  CPackWriter writer;
+  if (!writer.Create(packFile)) return false;
+  SPackSummary counts;
+  for (const SFound& item : found) {
+    if (item.folder) {
+      if (!writer.AddFolder(item.name)) return false;
+      ++counts.folders;
+      continue;
+    }
+    if (!writer.AddFileFromDisk(item.name, item.path, ShouldCompress(item.name))) return false;
+    ++counts.files;
+    counts.bytes += stdfs::file_size(item.path, error);
+  }
+  if (!writer.Close()) return false;
+  if (summary) *summary = counts;
+  return true;
+}
+
+bool BuildPackFromEntries(const std::vector<SPackEntry>& entries, const stdfs::path& packFile) {
+  CPackWriter writer;
+  if (!writer.Create(packFile)) return false;
+  for (const SPackEntry& entry : entries) {
+    bool ok = !entry.name.empty() && (entry.name.back() == '/' || entry.name.back() == '\\')
+                  ? writer.AddFolder(entry.name)
+                  : writer.AddFile(entry.name, entry.bytes.data(), entry.bytes.size(),
+                                   ShouldCompress(entry.name));
+    if (!ok) return false;
+  }
+  return writer.Close();
+}
+
+} // namespace vt::packer

@@ -1,0 +1,36 @@
+#pragma once
+// Building packs: every file of a folder into one pack, or a list of named byte strings (how
+// tests make their packs). Names inside a pack are relative to the pack's top, with '/'.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vt::packer {
+
+struct SPackEntry {
+  std::string name;  // relative, '/' or '\' separators; ending in '/' for a folder entry
+  std::string bytes; // the file's content (ignored for a folder entry)
+};
+
+struct SPackSummary {
+  int files = 0;
+  int folders = 0;
+  unsigned long long bytes = 0; // the files' total size before compression
+};
+
+// True for names whose data is already compressed (".png", ".jpg", ".jpeg", ".ogg"): they are
+// stored as they are; everything else is deflated.
+bool ShouldCompress(const std::string& name);
+
+// Packs every file and folder under folder (sorted by name, so the same folder always gives
+// the same pack); the pack file itself is left out when it lies inside the folder. False,
+// with a log line, when the folder is missing or the pack cannot be written.
+bool BuildPack(const std::filesystem::path& folder, const std::filesystem::path& packFile,
+               SPackSummary* summary = nullptr);
+
+// Packs the entries in the order given.
+bool BuildPackFromEntries(const std::vector<SPackEntry>& entries,
+                          const std::filesystem::path& packFile);
+
+} // namespace vt::packer
