@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "platform/input/InputDevices.h"
+#include "platform/input/KeyCodes.h"
+
+using namespace vt::input;
+
+namespace {
+
+void PushKey(SDL_Scancode scancode, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  SDL_PushEvent(&event);
+}
+
+void PushButton(uint8_t button, bool down) {
+  SDL_Event event{};
+  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  event.button.button = button;
+  event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+void PushMotion(int dx, int dy) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.xrel = dx;
+  event.motion.yrel = dy;
+  SDL_PushEvent(&event);
+}
+
+void PushWheel(int notches) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEWHEEL;
+  event.wheel.y = notches;
+  event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&event);
+}
+
+void PushFocus(uint32_t windowId, bool gained) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = windowId;
+  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&event);
+}
+
+class InputDevicesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    m_window = SDL_CreateWindow("input", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(m_window, nullptr) << SDL_GetError();
+    m_windowId = SDL_GetWindowID(m_window);
+    ASSERT_TRUE(m_devices.Create());
+    ASSERT_TRUE(m_devices.CreateDevice(EDevice::Keyboard));
+    ASSERT_TRUE(m_devices.CreateDevice(EDevice::Mouse));
+    ASSERT_TRUE(m_devices.SetCooperativeLevel(EDevice::Keyboard, m_windowId, 0x16));
+    ASSERT_TRUE(m_devices.SetCooperativeLevel(EDevice::Mouse, m_windowId, 0x06));
+    ASSERT_TRUE(m_devices.Acquire(EDevice::Keyboard));
+    ASSERT_TRUE(m_devices.Acquire(EDevice::Mouse));
+  }
+  void TearDown() override {
+    m_devices.Release();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  CInputDevices m_devices;
+  SDL_Window* m_window = nullptr;
+  uint32_t m_windowId = 0;
+};
+
+} // namespace
+
+TEST_F(InputDevicesTest, KeysFollowPushedEventsByKeyNumber) {
+  uint8_t keys[256];
+  PushKey(SDL_SCANCODE_ESCAPE, true);
+  PushKey(SDL_SCANCODE_UP, true);
+  PushKey(SDL_SCANCODE_RALT, true);
+  PushKey(SDL_SCANCODE_S, true);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  int down = 0;
+  for (uint8_t byte : keys) down += byte == 0x80;
+  EXPECT_EQ(down, 4);
+  EXPECT_EQ(keys[DIK_ESCAPE], 0x80);
+  EXPECT_EQ(keys[DIK_UP], 0x80);
+  EXPECT_EQ(keys[DIK_RMENU], 0x80);
+  EXPECT_EQ(keys[DIK_S], 0x80);
+
+  PushKey(SDL_SCANCODE_ESCAPE, false);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[DIK_ESCAPE], 0); // released
+  EXPECT_EQ(keys[DIK_UP], 0x80);  // still held: down in every read
+}
+
+TEST_F(InputDevicesTest, MouseReportsButtonsAndMotionSinceTheLastRead) {
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_RIGHT, true);
+  PushButton(SDL_BUTTON_X2, true);
+  PushMotion(5, -3);
+  PushMotion(2, 1);
+  PushWheel(2);
+  SMouseState mouse;
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(mouse.rgbButtons[0], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[1], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[2], 0);
+  EXPECT_EQ(mouse.rgbButtons[4], 0x80);
+  EXPECT_EQ(mouse.lX, 7);
+  EXPECT_EQ(mouse.lY, -2);
+  EXPECT_EQ(mouse.lZ, 240);
+
+  PushButton(SDL_BUTTON_RIGHT, false);
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(mouse.rgbButtons[0], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[1], 0);
+  EXPECT_EQ(mouse.lX, 0); // relative: reported once
+  EXPECT_EQ(mouse.lZ, 0);
+}
+
+// Foreground devices cannot be read or acquired while their window lacks focus; background
+// ones can. Keys held when focus goes are let go.
+TEST_F(InputDevicesTest, ForegroundDevicesNeedTheWindowsFocus) {
+  uint8_t keys[256] = {};
+  PushKey(SDL_SCANCODE_A, true);
+  PushFocus(m_windowId, false);
+  keys[5] = 0x55;
+  EXPECT_FALSE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[5], 0x55); // untouched on failure
+  EXPECT_FALSE(m_devices.IsAcquired(EDevice::Keyboard));
+  EXPECT_FALSE(m_devices.Acquire(EDevice::Keyboard));
+  SMouseState mouse;
+  EXPECT_FALSE(m_devices.GetMouseState(&mouse));
+  EXPECT_FALSE(m_devices.HasFocus(m_windowId));
+
+  ASSERT_TRUE(m_devices.SetCooperativeLevel(EDevice::Keyboard, m_windowId, 0x1A));
+  EXPECT_TRUE(m_devices.Acquire(EDevice::Keyboard));
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[DIK_A], 0);
+
+  PushFocus(m_windowId, true);
+  EXPECT_TRUE(m_devices.Acquire(EDevice::Mouse));
+  EXPECT_TRUE(m_devices.GetMouseState(&mouse));
+}
+
+TEST_F(InputDevicesTest, UnboundUnacquiredOrMissingDevicesDoNotRead) {
+  uint8_t keys[256];
+  m_devices.Unacquire(EDevice::Keyboard);
+  EXPECT_FALSE(m_devices.GetKeyboardState(keys));
+  EXPECT_FALSE(m_devices.SetCooperativeLevel(EDevice::Keyboard, m_windowId, 0x02)); // neither
+  EXPECT_FALSE(m_devices.SetCooperativeLevel(EDevice::Keyboard, m_windowId, 0x0E)); // both
+  m_devices.ReleaseDevice(EDevice::Mouse);
+  EXPECT_FALSE(m_devices.HasDevice(EDevice::Mouse));
+  EXPECT_FALSE(m_devices.Acquire(EDevice::Mouse));
+  EXPECT_FALSE(m_devices.SetCooperativeLevel(EDevice::Mouse, m_windowId, 0x06));
+  SMouseState mouse;
+  EXPECT_FALSE(m_devices.GetMouseState(&mouse));
+
+  CInputDevices fresh;
+  EXPECT_FALSE(fresh.CreateDevice(EDevice::Keyboard)); // before Create
+}
+
+TEST_F(InputDevicesTest, CursorIsInTheWindowsPixels) {
+  SDL_WarpMouseInWindow(m_window, 123, 45);
+  SCursorPos pos;
+  ASSERT_TRUE(m_devices.GetCursorPos(m_windowId, &pos));
+  EXPECT_EQ(pos.x, 123);
+  EXPECT_EQ(pos.y, 45);
+  EXPECT_EQ(pos.windowWidth, 800);
+  EXPECT_EQ(pos.windowHeight, 600);
+  EXPECT_FALSE(m_devices.GetCursorPos(m_windowId + 1000, &pos));
+}
+
+TEST(MapWindowToPicture, LetterboxedPictureMapsBack) {
+  struct Case {
+    int x, y, windowWidth, windowHeight, pictureX, pictureY;
+  };
+  const Case cases[] = {
+      {0, 0, 800, 600, 0, 0},         {799, 599, 800, 600, 799, 599},
+      {240, 0, 1920, 1080, 0, 0},     {1679, 1079, 1920, 1080, 799, 599},
+      {960, 540, 1920, 1080, 400, 300}, {0, 0, 1920, 1080, -134, 0},
+      {0, 32, 1280, 1024, 0, 0},      {1279, 991, 1280, 1024, 799, 599}, // bars above and below
+      {100, 200, 0, 0, 100, 200},     // no window size: unchanged
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0;
+    MapWindowToPicture(c.x, c.y, c.windowWidth, c.windowHeight, 800, 600, &x, &y);
+    EXPECT_EQ(x, c.pictureX) << c.x << "," << c.y << " in " << c.windowWidth;
+    EXPECT_EQ(y, c.pictureY) << c.x << "," << c.y << " in " << c.windowWidth;
+  }
+}
