@@ -71,6 +71,12 @@ CXmlDocument::CXmlDocument() : m_document(std::make_unique<vt::xml::Document>())
 
 CXmlDocument::~CXmlDocument() = default;
 
+void CXmlDocument::DropDocument() {
+  m_document.reset();
+  m_current = vt::xml::Node();
+  m_status = XML_CREATE_FAILED;
+}
+
 std::string CXmlDocument::Describe() const { return "an XML document in memory"; }
 
 std::string CXmlDocument::ToXmlText() const {

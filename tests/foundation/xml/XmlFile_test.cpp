@@ -1,0 +1,258 @@
+// The cursor bound to files: real files read, malformed and missing files refused with a
+// clear log line, objects written and read back unchanged, saves that never half-write.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "foundation/SerializableArray.h"
+#include "foundation/XmlFile.h"
+
+namespace {
+
+std::string DataFile(const std::string& name) { return vt::test::DataPath("xml/" + name).string(); }
+
+struct CSpot : CXmlSerializable {
+  int x = 0;
+  int y = 0;
+  void Serialize(CXmlDocument* doc) override {
+    doc->AddChild("Spot");
+    doc->SetIntAttribute("x", x);
+    doc->SetIntAttribute("y", y);
+    doc->GoToParent();
+  }
+  void DeSerialize(CXmlDocument* doc) override {
+    doc->NextElement();
+    x = 0;
+    y = 0;
+    doc->GetIntAttribute("x", &x);
+    doc->GetIntAttribute("y", &y);
+    doc->EndElement();
+  }
+  bool operator==(const CSpot& other) const { return x == other.x && y == other.y; }
+};
+
+// One of every kind of attribute, a child object and an array.
+struct CRecord : CXmlSerializable {
+  std::string name;
+  int count = 0;
+  int colour = 0;
+  float scale = 0.0f;
+  double ratio = 0.0;
+  char letter = ' ';
+  CIntList frames;
+  CSpot anchor;
+  CSerializableArray<CSpot> path;
+
+  std::string GetNodeName() override { return "Record"; }
+  void Serialize(CXmlDocument* doc) override {
+    doc->SetStringAttribute("name", name);
+    doc->SetIntAttribute("count", count);
+    doc->SetHexAttribute("colour", colour);
+    doc->SetFloatAttribute("scale", scale);
+    doc->SetDoubleAttribute("ratio", ratio);
+    doc->SetCharAttribute("letter", letter);
+    doc->SetIntList("frames", &frames);
+    anchor.Serialize(doc);
+    doc->AddChild("Path");
+    path.Serialize(doc);
+    doc->GoToParent();
+  }
+  // The top-level object reads the root's attributes, then its children.
+  void DeSerialize(CXmlDocument* doc) override {
+    doc->GetStringAttribute("name", &name);
+    doc->GetIntAttribute("count", &count);
+    doc->GetHexAttribute("colour", &colour);
+    doc->GetFloatAttribute("scale", &scale);
+    float wide = 0.0f;
+    doc->GetDoubleAttribute("ratio", &wide);
+    ratio = wide;
+    doc->GetCharAttribute("letter", &letter);
+    doc->GetIntList("frames", &frames);
+    anchor.DeSerialize(doc);
+    doc->NextElement(); // Path
+    path.DeSerialize(doc);
+    doc->EndElement();
+  }
+};
+
+CRecord SampleRecord() {
+  CRecord record;
+  record.name = "Tom & \"Jerry\" <3 'x' > \xC5\x81\xC3\xB3\x64\xC5\xBA";
+  record.count = -2147483647 - 1;
+  record.colour = -16711936; // 0xff00ff00 as an int
+  record.scale = -0.125f;
+  record.ratio = 12345.5;
+  record.letter = 'Q';
+  record.frames = {3, -1, 20, 0, 2147483647};
+  record.anchor.x = -5;
+  record.anchor.y = 7;
+  for (int i = 0; i < 3; ++i) {
+    CSpot spot;
+    spot.x = i * 10;
+    spot.y = -i;
+    record.path.push_back(spot);
+  }
+  return record;
+}
+
+void ExpectSame(const CRecord& a, const CRecord& b) {
+  EXPECT_EQ(a.name, b.name);
+  EXPECT_EQ(a.count, b.count);
+  EXPECT_EQ(a.colour, b.colour);
+  EXPECT_EQ(a.scale, b.scale);
+  EXPECT_EQ(a.ratio, b.ratio);
+  EXPECT_EQ(a.letter, b.letter);
+  EXPECT_EQ(a.frames, b.frames);
+  EXPECT_EQ(a.anchor, b.anchor);
+  EXPECT_EQ(static_cast<const std::vector<CSpot>&>(a.path),
+            static_cast<const std::vector<CSpot>&>(b.path));
+}
+
+} // namespace
+
+TEST(XmlFile, ObjectWrittenToAFileReadsBackTheSame) {
+  vt::test::ScratchDir scratch;
+  const std::string path = (scratch / "record.xml").string();
+  CRecord original = SampleRecord();
+  {
+    CXmlFile file(path);
+    ASSERT_EQ(file.Open(1, original.GetNodeName()), XML_SUCCESS);
+    original.Serialize(&file);
+    EXPECT_EQ(file.Close(), XML_SUCCESS);
+    EXPECT_EQ(file.GetFileStatus(), XML_SUCCESS);
+  }
+  CRecord copy;
+  CXmlFile file(path);
+  ASSERT_EQ(file.Open(0, copy.GetNodeName()), XML_SUCCESS);
+  copy.DeSerialize(&file);
+  EXPECT_EQ(file.Close(), XML_SUCCESS);
+  ExpectSame(copy, original);
+  std::string tag;
+  file.GetTagName(&tag);
+  EXPECT_EQ(tag, "Record"); // the last child's EndElement climbed back to the root
+
+  // The same bytes read from memory, as a file taken from a pack is.
+  CRecord fromMemory;
+  CXmlFile buffer;
+  const std::string text = vt::test::ReadFile(path);
+  ASSERT_EQ(buffer.LoadFromBuffer(text.c_str(), "Record"), XML_SUCCESS);
+  fromMemory.DeSerialize(&buffer);
+  ExpectSame(fromMemory, original);
+}
+
+TEST(XmlFile, WritingTwiceGivesTheSameBytes) {
+  vt::test::ScratchDir scratch;
+  CRecord original = SampleRecord();
+  for (const char* name : {"a.xml", "b.xml"}) {
+    CXmlFile file((scratch / name).string());
+    file.Open(1, "Record");
+    original.Serialize(&file);
+    ASSERT_EQ(file.Close(), XML_SUCCESS);
+  }
+  CRecord copy;
+  CXmlFile reread((scratch / "a.xml").string());
+  ASSERT_EQ(reread.Open(0, ""), XML_SUCCESS);
+  copy.DeSerialize(&reread);
+  CXmlFile rewrite((scratch / "c.xml").string());
+  rewrite.Open(1, "Record");
+  copy.Serialize(&rewrite);
+  ASSERT_EQ(rewrite.Close(), XML_SUCCESS);
+  EXPECT_EQ(vt::test::ReadFile(scratch / "a.xml"), vt::test::ReadFile(scratch / "b.xml"));
+  EXPECT_EQ(vt::test::ReadFile(scratch / "a.xml"), vt::test::ReadFile(scratch / "c.xml"));
+}
+
+TEST(XmlFile, CloseOfAReadCursorSavesNothing) {
+  vt::test::ScratchDir scratch;
+  const auto path = scratch / "kept.xml";
+  const std::string original = "<Kept   a=\"1\"/>";
+  vt::test::WriteFile(path, original);
+  CXmlFile file(path.string());
+  ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
+  file.SetIntAttribute("a", 2);
+  EXPECT_EQ(file.Close(), XML_SUCCESS);
+  EXPECT_EQ(vt::test::ReadFile(path), original);
+}
+
+TEST(XmlFile, FailedSaveKeepsTheOldFileAndSaysSo) {
+  vt::test::ScratchDir scratch;
+  const auto folder = scratch / "taken";
+  std::filesystem::create_directories(folder / "inner"); // a folder where the file should be
+  CXmlFile blocked(folder.string());
+  blocked.Open(1, "Game");
+  vt::test::LogCapture log;
+  EXPECT_EQ(blocked.Close(), XML_SAVE_FAILED);
+  EXPECT_EQ(blocked.GetFileStatus(), XML_SAVE_FAILED);
+  EXPECT_EQ(blocked.GetStatus(), XML_SUCCESS); // the cursor status is apart
+  EXPECT_TRUE(log.Contains("Could not save XML file"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "inner"));
+}
+
+TEST(XmlFile, FileNameIsFoundIgnoringCase) {
+  CXmlFile file(DataFile("SCREEN_TWO_PANELS.XML"));
+  ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
+  std::string name;
+  file.GetStringAttribute("name", &name);
+  EXPECT_EQ(name, "options");
+}
+
+struct BadFileCase {
+  const char* file;
+  const char* reason; // part of the log line
+};
+
+class XmlFileBadInput : public ::testing::TestWithParam<BadFileCase> {};
+
+// Nothing crashes, the status is -1001, the log names the file and the reason, and reads on the
+// refused cursor give defaults.
+TEST_P(XmlFileBadInput, IsRefusedWithAClearLogLine) {
+  const std::string path = DataFile(GetParam().file);
+  vt::test::LogCapture log;
+  CXmlFile file(path);
+  EXPECT_EQ(file.Open(0, "Screen"), XML_PARSE_FAILED);
+  EXPECT_TRUE(log.Contains(path)) << path;
+  EXPECT_TRUE(log.Contains(GetParam().reason)) << GetParam().reason;
+  int x = 5;
+  file.NextElement();
+  EXPECT_NE(file.GetIntAttribute("X", &x), XML_SUCCESS);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(file.Close(), XML_SUCCESS);
+
+  // The same bytes from memory.
+  if (std::filesystem::exists(path)) {
+    const std::string text = vt::test::ReadFile(path);
+    CXmlFile memory;
+    EXPECT_EQ(memory.LoadFromBuffer(std::string_view(text), ""), XML_PARSE_FAILED);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, XmlFileBadInput,
+    ::testing::Values(BadFileCase{"absent.xml", "Could not read XML file"},
+                      BadFileCase{"malformed/truncated.xml", "line 2"},
+                      BadFileCase{"malformed/wrong_nesting.xml", "mismatch"},
+                      BadFileCase{"malformed/empty.xml", "No document element"},
+                      BadFileCase{"malformed/text_only.xml", "No document element"},
+                      BadFileCase{"malformed/two_roots.xml", "second root element"},
+                      BadFileCase{"malformed/duplicate_attribute.xml", "given twice"},
+                      BadFileCase{"malformed/unterminated_attribute.xml", "attribute"},
+                      BadFileCase{"malformed/non_utf8_bytes.xml", "not valid UTF-8"},
+                      BadFileCase{"malformed/declared_windows_1250.xml", "windows-1250"},
+                      BadFileCase{"malformed/nul_byte.xml", "NUL byte"}),
+    [](const ::testing::TestParamInfo<BadFileCase>& info) {
+      std::string name = info.param.file;
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST(XmlFile, EntitiesAreDecodedButNeverExpandedFromADoctype) {
+  CXmlFile file(DataFile("malformed/billion_laughs.xml"));
+  ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
+  std::string name, other;
+  file.GetStringAttribute("name", &name);
+  file.GetStringAttribute("other", &other);
+  EXPECT_EQ(name, "&lol4;");
+  EXPECT_EQ(other, "&undefined; and AB");
+}
