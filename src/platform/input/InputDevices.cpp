@@ -105,6 +105,8 @@ struct CInputDevices::Impl {
   }
 };
 
+uint32_t WindowIdOf(SDL_Window* window) { return window ? SDL_GetWindowID(window) : 0; }
+
 CInputDevices::CInputDevices() : m_impl(std::make_unique<Impl>()) {}
 
 CInputDevices::~CInputDevices() { Release(); }

@@ -21,7 +21,12 @@
 
 #include "platform/input/InputRecord.h"
 
+struct SDL_Window;
+
 namespace vt::input {
+
+// The id the devices bind to for a window (0 for null).
+uint32_t WindowIdOf(SDL_Window* window);
 
 enum class EDevice { Keyboard, Mouse };
 
