@@ -623,3 +623,14 @@ bool CRenderDevice::WindowToGame(int windowX, int windowY, int& gameX, int& game
   gameY = int((py - view.top) * m_params.backBufferHeight / view.Height());
   return px >= view.left && py >= view.top && px < view.right && py < view.bottom;
 }
+
+void CRenderDevice::SetCursorConfined(bool confined) {
+  if (m_window) SDL_SetWindowGrab(m_window, confined ? SDL_TRUE : SDL_FALSE);
+}
+
+void CRenderDevice::PostQuitEvent() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}

@@ -191,6 +191,11 @@ public:
   // Maps a window pixel to a game-picture pixel; false when it falls outside the picture.
   bool WindowToGame(int windowX, int windowY, int& gameX, int& gameY) const;
 
+  // Keeps the mouse inside the window (full screen) or lets it go.
+  void SetCursorConfined(bool confined);
+  // Asks the application's event loop to quit (an SDL quit event), e.g. after a fatal error.
+  static void PostQuitEvent();
+
   // For the other platform layers (input, immediate-mode UI) only.
   SDL_Window* SdlWindow() const { return m_window; }
   SDL_Renderer* SdlRenderer() const { return m_renderer; }

@@ -1,0 +1,354 @@
+// The application framework over the real drawing device (dummy video driver, software
+// renderer), with a controlled clock and message boxes answered by the test.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "app/D3DApplication.h"
+#include "foundation/AppTimer.h"
+#include "foundation/GlobalPaths.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/Sprite.h"
+
+using namespace vt::framework;
+
+namespace {
+
+// A clock the test moves by hand.
+struct SFakeClock {
+  std::chrono::nanoseconds now{1'000'000'000};
+  void Advance(double seconds) { now += std::chrono::nanoseconds(int64_t(seconds * 1e9)); }
+};
+
+// Records every slot call; draws a red square from a texture made in InitDeviceObjects.
+class CTestApp : public CD3DApplication {
+public:
+  std::vector<std::string> journal;
+  std::unique_ptr<CTexture> texture;
+  bool leakTexture = false;
+  HRESULT initResult = S_OK;
+
+  HRESULT OneTimeSceneInit() override { return Note("OneTimeSceneInit"); }
+  HRESULT InitDeviceObjects() override {
+    Note("InitDeviceObjects");
+    if (Failed(initResult)) return initResult;
+    SImageRGBA red;
+    red.Resize(10, 10);
+    for (size_t i = 0; i < red.pixels.size(); i += 4) {
+      red.pixels[i] = 255;
+      red.pixels[i + 3] = 255;
+    }
+    texture = GetDevice()->CreateTexture(red);
+    return texture ? S_OK : E_FAIL;
+  }
+  HRESULT RestoreDeviceObjects() override { return Note("RestoreDeviceObjects"); }
+  HRESULT InvalidateDeviceObjects() override { return Note("InvalidateDeviceObjects"); }
+  HRESULT DeleteDeviceObjects() override {
+    Note("DeleteDeviceObjects");
+    if (!leakTexture) texture.reset();
+    return S_OK;
+  }
+  HRESULT FrameMove() override { return Note("FrameMove"); }
+  HRESULT Render() override {
+    Note("Render");
+    CRenderDevice* device = GetDevice();
+    if (!device->BeginScene()) return S_OK; // a lost device: skip the frame
+    device->Clear(0xFF000000);
+    CSprite sprite(device);
+    const SPointF at{100, 100};
+    sprite.Draw(texture.get(), nullptr, nullptr, &at, 0xFFFFFFFF);
+    device->EndScene();
+    return S_OK;
+  }
+  HRESULT FinalCleanup() override { return Note("FinalCleanup"); }
+
+  HRESULT Note(const char* what) {
+    journal.push_back(what);
+    return S_OK;
+  }
+  std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
+};
+
+class FrameworkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_bFatalShown = false;
+    SetAppTimerClock([this] { return m_clock.now; });
+    SetMessageBoxHook([this](const SMessageBoxRequest& box) {
+      m_boxes.push_back(box);
+      return DefaultMessageBoxButton(box);
+    });
+  }
+  void TearDown() override {
+    if (m_app) m_app->CleanupDevice();
+    m_app.reset();
+    SetMessageBoxHook(nullptr);
+    SetAppTimerClock(nullptr);
+    CGlobalPaths::Release();
+    g_bFatalShown = false;
+  }
+
+  void Start() {
+    m_app = std::make_unique<CTestApp>();
+    m_app->m_pszTitle = "Vantrelle";
+    m_app->m_bFixedFullscreen = true;
+    m_app->m_Enumeration.usesDepthBuffer = true;
+    ASSERT_EQ(m_app->Create(), S_OK);
+    m_app->TakeJournal();
+  }
+
+  // One pass of the idle handler after some time.
+  HRESULT Frame(double seconds = 1.0 / 60) {
+    m_clock.Advance(seconds);
+    return m_app->RenderFrame();
+  }
+
+  std::array<int, 3> PictureAt(int x, int y) {
+    SImageRGBA frame;
+    EXPECT_TRUE(m_app->GetDevice()->ReadGamePicture(frame));
+    if (frame.Empty()) return {-1, -1, -1};
+    const uint8_t* p = frame.At(x, y);
+    return {p[0], p[1], p[2]};
+  }
+
+  SFakeClock m_clock;
+  std::vector<SMessageBoxRequest> m_boxes;
+  std::unique_ptr<CTestApp> m_app;
+};
+
+using Journal = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(FrameworkTest, CreateRunsTheSlotsInOrderAndStartsRunning) {
+  m_app = std::make_unique<CTestApp>();
+  EXPECT_FALSE(m_app->m_bActive) << "constructed paused";
+  EXPECT_EQ(g_pD3DApp, m_app.get());
+  ASSERT_EQ(m_app->Create(), S_OK);
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"OneTimeSceneInit", "InitDeviceObjects", "RestoreDeviceObjects"}));
+  EXPECT_TRUE(m_app->m_bActive);
+  EXPECT_TRUE(m_app->m_bObjectsCreated && m_app->m_bObjectsRestored);
+  EXPECT_TRUE(m_app->m_bWindowed);
+  // Headless there is only the software renderer: the reference device.
+  EXPECT_EQ(m_app->m_szDeviceText, "REF (sw vp)");
+  EXPECT_EQ(m_app->m_BackBufferDesc.width, 800);
+  EXPECT_EQ(m_app->m_BackBufferDesc.height, 600);
+  EXPECT_TRUE(m_boxes.empty());
+  ASSERT_EQ(Frame(), S_OK);
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"FrameMove", "Render"}));
+  EXPECT_EQ(PictureAt(105, 105), (std::array<int, 3>{255, 0, 0}));
+}
+
+TEST_F(FrameworkTest, PausesDoNotNestAndTheTimeRestartsOnResume) {
+  Start();
+  Frame(5.0);
+  m_app->Pause(true);
+  m_app->Pause(true);
+  EXPECT_FALSE(m_app->m_bActive);
+  EXPECT_EQ(g_nPauseState, 1);
+  m_app->Pause(false);
+  EXPECT_TRUE(m_app->m_bActive);
+  EXPECT_EQ(g_nPauseState, 0);
+  Frame(0.25);
+  EXPECT_NEAR(m_app->m_fAppTime, 0.25f, 1e-4f);
+  EXPECT_NEAR(m_app->m_fElapsed, 0.25f, 1e-4f);
+}
+
+TEST_F(FrameworkTest, AFrameWithNoElapsedTimeDrawsNothing) {
+  Start();
+  Frame();
+  m_app->TakeJournal();
+  EXPECT_EQ(Frame(0.0), S_OK);
+  EXPECT_TRUE(m_app->TakeJournal().empty());
+  Frame();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"FrameMove", "Render"}));
+}
+
+// Device loss as a state table: each pass of the frame loop and what it runs.
+TEST_F(FrameworkTest, LossSkipsFramesAndTheResetRestoresTexturesFromTheirCopies) {
+  Start();
+  for (bool rendererDies : {false, true}) {
+    SCOPED_TRACE(rendererDies ? "renderer re-created" : "targets reset");
+    Frame();
+    m_app->TakeJournal();
+    m_app->GetDevice()->InjectLoss(rendererDies);
+    struct SPass {
+      const char* what;
+      bool endLossBefore;
+      Journal slots;
+      bool lostAfter;
+    };
+    const std::vector<SPass> passes = {
+        {"the loss shows at Present", false, {"FrameMove", "Render"}, true},
+        {"lost: skipped", false, {}, true},
+        {"still lost: skipped", false, {}, true},
+        {"loss over: reset, no frame", true, {"InvalidateDeviceObjects", "RestoreDeviceObjects"}, true},
+        {"drawn again", false, {"FrameMove", "Render"}, false},
+    };
+    for (const SPass& pass : passes) {
+      SCOPED_TRACE(pass.what);
+      if (pass.endLossBefore) m_app->GetDevice()->EndInjectedLoss();
+      EXPECT_EQ(Frame(), S_OK);
+      EXPECT_EQ(m_app->TakeJournal(), pass.slots);
+      EXPECT_EQ(m_app->m_bDeviceLost, pass.lostAfter);
+    }
+    // The texture made once in InitDeviceObjects draws right after the reset.
+    EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(PictureAt(99, 100), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_TRUE(m_app->m_bObjectsRestored);
+  }
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FrameworkTest, OnlyOneFatalMessageIsEverShown) {
+  Start();
+  EXPECT_EQ(m_app->ShowErrorMessage(kErrResetFailed, ErrorFatal), kErrResetFailed);
+  EXPECT_EQ(m_app->ShowErrorMessage(E_OUTOFMEMORY, ErrorFatal), E_OUTOFMEMORY);
+  EXPECT_EQ(m_app->ShowErrorMessage(E_FAIL, ErrorWarning), E_FAIL);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].title, "Vantrelle");
+  EXPECT_EQ(m_boxes[0].text, "Could not reset the Direct3D device.\n\nThis sample will now exit.");
+  EXPECT_EQ(m_boxes[0].icon, EMessageBoxIcon::Error);
+  EXPECT_TRUE(m_app->IsCloseRequested());
+}
+
+TEST_F(FrameworkTest, MessageTextsOfTheCodes) {
+  struct SRow {
+    HRESULT hr;
+    const char* start;
+  };
+  for (const SRow& row : std::vector<SRow>{{kErrNoCompatibleDevices, "Could not find any compatible Direct3D\ndevices."},
+                                           {kErrMediaNotFound, "Could not load required media."},
+                                           {E_FILE_NOT_FOUND, "Could not load required media."},
+                                           {kErrOutOfVideoMemory, "Not enough video memory."},
+                                           {E_OUTOFMEMORY, "Not enough memory."},
+                                           {kErrNonZeroRefCount, "A D3D object has a non-zero reference\n"},
+                                           {E_FAIL, "Generic application error. Enable\n"}})
+    EXPECT_EQ(CD3DApplication::ErrorText(row.hr).rfind(row.start, 0), 0u) << std::hex << row.hr;
+}
+
+TEST_F(FrameworkTest, ToggleOnTheSameDeviceResetsWithoutRecreating) {
+  Start();
+  ASSERT_EQ(m_app->ToggleFullscreen(), S_OK);
+  EXPECT_FALSE(m_app->m_bWindowed);
+  EXPECT_FALSE(m_app->GetDevice()->IsWindowed());
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "RestoreDeviceObjects"}));
+  EXPECT_TRUE(m_app->m_bActive);
+  Frame();
+  EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0})) << "the picture is the same 800 x 600";
+  ASSERT_EQ(m_app->ToggleFullscreen(), S_OK);
+  EXPECT_TRUE(m_app->m_bWindowed);
+  int w = 0, h = 0;
+  m_app->GetDevice()->WindowSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FrameworkTest, ToggleWithoutAFullScreenSettingIsRefusedQuietly) {
+  Start();
+  m_app->m_Settings.fullscreenPart = SDeviceSettingsPart{};
+  vt::test::LogCapture log;
+  EXPECT_EQ(m_app->ToggleFullscreen(), kErrNoFullscreenSetting);
+  EXPECT_TRUE(m_app->m_bWindowed);
+  EXPECT_TRUE(m_app->m_bActive);
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_TRUE(log.Contains("No full-screen setting exists"));
+  EXPECT_EQ(Frame(), S_OK);
+}
+
+TEST_F(FrameworkTest, CleanupReportsTexturesLeftAlive) {
+  Start();
+  m_app->leakTexture = true;
+  m_app->CleanupDevice();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "DeleteDeviceObjects"}));
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_NE(m_boxes[0].text.find("non-zero reference"), std::string::npos);
+  EXPECT_EQ(m_app->GetDevice(), nullptr);
+  m_app->texture.reset();
+}
+
+TEST_F(FrameworkTest, CleanCleanupShowsNothingAndRunsEachSlotOnce) {
+  Start();
+  m_app->CleanupDevice();
+  m_app->CleanupDevice();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "DeleteDeviceObjects"}));
+  EXPECT_TRUE(m_boxes.empty());
+  EXPECT_EQ(m_app->RenderFrame(), E_FAIL);
+}
+
+TEST_F(FrameworkTest, FailingAcceleratedDeviceFallsBackToTheReferenceDeviceOnce) {
+  // A machine that claims an accelerated renderer the dummy driver cannot make.
+  SDisplaySystemInfo machine;
+  std::string error;
+  ASSERT_TRUE(QueryDisplaySystem(machine, &error)) << error;
+  machine.renderers.insert(machine.renderers.begin(), SRendererInfo{"opengl", true, true, true, 0, 0});
+  m_app = std::make_unique<CTestApp>();
+  m_app->SetDisplaySystemForTest(machine);
+  ASSERT_EQ(m_app->Create(), S_OK);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].icon, EMessageBoxIcon::Warning);
+  EXPECT_NE(m_boxes[0].text.find("Switching to the reference rasterizer"), std::string::npos);
+  EXPECT_EQ(m_app->m_szDeviceText, "REF (sw vp)");
+  EXPECT_TRUE(m_app->m_bWindowed);
+  EXPECT_FALSE(g_bFatalShown);
+}
+
+TEST_F(FrameworkTest, FailedStartsShowOneFatalMessage) {
+  struct SCase {
+    const char* what;
+    bool emptyMachine;
+    HRESULT initResult;
+    HRESULT want;
+  };
+  for (const SCase& c : std::vector<SCase>{{"no renderer at all", true, S_OK, kErrNoDisplaySystem},
+                                           {"missing media", false, kErrMediaNotFound, kErrMediaNotFound}}) {
+    SCOPED_TRACE(c.what);
+    g_bFatalShown = false;
+    m_boxes.clear();
+    m_app = std::make_unique<CTestApp>();
+    m_app->initResult = c.initResult;
+    if (c.emptyMachine) m_app->SetDisplaySystemForTest(SDisplaySystemInfo{});
+    EXPECT_EQ(m_app->Create(), c.want);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].text.find("This sample will now exit."), std::string::npos);
+    EXPECT_FALSE(m_app->m_bActive) << "a failed start stays paused";
+    EXPECT_EQ(m_app->GetDevice(), nullptr);
+  }
+}
+
+TEST_F(FrameworkTest, CaptureReadsTheFinishedGamePicture) {
+  Start();
+  Frame();
+  CGlobalPaths* paths = CGlobalPaths::GetInstance();
+  ASSERT_TRUE(paths->CaptureScreen(103, 77, false));
+  const SImageRGBA* shot = paths->GetScreenshot();
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->width, 103);
+  EXPECT_EQ(shot->height, 77);
+  // The red square at (100..109, 100..109) of 800 x 600 lands near (13, 13) of the thumbnail.
+  const uint8_t* red = shot->At(13, 13);
+  EXPECT_GT(red[0], 100);
+  EXPECT_EQ(red[3], 255);
+  const uint8_t* black = shot->At(60, 60);
+  EXPECT_EQ(black[0], 0);
+  // While the device is lost there is no frame to capture.
+  m_app->GetDevice()->InjectLoss(false);
+  EXPECT_FALSE(paths->CaptureScreen(103, 77, false));
+  m_app->GetDevice()->EndInjectedLoss();
+}
+
+TEST_F(FrameworkTest, StatisticsTextOncePerSecond) {
+  Start();
+  for (int i = 0; i < 30; ++i) Frame(0.05);
+  EXPECT_GT(m_app->m_fFrameRate, 15.0f);
+  EXPECT_LT(m_app->m_fFrameRate, 25.0f);
+  // The software device's back buffer has alpha, the desktop has not; depth D16 is listed.
+  EXPECT_NE(m_app->m_szFrameText.find(" fps (800x600), backbuf A8R8G8B8, adapter X8R8G8B8 (D16)"), std::string::npos)
+      << m_app->m_szFrameText;
+}
