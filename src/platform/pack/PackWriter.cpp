@@ -35,6 +35,8 @@ bool CPackWriter::Create(const stdfs::path& path) {
   m_foldedNames.clear();
   m_entries = 0;
   m_path = path;
+  std::error_code folderError;
+  if (path.has_parent_path()) stdfs::create_directories(path.parent_path(), folderError);
   // libzip writes its own temporary file and renames it over the target; building into a
   // temporary name of ours as well keeps a failed build from touching an existing pack.
   static std::atomic<unsigned> counter{0};

@@ -19,7 +19,7 @@ public:
   CPackWriter(const CPackWriter&) = delete;
   CPackWriter& operator=(const CPackWriter&) = delete;
 
-  // Starts a new, empty pack that Close will write to path.
+  // Starts a new, empty pack that Close will write to path (its folder is made when missing).
   bool Create(const std::filesystem::path& path);
 
   // Adds a file. The name is relative to the pack's top, with '/' or '\' separators (stored

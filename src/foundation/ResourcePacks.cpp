@@ -1,0 +1,280 @@
+#include "foundation/ResourcePacks.h"
+
+#include <climits>
+#include <system_error>
+
+#include "foundation/AppConfig.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+namespace stdfs = std::filesystem;
+
+const char* const g_PackNames[2] = {"graphics.pac", "sounds.pac"};
+
+namespace {
+
+CResourcePacks* g_pResourcePacks = nullptr;
+
+// Whole files are handed out with an int size, and the text form adds one byte.
+constexpr size_t kMaxFileSize = size_t(INT_MAX) - 1;
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() &&
+         vt::fs::EqualsNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CFileFinder
+
+struct CFileFinder::SSearch {
+  stdfs::directory_iterator it;
+};
+
+CFileFinder::CFileFinder() = default;
+CFileFinder::~CFileFinder() = default;
+
+bool CFileFinder::FindFirst(const char* dir) {
+  Close();
+  if (dir == nullptr) return false;
+  std::string path = vt::fs::NormalizePath(dir);
+  auto folder = vt::fs::FindNoCase(path.empty() ? std::string(".") : path);
+  std::error_code error;
+  if (!folder || !stdfs::is_directory(*folder, error)) return false;
+  m_search = std::make_unique<SSearch>();
+  m_search->it = stdfs::directory_iterator(*folder, error);
+  m_valid = !error && m_search->it != stdfs::directory_iterator();
+  return m_valid;
+}
+
+bool CFileFinder::FindNext() {
+  if (!m_valid) return false;
+  std::error_code error;
+  m_search->it.increment(error);
+  m_valid = !error && m_search->it != stdfs::directory_iterator();
+  return m_valid;
+}
+
+bool CFileFinder::IsDirectory() const {
+  std::error_code error;
+  return m_valid && m_search->it->is_directory(error);
+}
+
+std::string CFileFinder::GetName() const {
+  return m_valid ? m_search->it->path().filename().string() : std::string();
+}
+
+void CFileFinder::Close() {
+  m_search.reset();
+  m_valid = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPackReader
+
+CPackReader::CPackReader() = default;
+
+bool CPackReader::Load(const char* packPath) {
+  if (!CFileLibrary::Load(packPath, 4096)) return false;
+  std::string path = vt::fs::NormalizePath(packPath);
+  size_t slash = path.rfind('/');
+  m_packPrefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  m_loaded = true;
+  return true;
+}
+
+void CPackReader::SetCurrentDir(const char* dir) { m_currentDir = dir ? dir : ""; }
+
+std::string CPackReader::JoinCurrentDir(const char* name) const {
+  std::string relative = name ? name : "";
+  if (m_currentDir.empty()) return relative;
+  return m_currentDir + "/" + relative;
+}
+
+bool CPackReader::NameInPack(const std::string& normalizedPath, std::string& name) const {
+  // The pack's folder itself, written without its final separator, is the pack's top.
+  if (!m_packPrefix.empty() && normalizedPath.size() + 1 == m_packPrefix.size() &&
+      StartsWithNoCase(m_packPrefix, normalizedPath)) {
+    name.clear();
+    return true;
+  }
+  if (!StartsWithNoCase(normalizedPath, m_packPrefix)) return false;
+  name = normalizedPath.substr(m_packPrefix.size());
+  // What is left must stay inside the pack's folder: a pack in the working folder never
+  // answers for an absolute path or one that climbs out with "..".
+  return name.empty() || vt::fs::IsSafeRelative(name);
+}
+
+std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool text,
+                                                   int& size) {
+  if (name.empty()) return nullptr;
+  auto file = OpenFile(name);
+  if (!file) return nullptr;
+  const int length = file->GetSize();
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(length) + (text ? 1 : 0)]);
+  if (!buffer) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackReader::ReadFileFromPath",
+           "No memory for \"%s\" (%d bytes) from pack \"%s\"", name.c_str(), length,
+           GetPackName().c_str());
+    return nullptr;
+  }
+  if (file->Read(buffer.get(), length) != length) return nullptr; // logged by Read
+  if (text) buffer[size_t(length)] = '\0';
+  size = length + (text ? 1 : 0);
+  return buffer;
+}
+
+std::unique_ptr<char[]> CPackReader::ReadFromDisk(const std::string& path, bool text,
+                                                   int& size) {
+  size_t length = 0;
+  auto buffer = vt::fs::ReadWholeFileBuffer(path, text ? 1 : 0, kMaxFileSize, length);
+  if (buffer) size = int(length) + (text ? 1 : 0);
+  return buffer;
+}
+
+std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int& size) {
+  const std::string normalized = vt::fs::NormalizePath(path);
+  std::string name;
+  const bool packUsable = m_loaded && NameInPack(normalized, name);
+  std::unique_ptr<char[]> buffer;
+  if (m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
+  if (!buffer) buffer = ReadFromDisk(normalized, text, size);
+  if (!buffer && !m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
+  if (!buffer)
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath",
+           "File not found (%s): \"%s\"",
+           packUsable ? (m_usePack ? "pack, then disk" : "disk, then pack") : "disk", path);
+  return buffer;
+}
+
+void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size) {
+  if (path == nullptr || data == nullptr || size == nullptr) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackReader::ReadFileFromPath",
+           "Called without a path or without room for the result");
+    if (data) *data = nullptr;
+    return nullptr;
+  }
+  *data = nullptr;
+  int length = *size;
+  auto buffer = ReadWhole(path, false, length);
+  if (!buffer) return nullptr;
+  *size = length;
+  *data = buffer.release();
+  return *data;
+}
+
+char* CPackReader::ReadTextFileFromPath(const char* path, char** text, int* size) {
+  if (path == nullptr || text == nullptr || size == nullptr) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackReader::ReadTextFileFromPath",
+           "Called without a path or without room for the result");
+    if (text) *text = nullptr;
+    return nullptr;
+  }
+  *text = nullptr;
+  int length = *size;
+  auto buffer = ReadWhole(path, true, length);
+  if (!buffer) return nullptr;
+  *size = length;
+  *text = buffer.release();
+  return *text;
+}
+
+void* CPackReader::ReadFile(const char* name, void** data, int* size) {
+  if (name == nullptr) return ReadFileFromPath(nullptr, data, size);
+  return ReadFileFromPath(JoinCurrentDir(name).c_str(), data, size);
+}
+
+char* CPackReader::ReadTextFile(const char* name, char** text, int* size) {
+  if (name == nullptr) return ReadTextFileFromPath(nullptr, text, size);
+  return ReadTextFileFromPath(JoinCurrentDir(name).c_str(), text, size);
+}
+
+std::list<std::string> CPackReader::ListPack(const std::string& folder) {
+  std::list<std::string> names;
+  const SItemList* items = ListItems(folder);
+  for (int i = 0; items && i < items->count; ++i) names.emplace_back(items->names[i]);
+  FreeListing();
+  return names;
+}
+
+std::list<std::string> CPackReader::ListFiles(const char* subdir) {
+  return ListFilesFromPath(JoinCurrentDir(subdir ? subdir : "").c_str());
+}
+
+std::list<std::string> CPackReader::ListFilesFromPath(const char* path) {
+  if (path == nullptr) return {};
+  const std::string normalized = vt::fs::NormalizePath(path);
+  std::string folder;
+  // Only a path inside the pack's folder lists the pack: "sound" never lists "sounds/".
+  const bool packUsable = m_loaded && NameInPack(normalized, folder);
+  if (m_usePack && packUsable) {
+    auto names = ListPack(folder);
+    if (!names.empty()) return names;
+  }
+  std::list<std::string> names;
+  CFileFinder finder;
+  for (bool more = finder.FindFirst(normalized.c_str()); more; more = finder.FindNext())
+    names.push_back(finder.IsDirectory() ? finder.GetName() + "/" : finder.GetName());
+  if (!names.empty() || !packUsable) return names;
+  return ListPack(folder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CResourcePacks
+
+CResourcePacks::CResourcePacks() {
+  CAppConfig* config = CAppConfig::GetInstance();
+  CStringList values;
+  if (config->Load("appsettings.xml") == XML_SUCCESS &&
+      config->GetStrings("resource_path", values) == XML_SUCCESS && !values.empty())
+    m_path = values.front();
+  if (m_path.empty()) {
+    m_path = vt::fs::ExecutableFolder().string();
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::CResourcePacks",
+           "No \"resource_path\" in \"appsettings.xml\"; resources are read from \"%s\"",
+           m_path.c_str());
+  }
+}
+
+CResourcePacks::~CResourcePacks() = default;
+
+CResourcePacks* CResourcePacks::GetInstance() {
+  if (!g_pResourcePacks) g_pResourcePacks = new CResourcePacks();
+  return g_pResourcePacks;
+}
+
+void CResourcePacks::Release() {
+  delete g_pResourcePacks;
+  g_pResourcePacks = nullptr;
+}
+
+void CResourcePacks::OpenPacks() {
+  std::error_code error;
+  auto folder = vt::fs::FindNoCase(m_path.empty() ? std::string(".") : m_path);
+  if (!folder || !stdfs::is_directory(*folder, error))
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CResourcePacks::OpenPacks",
+           "The resource folder \"%s\" does not exist", m_path.c_str());
+  for (int i = 0; i < PackCount; ++i) {
+    std::string packPath = m_path.empty() ? std::string(g_PackNames[i])
+                                          : m_path + "/" + g_PackNames[i];
+    if (m_packs[i].Load(packPath.c_str()))
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks", "Opened \"%s\": %d files",
+             packPath.c_str(), m_packs[i].GetFileCount());
+    else
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks",
+             "\"%s\" is not open: its files are read from folders", packPath.c_str());
+  }
+}
+
+CPackReader* CResourcePacks::GetPack(int index) {
+  if (index < 0 || index >= PackCount) return nullptr;
+  return &m_packs[index];
+}
+
+void CResourcePacks::SetEditorMode(bool editor) {
+  if (editor)
+    m_packs[GraphicsPack].UseDiskFirst();
+  else
+    m_packs[GraphicsPack].UsePackFirst();
+}

@@ -1,0 +1,137 @@
+#pragma once
+// The game's data as whole files in memory: from the two packs ("graphics.pac", "sounds.pac")
+// in the resource folder, or from loose files in folders of the same layout.
+//
+// A pack reader resolves each request twice, pack and disk, in an order set by the mode: pack
+// first (the game), or disk first (the editor works on loose files; only the graphics reader
+// switches). A request goes to the pack only when its path lies inside the pack's folder; the
+// rest of the path is the name inside the pack. On disk and in the packs, names match
+// ignoring letter case and '\' reads as '/'.
+//
+// Buffers handed out are allocated with new[] and belong to the caller, who frees them with
+// delete[] (CPackReader::FreeBuffer does that for a void*).
+
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "platform/pack/FileLibrary.h"
+
+// A search of one folder's entries (the working folder's when dir is relative), found
+// ignoring case. "." and ".." never appear.
+class CFileFinder {
+public:
+  CFileFinder();
+  ~CFileFinder();
+  CFileFinder(const CFileFinder&) = delete;
+  CFileFinder& operator=(const CFileFinder&) = delete;
+
+  // Starts the search and stands on the first entry; false when the folder is missing,
+  // unreadable or empty.
+  bool FindFirst(const char* dir);
+  // Moves to the next entry; false (and no longer valid) after the last.
+  bool FindNext();
+  bool IsValid() const { return m_valid; }
+  bool IsDirectory() const;
+  // The entry's name ("" when not valid).
+  std::string GetName() const;
+  void Close();
+
+private:
+  struct SSearch;
+  std::unique_ptr<SSearch> m_search;
+  bool m_valid = false;
+};
+
+class CPackReader : public CFileLibrary {
+public:
+  CPackReader();
+
+  // Opens the pack; the pack's folder (its path up to the last separator, "" for a pack in
+  // the working folder) becomes the prefix that paths must start with to be looked up in it.
+  // False, with a log line, when the pack cannot be opened: then reads use the disk only
+  // (or, when a pack was open before, it stays open).
+  bool Load(const char* packPath);
+  bool IsLoaded() const { return m_loaded; }
+  const std::string& GetPackPrefix() const { return m_packPrefix; }
+
+  // The folder relative names are read from (kept as given); "" until set, and while "" names
+  // are taken as they stand.
+  void SetCurrentDir(const char* dir);
+  const char* GetCurrentDir() const { return m_currentDir.c_str(); }
+
+  // Reads the current folder + "/" + name; see ReadFileFromPath.
+  void* ReadFile(const char* name, void** data, int* size);
+  char* ReadTextFile(const char* name, char** text, int* size);
+  // Reads a whole file into a new buffer stored in *data and returned; *size receives its
+  // length. The text form stores a NUL after the data and counts it in *size. When the file is
+  // nowhere (or damaged in the pack and missing on disk) the result and *data are null, *size
+  // is left alone, and a log line names the path.
+  void* ReadFileFromPath(const char* path, void** data, int* size);
+  char* ReadTextFileFromPath(const char* path, char** text, int* size);
+
+  // The names in the sub-folder of the current folder ("" lists the current folder itself):
+  // files by name, folders as "name/". See ListFilesFromPath.
+  std::list<std::string> ListFiles(const char* subdir);
+  // With the pack read first: the pack's listing when not empty, else the disk's. With the
+  // disk first: the disk's listing when not empty, else the pack's. A folder outside the
+  // pack's folder lists the disk only. Empty when the folder is nowhere or empty.
+  std::list<std::string> ListFilesFromPath(const char* path);
+
+  void UsePackFirst() { m_usePack = true; }
+  void UseDiskFirst() { m_usePack = false; }
+  bool IsPackFirst() const { return m_usePack; }
+
+  static void FreeBuffer(void* data) { delete[] static_cast<char*>(data); }
+
+private:
+  std::string JoinCurrentDir(const char* name) const;
+  // The name inside the pack when path lies inside the pack's folder.
+  bool NameInPack(const std::string& normalizedPath, std::string& name) const;
+  std::unique_ptr<char[]> ReadFromPack(const std::string& name, bool text, int& size);
+  std::unique_ptr<char[]> ReadFromDisk(const std::string& path, bool text, int& size);
+  std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size);
+  std::list<std::string> ListPack(const std::string& folder);
+
+  std::string m_packPrefix;  // normalised, ending in '/' unless empty
+  std::string m_currentDir;
+  bool m_usePack = true;
+  bool m_loaded = false;
+};
+
+// The names of the two packs, by index.
+extern const char* const g_PackNames[2];
+
+class CResourcePacks {
+public:
+  enum { GraphicsPack = 0, SoundsPack = 1, PackCount = 2 };
+
+  // The instance, created on first use: the resource folder is "resource_path" of
+  // "appsettings.xml" (in the working folder), else the executable's folder.
+  static CResourcePacks* GetInstance();
+  static void Release();
+
+  // Opens both packs from the resource folder. A pack that cannot be opened is logged and
+  // leaves its reader on the folders.
+  void OpenPacks();
+  // The reader of pack 0 (graphics) or 1 (sounds), also when its pack is not open; null for
+  // any other index.
+  CPackReader* GetPack(int index);
+  // The resource folder.
+  std::string GetPath() const { return m_path; }
+
+  // Editor mode reads graphics from the disk first; game mode from the pack first. The sounds
+  // reader always reads its pack first.
+  void SetEditorMode(bool editor);
+
+  CResourcePacks(const CResourcePacks&) = delete;
+  CResourcePacks& operator=(const CResourcePacks&) = delete;
+  ~CResourcePacks();
+
+private:
+  CResourcePacks();
+
+  std::string m_path;
+  CPackReader m_packs[PackCount];
+};

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "foundation/AppConfig.h"
+#include "foundation/ResourcePacks.h"
+#include "packer/Packer.h"
+#include "platform/fs/FileSystem.h"
+
+namespace stdfs = std::filesystem;
+using vt::packer::BuildPackFromEntries;
+using vt::test::LogCapture;
+using vt::test::ReadFile;
+using vt::test::ScratchDir;
+using vt::test::WriteFile;
+
+namespace {
+
+using Names = std::list<std::string>;
+
+// A whole file through the reader, or "<null>".
+std::string Read(CPackReader& reader, const std::string& name) {
+  void* data = nullptr;
+  int size = -7;
+  if (!reader.ReadFile(name.c_str(), &data, &size)) return "<null>";
+  std::string bytes(static_cast<char*>(data), size_t(size));
+  CPackReader::FreeBuffer(data);
+  return bytes;
+}
+
+Names Sorted(Names names) {
+  names.sort();
+  return names;
+}
+
+// A resource folder with both packs and loose folders of the same layout, and a working
+// folder whose "appsettings.xml" points at it. Tests run in the working folder.
+class ResourcePacksTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previousFolder = stdfs::current_path();
+    res = dir / "res";
+    ASSERT_TRUE(BuildPackFromEntries(
+        {
+            {"usermenu_scr/a.png", "pack a.png"},
+            {"usermenu_scr/only_pack.xml", "pack only"},
+            {"usermenu_scr/save/savenames.xml", "<Names/>"},
+            {"usermenu_scr/ten.txt", "0123456789"},
+            {"locations/hall/hall.xml", "<Location/>"},
+        },
+        res / "graphics.pac"));
+    ASSERT_TRUE(BuildPackFromEntries({{"Sounds/Fx/door.wav", "pack door"}}, res / "sounds.pac"));
+    WriteFile(res / "usermenu_scr/a.png", "disk a.png");
+    WriteFile(res / "usermenu_scr/only_disk.xml", "disk only");
+    WriteFile(res / "usermenu_scr/options/optionsconfig.xml", "<Options/>");
+    WriteFile(res / "Sounds/Fx/door.wav", "disk door");
+    WriteFile(res / "Sounds/Fx/knock.wav", "disk knock");
+    WriteSettings("<AppSettings><resource_path>" + res.string() + "</resource_path></AppSettings>");
+    stdfs::current_path(dir.Path());
+  }
+
+  void TearDown() override {
+    CResourcePacks::Release();
+    CAppConfig::Release();
+    stdfs::current_path(previousFolder);
+  }
+
+  void WriteSettings(const std::string& xml) { WriteFile(dir / "appsettings.xml", xml); }
+
+  CResourcePacks* OpenPacks() {
+    CResourcePacks* packs = CResourcePacks::GetInstance();
+    packs->OpenPacks();
+    return packs;
+  }
+
+  ScratchDir dir;
+  stdfs::path res;
+  stdfs::path previousFolder;
+};
+
+} // namespace
+
+TEST_F(ResourcePacksTest, TheResourceFolderComesFromTheSettings) {
+  CResourcePacks* packs = OpenPacks();
+  EXPECT_EQ(packs->GetPath(), res.string());
+  ASSERT_NE(packs->GetPack(0), nullptr);
+  ASSERT_NE(packs->GetPack(1), nullptr);
+  EXPECT_TRUE(packs->GetPack(0)->IsLoaded());
+  EXPECT_TRUE(packs->GetPack(1)->IsLoaded());
+  EXPECT_EQ(packs->GetPack(0)->GetPackPrefix(), res.string() + "/");
+  EXPECT_EQ(packs->GetPack(2), nullptr);
+  EXPECT_EQ(packs->GetPack(-1), nullptr);
+  EXPECT_STREQ(g_PackNames[0], "graphics.pac");
+  EXPECT_STREQ(g_PackNames[1], "sounds.pac");
+}
+
+TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
+  const char* settings[] = {
+      "<AppSettings><Edit>1</Edit></AppSettings>",
+      "<AppSettings><resource_path></resource_path></AppSettings>",
+      "<AppSettings><resource_path>", // malformed
+  };
+  for (const char* xml : settings) {
+    WriteSettings(xml);
+    EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), vt::fs::ExecutableFolder().string()) << xml;
+    CResourcePacks::Release();
+  }
+  stdfs::remove(dir / "appsettings.xml");
+  EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), vt::fs::ExecutableFolder().string());
+}
+
+TEST_F(ResourcePacksTest, TheModeDecidesWhetherPackOrDiskComesFirst) {
+  CResourcePacks* packs = OpenPacks();
+  CPackReader& graphics = *packs->GetPack(CResourcePacks::GraphicsPack);
+  CPackReader& sounds = *packs->GetPack(CResourcePacks::SoundsPack);
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  sounds.SetCurrentDir((res / "Sounds").c_str());
+  struct Row {
+    bool editor;
+    CPackReader* reader;
+    const char* name;
+    const char* expected;
+  } rows[] = {
+      {false, &graphics, "a.png", "pack a.png"},      {true, &graphics, "a.png", "disk a.png"},
+      {false, &graphics, "only_pack.xml", "pack only"}, {true, &graphics, "only_pack.xml", "pack only"},
+      {false, &graphics, "only_disk.xml", "disk only"}, {true, &graphics, "only_disk.xml", "disk only"},
+      {false, &sounds, "Fx/door.wav", "pack door"},    {true, &sounds, "Fx/door.wav", "pack door"},
+      {true, &sounds, "fx\\KNOCK.wav", "disk knock"},  {false, &graphics, "nowhere.png", "<null>"},
+      {true, &graphics, "nowhere.png", "<null>"},
+  };
+  for (const Row& row : rows) {
+    packs->SetEditorMode(row.editor);
+    EXPECT_EQ(Read(*row.reader, row.name), row.expected)
+        << row.name << (row.editor ? " in editor mode" : " in game mode");
+  }
+  EXPECT_TRUE(sounds.IsPackFirst());
+}
+
+TEST_F(ResourcePacksTest, BackslashesAndLetterCaseFindTheSameFile) {
+  CPackReader& graphics = *OpenPacks()->GetPack(0);
+  graphics.SetCurrentDir((res.string() + "\\UserMenu_Scr").c_str());
+  EXPECT_EQ(Read(graphics, "A.PNG"), "pack a.png");
+  EXPECT_EQ(Read(graphics, "SAVE\\SaveNames.XML"), "<Names/>");
+  graphics.UseDiskFirst();
+  EXPECT_EQ(Read(graphics, "A.PNG"), "disk a.png");
+  EXPECT_EQ(Read(graphics, "Options\\OPTIONSCONFIG.xml"), "<Options/>");
+  void* data = nullptr;
+  int size = 0;
+  ASSERT_TRUE(graphics.ReadFileFromPath((res.string() + "\\locations\\HALL\\hall.xml").c_str(),
+                                        &data, &size));
+  EXPECT_EQ(std::string(static_cast<char*>(data), size_t(size)), "<Location/>");
+  CPackReader::FreeBuffer(data);
+}
+
+TEST_F(ResourcePacksTest, ATextReadEndsWithANulCountedInTheSize) {
+  CPackReader& graphics = *OpenPacks()->GetPack(0);
+  WriteFile(res / "usermenu_scr/ten_disk.txt", "abcdefghij");
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  const std::pair<const char*, const char*> cases[] = {{"ten.txt", "0123456789"},
+                                                       {"ten_disk.txt", "abcdefghij"}};
+  for (const auto& [name, content] : cases) {
+    char* text = nullptr;
+    int size = 0;
+    ASSERT_EQ(graphics.ReadTextFile(name, &text, &size), text) << name;
+    ASSERT_NE(text, nullptr) << name;
+    EXPECT_EQ(size, 11) << name;
+    EXPECT_EQ(text[10], '\0') << name;
+    EXPECT_STREQ(text, content);
+    delete[] text;
+  }
+}
+
+TEST_F(ResourcePacksTest, AMissingFileGivesNullAndALogLineAndKeepsTheSize) {
+  CPackReader& graphics = *OpenPacks()->GetPack(0);
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  LogCapture log;
+  void* data = reinterpret_cast<void*>(0x1);
+  int size = 42;
+  EXPECT_EQ(graphics.ReadFile("missing.png", &data, &size), nullptr);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 42);
+  EXPECT_TRUE(log.Contains("missing.png"));
+  char* text = nullptr;
+  EXPECT_EQ(graphics.ReadTextFile("missing.xml", &text, &size), nullptr);
+  EXPECT_EQ(size, 42);
+  EXPECT_EQ(graphics.ReadFile(nullptr, &data, &size), nullptr);
+  EXPECT_EQ(graphics.ReadFile("a.png", nullptr, &size), nullptr);
+  EXPECT_EQ(graphics.ReadFile("a.png", &data, nullptr), nullptr);
+  EXPECT_EQ(data, nullptr);
+}
+
+TEST_F(ResourcePacksTest, PathsOutsideThePacksFolderReadTheDiskOnly) {
+  CPackReader& graphics = *OpenPacks()->GetPack(0);
+  // The same relative name under another folder must not be taken from the pack.
+  WriteFile(dir / "other/usermenu_scr/only_disk.xml", "other");
+  graphics.SetCurrentDir((dir / "other/usermenu_scr").c_str());
+  EXPECT_EQ(Read(graphics, "only_disk.xml"), "other");
+  EXPECT_EQ(Read(graphics, "only_pack.xml"), "<null>");
+  // Climbing out of the pack's folder with ".." does not reach into the pack either.
+  graphics.SetCurrentDir((res / "../res/usermenu_scr").c_str());
+  EXPECT_EQ(Read(graphics, "only_pack.xml"), "<null>");
+}
+
+TEST_F(ResourcePacksTest, ListsFoldersFromThePackOrTheDiskByMode) {
+  CResourcePacks* packs = OpenPacks();
+  CPackReader& graphics = *packs->GetPack(0);
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  EXPECT_EQ(Sorted(graphics.ListFiles("")),
+            (Names{"a.png", "only_pack.xml", "save/", "ten.txt"}));
+  EXPECT_EQ(graphics.ListFiles("save"), (Names{"savenames.xml"}));
+  EXPECT_EQ(graphics.ListFiles("SAVE\\"), (Names{"savenames.xml"}));
+  // Not in the pack: the disk's folder.
+  EXPECT_EQ(graphics.ListFiles("options"), (Names{"optionsconfig.xml"}));
+  packs->SetEditorMode(true);
+  EXPECT_EQ(Sorted(graphics.ListFiles("")),
+            (Names{"a.png", "only_disk.xml", "options/"}));
+  // Not on disk: the pack's folder.
+  EXPECT_EQ(graphics.ListFiles("save"), (Names{"savenames.xml"}));
+  EXPECT_TRUE(graphics.ListFiles("nowhere").empty());
+  graphics.SetCurrentDir(res.c_str());
+  EXPECT_EQ(graphics.ListFiles("locations/hall"), (Names{"hall.xml"}));
+}
+
+TEST_F(ResourcePacksTest, AListingNeedsTheWholeFolderName) {
+  CPackReader& sounds = *OpenPacks()->GetPack(1);
+  sounds.SetCurrentDir(res.c_str());
+  EXPECT_EQ(sounds.ListFiles("sounds"), (Names{"Fx/"}));
+  EXPECT_TRUE(sounds.ListFiles("sound").empty());
+  EXPECT_TRUE(sounds.ListFiles("Sounds/F").empty());
+
+  // A pack kept in a folder of its own: a path that is only the start of that folder's name
+  // must not list the pack's top.
+  ASSERT_TRUE(BuildPackFromEntries({{"door.wav", "x"}}, dir / "sounds/sounds.pac"));
+  CPackReader reader;
+  ASSERT_TRUE(reader.Load((dir / "sounds/sounds.pac").c_str()));
+  EXPECT_EQ(reader.ListFilesFromPath((dir / "sounds").c_str()), (Names{"door.wav"}));
+  EXPECT_TRUE(reader.ListFilesFromPath((dir / "sound").c_str()).empty());
+  EXPECT_TRUE(reader.ListFilesFromPath((dir.Path().string() + "/soundsX").c_str()).empty());
+}
+
+TEST_F(ResourcePacksTest, AMissingResourceFolderLeavesEveryReadEmpty) {
+  WriteSettings("<AppSettings><resource_path>" + (dir / "gone").string() +
+                "</resource_path></AppSettings>");
+  LogCapture log;
+  CResourcePacks* packs = OpenPacks();
+  EXPECT_TRUE(log.Contains("resource folder"));
+  EXPECT_TRUE(log.Contains((dir / "gone").string()));
+  CPackReader& graphics = *packs->GetPack(0);
+  EXPECT_FALSE(graphics.IsLoaded());
+  graphics.SetCurrentDir((dir / "gone/usermenu_scr").c_str());
+  EXPECT_EQ(Read(graphics, "a.png"), "<null>");
+  EXPECT_TRUE(graphics.ListFiles("").empty());
+}
+
+TEST_F(ResourcePacksTest, BrokenPacksFallBackToTheFolders) {
+  WriteFile(res / "graphics.pac", "");
+  std::string sounds = ReadFile(res / "sounds.pac");
+  WriteFile(res / "sounds.pac", sounds.substr(0, sounds.size() / 2));
+  LogCapture log;
+  CResourcePacks* packs = OpenPacks();
+  EXPECT_TRUE(log.Contains("graphics.pac"));
+  EXPECT_TRUE(log.Contains("sounds.pac"));
+  EXPECT_FALSE(packs->GetPack(0)->IsLoaded());
+  EXPECT_FALSE(packs->GetPack(1)->IsLoaded());
+  packs->GetPack(0)->SetCurrentDir((res / "usermenu_scr").c_str());
+  EXPECT_EQ(Read(*packs->GetPack(0), "a.png"), "disk a.png");
+  packs->GetPack(1)->SetCurrentDir(res.c_str());
+  EXPECT_EQ(Read(*packs->GetPack(1), "sounds/fx/door.wav"), "disk door");
+}
+
+TEST_F(ResourcePacksTest, ADamagedPackEntryIsReadFromTheDiskInstead) {
+  ASSERT_TRUE(BuildPackFromEntries({{"usermenu_scr/a.png", "PACKDATA-PACKDATA"}},
+                                   res / "graphics.pac"));
+  std::string bytes = ReadFile(res / "graphics.pac");
+  bytes[bytes.find("PACKDATA") + 2] = '!';
+  WriteFile(res / "graphics.pac", bytes);
+  CPackReader& graphics = *OpenPacks()->GetPack(0);
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  LogCapture log;
+  EXPECT_EQ(Read(graphics, "a.png"), "disk a.png");
+  EXPECT_TRUE(log.Contains("damaged"));
+}
+
+TEST_F(ResourcePacksTest, ReopeningOverABrokenPackKeepsTheOpenOne) {
+  CResourcePacks* packs = OpenPacks();
+  WriteFile(res / "graphics.pac", "garbage, not a pack");
+  packs->OpenPacks();
+  CPackReader& graphics = *packs->GetPack(0);
+  EXPECT_TRUE(graphics.IsLoaded());
+  graphics.SetCurrentDir((res / "usermenu_scr").c_str());
+  EXPECT_EQ(Read(graphics, "only_pack.xml"), "pack only");
+}
+
+TEST(PackReader, WithoutACurrentFolderNamesStandAsGiven) {
+  ScratchDir dir;
+  WriteFile(dir / "loose.txt", "loose");
+  CPackReader reader;
+  EXPECT_STREQ(reader.GetCurrentDir(), "");
+  EXPECT_EQ(Read(reader, (dir / "loose.txt").string()), "loose");
+  reader.SetCurrentDir(nullptr);
+  EXPECT_EQ(Read(reader, (dir / "LOOSE.TXT").string()), "loose");
+}
+
+TEST(PackReader, APackInTheWorkingFolderAnswersRelativePathsOnly) {
+  ScratchDir dir;
+  auto previous = stdfs::current_path();
+  stdfs::current_path(dir.Path());
+  ASSERT_TRUE(BuildPackFromEntries({{"a/x.txt", "in pack"}}, "graphics.pac"));
+  CPackReader reader;
+  ASSERT_TRUE(reader.Load("graphics.pac"));
+  EXPECT_EQ(reader.GetPackPrefix(), "");
+  EXPECT_EQ(Read(reader, "a\\X.txt"), "in pack");
+  EXPECT_EQ(Read(reader, "/a/x.txt"), "<null>");
+  EXPECT_EQ(Read(reader, "../a/x.txt"), "<null>");
+  stdfs::current_path(previous);
+}
+
+TEST(FileFinder, WalksAFolderFoundIgnoringCase) {
+  ScratchDir dir;
+  WriteFile(dir / "Data/b.xml", "");
+  stdfs::create_directories(dir / "Data/Sub");
+  CFileFinder finder;
+  Names names;
+  for (bool more = finder.FindFirst((dir / "data").c_str()); more; more = finder.FindNext())
+    names.push_back(finder.GetName() + (finder.IsDirectory() ? "/" : ""));
+  EXPECT_EQ(Sorted(names), (Names{"Sub/", "b.xml"}));
+  EXPECT_FALSE(finder.IsValid());
+  EXPECT_EQ(finder.GetName(), "");
+  EXPECT_FALSE(finder.FindFirst((dir / "missing").c_str()));
+  EXPECT_FALSE(finder.FindFirst((dir / "Data/Sub").c_str())); // empty
+  EXPECT_FALSE(finder.FindFirst(nullptr));
+}
