@@ -1,0 +1,33 @@
+#include "logic/AnimationDef.h"
+
+#include <utility>
+
+#include "logic/XmlSections.h"
+
+CAnimationDef::CAnimationDef(std::string id, std::string name, std::string character,
+                             std::string group)
+    : m_strId(std::move(id)), m_strName(std::move(name)), m_strCharacter(std::move(character)),
+      m_strGroup(std::move(group)) {}
+
+void CAnimationDef::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  doc->GetStringAttribute("name", &m_strName);
+  doc->GetStringAttribute("id", &m_strId);
+  doc->GetStringAttribute("character", &m_strCharacter);
+  doc->GetStringAttribute("group", &m_strGroup);
+  m_strPath += "[@id=\"" + m_strId + "\"]";
+  doc->EndElement();
+}
+
+int CAnimationDef::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CAnimationDef>>& out) {
+  out.clear();
+  const CXmlSection section = CXmlSection::Find(doc, "Animations");
+  out.reserve(static_cast<size_t>(section.Count("Animation")));
+  section.ForEachRecord(doc, "Animation", [&](int) {
+    auto definition = std::make_unique<CAnimationDef>();
+    definition->SetPath("Game/Animations/Animation");
+    definition->DeSerialize(doc);
+    out.push_back(std::move(definition));
+  });
+  return static_cast<int>(out.size());
+}

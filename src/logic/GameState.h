@@ -1,0 +1,88 @@
+#pragma once
+// The game state: the one owner of the trigger list, and the record of a saved game.
+//
+// The trigger set is fixed by data: the list is built from the "Triggers" section of a game
+// file when the game model loads, or of a save file when a game loads, and is replaced as a
+// whole; nothing creates a trigger at run time (setting a trigger that is not in the list
+// changes nothing). Between loads only states change, so a CTrigger* stays valid until the
+// list is next replaced. Ids and names may repeat: every look-up returns the first trigger in
+// list order (names compared ignoring ASCII case).
+//
+// Look-ups by id and by name are answered from an index built when the list is replaced, so a
+// condition with many trigger references stays cheap over thousands of triggers.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/XmlDocument.h"
+#include "logic/Trigger.h"
+
+using CTriggerList = std::vector<std::unique_ptr<CTrigger>>;
+
+class CGameState : public CXmlSerializable {
+public:
+  static CGameState* GetInstance();
+  // Destroys the object (and its triggers); the next GetInstance makes a new, empty one.
+  static void Release();
+
+  // The saved game. For now: the trigger list ("Triggers", as SerializeTriggers and
+  // DeSerializeTriggers); the other sections of a save file join when saved games do.
+  void Serialize(CXmlDocument* doc) override;
+  void DeSerialize(CXmlDocument* doc) override;
+
+  // Replaces the trigger list with the "Triggers" section under the document's root
+  // (ReadTriggers, then SetTriggers). A document without that section, or with an empty one,
+  // leaves the list empty. Logs "triggers count (%d)" to "Astel".
+  virtual void DeSerializeTriggers(CXmlDocument* doc);
+  // Appends "Triggers" with one "Trigger" per trigger in list order; an empty list writes
+  // nothing at all.
+  virtual void SerializeTriggers(CXmlDocument* doc);
+
+  // Reads the "Triggers" section under the document's root into a new list, without touching
+  // the game state (so a loader can build a whole model and adopt it only on success).
+  // Records that are not "Trigger" elements are skipped with a log line; duplicate ids and
+  // names are logged and kept (the first wins every look-up). Returns the number read.
+  static int ReadTriggers(CXmlDocument* doc, CTriggerList& triggers);
+
+  // Replaces the whole list (null entries are dropped) and rebuilds the look-up index.
+  void SetTriggers(CTriggerList triggers);
+  // Deletes every trigger.
+  void RemoveAllTriggers();
+
+  // The first trigger with this id; null when none, after logging "Trigger doesn't exist (%d)".
+  CTrigger* GetTrigger(int id);
+  // The first trigger whose name equals name ignoring case; null when none, after logging
+  // "Trigger doesn't exist (%s)".
+  CTrigger* GetTrigger(const std::string& name);
+  // The same two without the log line, for callers that only ask.
+  CTrigger* FindTrigger(int id) const;
+  CTrigger* FindTrigger(const std::string& name) const;
+
+  // The list itself, in the order of the document it was read from (no null entries).
+  int GetTriggerCount() const { return static_cast<int>(m_Triggers.size()); }
+  CTrigger* GetTriggerAt(int index) const;
+  const CTriggerList& GetTriggers() const { return m_Triggers; }
+
+  // ---- the saved game's record (written and read with the saved game)
+  std::string m_strCurrentLocation; // the location on screen
+  std::string m_strActId;           // the act's id
+  std::string m_strActPath;         // the game file's path as the game loaded it
+  int m_nTevoX = 0;
+  int m_nTevoY = 0;
+  int m_nBramselX = 0;
+  int m_nBramselY = 0;
+  int m_nTevoVisible = 1;           // 0 or 1
+  int m_nBramselVisible = 1;
+  int m_nTevoDirection = -1;        // 1..8 ("A".."H"), 0 when the character was not found
+  int m_nBramselDirection = -1;
+
+private:
+  CGameState() = default;
+  void RebuildIndex();
+
+  CTriggerList m_Triggers;
+  std::unordered_map<int, CTrigger*> m_TriggerById;            // first trigger of each id
+  std::unordered_map<std::string, CTrigger*> m_TriggerByName;  // keyed by the lower-case name
+};

@@ -1,0 +1,49 @@
+#include "logic/InventoryReactions.h"
+
+#include <utility>
+
+#include "logic/TableLog.h"
+#include "logic/XmlSections.h"
+#include "platform/fs/FileSystem.h"
+
+CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
+    : m_strId1(std::move(id1)), m_strId2(std::move(id2)), m_strClipId(std::move(clipId)) {}
+
+void CReaction::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  doc->GetStringAttribute("id1", &m_strId1);
+  doc->GetStringAttribute("id2", &m_strId2);
+  doc->GetStringAttribute("clip_id", &m_strClipId);
+  doc->EndElement();
+}
+
+void CInventoryReactions::DeSerialize(CXmlDocument* doc) {
+  m_Rows.clear();
+  const CXmlSection section = CXmlSection::Find(doc, "Reactions");
+  const int count = section.Count("Reaction");
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventoryReactions::DeSerialize", "reactions count (%d)",
+         count);
+  m_Rows.reserve(static_cast<size_t>(count));
+  section.ForEachRecord(doc, "Reaction", [&](int) {
+    auto row = std::make_unique<CReaction>();
+    row->DeSerialize(doc);
+    m_Rows.push_back(std::move(row));
+  });
+}
+
+std::string CInventoryReactions::GetClipId(const std::string& a, const std::string& b) const {
+  using vt::fs::EqualsNoCase;
+  for (const auto& row : m_Rows) {
+    const bool forward = EqualsNoCase(row->GetId1(), a) && EqualsNoCase(row->GetId2(), b);
+    const bool backward = EqualsNoCase(row->GetId1(), b) && EqualsNoCase(row->GetId2(), a);
+    if (forward || backward) return row->GetClipId();
+  }
+  vt::logic::LogLookupMiss("CInventoryReactions::GetClipId",
+                           "Clip id doesn't exist for reaction (%s, %s)", a.c_str(), b.c_str());
+  return std::string();
+}
+
+const CReaction* CInventoryReactions::GetRow(int index) const {
+  if (index < 0 || index >= GetRowCount()) return nullptr;
+  return m_Rows[static_cast<size_t>(index)].get();
+}

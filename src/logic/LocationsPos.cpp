@@ -1,0 +1,79 @@
+#include "logic/LocationsPos.h"
+
+#include "logic/TableLog.h"
+#include "logic/XmlSections.h"
+#include "platform/fs/FileSystem.h"
+
+namespace {
+
+// Keeps a direction whose first letter is "A" to "H" (a small letter becomes its capital, as
+// the turn action reads it); drops any other, so the character keeps its direction.
+void CheckDirection(std::string& direction, const char* attribute, const std::string& record) {
+  if (direction.empty()) return;
+  const char letter = direction[0];
+  if (letter >= 'a' && letter <= 'h') direction[0] = static_cast<char>(letter - 'a' + 'A');
+  if (direction[0] >= 'A' && direction[0] <= 'H') return;
+  vt::logic::LogDataProblem("CLocationPos::DeSerialize",
+                            "%s: \"%s\" is \"%s\", not a direction \"A\" to \"H\"; the "
+                            "character keeps its direction",
+                            record.c_str(), attribute, direction.c_str());
+  direction.clear();
+}
+
+} // namespace
+
+void CLocationPos::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  doc->GetStringAttribute("source", &m_strSource);
+  doc->GetStringAttribute("dest", &m_strDest);
+  const std::string record = "Placement (" + m_strSource + ", " + m_strDest + ")";
+  vt::logic::ReadIntAttribute(doc, "tevo_x", m_nTevoX, record);
+  vt::logic::ReadIntAttribute(doc, "tevo_y", m_nTevoY, record);
+  vt::logic::ReadIntAttribute(doc, "bramsel_x", m_nBramselX, record);
+  vt::logic::ReadIntAttribute(doc, "bramsel_y", m_nBramselY, record);
+  doc->GetStringAttribute("tevo_direction", &m_strTevoDirection);
+  doc->GetStringAttribute("bramsel_direction", &m_strBramselDirection);
+  CheckDirection(m_strTevoDirection, "tevo_direction", record);
+  CheckDirection(m_strBramselDirection, "bramsel_direction", record);
+  doc->EndElement();
+}
+
+void CLocationsPos::DeSerialize(CXmlDocument* doc) {
+  m_Rows.clear();
+  const CXmlSection section = CXmlSection::Find(doc, "LocationsPositions");
+  const int count = section.Count("Locationpos");
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CLocationsPos::DeSerialize", "locations positions count (%d)",
+         count);
+  m_Rows.reserve(static_cast<size_t>(count));
+  section.ForEachRecord(doc, "Locationpos", [&](int) {
+    auto row = std::make_unique<CLocationPos>();
+    row->DeSerialize(doc);
+    m_Rows.push_back(std::move(row));
+  });
+}
+
+bool CLocationsPos::GetCharsPos(const std::string& source, const std::string& dest, int& tevoX,
+                                int& tevoY, int& bramselX, int& bramselY,
+                                std::string& tevoDirection,
+                                std::string& bramselDirection) const {
+  for (const auto& row : m_Rows) {
+    if (!vt::fs::EqualsNoCase(row->m_strSource, source) || !vt::fs::EqualsNoCase(row->m_strDest, dest))
+      continue;
+    tevoX = row->m_nTevoX;
+    tevoY = row->m_nTevoY;
+    bramselX = row->m_nBramselX;
+    bramselY = row->m_nBramselY;
+    tevoDirection = row->m_strTevoDirection;
+    bramselDirection = row->m_strBramselDirection;
+    return true;
+  }
+  vt::logic::LogLookupMiss("CLocationsPos::GetCharsPos",
+                           "Characters positions doesn't exist for locations postions (%s, %s)",
+                           source.c_str(), dest.c_str());
+  return false;
+}
+
+const CLocationPos* CLocationsPos::GetRow(int index) const {
+  if (index < 0 || index >= GetRowCount()) return nullptr;
+  return m_Rows[static_cast<size_t>(index)].get();
+}

@@ -1,0 +1,63 @@
+#include "logic/Trigger.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "logic/TableLog.h"
+#include "logic/XmlSections.h"
+
+namespace {
+
+std::string TrimmedLower(std::string text) {
+  auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  size_t start = 0;
+  while (start < text.size() && isSpace(static_cast<unsigned char>(text[start]))) ++start;
+  text.erase(0, start);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+} // namespace
+
+CTrigger::CTrigger(std::string name, int id, bool state)
+    : m_strName(std::move(name)), m_bState(state), m_nId(id) {}
+
+void CTrigger::Serialize(CXmlDocument* doc) {
+  doc->AddChild("Trigger");
+  doc->SetStringAttribute("name", m_strName);
+  doc->SetTextAttribute("state", m_bState ? "true" : "false");
+  doc->SetStringAttribute("id", std::to_string(m_nId));
+  doc->GoToParent();
+}
+
+void CTrigger::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  doc->GetStringAttribute("name", &m_strName);
+
+  std::string state;
+  doc->GetStringAttribute("state", &state);
+  m_bState = TrimmedLower(state) == "true";
+
+  std::string idText;
+  if (doc->GetStringAttribute("id", &idText) == XML_SUCCESS) {
+    switch (vt::logic::ScanInt32(idText, m_nId)) {
+    case vt::logic::EIdScan::Ok:
+      break;
+    case vt::logic::EIdScan::NoNumber:
+      vt::logic::LogDataProblem("CTrigger::DeSerialize",
+                                "Trigger \"%s\": id \"%s\" is not a number; id %d is kept",
+                                m_strName.c_str(), idText.c_str(), m_nId);
+      break;
+    case vt::logic::EIdScan::OutOfRange:
+      vt::logic::LogDataProblem("CTrigger::DeSerialize",
+                                "Trigger \"%s\": id \"%s\" is out of range; id %d is kept",
+                                m_strName.c_str(), idText.c_str(), m_nId);
+      break;
+    }
+  }
+  m_strPath += "[@id=\"" + idText + "\"]";
+  doc->EndElement();
+}

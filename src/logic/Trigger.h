@@ -1,0 +1,41 @@
+#pragma once
+// A trigger: one of the game's named booleans (the map is hidden, a location was visited, an
+// item is held). Conditions and the "settrigger" action address a trigger by its id; location
+// entry, the map and the end-of-game test by its name. Name and id never change after reading;
+// the state is written by the clip actions, location entry and the debug trigger editor.
+//
+// XML (in the game file and in a save alike): <Trigger name="..." state="true|false" id="12"/>.
+
+#include <string>
+
+#include "foundation/XmlDocument.h"
+
+class CTrigger : public CXmlSerializable {
+public:
+  CTrigger() = default;
+  CTrigger(std::string name, int id, bool state);
+
+  // Appends one "Trigger" element with "name", "state" and "id", in that order.
+  void Serialize(CXmlDocument* doc) override;
+  // Steps onto the next element (NextElement), reads it and leaves it (EndElement):
+  //   "name" as written; "state" true only for "true" ignoring case and surrounding white
+  //   space; "id" the decimal number at the start of the text ("12abc" is 12). A missing
+  //   attribute leaves the field as it was; an id that is not a number, or does not fit in 32
+  //   bits, leaves the id as it was and is logged. Appends [@id="<id text>"] to the path.
+  void DeSerialize(CXmlDocument* doc) override;
+
+  const std::string& GetName() const { return m_strName; }
+  int GetId() const { return m_nId; }
+  bool GetState() const { return m_bState; }
+  void SetState(bool state) { m_bState = state; }
+
+  // The record's own XPath: the list reader sets "Game/Triggers/Trigger" before reading.
+  const std::string& GetPath() const { return m_strPath; }
+  void SetPath(const std::string& path) { m_strPath = path; }
+
+private:
+  std::string m_strName;
+  bool m_bState = false;
+  int m_nId = 0;
+  std::string m_strPath;
+};

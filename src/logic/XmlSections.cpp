@@ -1,0 +1,97 @@
+#include "logic/XmlSections.h"
+
+#include "foundation/XmlFile.h"
+#include "foundation/XmlScan.h"
+#include "logic/TableLog.h"
+
+namespace {
+
+std::string SourceOf(CXmlDocument* doc) {
+  if (auto* file = dynamic_cast<CXmlFile*>(doc); file && !file->GetFileName().empty())
+    return "\"" + file->GetFileName() + "\"";
+  return "the document";
+}
+
+vt::xml::Node RootElementOf(CXmlDocument* doc) {
+  // Climb from where the cursor stands; with no current element, stand on the root for a
+  // moment and come back to where the cursor stood.
+  vt::xml::Node node = doc->GetPosition().element;
+  if (node.IsNull()) {
+    const CXmlDocument::SPosition start = doc->GetPosition();
+    doc->GoToFirstChild();
+    node = doc->GetPosition().element;
+    doc->SetPosition(start);
+    return node;
+  }
+  while (node.Parent().IsElement()) node = node.Parent();
+  return node;
+}
+
+} // namespace
+
+CXmlSection CXmlSection::Find(CXmlDocument* doc, const std::string& sectionName) {
+  CXmlSection section;
+  section.m_strName = sectionName;
+  if (!doc) return section;
+  section.m_strSource = SourceOf(doc);
+  section.m_element = RootElementOf(doc).ChildElement(sectionName);
+  return section;
+}
+
+CXmlSection CXmlSection::Root(CXmlDocument* doc) {
+  CXmlSection section;
+  if (!doc) return section;
+  section.m_strSource = SourceOf(doc);
+  section.m_element = RootElementOf(doc);
+  section.m_strName = section.m_element.Name();
+  return section;
+}
+
+int CXmlSection::Count(const std::string& recordName) const {
+  return m_element.CountChildElements(recordName);
+}
+
+void CXmlSection::StandBefore(CXmlDocument* doc, const vt::xml::Node& previous) const {
+  // NextElement from the section with the flag false enters its first child element; from a
+  // sibling with the flag true it moves to the next sibling element.
+  if (previous.IsNull()) doc->SetPosition({m_element, false});
+  else doc->SetPosition({previous, true});
+}
+
+void CXmlSection::ReportStray(const vt::xml::Node& child, const std::string& recordName) const {
+  vt::logic::LogDataProblem("CXmlSection::ForEachRecord",
+                            "Element <%s> in section <%s> of %s is not a <%s>; skipped",
+                            child.Name(), m_strName.c_str(), m_strSource.c_str(),
+                            recordName.c_str());
+}
+
+namespace vt::logic {
+
+EIdScan ScanInt32(std::string_view text, int& value) {
+  int scanned = 0;
+  const vt::xmlscan::SScan scan = vt::xmlscan::ScanInt(text, scanned);
+  if (scan.result != vt::xmlscan::EScan::Value) return EIdScan::NoNumber;
+  if (scan.clamped) return EIdScan::OutOfRange;
+  value = scanned;
+  return EIdScan::Ok;
+}
+
+bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record) {
+  std::string text;
+  if (doc->GetStringAttribute(name, &text) != XML_SUCCESS) return false;
+  switch (ScanInt32(text, value)) {
+  case EIdScan::Ok:
+    return true;
+  case EIdScan::NoNumber:
+    LogDataProblem("ReadIntAttribute", "%s: \"%s\" is not a number (\"%s\"); %d is kept",
+                   record.c_str(), name, text.c_str(), value);
+    return false;
+  case EIdScan::OutOfRange:
+    LogDataProblem("ReadIntAttribute", "%s: \"%s\" is out of range (\"%s\"); %d is kept",
+                   record.c_str(), name, text.c_str(), value);
+    return false;
+  }
+  return false;
+}
+
+} // namespace vt::logic

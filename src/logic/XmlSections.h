@@ -1,0 +1,104 @@
+#pragma once
+// Reading the game's tables by section name.
+//
+// A table of the game file (or of a save, or of the saves map) is one section element whose
+// children are the table's records, e.g. Game / Triggers / Trigger. A reader finds its section
+// by name under the root element and walks the section's own children, so a missing or empty
+// section, or a stray element, never shifts what the next reader sees; nothing is counted by a
+// query over the whole document.
+//
+//     const CXmlSection section = CXmlSection::Find(doc, "Triggers");
+//     triggers.reserve(section.Count("Trigger"));
+//     section.ForEachRecord(doc, "Trigger", [&](int) {
+//       auto trigger = std::make_unique<CTrigger>();
+//       trigger->DeSerialize(doc);      // positional: NextElement ... EndElement
+//       triggers.push_back(std::move(trigger));
+//     });
+//
+// For each record the cursor is stood just before the record's element, so a record's
+// positional DeSerialize (NextElement onto its element, its getters, EndElement) reads exactly
+// that element. Afterwards the cursor is back where it stood before the walk.
+//
+// Also here: the number scan the tables use for ids written as text.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "foundation/XmlDocument.h"
+#include "platform/xml/XmlTree.h"
+
+class CXmlSection {
+public:
+  // The first element named sectionName (exactly, as XPath compares) directly under the root
+  // element. A document without it gives a section that is not found and has no records.
+  // The cursor is not moved.
+  static CXmlSection Find(CXmlDocument* doc, const std::string& sectionName);
+  // The root element itself, for files whose root holds the records (the saves map).
+  static CXmlSection Root(CXmlDocument* doc);
+
+  bool IsFound() const { return !m_element.IsNull(); }
+  const std::string& GetName() const { return m_strName; }
+  // Names the document in log lines: the file name when the cursor is a file.
+  const std::string& GetSource() const { return m_strSource; }
+
+  // The number of child elements named recordName (exactly).
+  int Count(const std::string& recordName) const;
+
+  // Calls read(index) for each child element named recordName, in document order, with the
+  // cursor stood so that a positional DeSerialize steps onto that element; index counts the
+  // records from 0. Any other child element is skipped with a log line naming it. Returns the
+  // number of records; the cursor ends where it stood before the call.
+  template <class ReadRecord>
+  int ForEachRecord(CXmlDocument* doc, const std::string& recordName, ReadRecord&& read) const;
+
+private:
+  void StandBefore(CXmlDocument* doc, const vt::xml::Node& previous) const;
+  void ReportStray(const vt::xml::Node& child, const std::string& recordName) const;
+
+  vt::xml::Node m_element;
+  std::string m_strName;
+  std::string m_strSource;
+};
+
+template <class ReadRecord>
+int CXmlSection::ForEachRecord(CXmlDocument* doc, const std::string& recordName,
+                               ReadRecord&& read) const {
+  if (!doc || m_element.IsNull()) return 0;
+  const CXmlDocument::SPosition start = doc->GetPosition();
+  int index = 0;
+  vt::xml::Node previous;
+  for (vt::xml::Node child = m_element.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    if (recordName == child.Name()) {
+      StandBefore(doc, previous);
+      read(index++);
+    } else {
+      ReportStray(child, recordName);
+    }
+    previous = child;
+  }
+  doc->SetPosition(start);
+  return index;
+}
+
+namespace vt::logic {
+
+enum class EIdScan {
+  Ok,         // a number that fits in 32 bits
+  NoNumber,   // the text does not start with a number (after white space)
+  OutOfRange, // a number beyond the 32-bit range
+};
+
+// Reads a signed decimal integer from the start of the text, after white space, as "%ld"
+// would; the number ends at the first character that cannot continue it ("12abc" is 12).
+// value is set only for Ok.
+EIdScan ScanInt32(std::string_view text, int& value);
+
+// Reads an integer attribute of the cursor's current element with ScanInt32. A missing
+// attribute leaves value unchanged silently; one that is not a number or does not fit leaves it
+// unchanged and is logged, naming the record (e.g. "Placement (hall, yard)") and the attribute.
+// Returns true when value was set.
+bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record);
+
+} // namespace vt::logic
