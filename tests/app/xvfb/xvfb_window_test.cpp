@@ -1,0 +1,189 @@
+// A real window on a private X server (Xvfb): the texture font is drawn and read back, then a
+// key and a mouse click are injected through the X server (xdotool) and must show up in the
+// input snapshot. Skips only when Xvfb is not installed.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "app/InputSnapshot.h"
+#include "app/TextureFont.h"
+#include "platform/gfx/RenderDevice.h"
+
+namespace {
+
+const char* const kTitle = "Vantrelle under Xvfb";
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(folders.substr(start, end - start)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    start = end + 1;
+  }
+  return {};
+}
+
+// A private X server on a free display, chosen by the server itself (-displayfd), stopped
+// when the object dies.
+class CXvfb {
+public:
+  bool Start(const std::string& program) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    m_pid = fork();
+    if (m_pid == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 2);
+      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+            "1024x768x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (m_pid < 0) return false;
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) return false;
+    m_display = ":" + number;
+    return true;
+  }
+  ~CXvfb() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      int status = 0;
+      waitpid(m_pid, &status, 0);
+    }
+  }
+  const std::string& Display() const { return m_display; }
+
+private:
+  pid_t m_pid = -1;
+  std::string m_display;
+};
+
+// Mesa's software GL driver keeps a few allocations for the life of the process (suppressed
+// in tests/lsan.supp by its name). When SDL unloads the driver at shut-down, those stacks
+// name no library any more and cannot be suppressed, so the driver is pinned in memory.
+void PinGlDriver() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+    if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Reads snapshots until the condition holds or two seconds pass.
+bool ReadUntil(CInputSnapshot& input, SInputState& state,
+               const std::function<bool(const SInputState&)>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    input.ReadInput(&state);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (condition(state)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  const std::string xdotool = FindProgram("xdotool");
+  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed to inject input (tools/install-deps.sh)";
+
+  CXvfb server;
+  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
+  setenv("DISPLAY", server.Display().c_str(), 1);
+  unsetenv("SDL_VIDEODRIVER"); // the tests' default is the dummy driver
+  PinGlDriver();
+  const std::string x = "DISPLAY=" + server.Display() + " " + xdotool + " ";
+
+  {
+    CRenderDevice device;
+    SRenderDeviceParams params;
+    params.windowTitle = kTitle;
+    ASSERT_TRUE(device.Create(params)) << device.LastError();
+    CTextureFont font("DejaVu Sans", 18, FontBold, 238);
+    ASSERT_TRUE(font.InitDeviceObjects(&device));
+    ASSERT_TRUE(font.RestoreDeviceObjects());
+
+    // Draw, present, read the picture back.
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000);
+    ASSERT_TRUE(font.DrawText(100, 100, 0xFFFFFF00, "Zażółć gęślą jaźń", 0));
+    device.EndScene();
+    SImageRGBA picture;
+    ASSERT_TRUE(device.ReadGamePicture(picture));
+    ASSERT_TRUE(device.Present());
+    long yellow = 0, elsewhere = 0;
+    for (int yy = 0; yy < picture.height; ++yy)
+      for (int xx = 0; xx < picture.width; ++xx) {
+        const uint8_t* p = picture.At(xx, yy);
+        const bool inText = xx >= 90 && xx < 400 && yy >= 95 && yy < 140;
+        (inText ? yellow : elsewhere) += p[0] + p[1] + p[2];
+        if (inText) EXPECT_LE(p[2], 2) << "yellow text has no blue, at " << xx << "," << yy;
+      }
+    EXPECT_GT(yellow, 255 * 2 * 200);
+    EXPECT_EQ(elsewhere, 0);
+    Shell("DISPLAY=" + server.Display() + " import -window root \"" +
+        (std::filesystem::path(VT_TEST_OUTPUT_DIR) / "xvfb_window.png").string() +
+        "\" 2>/dev/null");
+
+    // Input through the X server.
+    CInputSnapshot input;
+    const uint32_t window = vt::input::WindowIdOf(device.SdlWindow());
+    input.SetWindows(window, window);
+    ASSERT_TRUE(input.CreateInput(window));
+    ASSERT_EQ(Shell(x + "search --sync --name \"" + std::string(kTitle) +
+                  "\" windowfocus --sync mousemove --window %1 200 150 > /dev/null"),
+              0);
+    SInputState state;
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.x == 200 && s.y == 150; }))
+        << "cursor at " << state.x << "," << state.y;
+
+    ASSERT_EQ(Shell(x + "keydown Escape"), 0);
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return IsKeyDown(s, vt::input::DIK_ESCAPE); }));
+    ASSERT_EQ(Shell(x + "keyup Escape"), 0);
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return !IsKeyDown(s, vt::input::DIK_ESCAPE); }));
+
+    // AltGr with a letter: the keys the save-name typing turns into a Polish capital.
+    ASSERT_EQ(Shell(x + "keydown Alt_R keydown s"), 0);
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) {
+      return IsKeyDown(s, vt::input::DIK_RMENU) && IsKeyDown(s, vt::input::DIK_S);
+    }));
+    ASSERT_EQ(Shell(x + "keyup s keyup Alt_R"), 0);
+
+    ASSERT_EQ(Shell(x + "mousedown 1"), 0);
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0x80; }));
+    ASSERT_EQ(Shell(x + "mouseup 1"), 0);
+    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0; }));
+    EXPECT_EQ(state.x, 200);
+    EXPECT_EQ(state.y, 150);
+
+    input.ReleaseInput();
+  }
+  SDL_Quit();
+}
