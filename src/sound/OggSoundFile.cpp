@@ -91,25 +91,48 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   }
   const int channels = m_stream.GetChannels(0);
   const long rate = m_stream.GetRate(0);
-  const int64_t frames = m_stream.GetPcmTotal();
-  if (channels < 1 || channels > 2 || rate < 1 || rate > 1000000 || frames < 0) {
+  if (channels < 1 || channels > 2 || rate < 1 || rate > 1000000) {
     VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
-           "Sound \"%s\" has an unusable format (%d channels, %ld Hz, length %lld)",
-           m_name.c_str(), channels, rate, static_cast<long long>(frames));
+           "Sound \"%s\" has an unusable format (%d channels, %ld Hz)", m_name.c_str(), channels,
+           rate);
     m_stream.Clear();
     return E_FAIL;
   }
   m_format = SWaveFormat::Pcm(uint16_t(channels), uint32_t(rate), 16);
-  // The length is fixed here, in 64 bits, so a lying last page cannot wrap it.
+  // The length is fixed here, in 64 bits, so a lying last page cannot wrap it: the links
+  // from the first on that keep its format (a later format ends the sound, see Read).
+  int64_t frames = 0;
+  for (int link = 0; link < m_stream.GetLinkCount(); ++link) {
+    if (m_stream.GetChannels(link) != channels || m_stream.GetRate(link) != rate) break;
+    const int64_t linkFrames = m_stream.GetPcmTotal(link);
+    if (linkFrames < 0) {
+      VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+             "Sound \"%s\" has no readable length: %s", m_name.c_str(),
+             COggVorbisStream::ErrorText(int(linkFrames)));
+      m_stream.Clear();
+      return E_FAIL;
+    }
+    frames += linkFrames;
+  }
   const uint64_t bytes = uint64_t(frames) * m_format.blockAlign;
-  if (bytes > UINT32_MAX) {
+  const uint32_t largest = UINT32_MAX / m_format.blockAlign * m_format.blockAlign;
+  if (bytes > largest) {
     VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" claims %llu decoded bytes; counted as %u", m_name.c_str(),
-           static_cast<unsigned long long>(bytes), UINT32_MAX / m_format.blockAlign * m_format.blockAlign);
+           static_cast<unsigned long long>(bytes), largest);
   }
-  m_size = bytes > UINT32_MAX ? UINT32_MAX / m_format.blockAlign * m_format.blockAlign : uint32_t(bytes);
+  m_size = uint32_t(std::min<uint64_t>(bytes, largest));
+  // Opening a chained stream scans every part and leaves vorbisfile in the last one;
+  // decoding starts from the first.
+  if (m_stream.RawSeek(0) != 0) {
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" cannot be rewound", m_name.c_str());
+    m_stream.Clear();
+    return E_FAIL;
+  }
   m_open = true;
   m_endOfData = false;
+  m_pendingBytes = m_pendingOffset = 0;
   return S_OK;
 }
 
@@ -121,6 +144,7 @@ HRESULT COggSoundFile::Close() {
   m_size = 0;
   m_open = false;
   m_endOfData = false;
+  m_pendingBytes = m_pendingOffset = 0;
   return S_OK;
 }
 
@@ -130,15 +154,42 @@ HRESULT COggSoundFile::Read(void* buffer, uint32_t size, uint32_t* read) {
   if (!m_open) return CO_E_NOTINITIALIZED;
   if (!m_stream.IsOpen()) return E_FAIL; // ended by an earlier decoding error
   auto* out = static_cast<char*>(buffer);
+  uint32_t gathered = std::min(size, m_pendingBytes);
+  std::memcpy(out, m_pending + m_pendingOffset, gathered);
+  m_pendingOffset += gathered;
+  m_pendingBytes -= gathered;
+
+  // Whole frames straight into the caller's buffer.
+  const uint32_t frame = m_format.blockAlign;
+  const uint32_t wholeFrames = (size - gathered) / frame * frame;
+  uint32_t decoded = 0;
+  HRESULT result = Decode(out + gathered, wholeFrames, &decoded);
+  gathered += decoded;
+  // The start of one more frame when the caller asked for a part of it.
+  if (result == S_OK && decoded == wholeFrames && gathered < size) {
+    uint32_t frameBytes = 0;
+    result = Decode(reinterpret_cast<char*>(m_pending), frame, &frameBytes);
+    const uint32_t used = std::min(size - gathered, frameBytes);
+    std::memcpy(out + gathered, m_pending, used);
+    gathered += used;
+    m_pendingOffset = used;
+    m_pendingBytes = frameBytes - used;
+  }
+  *read = gathered;
+  return result;
+}
+
+// Decodes up to size bytes (whole frames) into out.
+HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
   uint32_t gathered = 0;
   while (gathered < size && !m_endOfData) {
-    const int wanted = int(std::min<uint32_t>(size - gathered, INT_MAX));
+    const int wanted = int(std::min<uint32_t>(size - gathered, INT_MAX / 2));
     int link = 0;
     const long result = m_stream.Read(out + gathered, wanted, &link);
     if (result == 0) break; // the end of the stream
     if (result < 0) {
       VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
-             "Sound \"%s\" could not be decoded after %u bytes: %s", m_name.c_str(), gathered,
+             "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
              COggVorbisStream::ErrorText(int(result)));
       m_stream.Clear();
       *read = gathered;
@@ -164,5 +215,6 @@ HRESULT COggSoundFile::ResetFile() {
   if (!m_open) return CO_E_NOTINITIALIZED;
   if (!m_stream.IsOpen() || m_stream.RawSeek(0) != 0) return E_FAIL;
   m_endOfData = false;
+  m_pendingBytes = m_pendingOffset = 0;
   return S_OK;
 }

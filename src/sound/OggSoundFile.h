@@ -39,10 +39,17 @@ public:
   const vt::audio::SWaveFormat* GetFormat() override { return m_open ? &m_format : nullptr; }
 
 private:
+  HRESULT Decode(char* out, uint32_t size, uint32_t* read);
+
   vt::audio::SWaveFormat m_format;
   vt::audio::COggVorbisStream m_stream;
   SOggMemorySource m_source;
   uint32_t m_size = 0;
   bool m_open = false;       // a successful open, until Close
   bool m_endOfData = false;  // a later link changed the format: treated as the end
+  // vorbisfile hands out whole frames only; a read that ends inside a frame keeps the
+  // rest of that frame here for the next one.
+  uint8_t m_pending[8] = {};
+  uint32_t m_pendingBytes = 0;
+  uint32_t m_pendingOffset = 0;
 };

@@ -83,9 +83,9 @@ int COggVorbisStream::GetLinkCount() const {
   return m_impl->open ? int(ov_streams(&m_impl->file)) : 0;
 }
 
-int64_t COggVorbisStream::GetPcmTotal() const {
+int64_t COggVorbisStream::GetPcmTotal(int link) const {
   if (!m_impl->open) return OV_EINVAL;
-  return ov_pcm_total(&m_impl->file, -1);
+  return ov_pcm_total(&m_impl->file, link);
 }
 
 long COggVorbisStream::Read(char* buffer, int bytes, int* link) {

@@ -42,8 +42,8 @@ public:
   int GetChannels(int link = -1) const;
   long GetRate(int link = -1) const;
   int GetLinkCount() const;
-  // Total frames of the whole stream (all links), or a negative code.
-  int64_t GetPcmTotal() const;
+  // Total frames of one link, or of the whole stream (all links) for -1; or a negative code.
+  int64_t GetPcmTotal(int link = -1) const;
 
   // Decodes up to bytes bytes (ov_read, little-endian, 16-bit, signed). Returns the bytes
   // written (> 0), 0 at the end of the stream, or a negative code. *link gets the link the

@@ -1,0 +1,40 @@
+// Fuzz target: an Ogg Vorbis image decoded completely, in uneven pieces, and rewound once.
+// A decoding error must end the stream: reads after it fail instead of going on.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/log/Loging.h"
+#include "sound/OggSoundFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool silenced = [] {
+    CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+    return true;
+  }();
+  (void)silenced;
+
+  COggSoundFile file;
+  if (file.OpenFromMemory(std::vector<uint8_t>(data, data + size), nullptr, kSoundFileRead) !=
+      vt::audio::S_OK)
+    return 0;
+  (void)CSoundFile::BytesToMilliseconds(file.GetSize(), *file.GetFormat());
+
+  std::vector<uint8_t> buffer(4097); // not whole frames: exercises the partial-frame path
+  for (int pass = 0; pass < 2; ++pass) {
+    uint32_t read = 0;
+    vt::audio::HRESULT result = vt::audio::S_OK;
+    do {
+      result = file.Read(buffer.data(), uint32_t(buffer.size()), &read);
+    } while (result == vt::audio::S_OK && read == buffer.size());
+    if (result != vt::audio::S_OK) {
+      // The stream is over for good.
+      if (file.Read(buffer.data(), 16, &read) == vt::audio::S_OK || read != 0) __builtin_trap();
+      if (file.ResetFile() == vt::audio::S_OK) __builtin_trap();
+      return 0;
+    }
+    if (file.ResetFile() != vt::audio::S_OK) return 0;
+  }
+  return 0;
+}

@@ -1,0 +1,82 @@
+// The SDL output over the mixer, on SDL's dummy audio driver (the tests run with
+// SDL_AUDIODRIVER=dummy): the device's own thread pulls the mix in real time.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+
+using namespace vt::audio;
+using namespace std::chrono_literals;
+
+namespace {
+
+class AudioDeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+};
+
+std::unique_ptr<CAudioBuffer> ToneBuffer(CAudioMixer& mixer, uint32_t frames) {
+  const SWaveFormat format = SWaveFormat::Pcm(2, 44100, 16);
+  std::unique_ptr<CAudioBuffer> buffer;
+  EXPECT_EQ(mixer.CreateBuffer(&format, frames * 4, kCapsCtrlVolume, &buffer), S_OK);
+  return buffer;
+}
+
+bool IsPlaying(const CAudioBuffer& buffer) {
+  uint32_t status = 0;
+  buffer.GetStatus(&status);
+  return status & kStatusPlaying;
+}
+
+} // namespace
+
+TEST_F(AudioDeviceTest, PlaysABufferToItsEndInRealTime) {
+  auto mixer = CAudioMixer::Create();
+  CAudioDevice device;
+  ASSERT_TRUE(device.Open(mixer));
+  EXPECT_TRUE(device.IsOpen());
+  EXPECT_FALSE(device.IsLost());
+  EXPECT_FALSE(device.GetDriverName().empty());
+
+  auto buffer = ToneBuffer(*mixer, 4410); // 0.1 s
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(buffer->Play(0), S_OK);
+  while (IsPlaying(*buffer) && std::chrono::steady_clock::now() - start < 5s)
+    std::this_thread::sleep_for(5ms);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(IsPlaying(*buffer)) << "the device pulled the mix";
+  EXPECT_GE(elapsed, 60ms) << "not faster than real time";
+  device.Close();
+}
+
+TEST_F(AudioDeviceTest, CloseIsIdempotentAndBuffersSurviveIt) {
+  auto mixer = CAudioMixer::Create();
+  auto buffer = ToneBuffer(*mixer, 44100);
+  {
+    CAudioDevice device;
+    ASSERT_TRUE(device.Open(mixer));
+    ASSERT_TRUE(device.Open(mixer)) << "reopening closes first";
+    buffer->Play(kPlayLooping);
+    std::this_thread::sleep_for(30ms);
+    device.Close();
+    device.Close();
+    EXPECT_FALSE(device.IsOpen());
+    EXPECT_TRUE(device.GetDriverName().empty());
+  } // the destructor after Close does nothing
+  EXPECT_EQ(buffer->SetVolume(-100), S_OK);
+  std::vector<int16_t> out(64);
+  mixer->Mix(out.data(), 32); // a device-less pull still works
+  buffer.reset();
+  EXPECT_EQ(mixer->GetBufferCount(), 0);
+}
+
+TEST_F(AudioDeviceTest, OpeningWithoutAMixerFails) {
+  CAudioDevice device;
+  EXPECT_FALSE(device.Open(nullptr));
+  EXPECT_FALSE(device.IsOpen());
+}

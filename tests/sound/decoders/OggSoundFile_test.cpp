@@ -1,0 +1,274 @@
+// The Ogg Vorbis decoder over memory: real files made by oggenc from real WAVs decode to
+// what the oggdec tool gives and agree with the WAV within the codec's tolerance; broken
+// files fail cleanly, and a failure in the middle of a stream ends it for good.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "DecoderTestSupport.h"
+#include "sound/OggSoundFile.h"
+
+using namespace vt::audio;
+using namespace vt::test;
+
+namespace {
+
+std::vector<int16_t> AsSamples(const std::vector<uint8_t>& bytes) {
+  std::vector<int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+// Signal-to-noise ratio of decoded against reference, in decibels.
+double SnrDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& decoded) {
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < reference.size(); ++i) {
+    signal += double(reference[i]) * reference[i];
+    const double error = double(decoded[i]) - reference[i];
+    noise += error * error;
+  }
+  return 10 * std::log10(signal / std::max(noise, 1.0));
+}
+
+bool HaveOggdec() {
+  return std::system("oggdec --version > /dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+TEST(OggSoundFile, FormatOfMonoAndStereoStreams) {
+  struct Case {
+    const char* name;
+    SWaveFormat format;
+  } cases[] = {
+      {"s16_22k_mono.ogg", SWaveFormat::Pcm(1, 22050, 16)},
+      {"s16_44k_stereo.ogg", SWaveFormat::Pcm(2, 44100, 16)},
+  };
+  for (const Case& c : cases) {
+    COggSoundFile file;
+    ASSERT_EQ(file.OpenFromMemory(SoundFixture(c.name), nullptr, kSoundFileRead), S_OK) << c.name;
+    ASSERT_NE(file.GetFormat(), nullptr);
+    EXPECT_EQ(*file.GetFormat(), c.format) << c.name;
+  }
+  COggSoundFile mono;
+  mono.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, kSoundFileRead);
+  EXPECT_EQ(mono.GetFormat()->blockAlign, 2);
+  EXPECT_EQ(mono.GetFormat()->avgBytesPerSec, 44100u);
+}
+
+TEST(OggSoundFile, DecodesToTheWavItWasMadeFromWithinTheCodecsTolerance) {
+  for (const char* name : {"s16_22k_mono", "s16_44k_stereo"}) {
+    SCOPED_TRACE(name);
+    const auto reference = AsSamples(SoundFixture(std::string(name) + ".raw"));
+    COggSoundFile file;
+    ASSERT_EQ(file.OpenFromMemory(SoundFixture(std::string(name) + ".ogg"), nullptr, kSoundFileRead), S_OK);
+    EXPECT_EQ(file.GetSize(), reference.size() * 2) << "the same length, sample for sample";
+    const auto decoded = AsSamples(DecodeAll(file, 4096));
+    ASSERT_EQ(decoded.size(), reference.size());
+    EXPECT_GT(SnrDb(reference, decoded), 25.0);
+  }
+}
+
+TEST(OggSoundFile, DecodesExactlyWhatOggdecGives) {
+  if (!HaveOggdec()) GTEST_SKIP() << "oggdec is not installed";
+  ScratchDir scratch;
+  for (const char* name : {"s16_22k_mono.ogg", "s16_44k_stereo.ogg", "noise_44k_stereo.ogg"}) {
+    SCOPED_TRACE(name);
+    const auto out = scratch / (std::string(name) + ".raw");
+    const std::string command = "oggdec -Q -R -o '" + out.string() + "' '" + DataPath(std::string("sound/") + name).string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string expected = ReadFile(out);
+    COggSoundFile file;
+    ASSERT_EQ(file.OpenFromMemory(SoundFixture(name), nullptr, kSoundFileRead), S_OK);
+    for (uint32_t chunk : {1u, 3u, 4095u, 44100u}) {
+      ASSERT_EQ(file.ResetFile(), S_OK);
+      const auto decoded = DecodeAll(file, chunk);
+      EXPECT_EQ(std::string(decoded.begin(), decoded.end()), expected) << "pieces of " << chunk;
+    }
+  }
+}
+
+TEST(OggSoundFile, ReadAtTheEndIsShortThenEmptyAndResetStartsAgain) {
+  COggSoundFile file;
+  ASSERT_EQ(file.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, kSoundFileRead), S_OK);
+  const uint32_t size = file.GetSize();
+  std::vector<uint8_t> first(size + 1000);
+  uint32_t read = 0;
+  ASSERT_EQ(file.Read(first.data(), size + 1000, &read), S_OK);
+  EXPECT_EQ(read, size);
+  ASSERT_EQ(file.Read(first.data(), 100, &read), S_OK);
+  EXPECT_EQ(read, 0u);
+  ASSERT_EQ(file.ResetFile(), S_OK);
+  std::vector<uint8_t> again(size);
+  ASSERT_EQ(file.Read(again.data(), size, &read), S_OK);
+  EXPECT_EQ(read, size);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), first.begin()));
+}
+
+TEST(OggSoundFile, ChainedStreamsPlayWhileTheFormatStaysTheSame) {
+  COggSoundFile single;
+  ASSERT_EQ(single.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, kSoundFileRead), S_OK);
+  const auto once = DecodeAll(single, 4096);
+
+  COggSoundFile same;
+  ASSERT_EQ(same.OpenFromMemory(SoundFixture("chained_same_format.ogg"), nullptr, kSoundFileRead), S_OK);
+  EXPECT_EQ(same.GetSize(), 2 * once.size());
+  auto twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(DecodeAll(same, 4096), twice);
+
+  LogCapture log;
+  COggSoundFile changing;
+  changing.SetName("music/chained.ogg");
+  ASSERT_EQ(changing.OpenFromMemory(SoundFixture("chained_format_change.ogg"), nullptr, kSoundFileRead), S_OK);
+  EXPECT_EQ(*changing.GetFormat(), SWaveFormat::Pcm(1, 22050, 16));
+  bool failed = true;
+  EXPECT_EQ(DecodeAll(changing, 4096, &failed), once) << "only the part in the first format";
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(log.Contains("changes its format"));
+  EXPECT_TRUE(log.Contains("music/chained.ogg"));
+  ASSERT_EQ(changing.ResetFile(), S_OK);
+  EXPECT_EQ(DecodeAll(changing, 4096), once) << "and again after a rewind";
+}
+
+TEST(OggSoundFile, DamagedPageInTheMiddleEndsTheStreamWithAFailure) {
+  auto image = SoundFixture("noise_44k_stereo.ogg");
+  // Damage the body of the second audio page: its checksum fails, vorbisfile reports a hole.
+  size_t page = 0;
+  int found = 0;
+  for (size_t i = 0; i + 4 <= image.size(); ++i)
+    if (std::memcmp(&image[i], "OggS", 4) == 0 && ++found == 4) page = i;
+  ASSERT_GT(page, 0u);
+  image[page + 200] ^= 0x5A;
+
+  LogCapture log;
+  COggSoundFile file;
+  file.SetName("talks/damaged.ogg");
+  ASSERT_EQ(file.OpenFromMemory(image, nullptr, kSoundFileRead), S_OK);
+  bool failed = false;
+  const auto decoded = DecodeAll(file, 4096, &failed);
+  EXPECT_TRUE(failed) << "the failure is reported, not passed off as the end";
+  EXPECT_GT(decoded.size(), 0u) << "the samples before the damage come out";
+  EXPECT_LT(decoded.size(), file.GetSize());
+  EXPECT_TRUE(log.Contains("talks/damaged.ogg"));
+
+  // The stream is over for good: a caller that rewinds and reads on cannot spin.
+  uint8_t buffer[64];
+  uint32_t read = 7;
+  EXPECT_EQ(file.Read(buffer, sizeof buffer, &read), E_FAIL);
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(file.ResetFile(), E_FAIL);
+  EXPECT_EQ(file.GetSize(), 44100u * 4 / 2) << "the size stays what it was at open";
+  ASSERT_NE(file.GetFormat(), nullptr);
+}
+
+TEST(OggSoundFile, BrokenImagesTable) {
+  const auto whole = SoundFixture("s16_44k_stereo.ogg");
+  auto cut = [&](size_t n) { return std::vector<uint8_t>(whole.begin(), whole.begin() + n); };
+  std::vector<uint8_t> garbage(3000);
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = uint8_t(i * 131 + 7);
+  const auto noise = SoundFixture("noise_44k_stereo.ogg");
+  auto badHeader = whole;
+  badHeader[70] ^= 0xFF; // inside the identification header page
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> image;
+    bool opens;
+  } cases[] = {
+      {"empty", {}, false},
+      {"cut at 10 bytes", cut(10), false},
+      {"cut inside the headers", cut(1000), false},
+      {"not Ogg at all", garbage, false},
+      {"a WAV marked as Ogg", SoundFixture("s16_22k_mono.wav"), false},
+      {"a damaged header page", badHeader, false},
+      {"cut inside its only audio page", cut(whole.size() * 3 / 4), false},
+      {"cut in the middle of the audio pages",
+       std::vector<uint8_t>(noise.begin(), noise.begin() + noise.size() * 3 / 4), true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    COggSoundFile file;
+    file.SetName("fx/broken.ogg");
+    const HRESULT result = file.OpenFromMemory(c.image, nullptr, kSoundFileRead);
+    if (!c.opens) {
+      EXPECT_EQ(result, E_FAIL);
+      EXPECT_EQ(file.GetFormat(), nullptr);
+      EXPECT_EQ(file.GetSize(), 0u);
+      EXPECT_TRUE(log.Contains("fx/broken.ogg"));
+      uint8_t buffer[16];
+      uint32_t read = 5;
+      EXPECT_EQ(file.Read(buffer, sizeof buffer, &read), CO_E_NOTINITIALIZED);
+      EXPECT_EQ(read, 0u);
+      continue;
+    }
+    // A cut stream opens (its pages up to the cut are whole) and decodes what is there.
+    ASSERT_EQ(result, S_OK);
+    EXPECT_GT(file.GetSize(), 0u);
+    EXPECT_LT(file.GetSize(), 44100u * 4 / 2) << "shorter than the whole half second";
+    bool failed = true;
+    EXPECT_EQ(DecodeAll(file, 4096, &failed).size(), file.GetSize());
+    EXPECT_FALSE(failed);
+  }
+}
+
+TEST(OggSoundFile, CloseReleasesAndTheDecoderCanOpenAgain) {
+  COggSoundFile file;
+  ASSERT_EQ(file.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, kSoundFileRead), S_OK);
+  EXPECT_EQ(file.Close(), S_OK);
+  EXPECT_EQ(file.GetFormat(), nullptr);
+  EXPECT_EQ(file.GetSize(), 0u);
+  EXPECT_EQ(file.ResetFile(), CO_E_NOTINITIALIZED);
+  ASSERT_EQ(file.Open(DataPath("sound/s16_44k_stereo.ogg").c_str(), nullptr, kSoundFileRead), S_OK);
+  EXPECT_EQ(file.GetFormat()->channels, 2);
+  EXPECT_EQ(file.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, 0), E_NOTIMPL);
+}
+
+TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
+  SOggMemorySource source;
+  source.data.assign(100, 1);
+  source.size = 100;
+  struct Case {
+    const char* what;
+    uint32_t start;
+    int64_t offset;
+    int whence;
+    int result;
+    uint32_t position;
+  } cases[] = {
+      {"set", 0, 40, SEEK_SET, 0, 40},
+      {"set past the end stops at the end", 0, 500, SEEK_SET, 0, 100},
+      {"set before the start is refused", 50, -1, SEEK_SET, -1, 50},
+      {"current forward", 10, 20, SEEK_CUR, 0, 30},
+      {"current past the end stops at the end", 90, 20, SEEK_CUR, 0, 100},
+      {"current backward", 50, -20, SEEK_CUR, 0, 30},
+      {"current before the start is refused", 10, -11, SEEK_CUR, -1, 10},
+      {"end", 0, 0, SEEK_END, 0, 100},
+      {"end backward", 0, -30, SEEK_END, 0, 70},
+      {"end forward stops at the end", 0, 5, SEEK_END, 0, 100},
+      {"a huge offset", 0, INT64_MAX, SEEK_CUR, 0, 100},
+      {"a huge negative offset", 10, INT64_MIN + 1, SEEK_CUR, -1, 10},
+  };
+  for (const Case& c : cases) {
+    source.position = c.start;
+    EXPECT_EQ(VorbisSeek(&source, c.offset, c.whence), c.result) << c.what;
+    EXPECT_EQ(source.position, c.position) << c.what;
+    EXPECT_EQ(VorbisTell(&source), long(c.position)) << c.what;
+  }
+  LogCapture log;
+  source.position = 5;
+  EXPECT_EQ(VorbisSeek(&source, 1, 7), -1);
+  EXPECT_EQ(source.position, 5u);
+  EXPECT_TRUE(log.Contains("Unknown seek command in VorbisSeek"));
+
+  std::vector<uint8_t> buffer(64, 0);
+  source.position = 90;
+  EXPECT_EQ(VorbisRead(buffer.data(), 4, 16, &source), 10u) << "never past the end";
+  EXPECT_EQ(VorbisRead(buffer.data(), 4, 16, &source), 0u);
+  EXPECT_EQ(VorbisClose(&source), 0);
+  EXPECT_EQ(source.data.size(), 100u) << "close leaves the image to the decoder";
+}
