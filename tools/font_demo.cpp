@@ -6,10 +6,12 @@
 //
 // Headless: SDL_VIDEODRIVER=dummy. Under X11 (or Xvfb) it is a real window.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "app/InputSnapshot.h"
 #include "app/TextureFont.h"
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
       captured = device.ReadGamePicture(picture) && WriteBmpFile(options.capture, picture);
     }
     device.Present();
+    std::this_thread::sleep_for(std::chrono::milliseconds(16)); // about 60 frames a second
   }
   std::printf("font_demo: font \"%s\" (%d x %d sheet), %s\n", polish.FamilyUsed().c_str(),
               polish.TextureWidth(), polish.TextureHeight(),
