@@ -1,0 +1,191 @@
+#include "sound/GameSound.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+const char* const g_SoundCategoryFolders[SOUND_CATEGORY_COUNT] = {
+    "Sounds\\Music\\", "Sounds\\BackgroundFx\\", "Sounds\\Fx\\", "Sounds\\Talks\\",
+    "Sounds\\UIFx\\"};
+
+CGameSound* g_pGameSound = nullptr;
+
+namespace {
+
+constexpr const char* kDefaultSound = "default";
+
+// The resource folder without one trailing separator.
+std::string ResourceFolder() {
+  std::string folder = CResourcePacks::GetInstance()->GetPath();
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+  return folder;
+}
+
+// Reads one candidate through the sound pack's reader; false when it is found nowhere.
+bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uint8_t>* data) {
+  void* bytes = nullptr;
+  int size = 0;
+  if (!reader.ReadFile(path.c_str(), &bytes, &size) || !bytes) return false;
+  const uint8_t* begin = static_cast<const uint8_t*>(bytes);
+  data->assign(begin, begin + (size > 0 ? size : 0));
+  CPackReader::FreeBuffer(bytes);
+  return true;
+}
+
+} // namespace
+
+CGameSound* CGameSound::GetInstance() {
+  if (!g_pGameSound) g_pGameSound = new CGameSound();
+  return g_pGameSound;
+}
+
+void CGameSound::Release() {
+  if (!g_pGameSound) return;
+  g_pGameSound->m_engine.Shutdown();
+  delete g_pGameSound;
+  g_pGameSound = nullptr;
+}
+
+CGameSound::~CGameSound() { m_engine.Shutdown(); }
+
+bool CGameSound::Init(void* window, const SSoundEngineSetup& setup) {
+  for (int category = 0; category < SOUND_CATEGORY_COUNT; ++category) {
+    m_volume[category] = 100;
+    m_attenuation[category] = 0;
+  }
+  constexpr uint32_t kPriorityLevel = 2;
+  m_engine.Init(window, kPriorityLevel, setup);
+  return true;
+}
+
+bool CGameSound::IsCategory(int category, const char* function) {
+  if (category >= 0 && category < SOUND_CATEGORY_COUNT) return true;
+  VT_LOG(nullptr, INFO_LOG_LEVEL, function, "No sound category %d", category);
+  return false;
+}
+
+void CGameSound::SetCategoryVolume(int percent, int category) {
+  if (!IsCategory(category, "CGameSound::SetCategoryVolume")) return;
+  const float decibels = CGlobalPaths::VolumeToDecibels(float(percent));
+  m_attenuation[category] = std::isfinite(decibels) ? int(decibels) : CSoundEngine::kSilentVolume;
+  m_volume[category] = percent;
+}
+
+int CGameSound::GetCategoryVolume(int category) const {
+  return category >= 0 && category < SOUND_CATEGORY_COUNT ? m_volume[category] : 0;
+}
+
+int CGameSound::GetCategoryAttenuation(int category) const {
+  return category >= 0 && category < SOUND_CATEGORY_COUNT ? m_attenuation[category]
+                                                          : CSoundEngine::kSilentVolume;
+}
+
+bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data) {
+  data->clear();
+  if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
+  if (!reader) return false;
+  const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(name);
+  std::string wave, ogg;
+  if (path.find(".wav") != std::string::npos) {
+    wave = path;
+  } else if (path.find(".ogg") != std::string::npos) {
+    ogg = path;
+  } else {
+    wave = path + ".wav";
+    ogg = path + ".ogg";
+  }
+  reader->SetCurrentDir(ResourceFolder().c_str());
+  if (!wave.empty() && ReadCandidate(*reader, wave, data)) return false;
+  if (!ogg.empty()) ReadCandidate(*reader, ogg, data);
+  return true;
+}
+
+bool CGameSound::FindWithFallback(const char* name, int category, const char* function,
+                                  std::vector<uint8_t>* data, std::string* found) {
+  bool isOgg = FindSound(name, category, data);
+  *found = name ? name : "";
+  if (data->empty()) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!",
+           name ? name : "");
+    isOgg = FindSound(kDefaultSound, category, data);
+    *found = kDefaultSound;
+  }
+  return isOgg;
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlaySoundFromMemory(const char* name, int category,
+                                                      bool loop) {
+  constexpr const char* kFunction = "CGameSound::PlaySoundFromMemory";
+  if (!IsCategory(category, kFunction)) return {};
+  std::vector<uint8_t> data;
+  std::string found;
+  const bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
+  if (data.empty()) return {};
+  return m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name, int category,
+                                                               bool loop) {
+  constexpr const char* kFunction = "CGameSound::PlayStreamingSoundFromMemory";
+  if (!IsCategory(category, kFunction)) return {};
+  std::vector<uint8_t> data;
+  std::string found;
+  const bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
+  if (data.empty()) return {};
+  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
+                                found);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlaySound(const std::string& name, int category, bool loop) {
+  return PlaySoundFromMemory(name.c_str(), category, loop);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSound(const std::string& name, int category,
+                                                     bool loop) {
+  return PlayStreamingSoundFromMemory(name.c_str(), category, loop);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayFx(const std::string& name) {
+  return PlaySound(name, SOUND_CATEGORY_FX, false);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayFxLooped(const std::string& name) {
+  return PlaySound(name, SOUND_CATEGORY_FX, true);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayUiFx(const std::string& name, bool loop) {
+  return PlaySound(name, SOUND_CATEGORY_UI_FX, loop);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayTalk(const std::string& name) {
+  return PlayStreamingSound(name, SOUND_CATEGORY_TALKS, false);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayMusic(const std::string& name) {
+  return PlayStreamingSound(name, SOUND_CATEGORY_MUSIC, true);
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayBackgroundFx(const std::string& name) {
+  return PlayStreamingSound(name, SOUND_CATEGORY_BACKGROUND_FX, true);
+}
+
+std::string CGameSound::FindSoundFileOnDisk(const char* name, int category) const {
+  if (!name || !IsCategory(category, "CGameSound::FindSoundFileOnDisk")) return {};
+  const std::string base = vt::fs::NormalizePath(ResourceFolder() + "/" +
+                                                 g_SoundCategoryFolders[category] + name);
+  for (const std::string& candidate : {base, base + ".ogg", base + ".wav"}) {
+    auto path = vt::fs::FindNoCase(candidate);
+    if (!path) continue;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*path, error)) continue;
+    std::ifstream file(*path, std::ios::binary);
+    if (file.is_open()) return path->string();
+  }
+  return {};
+}

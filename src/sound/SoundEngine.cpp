@@ -1,0 +1,309 @@
+// The sound engine and its two worker threads.
+//
+// Threads: the user-interface thread (every play, every handle operation, Init, Shutdown),
+// the refill thread (RefillPass every 50 ms), the housekeeping thread (HousekeepingPass every
+// 200 ms) and the audio device's callback thread (CAudioMixer::Mix).
+//
+// Lock order. Locks are only ever taken in this order, never the other way round:
+//   1. m_threadMutex        the workers' stop flag; held only around a wait or a flag
+//                           change, never while taking another lock or joining.
+//   2. m_soundMutex         the engine's mutex: the slot table and the one-shot list.
+//                           Plays take it to register and start a sound, ReleaseAll to empty
+//                           the tables, the workers for each pass.
+//   3. CSoundBuffer mutex   one per buffer: its decoder, stream state and pause mark. Buffer
+//                           operations take it on the user-interface thread without the
+//                           engine's mutex; the passes take it under the engine's mutex.
+//                           A buffer never calls into the engine.
+//   4. the audio layer:     a mixer buffer's lock mutex, then the mixer lock (innermost).
+// The audio callback takes only the mixer lock, never frees a buffer and never waits on
+// anything else, so no cycle can form through it.
+//
+// Destruction: the last reference to a buffer may drop on the user-interface thread (the
+// engine has let go already, so no pass can reach it) or on the housekeeping thread under
+// the engine's mutex (nobody else holds it, so no operation is running on it); the
+// destructor takes only the audio layer's locks.
+//
+// Shut-down sets the stop flag and wakes both workers through a condition variable, so it
+// never waits a whole period and never misses a worker that has not slept yet; it joins them
+// without holding any lock, then releases every sound, then closes the device. A second call
+// finds nothing left to do.
+
+#include "sound/SoundEngine.h"
+
+#include "platform/log/Loging.h"
+#include "sound/OggSoundFile.h"
+#include "sound/WaveSoundFile.h"
+
+using namespace vt::audio;
+
+CSoundEngine::CSoundEngine() {
+  std::lock_guard lock(m_soundMutex);
+  for (auto& event : m_streamEvents) event = std::make_shared<CAudioEvent>();
+}
+
+CSoundEngine::~CSoundEngine() { Shutdown(); }
+
+HRESULT CSoundEngine::Init(void* /*window*/, uint32_t /*cooperativeLevel*/,
+                           const SSoundEngineSetup& setup) {
+  Shutdown(); // a device already held is released first
+  m_disabled = false;
+  m_mixer = CAudioMixer::Create(kOutputRate);
+  if (setup.openDevice) {
+    m_device = std::make_unique<CAudioDevice>();
+    if (!m_device->Open(m_mixer)) {
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::Init",
+             "No sound device: the game plays without sound");
+      m_device.reset();
+      m_mixer.reset();
+      m_disabled = true;
+      return S_OK;
+    }
+  }
+  {
+    std::lock_guard lock(m_soundMutex);
+    for (int slot = 0; slot < kStreamSlotCount; ++slot) {
+      m_streamEvents[slot]->Reset();
+      m_streamSlots[slot].Reset();
+      m_slotReserved[slot] = false;
+    }
+  }
+  m_running = true;
+  if (setup.startThreads) {
+    try {
+      StartThreads();
+    } catch (const std::exception& error) {
+      // A half-started engine would keep every one-shot for ever: go silent instead.
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::Init",
+             "Could not start the sound threads (%s): the game plays without sound",
+             error.what());
+      Shutdown();
+      m_disabled = true;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CSoundEngine::SetPrimaryBufferFormat(int channels, int rate, int bits) {
+  if (!m_mixer) return CO_E_NOTINITIALIZED;
+  if (channels != kOutputChannels || uint32_t(rate) != m_mixer->GetOutputRate() || bits != 16)
+    return DSERR_BADFORMAT;
+  return S_OK;
+}
+
+void CSoundEngine::StartThreads() {
+  {
+    std::lock_guard lock(m_threadMutex);
+    m_stopThreads = false;
+  }
+  m_refillThread =
+      std::thread(&CSoundEngine::WorkerLoop, this, kRefillPeriod, &CSoundEngine::RefillPass);
+  try {
+    m_housekeepingThread = std::thread(&CSoundEngine::WorkerLoop, this, kHousekeepingPeriod,
+                                       &CSoundEngine::HousekeepingPass);
+  } catch (...) {
+    StopThreads();
+    throw;
+  }
+}
+
+void CSoundEngine::StopThreads() {
+  {
+    std::lock_guard lock(m_threadMutex);
+    m_stopThreads = true;
+  }
+  m_threadWake.notify_all();
+  if (m_refillThread.joinable()) m_refillThread.join();
+  if (m_housekeepingThread.joinable()) m_housekeepingThread.join();
+}
+
+bool CSoundEngine::HasThreads() const {
+  return m_refillThread.joinable() || m_housekeepingThread.joinable();
+}
+
+void CSoundEngine::WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)()) {
+  std::unique_lock lock(m_threadMutex);
+  while (!m_stopThreads) {
+    if (m_threadWake.wait_for(lock, period, [this] { return m_stopThreads; })) break;
+    lock.unlock();
+    (this->*pass)();
+    lock.lock();
+  }
+}
+
+void CSoundEngine::Shutdown() {
+  StopThreads();
+  ReleaseAll();
+  if (m_device) m_device->Close();
+  m_device.reset();
+  // Buffers still held by callers keep the mixer alive and stay usable, silently.
+  m_mixer.reset();
+  m_running = false;
+}
+
+HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg,
+                                    const std::string& name, std::unique_ptr<CSoundFile>* out) {
+  std::unique_ptr<CSoundFile> file;
+  if (isOgg)
+    file = std::make_unique<COggSoundFile>();
+  else
+    file = std::make_unique<CWaveSoundFile>();
+  if (!name.empty()) file->SetName(name);
+  if (HRESULT result = file->OpenFromMemory(std::move(data), nullptr, kSoundFileRead);
+      Failed(result))
+    return result;
+  if (file->GetSize() == 0 || file->GetFormat() == nullptr) return E_FAIL;
+  *out = std::move(file);
+  return S_OK;
+}
+
+HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data,
+                                         bool isOgg, uint32_t flags, const std::string& name) {
+  if (!m_mixer) return CO_E_NOTINITIALIZED;
+  if (!out || data.empty()) return E_INVALIDARG;
+  *out = nullptr;
+  std::unique_ptr<CSoundFile> file;
+  if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
+    return result;
+  const uint32_t size = file->GetSize();
+  std::unique_ptr<CAudioBuffer> buffer;
+  HRESULT result = m_mixer->CreateBuffer(file->GetFormat(), size, flags, &buffer);
+  if (result == DS_NO_VIRTUALIZATION) result = S_OK;
+  if (Failed(result)) return result;
+  *out = new CSoundBuffer(std::move(buffer), size, std::move(file), flags);
+  return S_OK;
+}
+
+HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
+                                            std::vector<uint8_t> data, bool isOgg,
+                                            uint32_t flags, int halfCount, uint32_t halfSize,
+                                            std::shared_ptr<CAudioEvent> event,
+                                            const std::string& name) {
+  if (!m_mixer) return CO_E_NOTINITIALIZED;
+  if (!out || data.empty() || !event || halfCount < 1 || halfSize == 0) return E_INVALIDARG;
+  *out = nullptr;
+  std::unique_ptr<CSoundFile> file;
+  if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
+    return result;
+  const uint32_t bufferSize = uint32_t(halfCount) * halfSize;
+  flags |= kCapsCtrlPositionNotify | kCapsGetCurrentPosition2;
+  std::unique_ptr<CAudioBuffer> buffer;
+  HRESULT result = m_mixer->CreateBuffer(file->GetFormat(), bufferSize, flags, &buffer);
+  if (result == DS_NO_VIRTUALIZATION) result = S_OK;
+  if (Failed(result)) return result;
+  // One notification at the last byte of each half. Nothing waits on them: the refill polls.
+  std::vector<SAudioNotify> positions;
+  for (int half = 0; half < halfCount; ++half)
+    positions.push_back({halfSize * uint32_t(half + 1) - 1, event});
+  if (result = buffer->SetNotificationPositions(positions); Failed(result)) return result;
+  *out = new CStreamingSoundBuffer(std::move(buffer), bufferSize, std::move(file), halfSize,
+                                   flags);
+  return S_OK;
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                               int32_t volume, uint32_t fadeInMs,
+                                               uint32_t fadeOutMs, const std::string& name) {
+  if (m_disabled || !m_mixer || data.empty()) return {};
+  CSoundBuffer* raw = nullptr;
+  if (HRESULT result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
+      Failed(result)) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStatic",
+           "Could not create a buffer for sound \"%s\" (0x%08X)", name.c_str(), unsigned(result));
+    return {};
+  }
+  CRefPtr<CSoundBuffer> created;
+  created.Attach(raw); // the creation reference, dropped on return
+  const int32_t startVolume = fadeInMs > 0 ? kSilentVolume : volume;
+  CRefPtr<CSoundBuffer> result;
+  std::lock_guard lock(m_soundMutex);
+  m_oneShotSounds.push_back(created);
+  created->SetFades(fadeInMs, fadeOutMs);
+  created->Play(0, loop ? kPlayLooping : 0, startVolume, -1, 0);
+  // The caller's reference is taken before the lock is left, so a pass never finds the
+  // engine's reference alone on a sound that is about to be handed out.
+  result = created;
+  return result;
+}
+
+int CSoundEngine::ReserveFreeSlot() {
+  std::lock_guard lock(m_soundMutex);
+  for (int slot = 0; slot < kStreamSlotCount; ++slot) {
+    if (!m_streamSlots[slot] && !m_slotReserved[slot]) {
+      m_slotReserved[slot] = true;
+      return slot;
+    }
+  }
+  return -1;
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg,
+                                                  bool loop, int32_t volume, uint32_t fadeInMs,
+                                                  uint32_t fadeOutMs, const std::string& name) {
+  if (m_disabled || !m_mixer || data.empty()) return {};
+  // The slot is reserved under the lock, and the buffer made and first filled outside it.
+  const int slot = ReserveFreeSlot();
+  if (slot < 0) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStreaming",
+           "No free streaming slot for sound \"%s\"", name.c_str());
+    return {};
+  }
+  CStreamingSoundBuffer* raw = nullptr;
+  const HRESULT created =
+      CreateStreamingBuffer(&raw, std::move(data), isOgg, kStreamFlags, kStreamHalfCount,
+                            kStreamHalfSize, m_streamEvents[slot], name);
+  std::lock_guard lock(m_soundMutex);
+  m_slotReserved[slot] = false;
+  if (Failed(created)) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStreaming",
+           "Could not create a stream for sound \"%s\" (0x%08X)", name.c_str(),
+           unsigned(created));
+    return {};
+  }
+  m_streamSlots[slot].Attach(raw); // the slot takes over the creation reference
+  raw->SetFades(fadeInMs, fadeOutMs);
+  // The mixer buffer always loops over its halves; the loop flag tells whether the sound
+  // file starts again at its end.
+  raw->Play(0, kPlayLooping, fadeInMs > 0 ? kSilentVolume : volume, -1, 0);
+  raw->SetLoop(loop);
+  return CRefPtr<CSoundBuffer>(raw);
+}
+
+void CSoundEngine::RefillPass() {
+  std::lock_guard lock(m_soundMutex);
+  for (auto& slot : m_streamSlots)
+    if (slot) slot->Refill(slot->GetLoop());
+}
+
+void CSoundEngine::HousekeepingPass() {
+  std::lock_guard lock(m_soundMutex);
+  for (auto& sound : m_oneShotSounds)
+    if (sound->HousekeepAndCheckFinished()) sound.Reset();
+  std::erase_if(m_oneShotSounds, [](const CRefPtr<CSoundBuffer>& sound) { return !sound; });
+  for (auto& slot : m_streamSlots)
+    if (slot && slot->HousekeepAndCheckFinished()) slot.Reset();
+}
+
+void CSoundEngine::ReleaseAll() {
+  std::lock_guard lock(m_soundMutex);
+  for (auto& sound : m_oneShotSounds) sound->Stop();
+  std::vector<CRefPtr<CSoundBuffer>>().swap(m_oneShotSounds);
+  for (int slot = 0; slot < kStreamSlotCount; ++slot) {
+    m_streamEvents[slot]->Reset();
+    if (m_streamSlots[slot]) {
+      m_streamSlots[slot]->Stop();
+      m_streamSlots[slot].Reset();
+    }
+  }
+}
+
+SSoundEngineStats CSoundEngine::GetStats() const {
+  SSoundEngineStats stats;
+  std::lock_guard lock(m_soundMutex);
+  stats.oneShotSounds = int(m_oneShotSounds.size());
+  for (const auto& slot : m_streamSlots) {
+    if (!slot) continue;
+    ++stats.streamSlotsUsed;
+    stats.staleHalves += slot->GetStaleHalfCount();
+  }
+  return stats;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The sound engine: owns the output device and every sound that plays. It makes sound
+// buffers from sound file images held in memory, either whole (one-shot buffers: effects and
+// interface sounds) or as streams (music, ambience, speech) in one of 16 slots, keeps one
+// reference to each sound it started, and runs two worker threads:
+//   - the refill thread, every 50 ms, rewrites the free half of every stream;
+//   - the housekeeping thread, every 200 ms, runs fades and lets go of every sound that has
+//     stopped playing by itself. A sound its owner paused (CSoundBuffer::StopByCaller) stays
+//     registered while the owner holds a handle to resume it; once the owner has dropped it,
+//     it is let go too and its slot becomes free.
+// One mutex (the engine's) guards the slot table and the one-shot list; see the lock order
+// at the top of SoundEngine.cpp.
+//
+// Without an output device the engine is disabled: every play returns an empty handle and
+// the game carries on silent. For tests and tools the engine also runs without a device
+// (the caller pulls samples from GetMixer()->Mix) and without threads (the caller runs
+// RefillPass and HousekeepingPass itself), so everything can be stepped deterministically.
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioEvent.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioResult.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
+#include "sound/StreamingSoundBuffer.h"
+
+// How the engine is brought up.
+struct SSoundEngineSetup {
+  // Open the SDL output device (false: the caller pulls from the mixer).
+  bool openDevice = true;
+  // Start the refill and housekeeping threads (false: the caller runs the passes).
+  bool startThreads = true;
+};
+
+// Counts for tests, benchmarks and the debug tools.
+struct SSoundEngineStats {
+  int streamSlotsUsed = 0;
+  int oneShotSounds = 0;
+  uint64_t staleHalves = 0; // stale halves seen by the streams now registered
+};
+
+class CSoundEngine {
+public:
+  using HRESULT = vt::audio::HRESULT;
+
+  static constexpr int kStreamSlotCount = 16;
+  static constexpr int kStreamHalfCount = 2;
+  static constexpr uint32_t kStreamHalfSize = 44100; // bytes of the sound's own format
+  static constexpr uint32_t kOneShotFlags = vt::audio::kCapsCtrlVolume;
+  static constexpr uint32_t kStreamFlags = vt::audio::kCapsCtrlVolume |
+                                           vt::audio::kCapsCtrlPositionNotify |
+                                           vt::audio::kCapsGetCurrentPosition2;
+  static constexpr std::chrono::milliseconds kRefillPeriod{50};
+  static constexpr std::chrono::milliseconds kHousekeepingPeriod{200};
+  static constexpr int32_t kSilentVolume = -10000;
+
+  CSoundEngine();
+  ~CSoundEngine(); // shuts down
+  CSoundEngine(const CSoundEngine&) = delete;
+  CSoundEngine& operator=(const CSoundEngine&) = delete;
+
+  // Brings the engine up (after shutting down a running one). A device that cannot be opened
+  // leaves the engine disabled and still returns S_OK. The window and the cooperative level
+  // are accepted for the callers' sake; the output device is not tied to a window.
+  HRESULT Init(void* window, uint32_t cooperativeLevel, const SSoundEngineSetup& setup = {});
+  // The output format is fixed (2 channels, 44100 Hz, 16 bits): asking for it succeeds, any
+  // other gives DSERR_BADFORMAT; CO_E_NOTINITIALIZED before Init.
+  HRESULT SetPrimaryBufferFormat(int channels, int rate, int bits);
+
+  // One-shot play of a sound file image (Ogg Vorbis or WAVE): decoded whole, registered,
+  // started at volume (or silent when fadeInMs > 0). Empty when disabled, without data, or
+  // when the data cannot be decoded. name is only for log lines.
+  CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                   int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
+                                   const std::string& name = {});
+  // Streamed play in the first free slot; empty also when all 16 slots are taken.
+  CRefPtr<CSoundBuffer> PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                      int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
+                                      const std::string& name = {});
+
+  // The decoder and the whole-sound buffer (count 1, owned by the caller).
+  HRESULT CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+                             uint32_t flags, const std::string& name = {});
+  // The decoder and a two-half streaming buffer that notifies event at the end of each half.
+  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data,
+                                bool isOgg, uint32_t flags, int halfCount, uint32_t halfSize,
+                                std::shared_ptr<vt::audio::CAudioEvent> event,
+                                const std::string& name = {});
+
+  // Stops and lets go of every sound. Handles still held keep their buffers (silent).
+  void ReleaseAll();
+  // Stops both threads, releases every sound, closes the device. Safe to call any number of
+  // times, before or without Init, and from the destructor after it was called already.
+  void Shutdown();
+
+  // One refill pass over the 16 slots, and one housekeeping pass; what the threads run.
+  void RefillPass();
+  void HousekeepingPass();
+
+  bool IsDisabled() const { return m_disabled; }
+  bool IsRunning() const { return m_running; }
+  bool HasThreads() const;
+  // The mixer (null before Init and after Shutdown).
+  std::shared_ptr<vt::audio::CAudioMixer> GetMixer() const { return m_mixer; }
+  SSoundEngineStats GetStats() const;
+
+private:
+  HRESULT CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
+                        std::unique_ptr<CSoundFile>* out);
+  void StartThreads();
+  void StopThreads();
+  void WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)());
+  int ReserveFreeSlot();
+
+  // Set up and torn down on the user-interface thread only (Init, Shutdown).
+  bool m_disabled = false;
+  bool m_running = false;
+  std::shared_ptr<vt::audio::CAudioMixer> m_mixer;
+  std::unique_ptr<vt::audio::CAudioDevice> m_device;
+  std::thread m_refillThread;
+  std::thread m_housekeepingThread;
+
+  // Wakes the workers for shut-down. Held only around the wait and the stop flag.
+  std::mutex m_threadMutex;
+  std::condition_variable m_threadWake;
+  bool m_stopThreads = false;
+
+  // The engine's mutex: the slot table and the one-shot list.
+  mutable std::mutex m_soundMutex;
+  std::array<CRefPtr<CStreamingSoundBuffer>, kStreamSlotCount> m_streamSlots;
+  std::array<bool, kStreamSlotCount> m_slotReserved{};
+  std::array<std::shared_ptr<vt::audio::CAudioEvent>, kStreamSlotCount> m_streamEvents;
+  std::vector<CRefPtr<CSoundBuffer>> m_oneShotSounds;
+};
