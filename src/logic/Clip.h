@@ -1,0 +1,86 @@
+#pragma once
+// A clip: an ordered list of clip elements (animation elements and actions) that plays as
+// one scripted sequence, with the attributes the clip choice reads ("constraintID", "N",
+// "S", "g", "G"). A clip reference ("ClipReference") carries the same attributes but no
+// elements and stands for the clip of the owning logic location whose id is "clipId".
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/XmlDocument.h"
+#include "logic/ClipElement.h"
+
+class CClip : public CXmlSerializable {
+public:
+  CClip() = default;
+  // A reference to the location clip with that id.
+  explicit CClip(const std::string& refClipId);
+  ~CClip() override;
+  CClip(const CClip&) = delete;
+  CClip& operator=(const CClip&) = delete;
+
+  void Serialize(CXmlDocument* /*doc*/) override {} // clips are never written
+  // Reads the clip element under the cursor and, unless this is a reference, its own
+  // "ClipAnimation" and "ClipAction" children in document order. The cursor ends on the clip
+  // element with the sibling flag set (the list reader's EndElement then moves on).
+  void DeSerialize(CXmlDocument* doc) override;
+  std::string GetNodeName() override { return "Clips"; }
+
+  // Deletes every element.
+  void RemoveAll();
+
+  const std::string& GetId() const { return m_strId; }
+  const std::string& GetName() const { return m_strName; }
+  const std::string& GetConstraintId() const { return m_strConstraintId; }
+  const std::string& GetN() const { return m_strN; }
+  int GetS() const { return m_nS; }
+  int GetSmallG() const { return m_ng; }
+  int GetBigG() const { return m_nG; }
+  void SetBigG(int value) { m_nG = value; }
+  bool IsReference() const { return m_bReference; }
+  const std::string& GetRefClipId() const { return m_strRefClipId; }
+  const std::string& GetPath() const { return m_strPath; }
+  void SetPath(const std::string& path) { m_strPath = path; }
+
+  int GetElementCount() const { return static_cast<int>(m_Elements.size()); }
+  // The element at an index; null for an empty slot or an index out of range.
+  CClipElement* GetElement(int index) const;
+  void AddElement(std::unique_ptr<CClipElement> element) { m_Elements.push_back(std::move(element)); }
+
+  // True when an element acts on Bramsel (its character equals "Bramsel", ignoring case).
+  bool UsesBramsel() const;
+
+  // Logs, once, what the clip choice will read wrongly: a missing or non-numeric "N", "S",
+  // "g" or "G" (taken as empty or 0). owner names the hotpoint clip for the log line.
+  void ReportChoiceAttributes(const std::string& owner) const;
+
+  // For tests and tools: set the choice attributes directly.
+  void SetChoice(const std::string& constraintId, const std::string& n, int s, int g, int bigG);
+  void SetId(const std::string& id) { m_strId = id; }
+
+  // The runner's state (the clip runner reads and writes them).
+  int m_nIndex = 0;
+  bool m_bWait = false;
+
+private:
+  void ReadAttributes(CXmlDocument* doc);
+  void ReadElements(CXmlDocument* doc);
+
+  std::string m_strId;
+  std::string m_strName;
+  std::string m_strConstraintId;
+  std::vector<std::unique_ptr<CClipElement>> m_Elements;
+  std::string m_strPath;
+  bool m_bReference = false;
+  std::string m_strRefClipId;
+  std::string m_strN;
+  int m_nS = 0;
+  int m_ng = 0;
+  int m_nG = 0;
+  // Attributes of the choice that were missing or not numbers ("N", "S", "g", "G").
+  std::string m_strBadChoiceAttributes;
+};
+
+// A list of clips as the game XML holds them (entries may be null).
+using CClipList = std::vector<std::unique_ptr<CClip>>;

@@ -1,0 +1,267 @@
+#pragma once
+// The 17 clip actions, built from a "ClipAction" element of the game XML by the keyword in
+// its "name" (the dispatch below). Each class keeps the fields its parameters give; what an
+// action does when played comes with the clip runner, behind `CClipElement::Play`.
+//
+// Every constructor takes first the element's "actionID" and "name" texts.
+
+#include <memory>
+#include <string>
+
+#include "logic/ClipElement.h"
+
+// "zmiana lokacji": change to the target location.
+class CActionChangeLocation : public CClipAction {
+public:
+  CActionChangeLocation(const std::string& id, const std::string& name, const std::string& target);
+  const std::string& GetTarget() const { return m_strTarget; }
+  const char* GetKindName() const override { return "ChangeLocation"; }
+
+private:
+  std::string m_strTarget;
+};
+
+// "fade": a fade-in when the text is "in" (ignoring case), else a fade-out.
+class CActionFade : public CClipAction {
+public:
+  CActionFade(const std::string& id, const std::string& name, const std::string& params);
+  int IsFadeIn() const { return m_nFadeIn; }
+  const char* GetKindName() const override { return "Fade"; }
+
+private:
+  int m_nFadeIn = 0;
+};
+
+// "zakoncz akt": load the next act's game XML, named relative to the resource folder.
+class CActionFinishAct : public CClipAction {
+public:
+  CActionFinishAct(const std::string& id, const std::string& name, const std::string& file);
+  // The file as the data names it (relative to the resource folder).
+  const std::string& GetGameFile() const { return m_strGameFile; }
+  const char* GetKindName() const override { return "FinishAct"; }
+
+private:
+  std::string m_strGameFile;
+};
+
+// The target of a walk or turn: "hp" (the clicked hotpoint), "tevoa"/"bramsely" (a
+// character), "x,y" (a point), or for a turn a direction letter.
+struct SMoveTarget {
+  std::string text;
+  int x = 0;
+  int y = 0;
+  bool point = false; // the text holds a comma: x and y name a point
+  static SMoveTarget Parse(const std::string& text);
+};
+
+// "podejsc do": walk to a target.
+class CActionGoTo : public CClipAction {
+public:
+  CActionGoTo(const std::string& id, const std::string& name, const std::string& target);
+  const SMoveTarget& GetTarget() const { return m_Target; }
+  const char* GetKindName() const override { return "GoTo"; }
+
+private:
+  SMoveTarget m_Target;
+};
+
+// "obrot do": turn to a target.
+class CActionTurnTo : public CClipAction {
+public:
+  CActionTurnTo(const std::string& id, const std::string& name, const std::string& target);
+  const SMoveTarget& GetTarget() const { return m_Target; }
+  const char* GetKindName() const override { return "TurnTo"; }
+
+private:
+  SMoveTarget m_Target;
+};
+
+// "setcurrentidleanimation": a hotpoint's idle animation (by animation name).
+class CActionSetIdleAnimation : public CClipAction {
+public:
+  CActionSetIdleAnimation(const std::string& id, const std::string& name,
+                          const std::string& hotpointId, const std::string& animationName);
+  const std::string& GetHotpointId() const { return m_strHotpointId; }
+  const std::string& GetAnimationName() const { return m_strAnimationName; }
+  const char* GetKindName() const override { return "SetIdleAnimation"; }
+
+private:
+  std::string m_strHotpointId;
+  std::string m_strAnimationName;
+};
+
+// "otworz mape": open the map.
+class CActionOpenMap : public CClipAction {
+public:
+  CActionOpenMap(const std::string& id, const std::string& name);
+  const char* GetKindName() const override { return "OpenMap"; }
+};
+
+// "playnoneblokedanimation": an animation the clip does not wait for.
+class CActionPlayNonBlockedAnimation : public CClipAction {
+public:
+  CActionPlayNonBlockedAnimation(const std::string& id, const std::string& name,
+                                 const std::string& first, const std::string& animationName);
+  const std::string& GetFirst() const { return m_strFirst; }
+  const std::string& GetAnimationName() const { return m_strAnimationName; }
+  const char* GetKindName() const override { return "PlayNonBlockedAnimation"; }
+
+private:
+  std::string m_strFirst; // kept, not used when played
+  std::string m_strAnimationName;
+};
+
+// "playsound": an effect, or speech when the element named a "wave".
+class CActionPlaySound : public CClipAction {
+public:
+  CActionPlaySound(const std::string& id, const std::string& name, const std::string& sound,
+                   const std::string& text);
+  const std::string& GetSoundName() const { return m_strSoundName; }
+  bool IsEffect() const { return m_bEffect; }
+  void SetEffect(bool effect) { m_bEffect = effect; }
+  const std::string& GetText() const { return m_strText; }
+  const char* GetKindName() const override { return "PlaySound"; }
+
+private:
+  std::string m_strSoundName;
+  bool m_bEffect = false;
+  std::string m_strText; // kept, not used when played
+};
+
+// "setcounter": set a hotpoint clip's click counter.
+class CActionSetCounter : public CClipAction {
+public:
+  CActionSetCounter(const std::string& id, const std::string& name, const std::string& hotpointId,
+                    const std::string& value, const std::string& action);
+  const std::string& GetHotpointId() const { return m_strHotpointId; }
+  const std::string& GetItemId() const { return m_strItemId; }
+  int GetAction() const { return m_nAction; }
+  int GetValue() const { return m_nValue; }
+  const char* GetKindName() const override { return "SetCounter"; }
+
+private:
+  std::string m_strHotpointId;
+  std::string m_strItemId; // the upper-cased word when the action is an item use
+  int m_nAction = 0;
+  int m_nValue = 0;
+};
+
+// "sethotpointdepth": a hotpoint's depth.
+class CActionSetHotpointDepth : public CClipAction {
+public:
+  CActionSetHotpointDepth(const std::string& id, const std::string& name,
+                          const std::string& hotpointId, const std::string& depth);
+  int GetDepth() const { return m_nDepth; }
+  const std::string& GetHotpointId() const { return m_strHotpointId; }
+  const char* GetKindName() const override { return "SetHotpointDepth"; }
+
+private:
+  int m_nDepth = 0;
+  std::string m_strHotpointId;
+};
+
+// "setpos": put a character at a point.
+class CActionSetPos : public CClipAction {
+public:
+  CActionSetPos(const std::string& id, const std::string& name, const std::string& character,
+                const std::string& x, const std::string& y);
+  const std::string& GetCharacterName() const { return m_strCharacterName; }
+  int GetX() const { return m_nX; }
+  int GetY() const { return m_nY; }
+  const char* GetKindName() const override { return "SetPos"; }
+
+private:
+  std::string m_strCharacterName;
+  int m_nX = 0;
+  int m_nY = 0;
+};
+
+// "settechmap": the location's technical map.
+class CActionSetTechMap : public CClipAction {
+public:
+  CActionSetTechMap(const std::string& id, const std::string& name, const std::string& file);
+  const std::string& GetFileName() const { return m_strFileName; }
+  const char* GetKindName() const override { return "SetTechMap"; }
+
+private:
+  std::string m_strFileName;
+};
+
+// "settrigger": set a trigger by its numeric id.
+class CActionSetTrigger : public CClipAction {
+public:
+  CActionSetTrigger(const std::string& id, const std::string& name, const std::string& triggerId,
+                    const std::string& state);
+  int GetTriggerId() const { return m_nTriggerId; }
+  bool GetState() const { return m_bState; }
+  const char* GetKindName() const override { return "SetTrigger"; }
+
+private:
+  int m_nTriggerId = 0;
+  bool m_bState = false;
+};
+
+// "set visible": a character's or hotpoint's visibility.
+class CActionSetVisible : public CClipAction {
+public:
+  CActionSetVisible(const std::string& id, const std::string& name, const std::string& target,
+                    const std::string& visible);
+  const std::string& GetTarget() const { return m_strTarget; }
+  bool GetVisible() const { return m_bVisible; }
+  const char* GetKindName() const override { return "SetVisible"; }
+
+private:
+  std::string m_strTarget;
+  bool m_bVisible = false;
+};
+
+// "showpicture": a full-screen picture for a while, after a delay.
+class CActionShowPicture : public CClipAction {
+public:
+  CActionShowPicture(const std::string& id, const std::string& name, const std::string& file,
+                     const std::string& delay, const std::string& seconds);
+  const std::string& GetFile() const { return m_strFile; }
+  float GetPictureDelay() const { return m_fPictureDelay; }
+  float GetSeconds() const { return m_fSeconds; }
+  bool IsScheduled() const { return m_bScheduled; }
+  const char* GetKindName() const override { return "ShowPicture"; }
+
+private:
+  std::string m_strFile;
+  float m_fPictureDelay = 0.0f;
+  float m_fSeconds = 0.0f;
+  bool m_bScheduled = false;
+};
+
+// "storepos": store both characters' positions, or restore them.
+class CActionStorePos : public CClipAction {
+public:
+  CActionStorePos(const std::string& id, const std::string& name, bool restore);
+  bool IsRestore() const { return m_bRestore; }
+  const char* GetKindName() const override { return "StorePos"; }
+
+private:
+  bool m_bRestore = false;
+};
+
+// The attribute texts of one "ClipAction" element.
+struct SClipActionTexts {
+  std::string actionId; // "actionID"
+  std::string name;     // "name": keyword and, for walks and turns, the target
+  std::string params;   // "params"
+  std::string sfx;      // "sfx"
+  std::string wave;     // "wave"
+  std::string text;     // "text"
+};
+
+// Builds the action a "ClipAction" names: the first keyword found in the name (exact,
+// case-sensitive, anywhere in it) chooses the rule. Null when the name holds no keyword.
+// A walk or turn takes its target from the name's last word and writes it into
+// texts.params (later elements that lack "params" inherit it).
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts);
+
+// The first keyword the dispatch finds in a name; empty when none.
+std::string FindActionKeyword(const std::string& name);
+
+// How many of the keywords a name holds (more than one is a data error worth a log line).
+int CountActionKeywords(const std::string& name);

@@ -1,0 +1,26 @@
+#include "logic/ClipAnimation.h"
+
+#include "logic/ClipText.h"
+#include "platform/fs/FileSystem.h"
+
+void CClipAnimation::SetTexts(const std::string& animationId, const std::string& voice,
+                              const std::string& text, const std::string& sfx,
+                              const std::string& params) {
+  m_strId = animationId;
+  m_strVoice = voice;
+  m_strText = text;
+  m_strSfx = sfx;
+  std::string first, second, third;
+  SplitParams(params, first, second, third);
+  m_bDeferredStart = vt::fs::EqualsNoCase(second, "true");
+}
+
+void CClipAnimation::DeSerialize(CXmlDocument* doc) {
+  std::string animationId, voice, text, sfx, params;
+  doc->GetStringAttribute("animationID", &animationId);
+  doc->GetStringAttribute("wavename", &voice);
+  doc->GetStringAttribute("text", &text);
+  doc->GetStringAttribute("sfx", &sfx);
+  doc->GetStringAttribute("params", &params);
+  SetTexts(animationId, voice, text, sfx, params);
+}

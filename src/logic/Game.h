@@ -1,0 +1,169 @@
+#pragma once
+// The game-logic singleton through which every game decision passes. It owns the loaded game
+// model of one act's game XML (the current act, conditions, sound effects, animation
+// definitions, the five clip groups, the change-location table, the character placements,
+// the two characters' own hotpoints and the inventory), holds the clip runner's state, and
+// points to the running services (scene, fader, sound, screens) without owning them.
+//
+// Loading builds the new model apart and swaps it in only when it is whole: a game XML that
+// does not open, does not parse or lacks the act asked for leaves the loaded game untouched.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/XmlDocument.h"
+#include "logic/Act.h"
+#include "logic/Clip.h"
+#include "logic/Inventory.h"
+#include "logic/LogicHotpoint.h"
+#include "logic/services/GameServices.h"
+
+class CAnimationDef;
+class CChangeLoc;
+class CConstraint;
+class CLocationsPos;
+class CSoundEffect;
+struct SLoadedGame;
+
+// A delayed clip element waiting to fire (the clip runner's).
+struct STimedEvent {
+  float delay = 0.0f;
+  float elapsed = 0.0f;
+  int context = -1;
+  CClipElement* target = nullptr; // not owned
+  int last = 0;                   // the element is its clip's last
+  int fired = 0;
+};
+
+class CGame : public CXmlSerializable {
+public:
+  static CGame* GetInstance();
+  // Destroys the singleton; a later GetInstance makes a fresh one.
+  static void Release();
+
+  // ---- the running services (one place where start-up plugs them in)
+  void SetServices(const SGameServices& services);
+  const SGameServices& GetServices() const { return m_Services; }
+
+  // ---- CXmlSerializable
+  void Serialize(CXmlDocument* /*doc*/) override {} // the game model is never written
+  // Reads a game XML from the opened document (the cursor on its root) into a new model and
+  // swaps it in when it is whole (see LoadGameXml).
+  void DeSerialize(CXmlDocument* doc) override;
+  std::string GetNodeName() override { return "Game"; }
+
+  // ---- loading
+  // Loads the game XML at path with the act actId (empty: the file's first act). With
+  // goToStartLocation the scene then changes to the act's start location. False, with the
+  // loaded game untouched and a log line, when the file does not open or parse or holds no
+  // such act.
+  bool LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation);
+  // The same for a game XML already in memory; source names it in log lines.
+  bool LoadGameFromBuffer(const char* data, size_t size, const std::string& source,
+                          const std::string& actId, bool goToStartLocation);
+  // True once a game XML has been loaded.
+  bool IsGameLoaded() const { return m_pAct != nullptr; }
+  // A copy of the current act's id (the name of its folders); empty without an act.
+  std::string GetActId() const;
+
+  // Frees the loaded game model; the inventory, runner state and flags stay.
+  void Clear();
+
+  // ---- look-ups (first match in document order, ids and names ignoring case)
+  CAnimationDef* GetAnim(const std::string& id);
+  CAnimationDef* GetAnimByName(const std::string& name);
+  CAnimationDef* GetAnimByDirection(const std::string& group, const std::string& letter,
+                                    const std::string& character);
+  CConstraint* GetConstraint(const std::string& id);
+  CClip* GetInvClip(const std::string& id);
+  CClip* GetLocClip(const std::string& id);
+  // A random clip of "Standard Clips" (avoiding clips of Bramsel while he is not visible),
+  // or null when there is none.
+  CClip* GetRandomStandardClip();
+  CLogicHotpoint* FindLogicHotpoint(const std::string& id);
+  // The condition of a clip for the clip choice: -1 none (or it names no condition),
+  // else 0 or 1.
+  int EvaluateClipCondition(const CClip& clip);
+
+  // ---- sounds
+  SoundHandle& GetCurrentSound() { return m_ActionSound; }
+  void StopActionSound();
+
+  // ---- player actions: words and letters, and the queries of the frame and the screens
+  static int ActionFromWord(const std::string& word);
+  static std::string WordFromAction(int action);
+  static std::string DirectionLetter(int direction);
+  static int LetterToDirection(char letter);
+  // The logic hotpoint of that id in the logic location of the location on screen.
+  CLogicHotpoint* GetHotpoint(const std::string& id);
+  bool GetHotpointActions(const std::string& id, std::vector<int>& actions);
+  bool IsHotpointActive(int hotpointIndex);
+  std::string GetHotpointName(const std::string& id);
+  bool IsMapHidden();
+  bool IsEndGame();
+
+  // ---- the loaded model (read directly by the other parts of the game)
+  std::unique_ptr<CAct> m_pAct;
+  std::string m_strActId;
+  std::string m_strGamePath;
+  std::vector<std::unique_ptr<CConstraint>> m_Constraints;
+  std::vector<std::unique_ptr<CSoundEffect>> m_SoundEffects;
+  std::vector<std::unique_ptr<CAnimationDef>> m_Animations;
+  ISceneLocation* m_pLocation = nullptr; // the one scene; not owned
+  CClipList m_StandardClips;
+  CClipList m_InventoryClips;
+  CClipList m_ChangeLocationClips;
+  CClipList m_BoringBramselClips;
+  CClipList m_BoringTevoClips;
+  std::unique_ptr<CLocationsPos> m_pLocationsPos;
+  std::unique_ptr<CChangeLoc> m_pChangeLoc;
+  std::unique_ptr<CLogicHotpoint> m_pBramselHotpoint;
+  std::unique_ptr<CLogicHotpoint> m_pTevoHotpoint;
+  CInventory m_Inventory;
+
+  // ---- the clip runner's state
+  CClip* m_pRunningClip = nullptr; // not owned; null: no clip runs
+  int m_nPending = 0;
+  int m_nStoredTevoX = 0, m_nStoredTevoY = 0, m_nStoredBramselX = 0, m_nStoredBramselY = 0;
+  // Full ids of the graphic hotpoints that played an animation in the running clip, in the
+  // order they started (ids, not pointers: the scene's hotpoints die with each location).
+  std::vector<std::string> m_AnimatingHotpoints;
+  std::vector<std::unique_ptr<STimedEvent>> m_TimedEvents;
+  float m_fIdleElapsed = 0.0f;
+  float m_fIdleInterval = 200.0f;
+  float m_fBoredomMin = 20.0f;
+  float m_fBoredomMax = 30.0f;
+  int m_nSavedTevoDirection = -1;
+  int m_nSavedBramselDirection = -1;
+  bool m_bRunEntryClips = true;
+  bool m_bGoToStartLocation = true;
+  std::string m_strGroupVoice;
+  bool m_bLoadInitialTriggers = true;
+  SoundHandle m_ActionSound;
+  SoundHandle m_ItemVoice;
+  bool m_bSkipping = false;
+  bool m_bEndClipRequested = false;
+  bool m_bHotpointClipStarted = false;
+  int m_bBramselClicked = 0;
+  int m_bTevoClicked = 0;
+
+  ~CGame() override;
+
+private:
+  CGame() = default;
+  CGame(const CGame&) = delete;
+  CGame& operator=(const CGame&) = delete;
+
+  // Takes the parts of a whole, newly read model in place of the loaded one (and the initial
+  // triggers when they were read).
+  void AdoptModel(SLoadedGame&& loaded);
+
+  SGameServices m_Services;
+  // The model replaced by the last load, kept until the next one so that a clip that loaded
+  // a new act from inside itself can finish its step on memory that is still there.
+  std::unique_ptr<SLoadedGame> m_pRetiredModel;
+  bool m_bLastLoadWhole = false;
+};
+
+extern CGame* g_pGame;

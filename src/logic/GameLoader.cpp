@@ -1,0 +1,325 @@
+#include "logic/GameLoader.h"
+
+#include "logic/AnimationDef.h"
+#include "logic/ChangeLoc.h"
+#include "logic/Constraint.h"
+#include "logic/LocationsPos.h"
+#include "logic/SoundEffect.h"
+#include "logic/services/ScreenServices.h"
+#include "platform/log/Loging.h"
+
+#define LOADER_LOG(...) VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", __VA_ARGS__)
+
+SLoadedGame::SLoadedGame() = default;
+SLoadedGame::~SLoadedGame() = default;
+SLoadedGame::SLoadedGame(SLoadedGame&&) noexcept = default;
+SLoadedGame& SLoadedGame::operator=(SLoadedGame&&) noexcept = default;
+
+namespace {
+
+std::string AttributeOf(CXmlDocument* doc, const char* name) {
+  std::string value;
+  doc->GetStringAttribute(name, &value);
+  return value;
+}
+
+} // namespace
+
+bool CGameLoader::GoToSection(CXmlDocument* doc, const CXmlDocument::SPosition& root,
+                              const char* element, const char* groupName) {
+  doc->SetPosition({root.element, false});
+  const int count = doc->CountChildren();
+  for (int i = 0; i < count; ++i) {
+    doc->NextElement();
+    std::string tag;
+    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+    if (tag == element && (!groupName || AttributeOf(doc, "groupname") == groupName)) {
+      doc->SetPosition({doc->GetPosition().element, false});
+      return true;
+    }
+    doc->EndElement();
+  }
+  doc->SetPosition({root.element, false});
+  return false;
+}
+
+std::string CGameLoader::FindActTitle(CXmlDocument* doc, const std::string& actId) {
+  const CXmlDocument::SPosition root = doc->GetPosition();
+  std::string title;
+  if (GoToSection(doc, root, "Acts")) {
+    const int count = doc->CountChildren();
+    for (int i = 0; i < count; ++i) {
+      doc->NextElement();
+      std::string tag;
+      if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+      if (tag == "Act") {
+        const std::string name = AttributeOf(doc, "name");
+        if (i == 0 || title.empty()) title = name;
+        if (!actId.empty() && AttributeOf(doc, "id") == actId) {
+          title = name;
+          break;
+        }
+        if (actId.empty()) break;
+      }
+      doc->EndElement();
+    }
+  }
+  doc->SetPosition(root);
+  return title;
+}
+
+void CGameLoader::LoadingStep() {
+  if (!m_pScreens) return;
+  m_pScreens->NextActIntroFrame();
+  m_pScreens->RenderLoadingFrame();
+}
+
+bool CGameLoader::Read(CXmlDocument* doc, const std::string& actId, bool loadTriggers,
+                       SLoadedGame& loaded, std::string& error) {
+  m_Root = doc->GetPosition();
+  LOADER_LOG("Loading start");
+  if (loadTriggers) {
+    CGameState::ReadTriggers(doc, loaded.triggers);
+    loaded.triggersRead = true;
+  }
+  LoadingStep();
+  ReadTables(doc, loaded, 0); // constraints, inventory
+  LoadingStep();
+  ReadTables(doc, loaded, 1); // sound effects, animations
+  LoadingStep();
+  ReadClipGroup(doc, "Standard Clips", false, "standard clips count (%d)", loaded.standardClips);
+  ReadClipGroup(doc, "Inventory Clips", false, "inventory clips count (%d)", loaded.inventoryClips);
+  LoadingStep();
+  ReadClipGroup(doc, "Change locations Clips", true, "change locations clips count (%d)",
+                loaded.changeLocationClips);
+  ReadTables(doc, loaded, 2); // character placements
+  LoadingStep();
+  ReadTables(doc, loaded, 3); // change-location table
+  ReadClipGroup(doc, "Boring Bramsel Clips", true, "bramsel boring clips count (%d)",
+                loaded.boringBramselClips);
+  LoadingStep();
+  ReadClipGroup(doc, "Boring Tevo Clips", true, "tevo boring clips count (%d)",
+                loaded.boringTevoClips);
+  LoadingStep();
+  ReadCharacterHotpoint(doc, "BramselClips", loaded.bramselHotpoint);
+  ReadCharacterHotpoint(doc, "TevoClips", loaded.tevoHotpoint);
+  LoadingStep();
+  const bool whole = ReadAct(doc, actId, loaded, error);
+  doc->SetPosition(m_Root);
+  return whole;
+}
+
+// The tables, each reading its own section under the root.
+void CGameLoader::ReadTables(CXmlDocument* doc, SLoadedGame& loaded, int part) {
+  switch (part) {
+  case 0:
+    LOADER_LOG("constraints count (%d)", CConstraint::ReadSection(doc, loaded.constraints));
+    loaded.inventory.DeSerialize(doc);
+    break;
+  case 1:
+    LOADER_LOG("sound effects (%d)", CSoundEffect::ReadSection(doc, loaded.soundEffects));
+    LOADER_LOG("animations (%d)", CAnimationDef::ReadSection(doc, loaded.animations));
+    break;
+  case 2:
+    loaded.locationsPos = std::make_unique<CLocationsPos>();
+    loaded.locationsPos->DeSerialize(doc);
+    break;
+  default:
+    loaded.changeLoc = std::make_unique<CChangeLoc>();
+    loaded.changeLoc->DeSerialize(doc);
+    break;
+  }
+  doc->SetPosition(m_Root);
+}
+
+void CGameLoader::ReadClipGroup(CXmlDocument* doc, const char* groupName, bool mixed,
+                                const char* logFormat, CClipList& clips) {
+  clips.clear();
+  const bool found = GoToSection(doc, m_Root, "Clips", groupName);
+  const int count = found ? doc->CountChildren() : 0;
+  LOADER_LOG(logFormat, count);
+  const std::string groupPath = std::string("Game/Clips[@groupname=\"") + groupName + "\"]";
+  for (int i = 0; i < count; ++i) {
+    doc->NextElement();
+    std::string tag;
+    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+    std::unique_ptr<CClip> clip;
+    if (tag == "Clip") {
+      clip = std::make_unique<CClip>();
+      clip->SetPath(groupPath + "/Clip");
+    } else if (tag == "ClipReference" && mixed) {
+      clip = std::make_unique<CClip>(AttributeOf(doc, "clipId"));
+      clip->SetPath(groupPath + "/ClipReference");
+    } else {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+             "Clips \"%s\": <%s> does not belong in this group; skipped", groupName, tag.c_str());
+    }
+    if (clip) {
+      clip->DeSerialize(doc);
+      clips.push_back(std::move(clip));
+    }
+    doc->EndElement();
+  }
+  ReportClipIds(clips, std::string("clip group \"") + groupName + "\"");
+}
+
+void CGameLoader::ReadCharacterHotpoint(CXmlDocument* doc, const char* element,
+                                        std::unique_ptr<CLogicHotpoint>& hotpoint) {
+  hotpoint = std::make_unique<CLogicHotpoint>();
+  hotpoint->SetPath(std::string("Game/") + element);
+  if (GoToSection(doc, m_Root, element)) {
+    hotpoint->ReadElement(doc);
+  } else {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+           "The game file has no \"%s\" section; clicks on that character do nothing", element);
+  }
+}
+
+bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGame& loaded,
+                          std::string& error) {
+  if (!GoToSection(doc, m_Root, "Acts")) {
+    error = "the game file has no \"Acts\" section";
+    return false;
+  }
+  const CXmlDocument::SPosition acts = doc->GetPosition();
+  const int count = doc->CountChildren();
+  for (int i = 0; i < count; ++i) {
+    doc->NextElement();
+    std::string tag;
+    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+    if (tag == "Act") {
+      const std::string id = AttributeOf(doc, "id");
+      if (actId.empty() || id == actId) {
+        loaded.actId = id;
+        loaded.act = std::make_unique<CAct>();
+        loaded.act->SetPath("Game/Acts/Act[@id=\"" + id + "\"]");
+        doc->SetPosition({doc->GetPosition().element, false});
+        loaded.act->DeSerialize(doc);
+        doc->SetPosition(acts);
+        return true;
+      }
+    }
+    doc->EndElement();
+  }
+  error = actId.empty() ? "the \"Acts\" section holds no act"
+                        : "the game file has no act \"" + actId + "\"";
+  return false;
+}
+
+// ---- CGame's loading ------------------------------------------------------------------------
+
+#include "foundation/XmlFile.h"
+#include "logic/Game.h"
+
+bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation) {
+  CXmlFile file(path);
+  if (file.Open(0, GetNodeName()) != XML_SUCCESS) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameXml",
+           "Game file \"%s\" could not be read; the game loaded before stays", path.c_str());
+    return false;
+  }
+  const std::string previousActId = m_strActId;
+  m_strActId = actId;
+  m_bGoToStartLocation = goToStartLocation;
+  DeSerialize(&file);
+  file.Close();
+  if (!m_bLastLoadWhole) {
+    m_strActId = previousActId;
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameXml",
+           "Game file \"%s\" was not loaded; the game loaded before stays", path.c_str());
+    return false;
+  }
+  m_strGamePath = path;
+  return true;
+}
+
+bool CGame::LoadGameFromBuffer(const char* data, size_t size, const std::string& source,
+                               const std::string& actId, bool goToStartLocation) {
+  CXmlFile file;
+  if (file.LoadFromBuffer(std::string_view(data ? data : "", data ? size : 0), GetNodeName()) !=
+      XML_SUCCESS) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameFromBuffer",
+           "Game file \"%s\" does not parse; the game loaded before stays", source.c_str());
+    return false;
+  }
+  const std::string previousActId = m_strActId;
+  m_strActId = actId;
+  m_bGoToStartLocation = goToStartLocation;
+  DeSerialize(&file);
+  if (!m_bLastLoadWhole) {
+    m_strActId = previousActId;
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameFromBuffer",
+           "Game file \"%s\" was not loaded; the game loaded before stays", source.c_str());
+    return false;
+  }
+  m_strGamePath = source;
+  return true;
+}
+
+void CGame::DeSerialize(CXmlDocument* doc) {
+  m_bLastLoadWhole = false;
+  IScreenServices* screens = m_Services.screens;
+  if (screens) {
+    screens->BeginActIntro(CGameLoader::FindActTitle(doc, m_strActId));
+    screens->RenderLoadingFrame();
+  }
+  SLoadedGame loaded;
+  std::string error;
+  CGameLoader loader(screens);
+  if (!loader.Read(doc, m_strActId, m_bLoadInitialTriggers, loaded, error)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::DeSerialize", "The game file is not loaded: %s",
+           error.c_str());
+    if (screens) screens->EndActIntro();
+    return;
+  }
+  AdoptModel(std::move(loaded));
+  m_bLastLoadWhole = true;
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", "Loading finish");
+  CLogicLocation* start = m_pAct ? m_pAct->GetStartLocation() : nullptr;
+  if (m_bGoToStartLocation && start && m_pLocation) {
+    m_pLocation->SetStartPlacement(1);
+    m_pLocation->ChangeLocation(m_pAct->GetId(), start->GetName(), 0, 0, -1, 1);
+  }
+  if (screens) screens->EndActIntro();
+}
+
+void CGame::AdoptModel(SLoadedGame&& loaded) {
+  // The old model is kept, not freed, until the next load (see m_pRetiredModel).
+  auto retired = std::make_unique<SLoadedGame>();
+  retired->act = std::move(m_pAct);
+  retired->constraints = std::move(m_Constraints);
+  retired->soundEffects = std::move(m_SoundEffects);
+  retired->animations = std::move(m_Animations);
+  retired->standardClips = std::move(m_StandardClips);
+  retired->inventoryClips = std::move(m_InventoryClips);
+  retired->changeLocationClips = std::move(m_ChangeLocationClips);
+  retired->boringBramselClips = std::move(m_BoringBramselClips);
+  retired->boringTevoClips = std::move(m_BoringTevoClips);
+  retired->locationsPos = std::move(m_pLocationsPos);
+  retired->changeLoc = std::move(m_pChangeLoc);
+  retired->bramselHotpoint = std::move(m_pBramselHotpoint);
+  retired->tevoHotpoint = std::move(m_pTevoHotpoint);
+  Clear(); // what is left: the running clip, the timed events, the sounds
+  m_pRetiredModel = std::move(retired);
+
+  m_pAct = std::move(loaded.act);
+  m_strActId = loaded.actId;
+  m_Constraints = std::move(loaded.constraints);
+  m_SoundEffects = std::move(loaded.soundEffects);
+  m_Animations = std::move(loaded.animations);
+  m_StandardClips = std::move(loaded.standardClips);
+  m_InventoryClips = std::move(loaded.inventoryClips);
+  m_ChangeLocationClips = std::move(loaded.changeLocationClips);
+  m_BoringBramselClips = std::move(loaded.boringBramselClips);
+  m_BoringTevoClips = std::move(loaded.boringTevoClips);
+  m_pLocationsPos = std::move(loaded.locationsPos);
+  m_pChangeLoc = std::move(loaded.changeLoc);
+  m_pBramselHotpoint = std::move(loaded.bramselHotpoint);
+  m_pTevoHotpoint = std::move(loaded.tevoHotpoint);
+  m_Inventory = std::move(loaded.inventory);
+  if (m_pChangeLoc)
+    m_pChangeLoc->SetConstraintFinder([](const std::string& id) {
+      return CGame::GetInstance()->GetConstraint(id);
+    });
+  if (loaded.triggersRead) CGameState::GetInstance()->SetTriggers(std::move(loaded.triggers));
+}
