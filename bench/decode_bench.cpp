@@ -1,0 +1,135 @@
+// Ogg Vorbis decoding speed against the oggdec tool on the same 60-second file, in the same
+// run. The file is made at bench time with sox in a temporary folder. Prints the speed ratio
+// (oggdec time / our time; goal >= 0.9) on a last line. Also times WAVE reads.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/log/Loging.h"
+#include "sound/OggSoundFile.h"
+#include "sound/WaveSoundFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SFiles {
+  fs::path folder;
+  fs::path ogg;
+  fs::path wav;
+  std::vector<uint8_t> oggBytes;
+  std::vector<uint8_t> wavBytes;
+  bool ok = false;
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+SFiles& Files() {
+  static SFiles files = [] {
+    SFiles f;
+    f.folder = fs::temp_directory_path() / ("vt_decode_bench_" + std::to_string(::getpid()));
+    fs::create_directories(f.folder);
+    f.ogg = f.folder / "sixty_seconds.ogg";
+    f.wav = f.folder / "sixty_seconds.wav";
+    // Music-like content: two slow sweeps over pink noise, 44100 Hz stereo.
+    const std::string synth = " synth 60 pinknoise vol 0.2 : synth 60 sine 200-800 sine 300-1200 vol 0.5 ";
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() + "'" + synth + "> /dev/null 2>&1"
+                             " && sox '" + f.wav.string() + "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) {
+      // Fall back to a single effect chain if the combined one is not understood.
+      const std::string simple = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() +
+                                 "' synth 60 pinknoise vol 0.3 > /dev/null 2>&1 && sox '" + f.wav.string() +
+                                 "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
+      if (std::system(simple.c_str()) != 0) return f;
+    }
+    f.oggBytes = ReadAll(f.ogg);
+    f.wavBytes = ReadAll(f.wav);
+    f.ok = !f.oggBytes.empty() && !f.wavBytes.empty();
+    return f;
+  }();
+  return files;
+}
+
+double g_ourSeconds = 0;
+double g_oggdecSeconds = 0;
+
+// Decodes the whole image in stream-half pieces of 44100 bytes, as the streaming refill does.
+uint64_t DecodeAll(CSoundFile& file) {
+  std::vector<uint8_t> half(44100);
+  uint64_t total = 0;
+  uint32_t read = 0;
+  do {
+    if (file.Read(half.data(), uint32_t(half.size()), &read) != vt::audio::S_OK) break;
+    total += read;
+  } while (read == half.size());
+  return total;
+}
+
+void BM_OggDecode60s(benchmark::State& state) {
+  if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");
+  double best = 1e9;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    COggSoundFile file;
+    file.OpenFromMemory(Files().oggBytes, nullptr, kSoundFileRead);
+    benchmark::DoNotOptimize(DecodeAll(file));
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  g_ourSeconds = best;
+  state.counters["times_realtime"] = 60.0 / best;
+}
+BENCHMARK(BM_OggDecode60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_OggdecTool60s(benchmark::State& state) {
+  if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");
+  if (std::system("oggdec --version > /dev/null 2>&1") != 0) return state.SkipWithError("no oggdec");
+  const std::string command = "oggdec -Q -R -o /dev/null '" + Files().ogg.string() + "'";
+  double best = 1e9;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("oggdec failed");
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  g_oggdecSeconds = best;
+  state.counters["times_realtime"] = 60.0 / best;
+}
+BENCHMARK(BM_OggdecTool60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_WaveRead60s(benchmark::State& state) {
+  if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");
+  for (auto _ : state) {
+    CWaveSoundFile file;
+    file.OpenFromMemory(Files().wavBytes, nullptr, kSoundFileRead);
+    benchmark::DoNotOptimize(DecodeAll(file));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Files().wavBytes.size()));
+}
+BENCHMARK(BM_WaveRead60s)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_ourSeconds > 0 && g_oggdecSeconds > 0)
+    std::printf("60 s Ogg Vorbis: ours %.1f ms, oggdec %.1f ms: speed ratio %.2fx (goal >= 0.9x)\n",
+                g_ourSeconds * 1000, g_oggdecSeconds * 1000, g_oggdecSeconds / g_ourSeconds);
+  std::error_code ignored;
+  if (!Files().folder.empty()) fs::remove_all(Files().folder, ignored);
+  return 0;
+}
