@@ -152,7 +152,6 @@ uint32_t CAudioBuffer::PlayCursorLocked() const {
 
 HRESULT CAudioBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCursor) const {
   std::lock_guard lock(m_mixer->m_mutex);
-  if (m_lost) return DSERR_BUFFERLOST;
   const uint32_t play = PlayCursorLocked();
   if (playCursor) *playCursor = play;
   if (writeCursor) *writeCursor = m_playing ? (play + m_format.blockAlign) % m_size : play;
@@ -162,7 +161,6 @@ HRESULT CAudioBuffer::GetCurrentPosition(uint32_t* playCursor, uint32_t* writeCu
 HRESULT CAudioBuffer::SetCurrentPosition(uint32_t offset) {
   if (offset >= m_size) return E_INVALIDARG;
   std::lock_guard lock(m_mixer->m_mutex);
-  if (m_lost) return DSERR_BUFFERLOST;
   m_position = uint64_t(offset / m_format.blockAlign) << 32;
   return S_OK;
 }

@@ -11,8 +11,9 @@
 //   - volume, pan, frequency and notifications must be asked for by the creation caps,
 //     otherwise their setters answer DSERR_CONTROLUNAVAIL.
 // A buffer can be lost (MarkLost, e.g. when the output device goes away): it stops, its
-// contents become silence, Play and Lock answer DSERR_BUFFERLOST until Restore succeeds,
-// after which the owner must write it again.
+// cursor goes to 0, its contents become silence, Play, Lock and Unlock answer
+// DSERR_BUFFERLOST until Restore succeeds, after which the owner must write it again. Status,
+// positions and controls keep working while it is lost.
 //
 // Thread safety: every method may be called from any thread except the mixer's callback.
 // A buffer must not be destroyed while another thread is inside one of its methods.

@@ -443,6 +443,9 @@ TEST(AudioMixer, LostBufferRefusesPlayAndLockUntilRestored) {
   void *part1 = nullptr, *part2 = nullptr;
   uint32_t size1 = 0, size2 = 0;
   EXPECT_EQ(buffer->Lock(0, 4, &part1, &size1, &part2, &size2, 0), DSERR_BUFFERLOST);
+  uint32_t play = 99;
+  EXPECT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK) << "a refill can still ask";
+  EXPECT_EQ(play, 0u);
   EXPECT_EQ(buffer->Restore(), DSERR_BUFFERLOST);
   EXPECT_EQ(buffer->Restore(), DSERR_BUFFERLOST);
   EXPECT_EQ(buffer->Restore(), S_OK);

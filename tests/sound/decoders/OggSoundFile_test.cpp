@@ -272,3 +272,54 @@ TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
   EXPECT_EQ(VorbisClose(&source), 0);
   EXPECT_EQ(source.data.size(), 100u) << "close leaves the image to the decoder";
 }
+
+namespace {
+
+// The Ogg page checksum (CRC-32, polynomial 0x04C11DB7, not reflected, over the page with
+// its checksum field zeroed).
+uint32_t OggCrc(const uint8_t* data, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t(data[i]) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// Rewrites the granule position (the sample count at its end) of the page at offset and
+// fixes its checksum, so the page stays valid but lies about the length.
+void SetGranule(std::vector<uint8_t>& image, size_t page, uint64_t granule) {
+  for (int i = 0; i < 8; ++i) image[page + 6 + i] = uint8_t(granule >> (8 * i));
+  const size_t segments = image[page + 26];
+  size_t size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) size += image[page + 27 + i];
+  for (int i = 0; i < 4; ++i) image[page + 22 + i] = 0;
+  const uint32_t crc = OggCrc(&image[page], size);
+  for (int i = 0; i < 4; ++i) image[page + 22 + i] = uint8_t(crc >> (8 * i));
+}
+
+} // namespace
+
+TEST(OggSoundFile, LastPageLyingAboutTheLengthGivesASaneSize) {
+  const auto honest = SoundFixture("s16_22k_mono.ogg");
+  size_t lastPage = 0;
+  for (size_t i = 0; i + 4 <= honest.size(); ++i)
+    if (std::memcmp(&honest[i], "OggS", 4) == 0) lastPage = i;
+  COggSoundFile reference;
+  ASSERT_EQ(reference.OpenFromMemory(honest, nullptr, kSoundFileRead), S_OK);
+  const auto samples = DecodeAll(reference, 4096);
+
+  auto lying = honest;
+  SetGranule(lying, lastPage, uint64_t(1) << 40); // 2^40 frames: 2 TB of samples
+  COggSoundFile file;
+  ASSERT_EQ(file.OpenFromMemory(lying, nullptr, kSoundFileRead), S_OK);
+  // The length is counted in 64 bits from what the pages really hold, never the claim cut
+  // to 32 bits (which would be 0 here).
+  EXPECT_GE(file.GetSize(), samples.size());
+  EXPECT_LE(file.GetSize(), samples.size() + 4096);
+  bool failed = true;
+  const auto decoded = DecodeAll(file, 4096, &failed);
+  EXPECT_FALSE(failed);
+  EXPECT_GE(decoded.size(), samples.size()) << "the real samples still come out";
+  EXPECT_LE(decoded.size(), samples.size() + 4096) << "and nothing like the claimed length";
+}
