@@ -1,0 +1,242 @@
+// The sound front end over a real resource folder: a "sounds.pac" built for the test plus
+// loose folders of the same layout, found through "appsettings.xml" in the working folder.
+// The engine runs in manual mode, so the mixed samples can be read back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../engine/SoundTestHelpers.h"
+#include "foundation/AppConfig.h"
+#include "foundation/ResourcePacks.h"
+#include "packer/Packer.h"
+#include "sound/GameSound.h"
+
+namespace stdfs = std::filesystem;
+using namespace vt::test::sound;
+using vt::test::LogCapture;
+using vt::test::ScratchDir;
+using vt::test::WriteFile;
+
+namespace {
+
+std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+const std::string kDoorWave = AsText(RampWave(0.1));
+const std::string kDefaultFxWave = AsText(MakeWave(2, 44100, 16, AsBytes(RampFrames(2205, 5000))));
+const std::string kMenuOgg = vt::test::ReadFile(stdfs::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg");
+const std::string kNoiseOgg = vt::test::ReadFile(vt::test::DataPath("sound/noise_44k_stereo.ogg"));
+
+class GameSoundTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    previousFolder = stdfs::current_path();
+    res = dir / "res";
+    ASSERT_TRUE(vt::packer::BuildPackFromEntries(
+        {
+            {"Sounds/Fx/door.wav", kDoorWave},
+            {"Sounds/Fx/door.ogg", kNoiseOgg},
+            {"Sounds/Fx/bell.ogg", kNoiseOgg},
+            {"Sounds/Fx/default.wav", kDefaultFxWave},
+            {"Sounds/Music/menu.ogg", kMenuOgg},
+            {"Sounds/UIFx/pushbutton.wav", kDoorWave},
+        },
+        res / "sounds.pac"));
+    // Loose files: read when the pack does not have them.
+    WriteFile(res / "Sounds/Music/Hall.ogg", kNoiseOgg);
+    WriteFile(res / "Sounds/backgroundfx/HALL.ogg", kNoiseOgg);
+    WriteFile(res / "Sounds/Talks/default.wav", kDoorWave);
+    WriteFile(res / "Sounds/Talks/default.ogg", kNoiseOgg);
+    WriteFile(dir / "appsettings.xml",
+              "<AppSettings><resource_path>" + res.string() + "/</resource_path></AppSettings>");
+    stdfs::current_path(dir.Path());
+    CResourcePacks::GetInstance()->OpenPacks();
+    sound = CGameSound::GetInstance();
+    ASSERT_TRUE(sound->Init(nullptr, ManualSetup()));
+  }
+
+  void TearDown() override {
+    CGameSound::Release();
+    EXPECT_EQ(g_pGameSound, nullptr);
+    EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
+    CResourcePacks::Release();
+    CAppConfig::Release();
+    stdfs::current_path(previousFolder);
+  }
+
+  ScratchDir dir;
+  stdfs::path res;
+  stdfs::path previousFolder;
+  CGameSound* sound = nullptr;
+};
+
+} // namespace
+
+TEST_F(GameSoundTest, FindingASoundTriesTheCandidatesInOrder) {
+  struct SCase {
+    const char* name;
+    int category;
+    bool expectedOgg;
+    std::string expectedData;
+  } cases[] = {
+      {"DOOR", 2, false, kDoorWave},     // lower-cased; WAVE before Ogg
+      {"Bell", 2, true, kNoiseOgg},      // no WAVE: the Ogg file
+      {"door.ogg", 2, true, kNoiseOgg},  // ".ogg" in the name: only that, as Ogg
+      {"door.wav", 2, false, kDoorWave}, // ".wav" in the name: only that, as WAVE
+      {"bell.wav", 2, true, ""},         // the only candidate is missing
+      {"menu", 0, true, kMenuOgg},       // the category picks the folder
+      {"door", 0, true, ""},             // ... and only that folder
+      {"hall", 0, true, kNoiseOgg},      // a loose file, found ignoring case
+      {"door", 9, false, ""},            // no such category
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> data{1, 2, 3};
+    EXPECT_EQ(CGameSound::FindSound(c.name, c.category, &data), c.expectedOgg);
+    EXPECT_EQ(AsText(data), c.expectedData);
+  }
+}
+
+TEST_F(GameSoundTest, AMissingSoundPlaysTheCategorysDefaultAndLogsOnce) {
+  LogCapture log;
+  CRefPtr<CSoundBuffer> fx = sound->PlayFx("Creak");
+  ASSERT_TRUE(fx);
+  ASSERT_EQ(log.Count("Could not find sound"), 1);
+  for (const SLogRecord& record : log.Records()) {
+    if (record.message.find("Could not find sound") == std::string::npos) continue;
+    EXPECT_EQ(record.message, "Could not find sound: \"Creak\" !!!");
+    EXPECT_EQ(record.function, "CGameSound::PlaySoundFromMemory");
+    EXPECT_EQ(record.priority, 20000);
+    EXPECT_TRUE(record.subLog.empty());
+  }
+  // What plays is the default effect.
+  CManualClock clock(sound->GetEngine());
+  clock.Step();
+  const std::vector<int16_t> expected = RampFrames(2205, 5000);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), clock.Output().begin()));
+
+  // A category without a default: an empty handle and no second message.
+  log.Clear();
+  EXPECT_FALSE(sound->PlayBackgroundFx("wind"));
+  ASSERT_EQ(log.Count("Could not find sound"), 1);
+  for (const SLogRecord& record : log.Records())
+    if (record.message.find("Could not find sound") != std::string::npos)
+      EXPECT_EQ(record.function, "CGameSound::PlayStreamingSoundFromMemory");
+}
+
+TEST_F(GameSoundTest, EachPlayUsesItsCategoryAndWay) {
+  CRefPtr<CSoundBuffer> music = sound->PlayMusic("Menu");
+  CRefPtr<CSoundBuffer> ambience = sound->PlayBackgroundFx("hall");
+  CRefPtr<CSoundBuffer> talk = sound->PlayTalk("anything"); // falls back to the talks' default
+  CRefPtr<CSoundBuffer> steps = sound->PlayFxLooped("door");
+  CRefPtr<CSoundBuffer> click = sound->PlayUiFx("pushbutton", false);
+  for (const auto* handle : {&music, &ambience, &talk, &steps, &click}) ASSERT_TRUE(*handle);
+  EXPECT_EQ(sound->GetEngine().GetStats().streamSlotsUsed, 3);
+  EXPECT_EQ(sound->GetEngine().GetStats().oneShotSounds, 2);
+  EXPECT_TRUE(music->GetLoop());
+  EXPECT_TRUE(ambience->GetLoop());
+  EXPECT_FALSE(talk->GetLoop());
+  EXPECT_TRUE(steps->GetLoop());
+  EXPECT_FALSE(click->GetLoop());
+  EXPECT_EQ(talk->GetLengthMs(), 100u) << "the WAVE default, tried before the Ogg one";
+}
+
+TEST_F(GameSoundTest, MusicFromThePackPlaysAsDecoded) {
+  CRefPtr<CSoundBuffer> music = sound->PlayMusic("menu");
+  ASSERT_TRUE(music);
+  CManualClock clock(sound->GetEngine());
+  clock.Steps(60); // 3 s: a dozen refills
+  const std::vector<int16_t> whole = DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
+  EXPECT_TRUE(std::equal(clock.Output().begin(), clock.Output().end(), whole.begin()));
+}
+
+TEST_F(GameSoundTest, AfterInitEveryCategoryIsAtFullVolume) {
+  for (int category = 0; category < SOUND_CATEGORY_COUNT; ++category) {
+    EXPECT_EQ(sound->GetCategoryVolume(category), 100);
+    EXPECT_EQ(sound->GetCategoryAttenuation(category), 0);
+  }
+}
+
+TEST_F(GameSoundTest, CategoryVolumesSetTheAttenuationOfNewSoundsOnly) {
+  CRefPtr<CSoundBuffer> before = sound->PlayFx("door");
+  struct SCase {
+    int percent;
+    int expected;
+  } cases[] = {{0, -10000}, {1, -5986}, {25, -1802}, {50, -901}, {100, 0}, {-5, -10000}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.percent);
+    sound->SetCategoryVolume(c.percent, SOUND_CATEGORY_FX);
+    EXPECT_EQ(sound->GetCategoryVolume(SOUND_CATEGORY_FX), c.percent);
+    EXPECT_EQ(sound->GetCategoryAttenuation(SOUND_CATEGORY_FX), c.expected);
+    CRefPtr<CSoundBuffer> fx = sound->PlayFx("door");
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(fx->GetVolume(), c.expected);
+    fx->Stop();
+  }
+  EXPECT_EQ(before->GetVolume(), 0) << "a sound already playing keeps its volume";
+  EXPECT_EQ(sound->GetCategoryAttenuation(SOUND_CATEGORY_MUSIC), 0) << "other categories untouched";
+  sound->SetCategoryVolume(30, 7); // no such category: ignored
+  sound->SetCategoryVolume(50, SOUND_CATEGORY_MUSIC);
+  CRefPtr<CSoundBuffer> music = sound->PlayMusic("menu");
+  EXPECT_EQ(music->GetVolume(), -901);
+
+  // Half volume on the mixed samples: -901 hundredths of a decibel is a gain of 10^(-901/2000).
+  CManualClock clock(sound->GetEngine());
+  before->Stop();
+  clock.Step();
+  const std::vector<int16_t> whole = DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
+  for (size_t i = 0; i < clock.Output().size(); ++i)
+    ASSERT_NEAR(clock.Output()[i], whole[i] * std::pow(10.0, -901 / 2000.0), 1.5) << i;
+}
+
+TEST_F(GameSoundTest, ACategoryOutOfRangePlaysNothing) {
+  LogCapture log;
+  EXPECT_FALSE(sound->PlaySound("door", 5, false));
+  EXPECT_FALSE(sound->PlayStreamingSound("menu", -1, true));
+  EXPECT_EQ(log.Count("No sound category"), 2);
+  EXPECT_EQ(sound->GetCategoryVolume(5), 0);
+}
+
+TEST_F(GameSoundTest, TheEditorFindsSoundFilesOnDiskOggFirst) {
+  const std::string talks = (res / "Sounds/Talks/").string();
+  EXPECT_EQ(sound->FindSoundFileOnDisk("default", SOUND_CATEGORY_TALKS), talks + "default.ogg");
+  EXPECT_EQ(sound->FindSoundFileOnDisk("default.wav", SOUND_CATEGORY_TALKS), talks + "default.wav");
+  EXPECT_EQ(sound->FindSoundFileOnDisk("DEFAULT.WAV", SOUND_CATEGORY_TALKS), talks + "default.wav");
+  EXPECT_EQ(sound->FindSoundFileOnDisk("hall", SOUND_CATEGORY_MUSIC), (res / "Sounds/Music/Hall.ogg").string());
+  EXPECT_EQ(sound->FindSoundFileOnDisk("door", SOUND_CATEGORY_FX), "") << "in the pack only";
+  EXPECT_EQ(sound->FindSoundFileOnDisk("default", 11), "");
+}
+
+TEST_F(GameSoundTest, ReleaseShutsDownAndAFreshInstanceStartsAgain) {
+  CRefPtr<CSoundBuffer> held = sound->PlayMusic("menu");
+  sound->SetCategoryVolume(10, SOUND_CATEGORY_MUSIC);
+  CGameSound::Release();
+  CGameSound::Release();
+  EXPECT_EQ(g_pGameSound, nullptr);
+  EXPECT_FALSE(held->IsPlaying());
+  held.Reset();
+  sound = CGameSound::GetInstance();
+  EXPECT_EQ(g_pGameSound, sound);
+  ASSERT_TRUE(sound->Init(nullptr, ManualSetup()));
+  EXPECT_EQ(sound->GetCategoryVolume(SOUND_CATEGORY_MUSIC), 100);
+  EXPECT_TRUE(sound->PlayMusic("menu"));
+}
+
+TEST_F(GameSoundTest, WithoutADeviceEveryPlayIsEmptyAndInitStillSucceeds) {
+  CGameSound::Release();
+  const char* previous = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = previous ? previous : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  sound = CGameSound::GetInstance();
+  EXPECT_TRUE(sound->Init(nullptr));
+  EXPECT_TRUE(sound->GetEngine().IsDisabled());
+  EXPECT_FALSE(sound->PlayFx("door"));
+  EXPECT_FALSE(sound->PlayMusic("menu"));
+  EXPECT_FALSE(sound->PlayTalk("nothing"));
+  if (previous)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+}
