@@ -173,6 +173,14 @@ int CGame::EvaluateClipCondition(const CClip& clip) {
   return constraint->Evaluate() ? 1 : 0;
 }
 
+void CGame::StartClip(CClip* clip, int /*ctx*/) {
+  m_pRunningClip = clip;
+  if (!clip) return;
+  m_nPending = 0;
+  m_bEndClipRequested = false;
+  clip->m_nIndex = 0;
+}
+
 void CGame::StopActionSound() {
   if (!m_ActionSound) return;
   m_ActionSound->Stop();

@@ -86,6 +86,10 @@ public:
   // else 0 or 1.
   int EvaluateClipCondition(const CClip& clip);
 
+  // Makes clip the running clip (null: no clip runs) with nothing pending and its first
+  // element next. The clip runner steps it from here.
+  void StartClip(CClip* clip, int ctx);
+
   // ---- sounds
   SoundHandle& GetCurrentSound() { return m_ActionSound; }
   void StopActionSound();

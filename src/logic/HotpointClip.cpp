@@ -113,10 +113,11 @@ void CHotpointClip::AdvanceCounter() {
     ++m_nClickCounter;
 }
 
-CClip* CHotpointClip::Execute(int /*ctx*/) {
+CClip* CHotpointClip::Execute(int ctx) {
   CClip* clip = ChooseClip();
   AdvanceCounter();
   if (clip && clip->IsReference() && m_pOwner && m_pOwner->GetLocation())
     clip = m_pOwner->GetLocation()->GetClip(clip->GetRefClipId());
+  CGame::GetInstance()->StartClip(clip, ctx);
   return clip;
 }

@@ -1,5 +1,6 @@
 #include "logic/LogicHotpoint.h"
 
+#include "logic/Game.h"
 #include "platform/log/Loging.h"
 
 void LogLookupMiss(const char* function, const std::string& text) {
@@ -73,4 +74,14 @@ CHotpointClip* CLogicHotpoint::GetHotpointClip(int action, const std::string& it
   }
   LogLookupMiss("CLogicHotpoint::GetHotpointClip", "Hotpointclip doesn't exist (" + item + ")");
   return nullptr;
+}
+
+void CLogicHotpoint::Execute(int ctx, int action, const std::string& item) {
+  CGame* game = CGame::GetInstance();
+  if (CHotpointClip* rule = GetHotpointClip(action, item)) {
+    game->m_bHotpointClipStarted = true;
+    rule->Execute(ctx);
+    return;
+  }
+  if (!item.empty()) game->StartClip(game->GetRandomStandardClip(), ctx);
 }

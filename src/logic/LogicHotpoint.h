@@ -33,6 +33,11 @@ public:
   // matches any); null and a logged miss when none.
   CHotpointClip* GetHotpointClip(int action, const std::string& item);
 
+  // The player acted on the hotpoint (ctx: the graphic hotpoint's index, or -1 for a
+  // character). The rule for the action and item chooses and starts a clip; without a rule,
+  // an item use plays a random standard clip and anything else does nothing (logged).
+  void Execute(int ctx, int action, const std::string& item);
+
   const std::string& GetId() const { return m_strId; }
   const std::string& GetName() const { return m_strName; }
   const std::string& GetPath() const { return m_strPath; }
