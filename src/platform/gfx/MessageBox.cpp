@@ -69,6 +69,7 @@ bool IsMessageBoxInteractive() {
   const char* flag = std::getenv("VT_NONINTERACTIVE");
   if (flag && *flag && std::strcmp(flag, "0") != 0) return false;
   if (IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) return false;
+  if (IsHeadlessName(SDL_GetHint(SDL_HINT_VIDEODRIVER))) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessName(SDL_GetCurrentVideoDriver())) return false;
   // No display to show a box on: nobody could answer it.
   const char* x11 = std::getenv("DISPLAY");

@@ -1,0 +1,24 @@
+#pragma once
+// The window system's events, drained once per pass of the application's loop. The input
+// layer reads the keyboard and mouse state on its own; this reports what the loop itself
+// must act on.
+
+struct SWindowEvents {
+  bool quit = false;         // the window was closed or the process asked to stop
+  bool focusGained = false;
+  bool focusLost = false;
+  bool minimized = false;
+  bool restored = false;
+  bool sizeChanged = false;
+  int count = 0;             // events drained
+};
+
+// Takes every waiting event off the queue and sums them up in out (reset first).
+void PollWindowEvents(SWindowEvents& out);
+
+// Waits at most the given time for an event (for a paused loop that should not spin).
+void WaitForWindowEvent(int milliseconds);
+
+// Makes the next video start use SDL's dummy driver: no window appears and nothing waits
+// for a person. Must be called before the device is made.
+void UseHeadlessVideo();

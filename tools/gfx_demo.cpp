@@ -1,0 +1,223 @@
+// Drawing-layer demo on the application framework: opens the game window, draws sprites
+// (plain, rotating, mirrored, tinted), a triangle strip, lines and a render target, takes a
+// save-screen thumbnail and a full capture, switches to full screen and back, survives an
+// injected device loss, and exits by itself after a number of frames.
+//
+//   gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] [--no-fullscreen]
+//
+// --headless uses SDL's dummy video driver (as does SDL_VIDEODRIVER=dummy); otherwise it is a
+// real window (X11, Wayland, or Xvfb). Exit status 0 when every step worked.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/D3DApplication.h"
+#include "foundation/GlobalPaths.h"
+#include "platform/gfx/Line.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/gfx/WindowEvents.h"
+#include "platform/image/BmpFile.h"
+
+using namespace vt::framework;
+
+namespace {
+
+struct SOptions {
+  int frames = 180;
+  bool headless = false;
+  bool fullscreen = true;
+  std::string capture = "gfx_demo.bmp";
+  std::string thumbnail = "gfx_demo_thumb.bmp";
+};
+
+bool ParseOptions(int argc, char** argv, SOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--frames" && hasValue) options.frames = std::max(24, std::atoi(argv[++i]));
+    else if (arg == "--headless") options.headless = true;
+    else if (arg == "--no-fullscreen") options.fullscreen = false;
+    else if (arg == "--capture" && hasValue) options.capture = argv[++i];
+    else if (arg == "--thumbnail" && hasValue) options.thumbnail = argv[++i];
+    else {
+      std::fprintf(stderr, "usage: gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] "
+                           "[--no-fullscreen]\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+// A 32 x 32 picture: a blue disc with a soft edge on a clear background, a yellow corner.
+SImageRGBA MakeBall() {
+  SImageRGBA image;
+  image.Resize(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = image.At(x, y);
+      const float d = std::hypot(x - 15.5f, y - 15.5f);
+      const float alpha = std::clamp(15.0f - d, 0.0f, 1.0f);
+      p[0] = 40;
+      p[1] = 120;
+      p[2] = 255;
+      p[3] = uint8_t(alpha * 255);
+      if (x < 8 && y < 8) p[0] = p[1] = 255, p[2] = 0, p[3] = 255;
+    }
+  return image;
+}
+
+class CDemoApp : public CD3DApplication {
+public:
+  std::unique_ptr<CTexture> ball;
+  std::unique_ptr<CTexture> target;
+  std::unique_ptr<CSprite> sprite;
+  std::unique_ptr<CLine> line;
+  int frame = 0;
+
+  HRESULT InitDeviceObjects() override {
+    CRenderDevice* device = GetDevice();
+    ball = device->CreateTexture(MakeBall());
+    sprite = std::make_unique<CSprite>(device);
+    line = std::make_unique<CLine>(device);
+    CGlobalPaths::GetInstance()->SetDevice(device);
+    return ball ? S_OK : E_FAIL;
+  }
+  HRESULT RestoreDeviceObjects() override {
+    // Render targets lose their contents with the device: made (or redrawn) here.
+    if (!target) target = GetDevice()->CreateRenderTarget(64, 64);
+    return target ? S_OK : E_FAIL;
+  }
+  HRESULT DeleteDeviceObjects() override {
+    target.reset();
+    ball.reset();
+    sprite.reset();
+    line.reset();
+    return S_OK;
+  }
+  HRESULT FrameMove() override {
+    ++frame;
+    return S_OK;
+  }
+  HRESULT Render() override {
+    CRenderDevice* device = GetDevice();
+    if (!device->BeginScene()) return S_OK;
+    DrawIntoTarget(*device);
+    device->Clear(0xFF203040);
+    DrawShapes(*device);
+    DrawSprites();
+    // The texture font's Polish and Cyrillic lines belong here (tools/font_demo.cpp draws
+    // them with CTextureFont on the same device).
+    device->EndScene();
+    return S_OK;
+  }
+
+private:
+  void DrawIntoTarget(CRenderDevice& device) {
+    device.SetRenderTarget(target.get());
+    device.Clear(0x00FFFFFF);
+    device.FillRect({8, 8, 48, 48}, 0xC0FF4040);
+    device.SetRenderTarget(nullptr);
+  }
+  void DrawShapes(CRenderDevice& device) {
+    const SVertex2D strip[4] = {{20, 500, 0xFFFF0000}, {220, 500, 0xFF00FF00}, {20, 580, 0xFF0000FF},
+                                {220, 580, 0xFFFFFFFF}};
+    device.DrawPrimitive(EPrimitiveType::TriangleStrip, strip, 4);
+    line->SetWidth(3.0f);
+    line->SetAntialias(true);
+    const float wave = float(frame) * 0.1f;
+    SPointF points[20];
+    for (int i = 0; i < 20; ++i) points[i] = {260.0f + i * 25.0f, 540.0f + 30.0f * std::sin(wave + i * 0.6f)};
+    line->Draw(points, 20, 0xFFFFD040);
+  }
+  void DrawSprites() {
+    const SPointF centre{16, 16};
+    SPointF at{100, 100};
+    sprite->Begin();
+    sprite->SetTransform(SMatrix4::Identity());
+    sprite->Draw(ball.get(), nullptr, nullptr, &at, 0xFFFFFFFF);
+    // Spinning about its centre, twice the size.
+    sprite->SetTransform(SMatrix4::Scaling(2, 2) * SMatrix4::RotationZ(float(frame) * 0.05f) *
+                         SMatrix4::Translation(300, 150));
+    sprite->Draw(ball.get(), nullptr, &centre, nullptr, 0xFFFFFFFF);
+    // Mirrored left-right, tinted red and half transparent.
+    sprite->SetTransform(SMatrix4::Scaling(-1, 1) * SMatrix4::Translation(532, 100));
+    at = {0, 0};
+    sprite->Draw(ball.get(), nullptr, nullptr, &at, 0x80FF8080);
+    sprite->SetTransform(SMatrix4::Identity());
+    at = {600, 300};
+    sprite->Draw(target.get(), nullptr, nullptr, &at, 0xFFFFFFFF);
+    sprite->End();
+  }
+};
+
+bool PixelIsYellow(CRenderDevice& device, int x, int y) {
+  SImageRGBA picture;
+  if (!device.ReadGamePicture(picture)) return false;
+  const uint8_t* p = picture.At(x, y);
+  return p[0] > 200 && p[1] > 200 && p[2] < 60;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  SOptions options;
+  if (!ParseOptions(argc, argv, options)) return 2;
+  if (options.headless) UseHeadlessVideo();
+  auto app = std::make_unique<CDemoApp>();
+  app->m_pszTitle = "Vantrelle drawing demo";
+  app->m_bFixedFullscreen = true;
+  if (Failed(app->Create())) {
+    std::fprintf(stderr, "gfx_demo: the framework did not start\n");
+    return 1;
+  }
+  std::printf("device: %s\n", app->m_szDeviceText.c_str());
+  const int toFull = options.frames / 4, toWindowed = options.frames / 2;
+  const int loseAt = options.frames * 5 / 8, regainAt = loseAt + 3, checkAt = loseAt + 6;
+  const int captureAt = options.frames - 2;
+  bool ok = true, survivedLoss = false;
+  for (int pass = 1; pass <= options.frames; ++pass) {
+    SWindowEvents events;
+    PollWindowEvents(events);
+    if (events.quit || app->IsCloseRequested()) break;
+    if (options.fullscreen && (pass == toFull || pass == toWindowed)) {
+      const HRESULT hr = app->ToggleFullscreen();
+      std::printf("frame %d: %s -> %s (0x%08X)\n", pass, pass == toFull ? "windowed" : "full screen",
+                  app->m_bWindowed ? "windowed" : "full screen", unsigned(hr));
+      ok = ok && Succeeded(hr);
+    }
+    if (pass == loseAt) {
+      app->GetDevice()->InjectLoss(true);
+      std::printf("frame %d: device loss injected\n", pass);
+    }
+    if (pass == regainAt) app->GetDevice()->EndInjectedLoss();
+    if (app->m_bActive && Failed(app->RenderFrame())) {
+      std::fprintf(stderr, "gfx_demo: frame %d failed\n", pass);
+      ok = false;
+      break;
+    }
+    if (pass == checkAt) {
+      // The ball's yellow corner at (100, 100) comes back from the texture's CPU copy.
+      survivedLoss = !app->m_bDeviceLost && PixelIsYellow(*app->GetDevice(), 101, 101);
+      std::printf("frame %d: %s\n", pass, survivedLoss ? "device reset, textures restored" : "device NOT restored");
+    }
+    if (pass == captureAt) {
+      CGlobalPaths* paths = CGlobalPaths::GetInstance();
+      const bool thumb = paths->CaptureScreen(103, 77, false) && paths->SaveScreenshot(options.thumbnail);
+      SImageRGBA picture;
+      const bool full = app->GetDevice()->ReadGamePicture(picture) && WriteBmpFile(options.capture, picture);
+      std::printf("frame %d: captured %s (%dx%d) and thumbnail %s\n", pass, options.capture.c_str(), picture.width,
+                  picture.height, options.thumbnail.c_str());
+      ok = ok && thumb && full;
+    }
+  }
+  ok = ok && survivedLoss;
+  std::printf("frames: %d, losses: %d, result: %s\n", app->frame, app->GetDevice() ? app->GetDevice()->LossCount() : 0,
+              ok ? "ok" : "FAILED");
+  app->CleanupDevice();
+  app.reset();
+  CGlobalPaths::Release();
+  return ok ? 0 : 1;
+}
