@@ -44,19 +44,34 @@ bool LayOut(std::vector<SCell>& cells, int side, int lineHeight, int spacing) {
   return y + lineHeight <= side;
 }
 
-// Copies a glyph's coverage into the sheet, keeping the larger value where an overhang
-// meets a neighbour, and clipping to the sheet.
-void Stamp(std::vector<uint8_t>& coverage, int side, const SCell& cell) {
+// Copies a glyph's coverage into the sheet's alpha, keeping the larger value where an
+// overhang meets a neighbour, and clipping to the sheet.
+void Stamp(SImageRGBA& sheet, const SCell& cell) {
   const SGlyph& g = cell.glyph;
   for (int row = 0; row < g.height; ++row) {
     const int y = cell.y + g.top + row;
-    if (y < 0 || y >= side) continue;
+    if (y < 0 || y >= sheet.height) continue;
     for (int column = 0; column < g.width; ++column) {
       const int x = cell.x + g.left + column;
-      if (x < 0 || x >= side) continue;
-      uint8_t& target = coverage[size_t(y) * size_t(side) + size_t(x)];
-      target = std::max(target, g.coverage[size_t(row) * size_t(g.width) + size_t(column)]);
+      if (x < 0 || x >= sheet.width) continue;
+      uint8_t& alpha = sheet.At(x, y)[3];
+      alpha = std::max(alpha, g.coverage[size_t(row) * size_t(g.width) + size_t(column)]);
     }
+  }
+}
+
+// Coverage to texels: 16 alpha levels, as a 4-bit alpha texture holds; white where there is
+// any coverage, transparent black elsewhere.
+void QuantiseToWhite(SImageRGBA& sheet) {
+  uint8_t* texel = sheet.pixels.data();
+  for (size_t i = 0, n = sheet.pixels.size() / 4; i < n; ++i, texel += 4) {
+    const uint8_t alpha4 = texel[3] >> 4;
+    if (alpha4 == 0) {
+      texel[3] = 0;
+      continue;
+    }
+    texel[0] = texel[1] = texel[2] = 255;
+    texel[3] = uint8_t(alpha4 * 17);
   }
 }
 
@@ -102,9 +117,13 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
   std::vector<SCell> cells;
   int pixelHeight = 0;
   int spacing = 0;
+  int renderedHeight = 0;
   for (int attempt = 0;; ++attempt) {
     pixelHeight = std::max(1, MulDiv(points, int(float(request.dpi) * scale), 72));
-    if (!RenderAll(face, request, pixelHeight, rasterizer, cells)) return false;
+    if (pixelHeight != renderedHeight) { // a larger sheet alone needs no new glyphs
+      if (!RenderAll(face, request, pixelHeight, rasterizer, cells)) return false;
+      renderedHeight = pixelHeight;
+    }
     spacing = int(std::ceil(rasterizer.LineHeight() * 0.3));
     if (LayOut(cells, side, rasterizer.LineHeight(), spacing)) break;
     // The 224 glyphs do not fit: a larger sheet when the renderer allows it, else smaller
@@ -121,25 +140,17 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
     }
   }
 
-  std::vector<uint8_t> coverage(size_t(side) * size_t(side), 0);
+  atlas->image.Resize(side, side);
   const int lineHeight = rasterizer.LineHeight();
   for (size_t i = 0; i < cells.size(); ++i) {
     const SCell& cell = cells[i];
-    Stamp(coverage, side, cell);
+    Stamp(atlas->image, cell);
     const float s = float(side);
     atlas->glyphs[i] = {float(cell.x - spacing) / s, float(cell.y) / s,
                         float(cell.x + cell.glyph.advance + spacing) / s,
                         float(cell.y + lineHeight) / s};
   }
-
-  atlas->image.Resize(side, side);
-  for (size_t i = 0; i < coverage.size(); ++i) {
-    const uint8_t alpha4 = coverage[i] >> 4; // 16 levels, as a 4-bit alpha texture holds
-    if (alpha4 == 0) continue;               // stays 0: transparent black
-    uint8_t* texel = atlas->image.pixels.data() + i * 4;
-    texel[0] = texel[1] = texel[2] = 255;
-    texel[3] = uint8_t(alpha4 * 17);
-  }
+  QuantiseToWhite(atlas->image);
   atlas->side = side;
   atlas->textScale = scale;
   atlas->spacing = spacing;
