@@ -320,6 +320,13 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
   return true;
 }
 
+bool Document::ParseBufferUnchecked(const void* data, size_t size) {
+  auto tree = std::make_unique<pugi::xml_document>();
+  if (!tree->load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return false;
+  m_impl->tree = std::move(tree);
+  return true;
+}
+
 bool Document::ParseFile(const std::filesystem::path& path, ParseError* error) {
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {

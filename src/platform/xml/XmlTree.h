@@ -120,6 +120,9 @@ public:
   // document held; on failure the document keeps what it held and `error` (when given) says
   // why. A document without any element is a failure.
   bool ParseBuffer(const void* data, size_t size, ParseError* error);
+  // The parser alone, without our encoding and structure checks: the reference the
+  // benchmarks measure the layer against. Not for reading game data.
+  bool ParseBufferUnchecked(const void* data, size_t size);
   // Reads the file (found ignoring case, see vt::fs::ReadWholeFile) and parses it. A file
   // that cannot be read is a failure with the message "cannot read the file".
   bool ParseFile(const std::filesystem::path& path, ParseError* error);
