@@ -1,12 +1,13 @@
 # vt_library(<name> <dir> [DEPS targets...] [PRIVATE_DEPS targets...])
 # A static library of every .cpp under <dir> (recursively). Headers are included as
 # "<subsystem>/<file>.h" relative to src/. An empty folder gives an interface library,
-# so a subsystem can be declared before its first source lands.
+# so a subsystem can be declared before its first source lands. Libraries are built only
+# when a program needs them, so a build of a few tests compiles just what those tests use.
 function(vt_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   if(sources)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
