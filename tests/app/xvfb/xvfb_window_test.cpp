@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -22,6 +23,8 @@
 #include "TestSupport.h"
 #include "app/InputSnapshot.h"
 #include "app/TextureFont.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/gfx/RenderDevice.h"
 
 namespace {
@@ -91,6 +94,14 @@ void PinGlDriver() {
     if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
 }
 
+// Pixels that are not black.
+long CountLit(const SImageRGBA& image) {
+  long count = 0;
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+    count += (image.pixels[i] | image.pixels[i + 1] | image.pixels[i + 2]) != 0;
+  return count;
+}
+
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 // Reads snapshots until the condition holds or two seconds pass.
@@ -148,9 +159,22 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
       }
     EXPECT_GT(yellow, 255 * 2 * 200);
     EXPECT_EQ(elsewhere, 0);
-    Shell("DISPLAY=" + server.Display() + " import -window root \"" +
-        (std::filesystem::path(VT_TEST_OUTPUT_DIR) / "xvfb_window.png").string() +
-        "\" 2>/dev/null");
+    // What the X server shows is what was read back: the same text pixels.
+    const std::string import = FindProgram("import");
+    if (!import.empty()) {
+      vt::test::ScratchDir dir;
+      const std::filesystem::path shot = dir / "screen.png";
+      ASSERT_EQ(Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" +
+                      shot.string() + "\" 2>/dev/null"),
+                0);
+      std::vector<char> bytes;
+      ASSERT_TRUE(vt::fs::ReadWholeFile(shot, bytes));
+      SImageRGBA screen;
+      ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size(), screen));
+      EXPECT_EQ(screen.width, 1024);
+      EXPECT_EQ(CountLit(screen), CountLit(picture));
+    }
 
     // Input through the X server.
     CInputSnapshot input;
