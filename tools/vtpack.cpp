@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vtpack: could not build \"%s\" from \"%s\"\n", argv[2], argv[1]);
     return 1;
   }
-  std::printf("%s: %d files in %d folders, %llu bytes\n", argv[2], summary.files,
-              summary.folders, summary.bytes);
+  std::printf("%s: files %d, folders %d, bytes %llu\n", argv[2], summary.files, summary.folders,
+              summary.bytes);
   return 0;
 }

@@ -23,8 +23,7 @@ struct SPackSummary {
 // stored as they are; everything else is deflated.
 bool ShouldCompress(const std::string& name);
 
-// Packs every file and folder under folder (sorted by name, so the same folder always gives
-// the same pack); the pack file itself is left out when it lies inside the folder. False,
+// Packs every file and folder under folder, in name order; the pack file itself is left out when it lies inside the folder. False,
 // with a log line, when the folder is missing or the pack cannot be written.
 bool BuildPack(const std::filesystem::path& folder, const std::filesystem::path& packFile,
                SPackSummary* summary = nullptr);

@@ -24,7 +24,7 @@ struct zip;
 
 class CFileLibrary;
 
-// The names of one folder in a pack, valid until the next ListItems or FreeListing.
+// The names of one folder in a pack, valid until the next ListItems, FreeListing or Load.
 struct SItemList {
   const char* const* names = nullptr;
   int count = 0;
