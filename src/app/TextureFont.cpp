@@ -48,6 +48,9 @@ bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
     request.maxTextureSize = std::min(caps.maxTextureWidth, caps.maxTextureHeight);
   else
     request.maxTextureSize = std::max(caps.maxTextureWidth, caps.maxTextureHeight);
+  if (m_sheetLimit > 0)
+    request.maxTextureSize =
+        request.maxTextureSize > 0 ? std::min(request.maxTextureSize, m_sheetLimit) : m_sheetLimit;
 
   vt::font::SGlyphAtlas atlas;
   if (!vt::font::BuildGlyphAtlas(request, &atlas)) {

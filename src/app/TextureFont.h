@@ -74,6 +74,10 @@ public:
   // made (or after they are invalidated).
   bool DrawText(float x, float y, ArgbColor colour, const char* text, uint32_t flags = 0);
 
+  // Caps the sheet's side below what the renderer allows (0: the renderer's limit only), as a
+  // small-texture renderer would; read by the next InitDeviceObjects.
+  void SetSheetLimit(int pixels) { m_sheetLimit = pixels; }
+
   // --- for the statistics line, tests and tools ---------------------------------------------
   const std::string& FaceName() const { return m_faceName; }
   const std::string& FamilyUsed() const { return m_familyUsed; }
@@ -105,6 +109,7 @@ private:
   uint8_t m_charSet = 0;
   vt::font::ECodePage m_codePage = vt::font::ECodePage::Windows1250;
 
+  int m_sheetLimit = 0;
   CRenderDevice* m_device = nullptr; // not owned
   std::unique_ptr<CTexture> m_texture;
   int m_textureWidth = 0;

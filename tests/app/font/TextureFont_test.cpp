@@ -278,3 +278,27 @@ TEST_F(TextureFontTest, UnknownFaceFallsBackAndLogsIt) {
   EXPECT_TRUE(log.Contains("\"No Such Typeface\" is not installed"));
   EXPECT_TRUE(font.DrawText(10, 10, 0xFFFFFFFF, "Fallback", 0));
 }
+
+// A renderer whose textures are too small for the sheet: the glyphs are rendered smaller and
+// drawn scaled back up, and the measured extent still matches what is drawn.
+TEST_F(TextureFontTest, ShrunkSheetMeasuresWhatItDraws) {
+  CTextureFont full("DejaVu Sans", 40, 0, 238);
+  CTextureFont shrunk("DejaVu Sans", 40, 0, 238);
+  shrunk.SetSheetLimit(256);
+  Ready(full);
+  Ready(shrunk);
+  ASSERT_EQ(shrunk.TextureWidth(), 256);
+  ASSERT_LT(shrunk.TextScale(), 1.0f);
+  STextExtent fullSize, shrunkSize;
+  ASSERT_TRUE(full.GetTextExtent("Vantrelle", &fullSize));
+  ASSERT_TRUE(shrunk.GetTextExtent("Vantrelle", &shrunkSize));
+  EXPECT_NEAR(shrunkSize.cx, fullSize.cx, fullSize.cx / 8);
+  EXPECT_NEAR(shrunkSize.cy, fullSize.cy, fullSize.cy / 8);
+  ASSERT_TRUE(shrunk.DrawText(100, 100, 0xFFFFFFFF, "Vantrelle", 0));
+  const SImageRGBA picture = Picture();
+  int rightmost = 0;
+  for (int yy = 0; yy < 600; ++yy)
+    for (int xx = 0; xx < 800; ++xx)
+      if (picture.At(xx, yy)[0] > 0) rightmost = std::max(rightmost, xx);
+  EXPECT_NEAR(rightmost, 100 + shrunkSize.cx, 6);
+}
