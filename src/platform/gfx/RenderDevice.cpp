@@ -448,9 +448,14 @@ bool CRenderDevice::Present() {
   const SRectI view = GameViewport();
   const SDL_Rect dst{view.left, view.top, view.Width(), view.Height()};
   SDL_SetRenderTarget(m_renderer, nullptr);
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-  SDL_RenderClear(m_renderer);
+  int windowW = 0, windowH = 0;
+  WindowSize(windowW, windowH);
+  if (view.left > 0 || view.top > 0 || view.Width() < windowW || view.Height() < windowH) {
+    // Black bars around a letterboxed picture; a picture covering the window needs none.
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+  }
   SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, &dst);
   if (m_overlay) m_overlay();
   SDL_RenderPresent(m_renderer);
