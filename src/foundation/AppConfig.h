@@ -7,7 +7,8 @@
 // CFloatList = std::vector<float>. A setting is present when its list is not empty; its value
 // is the first entry.
 //
-// Statuses (XmlStatus.h): 1, -1000, -1001, -1002, -1003, -1004.
+// Statuses (XmlStatus.h): 1, -1001, -1003, -1004. (-1000 and -1002 belong to parsers whose
+// document creation or node-list length can fail; ours cannot, so they never occur.)
 // A Load that fails (missing file, malformed XML) returns -1001, logs the file name and the
 // reason, and keeps the document it held: nothing already loaded is lost.
 

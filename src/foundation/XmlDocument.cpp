@@ -163,7 +163,7 @@ int CXmlDocument::EndElement() {
 }
 
 int CXmlDocument::SelectNode(std::string xpath) {
-  if (!m_document) return m_status = XML_NO_DOCUMENT;
+  if (!m_document) return m_status = XML_NO_MATCH;
   vt::xml::XPathMatch match;
   std::string error;
   if (!m_document->SelectFirst(xpath, match, &error)) {

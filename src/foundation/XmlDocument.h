@@ -85,8 +85,9 @@ public:
   virtual int Close();
 
   // ---- writers: set one attribute of the current element (replacing one of that name)
-  // -1003 without a document, -1006 without a current element. Values are stored as given;
-  // the five special characters are escaped when the document is saved.
+  // -1003 without a document, -1006 without a current element, -1009 (logged) for a name
+  // that cannot be an attribute name. Values are stored as given (bytes that are not UTF-8
+  // become U+FFFD, logged); the five special characters are escaped when the document is saved.
   virtual int SetIntList(const std::string& name, const CIntList* list); // "%d" joined by ' '
   virtual int SetTextAttribute(const std::string& name, const char* value);
   virtual int SetCharAttribute(const std::string& name, char value);    // one character
@@ -98,8 +99,9 @@ public:
 
   // ---- navigation
   // Appends a child element to the current element (or makes it the root when there is no
-  // current element and no root yet) and makes it current. -1003 no document, -1008 when a
-  // second root would be made.
+  // current element and no root yet) and makes it current. -1003 no document, -1007 (logged)
+  // for a name that cannot be an element name, -1008 (logged) when a second root would be
+  // made: a saved file with two roots would not read back.
   virtual int AddChild(const std::string& elementName);
   // The parent becomes current (none above the root). Returns 1; status and flag unchanged.
   virtual int GoToParent();
@@ -141,8 +143,8 @@ public:
   // above the root). The flag becomes true. Returns the current status, unchanged.
   virtual int EndElement();
   // The first node the XPath (evaluated from the document) selects: an element becomes
-  // current, flag false, 1. Nothing, an attribute, or a bad expression: -1010; another kind
-  // of node: -1011; the cursor then stays where it was.
+  // current, flag false, 1. Nothing, an attribute, a bad expression (logged) or no document:
+  // -1010; another kind of node: -1011; the cursor then stays where it was.
   virtual int SelectNode(std::string xpath);
   // The current element's tag name; "" and -1010 without a current element.
   virtual int GetTagName(std::string* tagName);

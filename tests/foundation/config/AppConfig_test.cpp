@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -32,6 +33,8 @@ struct StringCase {
   CStringList values;
 };
 
+void PrintTo(const StringCase& c, std::ostream* os) { *os << c.key; }
+
 class AppConfigStrings : public AppConfigTest, public ::testing::WithParamInterface<StringCase> {};
 
 TEST_P(AppConfigStrings, ReadsTheTextsTheKeySelects) {
@@ -50,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"EmptyValue", {""}},
                       StringCase{"Loging/@path", {"logs"}},
                       StringCase{"Loging/SubLog/@name", {"Astel", "Brenno"}},
-                      StringCase{"HorizontalRadius", {}}));            // not under the root
+                      StringCase{"HorizontalRadius", {}}),             // not under the root
+    [](const ::testing::TestParamInfo<StringCase>& info) { return std::to_string(info.index); });
 
 TEST_F(AppConfigTest, IntListsByKey) {
   CIntList values{42};
@@ -137,6 +141,8 @@ struct FailedLoadCase {
   const char* reason;
 };
 
+void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.file; }
+
 class AppConfigFailedLoad : public AppConfigTest,
                             public ::testing::WithParamInterface<FailedLoadCase> {};
 
@@ -158,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AppConfigFailedLoad,
                          ::testing::Values(FailedLoadCase{"absent.xml", "Could not read"},
                                            FailedLoadCase{"malformed_settings.xml", "line 4"},
                                            FailedLoadCase{"../xml/malformed/non_utf8_bytes.xml",
-                                                          "not valid UTF-8"}));
+                                                          "not valid UTF-8"}),
+                         [](const ::testing::TestParamInfo<FailedLoadCase>& info) {
+                           return std::to_string(info.index);
+                         });
 
 TEST_F(AppConfigTest, LoadFromMemoryAndBadKeys) {
   ASSERT_EQ(m_config->LoadFromBuffer("<AppSettings><Edit>0</Edit></AppSettings>", "inline"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -114,6 +115,8 @@ struct SizeCase {
   const char* xs;     // the layers read
   bool logged;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 
 class SerializableArraySize : public ::testing::TestWithParam<SizeCase> {};
 

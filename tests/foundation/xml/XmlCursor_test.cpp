@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -41,6 +42,8 @@ struct StatusCase {
   std::function<int()> run;
   int expected;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlCursorStatus : public ::testing::TestWithParam<StatusCase> {};
 
@@ -98,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"attribute_missing",
                    [] { auto f = Loaded("<a/>"); std::string s; return f->GetStringAttribute("v", &s); },
                    XML_ATTRIBUTE_MISSING},
+        StatusCase{"no_document_select", [] { CCursorWithoutDocument d; return d.SelectNode("a"); },
+                   XML_NO_MATCH},
         StatusCase{"xpath_no_match", [] { auto f = Loaded("<a/>"); return f->SelectNode("a/b"); },
                    XML_NO_MATCH},
         StatusCase{"tag_name_without_element",
@@ -275,6 +280,8 @@ struct GetterCase {
   const char* log;  // a text the log must hold, or "" for no line
 };
 
+void PrintTo(const GetterCase& c, std::ostream* os) { *os << std::string(c.element) + "/" + c.attribute; }
+
 class XmlCursorGetters : public ::testing::TestWithParam<GetterCase> {
 protected:
   void SetUp() override {
@@ -390,6 +397,8 @@ struct ListCase {
   int status;
   CIntList values;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.attribute; }
 
 class XmlCursorIntList : public ::testing::TestWithParam<ListCase> {};
 

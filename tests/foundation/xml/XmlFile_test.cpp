@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "TestSupport.h"
@@ -201,6 +202,8 @@ struct BadFileCase {
   const char* file;
   const char* reason; // part of the log line
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.file; }
 
 class XmlFileBadInput : public ::testing::TestWithParam<BadFileCase> {};
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct BadTextCase {
   int line;
   int column;
 };
+
+void PrintTo(const BadTextCase& c, std::ostream* os) { *os << c.name; }
 
 class XmlTreeBadText : public ::testing::TestWithParam<BadTextCase> {};
 
@@ -126,6 +129,8 @@ struct XPathCase {
   MatchKind kind;
   const char* text;
 };
+
+void PrintTo(const XPathCase& c, std::ostream* os) { *os << c.xpath; }
 
 class XmlTreeXPath : public ::testing::TestWithParam<XPathCase> {};
 
