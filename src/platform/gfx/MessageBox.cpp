@@ -66,8 +66,10 @@ bool IsMessageBoxInteractive() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_interactiveMode >= 0) return g_interactiveMode == 1;
   }
-  const char* flag = std::getenv("VT_NONINTERACTIVE");
-  if (flag && *flag && std::strcmp(flag, "0") != 0) return false;
+  for (const char* variable : {"VT_NONINTERACTIVE", "CI"}) {
+    const char* flag = std::getenv(variable);
+    if (flag && *flag && std::strcmp(flag, "0") != 0 && std::strcmp(flag, "false") != 0) return false;
+  }
   if (IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) return false;
   if (IsHeadlessName(SDL_GetHint(SDL_HINT_VIDEODRIVER))) return false;
   if (SDL_WasInit(SDL_INIT_VIDEO) && IsHeadlessName(SDL_GetCurrentVideoDriver())) return false;

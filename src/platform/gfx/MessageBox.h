@@ -2,8 +2,9 @@
 // Message boxes through SDL. In a non-interactive run (tests, CI, headless) a box is never
 // shown: it is logged with its title and text and answered with its default button, so
 // nothing ever waits for a person. A run is non-interactive when the environment variable
-// VT_NONINTERACTIVE is set to anything but "0", or when SDL video uses (or is set to use) the
-// dummy or offscreen driver; SetMessageBoxInteractive overrides the detection.
+// VT_NONINTERACTIVE or CI is set to anything but "0" or "false", when SDL video uses (or is
+// set to use) the dummy or offscreen driver, or when there is no display to show a box on;
+// SetMessageBoxInteractive overrides the detection.
 
 #include <functional>
 #include <string>

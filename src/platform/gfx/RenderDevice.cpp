@@ -639,3 +639,19 @@ void CRenderDevice::PostQuitEvent() {
   event.type = SDL_QUIT;
   SDL_PushEvent(&event);
 }
+
+void CRenderDevice::MinimizeWindow() {
+  if (m_window) SDL_MinimizeWindow(m_window);
+}
+
+void CRenderDevice::RestoreWindow() {
+  if (m_window) SDL_RestoreWindow(m_window);
+}
+
+void CRenderDevice::ShowWindow(bool show) {
+  if (!m_window) return;
+  if (show)
+    SDL_ShowWindow(m_window);
+  else
+    SDL_HideWindow(m_window);
+}

@@ -191,6 +191,10 @@ public:
   // Maps a window pixel to a game-picture pixel; false when it falls outside the picture.
   bool WindowToGame(int windowX, int windowY, int& gameX, int& gameY) const;
 
+  // Window state, as the application's focus window needs it.
+  void MinimizeWindow();
+  void RestoreWindow();
+  void ShowWindow(bool show);
   // Keeps the mouse inside the window (full screen) or lets it go.
   void SetCursorConfined(bool confined);
   // Asks the application's event loop to quit (an SDL quit event), e.g. after a fatal error.
