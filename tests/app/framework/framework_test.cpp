@@ -352,3 +352,30 @@ TEST_F(FrameworkTest, StatisticsTextOncePerSecond) {
   EXPECT_NE(m_app->m_szFrameText.find(" fps (800x600), backbuf A8R8G8B8, adapter X8R8G8B8 (D16)"), std::string::npos)
       << m_app->m_szFrameText;
 }
+
+TEST_F(FrameworkTest, ModeSwitchesWithoutADeviceFailQuietly) {
+  Start();
+  m_app->CleanupDevice();
+  m_app->TakeJournal();
+  // As when the focus window is closed after a failed start: no device to reset.
+  EXPECT_EQ(m_app->ToggleFullscreen(), E_FAIL);
+  EXPECT_EQ(m_app->ResetDevice(), E_FAIL);
+  EXPECT_TRUE(m_app->m_bWindowed);
+  EXPECT_TRUE(m_app->TakeJournal().empty());
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FrameworkTest, ForceWindowedRecreatesTheDeviceWindowed) {
+  Start();
+  ASSERT_EQ(m_app->ToggleFullscreen(), S_OK);
+  m_app->TakeJournal();
+  ASSERT_EQ(m_app->ForceWindowed(), S_OK);
+  EXPECT_TRUE(m_app->m_bWindowed);
+  EXPECT_TRUE(m_app->GetDevice()->IsWindowed());
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
+                                           "RestoreDeviceObjects"}));
+  EXPECT_EQ(m_app->ForceWindowed(), S_OK) << "already windowed: nothing to do";
+  EXPECT_TRUE(m_app->TakeJournal().empty());
+  Frame();
+  EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0}));
+}
