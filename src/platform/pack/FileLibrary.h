@@ -9,7 +9,8 @@
 // are logged with the pack's file name and skipped. Folder entries ("sounds/") are not files;
 // they and the folders implied by the files' paths appear in listings as "name/".
 //
-// A failed Load keeps the pack that was open before. All operations are thread-safe.
+// A failed Load keeps the pack that was open before. Look-ups, listings and reads may come
+// from several threads; a listing stays valid only until the next ListItems on any thread.
 
 #include <cstddef>
 #include <cstdint>
