@@ -120,6 +120,9 @@ public:
   CPackReader* GetPack(int index);
   // The resource folder.
   std::string GetPath() const { return m_path; }
+  // Points at another resource folder (tools and tests that run without "appsettings.xml");
+  // OpenPacks then opens the packs there.
+  void SetPath(const std::string& path) { m_path = path; }
 
   // Editor mode reads graphics from the disk first; game mode from the pack first. The sounds
   // reader always reads its pack first.

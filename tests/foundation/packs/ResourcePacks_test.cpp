@@ -110,7 +110,13 @@ TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
     CResourcePacks::Release();
   }
   stdfs::remove(dir / "appsettings.xml");
-  EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), vt::fs::ExecutableFolder().string());
+  CResourcePacks* packs = CResourcePacks::GetInstance();
+  EXPECT_EQ(packs->GetPath(), vt::fs::ExecutableFolder().string());
+  // A tool without settings points the packs at a folder itself.
+  packs->SetPath(res.string());
+  packs->OpenPacks();
+  EXPECT_TRUE(packs->GetPack(0)->IsLoaded());
+  EXPECT_TRUE(packs->GetPack(1)->IsLoaded());
 }
 
 TEST_F(ResourcePacksTest, TheModeDecidesWhetherPackOrDiskComesFirst) {
