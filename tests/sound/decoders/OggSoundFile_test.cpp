@@ -67,9 +67,14 @@ TEST(OggSoundFile, DecodesToTheWavItWasMadeFromWithinTheCodecsTolerance) {
     COggSoundFile file;
     ASSERT_EQ(file.OpenFromMemory(SoundFixture(std::string(name) + ".ogg"), nullptr, kSoundFileRead), S_OK);
     EXPECT_EQ(file.GetSize(), reference.size() * 2) << "the same length, sample for sample";
-    const auto decoded = AsSamples(DecodeAll(file, 4096));
+    const auto bytes = DecodeAll(file, 4096);
+    const auto decoded = AsSamples(bytes);
     ASSERT_EQ(decoded.size(), reference.size());
     EXPECT_GT(SnrDb(reference, decoded), 25.0);
+    for (uint32_t chunk : {1u, 3u, 4097u}) { // pieces that end inside a frame
+      ASSERT_EQ(file.ResetFile(), S_OK);
+      EXPECT_EQ(DecodeAll(file, chunk), bytes) << "pieces of " << chunk;
+    }
   }
 }
 

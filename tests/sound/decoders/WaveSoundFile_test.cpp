@@ -92,6 +92,10 @@ TEST(WaveSoundFile, HeaderTable) {
     const char* logged;     // a text the log must hold, or null for no message at all
   };
   const std::vector<uint8_t> list = {'I', 'N', 'F', 'O', 'x'};
+  // Valid bits, channel mask, then the PCM sub-format GUID.
+  const std::vector<uint8_t> kExtensiblePcm = {16,   0,    3,    0,    0,    0,    0x01, 0x00,
+                                               0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                               0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   Case cases[] = {
       {"plain PCM", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}), S_OK, 400, 18, nullptr},
       {"data before fmt", MakeRiff({{"data", data, {}}, {"fmt ", pcm16, {}}}), S_OK, 400, 18, nullptr},
@@ -102,6 +106,8 @@ TEST(WaveSoundFile, HeaderTable) {
       {"tag 2 with cbSize 32 gives a 50-byte format",
        MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), {}}, {"data", Samples(512), {}}}),
        S_OK, 512, 50, nullptr},
+      {"extensible PCM header", MakeRiff({{"fmt ", FmtBody(0xFFFE, 2, 44100, 16, {}, kExtensiblePcm), {}}, {"data", data, {}}}),
+       S_OK, 400, 40, nullptr},
       {"empty data chunk", MakeRiff({{"fmt ", pcm16, {}}, {"data", {}, {}}}), S_OK, 0, 18, nullptr},
       {"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, E_FAIL, 0, 0, "not a RIFF WAVE"},
       {"RIFF but not WAVE", MakeRiff({{"fmt ", pcm16, {}}}, {}, "AVI "), E_FAIL, 0, 0, "not a RIFF WAVE"},
