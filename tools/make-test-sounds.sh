@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=tests/data/sound
 mkdir -p "$out" fuzz/corpus/fuzz_wave fuzz/corpus/fuzz_ogg
-export SOX_OPTS="--no-dither" # sox dithers by default when it reduces bit depth; keep it exact
+export SOX_OPTS="--no-dither -R" # no dither (exact bit-depth changes), repeatable noise
 
 # wav <name> <rate> <bits> <channels> <seconds> <synth arguments...>
 wav() {
