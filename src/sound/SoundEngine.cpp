@@ -197,6 +197,7 @@ HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
   if (result = buffer->SetNotificationPositions(positions); Failed(result)) return result;
   *out = new CStreamingSoundBuffer(std::move(buffer), bufferSize, std::move(file), halfSize,
                                    flags);
+  (*out)->SetHalfEndEvent(std::move(event));
   return S_OK;
 }
 

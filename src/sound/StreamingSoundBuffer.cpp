@@ -23,8 +23,28 @@ bool CStreamingSoundBuffer::HasEnded() const {
   return m_fillWithSilence;
 }
 
+void CStreamingSoundBuffer::SetHalfEndEvent(std::shared_ptr<CAudioEvent> event) {
+  std::lock_guard lock(m_mutex);
+  m_halfEndEvent = std::move(event);
+  m_halfEndsSeen = m_halfEndEvent ? m_halfEndEvent->GetSetCount() : 0;
+}
+
 void CStreamingSoundBuffer::NoteCursorHalf(uint32_t playCursor) {
   const int half = playCursor < m_halfSize ? 0 : 1;
+  if (m_halfEndEvent) {
+    // Every half end the cursor passed since the last refill beyond the first is a half that
+    // played without a refill seeing it coming.
+    const uint32_t ends = m_halfEndEvent->GetSetCount();
+    const uint32_t passed = ends - m_halfEndsSeen;
+    m_halfEndsSeen = ends;
+    if (passed > 1) {
+      m_staleHalves.fetch_add(passed - 1, std::memory_order_acq_rel);
+      m_halfWritesWhenLeft[0] = m_halfWrites[0];
+      m_halfWritesWhenLeft[1] = m_halfWrites[1];
+      m_cursorHalf = half;
+      return;
+    }
+  }
   if (half == m_cursorHalf) return;
   if (m_halfWrites[half] == m_halfWritesWhenLeft[half])
     m_staleHalves.fetch_add(1, std::memory_order_acq_rel);

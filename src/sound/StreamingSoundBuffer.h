@@ -14,6 +14,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+
+#include "platform/audio/AudioEvent.h"
 
 #include "sound/SoundBuffer.h"
 
@@ -32,6 +35,10 @@ public:
   uint32_t GetPositionMs() const override;
   uint64_t GetPlayedBytes() const { return m_playedBytes.load(std::memory_order_acquire); }
   uint32_t GetHalfSize() const { return m_halfSize; }
+
+  // The event the mixer sets at the end of each half (the engine's slot event). With it the
+  // stale-half watch also sees halves the cursor passed between two refills.
+  void SetHalfEndEvent(std::shared_ptr<vt::audio::CAudioEvent> event);
 
   // The times the play cursor entered a half that had not been rewritten since it last
   // played (stale audio), as seen by the refills. Always 0 while refills keep up.
@@ -58,6 +65,8 @@ private:
   uint64_t m_halfWrites[2] = {1, 1};
   uint64_t m_halfWritesWhenLeft[2] = {0, 0};
   int m_cursorHalf = 0;
+  std::shared_ptr<vt::audio::CAudioEvent> m_halfEndEvent;
+  uint32_t m_halfEndsSeen = 0;
   std::atomic<uint32_t> m_staleHalves{0};
   bool m_lockFailureLogged = false;
 };

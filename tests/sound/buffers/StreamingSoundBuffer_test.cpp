@@ -136,6 +136,25 @@ TEST_F(StreamTest, PlayedTimeAdvancesOnlyAtRefillsThatWriteAHalf) {
   music->Stop();
 }
 
+// The stale-half watch the soak benchmark relies on: refills that fall behind are seen.
+TEST_F(StreamTest, HalvesPlayedWithoutARefillAreCountedAsStale) {
+  CManualClock clock(engine);
+  CRefPtr<CSoundBuffer> music = engine.PlayStreaming(RampWave(5.0), false, true, 0, 0, 0);
+  auto* stream = static_cast<CStreamingSoundBuffer*>(music.Get());
+  clock.Steps(12);
+  EXPECT_EQ(stream->GetStaleHalfCount(), 0u);
+  // 0.7 s mixed with no refill: the cursor passes three half ends (0.75, 1.0, 1.25 s); the
+  // half entered at 0.75 s was written in time, the ones entered at 1.0 and 1.25 s were not.
+  std::vector<int16_t> frames(kStepFrames * 2);
+  for (int i = 0; i < 14; ++i) engine.GetMixer()->Mix(frames.data(), kStepFrames);
+  engine.RefillPass();
+  EXPECT_EQ(stream->GetStaleHalfCount(), 2u);
+  EXPECT_EQ(engine.GetStats().staleHalves, 2u);
+  clock.Steps(20); // caught up again: no more
+  EXPECT_EQ(stream->GetStaleHalfCount(), 2u);
+  music->Stop();
+}
+
 // ---- Decoders that fail in the middle of a stream ----------------------------------------
 
 namespace {
