@@ -65,7 +65,7 @@ SFiles& Files() {
 double g_ourSeconds = 0;
 double g_oggdecSeconds = 0;
 
-// Decodes the whole image in stream-half pieces of 44100 bytes, as the streaming refill does.
+// Decodes the whole image in stream halves of 44100 bytes, as the streaming refill does.
 uint64_t DecodeAll(CSoundFile& file) {
   std::vector<uint8_t> half(44100);
   uint64_t total = 0;

@@ -1,5 +1,5 @@
 // Mixing cost: how much of one core the software mixer takes to mix one second of audio
-// with many voices playing, in the pieces the SDL device asks for, and whether mixing
+// with many voices playing, in the periods the SDL device asks for, and whether mixing
 // allocates (it must not: it runs on the audio thread). Prints the share of real time and
 // the allocation count of the 32-voice case on a last line.
 
@@ -82,7 +82,7 @@ SMixSetup MakeVoices(int count, int kind) {
   return setup;
 }
 
-// Mixes one second of output per iteration in device-sized pieces.
+// Mixes one second of output per iteration in device-sized periods.
 void MixOneSecond(CAudioMixer& mixer, std::vector<int16_t>& out) {
   for (uint32_t done = 0; done < kOutputRate; done += kDevicePeriod) {
     const int frames = int(std::min<uint32_t>(kDevicePeriod, kOutputRate - done));

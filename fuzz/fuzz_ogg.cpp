@@ -1,4 +1,4 @@
-// Fuzz target: an Ogg Vorbis image decoded completely, in uneven pieces, and rewound once.
+// Fuzz target: an Ogg Vorbis image decoded completely, in uneven reads, and rewound once.
 // A decoding error must end the stream: reads after it fail instead of going on.
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// Fuzz target: a RIFF WAVE image decoded completely, in uneven pieces, rewound once, and
+// Fuzz target: a RIFF WAVE image decoded completely, in uneven reads, rewound once, and
 // its first samples played through the mixer when the mixer takes its format.
 
 #include <algorithm>

@@ -16,16 +16,16 @@ inline std::vector<uint8_t> SoundFixture(const std::string& name) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// Reads the decoder to its end in pieces of chunk bytes. Stops at a failure or a short
+// Reads the decoder to its end in reads of chunk bytes. Stops at a failure or a short
 // read; *failed tells which.
 inline std::vector<uint8_t> DecodeAll(CSoundFile& file, uint32_t chunk, bool* failed = nullptr) {
   std::vector<uint8_t> all;
-  std::vector<uint8_t> piece(chunk);
+  std::vector<uint8_t> part(chunk);
   if (failed) *failed = false;
   for (;;) {
     uint32_t read = 0;
-    const auto result = file.Read(piece.data(), chunk, &read);
-    all.insert(all.end(), piece.begin(), piece.begin() + read);
+    const auto result = file.Read(part.data(), chunk, &read);
+    all.insert(all.end(), part.begin(), part.begin() + read);
     if (vt::audio::Failed(result)) {
       if (failed) *failed = true;
       break;

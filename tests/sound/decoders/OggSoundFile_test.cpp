@@ -71,9 +71,9 @@ TEST(OggSoundFile, DecodesToTheWavItWasMadeFromWithinTheCodecsTolerance) {
     const auto decoded = AsSamples(bytes);
     ASSERT_EQ(decoded.size(), reference.size());
     EXPECT_GT(SnrDb(reference, decoded), 25.0);
-    for (uint32_t chunk : {1u, 3u, 4097u}) { // pieces that end inside a frame
+    for (uint32_t chunk : {1u, 3u, 4097u}) { // reads that end inside a frame
       ASSERT_EQ(file.ResetFile(), S_OK);
-      EXPECT_EQ(DecodeAll(file, chunk), bytes) << "pieces of " << chunk;
+      EXPECT_EQ(DecodeAll(file, chunk), bytes) << "reads of " << chunk;
     }
   }
 }
@@ -92,7 +92,7 @@ TEST(OggSoundFile, DecodesExactlyWhatOggdecGives) {
     for (uint32_t chunk : {1u, 3u, 4095u, 44100u}) {
       ASSERT_EQ(file.ResetFile(), S_OK);
       const auto decoded = DecodeAll(file, chunk);
-      EXPECT_EQ(std::string(decoded.begin(), decoded.end()), expected) << "pieces of " << chunk;
+      EXPECT_EQ(std::string(decoded.begin(), decoded.end()), expected) << "reads of " << chunk;
     }
   }
 }

@@ -44,7 +44,7 @@ TEST(WaveSoundFile, RealFilesDecodeToExactlyTheirSamples) {
     EXPECT_EQ(file.GetSize(), expected.size());
     for (uint32_t chunk : {1u, 3u, 4095u, 1u << 20}) {
       ASSERT_EQ(file.ResetFile(), S_OK);
-      EXPECT_EQ(DecodeAll(file, chunk), expected) << "pieces of " << chunk;
+      EXPECT_EQ(DecodeAll(file, chunk), expected) << "reads of " << chunk;
     }
     uint8_t byte = 0;
     uint32_t read = 99;
