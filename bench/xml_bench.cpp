@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,13 +119,14 @@ void BM_CursorReadEveryAttribute(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorReadEveryAttribute)->Unit(benchmark::kMillisecond);
 
-// The median of several timed runs, in seconds.
+// The median processor time of several runs, in seconds (processor time, so that other
+// programs running on the machine do not blur the ratio).
 template <typename Function> double MedianSeconds(Function&& function) {
   std::vector<double> times;
   for (int run = 0; run < 15; ++run) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     benchmark::DoNotOptimize(function());
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -250,6 +250,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Kept as stored files expect: entity text inside a value is decoded once more on reading
+// (hand-written files double-escape), so a value holding the literal text "&lt;" reads back
+// as "<". Values holding the characters themselves round-trip (see above).
+TEST(XmlFile, LiteralEntityTextInAValueIsDecodedOnReading) {
+  CXmlFile writer;
+  writer.Open(1, "Save");
+  writer.SetStringAttribute("name", "a &lt; b &amp;amp; c");
+  EXPECT_NE(writer.ToXmlText().find("name=\"a &amp;lt; b &amp;amp;amp; c\""), std::string::npos);
+  CXmlFile reader;
+  ASSERT_EQ(reader.LoadFromBuffer(writer.ToXmlText(), ""), XML_SUCCESS);
+  std::string name;
+  reader.GetStringAttribute("name", &name);
+  EXPECT_EQ(name, "a < b &amp; c"); // each sequence replaced once, left to right
+}
+
 TEST(XmlFile, EntitiesAreDecodedButNeverExpandedFromADoctype) {
   CXmlFile file(DataFile("malformed/billion_laughs.xml"));
   ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
