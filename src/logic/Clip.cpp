@@ -1,6 +1,7 @@
 #include "logic/Clip.h"
 
 #include "logic/ClipActions.h"
+#include "logic/ClipAttributes.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
 #include "platform/fs/FileSystem.h"
@@ -16,31 +17,41 @@ struct SHeldTexts {
   std::string character;
 };
 
-// Reads an attribute into held only when it is present, so a missing one keeps the held text.
-void ReadHeld(CXmlDocument* doc, const char* name, std::string& held) {
-  doc->GetStringAttribute(name, &held);
+void NoteBad(std::string& bad, const char* name) {
+  if (!bad.empty()) bad += ", ";
+  bad += name;
 }
 
-// Reads an int attribute of the choice; notes it in bad when missing or not a number.
-void ReadChoiceInt(CXmlDocument* doc, const char* name, int& value, std::string& bad) {
-  std::string text;
-  if (doc->GetStringAttribute(name, &text) != XML_SUCCESS || !ScanInt(text, value)) {
-    if (!bad.empty()) bad += ", ";
-    bad += name;
-  }
+// An int attribute of the choice; noted in bad when missing or not a number.
+void ReadChoiceInt(const SWantedAttribute& attribute, int& value, std::string& bad) {
+  if (!attribute.found || !ScanInt(*attribute.value, value)) NoteBad(bad, attribute.name);
+}
+
+// The animation element's own attributes and the three every child passes on.
+std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, SHeldTexts& held) {
+  std::string animationId, voice, text, sfx, params;
+  SWantedAttribute wanted[] = {{"animationID", &animationId}, {"wavename", &voice},
+                               {"text", &text},               {"sfx", &sfx},
+                               {"params", &params},           {"popup", &held.popup},
+                               {"groupelem", &held.groupElem}, {"character", &held.character}};
+  ReadAttributesOnce(doc, wanted, 8);
+  auto animation = std::make_unique<CClipAnimation>();
+  animation->SetTexts(animationId, voice, text, sfx, params);
+  return animation;
 }
 
 std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, SHeldTexts& held,
                                          const std::string& clipId) {
   SClipActionTexts& t = held.action;
-  ReadHeld(doc, "actionID", t.actionId);
-  ReadHeld(doc, "name", t.name);
-  ReadHeld(doc, "params", t.params);
-  ReadHeld(doc, "sfx", t.sfx);
-  ReadHeld(doc, "wave", t.wave);
-  ReadHeld(doc, "text", t.text);
-  int keywords = CountActionKeywords(t.name);
-  if (keywords == 0) {
+  SWantedAttribute wanted[] = {{"actionID", &t.actionId}, {"name", &t.name},
+                               {"params", &t.params},     {"sfx", &t.sfx},
+                               {"wave", &t.wave},         {"text", &t.text},
+                               {"popup", &held.popup},    {"groupelem", &held.groupElem},
+                               {"character", &held.character}};
+  ReadAttributesOnce(doc, wanted, 9);
+  int keywords = 0;
+  const char* keyword = FindActionKeywords(t.name, keywords);
+  if (!keyword) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
            "Clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
            clipId.c_str(), t.actionId.c_str(), t.name.c_str());
@@ -49,8 +60,8 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, SHeldTexts& held,
   if (keywords > 1)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
            "Clip \"%s\": action \"%s\" names several keywords in \"%s\"; read as \"%s\"",
-           clipId.c_str(), t.actionId.c_str(), t.name.c_str(), FindActionKeyword(t.name).c_str());
-  return CreateClipAction(t);
+           clipId.c_str(), t.actionId.c_str(), t.name.c_str(), keyword);
+  return CreateClipAction(t, keyword);
 }
 
 } // namespace
@@ -97,15 +108,16 @@ void CClip::DeSerialize(CXmlDocument* doc) {
 }
 
 void CClip::ReadAttributes(CXmlDocument* doc) {
-  doc->GetStringAttribute("id", &m_strId);
-  doc->GetStringAttribute("name", &m_strName);
-  doc->GetStringAttribute("constraintID", &m_strConstraintId);
+  std::string s, g, bigG;
+  SWantedAttribute wanted[] = {{"id", &m_strId}, {"name", &m_strName},
+                               {"constraintID", &m_strConstraintId},
+                               {"S", &s}, {"N", &m_strN}, {"g", &g}, {"G", &bigG}};
+  ReadAttributesOnce(doc, wanted, 7);
   m_strBadChoiceAttributes.clear();
-  ReadChoiceInt(doc, "S", m_nS, m_strBadChoiceAttributes);
-  if (doc->GetStringAttribute("N", &m_strN) != XML_SUCCESS)
-    m_strBadChoiceAttributes += m_strBadChoiceAttributes.empty() ? "N" : ", N";
-  ReadChoiceInt(doc, "g", m_ng, m_strBadChoiceAttributes);
-  ReadChoiceInt(doc, "G", m_nG, m_strBadChoiceAttributes);
+  ReadChoiceInt(wanted[3], m_nS, m_strBadChoiceAttributes);
+  if (!wanted[4].found) NoteBad(m_strBadChoiceAttributes, "N");
+  ReadChoiceInt(wanted[5], m_ng, m_strBadChoiceAttributes);
+  ReadChoiceInt(wanted[6], m_nG, m_strBadChoiceAttributes);
 }
 
 // Reads exactly this clip's own child elements, whatever their number and names.
@@ -122,19 +134,18 @@ void CClip::ReadElements(CXmlDocument* doc) {
     if (doc->GetTagName(&tag) != XML_SUCCESS) break;
     std::unique_ptr<CClipElement> element;
     if (tag == "ClipAnimation") {
-      auto animation = std::make_unique<CClipAnimation>();
-      animation->DeSerialize(doc);
-      element = std::move(animation);
+      element = ReadAnimation(doc, held);
     } else if (tag == "ClipAction") {
       element = ReadAction(doc, held, m_strId);
     } else {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
              "Clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
              m_strId.c_str(), tag.c_str());
+      SWantedAttribute wanted[] = {{"popup", &held.popup},
+                                   {"groupelem", &held.groupElem},
+                                   {"character", &held.character}};
+      ReadAttributesOnce(doc, wanted, 3);
     }
-    ReadHeld(doc, "popup", held.popup);
-    ReadHeld(doc, "groupelem", held.groupElem);
-    ReadHeld(doc, "character", held.character);
     if (element) {
       element->SetPopupKind(PopupKindFromString(held.popup));
       element->SetGroupElem(held.groupElem);

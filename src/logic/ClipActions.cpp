@@ -1,7 +1,5 @@
 #include "logic/ClipActions.h"
 
-#include <algorithm>
-#include <iterator>
 
 #include "logic/ClipText.h"
 #include "logic/PlayerActions.h"
@@ -66,19 +64,35 @@ std::unique_ptr<CClipAction> MakeSplitParam(const SClipActionTexts& t) {
 } // namespace
 
 std::string FindActionKeyword(const std::string& name) {
-  for (const char* keyword : kKeywords)
-    if (Holds(name, keyword)) return keyword;
-  return {};
+  int count = 0;
+  const char* keyword = FindActionKeywords(name, count);
+  return keyword ? keyword : "";
 }
 
 int CountActionKeywords(const std::string& name) {
-  return static_cast<int>(std::count_if(std::begin(kKeywords), std::end(kKeywords),
-                                        [&](const char* k) { return Holds(name, k); }));
+  int count = 0;
+  FindActionKeywords(name, count);
+  return count;
+}
+
+const char* FindActionKeywords(const std::string& name, int& count) {
+  const char* first = nullptr;
+  count = 0;
+  for (const char* keyword : kKeywords) {
+    if (!Holds(name, keyword)) continue;
+    if (!first) first = keyword;
+    ++count;
+  }
+  return first;
 }
 
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts) {
-  std::string keyword = FindActionKeyword(texts.name);
-  if (keyword.empty()) return nullptr;
+  int count = 0;
+  const char* first = FindActionKeywords(texts.name, count);
+  return first ? CreateClipAction(texts, first) : nullptr;
+}
+
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, std::string_view keyword) {
   if (keyword == "obrot do" || keyword == "podejsc do") return MakeWalkOrTurn(texts);
   if (keyword == "playsound") {
     const std::string& sound = texts.wave.empty() ? texts.sfx : texts.wave;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "logic/ClipElement.h"
 
@@ -260,8 +261,14 @@ struct SClipActionTexts {
 // texts.params (later elements that lack "params" inherit it).
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts);
 
+// The same with the first keyword already found (one of FindActionKeywords' answers).
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, std::string_view keyword);
+
 // The first keyword the dispatch finds in a name; empty when none.
 std::string FindActionKeyword(const std::string& name);
+// The first keyword found (null when none) and, in count, how many of the keywords the name
+// holds.
+const char* FindActionKeywords(const std::string& name, int& count);
 
 // How many of the keywords a name holds (more than one is a data error worth a log line).
 int CountActionKeywords(const std::string& name);

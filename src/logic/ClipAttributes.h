@@ -1,0 +1,19 @@
+#pragma once
+// Reads several attributes of the cursor's current element in one pass over its attributes,
+// as GetStringAttribute reads each (the same second unescape of "&quot;" "&amp;" "&lt;"
+// "&gt;" "&apos;"). A clip element has a dozen attributes and a game XML tens of thousands of
+// elements: one pass instead of one search per attribute keeps loading close to parsing.
+
+#include <string>
+
+class CXmlDocument;
+
+struct SWantedAttribute {
+  const char* name;
+  std::string* value; // receives the text when the attribute is present
+  bool found = false;
+};
+
+// Fills every wanted attribute the current element has; the others are left as they were.
+// Nothing happens without a current element.
+void ReadAttributesOnce(CXmlDocument* doc, SWantedAttribute* wanted, int count);
