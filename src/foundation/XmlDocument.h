@@ -19,13 +19,15 @@
 //
 // Reading a section by its element name (for readers whose sections may be missing or
 // empty, such as the game file). From the element that holds the sections, e.g. the root:
+//     const CXmlDocument::SPosition root = doc->GetPosition();
 //     if (doc->GoToChild("Triggers") == XML_SUCCESS) {       // now on Triggers, flag false
-//       const int n = doc->CountChildren("Trigger");          // or CountChildren()
+//       const int n = doc->CountChildren();                   // every child element
 //       for (int i = 0; i < n; ++i) trigger[i].DeSerialize(doc); // each: NextElement ... EndElement
-//       doc->SetPosition(root);                               // back where the section began
 //     }
-// Take `root` with GetPosition() before entering; SetPosition makes a reader independent of
-// how far the items went. GoToChild compares element names exactly (case-sensitive, as XPath
+//     doc->SetPosition(root);                                 // back where the section began
+// The items are visited in document order whatever their names (an item reader that must
+// skip strays checks GetTagName). SetPosition makes the next section's look-up independent of
+// how far the items went; a missing section (-1010) leaves the cursor where it was. GoToChild compares element names exactly (case-sensitive, as XPath
 // does); GoToChildNoCase ignores ASCII case. Neither changes the cursor when nothing matches.
 //
 // Statuses: see XmlStatus.h. Every operation returns 1 on success. The status is sticky:
