@@ -88,7 +88,7 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
     return false;
   }
   if (!m_watching) {
-    SDL_AddEventWatch(reinterpret_cast<SDL_EventFilter>(&CRenderDevice::EventWatch), this);
+    SDL_AddEventWatch(&CRenderDevice::EventWatch, this);
     m_watching = true;
   }
   m_eventLoss = 0;
@@ -152,7 +152,7 @@ void CRenderDevice::DestroyRenderer() {
 void CRenderDevice::Destroy() {
   DestroyRenderer();
   if (m_watching) {
-    SDL_DelEventWatch(reinterpret_cast<SDL_EventFilter>(&CRenderDevice::EventWatch), this);
+    SDL_DelEventWatch(&CRenderDevice::EventWatch, this);
     m_watching = false;
   }
   m_lost = false;
@@ -334,9 +334,8 @@ std::unique_ptr<CTexture> CRenderDevice::CreateRenderTarget(int width, int heigh
 
 // --- loss and reset -------------------------------------------------------------------------
 
-int CRenderDevice::EventWatch(void* userData, void* event) {
+int CRenderDevice::EventWatch(void* userData, SDL_Event* e) {
   auto* device = static_cast<CRenderDevice*>(userData);
-  const auto* e = static_cast<const SDL_Event*>(event);
   if (e->type == SDL_RENDER_DEVICE_RESET)
     device->m_eventLoss = 2;
   else if (e->type == SDL_RENDER_TARGETS_RESET && device->m_eventLoss.load() < 1)

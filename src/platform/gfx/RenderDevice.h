@@ -35,6 +35,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 enum class ERendererKind {
   Accelerated, // an accelerated render driver (OpenGL and the like)
@@ -218,7 +219,7 @@ private:
   bool CanDraw() const;
   void NoteLoss();
   bool Fail(const char* function, const std::string& message);
-  static int EventWatch(void* userData, void* event);
+  static int EventWatch(void* userData, SDL_Event* event);
 
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;

@@ -122,6 +122,19 @@ TEST_F(RenderDeviceTest, SpriteDrawsTransformedFlippedAndClippedQuads) {
        {}, false, {0, 0}, {0, 0},
        // (u, v) lands on (708 - v, 400 + u): red top-right, green bottom-right, blue top-left.
        {{706, 401, kRed}, {706, 406, kGreen}, {701, 401, kHalfBlue}, {701, 406, kBlack}}},
+      {"mirrored and rotated (two textured triangles)",
+       SMatrix4::Scaling(-1, 1) * SMatrix4::RotationZ(float(M_PI / 2)) * SMatrix4::Translation(200, 500), {}, false,
+       {0, 0}, {0, 0},
+       // (u, v) lands on (200 - v, 500 - u).
+       {{198, 498, kRed}, {198, 494, kGreen}, {194, 498, kHalfBlue}, {194, 494, kBlack}, {201, 498, kBlack}}},
+      {"sheared (two textured triangles)",
+       [] {
+         SMatrix4 shear;
+         shear.m[1][0] = 1.0f; // x' = x + y
+         return shear * SMatrix4::Translation(300, 500);
+       }(),
+       {}, false, {0, 0}, {0, 0},
+       {{301, 501, kRed}, {306, 501, kGreen}, {306, 506, kHalfBlue}, {311, 506, kBlack}, {300, 506, kBlack}}},
   };
   CSprite sprite(&m_device);
   for (const SCase& c : cases) {
@@ -207,13 +220,19 @@ TEST_F(RenderDeviceTest, RenderTargetsAreDrawnIntoAndThenDrawn) {
   ASSERT_TRUE(m_device.ReadRenderTarget(*target, contents));
   EXPECT_TRUE(Near(PixelOf(contents, 0, 0), kRed, 0));
   EXPECT_EQ(PixelOf(contents, 12, 0)[3], 0);
+  // Reading the game picture mid-way (a capture) leaves drawing in the target.
+  const SImageRGBA game = Frame();
+  EXPECT_TRUE(Near(PixelOf(game, 0, 0), kBlack, 0));
+  m_device.FillRect({8, 0, 16, 16}, 0xFF00FF00);
+  ASSERT_TRUE(m_device.ReadRenderTarget(*target, contents));
+  EXPECT_TRUE(Near(PixelOf(contents, 12, 0), kGreen, 0));
   ASSERT_TRUE(m_device.SetRenderTarget(nullptr));
   CSprite sprite(&m_device);
   const SPointF at{50, 60};
   ASSERT_TRUE(sprite.Draw(target.get(), nullptr, nullptr, &at, 0xFFFFFFFF));
   const SImageRGBA frame = Frame();
   EXPECT_TRUE(Near(PixelOf(frame, 50, 60), kRed, 0));
-  EXPECT_TRUE(Near(PixelOf(frame, 62, 60), kBlack, 1)); // the transparent half shows the background
+  EXPECT_TRUE(Near(PixelOf(frame, 62, 60), kGreen, 0));
   // A managed texture is no target, and a foreign target is refused.
   auto managed = m_device.CreateTexture(SolidImage(2, 2, kRed));
   EXPECT_FALSE(m_device.SetRenderTarget(managed.get()));
