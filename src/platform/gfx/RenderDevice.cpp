@@ -403,6 +403,8 @@ bool CRenderDevice::Reset(const SRenderDeviceParams& params) {
     m_rendererDead = false;
   }
   m_inScene = false;
+  if (m_params.vsync != m_caps.vsync && SDL_RenderSetVSync(m_renderer, m_params.vsync ? 1 : 0) == 0)
+    m_caps.vsync = m_params.vsync;
   if (!ApplyWindowMode() || !CreateBackBuffer() || !RestoreTextures()) {
     m_lost = true;
     return false;
@@ -553,7 +555,14 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
                             indexCount) == 0;
 }
 
-void CRenderDevice::SetAlphaTestReference(uint8_t reference) { m_alphaReference = reference; }
+void CRenderDevice::SetAlphaTestReference(uint8_t reference) {
+  if (reference == m_alphaReference) return;
+  m_alphaReference = reference;
+  // Textures uploaded under the old reference are uploaded again, so the state holds for
+  // every picture whenever it is set (device objects are made before the states are).
+  for (CTexture* texture : m_textures)
+    if (texture->m_pool == ETexturePool::Managed && texture->m_sdl) Upload(*texture);
+}
 
 // --- read-back --------------------------------------------------------------------------------
 

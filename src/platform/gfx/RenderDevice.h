@@ -154,7 +154,8 @@ public:
   bool DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices, int count,
                      CTexture* texture = nullptr);
   // Texels whose alpha is below the reference are not drawn (0 or 1: every texel drawn).
-  // Applies to textures uploaded from now on; the CPU copies keep their real alpha.
+  // Applies to every managed texture, those made before included (a change uploads them
+  // again); the CPU copies keep their real alpha.
   void SetAlphaTestReference(uint8_t reference);
   uint8_t AlphaTestReference() const { return m_alphaReference; }
 

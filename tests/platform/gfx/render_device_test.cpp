@@ -265,9 +265,10 @@ TEST_F(RenderDeviceTest, CpuCopyAnswersHitTestsAndLockUploadsChanges) {
 TEST_F(RenderDeviceTest, AlphaTestReferenceDropsTexelsBelowIt) {
   SImageRGBA image = SolidImage(2, 1, {255, 255, 255, 199});
   image.At(1, 0)[3] = 200;
-  m_device.SetAlphaTestReference(200);
+  // Made before the state is set, as device objects are made before the render states.
   auto texture = m_device.CreateTexture(image);
   ASSERT_TRUE(texture);
+  m_device.SetAlphaTestReference(200);
   EXPECT_EQ(texture->AlphaAt(0, 0), 199); // the CPU copy keeps the real alpha for hit tests
   CSprite sprite(&m_device);
   const SPointF at{10, 10};
