@@ -2,6 +2,7 @@
 // A picture in memory: 8-bit RGBA, rows top-down, no padding. The common currency between
 // the picture decoders, the renderer's read-back, the thumbnail shrink and the BMP writer.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
