@@ -62,6 +62,9 @@ public:
   // The same for a game XML already in memory; source names it in log lines.
   bool LoadGameFromBuffer(const char* data, size_t size, const std::string& source,
                           const std::string& actId, bool goToStartLocation);
+  // The editor's File/Load: the file the user chose, with its first act, then its start
+  // location. The dialog itself is the editor's.
+  bool LoadGameFromDialog(const std::string& chosenPath) { return LoadGameXml(chosenPath, "", true); }
   // True once a game XML has been loaded.
   bool IsGameLoaded() const { return m_pAct != nullptr; }
   // A copy of the current act's id (the name of its folders); empty without an act.
@@ -89,6 +92,10 @@ public:
   // Makes clip the running clip (null: no clip runs) with nothing pending and its first
   // element next. The clip runner steps it from here.
   void StartClip(CClip* clip, int ctx);
+
+  // The voice of the last animation element of a digit group 1 to 9 (copies in and out).
+  std::string GetGroupVoice() const { return m_strGroupVoice; }
+  void SetGroupVoice(const std::string& voice) { m_strGroupVoice = voice; }
 
   // ---- sounds
   SoundHandle& GetCurrentSound() { return m_ActionSound; }

@@ -5,6 +5,7 @@
 #include "logic/Constraint.h"
 #include "logic/LocationsPos.h"
 #include "logic/SoundEffect.h"
+#include "logic/XmlSections.h"
 #include "logic/services/ScreenServices.h"
 #include "platform/log/Loging.h"
 
@@ -177,30 +178,23 @@ void CGameLoader::ReadCharacterHotpoint(CXmlDocument* doc, const char* element,
 
 bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGame& loaded,
                           std::string& error) {
-  if (!GoToSection(doc, m_Root, "Acts")) {
+  const CXmlSection acts = CXmlSection::Find(doc, "Acts");
+  if (!acts.IsFound()) {
     error = "the game file has no \"Acts\" section";
     return false;
   }
-  const CXmlDocument::SPosition acts = doc->GetPosition();
-  const int count = doc->CountChildren();
-  for (int i = 0; i < count; ++i) {
+  acts.ForEachRecord(doc, "Act", [&](int) {
     doc->NextElement();
-    std::string tag;
-    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
-    if (tag == "Act") {
-      const std::string id = AttributeOf(doc, "id");
-      if (actId.empty() || id == actId) {
-        loaded.actId = id;
-        loaded.act = std::make_unique<CAct>();
-        loaded.act->SetPath("Game/Acts/Act[@id=\"" + id + "\"]");
-        doc->SetPosition({doc->GetPosition().element, false});
-        loaded.act->DeSerialize(doc);
-        doc->SetPosition(acts);
-        return true;
-      }
+    const std::string id = AttributeOf(doc, "id");
+    if (!loaded.act && (actId.empty() || id == actId)) {
+      loaded.actId = id;
+      loaded.act = std::make_unique<CAct>();
+      loaded.act->SetPath("Game/Acts/Act[@id=\"" + id + "\"]");
+      loaded.act->DeSerialize(doc);
     }
     doc->EndElement();
-  }
+  });
+  if (loaded.act) return true;
   error = actId.empty() ? "the \"Acts\" section holds no act"
                         : "the game file has no act \"" + actId + "\"";
   return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Reads an act's game XML into a new game model, apart from the loaded one. Each section is
-// found under the root by its element name ("Clips" groups also by "groupname") and its own
-// children are read; a missing or empty section gives an empty part. Between sections the
+// found under the root by its element name ("Clips" groups also by their "groupname", which
+// CXmlSection does not compare, hence GoToSection) and its own children are read; a missing or
+// empty section gives an empty part. Between sections the
 // loader advances the act intro and draws a loading frame.
 
 #include <memory>
