@@ -88,6 +88,9 @@ int CGameSound::GetCategoryAttenuation(int category) const {
 bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data) {
   data->clear();
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
+  // A name from the data that climbs out of its folder ("..\..\x") or is absolute is
+  // nobody's sound: it is not found, and the category's default plays.
+  if (!vt::fs::IsSafeRelative(vt::fs::NormalizePath(name))) return true;
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
   if (!reader) return false;
   const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(name);

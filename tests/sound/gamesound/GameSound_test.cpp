@@ -90,6 +90,8 @@ TEST_F(GameSoundTest, FindingASoundTriesTheCandidatesInOrder) {
       {"door", 0, true, ""},             // ... and only that folder
       {"hall", 0, true, kNoiseOgg},      // a loose file, found ignoring case
       {"door", 9, false, ""},            // no such category
+      {"..\\Talks\\default", 0, true, ""}, // names never leave their category's folder
+      {"", 2, true, ""},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
