@@ -3,6 +3,7 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -25,12 +26,30 @@ void OnFatal(j_common_ptr info) {
   longjmp(err->escape, 1);
 }
 
-void OnMessage(j_common_ptr info, int level) {
-  // Level -1 is a warning (corrupt data, premature end); the others are trace output.
-  if (level < 0) {
-    auto* err = reinterpret_cast<SJpegError*>(info->err);
-    if (err->warnings++ == 0) (*info->err->format_message)(info, err->message);
+// Warnings that mean pixel data is missing or garbled: the picture is refused.
+bool DamagesPixels(int code) {
+  switch (code) {
+  case JWRN_JPEG_EOF:
+  case JWRN_HIT_MARKER:
+  case JWRN_MUST_RESYNC:
+  case JWRN_HUFF_BAD_CODE:
+  case JWRN_ARITH_BAD_CODE:
+  case JWRN_NOT_SEQUENTIAL:
+  case JWRN_BOGUS_PROGRESSION: return true;
+  default: return false;
   }
+}
+
+void OnMessage(j_common_ptr info, int level) {
+  // Level -1 is a warning; the others are trace output.
+  if (level >= 0) return;
+  auto* err = reinterpret_cast<SJpegError*>(info->err);
+  if (DamagesPixels(info->err->msg_code)) {
+    // A truncated or corrupt picture: stop at once instead of decoding the rest as grey.
+    (*info->err->format_message)(info, err->message);
+    longjmp(err->escape, 1);
+  }
+  if (err->warnings++ == 0) (*info->err->format_message)(info, err->message);
 }
 
 void SetError(std::string* error, const std::string& text) {

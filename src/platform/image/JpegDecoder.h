@@ -1,8 +1,9 @@
 #pragma once
 // Decodes JPEG files held in memory with libjpeg into 8-bit RGBA (alpha 255). Grey,
-// colour and CMYK/YCCK files are accepted. A truncated file decodes what it holds with the
-// rest grey, as libjpeg does, and counts as success with a warning in error; a corrupt or
-// oversized one fails cleanly with a reason. libjpeg's fatal errors never end the program.
+// colour and CMYK/YCCK files are accepted. A truncated, corrupt or oversized file fails
+// cleanly with a reason (libjpeg would fill missing data with grey: we refuse the picture).
+// A harmless oddity (stray bytes between markers, an unknown JFIF revision) still decodes,
+// with the warning in error. libjpeg's fatal errors never end the program.
 
 #include <cstddef>
 #include <cstdint>

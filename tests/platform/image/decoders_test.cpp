@@ -88,31 +88,30 @@ TEST(ImageDecoders, EachDecoderRefusesTheOtherFormat) {
   EXPECT_FALSE(ImageDecoder::Decode(nullptr, 0, image, &error));
 }
 
-// Every prefix of a good file: a clean failure or (JPEG) a full-size picture with a warning,
-// never a crash; and a PNG is never reported whole when bytes are missing.
+// Every prefix of a good file fails cleanly, with a reason and no picture. (A PNG whose
+// image data is complete may lack its IEND chunk and still be whole.)
 TEST(ImageDecoders, TruncatedFilesFailCleanly) {
   for (const char* name : {"rgba_quadrants_8x8.png", "palette_trns_4x2.png", "interlaced_quadrants_8x8.png",
-                           "red_blue_16x8.jpg", "rgb_3x2.bmp"}) {
+                           "red_blue_16x8.jpg", "grey_8x8.jpg", "red_cmyk_8x8.jpg", "rgb_3x2.bmp"}) {
     const std::string bytes = Fixture(name);
     const bool isPng = PngDecoder::IsPng(Bytes(bytes), bytes.size());
-    const bool isJpeg = JpegDecoder::IsJpeg(Bytes(bytes), bytes.size());
     for (size_t length = 0; length < bytes.size(); ++length) {
+      if (isPng && length + 12 >= bytes.size()) continue;
       SImageRGBA image;
       std::string error;
-      const bool ok = ImageDecoder::Decode(Bytes(bytes), length, image, &error);
-      if (isPng && length + 12 < bytes.size()) {
-        // Only the IEND chunk may be missing for the picture to be whole.
-        EXPECT_FALSE(ok) << name << " cut at " << length;
-      }
-      if (ok) {
-        EXPECT_FALSE(image.Empty()) << name << " cut at " << length;
-        if (isJpeg) EXPECT_FALSE(error.empty()) << name << " cut at " << length << " decoded without a warning";
-      } else {
-        EXPECT_TRUE(image.Empty());
-        EXPECT_FALSE(error.empty()) << name << " cut at " << length;
-      }
+      EXPECT_FALSE(ImageDecoder::Decode(Bytes(bytes), length, image, &error)) << name << " cut at " << length;
+      EXPECT_TRUE(image.Empty());
+      EXPECT_FALSE(error.empty()) << name << " cut at " << length;
     }
   }
+}
+
+TEST(ImageDecoders, TruncatedJpegReasonNamesTheEnd) {
+  const std::string bytes = Fixture("red_blue_16x8.jpg");
+  SImageRGBA image;
+  std::string error;
+  EXPECT_FALSE(JpegDecoder::Decode(Bytes(bytes), bytes.size() - 40, image, &error));
+  EXPECT_NE(error.find("Premature end of JPEG file"), std::string::npos) << error;
 }
 
 TEST(ImageDecoders, CorruptBytesNeverCrash) {
