@@ -95,26 +95,48 @@ void SetLineAndColumn(const char* data, size_t size, ParseError& error) {
   error.column = static_cast<int>(end - lineStart) + 1;
 }
 
-// What the parser lets through but XML forbids: a second root element, and an attribute
-// written twice on one element (a reader would silently see only the first).
-bool CheckStructure(const pugi::xml_document& tree, ParseError& failure) {
+bool IsValidUtf8(const char* text) {
+  const size_t length = std::strlen(text);
+  return FindInvalidUtf8(reinterpret_cast<const unsigned char*>(text), length) == length;
+}
+
+size_t OffsetOf(const pugi::xml_node& node) {
+  return node.offset_debug() >= 0 ? static_cast<size_t>(node.offset_debug()) : 0;
+}
+
+// What the parser lets through but XML forbids: a second root element, an attribute written
+// twice on one element (a reader would silently see only the first), and - only possible when
+// the text holds character references - a reference to something that is no character (the
+// parser would store bytes that are not UTF-8, and a saved copy would not read back).
+bool CheckStructure(const pugi::xml_document& tree, bool checkText,
+                    ParseError& failure) {
   const pugi::xml_node root = tree.document_element();
   for (pugi::xml_node other = root.next_sibling(); other; other = other.next_sibling()) {
     if (other.type() != pugi::node_element) continue;
     failure.message = std::string("A second root element <") + other.name() + "> follows <" +
                       root.name() + ">";
-    failure.offset = other.offset_debug() >= 0 ? static_cast<size_t>(other.offset_debug()) : 0;
+    failure.offset = OffsetOf(other);
     return false;
   }
   pugi::xml_node current = root;
   while (current) {
+    if (checkText && (!IsValidUtf8(current.value()) || !IsValidUtf8(current.name()))) {
+      failure.message = "A character reference in the text is not a valid character";
+      failure.offset = OffsetOf(current);
+      return false;
+    }
     for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
+      if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(a.name()))) {
+        failure.message = std::string("A character reference in attribute \"") + a.name() +
+                          "\" of <" + current.name() + "> is not a valid character";
+        failure.offset = OffsetOf(current);
+        return false;
+      }
       for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
         if (std::strcmp(a.name(), b.name()) != 0) continue;
         failure.message = std::string("Attribute \"") + a.name() + "\" is given twice on <" +
                           current.name() + ">";
-        failure.offset =
-            current.offset_debug() >= 0 ? static_cast<size_t>(current.offset_debug()) : 0;
+        failure.offset = OffsetOf(current);
         return false;
       }
     }
@@ -311,7 +333,11 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
     if (error != nullptr) *error = failure;
     return false;
   }
-  if (!CheckStructure(*tree, failure)) {
+  // Text converted from UTF-16/32 (zero bytes) is checked whole, like character references.
+  const std::string_view raw(bytes != nullptr ? bytes : "", size);
+  const bool checkText = raw.find("&#") != std::string_view::npos ||
+                         raw.find('\0') != std::string_view::npos;
+  if (!CheckStructure(*tree, checkText, failure)) {
     SetLineAndColumn(bytes, size, failure);
     if (error != nullptr) *error = failure;
     return false;
