@@ -234,11 +234,17 @@ TEST_F(GameQueries, ClearEmptiesTheModelButKeepsTheInventory) {
 TEST_F(GameQueries, ALoadDuringAClipDetachesTheRunningClip) {
   ScriptedRandom draws(ScriptedRandom::Percents({1, 1, 100}));
   Door()->Execute(0, ACTION_EYE, "");
-  ASSERT_NE(game->m_pRunningClip, nullptr);
+  CClip* running = game->m_pRunningClip;
+  ASSERT_NE(running, nullptr);
   game->m_nPending = 2;
+  // A clip's own element loads the next act (the finish-act action does): the clip stops
+  // running, but its memory stays valid until the load after, so the step in progress can
+  // finish reading it.
   ASSERT_TRUE(game->LoadGameXml(DataPath("logic/model/hall_and_yard.xml").string(), "AKT1", false));
   EXPECT_EQ(game->m_pRunningClip, nullptr);
   EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(running->GetId(), "DOOR_LOOK_1");
+  EXPECT_EQ(running->m_nIndex, 0);
 }
 
 TEST_F(GameQueries, TheActionSoundStopsOnce) {
