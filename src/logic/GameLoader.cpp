@@ -1,5 +1,7 @@
 #include "logic/GameLoader.h"
 
+#include <set>
+
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
@@ -105,9 +107,43 @@ bool CGameLoader::Read(CXmlDocument* doc, const std::string& actId, bool loadTri
   ReadCharacterHotpoint(doc, "BramselClips", loaded.bramselHotpoint);
   ReadCharacterHotpoint(doc, "TevoClips", loaded.tevoHotpoint);
   LoadingStep();
+  ReportUnknownSections(doc);
   const bool whole = ReadAct(doc, actId, loaded, error);
   doc->SetPosition(m_Root);
   return whole;
+}
+
+// Names every element under the root that no reader takes (a misspelt section is otherwise
+// silently empty), and every clip group written twice (only the first is read).
+void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
+  static const std::set<std::string> kSections = {
+      "Triggers", "Constraints", "Inventory", "Reactions", "SoundEffects", "Animations",
+      "LocationsPositions", "ChangeLocations", "BramselClips", "TevoClips", "Acts"};
+  static const std::set<std::string> kGroups = {"Standard Clips", "Inventory Clips",
+                                                "Change locations Clips", "Boring Bramsel Clips",
+                                                "Boring Tevo Clips"};
+  std::set<std::string> groupsSeen;
+  doc->SetPosition({m_Root.element, false});
+  const int count = doc->CountChildren();
+  for (int i = 0; i < count; ++i) {
+    doc->NextElement();
+    std::string tag;
+    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+    if (tag == "Clips") {
+      const std::string group = AttributeOf(doc, "groupname");
+      if (!kGroups.count(group))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+               "Clips group \"%s\" is not a clip group of the game file; skipped", group.c_str());
+      else if (!groupsSeen.insert(group).second)
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+               "Clips group \"%s\" is written twice; only the first is read", group.c_str());
+    } else if (!kSections.count(tag)) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+             "Element <%s> under the root is not a section of the game file; skipped", tag.c_str());
+    }
+    doc->EndElement();
+  }
+  doc->SetPosition(m_Root);
 }
 
 // The tables, each reading its own section under the root.

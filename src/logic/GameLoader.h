@@ -81,6 +81,7 @@ private:
                              std::unique_ptr<CLogicHotpoint>& hotpoint);
   bool ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGame& loaded, std::string& error);
   void ReadTables(CXmlDocument* doc, SLoadedGame& loaded, int part);
+  void ReportUnknownSections(CXmlDocument* doc);
 
   IScreenServices* m_pScreens;
   CXmlDocument::SPosition m_Root;
