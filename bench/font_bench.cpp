@@ -36,7 +36,8 @@ void BM_TextureFontCreation(benchmark::State& state) {
     CTextureFont font("DejaVu Sans", points, FontBold, 238);
     if (!font.InitDeviceObjects(&device)) state.SkipWithError("font not made");
     benchmark::DoNotOptimize(font.Texture());
-    state.counters["sheet_side"] = font.TextureWidth();
+    state.counters["sheet_w"] = font.TextureWidth();
+    state.counters["sheet_h"] = font.TextureHeight();
   }
   state.counters["ms_per_font"] =
       benchmark::Counter(double(state.iterations()) * 1e-3,

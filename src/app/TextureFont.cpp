@@ -59,18 +59,20 @@ bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
            m_height);
     return false;
   }
-  const int side = atlas.side;
+  const int width = atlas.width;
+  const int height = atlas.height;
   std::unique_ptr<CTexture> texture = device->CreateTexture(std::move(atlas.image));
   if (!texture) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CTextureFont::InitDeviceObjects",
-           "Could not make the %d x %d glyph texture of font \"%s\"", side, side,
+           "Could not make the %d x %d glyph texture of font \"%s\"", width, height,
            m_faceName.c_str());
     return false;
   }
   texture->SetFilter(ETextureFilter::Nearest);
   m_device = device;
   m_texture = std::move(texture);
-  m_textureWidth = m_textureHeight = side;
+  m_textureWidth = width;
+  m_textureHeight = height;
   m_textScale = atlas.textScale;
   m_spacing = atlas.spacing;
   m_glyphs = atlas.glyphs;

@@ -27,21 +27,23 @@ int MulDiv(int a, int b, int c) {
   return int(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
-// Places every glyph for a sheet of this side; false when the last row passes the bottom.
-bool LayOut(std::vector<SCell>& cells, int side, int lineHeight, int spacing) {
+// Places every glyph on a sheet of this size; false when the last row passes the bottom.
+// usedHeight: from the top to the bottom of the last row.
+bool LayOut(std::vector<SCell>& cells, int width, int height, int lineHeight, int spacing,
+            int* usedHeight) {
   int x = spacing;
   int y = 0;
   for (SCell& cell : cells) {
-    const int width = cell.glyph.advance;
-    if (x + width + spacing > side) {
+    if (x + cell.glyph.advance + spacing > width) {
       x = spacing;
       y += lineHeight + 1;
     }
     cell.x = x;
     cell.y = y;
-    x += width + 2 * spacing;
+    x += cell.glyph.advance + 2 * spacing;
   }
-  return y + lineHeight <= side;
+  *usedHeight = y + lineHeight;
+  return y + lineHeight <= height;
 }
 
 // Copies a glyph's coverage into the sheet's alpha, keeping the larger value where an
@@ -112,12 +114,15 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
     scale = float(limit) / float(side);
     side = limit;
   }
+  int width = side;
+  int height = side;
 
   CGlyphRasterizer rasterizer;
   std::vector<SCell> cells;
   int pixelHeight = 0;
   int spacing = 0;
   int renderedHeight = 0;
+  int usedHeight = 0;
   for (int attempt = 0;; ++attempt) {
     pixelHeight = std::max(1, MulDiv(points, int(float(request.dpi) * scale), 72));
     if (pixelHeight != renderedHeight) { // a larger sheet alone needs no new glyphs
@@ -125,33 +130,40 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
       renderedHeight = pixelHeight;
     }
     spacing = int(std::ceil(rasterizer.LineHeight() * 0.3));
-    if (LayOut(cells, side, rasterizer.LineHeight(), spacing)) break;
-    // The 224 glyphs do not fit: a larger sheet when the renderer allows it, else smaller
-    // glyphs. Bounded: the scale shrinks geometrically and stops at a few pixels.
-    if (side * 2 <= limit) {
-      side *= 2;
+    if (LayOut(cells, width, height, rasterizer.LineHeight(), spacing, &usedHeight)) {
+      // Rows below the last one would only cost memory and upload time.
+      height = std::min(height, (usedHeight + 15) / 16 * 16);
+      break;
+    }
+    // The 224 glyphs do not fit: a larger sheet when the renderer allows it (one side at a
+    // time, so the sheet holds no more empty rows than needed), else smaller glyphs.
+    // Bounded: the scale shrinks geometrically and stops at a few pixels.
+    if (std::min(width, height) * 2 <= limit) {
+      (height < width ? height : width) *= 2;
     } else if (pixelHeight > 4 && attempt < 64) {
       scale *= 0.9f;
     } else {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "BuildGlyphAtlas",
              "Font \"%s\" at %d points does not fit a %d-pixel sheet; some glyphs are cut",
-             face.family.c_str(), points, side);
+             face.family.c_str(), points, width);
       break;
     }
   }
 
-  atlas->image.Resize(side, side);
+  atlas->image.Resize(width, height);
   const int lineHeight = rasterizer.LineHeight();
   for (size_t i = 0; i < cells.size(); ++i) {
     const SCell& cell = cells[i];
     Stamp(atlas->image, cell);
-    const float s = float(side);
-    atlas->glyphs[i] = {float(cell.x - spacing) / s, float(cell.y) / s,
-                        float(cell.x + cell.glyph.advance + spacing) / s,
-                        float(cell.y + lineHeight) / s};
+    const float w = float(width);
+    const float h = float(height);
+    atlas->glyphs[i] = {float(cell.x - spacing) / w, float(cell.y) / h,
+                        float(cell.x + cell.glyph.advance + spacing) / w,
+                        float(cell.y + lineHeight) / h};
   }
   QuantiseToWhite(atlas->image);
-  atlas->side = side;
+  atlas->width = width;
+  atlas->height = height;
   atlas->textScale = scale;
   atlas->spacing = spacing;
   atlas->pixelHeight = pixelHeight;

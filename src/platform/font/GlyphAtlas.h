@@ -5,10 +5,12 @@
 //
 // Layout: every glyph cell is its character's advance wide and the line height tall, with
 // `spacing` pixels of margin on each side; cells run left to right and wrap to a new row
-// (line height + 1 further down) when the next would pass the right edge. The side comes
-// from the height in points (above 60: 2048, above 30: 1024, above 15: 512, else 256) and is
-// doubled while the 224 glyphs do not fit; when the renderer's largest texture is smaller,
-// the glyphs are rendered smaller and the text scale says by how much.
+// (line height + 1 further down) when the next would pass the right edge. The sheet starts
+// square, its side from the height in points (above 60: 2048, above 30: 1024, above 15: 512,
+// else 256); while the 224 glyphs do not fit, its shorter side doubles (width first); rows
+// left empty below the last glyph row are cut off (the height stays a multiple of 16). When
+// the renderer's largest texture is smaller, the glyphs are rendered smaller and the text
+// scale says by how much.
 
 #include <array>
 #include <cstdint>
@@ -33,8 +35,9 @@ struct SGlyphAtlasRequest {
 };
 
 struct SGlyphAtlas {
-  SImageRGBA image;        // side x side; RGB white, alpha = coverage in steps of 17
-  int side = 0;
+  SImageRGBA image;        // width x height; RGB white, alpha = coverage in steps of 17
+  int width = 0;
+  int height = 0;
   float textScale = 1.0f;  // below 1 when the glyphs were rendered smaller to fit
   int spacing = 0;         // margin on each side of every glyph, in atlas pixels
   int pixelHeight = 0;     // em height the glyphs were rendered at
@@ -44,7 +47,7 @@ struct SGlyphAtlas {
   std::array<std::array<float, 4>, kAtlasCodeCount> glyphs{};
 };
 
-// The side the height alone asks for (256, 512, 1024 or 2048).
+// The starting side the height asks for (256, 512, 1024 or 2048).
 int AtlasSideForHeight(int heightPoints);
 
 // Builds the sheet. False, with a log line, when no face can be found or opened.

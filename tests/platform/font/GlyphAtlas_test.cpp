@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -20,8 +21,8 @@ struct SGlyphInk {
 
 SGlyphInk InkOf(const SGlyphAtlas& atlas, uint8_t code) {
   const auto& g = atlas.glyphs[size_t(code - kFirstAtlasCode)];
-  const int left = int(g[0] * atlas.side + 0.5f), top = int(g[1] * atlas.side + 0.5f);
-  const int right = int(g[2] * atlas.side + 0.5f), bottom = int(g[3] * atlas.side + 0.5f);
+  const int left = int(g[0] * atlas.width + 0.5f), top = int(g[1] * atlas.height + 0.5f);
+  const int right = int(g[2] * atlas.width + 0.5f), bottom = int(g[3] * atlas.height + 0.5f);
   SGlyphInk ink;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
@@ -77,11 +78,19 @@ TEST(GlyphAtlas, SideFollowsTheHeight) {
 }
 
 // At the sizes the table picks, 224 glyphs of a real face overflow the sheet; the sheet grows
-// instead of cutting the glyphs off, and every rectangle stays inside it.
+// (one side at a time) instead of cutting the glyphs off, and every rectangle stays inside.
 TEST(GlyphAtlas, EveryGlyphFitsInsideTheSheet) {
   for (int points : {8, 12, 15, 16, 31}) {
     const SGlyphAtlas atlas = Build(points, ECodePage::Windows1250);
-    EXPECT_GE(atlas.side, AtlasSideForHeight(points)) << points;
+    EXPECT_GE(atlas.width, AtlasSideForHeight(points)) << points;
+    EXPECT_LE(atlas.height, atlas.width); // grows wide first
+    EXPECT_EQ(atlas.height % 16, 0);
+    // No more than one partly used band of 16 rows below the last glyph row.
+    float lowest = 0.0f;
+    for (const auto& g : atlas.glyphs) lowest = std::max(lowest, g[3]);
+    EXPECT_LT(atlas.height - lowest * atlas.height, 16.0f) << points;
+    EXPECT_EQ(atlas.image.width, atlas.width);
+    EXPECT_EQ(atlas.image.height, atlas.height);
     EXPECT_EQ(atlas.textScale, 1.0f);
     EXPECT_EQ(atlas.pixelHeight, (points * 96 + 36) / 72);
     EXPECT_EQ(atlas.spacing, int(std::ceil(atlas.lineHeight * 0.3)));
@@ -91,7 +100,7 @@ TEST(GlyphAtlas, EveryGlyphFitsInsideTheSheet) {
       EXPECT_LE(g[2], 1.0f) << points;
       EXPECT_LE(g[3], 1.0f) << points;
       EXPECT_LT(g[0], g[2]);
-      EXPECT_NEAR((g[3] - g[1]) * atlas.side, atlas.lineHeight, 1e-3);
+      EXPECT_NEAR((g[3] - g[1]) * atlas.height, atlas.lineHeight, 1e-3);
     }
   }
 }
@@ -99,7 +108,7 @@ TEST(GlyphAtlas, EveryGlyphFitsInsideTheSheet) {
 TEST(GlyphAtlas, TexelsAreWhiteWithSixteenAlphaLevels) {
   const SGlyphAtlas atlas = Build(12, ECodePage::Windows1250);
   std::set<int> alphas;
-  for (int i = 0; i < atlas.side * atlas.side; ++i) {
+  for (int i = 0; i < atlas.width * atlas.height; ++i) {
     const uint8_t* p = atlas.image.pixels.data() + size_t(i) * 4;
     if (p[3] == 0) {
       EXPECT_EQ(p[0] + p[1] + p[2], 0);
@@ -138,7 +147,8 @@ TEST(GlyphAtlas, PolishAndCyrillicLettersHaveDistinctInk) {
 
 TEST(GlyphAtlas, SmallRendererShrinksTheGlyphsAndSaysByHowMuch) {
   const SGlyphAtlas atlas = Build(40, ECodePage::Windows1250, 256);
-  EXPECT_EQ(atlas.side, 256);
+  EXPECT_EQ(atlas.width, 256);
+  EXPECT_EQ(atlas.height, 256);
   EXPECT_LT(atlas.textScale, 0.25f);
   EXPECT_GT(atlas.textScale, 0.0f);
   for (const auto& g : atlas.glyphs) EXPECT_LE(g[3], 1.0f);
