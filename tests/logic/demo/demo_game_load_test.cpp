@@ -1,0 +1,713 @@
+// The sample game's acts under data/demo, loaded through the real game loader: each act loads
+// without a warning, the model holds exactly what the file holds, together the acts use every
+// kind of clip element, every name in them resolves (clips, conditions, triggers, animations,
+// items, hotpoints, locations, placements, the next act), the acts lead from the prologue to
+// the end of the game, and ASSETS.md lists every picture, sound and animation they name.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../fakes/FakeServices.h"
+#include "TestSupport.h"
+#include "logic/AnimationDef.h"
+#include "logic/ChangeLoc.h"
+#include "logic/ClipActions.h"
+#include "logic/ClipAnimation.h"
+#include "logic/Constraint.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/InventoryReactions.h"
+#include "logic/LocationsPos.h"
+#include "logic/SoundEffect.h"
+#include "logic/Trigger.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/xml/XmlTree.h"
+
+using vt::fs::EqualsNoCase;
+using vt::test::FakeServices;
+using vt::test::LogCapture;
+
+namespace {
+
+const std::string kDemoDir = VT_SOURCE_DIR "/data/demo";
+
+struct SActFile {
+  const char *file;
+  const char *actId;
+  int locations;
+};
+
+void PrintTo(const SActFile &act, std::ostream *out) { *out << act.file; }
+
+const SActFile kActs[] = {{"prolog.xml", "PROLOG", 4}, {"akt1.xml", "AKT1", 3}};
+
+// ---------------------------------------------------------------- walking the loaded model
+
+enum class EClipPlace { Standard, Inventory, Entry, Boring, Character, Location, Hotpoint };
+
+struct SClipSite {
+  EClipPlace place;
+  const CLogicLocation *location = nullptr; // where the clip plays, when that is known
+  std::string owner;                        // for messages
+};
+
+using ClipVisitor = std::function<void(const CClip &, const SClipSite &)>;
+
+// The location whose arrival runs a change-location clip (the first table row naming it).
+const CLogicLocation *EntryLocation(const CGame &game, const std::string &clipId) {
+  for (int i = 0; game.m_pChangeLoc && i < game.m_pChangeLoc->GetRowCount(); ++i) {
+    const CChangeLocItem *row = game.m_pChangeLoc->GetRow(i);
+    if (row && EqualsNoCase(row->GetClipId(), clipId))
+      return game.m_pAct ? game.m_pAct->FindLocation(row->GetName()) : nullptr;
+  }
+  return nullptr;
+}
+
+void VisitRules(const CLogicHotpoint &hotpoint, EClipPlace place, const CLogicLocation *location,
+                const ClipVisitor &visit) {
+  for (const auto &rule : hotpoint.GetHotpointClips())
+    for (const auto &clip : rule->GetClips())
+      if (clip) visit(*clip, {place, location, "hotpoint \"" + hotpoint.GetId() + "\""});
+}
+
+// Every clip of the loaded model, with where it plays.
+void ForEachClip(const CGame &game, const ClipVisitor &visit) {
+  const std::pair<const CClipList *, EClipPlace> groups[] = {
+      {&game.m_StandardClips, EClipPlace::Standard},
+      {&game.m_InventoryClips, EClipPlace::Inventory},
+      {&game.m_ChangeLocationClips, EClipPlace::Entry},
+      {&game.m_BoringBramselClips, EClipPlace::Boring},
+      {&game.m_BoringTevoClips, EClipPlace::Boring}};
+  for (const auto &[clips, place] : groups)
+    for (const auto &clip : *clips) {
+      if (!clip) continue;
+      const CLogicLocation *location =
+          place == EClipPlace::Entry ? EntryLocation(game, clip->GetId()) : nullptr;
+      visit(*clip, {place, location, "clip group"});
+    }
+  if (game.m_pBramselHotpoint)
+    VisitRules(*game.m_pBramselHotpoint, EClipPlace::Character, nullptr, visit);
+  if (game.m_pTevoHotpoint)
+    VisitRules(*game.m_pTevoHotpoint, EClipPlace::Character, nullptr, visit);
+  if (!game.m_pAct) return;
+  for (const auto &location : game.m_pAct->GetLocations()) {
+    for (const auto &clip : location->GetClips())
+      if (clip)
+        visit(*clip,
+              {EClipPlace::Location, location.get(), "location \"" + location->GetName() + "\""});
+    for (const auto &hotpoint : location->GetHotpoints())
+      VisitRules(*hotpoint, EClipPlace::Hotpoint, location.get(), visit);
+  }
+}
+
+bool IsCharacter(const std::string &name) {
+  return EqualsNoCase(name, "Tevo") || EqualsNoCase(name, "Bramsel");
+}
+
+// A logic hotpoint of the act by its full id, without the look-up's miss log lines.
+const CLogicHotpoint *FindHotpointInAct(const CGame &game, const std::string &id) {
+  if (!game.m_pAct) return nullptr;
+  for (const auto &location : game.m_pAct->GetLocations())
+    if (const CLogicHotpoint *hotpoint = location->FindHotpoint(id)) return hotpoint;
+  return nullptr;
+}
+
+bool HasPlacement(const CGame &game, const std::string &source, const std::string &dest) {
+  for (int i = 0; game.m_pLocationsPos && i < game.m_pLocationsPos->GetRowCount(); ++i) {
+    const CLocationPos *row = game.m_pLocationsPos->GetRow(i);
+    if (row && EqualsNoCase(row->m_strSource, source) && EqualsNoCase(row->m_strDest, dest))
+      return true;
+  }
+  return false;
+}
+
+std::vector<int> TriggerIdsIn(const std::string &expression) {
+  std::vector<int> ids;
+  static const std::regex reference(R"(t\[(-?\d+)\])");
+  for (auto it = std::sregex_iterator(expression.begin(), expression.end(), reference);
+       it != std::sregex_iterator(); ++it)
+    ids.push_back(std::stoi((*it)[1].str()));
+  return ids;
+}
+
+std::string Join(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const auto &line : lines) text += "  " + line + "\n";
+  return text;
+}
+
+// ---------------------------------------------------------------- loading
+
+class DemoGame : public ::testing::Test {
+protected:
+  void SetUp() override { Fresh(); }
+  void TearDown() override {
+    CGame::Release();
+    CGameState::Release();
+  }
+  void Fresh() {
+    CGame::Release();
+    CGameState::Release();
+    game = CGame::GetInstance();
+    game->SetServices(services.Services());
+  }
+  bool Load(const std::string &file) { return game->LoadGameXml(kDemoDir + "/" + file, "", false); }
+  // Loads every act in turn and hands each loaded game to f.
+  void ForEachAct(const std::function<void(const SActFile &)> &f) {
+    for (const SActFile &act : kActs) {
+      ASSERT_TRUE(Load(act.file)) << act.file;
+      f(act);
+    }
+  }
+
+  FakeServices services;
+  CGame *game = nullptr;
+};
+
+class DemoAct : public DemoGame, public ::testing::WithParamInterface<SActFile> {
+protected:
+  void SetUp() override {
+    DemoGame::SetUp();
+    {
+      LogCapture log;
+      loaded = Load(GetParam().file);
+      records = log.Records();
+    }
+    ASSERT_TRUE(loaded) << GetParam().file;
+    ASSERT_NE(game->m_pAct, nullptr);
+    ASSERT_TRUE(file.ParseFile(kDemoDir + "/" + GetParam().file, &parseError))
+        << parseError.ToString();
+  }
+
+  // The number of nodes an XPath selects in the raw file.
+  size_t Count(const std::string &xpath) {
+    size_t n = 0;
+    std::string error;
+    EXPECT_TRUE(file.Count(xpath, n, &error)) << xpath << ": " << error;
+    return n;
+  }
+
+  bool loaded = false;
+  std::vector<SLogRecord> records;
+  vt::xml::Document file;
+  vt::xml::ParseError parseError;
+};
+
+INSTANTIATE_TEST_SUITE_P(Acts, DemoAct, ::testing::ValuesIn(kActs), [](const auto &info) {
+  std::string name = info.param.actId;
+  return name;
+});
+
+TEST_P(DemoAct, LoadsTheActWithoutAWarningOrError) {
+  std::vector<std::string> problems;
+  for (const auto &record : records)
+    if (record.priority >= WARN_LOG_LEVEL)
+      problems.push_back(record.function + ": " + record.message);
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+  EXPECT_TRUE(EqualsNoCase(game->m_pAct->GetId(), GetParam().actId));
+  EXPECT_EQ(game->m_strActId, GetParam().actId);
+}
+
+TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
+  const std::string act = std::string("Game/Acts/Act[@id='") + GetParam().actId + "']";
+  const auto &locations = game->m_pAct->GetLocations();
+  EXPECT_EQ(static_cast<int>(locations.size()), GetParam().locations);
+  EXPECT_EQ(locations.size(), Count(act + "/Location"));
+  EXPECT_EQ(Count("Game/Acts/Act"), 1u) << "one act per file";
+
+  size_t hotpoints = 0;
+  for (const auto &location : locations) {
+    const std::string path = act + "/Location[@name='" + location->GetName() + "']";
+    EXPECT_EQ(location->GetClips().size(), Count(path + "/Clips/Clip")) << path;
+    EXPECT_EQ(location->GetHotpoints().size(), Count(path + "/Hotpoints/Hotpoint")) << path;
+    hotpoints += location->GetHotpoints().size();
+    for (const auto &hotpoint : location->GetHotpoints()) {
+      const std::string hp = path + "/Hotpoints/Hotpoint[@id='" + hotpoint->GetId() + "']";
+      ASSERT_EQ(hotpoint->GetHotpointClips().size(), Count(hp + "/HotpointClip")) << hp;
+      for (size_t r = 0; r < hotpoint->GetHotpointClips().size(); ++r) {
+        const std::string rule = hp + "/HotpointClip[" + std::to_string(r + 1) + "]";
+        EXPECT_EQ(hotpoint->GetHotpointClips()[r]->GetClips().size(), Count(rule + "/*")) << rule;
+      }
+    }
+  }
+  EXPECT_GE(hotpoints, 3u * locations.size() - 2) << "a few hotpoints in every location";
+
+  // Every clip reads all of its children, and no two clips of the file share an id (the id
+  // is how clips are found, and a reader that counts children by id relies on it).
+  std::map<std::string, int> clipIds;
+  int clips = 0;
+  ForEachClip(*game, [&](const CClip &clip, const SClipSite &site) {
+    ++clips;
+    ++clipIds[vt::fs::ToLowerAscii(clip.GetId())];
+    if (clip.IsReference()) {
+      EXPECT_EQ(clip.GetElementCount(), 0);
+      return;
+    }
+    EXPECT_GT(clip.GetElementCount(), 0) << clip.GetId();
+    EXPECT_EQ(static_cast<size_t>(clip.GetElementCount()),
+              Count("//Clip[@id='" + clip.GetId() + "']/*"))
+        << clip.GetId() << " of " << site.owner;
+    for (int i = 0; i < clip.GetElementCount(); ++i)
+      EXPECT_NE(clip.GetElement(i), nullptr) << clip.GetId() << " element " << i;
+  });
+  EXPECT_EQ(static_cast<size_t>(clips), Count("//Clip") + Count("//ClipReference"));
+  for (const auto &[id, uses] : clipIds) EXPECT_EQ(uses, 1) << "clip id " << id;
+
+  const std::pair<const CClipList *, const char *> groups[] = {
+      {&game->m_StandardClips, "Standard Clips"},
+      {&game->m_InventoryClips, "Inventory Clips"},
+      {&game->m_ChangeLocationClips, "Change locations Clips"},
+      {&game->m_BoringBramselClips, "Boring Bramsel Clips"},
+      {&game->m_BoringTevoClips, "Boring Tevo Clips"}};
+  for (const auto &[list, name] : groups) {
+    EXPECT_FALSE(list->empty()) << name;
+    EXPECT_EQ(list->size(), Count(std::string("Game/Clips[@groupname='") + name + "']/*")) << name;
+  }
+  EXPECT_EQ(static_cast<size_t>(CGameState::GetInstance()->GetTriggerCount()),
+            Count("Game/Triggers/Trigger"));
+  EXPECT_EQ(game->m_Constraints.size(), Count("Game/Constraints/Constraint"));
+  EXPECT_EQ(static_cast<size_t>(game->m_Inventory.GetItemCount()), Count("Game/Inventory/Item"));
+  EXPECT_EQ(static_cast<size_t>(game->m_Inventory.GetReactions().GetRowCount()),
+            Count("Game/Reactions/Reaction"));
+  EXPECT_EQ(game->m_SoundEffects.size(), Count("Game/SoundEffects/Sfx"));
+  EXPECT_EQ(game->m_Animations.size(), Count("Game/Animations/Animation"));
+  EXPECT_EQ(static_cast<size_t>(game->m_pLocationsPos->GetRowCount()),
+            Count("Game/LocationsPositions/Locationpos"));
+  EXPECT_EQ(static_cast<size_t>(game->m_pChangeLoc->GetRowCount()),
+            Count("Game/ChangeLocations/ChangeLoc"));
+  EXPECT_EQ(game->m_pBramselHotpoint->GetHotpointClips().size(),
+            Count("Game/BramselClips/HotpointClip"));
+  EXPECT_EQ(game->m_pTevoHotpoint->GetHotpointClips().size(), Count("Game/TevoClips/HotpointClip"));
+}
+
+// The sections stand in the order the game file is read in, each with children, and every
+// clip element spells out all of its attributes (an absent one would take the value of the
+// element before it).
+TEST_P(DemoAct, TheFileKeepsTheSectionOrderAndSpellsOutEveryAttribute) {
+  const std::vector<std::string> order = {"Triggers",
+                                          "Constraints",
+                                          "Inventory",
+                                          "Reactions",
+                                          "SoundEffects",
+                                          "Animations",
+                                          "Clips:Standard Clips",
+                                          "Clips:Inventory Clips",
+                                          "Clips:Change locations Clips",
+                                          "LocationsPositions",
+                                          "ChangeLocations",
+                                          "Clips:Boring Bramsel Clips",
+                                          "Clips:Boring Tevo Clips",
+                                          "BramselClips",
+                                          "TevoClips",
+                                          "Acts"};
+  std::vector<std::string> found;
+  const vt::xml::Node root = file.RootElement();
+  ASSERT_STREQ(root.Name(), "Game");
+  for (vt::xml::Node section = root.FirstChildElement(); !section.IsNull();
+       section = section.NextSiblingElement()) {
+    std::string name = section.Name();
+    if (name == "Clips") name += std::string(":") + section.FindAttribute("groupname");
+    found.push_back(name);
+    if (name != "TevoClips") EXPECT_GT(section.CountChildElements(), 0) << name;
+  }
+  EXPECT_EQ(found, order);
+
+  const std::pair<const char *, std::vector<const char *>> shapes[] = {
+      {"//ClipAnimation",
+       {"animationID", "wavename", "text", "sfx", "params", "popup", "groupelem", "character"}},
+      {"//ClipAction",
+       {"actionID", "name", "params", "sfx", "wave", "text", "popup", "groupelem", "character"}},
+      {"//Clip", {"id", "name", "constraintID", "S", "N", "g", "G"}},
+      {"//ClipReference", {"clipId", "id", "name", "constraintID", "S", "N", "g", "G"}}};
+  for (const auto &[path, attributes] : shapes)
+    for (const char *attribute : attributes)
+      EXPECT_EQ(Count(std::string(path) + "[not(@" + attribute + ")]"), 0u)
+          << path << " without \"" << attribute << "\"";
+}
+
+TEST_P(DemoAct, EveryNameResolves) {
+  std::vector<std::string> problems;
+  auto problem = [&](const std::string &where, const std::string &what) {
+    problems.push_back(where + ": " + what);
+  };
+  CGameState *state = CGameState::GetInstance();
+  CAct &act = *game->m_pAct;
+
+  for (const auto &constraint : game->m_Constraints) {
+    const auto ids = TriggerIdsIn(constraint->GetExpression());
+    if (ids.empty()) {
+      if (constraint->GetExpression() != "true") problem(constraint->GetId(), "tests no trigger");
+    }
+    for (int id : ids)
+      if (!state->FindTrigger(id)) problem(constraint->GetId(), "no trigger " + std::to_string(id));
+  }
+  for (const auto &location : act.GetLocations())
+    for (const std::string &name : {location->GetName(), location->GetName() + "_visited"})
+      if (!state->FindTrigger(name)) problem(location->GetName(), "no trigger \"" + name + "\"");
+  for (const auto &location : act.GetLocations())
+    if (!HasPlacement(*game, location->GetName(), "NULL"))
+      problem(location->GetName(), "no placement for an arrival by the map or a load");
+
+  for (const auto &item : game->m_Inventory.GetItems()) {
+    const CTrigger *trigger = state->FindTrigger(item->GetTriggerId());
+    if (!trigger || !EqualsNoCase(trigger->GetName(), item->GetPrzedmiot()))
+      problem(item->GetId(), "its trigger is not named like the item");
+  }
+  for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
+    const CReaction *row = game->m_Inventory.GetReactions().GetRow(i);
+    for (const std::string &id : {row->GetId1(), row->GetId2()})
+      if (!game->m_Inventory.GetItem(id) && CGame::ActionFromWord(id) == 6)
+        problem("reaction", "\"" + id + "\" is neither an item nor an action word");
+    if (!game->GetInvClip(row->GetClipId()))
+      problem("reaction", "no inventory clip " + row->GetClipId());
+  }
+  for (int i = 0; i < game->m_pChangeLoc->GetRowCount(); ++i) {
+    const CChangeLocItem *row = game->m_pChangeLoc->GetRow(i);
+    if (!act.FindLocation(row->GetName())) problem("arrival row", "no location " + row->GetName());
+    if (!game->GetConstraint(row->GetConstId()))
+      problem("arrival row", "no condition " + row->GetConstId());
+    if (!game->GetLocClip(row->GetClipId())) problem("arrival row", "no clip " + row->GetClipId());
+  }
+  for (const CLogicHotpoint *own : {game->m_pBramselHotpoint.get(), game->m_pTevoHotpoint.get()})
+    if (own->GetHotpointClips().empty()) problem(own->GetId(), "answers nothing");
+  for (const auto &location : act.GetLocations())
+    for (const auto &hotpoint : location->GetHotpoints()) {
+      const std::string prefix = act.GetId() + "\\" + location->GetName() + "\\";
+      if (!EqualsNoCase(hotpoint->GetId().substr(0, prefix.size()), prefix))
+        problem(hotpoint->GetId(), "does not start with " + prefix);
+      for (const auto &rule : hotpoint->GetHotpointClips())
+        if (rule->m_nAffector == 6 && !game->m_Inventory.GetItem(rule->GetItemId()))
+          problem(hotpoint->GetId(), "answers the unknown item \"" + rule->GetItemId() + "\"");
+    }
+
+  ForEachClip(*game, [&](const CClip &clip, const SClipSite &site) {
+    const std::string where = clip.GetId() + " (" + site.owner + ")";
+    if (!clip.GetConstraintId().empty() && !game->GetConstraint(clip.GetConstraintId()))
+      problem(where, "no condition " + clip.GetConstraintId());
+    if (clip.IsReference()) {
+      const bool resolvable = site.place == EClipPlace::Hotpoint || site.place == EClipPlace::Entry;
+      if (!resolvable || !site.location || !site.location->GetClip(clip.GetRefClipId()))
+        problem(where, "refers to no clip of its location: " + clip.GetRefClipId());
+      return;
+    }
+    if (site.place == EClipPlace::Entry && !site.location) problem(where, "no arrival row runs it");
+    // Elements after a location change that is not the clip's last play in the new location.
+    const CLogicLocation *here = site.location;
+    for (int i = 0; i < clip.GetElementCount(); ++i) {
+      const CClipElement *element = clip.GetElement(i);
+      if (!element) {
+        problem(where, "element " + std::to_string(i) + " is empty");
+        continue;
+      }
+      const std::string kind = element->GetKindName();
+      const std::string character = element->GetCharacter();
+      if (site.place == EClipPlace::Inventory &&
+          (kind == "ClipAnimation" || kind == "GoTo" || kind == "TurnTo" || kind == "Fade" ||
+           kind == "ChangeLocation" || kind == "ShowPicture" || kind == "FinishAct"))
+        problem(where, kind + " does not finish at once, as an item reaction must");
+      // A character, or a hotpoint of the location the clip plays in.
+      auto checkActor = [&](const std::string &actor) {
+        if (IsCharacter(actor)) return;
+        const std::string id = act.GetId() + "\\" + (here ? here->GetName() : "?") + "\\" + actor;
+        if (!here || !here->FindHotpoint(id))
+          problem(where, "acts on \"" + actor + "\", no character nor hotpoint here");
+      };
+      if (kind == "ClipAnimation") {
+        const auto *animation = static_cast<const CClipAnimation *>(element);
+        const CAnimationDef *def = game->GetAnim(animation->GetAnimationId());
+        if (!def) {
+          problem(where, "no animation " + animation->GetAnimationId());
+          continue;
+        }
+        checkActor(character);
+        if (!EqualsNoCase(def->GetCharacter(), character))
+          problem(where,
+                  def->GetName() + " belongs to " + def->GetCharacter() + ", not " + character);
+        if (def->GetGroup() == "GROUP")
+          for (int direction = 1; direction <= 8; ++direction)
+            if (!game->GetAnimByDirection(def->GetName(), CGame::DirectionLetter(direction),
+                                          character))
+              problem(where,
+                      def->GetName() + " has no member " + CGame::DirectionLetter(direction));
+      } else if (kind == "GoTo" || kind == "TurnTo") {
+        if (!IsCharacter(character)) problem(where, kind + " by " + character);
+        const SMoveTarget &target = kind == "GoTo"
+                                        ? static_cast<const CActionGoTo *>(element)->GetTarget()
+                                        : static_cast<const CActionTurnTo *>(element)->GetTarget();
+        const bool named = EqualsNoCase(target.text, "hp") || EqualsNoCase(target.text, "tevoa") ||
+                           EqualsNoCase(target.text, "bramsely");
+        const bool letter = kind == "TurnTo" && target.text.size() == 1 &&
+                            CGame::LetterToDirection(target.text[0]) > 0;
+        if (!named && !target.point && !letter)
+          problem(where, kind + " to \"" + target.text + "\"");
+        if (EqualsNoCase(target.text, "hp") && site.place != EClipPlace::Hotpoint &&
+            !(kind == "TurnTo" && site.place == EClipPlace::Character))
+          problem(where, kind + " hp outside a hotpoint's clip");
+      } else if (kind == "SetTrigger") {
+        const int id = static_cast<const CActionSetTrigger *>(element)->GetTriggerId();
+        if (!state->FindTrigger(id)) problem(where, "sets no trigger " + std::to_string(id));
+      } else if (kind == "SetIdleAnimation") {
+        const auto *action = static_cast<const CActionSetIdleAnimation *>(element);
+        if (!FindHotpointInAct(*game, action->GetHotpointId()))
+          problem(where, "no hotpoint " + action->GetHotpointId());
+        if (!game->GetAnimByName(action->GetAnimationName()))
+          problem(where, "no animation named " + action->GetAnimationName());
+      } else if (kind == "PlayNonBlockedAnimation") {
+        const auto *action = static_cast<const CActionPlayNonBlockedAnimation *>(element);
+        checkActor(character);
+        if (!game->GetAnimByName(action->GetAnimationName()))
+          problem(where, "no animation named " + action->GetAnimationName());
+      } else if (kind == "SetVisible") {
+        const std::string &target = static_cast<const CActionSetVisible *>(element)->GetTarget();
+        if (!IsCharacter(target) && !FindHotpointInAct(*game, target))
+          problem(where, "no hotpoint " + target);
+      } else if (kind == "SetHotpointDepth") {
+        const std::string &target =
+            static_cast<const CActionSetHotpointDepth *>(element)->GetHotpointId();
+        if (!FindHotpointInAct(*game, target)) problem(where, "no hotpoint " + target);
+      } else if (kind == "SetPos") {
+        if (!IsCharacter(static_cast<const CActionSetPos *>(element)->GetCharacterName()))
+          problem(where, "setpos of no character");
+      } else if (kind == "SetCounter") {
+        const auto *action = static_cast<const CActionSetCounter *>(element);
+        const CLogicHotpoint *hotpoint = FindHotpointInAct(*game, action->GetHotpointId());
+        bool found = false;
+        if (hotpoint)
+          for (const auto &rule : hotpoint->GetHotpointClips())
+            found |= rule->m_nAffector == action->GetAction() &&
+                     (action->GetItemId().empty() || rule->GetItemId() == action->GetItemId());
+        if (!found) problem(where, "counts clicks of no rule of " + action->GetHotpointId());
+      } else if (kind == "ChangeLocation") {
+        const std::string &target =
+            static_cast<const CActionChangeLocation *>(element)->GetTarget();
+        if (!act.FindLocation(target)) problem(where, "goes to no location " + target);
+        if (!here || !HasPlacement(*game, here->GetName(), target))
+          problem(where, "no placement for the way to " + target);
+        here = act.FindLocation(target);
+      } else if (kind == "FinishAct") {
+        const std::string &next = static_cast<const CActionFinishAct *>(element)->GetGameFile();
+        if (!vt::fs::IsSafeRelative(next) ||
+            !vt::fs::FindNoCase(kDemoDir + "/" + vt::fs::NormalizePath(next)))
+          problem(where, "no act file " + next);
+      } else if (kind == "PlaySound") {
+        const auto *action = static_cast<const CActionPlaySound *>(element);
+        if (action->GetSoundName().empty()) problem(where, "plays no sound");
+      }
+    }
+  });
+  EXPECT_TRUE(problems.empty()) << Join(problems);
+}
+
+// ---------------------------------------------------------------- across the acts
+
+TEST_F(DemoGame, TheActsUseEveryKindOfClipElement) {
+  std::map<std::string, int> uses;
+  ForEachAct([&](const SActFile &) {
+    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+      for (int i = 0; i < clip.GetElementCount(); ++i)
+        if (const CClipElement *element = clip.GetElement(i)) ++uses[element->GetKindName()];
+    });
+  });
+  const std::set<std::string> expected = {
+      "ClipAnimation",    "ChangeLocation", "Fade",
+      "FinishAct",        "GoTo",           "TurnTo",
+      "SetIdleAnimation", "OpenMap",        "PlayNonBlockedAnimation",
+      "PlaySound",        "SetCounter",     "SetHotpointDepth",
+      "SetPos",           "SetTechMap",     "SetTrigger",
+      "SetVisible",       "ShowPicture",    "StorePos"};
+  std::set<std::string> used;
+  for (const auto &[kind, count] : uses) used.insert(kind);
+  EXPECT_EQ(used, expected);
+}
+
+TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
+  std::set<int> affectors, popups, characterActions[2];
+  std::set<std::string> fadeKinds, storeKinds, speech;
+  int itemPairs = 0, references = 0, families = 0, digitVoices = 0, letterGroups = 0;
+  int rulesWithLimits = 0, weightedGroups = 0, standardChances = 0;
+  ForEachAct([&](const SActFile &) {
+    for (const auto &location : game->m_pAct->GetLocations())
+      for (const auto &hotpoint : location->GetHotpoints())
+        for (const auto &rule : hotpoint->GetHotpointClips()) {
+          affectors.insert(rule->m_nAffector);
+          if (rule->m_nMaxClicks != INT_MAX && rule->m_nRenew > 1) ++rulesWithLimits;
+          std::map<std::string, int> groupSizes;
+          for (const auto &clip : rule->GetClips()) ++groupSizes[clip->GetN()];
+          for (const auto &[n, size] : groupSizes) weightedGroups += size > 1;
+        }
+    for (int c = 0; c < 2; ++c)
+      for (const auto &rule :
+           (c ? game->m_pTevoHotpoint : game->m_pBramselHotpoint)->GetHotpointClips())
+        characterActions[c].insert(rule->m_nAffector);
+    for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
+      const CReaction *row = game->m_Inventory.GetReactions().GetRow(i);
+      itemPairs +=
+          game->m_Inventory.GetItem(row->GetId1()) && game->m_Inventory.GetItem(row->GetId2());
+    }
+    for (const auto &def : game->m_Animations) families += def->GetGroup() == "GROUP";
+    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+      references += clip.IsReference();
+      standardChances += clip.GetS() > 0;
+      for (int i = 0; i < clip.GetElementCount(); ++i) {
+        const CClipElement *element = clip.GetElement(i);
+        if (!element) continue;
+        const std::string kind = element->GetKindName();
+        if (kind == "ClipAnimation") {
+          const auto *animation = static_cast<const CClipAnimation *>(element);
+          if (!animation->GetText().empty()) popups.insert(element->GetPopupKind());
+          const std::string group = element->GetGroup();
+          if (group == "1" && i + 1 < clip.GetElementCount() && clip.GetElement(i + 1) &&
+              clip.GetElement(i + 1)->GetGroup() == "0")
+            ++digitVoices;
+        }
+        if (!element->GetGroup().empty() &&
+            std::isalpha(static_cast<unsigned char>(element->GetGroup()[0])))
+          ++letterGroups;
+        if (kind == "Fade")
+          fadeKinds.insert(static_cast<const CActionFade *>(element)->IsFadeIn() ? "in" : "out");
+        if (kind == "StorePos")
+          storeKinds.insert(static_cast<const CActionStorePos *>(element)->IsRestore() ? "restore"
+                                                                                       : "store");
+        if (kind == "PlaySound")
+          speech.insert(static_cast<const CActionPlaySound *>(element)->IsEffect() ? "effect"
+                                                                                   : "speech");
+      }
+    });
+  });
+  EXPECT_EQ(affectors, (std::set<int>{0, 1, 2, 3, 4, 5, 6}))
+      << "exit, walk, hand, mouth, eye, move, item";
+  for (const auto &actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
+  EXPECT_EQ(popups, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_EQ(fadeKinds, (std::set<std::string>{"in", "out"}));
+  EXPECT_EQ(storeKinds, (std::set<std::string>{"store", "restore"}));
+  EXPECT_EQ(speech, (std::set<std::string>{"effect", "speech"}));
+  EXPECT_GE(itemPairs, 1) << "an item-on-item reaction";
+  EXPECT_GE(references, 2);
+  EXPECT_GE(families, 2) << "direction families";
+  EXPECT_GE(digitVoices, 1);
+  EXPECT_GE(letterGroups, 2);
+  EXPECT_GE(rulesWithLimits, 1) << "MAXCLICKS with RENEW";
+  EXPECT_GE(weightedGroups, 1) << "clips sharing an N drawn by g";
+  EXPECT_GE(standardChances, 1) << "an S chance of a standard clip";
+}
+
+// The finish-act files lead from the prologue to an act that ends the game; the triggers
+// carry over from act to act, so every act declares the same ones.
+TEST_F(DemoGame, TheActsLeadFromThePrologueToTheEndOfTheGame) {
+  std::vector<std::string> chain;
+  std::string next = "prolog.xml";
+  std::vector<std::tuple<std::string, int, bool>> firstTriggers;
+  bool endsTheGame = false;
+  while (!next.empty()) {
+    ASSERT_EQ(std::count(chain.begin(), chain.end(), next), 0) << "the acts loop at " << next;
+    chain.push_back(next);
+    Fresh();
+    ASSERT_TRUE(Load(next)) << next;
+    std::vector<std::tuple<std::string, int, bool>> triggers;
+    for (const auto &trigger : CGameState::GetInstance()->GetTriggers())
+      triggers.emplace_back(trigger->GetName(), trigger->GetId(), trigger->GetState());
+    if (firstTriggers.empty()) firstTriggers = triggers;
+    EXPECT_EQ(triggers, firstTriggers) << next << " declares other triggers than the prologue";
+    const CTrigger *hidemap = CGameState::GetInstance()->FindTrigger("hidemap");
+    ASSERT_NE(hidemap, nullptr);
+    EXPECT_TRUE(hidemap->GetState()) << "the map opens once the story allows it";
+    const CTrigger *endgame = CGameState::GetInstance()->FindTrigger("endgame");
+    ASSERT_NE(endgame, nullptr);
+
+    next.clear();
+    endsTheGame = false;
+    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+      for (int i = 0; i < clip.GetElementCount(); ++i) {
+        const CClipElement *element = clip.GetElement(i);
+        if (!element) continue;
+        const std::string kind = element->GetKindName();
+        if (kind == "FinishAct")
+          next =
+              vt::fs::NormalizePath(static_cast<const CActionFinishAct *>(element)->GetGameFile());
+        if (kind == "SetTrigger") {
+          const auto *set = static_cast<const CActionSetTrigger *>(element);
+          endsTheGame |= set->GetTriggerId() == endgame->GetId() && set->GetState();
+        }
+      }
+    });
+  }
+  EXPECT_EQ(chain, (std::vector<std::string>{"prolog.xml", "akt1.xml"}));
+  EXPECT_NE(game->m_pAct->FindLocation("Koniec"), nullptr) << "the last act ends in Koniec";
+  EXPECT_TRUE(endsTheGame) << "a clip of the last act sets \"endgame\"";
+}
+
+TEST_F(DemoGame, TheAssetsListNamesEverythingTheActsNeed) {
+  const std::string assets = vt::test::ReadFile(kDemoDir + "/ASSETS.md");
+  std::set<std::string> needed;
+  ForEachAct([&](const SActFile &file) {
+    const std::string act = file.actId;
+    needed.insert("map_scr\\" + act + "\\mapconfig.xml");
+    for (const auto &location : game->m_pAct->GetLocations())
+      needed.insert("locations\\" + act + "\\" + location->GetName() + "\\" + location->GetName() +
+                    ".xml");
+    for (const auto &def : game->m_Animations)
+      needed.insert("animations\\" + def->GetName() + "\\");
+    for (const auto &sfx : game->m_SoundEffects) needed.insert("Sounds\\Fx\\" + sfx->GetName());
+    for (const auto &item : game->m_Inventory.GetItems()) {
+      needed.insert("Sounds\\Talks\\" + item->GetFileName());
+      needed.insert("inventory_scr\\" + item->GetPicName());
+      needed.insert(item->GetCursorName());
+    }
+    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+      for (int i = 0; i < clip.GetElementCount(); ++i) {
+        const CClipElement *element = clip.GetElement(i);
+        if (!element) continue;
+        const std::string kind = element->GetKindName();
+        if (kind == "ClipAnimation") {
+          const auto *animation = static_cast<const CClipAnimation *>(element);
+          if (!animation->GetVoice().empty())
+            needed.insert("Sounds\\Talks\\" + animation->GetVoice());
+          if (!animation->GetSfx().empty()) needed.insert("Sounds\\Fx\\" + animation->GetSfx());
+        } else if (kind == "PlaySound") {
+          const auto *sound = static_cast<const CActionPlaySound *>(element);
+          needed.insert((sound->IsEffect() ? "Sounds\\Fx\\" : "Sounds\\Talks\\") +
+                        sound->GetSoundName());
+        } else if (kind == "ShowPicture") {
+          needed.insert("static\\" + static_cast<const CActionShowPicture *>(element)->GetFile());
+        } else if (kind == "SetTechMap") {
+          needed.insert(static_cast<const CActionSetTechMap *>(element)->GetFileName());
+        }
+      }
+    });
+  });
+  std::vector<std::string> missing;
+  for (const auto &name : needed)
+    if (assets.find(name) == std::string::npos) missing.push_back(name);
+  EXPECT_TRUE(missing.empty()) << "not in ASSETS.md:\n" << Join(missing);
+  // Every effect a clip plays is declared in the act's sound-effect table too.
+  ForEachAct([&](const SActFile &file) {
+    std::set<std::string> declared;
+    for (const auto &sfx : game->m_SoundEffects) declared.insert(sfx->GetName());
+    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+      for (int i = 0; i < clip.GetElementCount(); ++i) {
+        const CClipElement *element = clip.GetElement(i);
+        if (!element) continue;
+        std::string effect;
+        if (std::string(element->GetKindName()) == "ClipAnimation")
+          effect = static_cast<const CClipAnimation *>(element)->GetSfx();
+        else if (std::string(element->GetKindName()) == "PlaySound" &&
+                 static_cast<const CActionPlaySound *>(element)->IsEffect())
+          effect = static_cast<const CActionPlaySound *>(element)->GetSoundName();
+        if (!effect.empty()) EXPECT_EQ(declared.count(effect), 1u) << file.file << ": " << effect;
+      }
+    });
+    EXPECT_EQ(declared.count("item") + declared.count("location"), 2u) << file.file;
+  });
+}
+
+} // namespace
