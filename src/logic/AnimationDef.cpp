@@ -11,18 +11,18 @@ CAnimationDef::CAnimationDef(std::string id, std::string name, std::string chara
 
 void CAnimationDef::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("name", &m_strName);
-  doc->GetStringAttribute("id", &m_strId);
-  doc->GetStringAttribute("character", &m_strCharacter);
-  doc->GetStringAttribute("group", &m_strGroup);
-  m_strPath += "[@id=\"" + m_strId + "\"]";
+  vt::logic::SAttribute attributes[] = {{"name", &m_strName},
+                                        {"id", &m_strId},
+                                        {"character", &m_strCharacter},
+                                        {"group", &m_strGroup}};
+  vt::logic::ReadAttributes(doc, attributes);
+  m_strPath.append("[@id=\"").append(m_strId).append("\"]");
   doc->EndElement();
 }
 
 int CAnimationDef::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CAnimationDef>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Animations");
-  out.reserve(static_cast<size_t>(section.Count("Animation")));
   section.ForEachRecord(doc, "Animation", [&](int) {
     auto definition = std::make_unique<CAnimationDef>();
     definition->SetPath("Game/Animations/Animation");

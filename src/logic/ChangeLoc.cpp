@@ -12,23 +12,21 @@ CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string
 
 void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("name", &m_strName);
-  doc->GetStringAttribute("clip_id", &m_strClipId);
-  doc->GetStringAttribute("const_id", &m_strConstId);
+  vt::logic::SAttribute attributes[] = {
+      {"name", &m_strName}, {"clip_id", &m_strClipId}, {"const_id", &m_strConstId}};
+  vt::logic::ReadAttributes(doc, attributes);
   doc->EndElement();
 }
 
 void CChangeLoc::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "ChangeLocations");
-  const int count = section.Count("ChangeLoc");
-  VT_LOG("Astel", TRACE_LOG_LEVEL, "CChangeLoc::DeSerialize", "Change locations count (%d)", count);
-  m_Rows.reserve(static_cast<size_t>(count));
-  section.ForEachRecord(doc, "ChangeLoc", [&](int) {
+  const int count = section.ForEachRecord(doc, "ChangeLoc", [&](int) {
     auto row = std::make_unique<CChangeLocItem>();
     row->DeSerialize(doc);
     m_Rows.push_back(std::move(row));
   });
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CChangeLoc::DeSerialize", "Change locations count (%d)", count);
 }
 
 std::string CChangeLoc::GetClipId(const std::string& location) const {

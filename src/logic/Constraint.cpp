@@ -1,7 +1,6 @@
 #include "logic/Constraint.h"
 
-#include <array>
-#include <cctype>
+#include <vector>
 #include <string_view>
 #include <utility>
 
@@ -11,17 +10,20 @@
 
 // The expression language: tokens are read one character at a time into a growing word that
 // is acted on as soon as it equals "(", "t[", "true", "false", "not", "and", "or" or "=" (a lone
-// blank between tokens is skipped). Operators and "not" take the whole rest of the text as
-// their operand, so every expression is a chain of segments, each of which may hold one
-// parenthesised sub-expression. The parser walks that shape with explicit stacks instead of
-// recursion, so an expression of any length or nesting depth is read in linear time and never
-// exhausts the call stack; every input ends, because each turn consumes at least one character.
+// blank between tokens is skipped). No token is the beginning of another, so the word matches
+// at most one of them, exactly when the text at the word's start spells it; any other word can
+// never match and swallows the rest of its (sub-)expression. Operators and "not" take the whole
+// rest of the text as their operand, so every expression is a chain of segments, each of which
+// may hold parenthesised sub-expressions. The parser walks that shape with explicit stacks
+// instead of recursion, so an expression of any length or nesting depth is read in linear time
+// and never exhausts the call stack; every input ends, because each turn consumes at least one
+// character.
 
 namespace {
 
-constexpr std::string_view kKeywords[] = {"t[", "true", "false", "not", "and", "or", "=", "("};
-
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::string_view TrimLeft(std::string_view text) {
   size_t start = 0;
@@ -29,12 +31,28 @@ std::string_view TrimLeft(std::string_view text) {
   return text.substr(start);
 }
 
-// A word that is not the beginning of any token can never become one: it swallows the rest
-// of its (sub-)expression.
-bool CanBecomeToken(std::string_view word) {
-  for (std::string_view keyword : kKeywords)
-    if (keyword.size() >= word.size() && keyword.substr(0, word.size()) == word) return true;
-  return false;
+enum class EToken { None, Blank, Open, Reference, True, False, Not, And, Or, Equals };
+
+// The token the text spells at start (which must be inside the text), and its length.
+EToken TokenAt(std::string_view text, size_t start, size_t& length) {
+  const std::string_view rest = text.substr(start);
+  auto spells = [&](std::string_view word, EToken token) {
+    if (rest.substr(0, word.size()) != word) return EToken::None;
+    length = word.size();
+    return token;
+  };
+  switch (rest[0]) {
+  case ' ': return spells(" ", EToken::Blank);
+  case '(': return spells("(", EToken::Open);
+  case '=': return spells("=", EToken::Equals);
+  case 't': return rest.size() > 1 && rest[1] == '[' ? spells("t[", EToken::Reference)
+                                                      : spells("true", EToken::True);
+  case 'f': return spells("false", EToken::False);
+  case 'n': return spells("not", EToken::Not);
+  case 'a': return spells("and", EToken::And);
+  case 'o': return spells("or", EToken::Or);
+  default: return EToken::None;
+  }
 }
 
 // The matching ")" of every "(" of the whole expression, found once with a stack. Scanning
@@ -58,7 +76,8 @@ private:
   void Build() {
     m_built = true;
     m_closing.assign(m_whole.size(), std::string_view::npos);
-    std::vector<size_t> open;
+    std::vector<size_t>& open = m_open;
+    open.clear();
     for (size_t i = 0; i < m_whole.size(); ++i) {
       if (m_whole[i] == '(') {
         open.push_back(i);
@@ -71,8 +90,13 @@ private:
 
   std::string_view m_whole;
   bool m_built = false;
-  std::vector<size_t> m_closing;
+  // Kept between parses (one set per thread): conditions are evaluated on every choice.
+  static thread_local std::vector<size_t> m_closing;
+  static thread_local std::vector<size_t> m_open;
 };
+
+thread_local std::vector<size_t> CParenthesisPairs::m_closing;
+thread_local std::vector<size_t> CParenthesisPairs::m_open;
 
 std::unique_ptr<CExpressionNode> MakeNode(const char* token) {
   auto node = std::make_unique<CExpressionNode>();
@@ -124,16 +148,15 @@ CConstraint::CConstraint(std::string id, std::string expression)
 
 void CConstraint::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("name", &m_strName);
-  doc->GetStringAttribute("id", &m_strId);
-  doc->GetStringAttribute("expression", &m_strExpression);
+  vt::logic::SAttribute attributes[] = {
+      {"name", &m_strName}, {"id", &m_strId}, {"expression", &m_strExpression}};
+  vt::logic::ReadAttributes(doc, attributes);
   doc->EndElement();
 }
 
 int CConstraint::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CConstraint>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Constraints");
-  out.reserve(static_cast<size_t>(section.Count("Constraint")));
   section.ForEachRecord(doc, "Constraint", [&](int) {
     auto constraint = std::make_unique<CConstraint>();
     constraint->SetPath("Game/Constraints/Constraint");
@@ -156,46 +179,62 @@ namespace {
 
 // Reads one segment of a level up to its end, an operator, or an opening parenthesis.
 // Returns what the caller must do next; on OpenLevel, inner holds the parenthesised text.
+bool TriggerStateOf(std::string_view reference);
+
 ETurn ReadSegment(SLevel& level, CParenthesisPairs& pairs, std::string_view& inner) {
-  std::string_view text = level.text;
-  size_t tokenStart = 0;
+  const std::string_view text = level.text;
   size_t pos = 0;
   while (pos < text.size()) {
-    const std::string_view token = text.substr(tokenStart, pos - tokenStart + 1);
-    if (token == " ") {
-      tokenStart = ++pos;
-    } else if (token == "(") {
+    size_t length = 0;
+    const EToken token = TokenAt(text, pos, length);
+    switch (token) {
+    case EToken::None:
+      pos = text.size(); // a word that never becomes a token swallows the rest
+      break;
+    case EToken::Blank:
+      ++pos;
+      break;
+    case EToken::Open: {
       const size_t close = pairs.Closing(text, pos);
-      if (close == std::string_view::npos) break;  // the unmatched "(" swallows the rest
+      if (close == std::string_view::npos) {
+        pos = text.size(); // the unmatched "(" swallows the rest
+        break;
+      }
       inner = text.substr(pos + 1, close - pos - 1);
       level.text = text.substr(close + 1);
       return ETurn::OpenLevel;
-    } else if (token == "t[" || token == "true" || token == "false") {
-      ++pos;
-      bool value = token == "true";
+    }
+    case EToken::Reference:
+    case EToken::True:
+    case EToken::False: {
+      bool value = token == EToken::True;
       bool endLevel = false;
-      if (token == "t[") {
-        const size_t close = text.find(']', pos);
+      if (token == EToken::Reference) {
+        const size_t close = text.find(']', pos + length);
         if (close == std::string_view::npos) {
           // An incomplete reference is false and ends this (sub-)expression.
-          pos = text.size();
           endLevel = true;
         } else {
-          value = CConstraint::GetTriggerState(std::string(text.substr(tokenStart, close + 1 - tokenStart)));
-          pos = close + 1;
+          value = TriggerStateOf(text.substr(pos, close + 1 - pos));
+          length = close + 1 - pos;
         }
       }
       // An operand that follows another one without an operator is dropped.
       if (!level.node) level.node = MakeNode(value ? "true" : "false");
-      tokenStart = pos;
-      if (endLevel) break;
-    } else if (token == "not" || token == "and" || token == "or" || token == "=") {
-      std::unique_ptr<CExpressionNode> op = MakeNode(token == "not" ? "not" : token == "and" ? "and"
-                                                                          : token == "or"  ? "or"
-                                                                                           : "=");
+      pos = endLevel ? text.size() : pos + length;
+      break;
+    }
+    case EToken::Not:
+    case EToken::And:
+    case EToken::Or:
+    case EToken::Equals: {
+      std::unique_ptr<CExpressionNode> op = MakeNode(token == EToken::Not   ? "not"
+                                                     : token == EToken::And ? "and"
+                                                     : token == EToken::Or  ? "or"
+                                                                            : "=");
       std::unique_ptr<CExpressionNode>* next;
-      if (token == "not") {
-        next = &op->left;  // "not" drops whatever came before it
+      if (token == EToken::Not) {
+        next = &op->left; // "not" drops whatever came before it
       } else {
         op->left = std::move(level.node);
         next = &op->right;
@@ -203,23 +242,40 @@ ETurn ReadSegment(SLevel& level, CParenthesisPairs& pairs, std::string_view& inn
       level.node.reset();
       level.Place(std::move(op));
       level.hole = next;
-      level.text = TrimLeft(text.substr(pos + 1));
+      level.text = TrimLeft(text.substr(pos + length));
       return ETurn::Continue;
-    } else if (!CanBecomeToken(token)) {
-      break;
-    } else {
-      ++pos;
+    }
     }
   }
   level.text = {};
   return ETurn::EndLevel;
 }
 
+bool TriggerStateOf(std::string_view reference) {
+  // Only a complete reference, "t[" ... "]", names a trigger.
+  if (reference.substr(0, 2) != "t[" || reference.find(']') == std::string_view::npos) return false;
+  int id = 0;
+  switch (vt::logic::ScanInt32(reference.substr(2), id)) {
+  case vt::logic::EIdScan::NoNumber:
+    return false;
+  case vt::logic::EIdScan::OutOfRange:
+    vt::logic::LogDataProblem("CConstraint::GetTriggerState",
+                              "Trigger id out of range in condition: \"%.*s\"",
+                              static_cast<int>(reference.size()), reference.data());
+    return false;
+  case vt::logic::EIdScan::Ok:
+    break;
+  }
+  const CTrigger* trigger = CGameState::GetInstance()->GetTrigger(id);
+  return trigger && trigger->GetState();
+}
+
 } // namespace
 
 std::unique_ptr<CExpressionNode> CConstraint::ParseExpression(std::string& text) {
   CParenthesisPairs pairs(text);
-  std::vector<SLevel> levels;
+  static thread_local std::vector<SLevel> levels; // kept between parses; empty between them
+  levels.clear();
   levels.push_back(MakeLevel(TrimLeft(text)));
   std::unique_ptr<CExpressionNode> result;
   while (!levels.empty()) {
@@ -253,8 +309,11 @@ bool CConstraint::EvaluateNode(const CExpressionNode* node) {
     const CExpressionNode* node;
     bool expanded;
   };
-  std::vector<SFrame> frames;
-  std::vector<bool> values;
+  // Kept between evaluations (one pair per thread): conditions are evaluated on every choice.
+  static thread_local std::vector<SFrame> frames;
+  static thread_local std::vector<bool> values;
+  frames.clear();
+  values.clear();
   frames.push_back({node, false});
   while (!frames.empty()) {
     SFrame frame = frames.back();
@@ -292,22 +351,6 @@ bool CConstraint::EvaluateNode(const CExpressionNode* node) {
   return !values.empty() && values.back();
 }
 
-bool CConstraint::GetTriggerState(const std::string& reference) {
-  if (reference.empty() || reference.find(']') == std::string::npos) return false;
-  if (reference.compare(0, 2, "t[") != 0) return false;
-  int id = 0;
-  switch (vt::logic::ScanInt32(std::string_view(reference).substr(2), id)) {
-  case vt::logic::EIdScan::NoNumber:
-    return false;
-  case vt::logic::EIdScan::OutOfRange:
-    vt::logic::LogDataProblem("CConstraint::GetTriggerState",
-                              "Trigger id out of range in condition: \"%s\"", reference.c_str());
-    return false;
-  case vt::logic::EIdScan::Ok:
-    break;
-  }
-  const CTrigger* trigger = CGameState::GetInstance()->GetTrigger(id);
-  return trigger && trigger->GetState();
-}
+bool CConstraint::GetTriggerState(const std::string& reference) { return TriggerStateOf(reference); }
 
 void CConstraint::FreeTree(std::unique_ptr<CExpressionNode>& node) { node.reset(); }

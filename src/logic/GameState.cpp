@@ -31,7 +31,6 @@ void CGameState::DeSerialize(CXmlDocument* doc) { DeSerializeTriggers(doc); }
 int CGameState::ReadTriggers(CXmlDocument* doc, CTriggerList& triggers) {
   triggers.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Triggers");
-  triggers.reserve(static_cast<size_t>(section.Count("Trigger")));
   section.ForEachRecord(doc, "Trigger", [&](int) {
     auto trigger = std::make_unique<CTrigger>();
     trigger->SetPath(kTriggersPath);

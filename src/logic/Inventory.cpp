@@ -7,15 +7,16 @@
 
 void CItem::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("przedmiot", &m_strPrzedmiot);
-  doc->GetStringAttribute("filename", &m_strFileName);
-  doc->GetStringAttribute("text", &m_strText);
-  doc->GetStringAttribute("picname", &m_strPicName);
-  doc->GetStringAttribute("cursorname", &m_strCursorName);
-  doc->GetStringAttribute("id", &m_strId);
-  vt::logic::ReadIntAttribute(doc, "trigger_id", m_nTriggerId, "Item \"" + m_strId + "\"");
-  doc->GetStringAttribute("displayname", &m_strDisplayName);
-  m_strPath += "[@id=\"" + m_strId + "\"]";
+  std::string triggerId;
+  vt::logic::SAttribute attributes[] = {
+      {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},
+      {"text", &m_strText},           {"picname", &m_strPicName},
+      {"cursorname", &m_strCursorName}, {"id", &m_strId},
+      {"trigger_id", &triggerId},     {"displayname", &m_strDisplayName}};
+  vt::logic::ReadAttributes(doc, attributes);
+  if (attributes[6].found)
+    vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, "Item \"" + m_strId + "\"");
+  m_strPath.append("[@id=\"").append(m_strId).append("\"]");
   doc->EndElement();
 }
 
@@ -27,15 +28,13 @@ bool CItem::IsActive() const {
 void CInventory::DeSerialize(CXmlDocument* doc) {
   m_Items.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Inventory");
-  const int count = section.Count("Item");
-  VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventory::DeSerialize", "items count (%d)", count);
-  m_Items.reserve(static_cast<size_t>(count));
-  section.ForEachRecord(doc, "Item", [&](int) {
+  const int count = section.ForEachRecord(doc, "Item", [&](int) {
     auto item = std::make_unique<CItem>();
     item->SetPath("Game/Inventory/Item");
     item->DeSerialize(doc);
     m_Items.push_back(std::move(item));
   });
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventory::DeSerialize", "items count (%d)", count);
   m_Reactions.DeSerialize(doc);
 }
 

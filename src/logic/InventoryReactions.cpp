@@ -11,24 +11,22 @@ CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
 
 void CReaction::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("id1", &m_strId1);
-  doc->GetStringAttribute("id2", &m_strId2);
-  doc->GetStringAttribute("clip_id", &m_strClipId);
+  vt::logic::SAttribute attributes[] = {
+      {"id1", &m_strId1}, {"id2", &m_strId2}, {"clip_id", &m_strClipId}};
+  vt::logic::ReadAttributes(doc, attributes);
   doc->EndElement();
 }
 
 void CInventoryReactions::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Reactions");
-  const int count = section.Count("Reaction");
-  VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventoryReactions::DeSerialize", "reactions count (%d)",
-         count);
-  m_Rows.reserve(static_cast<size_t>(count));
-  section.ForEachRecord(doc, "Reaction", [&](int) {
+  const int count = section.ForEachRecord(doc, "Reaction", [&](int) {
     auto row = std::make_unique<CReaction>();
     row->DeSerialize(doc);
     m_Rows.push_back(std::move(row));
   });
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventoryReactions::DeSerialize", "reactions count (%d)",
+         count);
 }
 
 std::string CInventoryReactions::GetClipId(const std::string& a, const std::string& b) const {

@@ -22,34 +22,50 @@ void CheckDirection(std::string& direction, const char* attribute, const std::st
 
 } // namespace
 
+std::string CLocationPos::Describe() const {
+  return "Placement (" + m_strSource + ", " + m_strDest + ")";
+}
+
 void CLocationPos::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("source", &m_strSource);
-  doc->GetStringAttribute("dest", &m_strDest);
-  const std::string record = "Placement (" + m_strSource + ", " + m_strDest + ")";
-  vt::logic::ReadIntAttribute(doc, "tevo_x", m_nTevoX, record);
-  vt::logic::ReadIntAttribute(doc, "tevo_y", m_nTevoY, record);
-  vt::logic::ReadIntAttribute(doc, "bramsel_x", m_nBramselX, record);
-  vt::logic::ReadIntAttribute(doc, "bramsel_y", m_nBramselY, record);
-  doc->GetStringAttribute("tevo_direction", &m_strTevoDirection);
-  doc->GetStringAttribute("bramsel_direction", &m_strBramselDirection);
-  CheckDirection(m_strTevoDirection, "tevo_direction", record);
-  CheckDirection(m_strBramselDirection, "bramsel_direction", record);
+  std::string tevoX, tevoY, bramselX, bramselY;
+  vt::logic::SAttribute attributes[] = {{"source", &m_strSource},
+                                        {"dest", &m_strDest},
+                                        {"tevo_x", &tevoX},
+                                        {"tevo_y", &tevoY},
+                                        {"bramsel_x", &bramselX},
+                                        {"bramsel_y", &bramselY},
+                                        {"tevo_direction", &m_strTevoDirection},
+                                        {"bramsel_direction", &m_strBramselDirection}};
+  vt::logic::ReadAttributes(doc, attributes);
+  // The record's name is built only when a log line needs it.
+  auto scan = [&](const vt::logic::SAttribute& attribute, int& value) {
+    int scanned = value;
+    if (attribute.found && vt::logic::ScanInt32(*attribute.value, scanned) == vt::logic::EIdScan::Ok)
+      value = scanned;
+    else if (attribute.found)
+      vt::logic::ScanIntAttribute(attribute, value, Describe());
+  };
+  scan(attributes[2], m_nTevoX);
+  scan(attributes[3], m_nTevoY);
+  scan(attributes[4], m_nBramselX);
+  scan(attributes[5], m_nBramselY);
+  if (!m_strTevoDirection.empty()) CheckDirection(m_strTevoDirection, "tevo_direction", Describe());
+  if (!m_strBramselDirection.empty())
+    CheckDirection(m_strBramselDirection, "bramsel_direction", Describe());
   doc->EndElement();
 }
 
 void CLocationsPos::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "LocationsPositions");
-  const int count = section.Count("Locationpos");
-  VT_LOG("Astel", TRACE_LOG_LEVEL, "CLocationsPos::DeSerialize", "locations positions count (%d)",
-         count);
-  m_Rows.reserve(static_cast<size_t>(count));
-  section.ForEachRecord(doc, "Locationpos", [&](int) {
+  const int count = section.ForEachRecord(doc, "Locationpos", [&](int) {
     auto row = std::make_unique<CLocationPos>();
     row->DeSerialize(doc);
     m_Rows.push_back(std::move(row));
   });
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CLocationsPos::DeSerialize", "locations positions count (%d)",
+         count);
 }
 
 bool CLocationsPos::GetCharsPos(const std::string& source, const std::string& dest, int& tevoX,

@@ -23,6 +23,8 @@ public:
   // the direction it had.
   void DeSerialize(CXmlDocument* doc) override;
   std::string GetNodeName() override { return "Locationpos"; }
+  // "Placement (<source>, <dest>)", for log lines.
+  std::string Describe() const;
 
   std::string m_strSource;
   std::string m_strDest;

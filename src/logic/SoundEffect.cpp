@@ -4,16 +4,15 @@
 
 void CSoundEffect::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("name", &m_strName);
-  doc->GetStringAttribute("id", &m_strId);
-  m_strPath += "[@id=\"" + m_strId + "\"]";
+  vt::logic::SAttribute attributes[] = {{"name", &m_strName}, {"id", &m_strId}};
+  vt::logic::ReadAttributes(doc, attributes);
+  m_strPath.append("[@id=\"").append(m_strId).append("\"]");
   doc->EndElement();
 }
 
 int CSoundEffect::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CSoundEffect>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "SoundEffects");
-  out.reserve(static_cast<size_t>(section.Count("Sfx")));
   section.ForEachRecord(doc, "Sfx", [&](int) {
     auto effect = std::make_unique<CSoundEffect>();
     effect->SetPath("Game/SoundEffects/Sfx");

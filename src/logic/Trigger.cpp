@@ -35,14 +35,12 @@ void CTrigger::Serialize(CXmlDocument* doc) {
 
 void CTrigger::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
-  doc->GetStringAttribute("name", &m_strName);
-
   std::string state;
-  doc->GetStringAttribute("state", &state);
-  m_bState = TrimmedLower(state) == "true";
-
   std::string idText;
-  if (doc->GetStringAttribute("id", &idText) == XML_SUCCESS) {
+  vt::logic::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
+  vt::logic::ReadAttributes(doc, attributes);
+  m_bState = TrimmedLower(state) == "true";
+  if (attributes[2].found) {
     switch (vt::logic::ScanInt32(idText, m_nId)) {
     case vt::logic::EIdScan::Ok:
       break;
@@ -58,6 +56,6 @@ void CTrigger::DeSerialize(CXmlDocument* doc) {
       break;
     }
   }
-  m_strPath += "[@id=\"" + idText + "\"]";
+  m_strPath.append("[@id=\"").append(idText).append("\"]");
   doc->EndElement();
 }

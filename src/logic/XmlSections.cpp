@@ -1,5 +1,7 @@
 #include "logic/XmlSections.h"
 
+#include <cstring>
+
 #include "foundation/XmlFile.h"
 #include "foundation/XmlScan.h"
 #include "logic/TableLog.h"
@@ -77,21 +79,79 @@ EIdScan ScanInt32(std::string_view text, int& value) {
 }
 
 bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record) {
+  SAttribute attribute{name, nullptr};
   std::string text;
-  if (doc->GetStringAttribute(name, &text) != XML_SUCCESS) return false;
+  attribute.value = &text;
+  attribute.found = doc->GetStringAttribute(name, &text) == XML_SUCCESS;
+  return ScanIntAttribute(attribute, value, record);
+}
+
+bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string& record) {
+  if (!attribute.found) return false;
+  const std::string& text = *attribute.value;
   switch (ScanInt32(text, value)) {
   case EIdScan::Ok:
     return true;
   case EIdScan::NoNumber:
     LogDataProblem("ReadIntAttribute", "%s: \"%s\" is not a number (\"%s\"); %d is kept",
-                   record.c_str(), name, text.c_str(), value);
+                   record.c_str(), attribute.name, text.c_str(), value);
     return false;
   case EIdScan::OutOfRange:
     LogDataProblem("ReadIntAttribute", "%s: \"%s\" is out of range (\"%s\"); %d is kept",
-                   record.c_str(), name, text.c_str(), value);
+                   record.c_str(), attribute.name, text.c_str(), value);
     return false;
   }
   return false;
+}
+
+namespace {
+
+// The cursor's second unescape (see CXmlDocument::GetStringAttribute): each entity in turn,
+// everywhere in the text, before the next.
+void ReplaceEntitiesAgain(std::string& text) {
+  if (text.find('&') == std::string::npos) return;
+  static const struct {
+    const char* entity;
+    char character;
+  } kEntities[] = {{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
+  for (const auto& entry : kEntities) {
+    const size_t length = std::strlen(entry.entity);
+    size_t at = text.find(entry.entity);
+    if (at == std::string::npos) continue;
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(entry.entity, from)) {
+      out.append(text, from, at - from);
+      out += entry.character;
+      from = at + length;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+  }
+}
+
+} // namespace
+
+void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count) {
+  const vt::xml::Node element = doc->GetPosition().element;
+  if (element.IsNull()) return;
+  for (vt::xml::Attribute attribute = element.FirstAttribute(); !attribute.IsNull();
+       attribute = attribute.Next()) {
+    const char* name = attribute.Name();
+    SAttribute* match = nullptr;
+    for (size_t i = 0; i < count && !match; ++i)
+      if (!wanted[i].found && wanted[i].name[0] == name[0] && std::strcmp(wanted[i].name, name) == 0)
+        match = &wanted[i];
+    if (!match) {
+      LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored",
+                     element.Name(), name);
+      continue;
+    }
+    match->found = true;
+    match->value->assign(attribute.Value());
+    ReplaceEntitiesAgain(*match->value);
+  }
 }
 
 } // namespace vt::logic

@@ -84,6 +84,22 @@ int CXmlSection::ForEachRecord(CXmlDocument* doc, const std::string& recordName,
 
 namespace vt::logic {
 
+// One attribute a record reads: its name and where its text goes.
+struct SAttribute {
+  const char* name;
+  std::string* value;
+  bool found = false;
+};
+
+// Reads the wanted attributes of the cursor's current element in one pass over the element's
+// attributes, each exactly as CXmlDocument::GetStringAttribute reads it (the same second
+// unescape of the five entities); a missing one leaves its value unchanged and found false.
+// An attribute that is not wanted is logged (it may be a misspelt one) and ignored.
+// Reading each attribute with its own GetStringAttribute would search the element's attributes
+// once per name; tables of thousands of rows are read this way instead.
+template <size_t N> void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N]);
+void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count);
+
 enum class EIdScan {
   Ok,         // a number that fits in 32 bits
   NoNumber,   // the text does not start with a number (after white space)
@@ -100,5 +116,11 @@ EIdScan ScanInt32(std::string_view text, int& value);
 // unchanged and is logged, naming the record (e.g. "Placement (hall, yard)") and the attribute.
 // Returns true when value was set.
 bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record);
+// The same for a text already read (found false: the attribute was missing).
+bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string& record);
+
+template <size_t N> void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N]) {
+  ReadAttributes(doc, wanted, N);
+}
 
 } // namespace vt::logic

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -186,6 +189,138 @@ TEST_F(Conditions, TriggerStateOfAReference) {
   EXPECT_FALSE(CConstraint::GetTriggerState("t[2"));
   EXPECT_FALSE(CConstraint::GetTriggerState(""));
   EXPECT_FALSE(CConstraint::GetTriggerState("t[two]"));
+}
+
+// The rules of the language transcribed word for word: a token that grows one character at a
+// time, recursion for every operator and bracket, the text consumed by reference. Used to
+// check the parser on many small random expressions.
+namespace literal {
+
+struct SNode {
+  std::unique_ptr<SNode> left, right;
+  std::string token;
+};
+
+std::unique_ptr<SNode> Leaf(const std::string& token) {
+  auto node = std::make_unique<SNode>();
+  node->token = token;
+  return node;
+}
+
+bool State(const std::string& reference, const std::string& states) {
+  if (reference.empty() || reference.find(']') == std::string::npos) return false;
+  const char* start = reference.c_str() + 2;
+  char* end = nullptr;
+  const long id = std::strtol(start, &end, 10);
+  if (end == start) return false;
+  return id >= 1 && id <= 3 && states[static_cast<size_t>(id - 1)] == 'T';
+}
+
+std::unique_ptr<SNode> Parse(std::string& text, const std::string& states) {
+  size_t first = 0;
+  while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
+  text.erase(0, first);
+  std::string token;
+  std::unique_ptr<SNode> node;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    token += text[pos];
+    if (token == " ") {
+      token.clear();
+      ++pos;
+    } else if (token == "(") {
+      ++pos;
+      int depth = 1;
+      size_t i = pos;
+      for (; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        else if (text[i] == ')' && --depth == 0) break;
+      }
+      if (i >= text.size()) continue; // the token goes on growing
+      std::string inner = text.substr(pos, i - pos);
+      node = Parse(inner, states);
+      text = text.substr(i + 1);
+      token.clear();
+      pos = 0;
+    } else if (token == "t[" || token == "true" || token == "false") {
+      ++pos;
+      if (token == "t[") {
+        const size_t close = text.find(']', pos);
+        if (close == std::string::npos) { // false, and the (sub-)expression ends
+          if (!node) node = Leaf("false");
+          break;
+        }
+        token = State("t[" + text.substr(pos, close - pos + 1), states) ? "true" : "false";
+        pos = close + 1;
+      }
+      if (!node) node = Leaf(token);
+      token.clear();
+    } else if (token == "not") {
+      ++pos;
+      node = Leaf("not");
+      text = text.substr(pos);
+      node->left = Parse(text, states);
+      token.clear();
+      pos = 0;
+    } else if (token == "and" || token == "or" || token == "=") {
+      ++pos;
+      auto op = Leaf(token);
+      op->left = std::move(node);
+      node = std::move(op);
+      text = text.substr(pos);
+      node->right = Parse(text, states);
+      token.clear();
+      pos = 0;
+    } else {
+      ++pos;
+    }
+  }
+  text.clear();
+  return node;
+}
+
+bool Evaluate(const SNode* node) {
+  if (!node) return false;
+  if (node->token == "true") return true;
+  if (node->token == "=") {
+    const bool right = Evaluate(node->right.get());
+    return Evaluate(node->left.get()) == right;
+  }
+  if (node->token == "or") return Evaluate(node->left.get()) || Evaluate(node->right.get());
+  if (node->token == "and") return Evaluate(node->left.get()) && Evaluate(node->right.get());
+  if (node->token == "not") return !Evaluate(node->left.get());
+  return false;
+}
+
+} // namespace literal
+
+TEST_F(Conditions, AgreesWithTheLiteralRulesOnRandomExpressions) {
+  const char* const pieces[] = {"t[1]", "t[2]", "t[3]", "t[9]", "t[", "]", "(", ")", " ", "  ",
+                                "and", "or", "not", "=", "true", "false", "x", "\t", "AND",
+                                "t[x]", "t[ 2 ]", "t[3x]", "tr", "no", "(t[1]", ")(", "o"};
+  std::mt19937 random(2024);
+  const std::string allStates[] = {"FFF", "TFF", "FTF", "FFT", "TTF", "TFT", "FTT", "TTT"};
+  const int previousPriority = CLoging::GetInstance()->GetLoggerPriority(nullptr);
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL); // t[9] misses are many
+  int differences = 0;
+  for (int round = 0; round < 20000 && differences < 5; ++round) {
+    std::string expression;
+    const int count = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < count; ++i) {
+      expression += pieces[random() % std::size(pieces)];
+      if (random() % 2) expression += ' ';
+    }
+    const std::string& states = allStates[random() % 8];
+    SetStates(states);
+    std::string text = expression;
+    const bool expected = literal::Evaluate(literal::Parse(text, states).get());
+    if (Evaluate(expression) != expected) {
+      ++differences;
+      ADD_FAILURE() << "expression '" << expression << "' with " << states << ": expected "
+                    << expected;
+    }
+  }
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, previousPriority);
 }
 
 // Expressions far longer or deeper than any data holds still end, in linear time, without
