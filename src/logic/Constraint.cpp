@@ -61,7 +61,8 @@ EToken TokenAt(std::string_view text, size_t start, size_t& length) {
 // before its enclosing pair does.
 class CParenthesisPairs {
 public:
-  explicit CParenthesisPairs(std::string_view whole) : m_whole(whole) {}
+  CParenthesisPairs(std::string_view whole, std::vector<size_t>& closing, std::vector<size_t>& open)
+      : m_whole(whole), m_closing(closing), m_open(open) {}
 
   // The position in text of the ")" closing the "(" at open, or npos.
   size_t Closing(std::string_view text, size_t open) {
@@ -90,13 +91,9 @@ private:
 
   std::string_view m_whole;
   bool m_built = false;
-  // Kept between parses (one set per thread): conditions are evaluated on every choice.
-  static thread_local std::vector<size_t> m_closing;
-  static thread_local std::vector<size_t> m_open;
+  std::vector<size_t>& m_closing;
+  std::vector<size_t>& m_open;
 };
-
-thread_local std::vector<size_t> CParenthesisPairs::m_closing;
-thread_local std::vector<size_t> CParenthesisPairs::m_open;
 
 std::unique_ptr<CExpressionNode> MakeNode(const char* token) {
   auto node = std::make_unique<CExpressionNode>();
@@ -123,6 +120,34 @@ SLevel MakeLevel(std::string_view text) {
   level.text = text;
   return level;
 }
+
+// Buffers of a parse, kept between parses (one set per thread) because conditions are
+// evaluated on every clip choice. A parse that starts while another runs on the same thread
+// (a log observer evaluating a condition) gets buffers of its own.
+struct SParseBuffers {
+  std::vector<SLevel> levels;
+  std::vector<size_t> closing;
+  std::vector<size_t> open;
+};
+
+thread_local SParseBuffers g_ParseBuffers;
+thread_local bool g_bParseBuffersBusy = false;
+
+class CParseBuffersLease {
+public:
+  CParseBuffersLease() : m_bOwn(g_bParseBuffersBusy) { g_bParseBuffersBusy = true; }
+  ~CParseBuffersLease() {
+    if (!m_bOwn) {
+      g_ParseBuffers.levels.clear();
+      g_bParseBuffersBusy = false;
+    }
+  }
+  SParseBuffers& Get() { return m_bOwn ? m_Local : g_ParseBuffers; }
+
+private:
+  bool m_bOwn;
+  SParseBuffers m_Local;
+};
 
 enum class ETurn { Continue, EndLevel, OpenLevel };
 
@@ -273,8 +298,10 @@ bool TriggerStateOf(std::string_view reference) {
 } // namespace
 
 std::unique_ptr<CExpressionNode> CConstraint::ParseExpression(std::string& text) {
-  CParenthesisPairs pairs(text);
-  static thread_local std::vector<SLevel> levels; // kept between parses; empty between them
+  CParseBuffersLease lease;
+  SParseBuffers& buffers = lease.Get();
+  CParenthesisPairs pairs(text, buffers.closing, buffers.open);
+  std::vector<SLevel>& levels = buffers.levels;
   levels.clear();
   levels.push_back(MakeLevel(TrimLeft(text)));
   std::unique_ptr<CExpressionNode> result;

@@ -323,6 +323,26 @@ TEST_F(Conditions, AgreesWithTheLiteralRulesOnRandomExpressions) {
   CLoging::GetInstance()->SetLoggerPriority(nullptr, previousPriority);
 }
 
+// A condition evaluated while another is being parsed on the same thread (here by a log
+// observer woken by the outer condition's missing trigger) must not disturb the outer one.
+TEST_F(Conditions, AConditionEvaluatedDuringAnotherLeavesItIntact) {
+  SetStates("TFF");
+  std::vector<bool> nested;
+  CLoging* log = CLoging::GetInstance();
+  const int previousPriority = log->GetLoggerPriority(nullptr);
+  log->SetLoggerPriority(nullptr, TRACE_LOG_LEVEL);
+  const int observer = log->AddObserver([&](const SLogRecord& record) {
+    if (record.message.find("Trigger doesn't exist (7)") != std::string::npos)
+      nested.push_back(Evaluate("((t[2]) or (not (t[1] = (t[2]))))"));
+  });
+  const bool outer = Evaluate("((t[1]) and ((t[7]) or (t[1] and (not t[2]))))");
+  log->RemoveObserver(observer);
+  log->SetLoggerPriority(nullptr, previousPriority);
+  EXPECT_TRUE(outer);
+  ASSERT_FALSE(nested.empty());
+  for (bool value : nested) EXPECT_TRUE(value);
+}
+
 // Expressions far longer or deeper than any data holds still end, in linear time, without
 // exhausting the stack.
 TEST_F(Conditions, VeryLongAndDeeplyNestedExpressionsEnd) {
