@@ -2,7 +2,8 @@
 // without a warning, the model holds exactly what the file holds, together the acts use every
 // kind of clip element, every name in them resolves (clips, conditions, triggers, animations,
 // items, hotpoints, locations, placements, the next act), the acts lead from the prologue to
-// the end of the game, and ASSETS.md lists every picture, sound and animation they name.
+// the end of the game, a player can get there, and ASSETS.md lists every picture, sound and
+// animation they name.
 
 #include <gtest/gtest.h>
 
@@ -708,6 +709,215 @@ TEST_F(DemoGame, TheAssetsListNamesEverythingTheActsNeed) {
     });
     EXPECT_EQ(declared.count("item") + declared.count("location"), 2u) << file.file;
   });
+}
+
+// ---------------------------------------------------------------- playing the story through
+
+// What the player can reach: the trigger states, the hidden hotpoints and the location on
+// screen make a state; every visible hotpoint's rules (each action, and each held item), the
+// characters' own rules, the item reactions and travel by the map lead on by the trigger,
+// visibility and location changes of a clip the rule could choose. Click counters and random
+// draws are left out: every clip a rule could choose is a possible outcome.
+struct SStoryState {
+  std::vector<bool> triggers; // in the order of the trigger list
+  std::set<std::string> hidden;
+  std::string location;
+  std::string nextAct; // set once a clip finished the act
+  bool operator<(const SStoryState &o) const {
+    return std::tie(triggers, hidden, location, nextAct) <
+           std::tie(o.triggers, o.hidden, o.location, o.nextAct);
+  }
+};
+
+class StoryWalk {
+public:
+  explicit StoryWalk(CGame &game) : m_game(game) {
+    const auto &triggers = CGameState::GetInstance()->GetTriggers();
+    for (size_t i = 0; i < triggers.size(); ++i) m_index[triggers[i]->GetId()] = i;
+  }
+
+  // The state after the act has loaded and its start location has been entered.
+  SStoryState Start(const std::vector<bool> &triggers) {
+    SStoryState state;
+    state.triggers = triggers;
+    for (const auto &location : m_game.m_pAct->GetLocations())
+      for (const auto &hotpoint : location->GetHotpoints())
+        if (!hotpoint->m_bVisible) state.hidden.insert(vt::fs::ToLowerAscii(hotpoint->GetId()));
+    Arrive(state, m_game.m_pAct->GetStartLocation()->GetName());
+    return state;
+  }
+
+  // Every state one player action away.
+  std::vector<SStoryState> Moves(const SStoryState &state) {
+    std::vector<SStoryState> next;
+    const CLogicLocation *here = m_game.m_pAct->FindLocation(state.location);
+    if (!here) return next;
+    auto follow = [&](const CLogicHotpoint &hotpoint, const CLogicLocation *location) {
+      for (const auto &rule : hotpoint.GetHotpointClips()) {
+        if (rule->m_nAffector == 6 && !Holds(state, rule->GetItemId())) continue;
+        for (const CClip *clip : Candidates(state, rule->GetClips())) {
+          if (clip->IsReference())
+            clip = location ? location->GetClip(clip->GetRefClipId()) : nullptr;
+          if (!clip) continue;
+          SStoryState after = state;
+          Play(*clip, after);
+          next.push_back(std::move(after));
+        }
+      }
+    };
+    for (const auto &hotpoint : here->GetHotpoints())
+      if (!state.hidden.count(vt::fs::ToLowerAscii(hotpoint->GetId()))) follow(*hotpoint, here);
+    follow(*m_game.m_pBramselHotpoint, nullptr);
+    follow(*m_game.m_pTevoHotpoint, nullptr);
+    for (int i = 0; i < m_game.m_Inventory.GetReactions().GetRowCount(); ++i) {
+      const CReaction *row = m_game.m_Inventory.GetReactions().GetRow(i);
+      const bool word = CGame::ActionFromWord(row->GetId2()) != 6;
+      if (!Holds(state, row->GetId1()) || (!word && !Holds(state, row->GetId2()))) continue;
+      if (CClip *clip = m_game.GetInvClip(row->GetClipId())) {
+        SStoryState after = state;
+        Play(*clip, after);
+        next.push_back(std::move(after));
+      }
+    }
+    if (!Trigger(state, "hidemap"))
+      for (const auto &location : m_game.m_pAct->GetLocations())
+        if (location.get() != here && Trigger(state, location->GetName())) {
+          SStoryState after = state;
+          Arrive(after, location->GetName());
+          next.push_back(std::move(after));
+        }
+    return next;
+  }
+
+  bool Holds(const SStoryState &state, const std::string &itemId) const {
+    const CItem *item = m_game.m_Inventory.GetItem(itemId);
+    return item && m_index.count(item->GetTriggerId()) &&
+           state.triggers[m_index.at(item->GetTriggerId())];
+  }
+  bool Trigger(const SStoryState &state, const std::string &name) const {
+    const CTrigger *trigger = CGameState::GetInstance()->FindTrigger(name);
+    return trigger && state.triggers[m_index.at(trigger->GetId())];
+  }
+
+private:
+  void Apply(const SStoryState &state) {
+    const auto &triggers = CGameState::GetInstance()->GetTriggers();
+    for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->SetState(state.triggers[i]);
+  }
+  void Set(SStoryState &state, const std::string &name, bool value) {
+    if (const CTrigger *trigger = CGameState::GetInstance()->FindTrigger(name))
+      state.triggers[m_index.at(trigger->GetId())] = value;
+  }
+
+  // The clips a rule could choose: those whose condition holds, else those without one.
+  std::vector<const CClip *> Candidates(const SStoryState &state, const CClipList &clips) {
+    Apply(state);
+    std::vector<const CClip *> held, free;
+    for (const auto &clip : clips) {
+      const int condition = m_game.EvaluateClipCondition(*clip);
+      if (condition == 1) held.push_back(clip.get());
+      if (condition == -1) free.push_back(clip.get());
+    }
+    return held.empty() ? free : held;
+  }
+
+  void Arrive(SStoryState &state, const std::string &name) {
+    state.location = name;
+    Apply(state);
+    const CClip *entry = nullptr;
+    for (int i = 0; i < m_game.m_pChangeLoc->GetRowCount() && !entry; ++i) {
+      const CChangeLocItem *row = m_game.m_pChangeLoc->GetRow(i);
+      CConstraint *condition = m_game.GetConstraint(row->GetConstId());
+      if (EqualsNoCase(row->GetName(), name) && condition && condition->Evaluate())
+        entry = m_game.GetLocClip(row->GetClipId());
+    }
+    if (entry && entry->IsReference()) {
+      const CLogicLocation *location = m_game.m_pAct->FindLocation(name);
+      entry = location ? location->GetClip(entry->GetRefClipId()) : nullptr;
+    }
+    const bool visited = Trigger(state, name + "_visited");
+    Set(state, name + (visited ? "_multivisited" : "_visited"), true);
+    Set(state, name, true);
+    if (entry) Play(*entry, state);
+  }
+
+  void Play(const CClip &clip, SStoryState &state) {
+    for (int i = 0; i < clip.GetElementCount() && state.nextAct.empty(); ++i) {
+      const CClipElement *element = clip.GetElement(i);
+      const std::string kind = element ? element->GetKindName() : "";
+      if (kind == "SetTrigger") {
+        const auto *set = static_cast<const CActionSetTrigger *>(element);
+        if (m_index.count(set->GetTriggerId()))
+          state.triggers[m_index.at(set->GetTriggerId())] = set->GetState();
+      } else if (kind == "SetVisible") {
+        const auto *set = static_cast<const CActionSetVisible *>(element);
+        if (IsCharacter(set->GetTarget())) continue;
+        const std::string id = vt::fs::ToLowerAscii(set->GetTarget());
+        if (set->GetVisible())
+          state.hidden.erase(id);
+        else
+          state.hidden.insert(id);
+      } else if (kind == "ChangeLocation") {
+        Arrive(state, static_cast<const CActionChangeLocation *>(element)->GetTarget());
+      } else if (kind == "FinishAct") {
+        state.nextAct =
+            vt::fs::NormalizePath(static_cast<const CActionFinishAct *>(element)->GetGameFile());
+      }
+    }
+  }
+
+  CGame &m_game;
+  std::map<int, size_t> m_index; // trigger id -> place in the list
+};
+
+TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
+  std::set<std::string> everHeld, allItems;
+  std::vector<std::vector<bool>> starts;
+  std::string act = "prolog.xml";
+  bool ended = false;
+  int acts = 0;
+  while (!act.empty() && !ended) {
+    ++acts;
+    ASSERT_LE(acts, 4) << "too many acts";
+    Fresh();
+    ASSERT_TRUE(Load(act)) << act;
+    StoryWalk walk(*game);
+    if (starts.empty()) {
+      std::vector<bool> initial;
+      for (const auto &trigger : CGameState::GetInstance()->GetTriggers())
+        initial.push_back(trigger->GetState());
+      starts.push_back(initial);
+    }
+    ASSERT_EQ(starts.front().size(), CGameState::GetInstance()->GetTriggers().size())
+        << act << " declares other triggers than the act before";
+    for (const auto &item : game->m_Inventory.GetItems()) allItems.insert(item->GetId());
+    std::set<SStoryState> seen;
+    std::vector<SStoryState> queue;
+    for (const auto &triggers : starts) queue.push_back(walk.Start(triggers));
+    std::set<std::vector<bool>> finished;
+    std::string nextAct;
+    while (!queue.empty() && !ended) {
+      SStoryState state = std::move(queue.back());
+      queue.pop_back();
+      if (!seen.insert(state).second) continue;
+      ASSERT_LT(seen.size(), 200000u) << "the story has too many states to search";
+      for (const auto &item : game->m_Inventory.GetItems())
+        if (walk.Holds(state, item->GetId())) everHeld.insert(item->GetId());
+      if (!state.nextAct.empty()) {
+        finished.insert(state.triggers);
+        nextAct = state.nextAct;
+        continue;
+      }
+      if (EqualsNoCase(state.location, "Koniec") && walk.Trigger(state, "endgame")) ended = true;
+      for (auto &next : walk.Moves(state)) queue.push_back(std::move(next));
+    }
+    if (ended) break;
+    ASSERT_FALSE(finished.empty()) << act << " can be neither finished nor won";
+    starts.assign(finished.begin(), finished.end());
+    act = nextAct;
+  }
+  EXPECT_TRUE(ended) << "no way leads to Koniec with \"endgame\" set";
+  EXPECT_EQ(everHeld, allItems) << "every item can be picked up";
 }
 
 } // namespace
