@@ -43,12 +43,12 @@ namespace {
 const std::string kDemoDir = VT_SOURCE_DIR "/data/demo";
 
 struct SActFile {
-  const char *file;
-  const char *actId;
+  const char* file;
+  const char* actId;
   int locations;
 };
 
-void PrintTo(const SActFile &act, std::ostream *out) { *out << act.file; }
+void PrintTo(const SActFile& act, std::ostream* out) { *out << act.file; }
 
 const SActFile kActs[] = {{"prolog.xml", "PROLOG", 4}, {"akt1.xml", "AKT1", 3}};
 
@@ -58,41 +58,41 @@ enum class EClipPlace { Standard, Inventory, Entry, Boring, Character, Location,
 
 struct SClipSite {
   EClipPlace place;
-  const CLogicLocation *location = nullptr; // where the clip plays, when that is known
+  const CLogicLocation* location = nullptr; // where the clip plays, when that is known
   std::string owner;                        // for messages
 };
 
-using ClipVisitor = std::function<void(const CClip &, const SClipSite &)>;
+using ClipVisitor = std::function<void(const CClip&, const SClipSite&)>;
 
 // The location whose arrival runs a change-location clip (the first table row naming it).
-const CLogicLocation *EntryLocation(const CGame &game, const std::string &clipId) {
+const CLogicLocation* EntryLocation(const CGame& game, const std::string& clipId) {
   for (int i = 0; game.m_pChangeLoc && i < game.m_pChangeLoc->GetRowCount(); ++i) {
-    const CChangeLocItem *row = game.m_pChangeLoc->GetRow(i);
+    const CChangeLocItem* row = game.m_pChangeLoc->GetRow(i);
     if (row && EqualsNoCase(row->GetClipId(), clipId))
       return game.m_pAct ? game.m_pAct->FindLocation(row->GetName()) : nullptr;
   }
   return nullptr;
 }
 
-void VisitRules(const CLogicHotpoint &hotpoint, EClipPlace place, const CLogicLocation *location,
-                const ClipVisitor &visit) {
-  for (const auto &rule : hotpoint.GetHotpointClips())
-    for (const auto &clip : rule->GetClips())
+void VisitRules(const CLogicHotpoint& hotpoint, EClipPlace place, const CLogicLocation* location,
+                const ClipVisitor& visit) {
+  for (const auto& rule : hotpoint.GetHotpointClips())
+    for (const auto& clip : rule->GetClips())
       if (clip) visit(*clip, {place, location, "hotpoint \"" + hotpoint.GetId() + "\""});
 }
 
 // Every clip of the loaded model, with where it plays.
-void ForEachClip(const CGame &game, const ClipVisitor &visit) {
-  const std::pair<const CClipList *, EClipPlace> groups[] = {
+void ForEachClip(const CGame& game, const ClipVisitor& visit) {
+  const std::pair<const CClipList*, EClipPlace> groups[] = {
       {&game.m_StandardClips, EClipPlace::Standard},
       {&game.m_InventoryClips, EClipPlace::Inventory},
       {&game.m_ChangeLocationClips, EClipPlace::Entry},
       {&game.m_BoringBramselClips, EClipPlace::Boring},
       {&game.m_BoringTevoClips, EClipPlace::Boring}};
-  for (const auto &[clips, place] : groups)
-    for (const auto &clip : *clips) {
+  for (const auto& [clips, place] : groups)
+    for (const auto& clip : *clips) {
       if (!clip) continue;
-      const CLogicLocation *location =
+      const CLogicLocation* location =
           place == EClipPlace::Entry ? EntryLocation(game, clip->GetId()) : nullptr;
       visit(*clip, {place, location, "clip group"});
     }
@@ -101,38 +101,38 @@ void ForEachClip(const CGame &game, const ClipVisitor &visit) {
   if (game.m_pTevoHotpoint)
     VisitRules(*game.m_pTevoHotpoint, EClipPlace::Character, nullptr, visit);
   if (!game.m_pAct) return;
-  for (const auto &location : game.m_pAct->GetLocations()) {
-    for (const auto &clip : location->GetClips())
+  for (const auto& location : game.m_pAct->GetLocations()) {
+    for (const auto& clip : location->GetClips())
       if (clip)
         visit(*clip,
               {EClipPlace::Location, location.get(), "location \"" + location->GetName() + "\""});
-    for (const auto &hotpoint : location->GetHotpoints())
+    for (const auto& hotpoint : location->GetHotpoints())
       VisitRules(*hotpoint, EClipPlace::Hotpoint, location.get(), visit);
   }
 }
 
-bool IsCharacter(const std::string &name) {
+bool IsCharacter(const std::string& name) {
   return EqualsNoCase(name, "Tevo") || EqualsNoCase(name, "Bramsel");
 }
 
 // A logic hotpoint of the act by its full id, without the look-up's miss log lines.
-const CLogicHotpoint *FindHotpointInAct(const CGame &game, const std::string &id) {
+const CLogicHotpoint* FindHotpointInAct(const CGame& game, const std::string& id) {
   if (!game.m_pAct) return nullptr;
-  for (const auto &location : game.m_pAct->GetLocations())
-    if (const CLogicHotpoint *hotpoint = location->FindHotpoint(id)) return hotpoint;
+  for (const auto& location : game.m_pAct->GetLocations())
+    if (const CLogicHotpoint* hotpoint = location->FindHotpoint(id)) return hotpoint;
   return nullptr;
 }
 
-bool HasPlacement(const CGame &game, const std::string &source, const std::string &dest) {
+bool HasPlacement(const CGame& game, const std::string& source, const std::string& dest) {
   for (int i = 0; game.m_pLocationsPos && i < game.m_pLocationsPos->GetRowCount(); ++i) {
-    const CLocationPos *row = game.m_pLocationsPos->GetRow(i);
+    const CLocationPos* row = game.m_pLocationsPos->GetRow(i);
     if (row && EqualsNoCase(row->m_strSource, source) && EqualsNoCase(row->m_strDest, dest))
       return true;
   }
   return false;
 }
 
-std::vector<int> TriggerIdsIn(const std::string &expression) {
+std::vector<int> TriggerIdsIn(const std::string& expression) {
   std::vector<int> ids;
   static const std::regex reference(R"(t\[(-?\d+)\])");
   for (auto it = std::sregex_iterator(expression.begin(), expression.end(), reference);
@@ -141,9 +141,9 @@ std::vector<int> TriggerIdsIn(const std::string &expression) {
   return ids;
 }
 
-std::string Join(const std::vector<std::string> &lines) {
+std::string Join(const std::vector<std::string>& lines) {
   std::string text;
-  for (const auto &line : lines) text += "  " + line + "\n";
+  for (const auto& line : lines) text += "  " + line + "\n";
   return text;
 }
 
@@ -162,17 +162,17 @@ protected:
     game = CGame::GetInstance();
     game->SetServices(services.Services());
   }
-  bool Load(const std::string &file) { return game->LoadGameXml(kDemoDir + "/" + file, "", false); }
+  bool Load(const std::string& file) { return game->LoadGameXml(kDemoDir + "/" + file, "", false); }
   // Loads every act in turn and hands each loaded game to f.
-  void ForEachAct(const std::function<void(const SActFile &)> &f) {
-    for (const SActFile &act : kActs) {
+  void ForEachAct(const std::function<void(const SActFile&)>& f) {
+    for (const SActFile& act : kActs) {
       ASSERT_TRUE(Load(act.file)) << act.file;
       f(act);
     }
   }
 
   FakeServices services;
-  CGame *game = nullptr;
+  CGame* game = nullptr;
 };
 
 class DemoAct : public DemoGame, public ::testing::WithParamInterface<SActFile> {
@@ -191,7 +191,7 @@ protected:
   }
 
   // The number of nodes an XPath selects in the raw file.
-  size_t Count(const std::string &xpath) {
+  size_t Count(const std::string& xpath) {
     size_t n = 0;
     std::string error;
     EXPECT_TRUE(file.Count(xpath, n, &error)) << xpath << ": " << error;
@@ -204,14 +204,14 @@ protected:
   vt::xml::ParseError parseError;
 };
 
-INSTANTIATE_TEST_SUITE_P(Acts, DemoAct, ::testing::ValuesIn(kActs), [](const auto &info) {
+INSTANTIATE_TEST_SUITE_P(Acts, DemoAct, ::testing::ValuesIn(kActs), [](const auto& info) {
   std::string name = info.param.actId;
   return name;
 });
 
 TEST_P(DemoAct, LoadsTheActWithoutAWarningOrError) {
   std::vector<std::string> problems;
-  for (const auto &record : records)
+  for (const auto& record : records)
     if (record.priority >= WARN_LOG_LEVEL)
       problems.push_back(record.function + ": " + record.message);
   EXPECT_TRUE(problems.empty()) << Join(problems);
@@ -221,18 +221,18 @@ TEST_P(DemoAct, LoadsTheActWithoutAWarningOrError) {
 
 TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
   const std::string act = std::string("Game/Acts/Act[@id='") + GetParam().actId + "']";
-  const auto &locations = game->m_pAct->GetLocations();
+  const auto& locations = game->m_pAct->GetLocations();
   EXPECT_EQ(static_cast<int>(locations.size()), GetParam().locations);
   EXPECT_EQ(locations.size(), Count(act + "/Location"));
   EXPECT_EQ(Count("Game/Acts/Act"), 1u) << "one act per file";
 
   size_t hotpoints = 0;
-  for (const auto &location : locations) {
+  for (const auto& location : locations) {
     const std::string path = act + "/Location[@name='" + location->GetName() + "']";
     EXPECT_EQ(location->GetClips().size(), Count(path + "/Clips/Clip")) << path;
     EXPECT_EQ(location->GetHotpoints().size(), Count(path + "/Hotpoints/Hotpoint")) << path;
     hotpoints += location->GetHotpoints().size();
-    for (const auto &hotpoint : location->GetHotpoints()) {
+    for (const auto& hotpoint : location->GetHotpoints()) {
       const std::string hp = path + "/Hotpoints/Hotpoint[@id='" + hotpoint->GetId() + "']";
       ASSERT_EQ(hotpoint->GetHotpointClips().size(), Count(hp + "/HotpointClip")) << hp;
       for (size_t r = 0; r < hotpoint->GetHotpointClips().size(); ++r) {
@@ -247,7 +247,7 @@ TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
   // is how clips are found, and a reader that counts children by id relies on it).
   std::map<std::string, int> clipIds;
   int clips = 0;
-  ForEachClip(*game, [&](const CClip &clip, const SClipSite &site) {
+  ForEachClip(*game, [&](const CClip& clip, const SClipSite& site) {
     ++clips;
     ++clipIds[vt::fs::ToLowerAscii(clip.GetId())];
     if (clip.IsReference()) {
@@ -262,15 +262,15 @@ TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
       EXPECT_NE(clip.GetElement(i), nullptr) << clip.GetId() << " element " << i;
   });
   EXPECT_EQ(static_cast<size_t>(clips), Count("//Clip") + Count("//ClipReference"));
-  for (const auto &[id, uses] : clipIds) EXPECT_EQ(uses, 1) << "clip id " << id;
+  for (const auto& [id, uses] : clipIds) EXPECT_EQ(uses, 1) << "clip id " << id;
 
-  const std::pair<const CClipList *, const char *> groups[] = {
+  const std::pair<const CClipList*, const char*> groups[] = {
       {&game->m_StandardClips, "Standard Clips"},
       {&game->m_InventoryClips, "Inventory Clips"},
       {&game->m_ChangeLocationClips, "Change locations Clips"},
       {&game->m_BoringBramselClips, "Boring Bramsel Clips"},
       {&game->m_BoringTevoClips, "Boring Tevo Clips"}};
-  for (const auto &[list, name] : groups) {
+  for (const auto& [list, name] : groups) {
     EXPECT_FALSE(list->empty()) << name;
     EXPECT_EQ(list->size(), Count(std::string("Game/Clips[@groupname='") + name + "']/*")) << name;
   }
@@ -323,28 +323,28 @@ TEST_P(DemoAct, TheFileKeepsTheSectionOrderAndSpellsOutEveryAttribute) {
   }
   EXPECT_EQ(found, order);
 
-  const std::pair<const char *, std::vector<const char *>> shapes[] = {
+  const std::pair<const char*, std::vector<const char*>> shapes[] = {
       {"//ClipAnimation",
        {"animationID", "wavename", "text", "sfx", "params", "popup", "groupelem", "character"}},
       {"//ClipAction",
        {"actionID", "name", "params", "sfx", "wave", "text", "popup", "groupelem", "character"}},
       {"//Clip", {"id", "name", "constraintID", "S", "N", "g", "G"}},
       {"//ClipReference", {"clipId", "id", "name", "constraintID", "S", "N", "g", "G"}}};
-  for (const auto &[path, attributes] : shapes)
-    for (const char *attribute : attributes)
+  for (const auto& [path, attributes] : shapes)
+    for (const char* attribute : attributes)
       EXPECT_EQ(Count(std::string(path) + "[not(@" + attribute + ")]"), 0u)
           << path << " without \"" << attribute << "\"";
 }
 
 TEST_P(DemoAct, EveryNameResolves) {
   std::vector<std::string> problems;
-  auto problem = [&](const std::string &where, const std::string &what) {
+  auto problem = [&](const std::string& where, const std::string& what) {
     problems.push_back(where + ": " + what);
   };
-  CGameState *state = CGameState::GetInstance();
-  CAct &act = *game->m_pAct;
+  CGameState* state = CGameState::GetInstance();
+  CAct& act = *game->m_pAct;
 
-  for (const auto &constraint : game->m_Constraints) {
+  for (const auto& constraint : game->m_Constraints) {
     const auto ids = TriggerIdsIn(constraint->GetExpression());
     if (ids.empty()) {
       if (constraint->GetExpression() != "true") problem(constraint->GetId(), "tests no trigger");
@@ -352,46 +352,61 @@ TEST_P(DemoAct, EveryNameResolves) {
     for (int id : ids)
       if (!state->FindTrigger(id)) problem(constraint->GetId(), "no trigger " + std::to_string(id));
   }
-  for (const auto &location : act.GetLocations())
-    for (const std::string &name : {location->GetName(), location->GetName() + "_visited"})
+  for (const auto& location : act.GetLocations())
+    for (const std::string& name : {location->GetName(), location->GetName() + "_visited"})
       if (!state->FindTrigger(name)) problem(location->GetName(), "no trigger \"" + name + "\"");
-  for (const auto &location : act.GetLocations())
+  for (const auto& location : act.GetLocations())
     if (!HasPlacement(*game, location->GetName(), "NULL"))
       problem(location->GetName(), "no placement for an arrival by the map or a load");
 
-  for (const auto &item : game->m_Inventory.GetItems()) {
-    const CTrigger *trigger = state->FindTrigger(item->GetTriggerId());
+  for (const auto& item : game->m_Inventory.GetItems()) {
+    const CTrigger* trigger = state->FindTrigger(item->GetTriggerId());
     if (!trigger || !EqualsNoCase(trigger->GetName(), item->GetPrzedmiot()))
       problem(item->GetId(), "its trigger is not named like the item");
   }
   for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
-    const CReaction *row = game->m_Inventory.GetReactions().GetRow(i);
-    for (const std::string &id : {row->GetId1(), row->GetId2()})
+    const CReaction* row = game->m_Inventory.GetReactions().GetRow(i);
+    for (const std::string& id : {row->GetId1(), row->GetId2()})
       if (!game->m_Inventory.GetItem(id) && CGame::ActionFromWord(id) == 6)
         problem("reaction", "\"" + id + "\" is neither an item nor an action word");
     if (!game->GetInvClip(row->GetClipId()))
       problem("reaction", "no inventory clip " + row->GetClipId());
   }
   for (int i = 0; i < game->m_pChangeLoc->GetRowCount(); ++i) {
-    const CChangeLocItem *row = game->m_pChangeLoc->GetRow(i);
+    const CChangeLocItem* row = game->m_pChangeLoc->GetRow(i);
     if (!act.FindLocation(row->GetName())) problem("arrival row", "no location " + row->GetName());
     if (!game->GetConstraint(row->GetConstId()))
       problem("arrival row", "no condition " + row->GetConstId());
     if (!game->GetLocClip(row->GetClipId())) problem("arrival row", "no clip " + row->GetClipId());
   }
-  for (const CLogicHotpoint *own : {game->m_pBramselHotpoint.get(), game->m_pTevoHotpoint.get()})
+  for (const CLogicHotpoint* own : {game->m_pBramselHotpoint.get(), game->m_pTevoHotpoint.get()})
     if (own->GetHotpointClips().empty()) problem(own->GetId(), "answers nothing");
-  for (const auto &location : act.GetLocations())
-    for (const auto &hotpoint : location->GetHotpoints()) {
+  for (const auto& location : act.GetLocations())
+    for (const auto& hotpoint : location->GetHotpoints()) {
       const std::string prefix = act.GetId() + "\\" + location->GetName() + "\\";
       if (!EqualsNoCase(hotpoint->GetId().substr(0, prefix.size()), prefix))
         problem(hotpoint->GetId(), "does not start with " + prefix);
-      for (const auto &rule : hotpoint->GetHotpointClips())
+      std::set<std::string> answers; // one rule per action, and per item
+      for (const auto& rule : hotpoint->GetHotpointClips()) {
         if (rule->m_nAffector == 6 && !game->m_Inventory.GetItem(rule->GetItemId()))
           problem(hotpoint->GetId(), "answers the unknown item \"" + rule->GetItemId() + "\"");
+        if (!answers.insert(std::to_string(rule->m_nAffector) + rule->GetItemId()).second)
+          problem(hotpoint->GetId(), "has two rules for one action");
+        if (rule->GetClips().empty()) problem(hotpoint->GetId(), "has a rule without clips");
+      }
     }
+  for (int i = 0; i < game->m_pLocationsPos->GetRowCount(); ++i) {
+    const CLocationPos* row = game->m_pLocationsPos->GetRow(i);
+    const std::string where = "placement " + row->m_strSource + " -> " + row->m_strDest;
+    if (!act.FindLocation(row->m_strSource) ||
+        (!act.FindLocation(row->m_strDest) && row->m_strDest != "NULL"))
+      problem(where, "names no location of the act");
+    for (const std::string& direction : {row->m_strTevoDirection, row->m_strBramselDirection})
+      if (!direction.empty() && CGame::LetterToDirection(direction[0]) == 0)
+        problem(where, "faces \"" + direction + "\"");
+  }
 
-  ForEachClip(*game, [&](const CClip &clip, const SClipSite &site) {
+  ForEachClip(*game, [&](const CClip& clip, const SClipSite& site) {
     const std::string where = clip.GetId() + " (" + site.owner + ")";
     if (!clip.GetConstraintId().empty() && !game->GetConstraint(clip.GetConstraintId()))
       problem(where, "no condition " + clip.GetConstraintId());
@@ -403,9 +418,9 @@ TEST_P(DemoAct, EveryNameResolves) {
     }
     if (site.place == EClipPlace::Entry && !site.location) problem(where, "no arrival row runs it");
     // Elements after a location change that is not the clip's last play in the new location.
-    const CLogicLocation *here = site.location;
+    const CLogicLocation* here = site.location;
     for (int i = 0; i < clip.GetElementCount(); ++i) {
-      const CClipElement *element = clip.GetElement(i);
+      const CClipElement* element = clip.GetElement(i);
       if (!element) {
         problem(where, "element " + std::to_string(i) + " is empty");
         continue;
@@ -417,15 +432,15 @@ TEST_P(DemoAct, EveryNameResolves) {
            kind == "ChangeLocation" || kind == "ShowPicture" || kind == "FinishAct"))
         problem(where, kind + " does not finish at once, as an item reaction must");
       // A character, or a hotpoint of the location the clip plays in.
-      auto checkActor = [&](const std::string &actor) {
+      auto checkActor = [&](const std::string& actor) {
         if (IsCharacter(actor)) return;
         const std::string id = act.GetId() + "\\" + (here ? here->GetName() : "?") + "\\" + actor;
         if (!here || !here->FindHotpoint(id))
           problem(where, "acts on \"" + actor + "\", no character nor hotpoint here");
       };
       if (kind == "ClipAnimation") {
-        const auto *animation = static_cast<const CClipAnimation *>(element);
-        const CAnimationDef *def = game->GetAnim(animation->GetAnimationId());
+        const auto* animation = static_cast<const CClipAnimation*>(element);
+        const CAnimationDef* def = game->GetAnim(animation->GetAnimationId());
         if (!def) {
           problem(where, "no animation " + animation->GetAnimationId());
           continue;
@@ -442,9 +457,9 @@ TEST_P(DemoAct, EveryNameResolves) {
                       def->GetName() + " has no member " + CGame::DirectionLetter(direction));
       } else if (kind == "GoTo" || kind == "TurnTo") {
         if (!IsCharacter(character)) problem(where, kind + " by " + character);
-        const SMoveTarget &target = kind == "GoTo"
-                                        ? static_cast<const CActionGoTo *>(element)->GetTarget()
-                                        : static_cast<const CActionTurnTo *>(element)->GetTarget();
+        const SMoveTarget& target = kind == "GoTo"
+                                        ? static_cast<const CActionGoTo*>(element)->GetTarget()
+                                        : static_cast<const CActionTurnTo*>(element)->GetTarget();
         const bool named = EqualsNoCase(target.text, "hp") || EqualsNoCase(target.text, "tevoa") ||
                            EqualsNoCase(target.text, "bramsely");
         const bool letter = kind == "TurnTo" && target.text.size() == 1 &&
@@ -455,53 +470,52 @@ TEST_P(DemoAct, EveryNameResolves) {
             !(kind == "TurnTo" && site.place == EClipPlace::Character))
           problem(where, kind + " hp outside a hotpoint's clip");
       } else if (kind == "SetTrigger") {
-        const int id = static_cast<const CActionSetTrigger *>(element)->GetTriggerId();
+        const int id = static_cast<const CActionSetTrigger*>(element)->GetTriggerId();
         if (!state->FindTrigger(id)) problem(where, "sets no trigger " + std::to_string(id));
       } else if (kind == "SetIdleAnimation") {
-        const auto *action = static_cast<const CActionSetIdleAnimation *>(element);
+        const auto* action = static_cast<const CActionSetIdleAnimation*>(element);
         if (!FindHotpointInAct(*game, action->GetHotpointId()))
           problem(where, "no hotpoint " + action->GetHotpointId());
         if (!game->GetAnimByName(action->GetAnimationName()))
           problem(where, "no animation named " + action->GetAnimationName());
       } else if (kind == "PlayNonBlockedAnimation") {
-        const auto *action = static_cast<const CActionPlayNonBlockedAnimation *>(element);
+        const auto* action = static_cast<const CActionPlayNonBlockedAnimation*>(element);
         checkActor(character);
         if (!game->GetAnimByName(action->GetAnimationName()))
           problem(where, "no animation named " + action->GetAnimationName());
       } else if (kind == "SetVisible") {
-        const std::string &target = static_cast<const CActionSetVisible *>(element)->GetTarget();
+        const std::string& target = static_cast<const CActionSetVisible*>(element)->GetTarget();
         if (!IsCharacter(target) && !FindHotpointInAct(*game, target))
           problem(where, "no hotpoint " + target);
       } else if (kind == "SetHotpointDepth") {
-        const std::string &target =
-            static_cast<const CActionSetHotpointDepth *>(element)->GetHotpointId();
+        const std::string& target =
+            static_cast<const CActionSetHotpointDepth*>(element)->GetHotpointId();
         if (!FindHotpointInAct(*game, target)) problem(where, "no hotpoint " + target);
       } else if (kind == "SetPos") {
-        if (!IsCharacter(static_cast<const CActionSetPos *>(element)->GetCharacterName()))
+        if (!IsCharacter(static_cast<const CActionSetPos*>(element)->GetCharacterName()))
           problem(where, "setpos of no character");
       } else if (kind == "SetCounter") {
-        const auto *action = static_cast<const CActionSetCounter *>(element);
-        const CLogicHotpoint *hotpoint = FindHotpointInAct(*game, action->GetHotpointId());
+        const auto* action = static_cast<const CActionSetCounter*>(element);
+        const CLogicHotpoint* hotpoint = FindHotpointInAct(*game, action->GetHotpointId());
         bool found = false;
         if (hotpoint)
-          for (const auto &rule : hotpoint->GetHotpointClips())
+          for (const auto& rule : hotpoint->GetHotpointClips())
             found |= rule->m_nAffector == action->GetAction() &&
                      (action->GetItemId().empty() || rule->GetItemId() == action->GetItemId());
         if (!found) problem(where, "counts clicks of no rule of " + action->GetHotpointId());
       } else if (kind == "ChangeLocation") {
-        const std::string &target =
-            static_cast<const CActionChangeLocation *>(element)->GetTarget();
+        const std::string& target = static_cast<const CActionChangeLocation*>(element)->GetTarget();
         if (!act.FindLocation(target)) problem(where, "goes to no location " + target);
         if (!here || !HasPlacement(*game, here->GetName(), target))
           problem(where, "no placement for the way to " + target);
         here = act.FindLocation(target);
       } else if (kind == "FinishAct") {
-        const std::string &next = static_cast<const CActionFinishAct *>(element)->GetGameFile();
+        const std::string& next = static_cast<const CActionFinishAct*>(element)->GetGameFile();
         if (!vt::fs::IsSafeRelative(next) ||
             !vt::fs::FindNoCase(kDemoDir + "/" + vt::fs::NormalizePath(next)))
           problem(where, "no act file " + next);
       } else if (kind == "PlaySound") {
-        const auto *action = static_cast<const CActionPlaySound *>(element);
+        const auto* action = static_cast<const CActionPlaySound*>(element);
         if (action->GetSoundName().empty()) problem(where, "plays no sound");
       }
     }
@@ -513,10 +527,10 @@ TEST_P(DemoAct, EveryNameResolves) {
 
 TEST_F(DemoGame, TheActsUseEveryKindOfClipElement) {
   std::map<std::string, int> uses;
-  ForEachAct([&](const SActFile &) {
-    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+  ForEachAct([&](const SActFile&) {
+    ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       for (int i = 0; i < clip.GetElementCount(); ++i)
-        if (const CClipElement *element = clip.GetElement(i)) ++uses[element->GetKindName()];
+        if (const CClipElement* element = clip.GetElement(i)) ++uses[element->GetKindName()];
     });
   });
   const std::set<std::string> expected = {
@@ -527,7 +541,7 @@ TEST_F(DemoGame, TheActsUseEveryKindOfClipElement) {
       "SetPos",           "SetTechMap",     "SetTrigger",
       "SetVisible",       "ShowPicture",    "StorePos"};
   std::set<std::string> used;
-  for (const auto &[kind, count] : uses) used.insert(kind);
+  for (const auto& [kind, count] : uses) used.insert(kind);
   EXPECT_EQ(used, expected);
 }
 
@@ -536,35 +550,35 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
   std::set<std::string> fadeKinds, storeKinds, speech;
   int itemPairs = 0, references = 0, families = 0, digitVoices = 0, letterGroups = 0;
   int rulesWithLimits = 0, weightedGroups = 0, standardChances = 0;
-  ForEachAct([&](const SActFile &) {
-    for (const auto &location : game->m_pAct->GetLocations())
-      for (const auto &hotpoint : location->GetHotpoints())
-        for (const auto &rule : hotpoint->GetHotpointClips()) {
+  ForEachAct([&](const SActFile&) {
+    for (const auto& location : game->m_pAct->GetLocations())
+      for (const auto& hotpoint : location->GetHotpoints())
+        for (const auto& rule : hotpoint->GetHotpointClips()) {
           affectors.insert(rule->m_nAffector);
           if (rule->m_nMaxClicks != INT_MAX && rule->m_nRenew > 1) ++rulesWithLimits;
           std::map<std::string, int> groupSizes;
-          for (const auto &clip : rule->GetClips()) ++groupSizes[clip->GetN()];
-          for (const auto &[n, size] : groupSizes) weightedGroups += size > 1;
+          for (const auto& clip : rule->GetClips()) ++groupSizes[clip->GetN()];
+          for (const auto& [n, size] : groupSizes) weightedGroups += size > 1;
         }
     for (int c = 0; c < 2; ++c)
-      for (const auto &rule :
+      for (const auto& rule :
            (c ? game->m_pTevoHotpoint : game->m_pBramselHotpoint)->GetHotpointClips())
         characterActions[c].insert(rule->m_nAffector);
     for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
-      const CReaction *row = game->m_Inventory.GetReactions().GetRow(i);
+      const CReaction* row = game->m_Inventory.GetReactions().GetRow(i);
       itemPairs +=
           game->m_Inventory.GetItem(row->GetId1()) && game->m_Inventory.GetItem(row->GetId2());
     }
-    for (const auto &def : game->m_Animations) families += def->GetGroup() == "GROUP";
-    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+    for (const auto& def : game->m_Animations) families += def->GetGroup() == "GROUP";
+    ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       references += clip.IsReference();
       standardChances += clip.GetS() > 0;
       for (int i = 0; i < clip.GetElementCount(); ++i) {
-        const CClipElement *element = clip.GetElement(i);
+        const CClipElement* element = clip.GetElement(i);
         if (!element) continue;
         const std::string kind = element->GetKindName();
         if (kind == "ClipAnimation") {
-          const auto *animation = static_cast<const CClipAnimation *>(element);
+          const auto* animation = static_cast<const CClipAnimation*>(element);
           if (!animation->GetText().empty()) popups.insert(element->GetPopupKind());
           const std::string group = element->GetGroup();
           if (group == "1" && i + 1 < clip.GetElementCount() && clip.GetElement(i + 1) &&
@@ -575,19 +589,19 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
             std::isalpha(static_cast<unsigned char>(element->GetGroup()[0])))
           ++letterGroups;
         if (kind == "Fade")
-          fadeKinds.insert(static_cast<const CActionFade *>(element)->IsFadeIn() ? "in" : "out");
+          fadeKinds.insert(static_cast<const CActionFade*>(element)->IsFadeIn() ? "in" : "out");
         if (kind == "StorePos")
-          storeKinds.insert(static_cast<const CActionStorePos *>(element)->IsRestore() ? "restore"
-                                                                                       : "store");
+          storeKinds.insert(static_cast<const CActionStorePos*>(element)->IsRestore() ? "restore"
+                                                                                      : "store");
         if (kind == "PlaySound")
-          speech.insert(static_cast<const CActionPlaySound *>(element)->IsEffect() ? "effect"
-                                                                                   : "speech");
+          speech.insert(static_cast<const CActionPlaySound*>(element)->IsEffect() ? "effect"
+                                                                                  : "speech");
       }
     });
   });
   EXPECT_EQ(affectors, (std::set<int>{0, 1, 2, 3, 4, 5, 6}))
       << "exit, walk, hand, mouth, eye, move, item";
-  for (const auto &actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
+  for (const auto& actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
   EXPECT_EQ(popups, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fadeKinds, (std::set<std::string>{"in", "out"}));
   EXPECT_EQ(storeKinds, (std::set<std::string>{"store", "restore"}));
@@ -615,28 +629,28 @@ TEST_F(DemoGame, TheActsLeadFromThePrologueToTheEndOfTheGame) {
     Fresh();
     ASSERT_TRUE(Load(next)) << next;
     std::vector<std::tuple<std::string, int, bool>> triggers;
-    for (const auto &trigger : CGameState::GetInstance()->GetTriggers())
+    for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
       triggers.emplace_back(trigger->GetName(), trigger->GetId(), trigger->GetState());
     if (firstTriggers.empty()) firstTriggers = triggers;
     EXPECT_EQ(triggers, firstTriggers) << next << " declares other triggers than the prologue";
-    const CTrigger *hidemap = CGameState::GetInstance()->FindTrigger("hidemap");
+    const CTrigger* hidemap = CGameState::GetInstance()->FindTrigger("hidemap");
     ASSERT_NE(hidemap, nullptr);
     EXPECT_TRUE(hidemap->GetState()) << "the map opens once the story allows it";
-    const CTrigger *endgame = CGameState::GetInstance()->FindTrigger("endgame");
+    const CTrigger* endgame = CGameState::GetInstance()->FindTrigger("endgame");
     ASSERT_NE(endgame, nullptr);
 
     next.clear();
     endsTheGame = false;
-    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+    ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       for (int i = 0; i < clip.GetElementCount(); ++i) {
-        const CClipElement *element = clip.GetElement(i);
+        const CClipElement* element = clip.GetElement(i);
         if (!element) continue;
         const std::string kind = element->GetKindName();
         if (kind == "FinishAct")
           next =
-              vt::fs::NormalizePath(static_cast<const CActionFinishAct *>(element)->GetGameFile());
+              vt::fs::NormalizePath(static_cast<const CActionFinishAct*>(element)->GetGameFile());
         if (kind == "SetTrigger") {
-          const auto *set = static_cast<const CActionSetTrigger *>(element);
+          const auto* set = static_cast<const CActionSetTrigger*>(element);
           endsTheGame |= set->GetTriggerId() == endgame->GetId() && set->GetState();
         }
       }
@@ -650,60 +664,60 @@ TEST_F(DemoGame, TheActsLeadFromThePrologueToTheEndOfTheGame) {
 TEST_F(DemoGame, TheAssetsListNamesEverythingTheActsNeed) {
   const std::string assets = vt::test::ReadFile(kDemoDir + "/ASSETS.md");
   std::set<std::string> needed;
-  ForEachAct([&](const SActFile &file) {
+  ForEachAct([&](const SActFile& file) {
     const std::string act = file.actId;
     needed.insert("map_scr\\" + act + "\\mapconfig.xml");
-    for (const auto &location : game->m_pAct->GetLocations())
+    for (const auto& location : game->m_pAct->GetLocations())
       needed.insert("locations\\" + act + "\\" + location->GetName() + "\\" + location->GetName() +
                     ".xml");
-    for (const auto &def : game->m_Animations)
+    for (const auto& def : game->m_Animations)
       needed.insert("animations\\" + def->GetName() + "\\");
-    for (const auto &sfx : game->m_SoundEffects) needed.insert("Sounds\\Fx\\" + sfx->GetName());
-    for (const auto &item : game->m_Inventory.GetItems()) {
+    for (const auto& sfx : game->m_SoundEffects) needed.insert("Sounds\\Fx\\" + sfx->GetName());
+    for (const auto& item : game->m_Inventory.GetItems()) {
       needed.insert("Sounds\\Talks\\" + item->GetFileName());
       needed.insert("inventory_scr\\" + item->GetPicName());
       needed.insert(item->GetCursorName());
     }
-    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+    ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       for (int i = 0; i < clip.GetElementCount(); ++i) {
-        const CClipElement *element = clip.GetElement(i);
+        const CClipElement* element = clip.GetElement(i);
         if (!element) continue;
         const std::string kind = element->GetKindName();
         if (kind == "ClipAnimation") {
-          const auto *animation = static_cast<const CClipAnimation *>(element);
+          const auto* animation = static_cast<const CClipAnimation*>(element);
           if (!animation->GetVoice().empty())
             needed.insert("Sounds\\Talks\\" + animation->GetVoice());
           if (!animation->GetSfx().empty()) needed.insert("Sounds\\Fx\\" + animation->GetSfx());
         } else if (kind == "PlaySound") {
-          const auto *sound = static_cast<const CActionPlaySound *>(element);
+          const auto* sound = static_cast<const CActionPlaySound*>(element);
           needed.insert((sound->IsEffect() ? "Sounds\\Fx\\" : "Sounds\\Talks\\") +
                         sound->GetSoundName());
         } else if (kind == "ShowPicture") {
-          needed.insert("static\\" + static_cast<const CActionShowPicture *>(element)->GetFile());
+          needed.insert("static\\" + static_cast<const CActionShowPicture*>(element)->GetFile());
         } else if (kind == "SetTechMap") {
-          needed.insert(static_cast<const CActionSetTechMap *>(element)->GetFileName());
+          needed.insert(static_cast<const CActionSetTechMap*>(element)->GetFileName());
         }
       }
     });
   });
   std::vector<std::string> missing;
-  for (const auto &name : needed)
+  for (const auto& name : needed)
     if (assets.find(name) == std::string::npos) missing.push_back(name);
   EXPECT_TRUE(missing.empty()) << "not in ASSETS.md:\n" << Join(missing);
   // Every effect a clip plays is declared in the act's sound-effect table too.
-  ForEachAct([&](const SActFile &file) {
+  ForEachAct([&](const SActFile& file) {
     std::set<std::string> declared;
-    for (const auto &sfx : game->m_SoundEffects) declared.insert(sfx->GetName());
-    ForEachClip(*game, [&](const CClip &clip, const SClipSite &) {
+    for (const auto& sfx : game->m_SoundEffects) declared.insert(sfx->GetName());
+    ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       for (int i = 0; i < clip.GetElementCount(); ++i) {
-        const CClipElement *element = clip.GetElement(i);
+        const CClipElement* element = clip.GetElement(i);
         if (!element) continue;
         std::string effect;
         if (std::string(element->GetKindName()) == "ClipAnimation")
-          effect = static_cast<const CClipAnimation *>(element)->GetSfx();
+          effect = static_cast<const CClipAnimation*>(element)->GetSfx();
         else if (std::string(element->GetKindName()) == "PlaySound" &&
-                 static_cast<const CActionPlaySound *>(element)->IsEffect())
-          effect = static_cast<const CActionPlaySound *>(element)->GetSoundName();
+                 static_cast<const CActionPlaySound*>(element)->IsEffect())
+          effect = static_cast<const CActionPlaySound*>(element)->GetSoundName();
         if (!effect.empty()) EXPECT_EQ(declared.count(effect), 1u) << file.file << ": " << effect;
       }
     });
@@ -723,7 +737,7 @@ struct SStoryState {
   std::set<std::string> hidden;
   std::string location;
   std::string nextAct; // set once a clip finished the act
-  bool operator<(const SStoryState &o) const {
+  bool operator<(const SStoryState& o) const {
     return std::tie(triggers, hidden, location, nextAct) <
            std::tie(o.triggers, o.hidden, o.location, o.nextAct);
   }
@@ -731,31 +745,31 @@ struct SStoryState {
 
 class StoryWalk {
 public:
-  explicit StoryWalk(CGame &game) : m_game(game) {
-    const auto &triggers = CGameState::GetInstance()->GetTriggers();
+  explicit StoryWalk(CGame& game) : m_game(game) {
+    const auto& triggers = CGameState::GetInstance()->GetTriggers();
     for (size_t i = 0; i < triggers.size(); ++i) m_index[triggers[i]->GetId()] = i;
   }
 
   // The state after the act has loaded and its start location has been entered.
-  SStoryState Start(const std::vector<bool> &triggers) {
+  SStoryState Start(const std::vector<bool>& triggers) {
     SStoryState state;
     state.triggers = triggers;
-    for (const auto &location : m_game.m_pAct->GetLocations())
-      for (const auto &hotpoint : location->GetHotpoints())
+    for (const auto& location : m_game.m_pAct->GetLocations())
+      for (const auto& hotpoint : location->GetHotpoints())
         if (!hotpoint->m_bVisible) state.hidden.insert(vt::fs::ToLowerAscii(hotpoint->GetId()));
     Arrive(state, m_game.m_pAct->GetStartLocation()->GetName());
     return state;
   }
 
   // Every state one player action away.
-  std::vector<SStoryState> Moves(const SStoryState &state) {
+  std::vector<SStoryState> Moves(const SStoryState& state) {
     std::vector<SStoryState> next;
-    const CLogicLocation *here = m_game.m_pAct->FindLocation(state.location);
+    const CLogicLocation* here = m_game.m_pAct->FindLocation(state.location);
     if (!here) return next;
-    auto follow = [&](const CLogicHotpoint &hotpoint, const CLogicLocation *location) {
-      for (const auto &rule : hotpoint.GetHotpointClips()) {
+    auto follow = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
+      for (const auto& rule : hotpoint.GetHotpointClips()) {
         if (rule->m_nAffector == 6 && !Holds(state, rule->GetItemId())) continue;
-        for (const CClip *clip : Candidates(state, rule->GetClips())) {
+        for (const CClip* clip : Candidates(state, rule->GetClips())) {
           if (clip->IsReference())
             clip = location ? location->GetClip(clip->GetRefClipId()) : nullptr;
           if (!clip) continue;
@@ -765,22 +779,22 @@ public:
         }
       }
     };
-    for (const auto &hotpoint : here->GetHotpoints())
+    for (const auto& hotpoint : here->GetHotpoints())
       if (!state.hidden.count(vt::fs::ToLowerAscii(hotpoint->GetId()))) follow(*hotpoint, here);
     follow(*m_game.m_pBramselHotpoint, nullptr);
     follow(*m_game.m_pTevoHotpoint, nullptr);
     for (int i = 0; i < m_game.m_Inventory.GetReactions().GetRowCount(); ++i) {
-      const CReaction *row = m_game.m_Inventory.GetReactions().GetRow(i);
+      const CReaction* row = m_game.m_Inventory.GetReactions().GetRow(i);
       const bool word = CGame::ActionFromWord(row->GetId2()) != 6;
       if (!Holds(state, row->GetId1()) || (!word && !Holds(state, row->GetId2()))) continue;
-      if (CClip *clip = m_game.GetInvClip(row->GetClipId())) {
+      if (CClip* clip = m_game.GetInvClip(row->GetClipId())) {
         SStoryState after = state;
         Play(*clip, after);
         next.push_back(std::move(after));
       }
     }
     if (!Trigger(state, "hidemap"))
-      for (const auto &location : m_game.m_pAct->GetLocations())
+      for (const auto& location : m_game.m_pAct->GetLocations())
         if (location.get() != here && Trigger(state, location->GetName())) {
           SStoryState after = state;
           Arrive(after, location->GetName());
@@ -789,31 +803,31 @@ public:
     return next;
   }
 
-  bool Holds(const SStoryState &state, const std::string &itemId) const {
-    const CItem *item = m_game.m_Inventory.GetItem(itemId);
+  bool Holds(const SStoryState& state, const std::string& itemId) const {
+    const CItem* item = m_game.m_Inventory.GetItem(itemId);
     return item && m_index.count(item->GetTriggerId()) &&
            state.triggers[m_index.at(item->GetTriggerId())];
   }
-  bool Trigger(const SStoryState &state, const std::string &name) const {
-    const CTrigger *trigger = CGameState::GetInstance()->FindTrigger(name);
+  bool Trigger(const SStoryState& state, const std::string& name) const {
+    const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(name);
     return trigger && state.triggers[m_index.at(trigger->GetId())];
   }
 
 private:
-  void Apply(const SStoryState &state) {
-    const auto &triggers = CGameState::GetInstance()->GetTriggers();
+  void Apply(const SStoryState& state) {
+    const auto& triggers = CGameState::GetInstance()->GetTriggers();
     for (size_t i = 0; i < triggers.size(); ++i) triggers[i]->SetState(state.triggers[i]);
   }
-  void Set(SStoryState &state, const std::string &name, bool value) {
-    if (const CTrigger *trigger = CGameState::GetInstance()->FindTrigger(name))
+  void Set(SStoryState& state, const std::string& name, bool value) {
+    if (const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(name))
       state.triggers[m_index.at(trigger->GetId())] = value;
   }
 
   // The clips a rule could choose: those whose condition holds, else those without one.
-  std::vector<const CClip *> Candidates(const SStoryState &state, const CClipList &clips) {
+  std::vector<const CClip*> Candidates(const SStoryState& state, const CClipList& clips) {
     Apply(state);
-    std::vector<const CClip *> held, free;
-    for (const auto &clip : clips) {
+    std::vector<const CClip*> held, free;
+    for (const auto& clip : clips) {
       const int condition = m_game.EvaluateClipCondition(*clip);
       if (condition == 1) held.push_back(clip.get());
       if (condition == -1) free.push_back(clip.get());
@@ -821,18 +835,18 @@ private:
     return held.empty() ? free : held;
   }
 
-  void Arrive(SStoryState &state, const std::string &name) {
+  void Arrive(SStoryState& state, const std::string& name) {
     state.location = name;
     Apply(state);
-    const CClip *entry = nullptr;
+    const CClip* entry = nullptr;
     for (int i = 0; i < m_game.m_pChangeLoc->GetRowCount() && !entry; ++i) {
-      const CChangeLocItem *row = m_game.m_pChangeLoc->GetRow(i);
-      CConstraint *condition = m_game.GetConstraint(row->GetConstId());
+      const CChangeLocItem* row = m_game.m_pChangeLoc->GetRow(i);
+      CConstraint* condition = m_game.GetConstraint(row->GetConstId());
       if (EqualsNoCase(row->GetName(), name) && condition && condition->Evaluate())
         entry = m_game.GetLocClip(row->GetClipId());
     }
     if (entry && entry->IsReference()) {
-      const CLogicLocation *location = m_game.m_pAct->FindLocation(name);
+      const CLogicLocation* location = m_game.m_pAct->FindLocation(name);
       entry = location ? location->GetClip(entry->GetRefClipId()) : nullptr;
     }
     const bool visited = Trigger(state, name + "_visited");
@@ -841,16 +855,16 @@ private:
     if (entry) Play(*entry, state);
   }
 
-  void Play(const CClip &clip, SStoryState &state) {
+  void Play(const CClip& clip, SStoryState& state) {
     for (int i = 0; i < clip.GetElementCount() && state.nextAct.empty(); ++i) {
-      const CClipElement *element = clip.GetElement(i);
+      const CClipElement* element = clip.GetElement(i);
       const std::string kind = element ? element->GetKindName() : "";
       if (kind == "SetTrigger") {
-        const auto *set = static_cast<const CActionSetTrigger *>(element);
+        const auto* set = static_cast<const CActionSetTrigger*>(element);
         if (m_index.count(set->GetTriggerId()))
           state.triggers[m_index.at(set->GetTriggerId())] = set->GetState();
       } else if (kind == "SetVisible") {
-        const auto *set = static_cast<const CActionSetVisible *>(element);
+        const auto* set = static_cast<const CActionSetVisible*>(element);
         if (IsCharacter(set->GetTarget())) continue;
         const std::string id = vt::fs::ToLowerAscii(set->GetTarget());
         if (set->GetVisible())
@@ -858,15 +872,15 @@ private:
         else
           state.hidden.insert(id);
       } else if (kind == "ChangeLocation") {
-        Arrive(state, static_cast<const CActionChangeLocation *>(element)->GetTarget());
+        Arrive(state, static_cast<const CActionChangeLocation*>(element)->GetTarget());
       } else if (kind == "FinishAct") {
         state.nextAct =
-            vt::fs::NormalizePath(static_cast<const CActionFinishAct *>(element)->GetGameFile());
+            vt::fs::NormalizePath(static_cast<const CActionFinishAct*>(element)->GetGameFile());
       }
     }
   }
 
-  CGame &m_game;
+  CGame& m_game;
   std::map<int, size_t> m_index; // trigger id -> place in the list
 };
 
@@ -884,16 +898,16 @@ TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
     StoryWalk walk(*game);
     if (starts.empty()) {
       std::vector<bool> initial;
-      for (const auto &trigger : CGameState::GetInstance()->GetTriggers())
+      for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
         initial.push_back(trigger->GetState());
       starts.push_back(initial);
     }
     ASSERT_EQ(starts.front().size(), CGameState::GetInstance()->GetTriggers().size())
         << act << " declares other triggers than the act before";
-    for (const auto &item : game->m_Inventory.GetItems()) allItems.insert(item->GetId());
+    for (const auto& item : game->m_Inventory.GetItems()) allItems.insert(item->GetId());
     std::set<SStoryState> seen;
     std::vector<SStoryState> queue;
-    for (const auto &triggers : starts) queue.push_back(walk.Start(triggers));
+    for (const auto& triggers : starts) queue.push_back(walk.Start(triggers));
     std::set<std::vector<bool>> finished;
     std::string nextAct;
     while (!queue.empty() && !ended) {
@@ -901,7 +915,7 @@ TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
       queue.pop_back();
       if (!seen.insert(state).second) continue;
       ASSERT_LT(seen.size(), 200000u) << "the story has too many states to search";
-      for (const auto &item : game->m_Inventory.GetItems())
+      for (const auto& item : game->m_Inventory.GetItems())
         if (walk.Holds(state, item->GetId())) everHeld.insert(item->GetId());
       if (!state.nextAct.empty()) {
         finished.insert(state.triggers);
@@ -909,7 +923,7 @@ TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
         continue;
       }
       if (EqualsNoCase(state.location, "Koniec") && walk.Trigger(state, "endgame")) ended = true;
-      for (auto &next : walk.Moves(state)) queue.push_back(std::move(next));
+      for (auto& next : walk.Moves(state)) queue.push_back(std::move(next));
     }
     if (ended) break;
     ASSERT_FALSE(finished.empty()) << act << " can be neither finished nor won";
