@@ -8,6 +8,16 @@
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 
+// libvorbisfile 1.3.7 loses memory when opening a corrupt chained stream fails part-way
+// through its links (a serial-number list, and the half-read headers of the failing link:
+// vorbis_info_init and codebooks inside libvorbis). The same inputs leak with a plain C
+// program that only calls ov_open, ov_read and ov_clear, so the leak is in the system
+// libraries, not in our code; this target tells LeakSanitizer to ignore those two libraries
+// only (an allocation of ours never passes through them).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libvorbisfile.so\nleak:libvorbis.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool silenced = [] {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
