@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -119,17 +120,15 @@ void BM_CursorReadEveryAttribute(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorReadEveryAttribute)->Unit(benchmark::kMillisecond);
 
-// The median processor time of several runs, in seconds (processor time, so that other
-// programs running on the machine do not blur the ratio).
-template <typename Function> double MedianSeconds(Function&& function) {
-  std::vector<double> times;
-  for (int run = 0; run < 15; ++run) {
-    const std::clock_t start = std::clock();
-    benchmark::DoNotOptimize(function());
-    times.push_back(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double ProcessorSeconds(const std::function<long()>& function) {
+  const std::clock_t start = std::clock();
+  benchmark::DoNotOptimize(function());
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 } // namespace
@@ -146,11 +145,19 @@ int main(int argc, char** argv) {
     std::printf("the generated XML did not load\n");
     return 1;
   }
-  const double parser = MedianSeconds([&] { return ParseOnly(xml); });
-  const double cursor = MedianSeconds([&] { return ReadThroughCursor(xml); });
+  // Parser and cursor runs alternate, so both see the same load on the machine; the ratio is
+  // the median of the pairs' ratios (processor time).
+  std::vector<double> parserTimes, cursorTimes, ratios;
+  for (int pair = 0; pair < 21; ++pair) {
+    const double parser = ProcessorSeconds([&] { return static_cast<long>(ParseOnly(xml)); });
+    const double cursor = ProcessorSeconds([&] { return ReadThroughCursor(xml); });
+    parserTimes.push_back(parser);
+    cursorTimes.push_back(cursor);
+    ratios.push_back(cursor / parser);
+  }
   std::printf("XML: %.2f MB, %d elements; parser parse %.2f ms, cursor read of every attribute "
-              "%.2f ms; cursor/parser ratio %.2f (goal at most 3)\n",
-              static_cast<double>(xml.size()) / 1e6, kGroups * (kItemsPerGroup + 1), parser * 1e3,
-              cursor * 1e3, cursor / parser);
+              "%.2f ms (medians); cursor/parser ratio %.2f (goal at most 3)\n",
+              static_cast<double>(xml.size()) / 1e6, kGroups * (kItemsPerGroup + 1),
+              Median(parserTimes) * 1e3, Median(cursorTimes) * 1e3, Median(ratios));
   return 0;
 }

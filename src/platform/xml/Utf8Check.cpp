@@ -1,5 +1,6 @@
 #include "platform/xml/Utf8Check.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -37,6 +38,17 @@ std::string DeclaredEncoding(const char* data, size_t size) {
 size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
   size_t i = 0;
   while (i < size) {
+    // Eight plain ASCII bytes at a time (no high bit, no zero byte).
+    if (size - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      const uint64_t highBits = 0x8080808080808080ull;
+      const uint64_t hasZero = (word - 0x0101010101010101ull) & ~word & highBits;
+      if ((word & highBits) == 0 && hasZero == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const unsigned char lead = data[i];
     if (lead >= 0x01 && lead < 0x80) {
       ++i;

@@ -104,6 +104,39 @@ size_t OffsetOf(const pugi::xml_node& node) {
   return node.offset_debug() >= 0 ? static_cast<size_t>(node.offset_debug()) : 0;
 }
 
+// An element's attributes: none given twice, and (when asked) valid UTF-8. Names are compared
+// by their first byte before the whole name, which keeps the pairwise check cheap.
+bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& failure) {
+  constexpr int kCached = 32;
+  const char* names[kCached];
+  int count = 0;
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    const char* name = a.name();
+    if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(name))) {
+      failure.message = std::string("A character reference in attribute \"") + name + "\" of <" +
+                        element.name() + "> is not a valid character";
+      failure.offset = OffsetOf(element);
+      return false;
+    }
+    bool twice = false;
+    if (count < kCached) {
+      for (int i = 0; i < count && !twice; ++i)
+        twice = names[i][0] == name[0] && std::strcmp(names[i], name) == 0;
+      names[count++] = name;
+    } else {
+      for (pugi::xml_attribute b = element.first_attribute(); b != a && !twice; b = b.next_attribute())
+        twice = std::strcmp(b.name(), name) == 0;
+    }
+    if (twice) {
+      failure.message = std::string("Attribute \"") + name + "\" is given twice on <" +
+                        element.name() + ">";
+      failure.offset = OffsetOf(element);
+      return false;
+    }
+  }
+  return true;
+}
+
 // What the parser lets through but XML forbids: a second root element, an attribute written
 // twice on one element (a reader would silently see only the first), and - only possible when
 // the text holds character references - a reference to something that is no character (the
@@ -125,21 +158,7 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText,
       failure.offset = OffsetOf(current);
       return false;
     }
-    for (pugi::xml_attribute a = current.first_attribute(); a; a = a.next_attribute()) {
-      if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(a.name()))) {
-        failure.message = std::string("A character reference in attribute \"") + a.name() +
-                          "\" of <" + current.name() + "> is not a valid character";
-        failure.offset = OffsetOf(current);
-        return false;
-      }
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute()) {
-        if (std::strcmp(a.name(), b.name()) != 0) continue;
-        failure.message = std::string("Attribute \"") + a.name() + "\" is given twice on <" +
-                          current.name() + ">";
-        failure.offset = OffsetOf(current);
-        return false;
-      }
-    }
+    if (!CheckAttributes(current, checkText, failure)) return false;
     pugi::xml_node next = current.first_child();
     while (!next && current && current != root) {
       next = current.next_sibling();
