@@ -34,6 +34,7 @@ struct STimedEvent {
   CClipElement* target = nullptr; // not owned
   int last = 0;                   // the element is its clip's last
   int fired = 0;
+  unsigned run = 0;               // the clip run that made it (see CGame::GetClipRun)
 };
 
 class CGame : public CXmlSerializable {
@@ -113,6 +114,73 @@ public:
   std::string GetHotpointName(const std::string& id);
   bool IsMapHidden();
   bool IsEndGame();
+
+  // ==== player clicks, location entry, boredom and items (GamePlayer.cpp, GameEntry.cpp,
+  // GameItems.cpp) ====
+  // The player clicked the graphic hotpoint at hotpointIndex, or a character ("Tevo" or
+  // "Bramsel", ignoring case), with an action code and the held item's id (empty: none). Both
+  // do nothing while a clip runs.
+  void HotpointAction(int hotpointIndex, int action, const std::string& item);
+  void CharacterAction(const std::string& name, int action, const std::string& item);
+  // The scene's character of that name (its direction 1..8 into *direction), or null.
+  ISceneCharacter* FindCharacter(const std::string& name, int* direction = nullptr);
+  // The scene has loaded the location: runs its change-location clip, sets its visit triggers.
+  void OnEnterLocation(std::string name);
+  // Places (and turns) both characters for the pair (left, entered) or (entered, "NULL").
+  void PlaceCharacters(const std::string& source, const std::string& dest);
+  bool GetCharacterPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY);
+  void StorePositions();
+  void GetStoredPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY) const;
+  void SetCharacterPositions(int tevoX, int tevoY, int bramselX, int bramselY);
+  // The boredom clock: advanced every frame, restarted (0.0 draws a new interval) by clip
+  // steps, keys and loads.
+  void UpdateBoredom(float dt);
+  void SetIdleElapsed(float t);
+  void ResetIdleInterval();
+  CClip* GetRandomBoringBramselClip();
+  CClip* GetRandomBoringTevoClip(bool bramselVisible);
+  // Item use in the inventory screen: true when a reaction exists for the pair.
+  bool CombineItems(std::string a, std::string b);
+  bool UseItem(std::string item, int action);
+  void StopItemVoice();
+  // ==== end of player clicks, location entry, boredom and items ====
+
+  // ==== clip runner (ClipRunner.cpp) =======================================================
+  // Starts clip as the running clip (StartClip) and steps its first element; the result of
+  // CClip::Step (0: the clip ended at once or was dropped).
+  int RunClip(CClip* clip, int ctx);
+  // An element's completion (done = true), or the runner starting the next element of a
+  // together block (done = false). Returns the result of the step it makes, else 1.
+  int ContinueClip(int ctx, bool done);
+  // A completion that names the clip run it belongs to (GetClipRun when the request was
+  // made): one from an ended, dropped or aborted run is ignored.
+  int ContinueClip(int ctx, bool done, unsigned run);
+  // Changes whenever a clip starts, ends, is dropped or aborted.
+  unsigned GetClipRun() const { return m_nClipRun; }
+  // The end-of-clip work, nothing pending, no running clip.
+  void EndClip();
+  // Stops the running clip without its end-of-clip work (timed events dropped, nothing
+  // pending); the hotpoints it animated are forgotten. No running clip: nothing.
+  void AbortClip();
+  // A failed element: the clip stops with its end-of-clip work, so a skip cannot go on.
+  void DropClip();
+  void AddTimedEvent(CClipElement* element, int ctx, int last);
+  void UpdateTimedEvents(float dt);
+  void FireAllTimedEvents();
+  void ClearTimedEvents();
+  void AddAnimatingHotpoint(ISceneHotpoint* hotpoint);
+  void ReturnHotpointsToIdle();
+  void ResetCharactersToIdle();
+  void RestoreCharacterDirections();
+  // Skips the running clip: stops the sounds, then advances the timed events and the scene
+  // (updateScene, may be empty) by 0.03 s until the skip ends; after maxSteps the clip is
+  // dropped with a log line. Returns the steps made.
+  int SkipClip(void (*updateScene)(float dt, void* user), void* user, int maxSteps = 2000);
+  // The hotpoint a clip context names on the scene location; null when none.
+  ISceneHotpoint* GetClickedHotpoint(int ctx);
+  unsigned m_nClipRun = 0;
+  unsigned m_nTimedEventsGeneration = 0; // changes when the timed-event list is cleared
+  // ==== end of clip runner ===================================================================
 
   // ---- the loaded model (read directly by the other parts of the game)
   std::unique_ptr<CAct> m_pAct;
