@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "sound/SoundEngine.h"
@@ -190,7 +192,98 @@ void BM_SoundSoak(benchmark::State& state) {
               result.refusedPlays, result.refillMeanUs, result.refillMaxUs);
 }
 
+// The engine's lock is held for a whole refill pass, decoding included: the worst pass is
+// the one where all 16 streams (Ogg music here) write a half at once. Reported per pass.
+void BM_RefillPassSixteenOggStreams(benchmark::State& state) {
+  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  const std::vector<uint8_t> ogg = ReadAll(root / "data/demo/Sounds/Music/menu.ogg");
+  if (ogg.empty()) {
+    state.SkipWithError("no sample music");
+    return;
+  }
+  CSoundEngine engine;
+  engine.Init(nullptr, 2, {false, false});
+  std::vector<CRefPtr<CSoundBuffer>> streams;
+  for (int i = 0; i < kStreams; ++i) streams.push_back(engine.PlayStreaming(ogg, true, true, 0, 0, 0));
+  std::vector<int16_t> mix(size_t(kStepFrames) * 2);
+  double worstUs = 0;
+  for (auto _ : state) {
+    // Five 50 ms steps bring every stream's cursor into its other half; the pass after
+    // them writes 16 halves.
+    state.PauseTiming();
+    for (int step = 0; step < 5; ++step) {
+      engine.GetMixer()->Mix(mix.data(), kStepFrames);
+      if (step < 4) engine.RefillPass();
+    }
+    state.ResumeTiming();
+    const auto before = std::chrono::steady_clock::now();
+    engine.RefillPass();
+    worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(
+                                    std::chrono::steady_clock::now() - before).count());
+  }
+  state.counters["worst_pass_us"] = worstUs;
+  std::printf("refill pass writing 16 Ogg halves (0.25 s of 44.1 kHz stereo each): worst %.0f us\n",
+              worstUs);
+  streams.clear();
+  engine.Shutdown();
+}
+
+// The user-interface thread's side with the real threads running: 16 Ogg streams refilled
+// every 50 ms by the refill thread, an audio thread pulling the mix in real time, and the
+// game starting a short effect every 20 ms for 3 seconds. The time each play takes (decode,
+// register, start) is what a frame loses to sound.
+void BM_PlayLatencyWhileStreamsRefill(benchmark::State& state) {
+  const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path();
+  const std::vector<uint8_t> ogg = ReadAll(root / "data/demo/Sounds/Music/menu.ogg");
+  if (ogg.empty()) {
+    state.SkipWithError("no sample music");
+    return;
+  }
+  const std::vector<uint8_t> click = Wave(2, 44100, 0.05, 9);
+  std::vector<double> latenciesUs;
+  for (auto _ : state) {
+    CSoundEngine engine;
+    engine.Init(nullptr, 2, {false, true});
+    std::vector<CRefPtr<CSoundBuffer>> streams;
+    for (int i = 0; i < kStreams; ++i)
+      streams.push_back(engine.PlayStreaming(ogg, true, true, 0, 0, 0));
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+      std::vector<int16_t> mix(1024 * 2);
+      auto next = std::chrono::steady_clock::now();
+      while (!stop) {
+        engine.GetMixer()->Mix(mix.data(), 1024);
+        next += std::chrono::microseconds(1024 * 1000000 / 44100);
+        std::this_thread::sleep_until(next);
+      }
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+      const auto before = std::chrono::steady_clock::now();
+      engine.PlayStatic(click, false, false, -900, 0, 0);
+      latenciesUs.push_back(std::chrono::duration<double, std::micro>(
+                                std::chrono::steady_clock::now() - before).count());
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop = true;
+    audio.join();
+    streams.clear();
+    engine.Shutdown();
+  }
+  std::sort(latenciesUs.begin(), latenciesUs.end());
+  const double p50 = latenciesUs[latenciesUs.size() / 2];
+  const double p99 = latenciesUs[latenciesUs.size() * 99 / 100];
+  const double worst = latenciesUs.back();
+  state.counters["play_p50_us"] = p50;
+  state.counters["play_p99_us"] = p99;
+  state.counters["play_max_us"] = worst;
+  std::printf("effect play while 16 Ogg streams refill: p50 %.0f us, p99 %.0f us, max %.0f us "
+              "(%zu plays)\n", p50, p99, worst, latenciesUs.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_PlayLatencyWhileStreamsRefill)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefillPassSixteenOggStreams)->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoundSoak)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

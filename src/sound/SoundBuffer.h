@@ -12,9 +12,9 @@
 //
 // Threads: the owner's operations (Play, Stop, StopByCaller, SetVolume, IsPlaying, the
 // position and length queries) run on the user-interface thread without the engine's lock;
-// FadeStep, Refill and the engine's release check run on the engine's worker threads under
-// it. Each buffer has its own mutex over its decoder and its flags, so the two sides never
-// see a half-made change; it is taken after the engine's lock and before the mixer's, and a
+// FadeStep, Refill and the engine's release check run on the engine's worker threads.
+// Each buffer has its own mutex over its decoder and its flags, so the two sides never see a
+// half-made change; it is taken after the engine's lock and before the mixer's, and a
 // buffer never calls back into the engine.
 
 #include <atomic>

@@ -9,18 +9,21 @@
 //                           change, never while taking another lock or joining.
 //   2. m_soundMutex         the engine's mutex: the slot table and the one-shot list.
 //                           Plays take it to register and start a sound, ReleaseAll to empty
-//                           the tables, the workers for each pass.
+//                           the tables, the housekeeping for its whole pass, the refill only
+//                           to take a reference to each stream (it decodes after leaving it,
+//                           so a play never waits for 16 halves to be decoded).
 //   3. CSoundBuffer mutex   one per buffer: its decoder, stream state and pause mark. Buffer
-//                           operations take it on the user-interface thread without the
-//                           engine's mutex; the passes take it under the engine's mutex.
+//                           operations and refills take it without the engine's mutex; the
+//                           housekeeping and the plays take it under the engine's mutex.
 //                           A buffer never calls into the engine.
 //   4. the audio layer:     a mixer buffer's lock mutex, then the mixer lock (innermost).
 // The audio callback takes only the mixer lock, never frees a buffer and never waits on
 // anything else, so no cycle can form through it.
 //
 // Destruction: the last reference to a buffer may drop on the user-interface thread (the
-// engine has let go already, so no pass can reach it) or on the housekeeping thread under
-// the engine's mutex (nobody else holds it, so no operation is running on it); the
+// engine has let go already, so no pass can reach it), on the housekeeping thread under the
+// engine's mutex, or on the refill thread after a refill (the housekeeping let go of it
+// meanwhile); nobody else holds it then, so no operation is running on it, and the
 // destructor takes only the audio layer's locks.
 //
 // Shut-down sets the stop flag and wakes both workers through a condition variable, so it
@@ -270,9 +273,17 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, boo
 }
 
 void CSoundEngine::RefillPass() {
-  std::lock_guard lock(m_soundMutex);
-  for (auto& slot : m_streamSlots)
-    if (slot) slot->Refill(slot->GetLoop());
+  // The streams are taken under the engine's mutex and refilled after it is left, each under
+  // its own buffer mutex: decoding 16 halves takes milliseconds, and a play on the
+  // user-interface thread must not wait for it. The extra references keep each stream alive
+  // through its refill even if the housekeeping lets go of it meanwhile.
+  std::array<CRefPtr<CStreamingSoundBuffer>, kStreamSlotCount> streams;
+  {
+    std::lock_guard lock(m_soundMutex);
+    streams = m_streamSlots;
+  }
+  for (auto& stream : streams)
+    if (stream) stream->Refill(stream->GetLoop());
 }
 
 void CSoundEngine::HousekeepingPass() {
