@@ -174,6 +174,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("device: %s\n", app->m_szDeviceText.c_str());
+  const SDeviceSettingsPart& full = app->GetSettings().fullscreenPart;
+  if (full.deviceCombo)
+    std::printf("full screen: %dx%d at %d Hz (%s)\n", full.displayMode.width, full.displayMode.height,
+                full.displayMode.refreshRate,
+                full.displayMode.width == 800 && full.displayMode.height == 600 ? "the game's mode"
+                                                                                 : "desktop, letterboxed");
   const int toFull = options.frames / 4, toWindowed = options.frames / 2;
   const int loseAt = options.frames * 5 / 8, regainAt = loseAt + 3, checkAt = loseAt + 6;
   const int captureAt = options.frames - 2;
@@ -184,8 +190,12 @@ int main(int argc, char** argv) {
     if (events.quit || app->IsCloseRequested()) break;
     if (options.fullscreen && (pass == toFull || pass == toWindowed)) {
       const HRESULT hr = app->ToggleFullscreen();
-      std::printf("frame %d: %s -> %s (0x%08X)\n", pass, pass == toFull ? "windowed" : "full screen",
-                  app->m_bWindowed ? "windowed" : "full screen", unsigned(hr));
+      int windowW = 0, windowH = 0;
+      if (app->GetDevice()) app->GetDevice()->WindowSize(windowW, windowH);
+      const SRectI view = app->GetDevice() ? app->GetDevice()->GameViewport() : SRectI{};
+      std::printf("frame %d: %s -> %s (0x%08X), window %dx%d, picture %dx%d at (%d, %d)\n", pass,
+                  pass == toFull ? "windowed" : "full screen", app->m_bWindowed ? "windowed" : "full screen",
+                  unsigned(hr), windowW, windowH, view.Width(), view.Height(), view.left, view.top);
       ok = ok && Succeeded(hr);
     }
     if (pass == loseAt) {

@@ -37,8 +37,8 @@ TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
                               "\" --thumbnail \"" + thumbnail.string() + "\" > \"" + out.string() + "\" 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << vt::test::ReadFile(out);
   const std::string log = vt::test::ReadFile(out);
-  EXPECT_NE(log.find("windowed -> full screen (0x00000000)"), std::string::npos) << log;
-  EXPECT_NE(log.find("full screen -> windowed (0x00000000)"), std::string::npos) << log;
+  EXPECT_NE(log.find("windowed -> full screen (0x00000000), window "), std::string::npos) << log;
+  EXPECT_NE(log.find("full screen -> windowed (0x00000000), window 800x600, picture 800x600 at (0, 0)"), std::string::npos) << log;
   EXPECT_NE(log.find("device reset, textures restored"), std::string::npos) << log;
   EXPECT_NE(log.find("losses: 1, result: ok"), std::string::npos) << log;
 
