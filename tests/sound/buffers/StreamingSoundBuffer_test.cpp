@@ -295,3 +295,18 @@ TEST(BrokenStream, ABufferThatCannotBeRestoredGivesUpInsteadOfHanging) {
     EXPECT_TRUE(refill == 0 || refill == vt::audio::DSERR_BUFFERLOST) << refill;
   }
 }
+
+TEST(BrokenStream, AHalfThatCannotBeLockedStopsTheStreamInsteadOfLoopingOldAudio) {
+  vt::test::LogCapture log;
+  SBrokenStream broken(std::make_unique<CBrokenSoundFile>(4 * 44100, UINT32_MAX, 100));
+  // Somebody else holds the buffer's lock, so the refill cannot write its half.
+  void* part = nullptr;
+  uint32_t bytes = 0;
+  ASSERT_EQ(broken.stream->GetAudioBuffer()->Lock(0, 4, &part, &bytes, nullptr, nullptr, 0), 0);
+  const int steps = broken.Run(true, 100);
+  EXPECT_FALSE(broken.stream->IsPlaying());
+  EXPECT_EQ(steps, 5); // stopped at the first refill that had to write
+  EXPECT_TRUE(broken.stream->HasEnded());
+  EXPECT_EQ(log.Count("Could not lock half of the stream"), 1);
+  broken.stream->GetAudioBuffer()->Unlock(part, 0, nullptr, 0);
+}
