@@ -14,8 +14,9 @@
 // instructions, the DOCTYPE and whitespace-only text between elements make no nodes.
 // The predefined entities and character references are decoded; entities declared in a
 // DOCTYPE are never expanded (a reference to one stays in the text as written).
-// Beyond the parser's own checks, a second root element and an attribute given twice on one
-// element are parse errors too.
+// Beyond the parser's own checks, a second root element, an attribute given twice on one
+// element and a character reference to something that is not a character (a surrogate, or
+// beyond U+10FFFF) are parse errors too; so whatever parses also saves to text that parses.
 
 #include <cstddef>
 #include <filesystem>

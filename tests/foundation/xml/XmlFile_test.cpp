@@ -214,6 +214,7 @@ TEST_P(XmlFileBadInput, IsRefusedWithAClearLogLine) {
   vt::test::LogCapture log;
   CXmlFile file(path);
   EXPECT_EQ(file.Open(0, "Screen"), XML_PARSE_FAILED);
+  EXPECT_EQ(file.GetStatus(), XML_SUCCESS); // the cursor status keeps AddChild's result
   EXPECT_TRUE(log.Contains(path)) << path;
   EXPECT_TRUE(log.Contains(GetParam().reason)) << GetParam().reason;
   int x = 5;
