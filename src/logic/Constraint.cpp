@@ -1,12 +1,12 @@
 #include "logic/Constraint.h"
 
-#include <vector>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "logic/GameState.h"
-#include "logic/XmlSections.h"
 #include "logic/TableLog.h"
+#include "logic/XmlSections.h"
 
 // The expression language: tokens are read one character at a time into a growing word that
 // is acted on as soon as it equals "(", "t[", "true", "false", "not", "and", "or" or "=" (a lone
@@ -135,17 +135,21 @@ thread_local bool g_bParseBuffersBusy = false;
 
 class CParseBuffersLease {
 public:
-  CParseBuffersLease() : m_bOwn(g_bParseBuffersBusy) { g_bParseBuffersBusy = true; }
+  CParseBuffersLease() : m_bNested(g_bParseBuffersBusy) { g_bParseBuffersBusy = true; }
   ~CParseBuffersLease() {
-    if (!m_bOwn) {
-      g_ParseBuffers.levels.clear();
-      g_bParseBuffersBusy = false;
-    }
+    if (m_bNested) return;
+    g_ParseBuffers.levels.clear();
+    // An extraordinarily long expression does not keep its buffers for the rest of the run.
+    constexpr size_t kKeptEntries = 1 << 16;
+    if (g_ParseBuffers.closing.capacity() > kKeptEntries) std::vector<size_t>().swap(g_ParseBuffers.closing);
+    if (g_ParseBuffers.open.capacity() > kKeptEntries) std::vector<size_t>().swap(g_ParseBuffers.open);
+    if (g_ParseBuffers.levels.capacity() > kKeptEntries) std::vector<SLevel>().swap(g_ParseBuffers.levels);
+    g_bParseBuffersBusy = false;
   }
-  SParseBuffers& Get() { return m_bOwn ? m_Local : g_ParseBuffers; }
+  SParseBuffers& Get() { return m_bNested ? m_Local : g_ParseBuffers; }
 
 private:
-  bool m_bOwn;
+  bool m_bNested; // another parse holds the shared buffers
   SParseBuffers m_Local;
 };
 
@@ -375,7 +379,11 @@ bool CConstraint::EvaluateNode(const CExpressionNode* node) {
     else if (token == "or") values.push_back(leftValue || rightValue);
     else values.push_back(leftValue == rightValue);
   }
-  return !values.empty() && values.back();
+  const bool result = !values.empty() && values.back();
+  constexpr size_t kKeptFrames = 1 << 16; // an extraordinary tree does not keep its stack
+  if (frames.capacity() > kKeptFrames) std::vector<SFrame>().swap(frames);
+  if (values.capacity() > kKeptFrames) std::vector<bool>().swap(values);
+  return result;
 }
 
 bool CConstraint::GetTriggerState(const std::string& reference) { return TriggerStateOf(reference); }

@@ -295,7 +295,7 @@ bool Evaluate(const SNode* node) {
 } // namespace literal
 
 TEST_F(Conditions, AgreesWithTheLiteralRulesOnRandomExpressions) {
-  const char* const pieces[] = {"t[1]", "t[2]", "t[3]", "t[9]", "t[", "]", "(", ")", " ", "  ",
+  const char* const fragments[] = {"t[1]", "t[2]", "t[3]", "t[9]", "t[", "]", "(", ")", " ", "  ",
                                 "and", "or", "not", "=", "true", "false", "x", "\t", "AND",
                                 "t[x]", "t[ 2 ]", "t[3x]", "tr", "no", "(t[1]", ")(", "o"};
   std::mt19937 random(2024);
@@ -307,7 +307,7 @@ TEST_F(Conditions, AgreesWithTheLiteralRulesOnRandomExpressions) {
     std::string expression;
     const int count = 1 + static_cast<int>(random() % 12);
     for (int i = 0; i < count; ++i) {
-      expression += pieces[random() % std::size(pieces)];
+      expression += fragments[random() % std::size(fragments)];
       if (random() % 2) expression += ' ';
     }
     const std::string& states = allStates[random() % 8];
