@@ -372,6 +372,19 @@ int CXmlDocument::GetFloatAttribute(const std::string& name, float* value) {
   return m_status;
 }
 
+int CXmlDocument::GetFloatAttribute(const std::string& name, double* value) {
+  std::string text;
+  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  float scanned = 0.0f;
+  const SScan scan = vt::xmlscan::ScanFloat(text, scanned);
+  if (NeedsReport(text, scan))
+    ReportScan("CXmlDocument::GetFloatAttribute", name, m_current.Name(), Describe(), text, scan,
+               "a finite number");
+  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
+  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
+  return m_status;
+}
+
 int CXmlDocument::GetDoubleAttribute(const std::string& name, float* value) {
   return GetFloatAttribute(name, value);
 }

@@ -130,6 +130,8 @@ public:
   virtual int GetDoubleAttribute(const std::string& name, float* value); // same as GetFloat
   virtual int GetDoubleAttribute(const std::string& name, double* value);
   virtual int GetFloatAttribute(const std::string& name, float* value);
+  // For classes that keep a double: read as a float ("%f"), then widened.
+  int GetFloatAttribute(const std::string& name, double* value);
   virtual int GetIntAttribute(const std::string& name, int* value);     // "%d": "12abc" -> 12
   // The text with "&quot;" "&amp;" "&lt;" "&gt;" "&apos;" replaced, in that order, by the
   // characters they stand for (after the parser's own decoding: the file text

@@ -317,6 +317,9 @@ TEST_P(XmlCursorGetters, ScansLikeTheStoredFormsWithoutOverflow) {
     double wide = 77.0;
     EXPECT_EQ(m_file.GetDoubleAttribute(c.attribute, &wide), c.status);
     if (c.value < 1e38 && c.value > -1e38) EXPECT_DOUBLE_EQ(wide, c.value);
+    double widened = 77.0; // read as a float, kept in a double
+    EXPECT_EQ(m_file.GetFloatAttribute(c.attribute, &widened), c.status);
+    EXPECT_EQ(widened, static_cast<double>(static_cast<float>(c.value)));
   }
   CheckLog();
 }
