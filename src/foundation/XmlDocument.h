@@ -27,8 +27,9 @@
 //     doc->SetPosition(root);                                 // back where the section began
 // The items are visited in document order whatever their names (an item reader that must
 // skip strays checks GetTagName). SetPosition makes the next section's look-up independent of
-// how far the items went; a missing section (-1010) leaves the cursor where it was. GoToChild compares element names exactly (case-sensitive, as XPath
-// does); GoToChildNoCase ignores ASCII case. Neither changes the cursor when nothing matches.
+// how far the items went. GoToChild compares element names exactly (case-sensitive, as XPath
+// does); GoToChildNoCase ignores ASCII case. Neither moves the cursor when nothing matches
+// (-1010), so a missing section never shifts the ones after it.
 //
 // Statuses: see XmlStatus.h. Every operation returns 1 on success. The status is sticky:
 // GoToParent, EndElement and the base Close do not change it. Getters leave their output
