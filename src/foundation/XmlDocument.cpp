@@ -443,9 +443,9 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
   while (from < text.size()) {
     size_t blank = text.find(' ', from);
     const size_t end = blank == std::string::npos ? text.size() : blank;
-    const std::string_view piece(text.data() + from, end - from);
+    const std::string_view entry(text.data() + from, end - from);
     int scanned = 0;
-    const SScan scan = vt::xmlscan::ScanInt(piece, scanned);
+    const SScan scan = vt::xmlscan::ScanInt(entry, scanned);
     if (scan.result == EScan::NothingToScan) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
              "Attribute \"%s\" of <%s> in %s: empty entry at offset %zu of \"%s\" (numbers "
@@ -456,14 +456,14 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
     if (scan.result == EScan::NoValue) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
              "Attribute \"%s\" of <%s> in %s: entry \"%.*s\" is not a number and is skipped",
-             name.c_str(), m_current.Name(), Describe().c_str(), static_cast<int>(piece.size()),
-             piece.data());
+             name.c_str(), m_current.Name(), Describe().c_str(), static_cast<int>(entry.size()),
+             entry.data());
     } else {
       if (scan.clamped)
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
                "Attribute \"%s\" of <%s> in %s: entry \"%.*s\" is out of range and was clamped",
                name.c_str(), m_current.Name(), Describe().c_str(),
-               static_cast<int>(piece.size()), piece.data());
+               static_cast<int>(entry.size()), entry.data());
       list->push_back(scanned);
     }
     if (blank == std::string::npos) break;

@@ -117,7 +117,7 @@ public:
   // value of the form ("abc" for an int) leaves the output unchanged with status 1.
   // Numbers never overflow: an int beyond the int range is clamped to it (and logged); a
   // float beyond the float range is clamped; "nan" and "inf" are refused (output unchanged).
-  // Blank-separated ints. The list is emptied first; a piece that is not a number is skipped
+  // Blank-separated ints. The list is emptied first; an entry that is not a number is skipped
   // (and logged); two blanks in a row or a leading blank give -1004 and stop, keeping the
   // values read so far; one trailing blank is allowed. An empty text gives an empty list, 1.
   virtual int GetIntList(const std::string& name, CIntList* list);
