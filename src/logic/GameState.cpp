@@ -24,10 +24,6 @@ void CGameState::Release() {
   g_pGameState = nullptr;
 }
 
-void CGameState::Serialize(CXmlDocument* doc) { SerializeTriggers(doc); }
-
-void CGameState::DeSerialize(CXmlDocument* doc) { DeSerializeTriggers(doc); }
-
 int CGameState::ReadTriggers(CXmlDocument* doc, CTriggerList& triggers) {
   triggers.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Triggers");

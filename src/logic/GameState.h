@@ -19,6 +19,8 @@
 #include "foundation/XmlDocument.h"
 #include "logic/Trigger.h"
 
+struct SSavedGame;
+
 using CTriggerList = std::vector<std::unique_ptr<CTrigger>>;
 
 class CGameState : public CXmlSerializable {
@@ -27,10 +29,29 @@ public:
   // Destroys the object (and its triggers); the next GetInstance makes a new, empty one.
   static void Release();
 
-  // The saved game. For now: the trigger list ("Triggers", as SerializeTriggers and
-  // DeSerializeTriggers); the other sections of a save file join when saved games do.
+  // ---- the saved game (SavedGame.cpp)
+  // Writes the game to the save file path (replacing it atomically) and records in the saves
+  // map which game file was running. False, with a log line and nothing changed (the old save
+  // and the saves map stay as they were), when no act is loaded or a file cannot be written.
+  bool SaveGame(const std::string& path);
+  // Restores the game saved in path: finds its game file through the saves map, reloads that
+  // act when another one (or none) runs, replaces the triggers, restores the hotpoint states,
+  // then shows the saved location and places and turns the characters. The caller has ended
+  // any clip and cleared the game's location-entry flag. False, with a log line and the
+  // running game untouched, when the map has no entry, the file is missing or does not parse,
+  // or its act file cannot be loaded.
+  bool LoadGame(const std::string& path);
+  // Writes the five sections under the root the caller has opened.
   void Serialize(CXmlDocument* doc) override;
+  // Reads the sections and applies them to the loaded game model (triggers, hotpoint states)
+  // and to the saved-game record; the scene is not touched (LoadGame does that).
   void DeSerialize(CXmlDocument* doc) override;
+  void SerializeHotpointState(CXmlDocument* doc);
+  void DeSerializeHotpointState(CXmlDocument* doc);
+  // Applies a save read with ReadSavedGame (the part of DeSerialize after reading).
+  void ApplySavedGame(SSavedGame&& saved);
+  // The saves map's file: the resource folder + "/usermenu_scr/save/saves_map.xml".
+  static std::string SavesMapPath();
 
   // Replaces the trigger list with the "Triggers" section under the document's root
   // (ReadTriggers, then SetTriggers). A document without that section, or with an empty one,

@@ -1,0 +1,166 @@
+// The rules that run without a click: the change-location clip and the visit triggers when a
+// location has been entered, where the characters stand on arrival, the stored positions of
+// "storepos", and the boredom clips that play when nothing happens for a while.
+
+#include <cmath>
+
+#include "logic/ChangeLoc.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/LocationsPos.h"
+#include "logic/Random.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+// Turns a character at once, without the turn animation and without reporting: an invisible
+// character takes its new direction immediately, so it is hidden for the turn.
+void TurnAtOnce(ISceneCharacter* character, int direction) {
+  if (!character || direction < 1 || direction > 8) return;
+  const bool visible = character->IsVisible();
+  character->SetVisible(0);
+  character->TurnTo(direction, -1, 0);
+  character->SetVisible(visible ? 1 : 0);
+}
+
+// Truncates a boredom bound toward zero, kept within a day so the conversion is defined for
+// any value the settings hold (NaN counts as 0).
+int TruncateSeconds(float seconds) {
+  if (!(seconds > 0.0f)) return 0;
+  if (seconds > 86400.0f) return 86400;
+  return static_cast<int>(seconds);
+}
+
+} // namespace
+
+// ---- location entry -----------------------------------------------------------------------
+
+void CGame::OnEnterLocation(std::string name) {
+  std::string clipId;
+  if (m_pChangeLoc)
+    clipId = m_pChangeLoc->GetClipId(name, [this](const std::string& id) { return GetConstraint(id); });
+  CClip* clip = clipId.empty() ? nullptr : GetLocClip(clipId);
+  if (clip && clip->IsReference() && m_pAct) {
+    // A reference stands for the location's own clip of that id (null when it has none).
+    if (CLogicLocation* location = m_pAct->FindLocation(name))
+      clip = location->GetClip(clip->GetRefClipId());
+  }
+  if (clip) StartClip(clip, -1);
+
+  CGameState* state = CGameState::GetInstance();
+  if (CTrigger* visited = state->GetTrigger(name + "_visited")) {
+    if (!visited->GetState()) {
+      visited->SetState(true);
+    } else if (CTrigger* again = state->GetTrigger(name + "_multivisited")) {
+      again->SetState(true);
+    }
+  }
+  if (CTrigger* own = state->GetTrigger(name)) own->SetState(true);
+}
+
+// ---- placement ----------------------------------------------------------------------------
+
+void CGame::PlaceCharacters(const std::string& source, const std::string& dest) {
+  ISceneCharacter* tevo = FindCharacter("Tevo");
+  ISceneCharacter* bramsel = FindCharacter("Bramsel");
+  if (!tevo || !bramsel || !m_pLocationsPos) return;
+  int tevoX = 0, tevoY = 0, bramselX = 0, bramselY = 0;
+  std::string tevoDirection, bramselDirection;
+  if (!m_pLocationsPos->GetCharsPos(source, dest, tevoX, tevoY, bramselX, bramselY, tevoDirection,
+                                    bramselDirection))
+    return;
+  tevo->SetPosition(tevoX, tevoY);
+  bramsel->SetPosition(bramselX, bramselY);
+  if (!tevoDirection.empty()) TurnAtOnce(tevo, LetterToDirection(tevoDirection[0]));
+  if (!bramselDirection.empty()) TurnAtOnce(bramsel, LetterToDirection(bramselDirection[0]));
+}
+
+bool CGame::GetCharacterPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY) {
+  ISceneCharacter* tevo = FindCharacter("Tevo");
+  ISceneCharacter* bramsel = FindCharacter("Bramsel");
+  if (!tevo || !bramsel) return false;
+  tevoX = tevo->GetX();
+  tevoY = tevo->GetY();
+  bramselX = bramsel->GetX();
+  bramselY = bramsel->GetY();
+  return true;
+}
+
+void CGame::StorePositions() {
+  GetCharacterPositions(m_nStoredTevoX, m_nStoredTevoY, m_nStoredBramselX, m_nStoredBramselY);
+}
+
+void CGame::GetStoredPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY) const {
+  tevoX = m_nStoredTevoX;
+  tevoY = m_nStoredTevoY;
+  bramselX = m_nStoredBramselX;
+  bramselY = m_nStoredBramselY;
+}
+
+void CGame::SetCharacterPositions(int tevoX, int tevoY, int bramselX, int bramselY) {
+  ISceneCharacter* tevo = FindCharacter("Tevo");
+  ISceneCharacter* bramsel = FindCharacter("Bramsel");
+  if (!tevo || !bramsel) return;
+  tevo->SetPosition(tevoX, tevoY);
+  bramsel->SetPosition(bramselX, bramselY);
+}
+
+// ---- boredom ------------------------------------------------------------------------------
+
+void CGame::SetIdleElapsed(float t) {
+  m_fIdleElapsed = t;
+  if (t == 0.0f) ResetIdleInterval();
+}
+
+void CGame::ResetIdleInterval() {
+  const int draw = CRandom::Next();
+  const int base = TruncateSeconds(m_fBoredomMin);
+  const int span = TruncateSeconds(m_fBoredomMax) - base;
+  // Bounds less than a second apart (40 and 40, or 20 and 20.5) give the lower bound itself
+  // instead of a division by zero.
+  m_fIdleInterval = static_cast<float>(span >= 1 ? base + draw % span : base);
+}
+
+void CGame::UpdateBoredom(float dt) {
+  m_fIdleElapsed += dt;
+  if (m_pRunningClip) {
+    m_fIdleElapsed = 0.0f;
+    ResetIdleInterval();
+  }
+  if (!(m_fIdleInterval <= m_fIdleElapsed)) return; // not yet (or a NaN)
+
+  int tevoDirection = 0, bramselDirection = 0;
+  ISceneCharacter* tevo = FindCharacter("Tevo", &tevoDirection);
+  ISceneCharacter* bramsel = FindCharacter("Bramsel", &bramselDirection);
+  // Restored when the next clip ends, whichever clip that is.
+  m_nSavedTevoDirection = tevo ? tevoDirection : 0;
+  m_nSavedBramselDirection = bramsel ? bramselDirection : 0;
+
+  CClip* clip = nullptr;
+  if (bramsel) {
+    const bool bramselVisible = bramsel->IsVisible();
+    const int choice = bramselVisible ? CRandom::Next() % 2 : 0;
+    if (!(tevo && !tevo->IsVisible()))
+      clip = choice == 1 ? GetRandomBoringBramselClip() : GetRandomBoringTevoClip(bramselVisible);
+  } else {
+    clip = GetRandomBoringTevoClip(false);
+  }
+  if (clip) StartClip(clip, -1);
+  m_fIdleElapsed = 0.0f;
+  ResetIdleInterval();
+}
+
+CClip* CGame::GetRandomBoringBramselClip() {
+  if (m_BoringBramselClips.empty()) return nullptr;
+  return m_BoringBramselClips[static_cast<size_t>(CRandom::Next()) % m_BoringBramselClips.size()].get();
+}
+
+CClip* CGame::GetRandomBoringTevoClip(bool bramselVisible) {
+  if (m_BoringTevoClips.empty()) return nullptr;
+  CClip* clip = nullptr;
+  for (int draw = 0; draw < 100; ++draw) {
+    clip = m_BoringTevoClips[static_cast<size_t>(CRandom::Next()) % m_BoringTevoClips.size()].get();
+    if (clip && (bramselVisible || !clip->UsesBramsel())) return clip;
+  }
+  return clip;
+}

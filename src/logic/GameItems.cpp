@@ -1,0 +1,51 @@
+// Item use in the inventory screen: looking at an item plays its voice, and using an item on
+// another item (or an action on an item) runs the pair's reaction clip.
+
+#include "logic/Game.h"
+#include "platform/log/Loging.h"
+
+bool CGame::CombineItems(std::string a, std::string b) {
+  const CItem* itemA = m_Inventory.GetItem(a);
+  const CItem* itemB = m_Inventory.GetItem(b);
+  const int code = ActionFromWord(b); // 0..5 for an action word, 6 for anything else
+  if (!itemA) return false;
+  if (!itemB && code == 6) return false; // b is neither an item nor an action word
+  if (!itemA->IsActive()) return false;
+  if (code == 6 && !itemB->IsActive()) return false;
+
+  const std::string clipId = m_Inventory.GetReactionClipId(a, b);
+  if (clipId.empty()) return false;
+  CClip* clip = GetInvClip(clipId);
+  if (!clip) return true; // recognised; the miss is logged by the look-up
+
+  // The reaction runs inside this call while the screen holds the frame. Elements that finish
+  // at once carry it to its end within the start; an element that completes later (a walk, an
+  // animation, a fade) cannot complete here, so rather than stepping it again and again the
+  // clip is left as the ordinary running clip and goes on when that element reports.
+  CClip* saved = m_pRunningClip;
+  StartClip(clip, -1);
+  if (m_pRunningClip == clip) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::CombineItems",
+           "Inventory clip \"%s\" waits for an element that completes later; it goes on as the "
+           "running clip",
+           clipId.c_str());
+    return true;
+  }
+  m_pRunningClip = saved;
+  return true;
+}
+
+bool CGame::UseItem(std::string item, int action) {
+  const std::string word = WordFromAction(action);
+  if (action == 4 && !item.empty()) {
+    if (const CItem* found = m_Inventory.GetItem(item)) {
+      StopItemVoice();
+      m_ItemVoice = m_Services.sound ? m_Services.sound->PlayTalk(found->GetFileName()) : SoundHandle();
+    }
+  }
+  return CombineItems(item, word);
+}
+
+void CGame::StopItemVoice() {
+  if (m_ItemVoice && m_ItemVoice->IsPlaying()) m_ItemVoice->Stop();
+}

@@ -1,0 +1,518 @@
+// The saved game: writing the game state into a slot's file, and reading it back into the
+// running game. Reading first takes the whole file into an SSavedGame, so a file that is
+// missing, does not parse, or names an act that cannot be loaded changes nothing; every value
+// read is checked before the game or the scene sees it.
+
+#include "logic/SavedGame.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
+#include "logic/Game.h"
+#include "logic/SavesMap.h"
+#include "logic/TableLog.h"
+#include "logic/XmlSections.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+// Character positions and hotpoint offsets are location pixels; anything beyond this is not a
+// place in any location and is clamped (a hand-edited save must not reach the walk grid).
+constexpr int kMaxCoordinate = 16384;
+
+using vt::logic::LogDataProblem;
+
+// ---- reading --------------------------------------------------------------------------------
+
+void StandOn(CXmlDocument* doc, const vt::xml::Node& node) { doc->SetPosition({node, false}); }
+
+std::optional<std::string> ReadText(CXmlDocument* doc, const char* name) {
+  std::string value;
+  if (doc->GetStringAttribute(name, &value) != XML_SUCCESS) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ReadInt(CXmlDocument* doc, const char* name) {
+  std::string text;
+  if (doc->GetStringAttribute(name, &text) != XML_SUCCESS) return std::nullopt;
+  int value = 0;
+  if (vt::logic::ScanInt32(text, value) != vt::logic::EIdScan::Ok) {
+    LogDataProblem("ReadSavedGame", "Attribute \"%s\" (\"%s\") is not a number; ignored", name,
+                   text.c_str());
+    return std::nullopt;
+  }
+  return value;
+}
+
+SSavedHotpoint ReadHotpoint(CXmlDocument* doc, const vt::xml::Node& element) {
+  SSavedHotpoint hotpoint;
+  StandOn(doc, element);
+  hotpoint.id = ReadText(doc, "id").value_or("");
+  hotpoint.display = ReadText(doc, "display").value_or("");
+  hotpoint.idleAnim = ReadText(doc, "idleanim").value_or("");
+  hotpoint.offsetX = ReadInt(doc, "offset_x").value_or(0);
+  hotpoint.offsetY = ReadInt(doc, "offset_y").value_or(0);
+  hotpoint.depth = ReadInt(doc, "depth").value_or(-1);
+  for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    if (std::string(child.Name()) != "HotpointClip") {
+      LogDataProblem("ReadSavedGame", "Element <%s> in hotpoint \"%s\" is not a <HotpointClip>; skipped",
+                     child.Name(), hotpoint.id.c_str());
+      continue;
+    }
+    StandOn(doc, child);
+    SSavedHotpointClip clip;
+    clip.affector = ReadText(doc, "affector").value_or("");
+    clip.itemId = ReadText(doc, "item_id").value_or("");
+    clip.clicks = ReadInt(doc, "clicks").value_or(1);
+    hotpoint.clips.push_back(std::move(clip));
+  }
+  return hotpoint;
+}
+
+void ReadHotpoints(CXmlDocument* doc, const vt::xml::Node& section, SSavedGame& saved) {
+  for (vt::xml::Node child = section.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    const std::string name = child.Name();
+    if (name == "Location") {
+      StandOn(doc, child);
+      saved.locations.emplace_back();
+      saved.locations.back().techMap = ReadText(doc, "techmap");
+    } else if (name == "Hotpoint") {
+      if (saved.locations.empty()) {
+        LogDataProblem("ReadSavedGame", "A <Hotpoint> stands before the first <Location>; it is "
+                                        "taken as the first location's");
+        saved.locations.emplace_back();
+      }
+      saved.locations.back().hotpoints.push_back(ReadHotpoint(doc, child));
+    } else {
+      LogDataProblem("ReadSavedGame", "Element <%s> in <Hotpoints> is unknown; skipped", child.Name());
+    }
+  }
+}
+
+void ReadCharacters(CXmlDocument* doc, SSavedGame& saved) {
+  saved.tevoX = ReadInt(doc, "tevo_x");
+  saved.tevoY = ReadInt(doc, "tevo_y");
+  saved.bramselX = ReadInt(doc, "bramsel_x");
+  saved.bramselY = ReadInt(doc, "bramsel_y");
+  saved.tevoVisible = ReadInt(doc, "tevo_visible");
+  saved.bramselVisible = ReadInt(doc, "bramsel_visible");
+  saved.tevoDirection = ReadInt(doc, "tevo_direction");
+  saved.bramselDirection = ReadInt(doc, "bramsel_direction");
+}
+
+// ---- checking -------------------------------------------------------------------------------
+
+int Clamp(int value, int low, int high, const char* what) {
+  const int clamped = std::clamp(value, low, high);
+  if (clamped != value)
+    LogDataProblem("CGameState::DeSerialize", "Saved %s %d is out of range; %d is used", what, value,
+                   clamped);
+  return clamped;
+}
+
+// A name the scene will look up in the location's folder: a plain file or animation name.
+bool IsPlainName(const std::string& name) {
+  return name.empty() || (vt::fs::IsSafeRelative(name) && name.find_first_of("/\\") == std::string::npos);
+}
+
+int CheckDirection(int direction, const char* who) {
+  if (direction >= 0 && direction <= 8) return direction;
+  LogDataProblem("CGameState::DeSerialize", "Saved direction %d of %s is not 1 to 8; the character is not turned",
+                 direction, who);
+  return 0;
+}
+
+void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved) {
+  hotpoint.m_bVisible = saved.display.empty();
+  if (IsPlainName(saved.idleAnim)) {
+    hotpoint.m_strIdleAnimation = saved.idleAnim;
+  } else {
+    LogDataProblem("CGameState::DeSerializeHotpointState",
+                   "Saved idle animation \"%s\" of hotpoint \"%s\" is not a plain name; ignored",
+                   saved.idleAnim.c_str(), saved.id.c_str());
+    hotpoint.m_strIdleAnimation.clear();
+  }
+  hotpoint.m_nOffsetX = Clamp(saved.offsetX, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
+  hotpoint.m_nOffsetY = Clamp(saved.offsetY, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
+  hotpoint.m_nDepth = saved.depth < -1 ? Clamp(saved.depth, -1, INT_MAX, "hotpoint depth") : saved.depth;
+  for (const auto& clip : hotpoint.GetHotpointClips())
+    if (clip) clip->m_nClickCounter = 1;
+  for (const SSavedHotpointClip& entry : saved.clips) {
+    CHotpointClip* clip = hotpoint.GetHotpointClip(CGame::ActionFromWord(entry.affector), entry.itemId);
+    if (!clip) continue; // the look-up logs the miss
+    // A counter beyond MAXCLICKS (or below 1) would never come back to the clips written.
+    const int high = std::max(1, clip->m_nMaxClicks);
+    clip->m_nClickCounter = Clamp(entry.clicks, 1, high, "click counter");
+  }
+}
+
+void ApplyLocations(const std::vector<SSavedLocation>& saved) {
+  CGame* game = CGame::GetInstance();
+  if (!game->m_pAct) return;
+  size_t next = 0;
+  for (const auto& location : game->m_pAct->GetLocations()) {
+    if (!location) continue;
+    if (next >= saved.size()) return; // the rest keep their states
+    const SSavedLocation& entry = saved[next++];
+    if (entry.techMap) {
+      if (IsPlainName(*entry.techMap)) location->m_strTechMap = *entry.techMap;
+      else
+        LogDataProblem("CGameState::DeSerializeHotpointState",
+                       "Saved technical map \"%s\" of location \"%s\" is not a plain name; ignored",
+                       entry.techMap->c_str(), location->GetName().c_str());
+    }
+    for (const SSavedHotpoint& hotpoint : entry.hotpoints) {
+      CLogicHotpoint* target = location->FindHotpoint(hotpoint.id);
+      if (!target) {
+        LogDataProblem("CGameState::DeSerializeHotpointState",
+                       "Saved hotpoint \"%s\" is not in location \"%s\"; skipped",
+                       hotpoint.id.c_str(), location->GetName().c_str());
+        continue;
+      }
+      ApplyHotpoint(*target, hotpoint);
+    }
+  }
+  if (next < saved.size())
+    LogDataProblem("CGameState::DeSerializeHotpointState",
+                   "The save holds %d locations, the act %d; the extra ones are skipped",
+                   static_cast<int>(saved.size()), static_cast<int>(next));
+}
+
+void CopyScreenIntoModel() {
+  CGame* game = CGame::GetInstance();
+  ISceneLocation* scene = game->m_pLocation;
+  if (!scene) return;
+  for (int i = 0; i < scene->GetHotpointCount(); ++i) {
+    ISceneHotpoint* graphic = scene->GetHotpoint(i);
+    if (!graphic) continue;
+    if (CLogicHotpoint* hotpoint = game->GetHotpoint(graphic->GetId())) {
+      hotpoint->m_nOffsetX = graphic->GetOffsetX();
+      hotpoint->m_nOffsetY = graphic->GetOffsetY();
+      hotpoint->m_nDepth = graphic->GetDepth();
+    }
+  }
+}
+
+std::string ResourceFolder() { return CResourcePacks::GetInstance()->GetPath(); }
+
+} // namespace
+
+// ---- the file's reader ------------------------------------------------------------------------
+
+void ReadSavedGame(CXmlDocument* doc, SSavedGame& saved) {
+  saved = SSavedGame();
+  const CXmlDocument::SPosition start = doc->GetPosition();
+  CGameState::ReadTriggers(doc, saved.triggers);
+  const vt::xml::Node root = start.element;
+  if (!root.IsNull()) {
+    if (vt::xml::Node section = root.ChildElement("Hotpoints"); !section.IsNull())
+      ReadHotpoints(doc, section, saved);
+    if (vt::xml::Node act = root.ChildElement("CurrentAct"); !act.IsNull()) {
+      StandOn(doc, act);
+      saved.actId = ReadText(doc, "id");
+      saved.actPath = ReadText(doc, "ActPath");
+    }
+    if (vt::xml::Node location = root.ChildElement("CurrentLocation"); !location.IsNull()) {
+      StandOn(doc, location);
+      saved.location = ReadText(doc, "name");
+    }
+    if (vt::xml::Node characters = root.ChildElement("CharactersPos"); !characters.IsNull()) {
+      StandOn(doc, characters);
+      ReadCharacters(doc, saved);
+    }
+  }
+  doc->SetPosition(start);
+}
+
+std::string SavesMapKey(const std::string& path, const std::string& resourceFolder) {
+  std::string key = vt::fs::ToLowerAscii(path);
+  const std::string folder = vt::fs::ToLowerAscii(resourceFolder);
+  if (folder.empty()) return key; // removing "" would never end
+  for (size_t at = key.find(folder); at != std::string::npos; at = key.find(folder, at))
+    key.erase(at, folder.size());
+  return key;
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+void CGameState::Serialize(CXmlDocument* doc) {
+  CGame* game = CGame::GetInstance();
+  SerializeTriggers(doc);
+  SerializeHotpointState(doc);
+
+  doc->AddChild("CurrentAct");
+  m_strActId = game->m_strActId;
+  doc->SetStringAttribute("id", m_strActId);
+  doc->SetStringAttribute("ActPath", game->m_strGamePath);
+  doc->GoToParent();
+
+  doc->AddChild("CurrentLocation");
+  if (game->m_pLocation) m_strCurrentLocation = game->m_pLocation->GetName();
+  doc->SetStringAttribute("name", m_strCurrentLocation);
+  doc->GoToParent();
+
+  doc->AddChild("CharactersPos");
+  m_nTevoX = m_nTevoY = m_nBramselX = m_nBramselY = 0;
+  int tevoVisible = 0, bramselVisible = 0;
+  if (game->m_pLocation) {
+    ISceneCharacter* tevo = game->FindCharacter("Tevo", &m_nTevoDirection);
+    ISceneCharacter* bramsel = game->FindCharacter("Bramsel", &m_nBramselDirection);
+    if (tevo && bramsel) {
+      m_nTevoX = tevo->GetX();
+      m_nTevoY = tevo->GetY();
+      m_nBramselX = bramsel->GetX();
+      m_nBramselY = bramsel->GetY();
+      tevoVisible = tevo->IsVisible() ? 1 : 0;
+      bramselVisible = bramsel->IsVisible() ? 1 : 0;
+    }
+  }
+  doc->SetIntAttribute("tevo_x", m_nTevoX);
+  doc->SetIntAttribute("tevo_y", m_nTevoY);
+  doc->SetIntAttribute("bramsel_x", m_nBramselX);
+  doc->SetIntAttribute("bramsel_y", m_nBramselY);
+  doc->SetIntAttribute("tevo_visible", tevoVisible);
+  doc->SetIntAttribute("bramsel_visible", bramselVisible);
+  doc->SetIntAttribute("tevo_direction", m_nTevoDirection);
+  doc->SetIntAttribute("bramsel_direction", m_nBramselDirection);
+  doc->GoToParent();
+}
+
+void CGameState::SerializeHotpointState(CXmlDocument* doc) {
+  doc->AddChild("Hotpoints");
+  CopyScreenIntoModel();
+  CGame* game = CGame::GetInstance();
+  if (game->m_pAct) {
+    for (const auto& location : game->m_pAct->GetLocations()) {
+      if (!location) continue;
+      doc->AddChild("Location");
+      doc->SetStringAttribute("techmap", location->m_strTechMap);
+      doc->GoToParent();
+      for (const auto& hotpoint : location->GetHotpoints()) {
+        if (!hotpoint) continue;
+        doc->AddChild("Hotpoint");
+        doc->SetStringAttribute("id", hotpoint->GetId());
+        if (!hotpoint->m_bVisible) doc->SetTextAttribute("display", "invisible");
+        if (!hotpoint->m_strIdleAnimation.empty())
+          doc->SetStringAttribute("idleanim", hotpoint->m_strIdleAnimation);
+        doc->SetIntAttribute("offset_x", hotpoint->m_nOffsetX);
+        doc->SetIntAttribute("offset_y", hotpoint->m_nOffsetY);
+        doc->SetIntAttribute("depth", hotpoint->m_nDepth);
+        for (const auto& clip : hotpoint->GetHotpointClips()) {
+          if (!clip || clip->m_nClickCounter == 1) continue;
+          doc->AddChild("HotpointClip");
+          doc->SetStringAttribute("affector", CGame::WordFromAction(clip->m_nAffector));
+          doc->SetStringAttribute("item_id", clip->GetItemId());
+          doc->SetIntAttribute("clicks", clip->m_nClickCounter);
+          doc->GoToParent();
+        }
+        doc->GoToParent();
+      }
+    }
+  }
+  doc->GoToParent();
+}
+
+// ---- reading into the game ----------------------------------------------------------------------
+
+void CGameState::DeSerialize(CXmlDocument* doc) {
+  SSavedGame saved;
+  ReadSavedGame(doc, saved);
+  ApplySavedGame(std::move(saved));
+}
+
+void CGameState::ApplySavedGame(SSavedGame&& saved) {
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerialize", "triggers count (%d)",
+         static_cast<int>(saved.triggers.size()));
+  SetTriggers(std::move(saved.triggers));
+  ApplyLocations(saved.locations);
+  if (saved.actId) m_strActId = *saved.actId;
+  if (saved.actPath) m_strActPath = *saved.actPath;
+  if (saved.location) m_strCurrentLocation = *saved.location;
+  const auto position = [](const std::optional<int>& value, int& field) {
+    if (value) field = Clamp(*value, 0, kMaxCoordinate, "character position");
+  };
+  position(saved.tevoX, m_nTevoX);
+  position(saved.tevoY, m_nTevoY);
+  position(saved.bramselX, m_nBramselX);
+  position(saved.bramselY, m_nBramselY);
+  m_nTevoVisible = saved.tevoVisible.value_or(1) != 0 ? 1 : 0;
+  m_nBramselVisible = saved.bramselVisible.value_or(1) != 0 ? 1 : 0;
+  if (saved.tevoDirection) m_nTevoDirection = CheckDirection(*saved.tevoDirection, "Tevo");
+  if (saved.bramselDirection) m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
+}
+
+void CGameState::DeSerializeHotpointState(CXmlDocument* doc) {
+  SSavedGame saved;
+  const vt::xml::Node root = doc->GetPosition().element;
+  if (!root.IsNull())
+    if (vt::xml::Node section = root.ChildElement("Hotpoints"); !section.IsNull()) {
+      const CXmlDocument::SPosition start = doc->GetPosition();
+      ReadHotpoints(doc, section, saved);
+      doc->SetPosition(start);
+    }
+  ApplyLocations(saved.locations);
+}
+
+std::string CGameState::SavesMapPath() {
+  return ResourceFolder() + "/usermenu_scr/save/saves_map.xml";
+}
+
+// ---- save and load ------------------------------------------------------------------------------
+
+namespace {
+
+// Puts the restored states of the location on screen onto its graphic hotpoints.
+void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
+  CLogicLocation* location = game->m_pAct ? game->m_pAct->FindLocation(scene->GetName()) : nullptr;
+  if (!location) return;
+  for (const auto& hotpoint : location->GetHotpoints()) {
+    if (!hotpoint) continue;
+    ISceneHotpoint* graphic = scene->GetHotpointById(hotpoint->GetId());
+    if (!graphic) continue;
+    if (!hotpoint->m_strIdleAnimation.empty()) graphic->SetIdleAnimation(hotpoint->m_strIdleAnimation);
+    graphic->SetOffset(hotpoint->m_nOffsetX, hotpoint->m_nOffsetY);
+    graphic->SetVisible(hotpoint->m_bVisible);
+    if (hotpoint->m_nDepth != -1) graphic->SetDepth(hotpoint->m_nDepth);
+  }
+}
+
+// Ends whatever clip ran in the game that the load replaces; its timed events and the
+// hotpoints it made play name elements and hotpoints of that game.
+void ForgetRunningClip(CGame* game) {
+  game->m_pRunningClip = nullptr;
+  game->m_nPending = 0;
+  game->m_TimedEvents.clear();
+  game->m_AnimatingHotpoints.clear();
+}
+
+} // namespace
+
+bool CGameState::SaveGame(const std::string& path) {
+  CGame* game = CGame::GetInstance();
+  if (!game->m_pAct) {
+    LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"", path.c_str());
+    return false;
+  }
+  // The slot's old file is kept in memory until the saves map is written too, so a failure
+  // there can put it back: a save either happens whole or not at all.
+  std::vector<char> oldSave;
+  const bool hadOldSave = vt::fs::ReadWholeFile(path, oldSave);
+
+  CXmlFile file(path);
+  if (file.Open(1, "Game") != XML_SUCCESS) {
+    LogDataProblem("CGameState::SaveGame", "Could not start the save \"%s\"", path.c_str());
+    return false;
+  }
+  Serialize(&file);
+  if (file.Close() != XML_SUCCESS) { // written atomically: the old file is still whole
+    LogDataProblem("CGameState::SaveGame", "Could not write the save \"%s\"; the old one is kept",
+                   path.c_str());
+    return false;
+  }
+
+  CSavesMap* map = CSavesMap::GetInstance();
+  const std::map<std::string, std::string> before = map->GetPairs();
+  const std::string folder = ResourceFolder();
+  map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->m_strGamePath, folder));
+  if (map->SaveFile(SavesMapPath())) return true;
+
+  LogDataProblem("CGameState::SaveGame",
+                 "Could not write the saves map \"%s\"; the save \"%s\" is taken back",
+                 SavesMapPath().c_str(), path.c_str());
+  map->Clear();
+  for (const auto& [key, value] : before) map->SetSaveName(key, value);
+  std::error_code ignored;
+  if (hadOldSave) vt::fs::WriteFileAtomically(path, oldSave.data(), oldSave.size());
+  else std::filesystem::remove(path, ignored);
+  return false;
+}
+
+bool CGameState::LoadGame(const std::string& path) {
+  CGame* game = CGame::GetInstance();
+  const std::string folder = ResourceFolder();
+  std::string value;
+  if (!CSavesMap::GetInstance()->GetSaveName(SavesMapKey(path, folder), value)) {
+    LogDataProblem("CGameState::LoadGame", "The saves map has no entry for \"%s\"; nothing is loaded",
+                   path.c_str());
+    return false;
+  }
+
+  // The whole file is read and parsed before anything changes.
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) {
+    LogDataProblem("CGameState::LoadGame", "Could not read the save \"%s\"; nothing is loaded", path.c_str());
+    return false;
+  }
+  CXmlFile file;
+  if (file.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "Game") != XML_SUCCESS) {
+    LogDataProblem("CGameState::LoadGame", "The save \"%s\" does not parse; nothing is loaded", path.c_str());
+    return false;
+  }
+  SSavedGame saved;
+  ReadSavedGame(&file, saved);
+
+  // The act file: the resource folder and the saves map's (lower-case) value, found ignoring
+  // case on disk. The act the save names is loaded from it when another act, or another
+  // file, runs; a file or act that cannot be loaded leaves the running game as it is.
+  std::string gameXml = folder + value;
+  if (auto found = vt::fs::FindNoCase(gameXml)) gameXml = found->string();
+  const std::string actId = saved.actId.value_or("");
+  const bool reload = !game->m_pAct || !vt::fs::EqualsNoCase(gameXml, game->m_strGamePath) ||
+                      (!actId.empty() && !vt::fs::EqualsNoCase(actId, game->m_strActId));
+  if (reload && !game->LoadGameXml(gameXml, actId, false)) {
+    LogDataProblem("CGameState::LoadGame",
+                   "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",
+                   actId.c_str(), gameXml.c_str(), path.c_str());
+    return false;
+  }
+
+  ForgetRunningClip(game);
+  ApplySavedGame(std::move(saved));
+
+  if (ISceneLocation* scene = game->m_pLocation) {
+    bool changed = false;
+    if (scene->GetName() != m_strCurrentLocation) {
+      if (game->m_pAct->FindLocation(m_strCurrentLocation)) {
+        // No entry clip and no visit triggers; the departing location keeps the states just
+        // read (its on-screen states are not copied back over them).
+        const bool entryClips = game->m_bRunEntryClips;
+        game->m_bRunEntryClips = false;
+        changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation, 0, 0, -1, 1) >= 0;
+        game->m_bRunEntryClips = entryClips;
+        if (!changed)
+          LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
+                         m_strCurrentLocation.c_str());
+      } else {
+        LogDataProblem("CGameState::LoadGame",
+                       "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
+                       "the location on screen stays",
+                       path.c_str(), m_strCurrentLocation.c_str(), game->m_strActId.c_str());
+      }
+    }
+    if (!changed) ApplyStatesInPlace(game, scene);
+    game->SetCharacterPositions(m_nTevoX, m_nTevoY, m_nBramselX, m_nBramselY);
+    ISceneCharacter* tevo = game->FindCharacter("Tevo");
+    ISceneCharacter* bramsel = game->FindCharacter("Bramsel");
+    if (tevo && bramsel) {
+      if (m_nTevoDirection > 0 && m_nBramselDirection > 0) {
+        tevo->SetVisible(0);
+        bramsel->SetVisible(0);
+        tevo->TurnTo(m_nTevoDirection, -1, 0);
+        bramsel->TurnTo(m_nBramselDirection, -1, 0);
+      }
+      tevo->SetVisible(m_nTevoVisible);
+      bramsel->SetVisible(m_nBramselVisible);
+    }
+  }
+  game->SetIdleElapsed(0.0f);
+  return true;
+}
