@@ -59,6 +59,10 @@ public:
   void SetChoice(const std::string& constraintId, const std::string& n, int s, int g, int bigG);
   void SetId(const std::string& id) { m_strId = id; }
 
+  // Plays the element at the index and, through its completion, the following ones (the
+  // clip runner, ClipRunner.cpp). 0 when the clip ended or was dropped, else non-zero.
+  int Step(int ctx);
+
   // The runner's state (the clip runner reads and writes them).
   int m_nIndex = 0;
   bool m_bWait = false;

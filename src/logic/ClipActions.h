@@ -1,7 +1,7 @@
 #pragma once
 // The 17 clip actions, built from a "ClipAction" element of the game XML by the keyword in
 // its "name" (the dispatch below). Each class keeps the fields its parameters give; what an
-// action does when played comes with the clip runner, behind `CClipElement::Play`.
+// action does when played is in ClipActionsPlay.cpp.
 //
 // Every constructor takes first the element's "actionID" and "name" texts.
 
@@ -17,6 +17,7 @@ public:
   CActionChangeLocation(const std::string& id, const std::string& name, const std::string& target);
   const std::string& GetTarget() const { return m_strTarget; }
   const char* GetKindName() const override { return "ChangeLocation"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strTarget;
@@ -28,6 +29,7 @@ public:
   CActionFade(const std::string& id, const std::string& name, const std::string& params);
   int IsFadeIn() const { return m_nFadeIn; }
   const char* GetKindName() const override { return "Fade"; }
+  int Play(int ctx) override;
 
 private:
   int m_nFadeIn = 0;
@@ -40,6 +42,7 @@ public:
   // The file as the data names it (relative to the resource folder).
   const std::string& GetGameFile() const { return m_strGameFile; }
   const char* GetKindName() const override { return "FinishAct"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strGameFile;
@@ -61,6 +64,7 @@ public:
   CActionGoTo(const std::string& id, const std::string& name, const std::string& target);
   const SMoveTarget& GetTarget() const { return m_Target; }
   const char* GetKindName() const override { return "GoTo"; }
+  int Play(int ctx) override;
 
 private:
   SMoveTarget m_Target;
@@ -72,6 +76,7 @@ public:
   CActionTurnTo(const std::string& id, const std::string& name, const std::string& target);
   const SMoveTarget& GetTarget() const { return m_Target; }
   const char* GetKindName() const override { return "TurnTo"; }
+  int Play(int ctx) override;
 
 private:
   SMoveTarget m_Target;
@@ -85,6 +90,7 @@ public:
   const std::string& GetHotpointId() const { return m_strHotpointId; }
   const std::string& GetAnimationName() const { return m_strAnimationName; }
   const char* GetKindName() const override { return "SetIdleAnimation"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strHotpointId;
@@ -96,6 +102,7 @@ class CActionOpenMap : public CClipAction {
 public:
   CActionOpenMap(const std::string& id, const std::string& name);
   const char* GetKindName() const override { return "OpenMap"; }
+  int Play(int ctx) override;
 };
 
 // "playnoneblokedanimation": an animation the clip does not wait for.
@@ -106,6 +113,7 @@ public:
   const std::string& GetFirst() const { return m_strFirst; }
   const std::string& GetAnimationName() const { return m_strAnimationName; }
   const char* GetKindName() const override { return "PlayNonBlockedAnimation"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strFirst; // kept, not used when played
@@ -122,6 +130,7 @@ public:
   void SetEffect(bool effect) { m_bEffect = effect; }
   const std::string& GetText() const { return m_strText; }
   const char* GetKindName() const override { return "PlaySound"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strSoundName;
@@ -139,6 +148,7 @@ public:
   int GetAction() const { return m_nAction; }
   int GetValue() const { return m_nValue; }
   const char* GetKindName() const override { return "SetCounter"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strHotpointId;
@@ -155,6 +165,7 @@ public:
   int GetDepth() const { return m_nDepth; }
   const std::string& GetHotpointId() const { return m_strHotpointId; }
   const char* GetKindName() const override { return "SetHotpointDepth"; }
+  int Play(int ctx) override;
 
 private:
   int m_nDepth = 0;
@@ -170,6 +181,7 @@ public:
   int GetX() const { return m_nX; }
   int GetY() const { return m_nY; }
   const char* GetKindName() const override { return "SetPos"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strCharacterName;
@@ -183,6 +195,7 @@ public:
   CActionSetTechMap(const std::string& id, const std::string& name, const std::string& file);
   const std::string& GetFileName() const { return m_strFileName; }
   const char* GetKindName() const override { return "SetTechMap"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strFileName;
@@ -196,6 +209,7 @@ public:
   int GetTriggerId() const { return m_nTriggerId; }
   bool GetState() const { return m_bState; }
   const char* GetKindName() const override { return "SetTrigger"; }
+  int Play(int ctx) override;
 
 private:
   int m_nTriggerId = 0;
@@ -210,6 +224,7 @@ public:
   const std::string& GetTarget() const { return m_strTarget; }
   bool GetVisible() const { return m_bVisible; }
   const char* GetKindName() const override { return "SetVisible"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strTarget;
@@ -226,6 +241,7 @@ public:
   float GetSeconds() const { return m_fSeconds; }
   bool IsScheduled() const { return m_bScheduled; }
   const char* GetKindName() const override { return "ShowPicture"; }
+  int Play(int ctx) override;
 
 private:
   std::string m_strFile;
@@ -240,6 +256,7 @@ public:
   CActionStorePos(const std::string& id, const std::string& name, bool restore);
   bool IsRestore() const { return m_bRestore; }
   const char* GetKindName() const override { return "StorePos"; }
+  int Play(int ctx) override;
 
 private:
   bool m_bRestore = false;

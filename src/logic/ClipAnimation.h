@@ -1,7 +1,6 @@
 #pragma once
 // The clip element that plays an animation on a character or a hotpoint with a line of
-// speech, a voice and a sound effect ("ClipAnimation" in the game XML). Its loaded fields
-// are here; what it does when played comes with the clip runner.
+// speech, a voice and a sound effect ("ClipAnimation" in the game XML).
 
 #include <string>
 
@@ -27,6 +26,9 @@ public:
   const std::string& GetText() const { return m_strText; }
   bool IsDeferredStart() const { return m_bDeferredStart; }
   const char* GetKindName() const override { return "ClipAnimation"; }
+  // Plays the animation on the element's character or hotpoint (ClipAnimationPlay.cpp): 1
+  // when it started (it reports when it ends), 0 when the element failed.
+  int Play(int ctx) override;
 
 private:
   std::string m_strSfx;

@@ -61,6 +61,7 @@ void CGame::Clear() {
   if (m_pRunningClip) { // its clip is freed below: no clip runs any more
     m_pRunningClip = nullptr;
     m_nPending = 0;
+    ++m_nClipRun; // completions still on their way belong to the freed clip
   }
   m_pAct.reset();
   m_StandardClips.clear();
@@ -76,7 +77,7 @@ void CGame::Clear() {
   m_BoringBramselClips.clear();
   m_BoringTevoClips.clear();
   m_AnimatingHotpoints.clear();
-  m_TimedEvents.clear();
+  ClearTimedEvents(); // also tells a pass over the events that the list is gone
   if (m_ActionSound) {
     m_ActionSound->Stop();
     m_ActionSound.reset();
@@ -175,6 +176,7 @@ int CGame::EvaluateClipCondition(const CClip& clip) {
 
 void CGame::StartClip(CClip* clip, int /*ctx*/) {
   m_pRunningClip = clip;
+  ++m_nClipRun; // a new run: completions of an earlier one are told apart
   if (!clip) return;
   m_nPending = 0;
   m_bEndClipRequested = false;

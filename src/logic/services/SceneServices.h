@@ -126,6 +126,9 @@ public:
   // Shows a full-screen picture from the "static" folder for that long, then reports
   // (ctx, true); when the picture cannot be read nothing is shown and nothing is reported.
   virtual void ShowStaticPicture(const std::string& file, float seconds, int ctx) = 0;
+  // False when the picture of the "static" folder cannot be read, so the caller does not wait
+  // for a report that never comes. The default trusts the file.
+  virtual bool HasStaticPicture(const std::string& /*file*/) { return true; }
 
   // Every hotpoint's extra animation and every character's animation jump to their end.
   virtual void FinishAnimations() = 0;

@@ -178,6 +178,7 @@ public:
   void ShowStaticPicture(const std::string& file, float seconds, int ctx) override {
     m_journal.Add(Call("Location.ShowStaticPicture", file, seconds, ctx));
   }
+  bool HasStaticPicture(const std::string& file) override { return file != missingPicture; }
   void FinishAnimations() override { m_journal.Add("Location.FinishAnimations()"); }
   void StopSounds() override { m_journal.Add("Location.StopSounds()"); }
   void StopAnimationSounds() override { m_journal.Add("Location.StopAnimationSounds()"); }
@@ -189,6 +190,7 @@ public:
   bool IsIdleOnFinish() const override { return idleOnFinish; }
 
   std::string name;
+  std::string missingPicture; // HasStaticPicture answers false for this file
   int changeResult = 0;
   int startPlacement = 0;
   bool idleOnFinish = false;

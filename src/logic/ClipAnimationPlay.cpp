@@ -1,0 +1,82 @@
+// The animation element when played: chooses the character or hotpoint, the animation (a
+// direction family's member for the character's facing), the voice shared by digit groups,
+// and starts the animation with a completion report.
+
+#include "logic/AnimationDef.h"
+#include "logic/ClipAnimation.h"
+#include "logic/Game.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+bool IsPlayable(const std::string& name) {
+  return vt::fs::EqualsNoCase(name, "Tevo") || vt::fs::EqualsNoCase(name, "Bramsel");
+}
+
+} // namespace
+
+int CClipAnimation::Play(int ctx) {
+  CGame* game = CGame::GetInstance();
+
+  // Digit groups share a voice: 1 to 9 leave theirs, 0 speaks the one left with the hold flag.
+  std::string voice = m_strVoice;
+  bool hold = false;
+  if (!m_strGroup.empty() && m_strGroup[0] >= '0' && m_strGroup[0] <= '9') {
+    if (m_strGroup[0] == '0') {
+      voice = game->GetGroupVoice();
+      hold = true;
+    } else {
+      game->SetGroupVoice(m_strVoice);
+    }
+  }
+
+  ISceneLocation* location = game->m_pLocation;
+  if (!location) return 0;
+  CAnimationDef* def = game->GetAnim(m_strId);
+  std::string animation = "default";
+  if (def) {
+    animation = def->GetName();
+    if (def->GetGroup() == "GROUP") { // a direction family: the member for the facing
+      int index = -1;
+      const int direction = location->GetCharacterDirection(m_strCharacter, index);
+      if (direction == 0) { // the character is not here: the clip ends
+        if (CClip* running = game->m_pRunningClip) running->m_nIndex = 0;
+        game->DropClip();
+        game->ContinueClip(ctx, true);
+        return 0;
+      }
+      CAnimationDef* member = game->GetAnimByDirection(def->GetName(),
+                                                       CGame::DirectionLetter(direction),
+                                                       m_strCharacter);
+      ISceneCharacter* character = member ? location->GetCharacter(index) : nullptr;
+      if (!character) return 0;
+      character->PlayAnimation(member->GetName(), m_strText, ctx, m_nPopupKind, voice, m_strSfx,
+                               m_nNotify, hold);
+      return 1;
+    }
+  } else {
+    VT_LOG("Astel", TRACE_LOG_LEVEL, "CClipAnimation::Play", "Animation doesn't exist");
+  }
+
+  if (IsPlayable(m_strCharacter)) {
+    int index = -1;
+    if (location->GetCharacterDirection(m_strCharacter, index) == 0) return 0;
+    ISceneCharacter* character = location->GetCharacter(index);
+    if (!character) return 0;
+    character->PlayAnimation(animation, m_strText, ctx, m_nPopupKind, voice, m_strSfx, m_nNotify,
+                             hold);
+    return 1;
+  }
+  const std::string id = game->m_strActId + "\\" + location->GetName() + "\\" + m_strCharacter;
+  ISceneHotpoint* hotpoint = location->GetHotpointById(id);
+  if (!hotpoint) {
+    VT_LOG("Astel", WARN_LOG_LEVEL, "CClipAnimation::Play",
+           "Animation \"%s\": no character or hotpoint \"%s\" here", m_strId.c_str(), id.c_str());
+    return 0;
+  }
+  game->AddAnimatingHotpoint(hotpoint);
+  hotpoint->PlayAnimation(animation, m_strText, ctx, m_nPopupKind, voice, m_strSfx, m_nNotify,
+                          hold, m_bDeferredStart);
+  return 1;
+}

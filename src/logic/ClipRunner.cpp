@@ -1,0 +1,293 @@
+// The clip runner: plays the running clip element by element, counts the elements that were
+// started and have not reported, turns delayed elements into timed events and does the
+// end-of-clip work.
+//
+// Safety rules on top of the plain stepping:
+// - every start, end, drop and abort begins a new clip run (m_nClipRun); a step stops
+//   touching the game as soon as an element's Play has ended or replaced its run (a clip that
+//   loaded the next act lives on in the retired model only until the step returns);
+// - a failed element drops the clip with its end-of-clip work, so a skip always ends;
+// - a pass over the timed events notices a cleared list by its generation, not its size.
+
+#include <algorithm>
+
+#include "logic/Clip.h"
+#include "logic/Game.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+// The current element starts together with the next one (the runner does not wait for it).
+bool StartsTogether(const std::string& current, const std::string& next) {
+  if (current.empty()) return false;
+  if (current == next) return true;
+  if (next.empty()) return false;
+  const char c = current[0];
+  const char n = next[0];
+  const bool digits = c >= '0' && c <= '9' && n >= '0' && n <= '9';
+  return digits && (c != '0' || n == '0');
+}
+
+// The four parts of the end-of-clip work; each does nothing the second time.
+void EndOfClipWork(CGame* game) {
+  game->ReturnHotpointsToIdle();
+  game->m_bSkipping = false;
+  game->ResetCharactersToIdle();
+  game->RestoreCharacterDirections();
+}
+
+} // namespace
+
+// ---- stepping -----------------------------------------------------------------------------
+
+int CClip::Step(int ctx) {
+  CGame* game = CGame::GetInstance();
+  m_bWait = true;
+  game->SetIdleElapsed(0.0f); // every step restarts the boredom clock
+  const int count = GetElementCount();
+
+  if (m_nIndex >= count) { // past the last element: the clip ends here
+    if (game->m_pRunningClip == this) {
+      EndOfClipWork(game);
+      game->m_pRunningClip = nullptr;
+      ++game->m_nClipRun;
+    }
+    return 0;
+  }
+  if (game->m_pRunningClip != this) { // not the running clip: stepping it would mix two clips
+    VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step", "Clip \"%s\" is not the running clip; not stepped",
+           m_strId.c_str());
+    return 0;
+  }
+  CClipElement* element = GetElement(m_nIndex);
+  if (!element) {
+    VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step",
+           "Clip \"%s\" has no element at %d (not read); the clip stops", m_strId.c_str(), m_nIndex);
+    game->DropClip();
+    return 0;
+  }
+  CClipElement* next = GetElement(m_nIndex + 1);
+  if (next && StartsTogether(element->GetGroup(), next->GetGroup())) m_bWait = false;
+
+  const unsigned run = game->m_nClipRun;
+  int result = 1;
+  if (!element->GetGroup().empty() && element->GetDelay() > 0.0f) {
+    game->AddTimedEvent(element, ctx, m_nIndex == count - 1 ? 1 : 0);
+    ++game->m_nPending;
+  } else {
+    ++game->m_nPending;
+    result = element->Play(ctx);
+    // Play may have ended this run (a nested step reached the end, an element failed, the
+    // clip was aborted) or replaced the whole game model: touch nothing of it any more.
+    if (game->m_nClipRun != run || game->m_pRunningClip != this) return result;
+    if (result == 0) {
+      VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step",
+             "Clip \"%s\": element %d (%s \"%s\") failed; the clip stops", m_strId.c_str(),
+             m_nIndex, element->GetKindName(), element->GetId().c_str());
+      game->DropClip();
+      return 0;
+    }
+  }
+  // The wait flag is read now: a step nested inside Play may have changed it.
+  if (!m_bWait && game->m_pLocation) game->ContinueClip(ctx, false);
+  return result;
+}
+
+int CGame::RunClip(CClip* clip, int ctx) {
+  StartClip(clip, ctx);
+  return clip ? clip->Step(ctx) : 0;
+}
+
+int CGame::ContinueClip(int ctx, bool done) {
+  if (done && m_nPending > 0) --m_nPending;
+  if ((m_nPending == 0 || !done) && m_pRunningClip) {
+    ++m_pRunningClip->m_nIndex;
+    return m_pRunningClip->Step(ctx);
+  }
+  if (m_nPending == 0 && m_bEndClipRequested) {
+    EndClip();
+    m_bEndClipRequested = false;
+  }
+  return 1;
+}
+
+int CGame::ContinueClip(int ctx, bool done, unsigned run) {
+  if (run != m_nClipRun) {
+    VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::ContinueClip",
+           "A completion of an earlier clip (run %u, now %u) is ignored", run, m_nClipRun);
+    return 1;
+  }
+  return ContinueClip(ctx, done);
+}
+
+// ---- ending -------------------------------------------------------------------------------
+
+void CGame::EndClip() {
+  ReturnHotpointsToIdle();
+  m_bSkipping = false;
+  ResetCharactersToIdle();
+  m_nPending = 0;
+  if (m_pRunningClip) ++m_nClipRun;
+  m_pRunningClip = nullptr;
+  RestoreCharacterDirections();
+}
+
+void CGame::AbortClip() {
+  if (!m_pRunningClip) return;
+  ClearTimedEvents();
+  m_pRunningClip = nullptr;
+  m_nPending = 0;
+  ++m_nClipRun;
+  m_bEndClipRequested = false;
+  m_AnimatingHotpoints.clear(); // they belong to a location the caller is leaving
+}
+
+void CGame::DropClip() {
+  ClearTimedEvents();
+  EndOfClipWork(this);
+  m_pRunningClip = nullptr;
+  m_nPending = 0;
+  ++m_nClipRun;
+  m_bEndClipRequested = false;
+}
+
+// ---- timed events -------------------------------------------------------------------------
+
+void CGame::AddTimedEvent(CClipElement* element, int ctx, int last) {
+  if (!element) return;
+  auto event = std::make_unique<STimedEvent>();
+  event->delay = element->GetDelay();
+  event->context = ctx;
+  event->target = element;
+  event->last = last;
+  event->run = m_nClipRun;
+  m_TimedEvents.push_back(std::move(event));
+}
+
+void CGame::UpdateTimedEvents(float dt) {
+  const unsigned generation = m_nTimedEventsGeneration;
+  // The size is read on every turn: events appended while playing are visited in this pass.
+  for (size_t i = 0; i < m_TimedEvents.size(); ++i) {
+    STimedEvent* event = m_TimedEvents[i].get();
+    if (!event) continue;
+    event->elapsed += dt;
+    if (!(event->elapsed >= event->delay) || !event->target) continue; // NaN never fires
+    // Taken out of the list before it plays: Play may append, clear or refill the list.
+    const std::unique_ptr<STimedEvent> fired = std::move(m_TimedEvents[i]);
+    fired->fired = 1;
+    if (fired->run != m_nClipRun) continue; // left over from a clip that has ended
+    if (fired->last == 1) m_bEndClipRequested = true;
+    const int result = fired->target->Play(fired->context);
+    if (m_nTimedEventsGeneration != generation) return; // a load or location change cleared it
+    if (result == 0 && fired->run == m_nClipRun && m_pRunningClip) {
+      // It will never report: the clip would wait for it for ever.
+      VT_LOG("Astel", WARN_LOG_LEVEL, "CGame::UpdateTimedEvents",
+             "A delayed element (%s \"%s\") failed; the clip stops", fired->target->GetKindName(),
+             fired->target->GetId().c_str());
+      DropClip();
+      return;
+    }
+  }
+}
+
+void CGame::FireAllTimedEvents() {
+  std::vector<STimedEvent*> events;
+  for (const auto& event : m_TimedEvents)
+    if (event) events.push_back(event.get());
+  std::stable_sort(events.begin(), events.end(),
+                   [](const STimedEvent* a, const STimedEvent* b) { return a->delay < b->delay; });
+  const unsigned generation = m_nTimedEventsGeneration;
+  m_bSkipping = true;
+  for (STimedEvent* event : events) {
+    // The events stay owned by the list until it is cleared, so the pointers hold.
+    if (!event->target || event->fired) continue;
+    if (event->last == 1) m_bEndClipRequested = true;
+    event->fired = 1;
+    const unsigned run = event->run;
+    const int result = event->target->Play(event->context);
+    if (m_nTimedEventsGeneration != generation) break;
+    if (result == 0 && run == m_nClipRun && m_pRunningClip) {
+      DropClip();
+      break;
+    }
+  }
+  // A list already cleared by a fired element may hold a new location's events: keep them.
+  if (m_nTimedEventsGeneration == generation) ClearTimedEvents();
+  m_bSkipping = false;
+}
+
+void CGame::ClearTimedEvents() {
+  m_TimedEvents.clear();
+  m_TimedEvents.shrink_to_fit();
+  ++m_nTimedEventsGeneration;
+}
+
+// ---- hotpoints and characters at the end of a clip ----------------------------------------
+
+void CGame::AddAnimatingHotpoint(ISceneHotpoint* hotpoint) {
+  if (!hotpoint) return;
+  if (m_pLocation && m_pLocation->IsIdleOnFinish()) return; // the scene returns them itself
+  const std::string id = hotpoint->GetId();
+  for (const auto& known : m_AnimatingHotpoints)
+    if (vt::fs::EqualsNoCase(known, id)) return;
+  m_AnimatingHotpoints.push_back(id);
+}
+
+void CGame::ReturnHotpointsToIdle() {
+  if (m_pLocation && m_pLocation->IsIdleOnFinish()) return;
+  // Resolved by id now: hotpoints of a location left meanwhile are simply not found.
+  if (m_pLocation)
+    for (const auto& id : m_AnimatingHotpoints)
+      if (ISceneHotpoint* hotpoint = m_pLocation->GetHotpointById(id)) hotpoint->ReturnToIdle();
+  m_AnimatingHotpoints.clear();
+}
+
+void CGame::ResetCharactersToIdle() {
+  if (!m_pLocation) return;
+  const int count = m_pLocation->GetCharacterCount();
+  for (int i = 0; i < count; ++i)
+    if (ISceneCharacter* character = m_pLocation->GetCharacter(i)) character->ResetToIdle();
+}
+
+void CGame::RestoreCharacterDirections() {
+  const int tevoDirection = m_nSavedTevoDirection;
+  const int bramselDirection = m_nSavedBramselDirection;
+  m_nSavedTevoDirection = -1;
+  m_nSavedBramselDirection = -1;
+  if (tevoDirection == -1 || bramselDirection == -1 || !m_pLocation) return;
+  int tevoIndex = -1, bramselIndex = -1;
+  ISceneCharacter* tevo = m_pLocation->GetCharacterDirection("Tevo", tevoIndex)
+                              ? m_pLocation->GetCharacter(tevoIndex) : nullptr;
+  ISceneCharacter* bramsel = m_pLocation->GetCharacterDirection("Bramsel", bramselIndex)
+                                 ? m_pLocation->GetCharacter(bramselIndex) : nullptr;
+  if (!tevo || !bramsel) return;
+  // Only real directions are turned to; anything else would reach the scene's tables.
+  if (tevoDirection >= 1 && tevoDirection <= 8) tevo->TurnToDirection(tevoDirection);
+  if (bramselDirection >= 1 && bramselDirection <= 8) bramsel->TurnToDirection(bramselDirection);
+}
+
+// ---- skipping -----------------------------------------------------------------------------
+
+int CGame::SkipClip(void (*updateScene)(float dt, void* user), void* user, int maxSteps) {
+  if (!m_bSkipping) return 0;
+  if (m_pLocation) m_pLocation->StopSounds();
+  StopActionSound();
+  int steps = 0;
+  while (m_bSkipping && steps < maxSteps) {
+    UpdateTimedEvents(0.03f);
+    if (updateScene) updateScene(0.03f, user);
+    ++steps;
+  }
+  if (m_bSkipping) { // something never reports: end the clip rather than spin
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::SkipClip",
+           "Clip \"%s\" did not end after %d skip steps; it is stopped",
+           m_pRunningClip ? m_pRunningClip->GetId().c_str() : "", steps);
+    DropClip();
+  }
+  return steps;
+}
+
+ISceneHotpoint* CGame::GetClickedHotpoint(int ctx) {
+  return m_pLocation ? m_pLocation->GetHotpoint(ctx) : nullptr;
+}

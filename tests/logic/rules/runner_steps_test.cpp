@@ -1,0 +1,419 @@
+// The clip runner driven with scripted elements: which elements start together, when the
+// clip waits, pending counts, timed events with fixed frame steps, the end of a clip, abort,
+// drop and skip.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../fakes/FakeServices.h"
+#include "TestSupport.h"
+#include "logic/Clip.h"
+#include "logic/ClipElement.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+
+using vt::test::FakeServices;
+
+namespace {
+
+// An element that records its plays and either reports at once, later (Report), or fails.
+class ScriptElement : public CClipElement {
+public:
+  enum Mode { Sync, Async, Fail };
+  ScriptElement(std::vector<std::string>& log, std::string name, Mode mode,
+                const std::string& groupElem)
+      : m_log(log), m_mode(mode) {
+    m_strId = std::move(name);
+    SetGroupElem(groupElem);
+  }
+  int Play(int ctx) override {
+    m_log.push_back("play " + m_strId);
+    ++plays;
+    lastCtx = ctx;
+    run = CGame::GetInstance()->GetClipRun();
+    if (m_mode == Fail) return 0;
+    if (m_mode == Sync) CGame::GetInstance()->ContinueClip(ctx, true);
+    return 1;
+  }
+  // The asynchronous completion, as a scene object would send it.
+  void Report() {
+    m_log.push_back("done " + m_strId);
+    CGame::GetInstance()->ContinueClip(lastCtx, true);
+  }
+  void ReportWithRun() {
+    m_log.push_back("done " + m_strId);
+    CGame::GetInstance()->ContinueClip(lastCtx, true, run);
+  }
+  int plays = 0;
+  int lastCtx = -99;
+  unsigned run = 0;
+
+private:
+  std::vector<std::string>& m_log;
+  Mode m_mode;
+};
+
+class Runner : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CGame::Release();
+    CGameState::Release();
+    game = CGame::GetInstance();
+    services.location.AddCharacter("Tevo");
+    services.location.AddCharacter("Bramsel");
+    game->SetServices(services.Services());
+  }
+  void TearDown() override {
+    CGame::Release();
+    CGameState::Release();
+  }
+  ScriptElement* Add(CClip& clip, const std::string& name, ScriptElement::Mode mode,
+                     const std::string& group = "") {
+    auto element = std::make_unique<ScriptElement>(log, name, mode, group);
+    ScriptElement* raw = element.get();
+    clip.AddElement(std::move(element));
+    return raw;
+  }
+  // Frames of fixed length; returns after count frames.
+  void Frames(int count, float dt) {
+    for (int i = 0; i < count; ++i) game->UpdateTimedEvents(dt);
+  }
+  int EndWorkCount() { return services.journal.Count("Character.ResetToIdle(Tevo"); }
+
+  FakeServices services;
+  CGame* game = nullptr;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(Runner, ClipWithoutElementsEndsAtItsFirstStep) {
+  CClip clip;
+  EXPECT_EQ(game->RunClip(&clip, -1), 0);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(EndWorkCount(), 1);
+}
+
+TEST_F(Runner, SynchronousElementsPlayInOrderAndEndTheClipOnce) {
+  CClip clip;
+  Add(clip, "a", ScriptElement::Sync);
+  Add(clip, "b", ScriptElement::Sync);
+  Add(clip, "c", ScriptElement::Sync);
+  game->m_bSkipping = true;
+  game->RunClip(&clip, 7);
+  EXPECT_EQ(log, (Log{"play a", "play b", "play c"}));
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(EndWorkCount(), 1); // nested steps do the end-of-clip work once
+}
+
+TEST_F(Runner, ContextTravelsToEveryElement) {
+  CClip clip;
+  ScriptElement* a = Add(clip, "a", ScriptElement::Async);
+  ScriptElement* b = Add(clip, "b", ScriptElement::Sync);
+  game->RunClip(&clip, 4);
+  a->Report();
+  EXPECT_EQ(a->lastCtx, 4);
+  EXPECT_EQ(b->lastCtx, 4);
+}
+
+// Two asynchronous elements with the groups c and n: does n start before c reports?
+TEST_F(Runner, TogetherRuleTable) {
+  struct Row {
+    const char* current;
+    const char* next;
+    bool together;
+  } rows[] = {{"", "", false},  {"", "a", false}, {"a", "a", true},  {"a", "b", false},
+              {"a", "", false}, {"1", "2", true}, {"2", "1", true},  {"1", "0", true},
+              {"0", "0", true}, {"0", "1", false}, {"3", "a", false}, {"A", "a", false}};
+  for (const Row& row : rows) {
+    log.clear();
+    CClip clip;
+    ScriptElement* c = Add(clip, "c", ScriptElement::Async, row.current);
+    ScriptElement* n = Add(clip, "n", ScriptElement::Async, row.next);
+    game->RunClip(&clip, -1);
+    EXPECT_EQ(n->plays == 1, row.together) << row.current << " / " << row.next;
+    c->Report();
+    EXPECT_EQ(n->plays, 1) << row.current << " / " << row.next;
+    n->Report();
+    EXPECT_EQ(game->m_pRunningClip, nullptr) << row.current << " / " << row.next;
+    EXPECT_EQ(game->m_nPending, 0);
+  }
+}
+
+TEST_F(Runner, BlockGoesOnOnlyAfterItsLastElementReports) {
+  CClip clip;
+  ScriptElement* first = Add(clip, "first", ScriptElement::Async, "");
+  ScriptElement* one = Add(clip, "one", ScriptElement::Async, "1");
+  ScriptElement* oneB = Add(clip, "oneB", ScriptElement::Async, "1");
+  ScriptElement* two = Add(clip, "two", ScriptElement::Async, "2");
+  ScriptElement* last = Add(clip, "last", ScriptElement::Async, "");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(log, (Log{"play first"}));
+  first->Report();
+  EXPECT_EQ(log, (Log{"play first", "done first", "play one", "play oneB", "play two"}));
+  EXPECT_EQ(game->m_nPending, 3);
+  oneB->Report();
+  two->Report();
+  EXPECT_EQ(last->plays, 0);
+  one->Report();
+  EXPECT_EQ(last->plays, 1);
+  EXPECT_EQ(game->m_nPending, 1);
+  last->Report();
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(EndWorkCount(), 1);
+}
+
+// The wait flag belongs to the clip: after a block of elements that finish at once, the
+// element after the next asynchronous element must wait for it.
+TEST_F(Runner, BlockOfImmediateElementsDoesNotLetTheClipRunAhead) {
+  CClip clip;
+  Add(clip, "s1", ScriptElement::Sync, "1");
+  Add(clip, "s2", ScriptElement::Sync, "1");
+  ScriptElement* slow = Add(clip, "slow", ScriptElement::Async, "");
+  ScriptElement* after = Add(clip, "after", ScriptElement::Async, "");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(slow->plays, 1);
+  EXPECT_EQ(after->plays, 0);
+  slow->Report();
+  EXPECT_EQ(after->plays, 1);
+}
+
+TEST_F(Runner, WithoutASceneTheBlockStartsOneByOne) {
+  game->m_pLocation = nullptr;
+  CClip clip;
+  ScriptElement* a = Add(clip, "a", ScriptElement::Async, "a");
+  ScriptElement* b = Add(clip, "b", ScriptElement::Async, "a");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(b->plays, 0);
+  a->Report();
+  EXPECT_EQ(b->plays, 1);
+}
+
+TEST_F(Runner, PendingCountNeverGoesNegative) {
+  CClip clip;
+  ScriptElement* a = Add(clip, "a", ScriptElement::Async);
+  game->RunClip(&clip, -1);
+  a->Report();
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  for (int i = 0; i < 3; ++i) game->ContinueClip(-1, true);
+  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+}
+
+TEST_F(Runner, DelayedElementBecomesATimedEventAndFiresAfterItsDelay) {
+  CClip clip;
+  ScriptElement* delayed = Add(clip, "delayed", ScriptElement::Async, "a2.5");
+  ScriptElement* partner = Add(clip, "partner", ScriptElement::Async, "a");
+  game->RunClip(&clip, 3);
+  EXPECT_EQ(delayed->plays, 0);
+  EXPECT_EQ(partner->plays, 1); // starts at once
+  ASSERT_EQ(game->m_TimedEvents.size(), 1u);
+  EXPECT_EQ(game->m_nPending, 2);
+  Frames(4, 0.5f); // 2.0 s
+  EXPECT_EQ(delayed->plays, 0);
+  Frames(1, 0.5f); // 2.5 s
+  EXPECT_EQ(delayed->plays, 1);
+  EXPECT_EQ(delayed->lastCtx, 3);
+  Frames(10, 0.5f);
+  EXPECT_EQ(delayed->plays, 1); // fired once
+  partner->Report();
+  delayed->Report();
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+}
+
+TEST_F(Runner, GroupWithZeroDelayPlaysAtOnce) {
+  CClip clip;
+  ScriptElement* a = Add(clip, "a", ScriptElement::Async, "a0");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(a->plays, 1);
+  EXPECT_TRUE(game->m_TimedEvents.empty());
+}
+
+TEST_F(Runner, DelayedLastElementRequestsTheEndAndTheClipEndsWhenItReports) {
+  CClip clip;
+  Add(clip, "a", ScriptElement::Sync);
+  ScriptElement* last = Add(clip, "last", ScriptElement::Async, "b1.0");
+  game->RunClip(&clip, -1);
+  ASSERT_EQ(game->m_TimedEvents.size(), 1u);
+  EXPECT_EQ(game->m_TimedEvents[0]->last, 1);
+  Frames(3, 0.25f);
+  EXPECT_EQ(last->plays, 0);
+  Frames(1, 0.25f);
+  EXPECT_EQ(last->plays, 1);
+  EXPECT_TRUE(game->m_bEndClipRequested);
+  EXPECT_NE(game->m_pRunningClip, nullptr);
+  last->Report();
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(EndWorkCount(), 1);
+}
+
+TEST_F(Runner, FireAllPlaysByDelayAndLeavesNoEvent) {
+  CClip clip;
+  ScriptElement* three = Add(clip, "three", ScriptElement::Async, "a3.0");
+  Add(clip, "one", ScriptElement::Async, "a1.0");
+  Add(clip, "two", ScriptElement::Async, "a2.0");
+  Add(clip, "end", ScriptElement::Async, "");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(game->m_TimedEvents.size(), 3u);
+  log.clear();
+  game->FireAllTimedEvents();
+  EXPECT_EQ(log, (Log{"play one", "play two", "play three"}));
+  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(three->plays, 1);
+}
+
+TEST_F(Runner, AbortWithoutARunningClipLeavesTheTimedEvents) {
+  std::vector<std::string> unused;
+  ScriptElement loose(unused, "loose", ScriptElement::Sync, "a1");
+  game->AddTimedEvent(&loose, -1, 0);
+  game->AddTimedEvent(nullptr, -1, 0); // nothing to play: nothing made
+  game->AbortClip();
+  EXPECT_EQ(game->m_TimedEvents.size(), 1u);
+}
+
+TEST_F(Runner, AbortStopsTheClipWithoutItsEndWork) {
+  CClip clip;
+  Add(clip, "a", ScriptElement::Async, "a");
+  Add(clip, "b", ScriptElement::Async, "a5");
+  game->RunClip(&clip, -1);
+  game->AbortClip();
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_EQ(EndWorkCount(), 0);
+}
+
+// A completion left over from an aborted clip must not step the clip started after it.
+TEST_F(Runner, StaleCompletionDoesNotStepTheNextClip) {
+  CClip first;
+  ScriptElement* walk = Add(first, "walk", ScriptElement::Async);
+  game->RunClip(&first, -1);
+  game->AbortClip();
+  CClip second;
+  ScriptElement* talk = Add(second, "talk", ScriptElement::Async);
+  ScriptElement* next = Add(second, "next", ScriptElement::Async);
+  game->RunClip(&second, -1);
+  walk->ReportWithRun(); // the old walk arrives now
+  EXPECT_EQ(next->plays, 0);
+  EXPECT_EQ(game->m_nPending, 1);
+  talk->ReportWithRun();
+  EXPECT_EQ(next->plays, 1);
+}
+
+TEST_F(Runner, FailedElementDropsTheClipAndEndsASkip) {
+  CClip clip;
+  Add(clip, "a", ScriptElement::Sync);
+  Add(clip, "bad", ScriptElement::Fail);
+  ScriptElement* never = Add(clip, "never", ScriptElement::Sync);
+  game->m_bSkipping = true;
+  EXPECT_EQ(game->RunClip(&clip, -1), 1); // the first element's own result
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(never->plays, 0);
+  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(game->m_nPending, 0);
+}
+
+TEST_F(Runner, EmptySlotDropsTheClip) {
+  CClip clip;
+  clip.AddElement(nullptr); // an element the reader could not build
+  Add(clip, "never", ScriptElement::Sync);
+  EXPECT_EQ(game->RunClip(&clip, -1), 0);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(log, Log{});
+}
+
+TEST_F(Runner, FailedDelayedElementDropsTheClipInsteadOfWaiting) {
+  CClip clip;
+  Add(clip, "bad", ScriptElement::Fail, "a1");
+  Add(clip, "partner", ScriptElement::Async, "a");
+  game->RunClip(&clip, -1);
+  Frames(2, 0.5f);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->m_nPending, 0);
+}
+
+TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
+  CClip clip;
+  Add(clip, "talk", ScriptElement::Sync);
+  Add(clip, "late", ScriptElement::Sync, "z1.0");
+  game->RunClip(&clip, -1);
+  game->m_bSkipping = true;
+  const int steps = game->SkipClip(nullptr, nullptr, 2000);
+  EXPECT_GE(steps, 33);
+  EXPECT_LE(steps, 35);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(services.journal.Count("Location.StopSounds"), 1);
+}
+
+TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
+  CClip clip;
+  Add(clip, "stuck", ScriptElement::Async);
+  game->RunClip(&clip, -1);
+  game->m_bSkipping = true;
+  vt::test::LogCapture capture;
+  int sceneUpdates = 0;
+  const int steps = game->SkipClip(
+      [](float, void* user) { ++*static_cast<int*>(user); }, &sceneUpdates, 100);
+  EXPECT_EQ(steps, 100);
+  EXPECT_EQ(sceneUpdates, 100);
+  EXPECT_TRUE(capture.Contains("did not end after 100 skip steps"));
+  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+}
+
+TEST_F(Runner, EndRestoresSavedDirectionsOnce) {
+  game->m_nSavedTevoDirection = 3;
+  game->m_nSavedBramselDirection = 5;
+  CClip clip;
+  Add(clip, "a", ScriptElement::Sync);
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Tevo, 3)"), 1);
+  EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Bramsel, 5)"), 1);
+  EXPECT_EQ(game->m_nSavedTevoDirection, -1);
+  EXPECT_EQ(game->m_nSavedBramselDirection, -1);
+}
+
+TEST_F(Runner, SavedDirectionsOutOfRangeAreNotTurnedTo) {
+  game->m_nSavedTevoDirection = 9;
+  game->m_nSavedBramselDirection = 2;
+  game->RestoreCharacterDirections();
+  EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Tevo"), 0);
+  EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Bramsel, 2)"), 1);
+}
+
+TEST_F(Runner, AnimatingHotpointsReturnToIdleAtTheEndOnceAndAreForgottenOnAbort) {
+  vt::test::FakeHotpoint& door = services.location.AddHotpoint("A\\hall\\door");
+  game->AddAnimatingHotpoint(&door);
+  game->AddAnimatingHotpoint(&door); // once only
+  CClip clip;
+  Add(clip, "a", ScriptElement::Sync);
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(services.journal.Count("Hotpoint.ReturnToIdle"), 1);
+
+  CClip second;
+  Add(second, "b", ScriptElement::Async);
+  game->RunClip(&second, -1);
+  game->AddAnimatingHotpoint(&door);
+  game->AbortClip();
+  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
+
+  services.location.idleOnFinish = true; // the scene returns them itself
+  game->AddAnimatingHotpoint(&door);
+  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
+}
+
+TEST_F(Runner, StepRestartsTheBoredomClockEvenWhenTheClipEnds) {
+  game->m_fIdleElapsed = 17.0f;
+  CClip clip;
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
+}
