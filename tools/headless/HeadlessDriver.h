@@ -1,0 +1,312 @@
+#pragma once
+// Plays a game headless from a script of player actions, with fixed time steps and a fixed
+// random seed, so the same script always gives the same trace.
+//
+// The script holds one command a line; "#" starts a comment, blank lines are skipped:
+//   wait                     advance until no clip runs and the scene owes nothing
+//   wait <seconds>           advance that much simulated time
+//   step <n>                 advance n time steps
+//   click <target> <WORD>    the action word (OKO, REKA, USTA, NOGI, MOVE, OUTLOC) on a hotpoint
+//                            of the location on screen (its own id or full id), or on Tevo or
+//                            Bramsel
+//   use <ITEM> <target>      the held item used on a hotpoint or a character
+//   combine <ITEM> <ITEM>    two items (or an item and an action word) in the inventory
+//   look <ITEM>              the eye on an item in the inventory
+//   map <location>           travel by the map (refused while the map is hidden or does not
+//                            show the location yet)
+//   save <slot>              saves the game in slot 1 to 8
+//   load <slot>              loads the game saved in that slot
+//   expect trigger <name> <true|false>, expect location <name>, expect ended
+//                            checks; a failed one is traced as an error and counted
+//
+// Each command is traced as "> <command>" before what it causes.
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foundation/GlobalPaths.h"
+#include "headless/HeadlessWorld.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/PlayerActions.h"
+#include "logic/Random.h"
+#include "platform/fs/FileSystem.h"
+
+namespace vt::headless {
+
+constexpr float kStepSeconds = 1.0f / 30.0f;
+constexpr float kMaxWaitSeconds = 600.0f; // a "wait" that takes longer is stuck
+
+class CHeadlessDriver {
+public:
+  // dataRoot: the resource folder (the act files and the saves live under it).
+  CHeadlessDriver(std::string dataRoot, uint32_t seed) : m_dataRoot(std::move(dataRoot)), m_seed(seed) {
+    CGame::Release();
+    CGameState::Release();
+    CGlobalPaths::GetInstance()->Init(nullptr, m_dataRoot.c_str());
+    // The classic 214013 / 2531011 generator with 15-bit output: the same draws everywhere.
+    CRandom::SetSource([this]() {
+      m_seed = m_seed * 214013u + 2531011u;
+      return static_cast<int>((m_seed >> 16) & 0x7FFF);
+    });
+    CGame::GetInstance()->SetServices(m_world.Services());
+  }
+  ~CHeadlessDriver() {
+    CRandom::SetSource({});
+    CGame::Release();
+    CGameState::Release();
+  }
+  CHeadlessDriver(const CHeadlessDriver&) = delete;
+  CHeadlessDriver& operator=(const CHeadlessDriver&) = delete;
+
+  CHeadlessWorld& World() { return m_world; }
+  int Errors() const { return m_errors; }
+  void SetSaveFolder(const std::string& folder) { m_saveFolder = folder; }
+
+  // Loads the act file (relative to the data root) and enters its start location.
+  bool LoadAct(const std::string& actFile) {
+    m_world.Log("> load act " + actFile);
+    const bool loaded = CGame::GetInstance()->LoadGameXml(m_dataRoot + "/" + actFile, "", true);
+    m_world.Observe();
+    if (!loaded) Error("the act " + actFile + " did not load");
+    return loaded;
+  }
+
+  // One game frame of kStepSeconds: timed events, the boredom clock, the scene.
+  void Step() {
+    CGame* game = CGame::GetInstance();
+    game->UpdateTimedEvents(kStepSeconds);
+    game->UpdateBoredom(kStepSeconds);
+    m_world.Observe();
+    m_world.Update(kStepSeconds);
+  }
+
+  bool Idle() { return !CGame::GetInstance()->m_pRunningClip && !m_world.Busy(); }
+
+  // Advances until idle; false (traced) when that takes longer than kMaxWaitSeconds.
+  bool WaitIdle() {
+    const int limit = static_cast<int>(kMaxWaitSeconds / kStepSeconds);
+    for (int i = 0; i < limit; ++i) {
+      if (Idle()) return true;
+      Step();
+    }
+    const CClip* clip = CGame::GetInstance()->m_pRunningClip;
+    Error("stuck: " + (clip ? "clip " + clip->GetId() + " at element " + std::to_string(clip->m_nIndex) +
+                                  " with " + std::to_string(CGame::GetInstance()->m_nPending) + " pending"
+                            : std::string("the scene never finishes")));
+    return false;
+  }
+
+  // Runs the script text; stops at the first command that cannot run. False when any error
+  // was traced.
+  bool RunScript(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+      ++number;
+      const size_t hash = line.find('#');
+      if (hash != std::string::npos) line.erase(hash);
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      if (w.empty()) continue;
+      m_world.Log("> " + Join(w));
+      if (!Run(w)) {
+        Error("line " + std::to_string(number) + " cannot run: " + Join(w));
+        return false;
+      }
+      if (m_world.GameEnded() && w[0] != "expect") break;
+    }
+    return m_errors == 0;
+  }
+
+  bool RunScriptFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+      Error("no script " + path);
+      return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    return RunScript(all.str());
+  }
+
+  // The whole game state a save should keep, one fact a line: act, location, both characters,
+  // every trigger, and every logic hotpoint of the act with its click counters.
+  std::string DescribeState() {
+    CGame* game = CGame::GetInstance();
+    std::ostringstream out;
+    out << "act " << game->GetActId() << "\n";
+    out << "location " << m_world.GetName() << "\n";
+    for (int i = 0; i < m_world.GetCharacterCount(); ++i) {
+      auto* c = static_cast<CHeadlessCharacter*>(m_world.GetCharacter(i));
+      out << c->Name() << " " << c->GetX() << "," << c->GetY() << " facing " << c->Direction()
+          << (c->IsVisible() ? "" : " hidden") << "\n";
+    }
+    for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+      out << "trigger " << trigger->GetName() << " " << trigger->GetState() << "\n";
+    if (game->m_pAct)
+      for (const auto& location : game->m_pAct->GetLocations()) {
+        out << "walk map of " << location->GetName() << ": " << location->m_strTechMap << "\n";
+        for (const auto& h : location->GetHotpoints()) {
+          out << "hotpoint " << h->GetId() << " visible " << h->m_bVisible << " idle "
+              << h->m_strIdleAnimation << " offset " << h->m_nOffsetX << "," << h->m_nOffsetY
+              << " depth " << h->m_nDepth << " clicks";
+          for (const auto& rule : h->GetHotpointClips())
+            if (rule) out << " " << rule->m_nClickCounter;
+          out << "\n";
+        }
+      }
+    return out.str();
+  }
+
+  std::string SlotPath(int slot) const {
+    return (m_saveFolder.empty() ? m_dataRoot + "/usermenu_scr/save" : m_saveFolder) + "/save" +
+           std::to_string(slot) + ".xml";
+  }
+
+private:
+  static std::string Join(const std::vector<std::string>& w) {
+    std::string all;
+    for (const auto& word : w) all += (all.empty() ? "" : " ") + word;
+    return all;
+  }
+
+  void Error(const std::string& text) {
+    ++m_errors;
+    m_world.Log("ERROR " + text);
+  }
+
+  // The graphic hotpoint index of a target on screen; -1 when none.
+  int FindTarget(const std::string& target) {
+    for (int i = 0; i < m_world.GetHotpointCount(); ++i) {
+      const std::string id = m_world.GetHotpoint(i)->GetId();
+      const size_t slash = id.find_last_of('\\');
+      const std::string own = slash == std::string::npos ? id : id.substr(slash + 1);
+      if (vt::fs::EqualsNoCase(id, target) || vt::fs::EqualsNoCase(own, target)) return i;
+    }
+    return -1;
+  }
+
+  static bool IsCharacter(const std::string& name) {
+    return vt::fs::EqualsNoCase(name, "Tevo") || vt::fs::EqualsNoCase(name, "Bramsel");
+  }
+
+  // The player acts on a target: a character or a visible hotpoint.
+  bool Act(const std::string& target, int action, const std::string& item) {
+    CGame* game = CGame::GetInstance();
+    if (game->m_pRunningClip) {
+      Error("a clip runs: the click is not taken");
+      return true;
+    }
+    if (IsCharacter(target)) {
+      game->CharacterAction(target, action, item);
+    } else {
+      const int index = FindTarget(target);
+      if (index < 0 || !m_world.GetHotpoint(index)->IsVisible()) {
+        Error("no visible hotpoint " + target + " in " + m_world.GetName());
+        return false;
+      }
+      game->HotpointAction(index, action, item);
+    }
+    m_world.Observe();
+    return true;
+  }
+
+  bool Run(const std::vector<std::string>& w) {
+    CGame* game = CGame::GetInstance();
+    const std::string& verb = w[0];
+    if (verb == "wait" && w.size() == 1) return WaitIdle();
+    if ((verb == "wait" || verb == "step") && w.size() == 2) {
+      const double amount = std::atof(w[1].c_str());
+      const long steps = verb == "step" ? static_cast<long>(amount)
+                                        : static_cast<long>(amount / kStepSeconds + 0.5);
+      for (long i = 0; i < steps; ++i) Step();
+      return true;
+    }
+    if (verb == "click" && w.size() == 3) return Act(w[1], CGame::ActionFromWord(w[2]), "");
+    if (verb == "use" && w.size() == 3) return Act(w[2], ACTION_ITEM, w[1]);
+    if (verb == "combine" && w.size() == 3) {
+      const bool answered = game->CombineItems(w[1], w[2]);
+      m_world.Log(std::string("inventory ") + (answered ? "reacts" : "does not react"));
+      m_world.Observe();
+      return true;
+    }
+    if (verb == "look" && w.size() == 2) {
+      game->UseItem(w[1], ACTION_EYE);
+      m_world.Observe();
+      return true;
+    }
+    if (verb == "map" && w.size() == 2) {
+      if (game->IsMapHidden()) {
+        Error("the map is hidden");
+        return false;
+      }
+      const CTrigger* shown = CGameState::GetInstance()->FindTrigger(w[1]);
+      if (!shown || !shown->GetState()) {
+        Error("the map does not show " + w[1]);
+        return false;
+      }
+      m_world.SetStartPlacement(1);
+      m_world.ChangeLocation(game->GetActId(), w[1], 1, 0, -1, 0);
+      return true;
+    }
+    if ((verb == "save" || verb == "load") && w.size() == 2) {
+      const int slot = std::atoi(w[1].c_str());
+      if (slot < 1 || slot > 8) return false;
+      return verb == "save" ? Save(slot) : Load(slot);
+    }
+    if (verb == "expect") return Expect(w);
+    return false;
+  }
+
+  bool Save(int slot) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(SlotPath(slot)).parent_path(), ignored);
+    if (!CGameState::GetInstance()->SaveGame(SlotPath(slot))) Error("save " + std::to_string(slot) + " failed");
+    return true;
+  }
+
+  bool Load(int slot) {
+    CGame* game = CGame::GetInstance();
+    game->AbortClip();
+    game->m_bRunEntryClips = false;
+    const bool loaded = CGameState::GetInstance()->LoadGame(SlotPath(slot));
+    game->m_bRunEntryClips = true;
+    m_world.Observe();
+    if (!loaded) Error("load " + std::to_string(slot) + " failed");
+    return true;
+  }
+
+  bool Expect(const std::vector<std::string>& w) {
+    if (w.size() == 4 && w[1] == "trigger") {
+      const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(w[2]);
+      const bool want = w[3] == "true";
+      if (!trigger || trigger->GetState() != want) Error("expected trigger " + w[2] + " " + w[3]);
+      return true;
+    }
+    if (w.size() == 3 && w[1] == "location") {
+      if (!vt::fs::EqualsNoCase(m_world.GetName(), w[2])) Error("expected location " + w[2] + ", in " + m_world.GetName());
+      return true;
+    }
+    if (w.size() == 2 && w[1] == "ended") {
+      if (!m_world.GameEnded()) Error("expected the game to have ended");
+      return true;
+    }
+    return false;
+  }
+
+  CHeadlessWorld m_world;
+  std::string m_dataRoot;
+  std::string m_saveFolder;
+  uint32_t m_seed;
+  int m_errors = 0;
+};
+
+} // namespace vt::headless
