@@ -45,7 +45,7 @@ void CGame::OnEnterLocation(std::string name) {
     if (CLogicLocation* location = m_pAct->FindLocation(name))
       clip = location->GetClip(clip->GetRefClipId());
   }
-  if (clip) StartClip(clip, -1);
+  if (clip) RunClip(clip, -1);
 
   CGameState* state = CGameState::GetInstance();
   if (CTrigger* visited = state->GetTrigger(name + "_visited")) {
@@ -145,7 +145,7 @@ void CGame::UpdateBoredom(float dt) {
   } else {
     clip = GetRandomBoringTevoClip(false);
   }
-  if (clip) StartClip(clip, -1);
+  if (clip) RunClip(clip, -1);
   m_fIdleElapsed = 0.0f;
   ResetIdleInterval();
 }

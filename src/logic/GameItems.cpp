@@ -23,8 +23,7 @@ bool CGame::CombineItems(std::string a, std::string b) {
   // animation, a fade) cannot complete here, so rather than stepping it again and again the
   // clip is left as the ordinary running clip and goes on when that element reports.
   CClip* saved = m_pRunningClip;
-  StartClip(clip, -1);
-  if (m_pRunningClip == clip) {
+  if (RunClip(clip, -1) != 0 && m_pRunningClip == clip) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::CombineItems",
            "Inventory clip \"%s\" waits for an element that completes later; it goes on as the "
            "running clip",

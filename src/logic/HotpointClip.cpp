@@ -118,6 +118,6 @@ CClip* CHotpointClip::Execute(int ctx) {
   AdvanceCounter();
   if (clip && clip->IsReference() && m_pOwner && m_pOwner->GetLocation())
     clip = m_pOwner->GetLocation()->GetClip(clip->GetRefClipId());
-  CGame::GetInstance()->StartClip(clip, ctx);
+  CGame::GetInstance()->RunClip(clip, ctx);
   return clip;
 }

@@ -32,7 +32,7 @@ public:
 
   // Chooses the clip for this click and moves the counter on; a chosen reference is resolved
   // in the owner's logic location (null when it names no clip there). The clip becomes the
-  // running clip (`CGame::StartClip`, also when null) and is returned.
+  // running clip and is stepped (`CGame::RunClip`, also when null) and is returned.
   CClip* Execute(int ctx);
   // The clip to run for this click (before the counter moves), or null.
   CClip* ChooseClip();

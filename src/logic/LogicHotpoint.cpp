@@ -83,5 +83,5 @@ void CLogicHotpoint::Execute(int ctx, int action, const std::string& item) {
     rule->Execute(ctx);
     return;
   }
-  if (!item.empty()) game->StartClip(game->GetRandomStandardClip(), ctx);
+  if (!item.empty()) game->RunClip(game->GetRandomStandardClip(), ctx);
 }

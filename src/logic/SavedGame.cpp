@@ -388,9 +388,8 @@ void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
 // Ends whatever clip ran in the game that the load replaces; its timed events and the
 // hotpoints it made play name elements and hotpoints of that game.
 void ForgetRunningClip(CGame* game) {
-  game->m_pRunningClip = nullptr;
-  game->m_nPending = 0;
-  game->m_TimedEvents.clear();
+  game->AbortClip();
+  game->ClearTimedEvents();
   game->m_AnimatingHotpoints.clear();
 }
 
