@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
 #include "headless/HeadlessWorld.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
@@ -49,6 +50,8 @@ public:
     CGame::Release();
     CGameState::Release();
     CGlobalPaths::GetInstance()->Init(nullptr, m_dataRoot.c_str());
+    // The next act's file and the saves are found in the resource folder.
+    CResourcePacks::GetInstance()->SetPath(m_dataRoot);
     // The classic 214013 / 2531011 generator with 15-bit output: the same draws everywhere.
     CRandom::SetSource([this]() {
       m_seed = m_seed * 214013u + 2531011u;
@@ -60,6 +63,8 @@ public:
     CRandom::SetSource({});
     CGame::Release();
     CGameState::Release();
+    CResourcePacks::Release();
+    CGlobalPaths::Release();
   }
   CHeadlessDriver(const CHeadlessDriver&) = delete;
   CHeadlessDriver& operator=(const CHeadlessDriver&) = delete;

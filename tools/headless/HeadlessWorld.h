@@ -183,7 +183,10 @@ public:
   void NextActIntroFrame() override {}
   void EndActIntro() override { Log("screen act intro ends"); }
   void RenderLoadingFrame() override {}
-  void ShowMap() override { Log("screen map opened and closed"); }
+  void ShowMap() override {
+    Observe();
+    Log("screen map opened and closed");
+  }
 
 private:
   int ChangeNow(std::string act, std::string location, int report, int ctx, int keepStates);
@@ -246,7 +249,10 @@ public:
   int GetX() const override { return static_cast<int>(m_x); }
   int GetY() const override { return static_cast<int>(m_y); }
   bool IsVisible() const override { return m_visible; }
-  void SetVisible(int visible) override { m_visible = visible != 0; }
+  void SetVisible(int visible) override {
+    if ((visible != 0) == m_visible) return;
+    m_visible = visible != 0; // not traced: every quiet turn of a placement hides it a moment
+  }
   void TurnTo(int direction, int ctx, int report) override;
   void TurnToDirection(int direction) override {
     if (direction >= 1 && direction <= 8) m_direction = direction;
@@ -299,10 +305,16 @@ public:
   }
   void SetIdleAnimation(const std::string& name) override {
     m_idle = name;
+    m_world.Observe();
     m_world.Log(ShortId() + " idle animation " + name);
   }
   bool IsVisible() const override { return m_visible; }
-  void SetVisible(bool visible) override { m_visible = visible; }
+  void SetVisible(bool visible) override {
+    if (visible == m_visible) return;
+    m_visible = visible;
+    m_world.Observe();
+    m_world.Log(ShortId() + (visible ? " shown" : " hidden"));
+  }
   int GetOffsetX() const override { return m_offsetX; }
   int GetOffsetY() const override { return m_offsetY; }
   void SetOffset(int x, int y) override { m_offsetX = x; m_offsetY = y; }
@@ -483,6 +495,16 @@ inline void CHeadlessWorld::Observe() {
     if (!act.empty()) Log("act " + act + " begins");
     m_seenAct = act;
   }
+  // Triggers first: an element that sets one finishes before the clip that holds it ends.
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) {
+    auto it = m_seenTriggers.find(trigger->GetName());
+    if (it == m_seenTriggers.end()) {
+      m_seenTriggers[trigger->GetName()] = trigger->GetState();
+    } else if (it->second != trigger->GetState()) {
+      it->second = trigger->GetState();
+      Log("trigger " + trigger->GetName() + (trigger->GetState() ? " set" : " cleared"));
+    }
+  }
   const CClip* clip = game->m_pRunningClip;
   const unsigned run = game->GetClipRun();
   if (clip != m_seenClip || (clip && run != m_seenRun)) {
@@ -495,15 +517,6 @@ inline void CHeadlessWorld::Observe() {
     }
   }
   m_seenRun = run;
-  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) {
-    auto it = m_seenTriggers.find(trigger->GetName());
-    if (it == m_seenTriggers.end()) {
-      m_seenTriggers[trigger->GetName()] = trigger->GetState();
-    } else if (it->second != trigger->GetState()) {
-      it->second = trigger->GetState();
-      Log("trigger " + trigger->GetName() + (trigger->GetState() ? " set" : " cleared"));
-    }
-  }
   if (!m_gameEnded && IsEndGame()) {
     m_gameEnded = true;
     Log("game ended");
@@ -622,6 +635,7 @@ inline bool CHeadlessWorld::IsEndGame() {
 }
 
 inline int CHeadlessWorld::SetTechMap(const std::string& fileName) {
+  Observe();
   Log("play " + ElementTag() + " walk map " + fileName);
   return 0;
 }
@@ -650,6 +664,7 @@ inline void CHeadlessWorld::StartFadeOut(float seconds, int report, int ctx, int
 }
 
 inline SoundHandle CHeadlessWorld::PlayFx(const std::string& name) {
+  Observe();
   Log("sound effect " + name);
   auto sound = std::make_shared<CHeadlessSound>(*this, kFxSeconds);
   return sound;
@@ -657,6 +672,7 @@ inline SoundHandle CHeadlessWorld::PlayFx(const std::string& name) {
 
 inline SoundHandle CHeadlessWorld::PlayTalk(const std::string& name) {
   if (name.empty()) return {};
+  Observe();
   Log("sound speech " + name);
   return std::make_shared<CHeadlessSound>(*this, kTalkSoundSeconds);
 }

@@ -1,0 +1,125 @@
+// Plays the sample game headless from the prologue to its end with a script of player
+// actions, compares the trace with the approved one, and checks what must hold whatever the
+// trace says: every completion reported once, the pending count never below 0, no element
+// asking for a report once its clip has ended, the story's triggers set and the game ended.
+//
+// VT_UPDATE_APPROVED=1 rewrites the approved trace from this run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "headless/HeadlessDriver.h"
+#include "logic/GameState.h"
+
+namespace {
+
+using vt::headless::CHeadlessDriver;
+
+// A copy of the sample game's act files in a scratch folder, so saves land there.
+class DemoCopy {
+public:
+  DemoCopy() {
+    for (const char* file : {"prolog.xml", "akt1.xml"})
+      std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data/demo" / file,
+                                 m_dir / file);
+  }
+  std::string Root() const { return m_dir.Path().string(); }
+
+private:
+  vt::test::ScratchDir m_dir;
+};
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& line : lines) all += line + "\n";
+  return all;
+}
+
+// The trace of one whole run of the walkthrough script.
+struct SRun {
+  std::string trace;
+  bool scriptOk = false;
+  bool ended = false;
+  vt::headless::SWorldCounts counts;
+  std::vector<std::string> clips;
+  std::vector<std::pair<std::string, bool>> triggers;
+  bool runningClipAtEnd = true;
+};
+
+SRun PlayWalkthrough(const std::string& root) {
+  SRun run;
+  CHeadlessDriver driver(root, 1);
+  EXPECT_TRUE(driver.LoadAct("prolog.xml"));
+  run.scriptOk = driver.RunScriptFile(vt::test::DataPath("logic/walkthrough/demo.script").string());
+  run.scriptOk = driver.WaitIdle() && run.scriptOk;
+  run.trace = JoinLines(driver.World().Trace());
+  run.ended = driver.World().GameEnded();
+  run.counts = driver.World().Counts();
+  run.clips = driver.World().ClipsStarted();
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    run.triggers.emplace_back(trigger->GetName(), trigger->GetState());
+  run.runningClipAtEnd = CGame::GetInstance()->m_pRunningClip != nullptr;
+  return run;
+}
+
+bool TriggerSet(const SRun& run, const std::string& name) {
+  for (const auto& [n, state] : run.triggers)
+    if (n == name) return state;
+  return false;
+}
+
+TEST(Walkthrough, PlaysTheSampleGameToItsEndAsApproved) {
+  DemoCopy data;
+  const SRun run = PlayWalkthrough(data.Root());
+
+  // What must hold whatever the trace says.
+  EXPECT_TRUE(run.scriptOk) << run.trace;
+  EXPECT_TRUE(run.ended) << "the game did not reach its end";
+  EXPECT_EQ(run.counts.doubleReports, 0);
+  EXPECT_EQ(run.counts.pendingNegative, 0);
+  EXPECT_EQ(run.counts.requestsWithoutClip, 0) << "an element asked for a report after its clip ended";
+  EXPECT_EQ(run.counts.reported + run.counts.dropped, run.counts.requests)
+      << "a request was never reported";
+  EXPECT_GT(run.counts.requests, 50);
+  EXPECT_FALSE(run.runningClipAtEnd);
+  for (const char* name : {"endgame", "Koniec", "lamp_lit", "captain_awake", "bell_roped",
+                           "gull_fed", "door_open", "notice_read"})
+    EXPECT_TRUE(TriggerSet(run, name)) << name;
+  for (const char* name : {"hidemap", "fish", "soaked_wick"})
+    EXPECT_FALSE(TriggerSet(run, name)) << name << " was used up";
+  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "LAMP_LIGHT", "WHEEL_SAIL"})
+    EXPECT_NE(std::find(run.clips.begin(), run.clips.end(), clip), run.clips.end()) << clip;
+
+  // The approved trace.
+  const auto approved = vt::test::DataPath("logic/walkthrough/demo.trace");
+  const char* update = std::getenv("VT_UPDATE_APPROVED");
+  if (update && std::string(update) == "1") {
+    vt::fs::WriteFileAtomically(approved, run.trace);
+    GTEST_SKIP() << "approved trace rewritten: " << approved;
+  }
+  ASSERT_TRUE(std::filesystem::exists(approved)) << "no approved trace; run with VT_UPDATE_APPROVED=1";
+  EXPECT_EQ(vt::test::ReadFile(approved), run.trace);
+}
+
+TEST(Walkthrough, TwoRunsInOneProcessGiveTheSameTrace) {
+  DemoCopy data;
+  const SRun first = PlayWalkthrough(data.Root());
+  const SRun second = PlayWalkthrough(data.Root());
+  EXPECT_EQ(first.trace, second.trace);
+}
+
+TEST(Walkthrough, AScriptLineThatNamesNothingStopsTheRunWithItsNumber) {
+  DemoCopy data;
+  CHeadlessDriver driver(data.Root(), 1);
+  ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+  EXPECT_FALSE(driver.RunScript("wait\nclick lighthouse_keeper OKO\n"));
+  EXPECT_NE(JoinLines(driver.World().Trace()).find("ERROR line 2 cannot run"), std::string::npos);
+}
+
+} // namespace
