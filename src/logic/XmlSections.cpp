@@ -144,8 +144,8 @@ void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count) {
       if (!wanted[i].found && wanted[i].name[0] == name[0] && std::strcmp(wanted[i].name, name) == 0)
         match = &wanted[i];
     if (!match) {
-      LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored",
-                     element.Name(), name);
+      LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored (%s)",
+                     element.Name(), name, SourceOf(doc).c_str());
       continue;
     }
     match->found = true;
