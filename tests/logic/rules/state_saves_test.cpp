@@ -1,0 +1,305 @@
+// Saved games: a save and a load give back the whole state; failures change nothing and
+// never lose a save; values from a file are checked before use.
+
+#include <filesystem>
+#include <sstream>
+
+#include "StateFixture.h"
+#include "logic/SavedGame.h"
+
+using vt::test::LogCapture;
+using vt::test::ReadFile;
+using vt::test::StateGame;
+using vt::test::WriteFile;
+
+namespace {
+
+class Saves : public StateGame {
+protected:
+  // Everything a saved game keeps, as text, so two states compare in one assertion.
+  std::string Snapshot() {
+    std::ostringstream out;
+    out << "act " << game->m_strActId << "\n";
+    for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+      out << "t " << trigger->GetName() << "=" << trigger->GetState() << "#" << trigger->GetId() << "\n";
+    for (const auto& location : game->m_pAct->GetLocations()) {
+      out << "L " << location->GetName() << " map=" << location->m_strTechMap << "\n";
+      for (const auto& h : location->GetHotpoints()) {
+        out << " H " << h->GetId() << " v" << h->m_bVisible << " idle=" << h->m_strIdleAnimation
+            << " " << h->m_nOffsetX << "," << h->m_nOffsetY << " d" << h->m_nDepth;
+        for (const auto& c : h->GetHotpointClips()) out << " c" << c->m_nClickCounter;
+        out << "\n";
+      }
+    }
+    out << "screen " << services.location.name << " tevo " << tevo->x << "," << tevo->y << " "
+        << tevo->direction << " " << tevo->visible << " bramsel " << bramsel->x << ","
+        << bramsel->y << " " << bramsel->direction << " " << bramsel->visible << "\n";
+    return out.str();
+  }
+
+  // A distinctive state: triggers, hotpoint states, counters, a technical map, characters.
+  void Mutate(int seed) {
+    SetTrigger("key", seed % 2 == 1);
+    SetTrigger("door_open", seed % 3 == 1);
+    CLogicHotpoint* doorLogic = Logic("PROLOG\\hall\\door");
+    doorLogic->m_bVisible = seed % 2 == 0;
+    doorLogic->m_strIdleAnimation = seed % 2 ? "door_open_idle" : "";
+    door->offsetX = 3 * seed;
+    door->offsetY = -seed;
+    door->depth = 40 + seed;
+    doorLogic->GetHotpointClip(4, "")->m_nClickCounter = 1 + seed % 5;
+    doorLogic->GetHotpointClip(1, "")->m_nClickCounter = 2 + seed;
+    Logic("PROLOG\\yard\\gate")->m_bVisible = seed % 2 == 1;
+    game->m_pAct->FindLocation("yard")->m_strTechMap = seed % 2 ? "dark.png" : "";
+    tevo->x = 100 + seed, tevo->y = 200 + seed, tevo->direction = 1 + seed % 8;
+    bramsel->x = 300 + seed, bramsel->y = 400 + seed, bramsel->direction = 1 + (seed + 3) % 8;
+    tevo->visible = seed % 2 == 0;
+    bramsel->visible = true;
+  }
+
+  // Writes a save file for slot 9 and its saves-map entry (the game file value as given).
+  std::string PutSave(const std::string& text, const std::string& mapValue = "/prolog.xml") {
+    const std::string path = SlotPath(9);
+    WriteFile(path, text);
+    CSavesMap::GetInstance()->SetSaveName("/usermenu_scr/save/9.sav", mapValue);
+    return path;
+  }
+};
+
+const char* const kHandWritten = R"(<Game>
+  <Triggers><Trigger name="key" state="true" id="8"/><Trigger name="door_open" state="true" id="9"/></Triggers>
+  <Hotpoints>
+    <Location techmap="hall_map.png"/>
+    <Hotpoint id="PROLOG\hall\door" display="invisible" idleanim="door_open_idle" offset_x="4" offset_y="5" depth="7">
+      <HotpointClip affector="OKO" item_id="" clicks="3"/>
+    </Hotpoint>
+    <Hotpoint id="PROLOG\hall\key" offset_x="0" offset_y="0" depth="-1"/>
+    <Location techmap=""/>
+    <Hotpoint id="PROLOG\yard\gate" offset_x="0" offset_y="0" depth="-1"/>
+  </Hotpoints>
+  <CurrentAct id="PROLOG" ActPath="x"/>
+  <CurrentLocation name="hall"/>
+  <CharactersPos tevo_x="10" tevo_y="20" bramsel_x="30" bramsel_y="40" tevo_visible="1" bramsel_visible="0" tevo_direction="2" bramsel_direction="6"/>
+</Game>)";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+} // namespace
+
+TEST_F(Saves, ASaveAndALoadGiveBackTheWholeState) {
+  for (int seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE(seed);
+    Mutate(seed);
+    ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+    const std::string saved = Snapshot();
+    Mutate(seed + 5);
+    ASSERT_NE(Snapshot(), saved);
+    ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(1)));
+    EXPECT_EQ(Snapshot(), saved);
+  }
+  std::string value;
+  ASSERT_TRUE(CSavesMap::GetInstance()->GetSaveName("/usermenu_scr/save/1.sav", value));
+  EXPECT_EQ(value, "/prolog.xml");
+  EXPECT_EQ(CSavesMap::GetInstance()->GetPairs().size(), 1u);
+  // The saves map on disk names the slot once.
+  const std::string map = ReadFile(CGameState::SavesMapPath());
+  EXPECT_NE(map.find("SaveName=\"/usermenu_scr/save/1.sav\""), std::string::npos);
+}
+
+TEST_F(Saves, TheFileHoldsTheFiveSectionsInOrder) {
+  Mutate(1);
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+  const std::string text = ReadFile(SlotPath(1));
+  size_t last = 0;
+  for (const char* section : {"<Triggers>", "<Hotpoints>", "<CurrentAct", "<CurrentLocation", "<CharactersPos"}) {
+    const size_t at = text.find(section);
+    ASSERT_NE(at, std::string::npos) << section;
+    EXPECT_GT(at, last) << section;
+    last = at;
+  }
+  EXPECT_NE(text.find("affector=\"NOGI\" item_id=\"\" clicks=\"3\""), std::string::npos);
+  EXPECT_EQ(text.find("affector=\"KEY\""), std::string::npos); // counter 1: not written
+  EXPECT_NE(text.find("idleanim=\"door_open_idle\""), std::string::npos);
+}
+
+TEST_F(Saves, LoadingInTheSameLocationAppliesStatesInPlaceThenPlacesAndTurns) {
+  const std::string path = PutSave(kHandWritten);
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(path));
+  EXPECT_EQ(services.journal.Count("Location.ChangeLocation"), 0);
+  EXPECT_FALSE(door->visible);
+  EXPECT_EQ(door->offsetX, 4);
+  EXPECT_EQ(door->depth, 7);
+  EXPECT_EQ(services.journal.Count("Hotpoint.SetIdleAnimation(PROLOG\\hall\\door, door_open_idle)"), 1);
+  EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 3);
+  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "hall_map.png");
+  EXPECT_EQ(tevo->x, 10);
+  EXPECT_EQ(tevo->direction, 2);
+  EXPECT_EQ(bramsel->direction, 6);
+  EXPECT_TRUE(tevo->visible);
+  EXPECT_FALSE(bramsel->visible);
+  EXPECT_TRUE(Trigger("door_open"));
+  EXPECT_FALSE(Trigger("hidemap")); // the whole list was replaced: absent means gone
+  EXPECT_EQ(CGameState::GetInstance()->FindTrigger("hidemap"), nullptr);
+}
+
+TEST_F(Saves, LoadingAnotherLocationChangesToItAtOnceWithoutEntryClips) {
+  const std::string path = PutSave(Replace(kHandWritten, "name=\"hall\"", "name=\"yard\""));
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(path));
+  EXPECT_EQ(services.journal.Count("Location.ChangeLocation(PROLOG, yard, 0, 0, -1, 1)"), 1);
+  EXPECT_TRUE(game->m_bRunEntryClips);
+}
+
+TEST_F(Saves, ASaveOfAnotherActReloadsThatAct) {
+  ASSERT_TRUE(game->LoadGameXml(GamePath(), "AKT1", false));
+  services.location.name = "room";
+  game->m_pAct->FindLocation("room")->GetHotpoints()[0]->m_bVisible = false;
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(2)));
+  ASSERT_TRUE(game->LoadGameXml(GamePath(), "", false));
+  services.location.name = "hall";
+  ASSERT_EQ(game->m_strActId, "PROLOG");
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(2)));
+  EXPECT_EQ(game->m_strActId, "AKT1");
+  EXPECT_FALSE(Logic("AKT1\\room\\lamp")->m_bVisible);
+  EXPECT_EQ(services.journal.Count("Location.ChangeLocation(AKT1, room"), 1);
+}
+
+TEST_F(Saves, ALoadForgetsTheClipAndTheHotpointsItAnimated) {
+  CClip blocker;
+  game->m_pRunningClip = &blocker;
+  game->m_AnimatingHotpoints = {"PROLOG\\hall\\door"};
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(kHandWritten)));
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
+  EXPECT_TRUE(game->m_TimedEvents.empty());
+}
+
+TEST_F(Saves, AFailedSaveChangesNothingAndKeepsTheOldSave) {
+  Mutate(1);
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+  const std::string oldSave = ReadFile(SlotPath(1));
+  const auto oldMap = CSavesMap::GetInstance()->GetPairs();
+  Mutate(2);
+
+  {
+    SCOPED_TRACE("the saves map cannot be written");
+    std::filesystem::remove(CGameState::SavesMapPath());
+    std::filesystem::create_directory(CGameState::SavesMapPath()); // a folder in its place
+    LogCapture log;
+    game->m_strGamePath = (scratch / "other.xml").string();
+    EXPECT_FALSE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+    EXPECT_EQ(ReadFile(SlotPath(1)), oldSave);
+    EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), oldMap);
+    EXPECT_FALSE(CGameState::GetInstance()->SaveGame(SlotPath(3)));
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(3))); // a new slot is taken back whole
+    EXPECT_TRUE(log.Contains("Could not write the saves map"));
+    std::filesystem::remove(CGameState::SavesMapPath());
+  }
+  {
+    SCOPED_TRACE("the slot's folder is missing");
+    EXPECT_FALSE(CGameState::GetInstance()->SaveGame((scratch / "nowhere/1.sav").string()));
+    EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), oldMap);
+  }
+  {
+    SCOPED_TRACE("no act is loaded");
+    game->Clear();
+    EXPECT_FALSE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+    EXPECT_EQ(ReadFile(SlotPath(1)), oldSave);
+    EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), oldMap);
+  }
+}
+
+TEST_F(Saves, BadSavesTable) {
+  const std::string valid = kHandWritten;
+  struct Row {
+    const char* what;
+    std::string text;         // the save file ("" with noFile: none)
+    std::string mapValue;     // the saves map's game file
+    bool loads;
+    const char* logged;       // a line that must be logged
+  };
+  const Row rows[] = {
+      {"truncated", valid.substr(0, valid.size() / 2), "/prolog.xml", false, "does not parse"},
+      {"empty file", "", "/prolog.xml", false, "does not parse"},
+      {"map names a missing act file", valid, "/gone.xml", false, "could not be loaded"},
+      {"act the file does not have", Replace(valid, "id=\"PROLOG\"", "id=\"AKT9\""), "/prolog.xml", false,
+       "could not be loaded"},
+      {"missing location", Replace(valid, "name=\"hall\"", "name=\"cellar\""), "/prolog.xml", true,
+       "does not have"},
+      {"missing hotpoint", Replace(valid, "PROLOG\\hall\\key", "PROLOG\\hall\\spoon"), "/prolog.xml", true,
+       "is not in location"},
+      {"extra elements", Replace(Replace(valid, "<CurrentAct", "<Junk a=\"1\"/><CurrentAct"), "<Location techmap=\"\"/>",
+                                 "<Stray/><Location techmap=\"\"/>"),
+       "/prolog.xml", true, "<Stray>"},
+      {"missing sections", "<Game><CurrentAct id=\"PROLOG\"/></Game>", "/prolog.xml", true, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(game->LoadGameXml(GamePath(), "", false)); // a fresh game each row
+    services.location.name = "hall";
+    Mutate(1);
+    const std::string before = Snapshot();
+    LogCapture log;
+    const std::string path = PutSave(row.text, row.mapValue);
+    EXPECT_EQ(CGameState::GetInstance()->LoadGame(path), row.loads);
+    if (!row.loads) EXPECT_EQ(Snapshot(), before);
+    if (*row.logged) EXPECT_TRUE(log.Contains(row.logged));
+    EXPECT_EQ(ReadFile(path), row.text); // loading never touches the save
+  }
+}
+
+TEST_F(Saves, OutOfRangeValuesAreCheckedBeforeUse) {
+  std::string text = kHandWritten;
+  text = Replace(text, "tevo_x=\"10\"", "tevo_x=\"-5\"");
+  text = Replace(text, "bramsel_x=\"30\"", "bramsel_x=\"99999999\"");
+  text = Replace(text, "tevo_direction=\"2\"", "tevo_direction=\"9\"");
+  text = Replace(text, "clicks=\"3\"", "clicks=\"2147483647\"");
+  text = Replace(text, "depth=\"7\"", "depth=\"-7\"");
+  text = Replace(text, "idleanim=\"door_open_idle\"", "idleanim=\"..\\..\\evil\"");
+  text = Replace(text, "techmap=\"hall_map.png\"", "techmap=\"../escape.png\"");
+  text = Replace(text, "bramsel_visible=\"0\"", "bramsel_visible=\"7\"");
+  tevo->direction = 4;
+  LogCapture log;
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text)));
+  EXPECT_EQ(tevo->x, 0);
+  EXPECT_EQ(bramsel->x, 16384);
+  EXPECT_EQ(tevo->direction, 4); // no turn to a direction that does not exist
+  EXPECT_EQ(services.journal.Count("Character.TurnTo"), 0);
+  EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 5); // MAXCLICKS
+  EXPECT_EQ(Logic("PROLOG\\hall\\door")->m_nDepth, -1);
+  EXPECT_EQ(Logic("PROLOG\\hall\\door")->m_strIdleAnimation, "");
+  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "");
+  EXPECT_TRUE(bramsel->visible);
+  EXPECT_TRUE(log.Contains("out of range"));
+  EXPECT_TRUE(log.Contains("not a plain name"));
+}
+
+TEST_F(Saves, LoadsWithoutAnEntryOrAFileChangeNothing) {
+  Mutate(1);
+  const std::string before = Snapshot();
+  LogCapture log;
+  EXPECT_FALSE(CGameState::GetInstance()->LoadGame(SlotPath(5)));
+  EXPECT_TRUE(log.Contains("has no entry"));
+  CSavesMap::GetInstance()->SetSaveName("/usermenu_scr/save/5.sav", "/prolog.xml");
+  EXPECT_FALSE(CGameState::GetInstance()->LoadGame(SlotPath(5)));
+  EXPECT_TRUE(log.Contains("Could not read the save"));
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST(SavesMapKeys, LowerCaseWithTheFolderRemoved) {
+  struct Row {
+    const char* path;
+    const char* folder;
+    const char* key;
+  };
+  const Row rows[] = {
+      {"/Data/Res/usermenu_scr/save/1.sav", "/data/res", "/usermenu_scr/save/1.sav"},
+      {"/data/res/usermenu_scr/save/1.sav", "/data/res/", "usermenu_scr/save/1.sav"},
+      {"/Data/Prolog.XML", "", "/data/prolog.xml"},
+      {"/r/x/r/y.sav", "/r", "/x/y.sav"},
+  };
+  for (const Row& row : rows) EXPECT_EQ(SavesMapKey(row.path, row.folder), row.key) << row.path;
+}
