@@ -14,8 +14,9 @@
 //   look <ITEM>              the eye on an item in the inventory
 //   map <location>           travel by the map (refused while the map is hidden or does not
 //                            show the location yet)
-//   save <slot>              saves the game in slot 1 to 8
-//   load <slot>              loads the game saved in that slot
+//   save <slot>              saves the game in slot 1 to 8 and remembers the whole state
+//   load <slot>              loads the game saved in that slot and, when this run saved it,
+//                            checks that the whole state came back (DescribeState)
 //   expect trigger <name> <true|false>, expect location <name>, expect ended
 //                            checks; a failed one is traced as an error and counted
 //
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +73,8 @@ public:
 
   CHeadlessWorld& World() { return m_world; }
   int Errors() const { return m_errors; }
+  // Loads whose state was compared with the state saved in that slot.
+  int ComparedLoads() const { return m_comparedLoads; }
   void SetSaveFolder(const std::string& folder) { m_saveFolder = folder; }
 
   // Loads the act file (relative to the data root) and enters its start location.
@@ -153,6 +157,12 @@ public:
       auto* c = static_cast<CHeadlessCharacter*>(m_world.GetCharacter(i));
       out << c->Name() << " " << c->GetX() << "," << c->GetY() << " facing " << c->Direction()
           << (c->IsVisible() ? "" : " hidden") << "\n";
+    }
+    for (int i = 0; i < m_world.GetHotpointCount(); ++i) {
+      auto* h = static_cast<CHeadlessHotpoint*>(m_world.GetHotpoint(i));
+      out << "on screen " << h->GetId() << (h->IsVisible() ? " shown" : " hidden") << " idle "
+          << h->Idle() << " offset " << h->GetOffsetX() << "," << h->GetOffsetY() << " depth "
+          << h->GetDepth() << "\n";
     }
     for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
       out << "trigger " << trigger->GetName() << " " << trigger->GetState() << "\n";
@@ -271,10 +281,16 @@ private:
     return false;
   }
 
+  // Saves, and remembers the state the slot should give back.
   bool Save(int slot) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(SlotPath(slot)).parent_path(), ignored);
-    if (!CGameState::GetInstance()->SaveGame(SlotPath(slot))) Error("save " + std::to_string(slot) + " failed");
+    if (CGameState::GetInstance()->SaveGame(SlotPath(slot))) {
+      m_world.Log("saved in slot " + std::to_string(slot));
+      m_savedStates[slot] = DescribeState();
+    } else {
+      Error("save " + std::to_string(slot) + " failed");
+    }
     return true;
   }
 
@@ -285,8 +301,30 @@ private:
     const bool loaded = CGameState::GetInstance()->LoadGame(SlotPath(slot));
     game->m_bRunEntryClips = true;
     m_world.Observe();
-    if (!loaded) Error("load " + std::to_string(slot) + " failed");
+    if (!loaded) {
+      Error("load " + std::to_string(slot) + " failed");
+      return true;
+    }
+    m_world.Log("loaded slot " + std::to_string(slot));
+    auto saved = m_savedStates.find(slot);
+    if (saved == m_savedStates.end()) return true; // saved by an earlier run: nothing to compare
+    ++m_comparedLoads;
+    const std::string now = DescribeState();
+    if (now != saved->second) Error("slot " + std::to_string(slot) + " gives back another state: " + FirstDifference(saved->second, now));
     return true;
+  }
+
+  static std::string FirstDifference(const std::string& want, const std::string& got) {
+    std::istringstream a(want), b(got);
+    std::string lineA, lineB;
+    while (true) {
+      const bool moreA = static_cast<bool>(std::getline(a, lineA));
+      const bool moreB = static_cast<bool>(std::getline(b, lineB));
+      if (!moreA && !moreB) return "none";
+      if (!moreA) lineA = "(nothing)";
+      if (!moreB) lineB = "(nothing)";
+      if (lineA != lineB) return "saved \"" + lineA + "\", loaded \"" + lineB + "\"";
+    }
   }
 
   bool Expect(const std::vector<std::string>& w) {
@@ -312,6 +350,8 @@ private:
   std::string m_saveFolder;
   uint32_t m_seed;
   int m_errors = 0;
+  std::map<int, std::string> m_savedStates; // slot -> the state when it was saved
+  int m_comparedLoads = 0;
 };
 
 } // namespace vt::headless

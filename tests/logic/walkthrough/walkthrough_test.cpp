@@ -50,14 +50,17 @@ struct SRun {
   std::vector<std::string> clips;
   std::vector<std::pair<std::string, bool>> triggers;
   bool runningClipAtEnd = true;
+  int comparedLoads = 0;
 };
 
-SRun PlayWalkthrough(const std::string& root) {
+// Plays a script of this folder from the start of the prologue.
+SRun PlayScript(const std::string& root, const std::string& script) {
   SRun run;
   CHeadlessDriver driver(root, 1);
   EXPECT_TRUE(driver.LoadAct("prolog.xml"));
-  run.scriptOk = driver.RunScriptFile(vt::test::DataPath("logic/walkthrough/demo.script").string());
+  run.scriptOk = driver.RunScriptFile(vt::test::DataPath("logic/walkthrough/" + script).string());
   run.scriptOk = driver.WaitIdle() && run.scriptOk;
+  run.comparedLoads = driver.ComparedLoads();
   run.trace = JoinLines(driver.World().Trace());
   run.ended = driver.World().GameEnded();
   run.counts = driver.World().Counts();
@@ -66,6 +69,31 @@ SRun PlayWalkthrough(const std::string& root) {
     run.triggers.emplace_back(trigger->GetName(), trigger->GetState());
   run.runningClipAtEnd = CGame::GetInstance()->m_pRunningClip != nullptr;
   return run;
+}
+
+SRun PlayWalkthrough(const std::string& root) { return PlayScript(root, "demo.script"); }
+
+// What must hold for any run: every request reported exactly once (or dropped by a location
+// change), the pending count never below 0, no report asked for outside a clip.
+void ExpectSoundCompletions(const SRun& run) {
+  EXPECT_EQ(run.counts.doubleReports, 0);
+  EXPECT_EQ(run.counts.pendingNegative, 0);
+  EXPECT_EQ(run.counts.requestsWithoutClip, 0) << "an element asked for a report after its clip ended";
+  EXPECT_EQ(run.counts.reported + run.counts.dropped, run.counts.requests)
+      << "a request was never reported";
+  EXPECT_FALSE(run.runningClipAtEnd);
+}
+
+// Compares the trace with the approved file (VT_UPDATE_APPROVED=1 rewrites it).
+void ExpectApproved(const SRun& run, const std::string& name) {
+  const auto approved = vt::test::DataPath("logic/walkthrough/" + name);
+  const char* update = std::getenv("VT_UPDATE_APPROVED");
+  if (update && std::string(update) == "1") {
+    vt::fs::WriteFileAtomically(approved, run.trace);
+    GTEST_SKIP() << "approved trace rewritten: " << approved;
+  }
+  ASSERT_TRUE(std::filesystem::exists(approved)) << "no approved trace; run with VT_UPDATE_APPROVED=1";
+  EXPECT_EQ(vt::test::ReadFile(approved), run.trace);
 }
 
 bool TriggerSet(const SRun& run, const std::string& name) {
@@ -81,13 +109,8 @@ TEST(Walkthrough, PlaysTheSampleGameToItsEndAsApproved) {
   // What must hold whatever the trace says.
   EXPECT_TRUE(run.scriptOk) << run.trace;
   EXPECT_TRUE(run.ended) << "the game did not reach its end";
-  EXPECT_EQ(run.counts.doubleReports, 0);
-  EXPECT_EQ(run.counts.pendingNegative, 0);
-  EXPECT_EQ(run.counts.requestsWithoutClip, 0) << "an element asked for a report after its clip ended";
-  EXPECT_EQ(run.counts.reported + run.counts.dropped, run.counts.requests)
-      << "a request was never reported";
+  ExpectSoundCompletions(run);
   EXPECT_GT(run.counts.requests, 50);
-  EXPECT_FALSE(run.runningClipAtEnd);
   for (const char* name : {"endgame", "Koniec", "lamp_lit", "captain_awake", "bell_roped",
                            "gull_fed", "door_open", "notice_read"})
     EXPECT_TRUE(TriggerSet(run, name)) << name;
@@ -96,15 +119,55 @@ TEST(Walkthrough, PlaysTheSampleGameToItsEndAsApproved) {
   for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "LAMP_LIGHT", "WHEEL_SAIL"})
     EXPECT_NE(std::find(run.clips.begin(), run.clips.end(), clip), run.clips.end()) << clip;
 
-  // The approved trace.
-  const auto approved = vt::test::DataPath("logic/walkthrough/demo.trace");
-  const char* update = std::getenv("VT_UPDATE_APPROVED");
-  if (update && std::string(update) == "1") {
-    vt::fs::WriteFileAtomically(approved, run.trace);
-    GTEST_SKIP() << "approved trace rewritten: " << approved;
-  }
-  ASSERT_TRUE(std::filesystem::exists(approved)) << "no approved trace; run with VT_UPDATE_APPROVED=1";
-  EXPECT_EQ(vt::test::ReadFile(approved), run.trace);
+  ExpectApproved(run, "demo.trace");
+}
+
+TEST(Walkthrough, EverySlotGivesBackTheWholeStateItSaved) {
+  // Eight slots saved at eight points of both acts, loaded back across the acts in a mixed
+  // order; each load is compared line by line with the state at its save (triggers, location,
+  // characters, every hotpoint's visibility, idle animation, offsets, depth and click
+  // counters, the walk maps). The game then plays on from a loaded save to its end.
+  DemoCopy data;
+  const SRun run = PlayScript(data.Root(), "saves.script");
+  EXPECT_TRUE(run.scriptOk) << run.trace;
+  EXPECT_EQ(run.comparedLoads, 9);
+  EXPECT_TRUE(run.ended);
+  ExpectSoundCompletions(run);
+  for (int slot = 1; slot <= 8; ++slot)
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(data.Root()) / "usermenu_scr/save" /
+                                        ("save" + std::to_string(slot) + ".xml")))
+        << slot;
+  ExpectApproved(run, "saves.trace");
+}
+
+TEST(Walkthrough, AStateThatDoesNotComeBackFromItsSlotIsCaught) {
+  // The comparison has teeth: a save changed on disk after it was written loads another state.
+  DemoCopy data;
+  CHeadlessDriver driver(data.Root(), 1);
+  ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+  ASSERT_TRUE(driver.RunScript("wait\nsave 1\n"));
+  const auto slot = std::filesystem::path(data.Root()) / "usermenu_scr/save/save1.xml";
+  std::string text = vt::test::ReadFile(slot);
+  const std::string unread = R"(name="notice_read" state="false")";
+  ASSERT_NE(text.find(unread), std::string::npos) << text;
+  text.replace(text.find(unread), unread.size(), R"(name="notice_read" state="true")");
+  vt::test::WriteFile(slot, text);
+
+  EXPECT_FALSE(driver.RunScript("load 1\n"));
+  const std::string trace = JoinLines(driver.World().Trace());
+  EXPECT_NE(trace.find("ERROR slot 1 gives back another state: saved \"trigger notice_read 0\", "
+                       "loaded \"trigger notice_read 1\""),
+            std::string::npos)
+      << trace;
+}
+
+TEST(Walkthrough, ASlotNeverSavedDoesNotLoad) {
+  DemoCopy data;
+  CHeadlessDriver driver(data.Root(), 1);
+  ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+  EXPECT_FALSE(driver.RunScript("wait\nload 3\n"));
+  EXPECT_NE(JoinLines(driver.World().Trace()).find("ERROR load 3 failed"), std::string::npos);
+  EXPECT_EQ(CGame::GetInstance()->GetActId(), "PROLOG") << "the running game stays";
 }
 
 TEST(Walkthrough, TwoRunsInOneProcessGiveTheSameTrace) {
