@@ -8,9 +8,13 @@
 //   logic hotpoints, in the act's order, and hotpoint i stands at (kHotpointX0 +
 //   kHotpointSpacing * i, kHotpointY). Its walking point is that spot plus its offsets.
 // - A walk takes its straight-line distance at kWalkSpeed pixels a second and ends exactly on
-//   the target. A walk to the spot where the character stands still takes one step.
-// - A turn takes kTurnSeconds whatever the angle; an invisible character turns at once (its
-//   report comes on the next update).
+//   the target. A walk to the spot where the character stands still takes one step. Every
+//   walk that starts reports its end, a walk to a point included. An invisible character does
+//   not move; a walk asked of it ends on the next update and reports (rather than leaving its
+//   clip waiting for ever).
+// - A turn takes kTurnSeconds whatever the angle, a turn towards the spot the character stands
+//   on included (it keeps its direction); an invisible character turns at once (its report
+//   comes on the next update).
 // - An animation lasts kAnimationSeconds (no frame data exists headless), or, when it has a
 //   line of text, kTalkSecondsPerCharacter for each character of the text if that is longer.
 //   A hidden character plays nothing and reports at once, inside the call.
@@ -284,7 +288,6 @@ private:
   float m_x = 0.0f, m_y = 0.0f;
   int m_direction = 1;
   bool m_visible = true;
-  int m_lastReport = 0; // the report flag the last request left (a walk to a point uses it)
   bool m_walking = false;
   float m_toX = 0.0f, m_toY = 0.0f;
   int m_turnTo = 0;
@@ -681,12 +684,15 @@ inline SoundHandle CHeadlessWorld::PlayTalk(const std::string& name) {
 
 inline void CHeadlessCharacter::Begin(const std::string& what, int ctx, int report, float seconds) {
   if (m_owed.active) m_world.Pay(m_owed); // what it still owed is reported first
-  m_lastReport = report;
   m_walking = false;
   m_owed = m_world.MakeOwed(m_name + " " + what, ctx, report, seconds);
 }
 
 inline void CHeadlessCharacter::Walk(float x, float y, const std::string& what, int ctx, int report) {
+  if (!m_visible) {
+    Begin("(hidden) does not walk to " + what, ctx, report, 0.0f);
+    return;
+  }
   const float distance = std::hypot(x - m_x, y - m_y);
   Begin("walks to " + what, ctx, report, distance / kWalkSpeed);
   m_walking = true;
@@ -717,7 +723,7 @@ inline void CHeadlessCharacter::GoToAnimObject(ISceneCharacter* character, int c
 
 inline void CHeadlessCharacter::GoToXY(int x, int y, int ctx) {
   Walk(static_cast<float>(x), static_cast<float>(y), std::to_string(x) + "," + std::to_string(y),
-       ctx, m_lastReport);
+       ctx, 1);
 }
 
 inline void CHeadlessCharacter::PlayAnimation(const std::string& name, const std::string& text,
