@@ -7,7 +7,8 @@
 //   touching the game as soon as an element's Play has ended or replaced its run (a clip that
 //   loaded the next act lives on in the retired model only until the step returns);
 // - a failed element drops the clip with its end-of-clip work, so a skip always ends;
-// - a pass over the timed events notices a cleared list by its generation, not its size.
+// - a pass over the timed events notices a cleared list by its generation, not its size;
+// - clearing the timed events releases the pending counts of the running clip's unfired ones.
 
 #include <algorithm>
 
@@ -218,6 +219,14 @@ void CGame::FireAllTimedEvents() {
 }
 
 void CGame::ClearTimedEvents() {
+  // Each unfired event of the running clip holds one pending count that no report will ever
+  // lower (a location load clears the list while the clip goes on): release it.
+  if (m_pRunningClip) {
+    int unfired = 0;
+    for (const auto& event : m_TimedEvents)
+      if (event && !event->fired && event->run == m_nClipRun) ++unfired;
+    m_nPending = std::max(0, m_nPending - unfired);
+  }
   m_TimedEvents.clear();
   m_TimedEvents.shrink_to_fit();
   ++m_nTimedEventsGeneration;

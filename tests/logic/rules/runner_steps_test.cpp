@@ -417,3 +417,21 @@ TEST_F(Runner, StepRestartsTheBoredomClockEvenWhenTheClipEnds) {
   game->RunClip(&clip, -1);
   EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
 }
+
+// The scene clears the timed events when it loads a location; a clip that goes on there must
+// not wait for the delayed elements that were dropped with them.
+TEST_F(Runner, ClearedTimedEventsReleaseTheirPendingCounts) {
+  CClip clip;
+  ScriptElement* delayed = Add(clip, "delayed", ScriptElement::Async, "a5");
+  ScriptElement* change = Add(clip, "change", ScriptElement::Async, "a");
+  ScriptElement* after = Add(clip, "after", ScriptElement::Async, "");
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(game->m_nPending, 2);
+  game->ClearTimedEvents();
+  EXPECT_EQ(game->m_nPending, 1);
+  change->Report();
+  EXPECT_EQ(after->plays, 1);
+  EXPECT_EQ(delayed->plays, 0);
+  game->ClearTimedEvents(); // nothing of this clip left in the list
+  EXPECT_EQ(game->m_nPending, 1);
+}
