@@ -58,6 +58,14 @@ const char* KeywordCharacter(const std::string& text) {
   return nullptr;
 }
 
+// A name the scene turns into a path must stay inside its folder.
+bool IsSafeName(const char* action, const std::string& id, const std::string& name) {
+  if (!name.empty() && vt::fs::IsSafeRelative(vt::fs::NormalizePath(name))) return true;
+  VT_LOG("Astel", WARN_LOG_LEVEL, action, "Action \"%s\": \"%s\" is no name inside the game's folders; ignored",
+         id.c_str(), name.c_str());
+  return false;
+}
+
 bool IsLastElementOfRunningClip(const CClipElement* element) {
   const CClip* clip = Game()->m_pRunningClip;
   return clip && clip->m_nIndex == clip->GetElementCount() - 1 &&
@@ -141,6 +149,7 @@ int CActionChangeLocation::Play(int ctx) {
   CGame* game = Game();
   ISceneLocation* location = game->m_pLocation;
   if (!location || !game->m_pAct) return 1;
+  if (!IsSafeName("CActionChangeLocation::Play", m_strId, m_strTarget)) return ReportNow(ctx);
   location->SetStartPlacement(0);
   const std::string actId = game->m_pAct->GetId();
   if (game->m_pRunningClip && !IsLastElementOfRunningClip(this)) {
@@ -208,7 +217,8 @@ int CActionShowPicture::Play(int ctx) {
   }
   m_bScheduled = false;
   ISceneLocation* location = game->m_pLocation;
-  if (!location || !location->HasStaticPicture(m_strFile)) {
+  if (!location || !IsSafeName("CActionShowPicture::Play", m_strId, m_strFile) ||
+      !location->HasStaticPicture(m_strFile)) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CActionShowPicture::Play",
            "Picture \"%s\" cannot be shown; the clip goes on", m_strFile.c_str());
     return ReportNow(ctx);

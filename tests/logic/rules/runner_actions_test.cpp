@@ -178,6 +178,17 @@ TEST_F(Actions, ChangeLocationThatCannotStartLetsTheClipGoOn) {
   EXPECT_TRUE(ProbeReached());
 }
 
+TEST_F(Actions, ChangeLocationOrPictureOutsideTheGameFoldersIsRefused) {
+  for (const char* target : {"../../elsewhere", ""}) {
+    Run(Make("zmiana lokacji", target));
+    EXPECT_EQ(services.journal.Count("Location.ChangeLocation"), 0) << target;
+    EXPECT_TRUE(ProbeReached()) << target;
+  }
+  Run(Make("showpicture", "../../../secret.png, 0, 5"));
+  EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
+  EXPECT_TRUE(ProbeReached());
+}
+
 TEST_F(Actions, FadeInOrOutAndWaitForTheFader) {
   struct Row {
     const char* params;
