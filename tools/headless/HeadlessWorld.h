@@ -8,7 +8,8 @@
 //   logic hotpoints, in the act's order, and hotpoint i stands at (kHotpointX0 +
 //   kHotpointSpacing * i, kHotpointY). Its walking point is that spot plus its offsets.
 // - A walk takes its straight-line distance at kWalkSpeed pixels a second and ends exactly on
-//   the target. A walk to the spot where the character stands still takes one step. Every
+//   the target; the character moves only when the walk ends, so a walk cut short by another
+//   request leaves it where it started. A walk to the spot where it stands takes one step. Every
 //   walk that starts reports its end, a walk to a point included. An invisible character does
 //   not move; a walk asked of it ends on the next update and reports (rather than leaving its
 //   clip waiting for ever).
@@ -131,7 +132,8 @@ public:
   const std::vector<std::string>& Trace() const { return m_trace; }
   void Log(const std::string& text);
   std::string Now() const;
-  int64_t Micros() const { return m_micros; }
+  // Simulated seconds since the world was made: the sum of the steps.
+  double Seconds() const { return m_seconds; }
 
   // ---- time
   // One scene step: fader, pending change, characters, hotpoints, picture, sounds.
@@ -212,7 +214,7 @@ private:
   SOwed m_picture;
   std::vector<std::shared_ptr<ISoundBuffer>> m_sounds;
 
-  int64_t m_micros = 0;
+  double m_seconds = 0.0;
   int m_nextToken = 1;
   std::map<int, bool> m_paid; // token -> reported
   SWorldCounts m_counts;
@@ -358,13 +360,13 @@ private:
 class CHeadlessSound : public ISoundBuffer {
 public:
   CHeadlessSound(const CHeadlessWorld& world, float seconds)
-      : m_world(world), m_end(world.Micros() + static_cast<int64_t>(seconds * 1e6f)) {}
-  bool IsPlaying() const override { return !m_stopped && m_world.Micros() < m_end; }
+      : m_world(world), m_end(world.Seconds() + static_cast<double>(seconds)) {}
+  bool IsPlaying() const override { return !m_stopped && m_world.Seconds() < m_end; }
   void Stop() override { m_stopped = true; }
 
 private:
   const CHeadlessWorld& m_world;
-  int64_t m_end;
+  double m_end;
   bool m_stopped = false;
 };
 
@@ -379,7 +381,7 @@ inline CHeadlessWorld::~CHeadlessWorld() = default;
 
 inline std::string CHeadlessWorld::Now() const {
   char text[32];
-  std::snprintf(text, sizeof text, "%9.3f", static_cast<double>(m_micros) / 1e6);
+  std::snprintf(text, sizeof text, "%9.3f", m_seconds);
   return text;
 }
 
@@ -456,7 +458,7 @@ inline bool CHeadlessWorld::Busy() const {
 }
 
 inline void CHeadlessWorld::Update(float dt) {
-  m_micros += static_cast<int64_t>(std::lround(static_cast<double>(dt) * 1e6));
+  m_seconds += static_cast<double>(dt);
   // the fader; nothing else moves while it runs
   if (m_fade.active) {
     m_fade.remaining -= dt;
