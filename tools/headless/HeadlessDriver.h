@@ -14,6 +14,7 @@
 //   look <ITEM>              the eye on an item in the inventory
 //   map <location>           travel by the map (refused while the map is hidden or does not
 //                            show the location yet)
+//   skip                     the space bar: the running clip plays to its end at once
 //   save <slot>              saves the game in slot 1 to 8 and remembers the whole state
 //   load <slot>              loads the game saved in that slot and, when this run saved it,
 //                            checks that the whole state came back (DescribeState)
@@ -277,8 +278,23 @@ private:
       if (slot < 1 || slot > 8) return false;
       return verb == "save" ? Save(slot) : Load(slot);
     }
+    if (verb == "skip" && w.size() == 1) return Skip();
     if (verb == "expect") return Expect(w);
     return false;
+  }
+
+  // The space bar while a clip runs: the rest of the clip plays in 0.03 s steps at once.
+  bool Skip() {
+    CGame* game = CGame::GetInstance();
+    if (!game->m_pRunningClip) {
+      Error("no clip runs: nothing to skip");
+      return true;
+    }
+    game->m_bSkipping = true;
+    const int steps = game->SkipClip(
+        [](float dt, void* world) { static_cast<CHeadlessWorld*>(world)->Update(dt); }, &m_world);
+    m_world.Log("skipped " + std::to_string(steps) + " steps");
+    return true;
   }
 
   // Saves, and remembers the state the slot should give back.
