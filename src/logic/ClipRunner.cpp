@@ -190,6 +190,9 @@ void CGame::UpdateTimedEvents(float dt) {
       return;
     }
   }
+  // Fired events leave empty entries; drop them so a long stay in one location does not
+  // make every frame walk a growing list.
+  std::erase_if(m_TimedEvents, [](const std::unique_ptr<STimedEvent>& event) { return !event; });
 }
 
 void CGame::FireAllTimedEvents() {

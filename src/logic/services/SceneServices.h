@@ -5,7 +5,10 @@
 //
 // Completions: whatever is asked to report (report non-zero) calls
 // `CGame::ContinueClip` (ctx, true) exactly once when its walk, turn, animation or fade ends,
-// with the ctx it was given. ctx is the clicked graphic hotpoint's index, or -1.
+// with the ctx it was given. ctx is the clicked graphic hotpoint's index, or -1. An
+// implementation that keeps `CGame::GetClipRun` from the moment it accepted the request and
+// reports with `CGame::ContinueClip` (ctx, true, run) cannot advance a later clip with a
+// report left over from an aborted one.
 //
 // Hotpoint ids here are full ids: act id, "\", location name, "\", the hotpoint's own id.
 // Directions are 1 to 8 (written "A" to "H" in the game XML).

@@ -424,3 +424,35 @@ TEST_F(Actions, OpenMap) {
   EXPECT_TRUE(ProbeReached());
   EXPECT_EQ(game->m_pRunningClip, nullptr);
 }
+
+// The door's unlock clip of the sample game, driven by the reports a scene would send: a walk
+// with a door animation half a second later, three state actions, and a picture delayed by
+// itself as the clip's last element.
+TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
+  CHotpointClip* rule = game->FindLogicHotpoint(kDoor)->GetHotpointClip(6, "KEY");
+  ASSERT_TRUE(rule && !rule->GetClips().empty());
+  CClip* unlock = rule->GetClips()[0].get();
+  services.journal.Clear();
+  game->RunClip(unlock, 0);
+  EXPECT_TRUE(Logged("Character.GoToXY(Tevo, 120, 340, 0)")) << Calls();
+  EXPECT_EQ(game->m_nPending, 2); // the walk and the delayed door animation
+  game->UpdateTimedEvents(0.25f);
+  EXPECT_EQ(services.journal.Count("Hotpoint.PlayAnimation"), 0);
+  game->UpdateTimedEvents(0.25f);
+  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , 0, 0, , door_creak, 1, 0, 1)"))
+      << Calls();
+  game->ContinueClip(0, true); // the walk arrives
+  EXPECT_FALSE(CGameState::GetInstance()->GetTrigger(9)->GetState());
+  game->ContinueClip(0, true); // the door has opened
+  EXPECT_TRUE(CGameState::GetInstance()->GetTrigger(9)->GetState());
+  EXPECT_EQ(game->FindLogicHotpoint(kDoor)->GetHotpointClip(4, "")->m_nClickCounter, 1);
+  ASSERT_EQ(game->m_TimedEvents.size(), 1u); // the picture waits for its own delay
+  EXPECT_EQ(game->m_TimedEvents[0]->last, 1);
+  game->UpdateTimedEvents(0.5f);
+  EXPECT_TRUE(Logged("Location.ShowStaticPicture(open.png, 2, 0)")) << Calls();
+  EXPECT_NE(game->m_pRunningClip, nullptr);
+  game->ContinueClip(0, true); // the picture's time is over
+  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_TRUE(Logged("Hotpoint.ReturnToIdle(PROLOG\\hall\\door)"));
+}
