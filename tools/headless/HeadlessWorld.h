@@ -73,6 +73,7 @@ struct SWorldCounts {
   int doubleReports = 0;     // a token reported twice (bad)
   int pendingNegative = 0;   // the game's pending count seen below 0 (bad)
   int requestsWithoutClip = 0; // a request with a report made while no clip ran (bad)
+  int staleReports = 0;      // completions that came after the clip run that asked had ended
 };
 
 class CHeadlessWorld;
@@ -428,7 +429,9 @@ inline void CHeadlessWorld::Pay(SOwed& owed) {
   }
   m_paid[owed.token] = true;
   ++m_counts.reported;
-  Log("done " + owed.what + " ctx " + std::to_string(owed.ctx));
+  const bool stale = owed.run != CGame::GetInstance()->GetClipRun();
+  if (stale) ++m_counts.staleReports;
+  Log("done " + owed.what + " ctx " + std::to_string(owed.ctx) + (stale ? " (its clip run has ended)" : ""));
   CGame::GetInstance()->ContinueClip(owed.ctx, true, owed.run);
   Observe();
 }

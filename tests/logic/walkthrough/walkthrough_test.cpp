@@ -82,6 +82,7 @@ void ExpectSoundCompletions(const SRun& run) {
   EXPECT_EQ(run.counts.reported + run.counts.dropped, run.counts.requests)
       << "a request was never reported";
   EXPECT_FALSE(run.runningClipAtEnd);
+  EXPECT_EQ(run.counts.staleReports, 0) << "a completion came after its clip had ended";
 }
 
 // Compares the trace with the approved file (VT_UPDATE_APPROVED=1 rewrites it).
@@ -161,6 +162,22 @@ TEST(Walkthrough, AStateThatDoesNotComeBackFromItsSlotIsCaught) {
       << trace;
 }
 
+TEST(Walkthrough, AScriptLineThatCannotRunStopsTheScriptAtItsNumber) {
+  const char* lines[] = {"jump", "save 9", "load 0", "click gull", "use KEY", "combine COIN",
+                         "expect trigger hidemap", "map", "click lighthouse_keeper OKO",
+                         "use KEY lighthouse_keeper"};
+  DemoCopy data;
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    CHeadlessDriver driver(data.Root(), 1);
+    ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+    EXPECT_FALSE(driver.RunScript(std::string("# comment\nwait\n") + line + "\nclick gull OKO\n"));
+    const std::string trace = JoinLines(driver.World().Trace());
+    EXPECT_NE(trace.find("ERROR line 3 cannot run"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("clip start GULL_LOOK_1"), std::string::npos) << "the script went on";
+  }
+}
+
 TEST(Walkthrough, ASlotNeverSavedDoesNotLoad) {
   DemoCopy data;
   CHeadlessDriver driver(data.Root(), 1);
@@ -175,14 +192,6 @@ TEST(Walkthrough, TwoRunsInOneProcessGiveTheSameTrace) {
   const SRun first = PlayWalkthrough(data.Root());
   const SRun second = PlayWalkthrough(data.Root());
   EXPECT_EQ(first.trace, second.trace);
-}
-
-TEST(Walkthrough, AScriptLineThatNamesNothingStopsTheRunWithItsNumber) {
-  DemoCopy data;
-  CHeadlessDriver driver(data.Root(), 1);
-  ASSERT_TRUE(driver.LoadAct("prolog.xml"));
-  EXPECT_FALSE(driver.RunScript("wait\nclick lighthouse_keeper OKO\n"));
-  EXPECT_NE(JoinLines(driver.World().Trace()).find("ERROR line 2 cannot run"), std::string::npos);
 }
 
 } // namespace
