@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ inline float AnimationSeconds(const std::string& text) {
 inline int DirectionTowards(float fromX, float fromY, float toX, float toY) {
   const float dx = toX - fromX, dy = toY - fromY;
   if (dx == 0.0f && dy == 0.0f) return 0;
-  const double degrees = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / M_PI;
+  const double degrees = std::atan2(static_cast<double>(dx), static_cast<double>(-dy)) * 180.0 / std::numbers::pi;
   int sector = static_cast<int>(std::lround(degrees / 45.0));
   sector = ((sector % 8) + 8) % 8;
   return sector + 1;
