@@ -1,20 +1,27 @@
 // Drawing-layer demo on the application framework: opens the game window, draws sprites
-// (plain, rotating, mirrored, tinted), a triangle strip, lines and a render target, takes a
+// (plain, rotating, mirrored, tinted), a triangle strip, lines, a render target and the
+// texture font with Polish and Cyrillic letters, takes a
 // save-screen thumbnail and a full capture, switches to full screen and back, survives an
 // injected device loss, and exits by itself after a number of frames.
 //
 //   gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] [--no-fullscreen]
+//            [--linger-ms MS]
 //
 // --headless uses SDL's dummy video driver (as does SDL_VIDEODRIVER=dummy); otherwise it is a
-// real window (X11, Wayland, or Xvfb). Exit status 0 when every step worked.
+// real window (X11, Wayland, or Xvfb). --linger-ms keeps drawing for that long after the
+// capture, so a screenshot of the real window can be taken. Exit status 0 when every step
+// worked.
 
 #include <cmath>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <string>
 
 #include "app/D3DApplication.h"
+#include "app/TextureFont.h"
 #include "foundation/GlobalPaths.h"
 #include "platform/gfx/Line.h"
 #include "platform/gfx/Sprite.h"
@@ -31,6 +38,7 @@ struct SOptions {
   bool fullscreen = true;
   std::string capture = "gfx_demo.bmp";
   std::string thumbnail = "gfx_demo_thumb.bmp";
+  int lingerMs = 0;
 };
 
 bool ParseOptions(int argc, char** argv, SOptions& options) {
@@ -42,9 +50,10 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
     else if (arg == "--no-fullscreen") options.fullscreen = false;
     else if (arg == "--capture" && hasValue) options.capture = argv[++i];
     else if (arg == "--thumbnail" && hasValue) options.thumbnail = argv[++i];
+    else if (arg == "--linger-ms" && hasValue) options.lingerMs = std::max(0, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] "
-                           "[--no-fullscreen]\n");
+                           "[--no-fullscreen] [--linger-ms MS]\n");
       return false;
     }
   }
@@ -75,6 +84,9 @@ public:
   std::unique_ptr<CTexture> target;
   std::unique_ptr<CSprite> sprite;
   std::unique_ptr<CLine> line;
+  // Code page 1250 for the Polish line, 1251 for the Cyrillic one, as "LanguageCharset" picks.
+  CTextureFont polish{"DejaVu Sans", 16, FontBold, 238};
+  CTextureFont cyrillic{"DejaVu Sans", 16, 0, 204};
   int frame = 0;
 
   HRESULT InitDeviceObjects() override {
@@ -83,14 +95,23 @@ public:
     sprite = std::make_unique<CSprite>(device);
     line = std::make_unique<CLine>(device);
     CGlobalPaths::GetInstance()->SetDevice(device);
-    return ball ? S_OK : E_FAIL;
+    const bool fonts = polish.InitDeviceObjects(device) && cyrillic.InitDeviceObjects(device);
+    return ball && fonts ? S_OK : E_FAIL;
   }
   HRESULT RestoreDeviceObjects() override {
     // Render targets lose their contents with the device: made (or redrawn) here.
     if (!target) target = GetDevice()->CreateRenderTarget(64, 64);
-    return target ? S_OK : E_FAIL;
+    const bool fonts = polish.RestoreDeviceObjects() && cyrillic.RestoreDeviceObjects();
+    return target && fonts ? S_OK : E_FAIL;
+  }
+  HRESULT InvalidateDeviceObjects() override {
+    polish.InvalidateDeviceObjects();
+    cyrillic.InvalidateDeviceObjects();
+    return S_OK;
   }
   HRESULT DeleteDeviceObjects() override {
+    polish.DeleteDeviceObjects();
+    cyrillic.DeleteDeviceObjects();
     target.reset();
     ball.reset();
     sprite.reset();
@@ -108,8 +129,8 @@ public:
     device->Clear(0xFF203040);
     DrawShapes(*device);
     DrawSprites();
-    // The texture font's Polish and Cyrillic lines belong here (tools/font_demo.cpp draws
-    // them with CTextureFont on the same device).
+    polish.DrawText(40, 300, 0xFFFFFFFF, "Zażółć gęślą jaźń. Błąd: brak pliku", 0);
+    cyrillic.DrawText(40, 340, 0xFF80FF80, "Съешь ещё этих мягких булок", 0);
     device->EndScene();
     return S_OK;
   }
@@ -224,6 +245,14 @@ int main(int argc, char** argv) {
     }
   }
   ok = ok && survivedLoss;
+  const auto lingerEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.lingerMs);
+  while (ok && std::chrono::steady_clock::now() < lingerEnd) {
+    SWindowEvents events;
+    PollWindowEvents(events);
+    if (events.quit || app->IsCloseRequested()) break;
+    if (app->m_bActive) app->RenderFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
   std::printf("frames: %d, losses: %d, result: %s\n", app->frame, app->GetDevice() ? app->GetDevice()->LossCount() : 0,
               ok ? "ok" : "FAILED");
   app->CleanupDevice();

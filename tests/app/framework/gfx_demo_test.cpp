@@ -1,5 +1,6 @@
 // Runs the drawing demo headless: it must switch modes, survive the injected loss, and
-// write a full capture and a thumbnail that show what it drew.
+// write a full capture and a thumbnail that show what it drew. Then runs it in a real window
+// on a private X server and compares a screenshot of the screen with its own capture.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "XvfbServer.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -57,7 +59,63 @@ TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
   EXPECT_GT(strip[0], 200);
   EXPECT_LT(strip[2], 60);
 
+  // The font's lines: white ink on the Polish row, green ink on the Cyrillic one.
+  auto countInk = [&](int top, auto isInk) {
+    int count = 0;
+    for (int y = top; y < top + 24; ++y)
+      for (int x = 40; x < 560; ++x) count += isInk(picture.At(x, y));
+    return count;
+  };
+  EXPECT_GT(countInk(300, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 200);
+  EXPECT_GT(countInk(340, [](const uint8_t* p) { return p[1] > 200 && p[0] < 160 && p[2] < 160; }), 200);
+
   const SImageRGBA thumb = ReadPicture(thumbnail);
   EXPECT_EQ(thumb.width, 103);
   EXPECT_EQ(thumb.height, 77);
+}
+
+TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
+  const std::filesystem::path program = DemoProgram();
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "gfx_demo is not built: " << program;
+  const std::string xvfb = vt::test::FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  const std::string import = vt::test::FindProgram("import");
+  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed for the screenshot";
+
+  // A screen of the game's own size: full screen is then the display's 800 x 600 mode, and the
+  // window, back in windowed mode, covers the screen exactly.
+  vt::test::CXvfb server;
+  ASSERT_TRUE(server.Start(xvfb, "800x600x24"));
+  vt::test::ScratchDir dir;
+  const std::string folder = dir.Path().string();
+  // Mesa's GL driver keeps allocations LeakSanitizer cannot name once SDL unloads it; the
+  // headless run above checks this program's own leaks.
+  const std::string command =
+      "cd \"" + folder + "\" || exit 1; "
+      "env -u SDL_VIDEODRIVER DISPLAY=" + server.Display() + " ASAN_OPTIONS=detect_leaks=0 \"" +
+      program.string() + "\" --frames 60 --linger-ms 4000 --capture capture.bmp --thumbnail thumb.bmp "
+      "> out.txt 2>&1 & demo=$!; "
+      "for i in $(seq 200); do [ -f capture.bmp ] && break; sleep 0.05; done; sleep 0.5; "
+      "DISPLAY=" + server.Display() + " \"" + import + "\" -window root screen.png; "
+      "wait $demo";
+  ASSERT_EQ(std::system(command.c_str()), 0) << vt::test::ReadFile(dir / "out.txt");
+  const std::string log = vt::test::ReadFile(dir / "out.txt");
+  EXPECT_NE(log.find("(the game's mode)"), std::string::npos) << log;
+  EXPECT_NE(log.find("losses: 1, result: ok"), std::string::npos) << log;
+
+  const SImageRGBA capture = ReadPicture(dir / "capture.bmp");
+  const SImageRGBA screen = ReadPicture(dir / "screen.png");
+  ASSERT_EQ(capture.width, 800);
+  ASSERT_EQ(screen.width, 800) << "no screenshot could be read: " << vt::test::ReadFile(dir / "out.txt");
+  ASSERT_EQ(screen.height, 600);
+  // Everything that does not move from frame to frame is on the screen as captured: compare
+  // the left half of the picture above the wave (the spinning ball is on the right).
+  long differing = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 250; ++x) {
+      const uint8_t* a = capture.At(x, y);
+      const uint8_t* b = screen.At(x, y);
+      differing += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+    }
+  EXPECT_LT(differing, 50) << "the window does not show the captured picture";
 }
