@@ -11,22 +11,30 @@ CAnimationDef::CAnimationDef(std::string id, std::string name, std::string chara
 
 void CAnimationDef::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CAnimationDef::ReadElement(CXmlDocument* doc) {
   vt::logic::SAttribute attributes[] = {{"name", &m_strName},
                                         {"id", &m_strId},
                                         {"character", &m_strCharacter},
                                         {"group", &m_strGroup}};
   vt::logic::ReadAttributes(doc, attributes);
-  m_strPath.append("[@id=\"").append(m_strId).append("\"]");
-  doc->EndElement();
+  m_bRead = true;
+}
+
+std::string CAnimationDef::GetPath() const {
+  std::string path = m_strPathBase.empty() ? "Game/Animations/Animation" : m_strPathBase;
+  return m_bRead ? path + "[@id=\"" + m_strId + "\"]" : path;
 }
 
 int CAnimationDef::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CAnimationDef>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Animations");
-  section.ForEachRecord(doc, "Animation", [&](int) {
+  section.ForEachRecordElement(doc, "Animation", [&](int) {
     auto definition = std::make_unique<CAnimationDef>();
-    definition->SetPath("Game/Animations/Animation");
-    definition->DeSerialize(doc);
+    definition->ReadElement(doc);
     out.push_back(std::move(definition));
   });
   return static_cast<int>(out.size());

@@ -23,6 +23,8 @@ public:
   // Steps onto the next element, reads "name", "id", "character", "group" (a missing one stays
   // empty), appends [@id="<id>"] to the path and leaves the element.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
 
   // Reads the "Animation" children of the "Animations" section under the document's root into
   // out (replacing what it held); other elements there are skipped with a log line. Returns
@@ -36,14 +38,16 @@ public:
   // True for the head of a direction family: the group is exactly "GROUP".
   bool IsFamilyHead() const { return m_strGroup == "GROUP"; }
 
-  // The record's own XPath (the loader sets "Game/Animations/Animation" before reading).
-  const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  // The record's own XPath: its base ("Game/Animations/Animation" unless SetPath gave another)
+  // and, once read, [@id="<id>"]. Composed when asked: nothing looks it up.
+  std::string GetPath() const;
+  void SetPath(const std::string& path) { m_strPathBase = path; }
 
 private:
   std::string m_strId;
   std::string m_strName;
-  std::string m_strPath;
+  std::string m_strPathBase; // empty: the standard base
   std::string m_strCharacter;
   std::string m_strGroup;
+  bool m_bRead = false;
 };

@@ -12,18 +12,22 @@ CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string
 
 void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CChangeLocItem::ReadElement(CXmlDocument* doc) {
   vt::logic::SAttribute attributes[] = {
       {"name", &m_strName}, {"clip_id", &m_strClipId}, {"const_id", &m_strConstId}};
   vt::logic::ReadAttributes(doc, attributes);
-  doc->EndElement();
 }
 
 void CChangeLoc::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "ChangeLocations");
-  const int count = section.ForEachRecord(doc, "ChangeLoc", [&](int) {
+  const int count = section.ForEachRecordElement(doc, "ChangeLoc", [&](int) {
     auto row = std::make_unique<CChangeLocItem>();
-    row->DeSerialize(doc);
+    row->ReadElement(doc);
     m_Rows.push_back(std::move(row));
   });
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CChangeLoc::DeSerialize", "Change locations count (%d)", count);

@@ -26,6 +26,8 @@ public:
   // Steps onto the next element, reads "name", "clip_id", "const_id" (a missing one stays
   // empty) and leaves the element.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
   std::string GetNodeName() override { return "ChangeLoc"; }
 
   const std::string& GetName() const { return m_strName; }

@@ -177,19 +177,22 @@ CConstraint::CConstraint(std::string id, std::string expression)
 
 void CConstraint::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CConstraint::ReadElement(CXmlDocument* doc) {
   vt::logic::SAttribute attributes[] = {
       {"name", &m_strName}, {"id", &m_strId}, {"expression", &m_strExpression}};
   vt::logic::ReadAttributes(doc, attributes);
-  doc->EndElement();
 }
 
 int CConstraint::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CConstraint>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Constraints");
-  section.ForEachRecord(doc, "Constraint", [&](int) {
+  section.ForEachRecordElement(doc, "Constraint", [&](int) {
     auto constraint = std::make_unique<CConstraint>();
-    constraint->SetPath("Game/Constraints/Constraint");
-    constraint->DeSerialize(doc);
+    constraint->ReadElement(doc);
     out.push_back(std::move(constraint));
   });
   return static_cast<int>(out.size());

@@ -51,6 +51,8 @@ public:
   // attribute leaves its field empty) and leaves it (EndElement). Nothing is validated: a
   // malformed expression shows only when evaluated.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
 
   // Reads the "Constraint" children of the "Constraints" section under the document's root
   // into out (replacing what it held), each with the path "Game/Constraints/Constraint";
@@ -74,8 +76,10 @@ public:
   const std::string& GetId() const { return m_strId; }
   const std::string& GetName() const { return m_strName; }
   const std::string& GetExpression() const { return m_strExpression; }
-  // The record's own XPath (the loader sets "Game/Constraints/Constraint").
-  const std::string& GetPath() const { return m_strPath; }
+  // The record's own XPath: "Game/Constraints/Constraint" unless SetPath gave another.
+  std::string GetPath() const {
+    return m_strPath.empty() ? "Game/Constraints/Constraint" : m_strPath;
+  }
   void SetPath(const std::string& path) { m_strPath = path; }
 
 private:

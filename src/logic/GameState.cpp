@@ -10,8 +10,6 @@ namespace {
 
 CGameState* g_pGameState = nullptr;
 
-const char* const kTriggersPath = "Game/Triggers/Trigger";
-
 } // namespace
 
 CGameState* CGameState::GetInstance() {
@@ -27,10 +25,9 @@ void CGameState::Release() {
 int CGameState::ReadTriggers(CXmlDocument* doc, CTriggerList& triggers) {
   triggers.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Triggers");
-  section.ForEachRecord(doc, "Trigger", [&](int) {
+  section.ForEachRecordElement(doc, "Trigger", [&](int) {
     auto trigger = std::make_unique<CTrigger>();
-    trigger->SetPath(kTriggersPath);
-    trigger->DeSerialize(doc);
+    trigger->ReadElement(doc);
     triggers.push_back(std::move(trigger));
   });
   return static_cast<int>(triggers.size());

@@ -7,6 +7,11 @@
 
 void CItem::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CItem::ReadElement(CXmlDocument* doc) {
   std::string triggerId;
   vt::logic::SAttribute attributes[] = {
       {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},
@@ -16,8 +21,12 @@ void CItem::DeSerialize(CXmlDocument* doc) {
   vt::logic::ReadAttributes(doc, attributes);
   if (attributes[6].found)
     vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, "Item \"" + m_strId + "\"");
-  m_strPath.append("[@id=\"").append(m_strId).append("\"]");
-  doc->EndElement();
+  m_bRead = true;
+}
+
+std::string CItem::GetPath() const {
+  std::string path = m_strPathBase.empty() ? "Game/Inventory/Item" : m_strPathBase;
+  return m_bRead ? path + "[@id=\"" + m_strId + "\"]" : path;
 }
 
 bool CItem::IsActive() const {
@@ -28,10 +37,9 @@ bool CItem::IsActive() const {
 void CInventory::DeSerialize(CXmlDocument* doc) {
   m_Items.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Inventory");
-  const int count = section.ForEachRecord(doc, "Item", [&](int) {
+  const int count = section.ForEachRecordElement(doc, "Item", [&](int) {
     auto item = std::make_unique<CItem>();
-    item->SetPath("Game/Inventory/Item");
-    item->DeSerialize(doc);
+    item->ReadElement(doc);
     m_Items.push_back(std::move(item));
   });
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventory::DeSerialize", "items count (%d)", count);

@@ -20,6 +20,8 @@ public:
   // the path and leaves the element. A missing text stays empty; a missing trigger_id stays 0,
   // and one that is not a number, or does not fit in 32 bits, stays 0 and is logged.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
   std::string GetNodeName() override { return "Item"; }
 
   // The state of the trigger trigger_id names; false when no trigger has that id (the
@@ -34,13 +36,14 @@ public:
   const std::string& GetCursorName() const { return m_strCursorName; }
   const std::string& GetDisplayName() const { return m_strDisplayName; }
   int GetTriggerId() const { return m_nTriggerId; }
-  // The record's own XPath ("Game/Inventory/Item[@id=...]").
-  const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  // The record's own XPath: its base ("Game/Inventory/Item" unless SetPath gave another) and,
+  // once read, [@id="<id>"]. Composed when asked: nothing looks it up.
+  std::string GetPath() const;
+  void SetPath(const std::string& path) { m_strPathBase = path; }
 
 private:
   std::string m_strPrzedmiot;
-  std::string m_strPath;
+  std::string m_strPathBase; // empty: the standard base
   std::string m_strFileName;
   std::string m_strText;
   std::string m_strPicName;
@@ -48,6 +51,7 @@ private:
   std::string m_strId;
   int m_nTriggerId = 0;
   std::string m_strDisplayName;
+  bool m_bRead = false;
 };
 
 class CInventory : public CXmlSerializable {

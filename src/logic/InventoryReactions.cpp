@@ -11,18 +11,22 @@ CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
 
 void CReaction::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CReaction::ReadElement(CXmlDocument* doc) {
   vt::logic::SAttribute attributes[] = {
       {"id1", &m_strId1}, {"id2", &m_strId2}, {"clip_id", &m_strClipId}};
   vt::logic::ReadAttributes(doc, attributes);
-  doc->EndElement();
 }
 
 void CInventoryReactions::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Reactions");
-  const int count = section.ForEachRecord(doc, "Reaction", [&](int) {
+  const int count = section.ForEachRecordElement(doc, "Reaction", [&](int) {
     auto row = std::make_unique<CReaction>();
-    row->DeSerialize(doc);
+    row->ReadElement(doc);
     m_Rows.push_back(std::move(row));
   });
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventoryReactions::DeSerialize", "reactions count (%d)",

@@ -18,6 +18,8 @@ public:
   // Steps onto the next element, reads "id1", "id2", "clip_id" (a missing one stays empty) and
   // leaves the element.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
   std::string GetNodeName() override { return "Reaction"; }
 
   const std::string& GetId1() const { return m_strId1; }

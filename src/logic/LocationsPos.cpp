@@ -28,6 +28,11 @@ std::string CLocationPos::Describe() const {
 
 void CLocationPos::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CLocationPos::ReadElement(CXmlDocument* doc) {
   std::string tevoX, tevoY, bramselX, bramselY;
   vt::logic::SAttribute attributes[] = {{"source", &m_strSource},
                                         {"dest", &m_strDest},
@@ -53,15 +58,14 @@ void CLocationPos::DeSerialize(CXmlDocument* doc) {
   if (!m_strTevoDirection.empty()) CheckDirection(m_strTevoDirection, "tevo_direction", Describe());
   if (!m_strBramselDirection.empty())
     CheckDirection(m_strBramselDirection, "bramsel_direction", Describe());
-  doc->EndElement();
 }
 
 void CLocationsPos::DeSerialize(CXmlDocument* doc) {
   m_Rows.clear();
   const CXmlSection section = CXmlSection::Find(doc, "LocationsPositions");
-  const int count = section.ForEachRecord(doc, "Locationpos", [&](int) {
+  const int count = section.ForEachRecordElement(doc, "Locationpos", [&](int) {
     auto row = std::make_unique<CLocationPos>();
-    row->DeSerialize(doc);
+    row->ReadElement(doc);
     m_Rows.push_back(std::move(row));
   });
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CLocationsPos::DeSerialize", "locations positions count (%d)",

@@ -22,6 +22,8 @@ public:
   // its capital); any other non-empty direction is logged and dropped, so the character keeps
   // the direction it had.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
   std::string GetNodeName() override { return "Locationpos"; }
   // "Placement (<source>, <dest>)", for log lines.
   std::string Describe() const;

@@ -18,6 +18,8 @@ public:
   // Steps onto the next element, reads "name" and "id" (a missing one stays empty), appends
   // [@id="<id>"] to the path and leaves the element.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
 
   // Reads the "Sfx" children of the "SoundEffects" section under the document's root into out
   // (replacing what it held); other elements there are skipped with a log line. Returns the
@@ -26,12 +28,14 @@ public:
 
   const std::string& GetId() const { return m_strId; }
   const std::string& GetName() const { return m_strName; }
-  // The record's own XPath (the loader sets "Game/SoundEffects/Sfx" before reading).
-  const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  // The record's own XPath: its base ("Game/SoundEffects/Sfx" unless SetPath gave another)
+  // and, once read, [@id="<id>"]. Composed when asked: nothing looks it up.
+  std::string GetPath() const;
+  void SetPath(const std::string& path) { m_strPathBase = path; }
 
 private:
   std::string m_strId;
   std::string m_strName;
-  std::string m_strPath;
+  std::string m_strPathBase; // empty: the standard base
+  bool m_bRead = false;
 };

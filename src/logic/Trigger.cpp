@@ -35,6 +35,11 @@ void CTrigger::Serialize(CXmlDocument* doc) {
 
 void CTrigger::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
+  ReadElement(doc);
+  doc->EndElement();
+}
+
+void CTrigger::ReadElement(CXmlDocument* doc) {
   std::string state;
   std::string idText;
   vt::logic::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
@@ -56,6 +61,11 @@ void CTrigger::DeSerialize(CXmlDocument* doc) {
       break;
     }
   }
-  m_strPath.append("[@id=\"").append(idText).append("\"]");
-  doc->EndElement();
+  m_strIdText = std::move(idText);
+  m_bRead = true;
+}
+
+std::string CTrigger::GetPath() const {
+  std::string path = m_strPathBase.empty() ? "Game/Triggers/Trigger" : m_strPathBase;
+  return m_bRead ? path + "[@id=\"" + m_strIdText + "\"]" : path;
 }

@@ -23,19 +23,24 @@ public:
   //   attribute leaves the field as it was; an id that is not a number, or does not fit in 32
   //   bits, leaves the id as it was and is logged. Appends [@id="<id text>"] to the path.
   void DeSerialize(CXmlDocument* doc) override;
+  // The same reading of the element the cursor stands on, without moving the cursor.
+  void ReadElement(CXmlDocument* doc);
 
   const std::string& GetName() const { return m_strName; }
   int GetId() const { return m_nId; }
   bool GetState() const { return m_bState; }
   void SetState(bool state) { m_bState = state; }
 
-  // The record's own XPath: the list reader sets "Game/Triggers/Trigger" before reading.
-  const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  // The record's own XPath: its base ("Game/Triggers/Trigger" unless SetPath gave another)
+  // and, once read, [@id="<the id as written>"]. Composed when asked: nothing looks it up.
+  std::string GetPath() const;
+  void SetPath(const std::string& path) { m_strPathBase = path; }
 
 private:
   std::string m_strName;
   bool m_bState = false;
   int m_nId = 0;
-  std::string m_strPath;
+  std::string m_strPathBase; // empty: the standard base
+  std::string m_strIdText; // the "id" attribute as written
+  bool m_bRead = false;
 };

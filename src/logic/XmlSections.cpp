@@ -131,26 +131,47 @@ void ReplaceEntitiesAgain(std::string& text) {
   }
 }
 
+// Attribute names are short: comparing in place beats a library call per name.
+bool SameName(const char* a, const char* b) {
+  while (*a != '\0' && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
 } // namespace
 
 void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count) {
   const vt::xml::Node element = doc->GetPosition().element;
-  if (element.IsNull()) return;
+  if (element.IsNull() || count == 0) return;
+  // Files list a record's attributes in the order its reader asks for them: try the one after
+  // the last match first, then the others.
+  size_t next = 0;
   for (vt::xml::Attribute attribute = element.FirstAttribute(); !attribute.IsNull();
        attribute = attribute.Next()) {
     const char* name = attribute.Name();
     SAttribute* match = nullptr;
-    for (size_t i = 0; i < count && !match; ++i)
-      if (!wanted[i].found && wanted[i].name[0] == name[0] && std::strcmp(wanted[i].name, name) == 0)
-        match = &wanted[i];
+    for (size_t tried = 0; tried < count && !match; ++tried) {
+      SAttribute& candidate = wanted[(next + tried) % count];
+      if (!candidate.found && SameName(candidate.name, name)) {
+        match = &candidate;
+        next = (next + tried + 1) % count;
+      }
+    }
     if (!match) {
       LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored (%s)",
                      element.Name(), name, SourceOf(doc).c_str());
       continue;
     }
     match->found = true;
-    match->value->assign(attribute.Value());
-    ReplaceEntitiesAgain(*match->value);
+    // One pass finds both the length and whether there is an entity left to replace.
+    const char* value = attribute.Value();
+    bool ampersand = false;
+    size_t length = 0;
+    for (; value[length] != '\0'; ++length) ampersand |= value[length] == '&';
+    match->value->assign(value, length);
+    if (ampersand) ReplaceEntitiesAgain(*match->value);
   }
 }
 

@@ -51,6 +51,11 @@ public:
   // number of records; the cursor ends where it stood before the call.
   template <class ReadRecord>
   int ForEachRecord(CXmlDocument* doc, const std::string& recordName, ReadRecord&& read) const;
+  // The same, with the cursor standing on each record's element (for readers that read the
+  // element in place, like the tables' ReadElement, without stepping onto and off it).
+  template <class ReadRecord>
+  int ForEachRecordElement(CXmlDocument* doc, const std::string& recordName,
+                           ReadRecord&& read) const;
 
 private:
   void StandBefore(CXmlDocument* doc, const vt::xml::Node& previous) const;
@@ -77,6 +82,25 @@ int CXmlSection::ForEachRecord(CXmlDocument* doc, const std::string& recordName,
       ReportStray(child, recordName);
     }
     previous = child;
+  }
+  doc->SetPosition(start);
+  return index;
+}
+
+template <class ReadRecord>
+int CXmlSection::ForEachRecordElement(CXmlDocument* doc, const std::string& recordName,
+                                      ReadRecord&& read) const {
+  if (!doc || m_element.IsNull()) return 0;
+  const CXmlDocument::SPosition start = doc->GetPosition();
+  int index = 0;
+  for (vt::xml::Node child = m_element.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    if (recordName == child.Name()) {
+      doc->SetPosition({child, false});
+      read(index++);
+    } else {
+      ReportStray(child, recordName);
+    }
   }
   doc->SetPosition(start);
   return index;

@@ -16,6 +16,7 @@
 #include "logic/Inventory.h"
 #include "logic/LocationsPos.h"
 #include "logic/SoundEffect.h"
+#include "logic/XmlSections.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
@@ -57,6 +58,31 @@ TEST_F(Tables, SoundEffectsInDocumentOrderAndReplacedByTheNextRead) {
   auto other = Open("sections_missing_and_empty.xml");
   EXPECT_EQ(CSoundEffect::ReadSection(other.get(), effects), 0);
   EXPECT_TRUE(effects.empty());
+}
+
+// A record read by its positional DeSerialize (stepping onto its element and off it) reads the
+// same as one read in place.
+TEST_F(Tables, PositionalReadingMatchesReadingInPlace) {
+  auto file = Open("all_tables.xml");
+  std::vector<std::unique_ptr<CAnimationDef>> inPlace;
+  CAnimationDef::ReadSection(file.get(), inPlace);
+  std::vector<CAnimationDef> positional;
+  const CXmlSection section = CXmlSection::Find(file.get(), "Animations");
+  section.ForEachRecord(file.get(), "Animation", [&](int) {
+    positional.emplace_back();
+    positional.back().DeSerialize(file.get());
+  });
+  ASSERT_EQ(positional.size(), inPlace.size());
+  for (size_t i = 0; i < positional.size(); ++i) {
+    EXPECT_EQ(positional[i].GetId(), inPlace[i]->GetId());
+    EXPECT_EQ(positional[i].GetName(), inPlace[i]->GetName());
+    EXPECT_EQ(positional[i].GetGroup(), inPlace[i]->GetGroup());
+    EXPECT_EQ(positional[i].GetPath(), inPlace[i]->GetPath());
+  }
+  CAnimationDef unread;
+  EXPECT_EQ(unread.GetPath(), "Game/Animations/Animation");
+  unread.SetPath("Other/Animation");
+  EXPECT_EQ(unread.GetPath(), "Other/Animation");
 }
 
 class ChangeLocations : public Tables {
