@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,19 @@ public:
 private:
   std::vector<std::string>& m_log;
   Mode m_mode;
+};
+
+// An element whose play runs a callback (a load or a location change from inside a clip).
+class CallbackElement : public CClipElement {
+public:
+  CallbackElement(std::function<int(int)> play, const std::string& groupElem)
+      : m_play(std::move(play)) {
+    SetGroupElem(groupElem);
+  }
+  int Play(int ctx) override { return m_play(ctx); }
+
+private:
+  std::function<int(int)> m_play;
 };
 
 class Runner : public ::testing::Test {
@@ -434,4 +449,60 @@ TEST_F(Runner, ClearedTimedEventsReleaseTheirPendingCounts) {
   EXPECT_EQ(delayed->plays, 0);
   game->ClearTimedEvents(); // nothing of this clip left in the list
   EXPECT_EQ(game->m_nPending, 1);
+}
+
+// A fired element that clears the list and schedules anew (a location load whose entry clip
+// delays an element): the pass stops, and the new event survives for later frames.
+TEST_F(Runner, EventsScheduledAfterAClearSurviveThePassAndFireAll) {
+  ScriptElement later(log, "later", ScriptElement::Sync, "a0.5");
+  CallbackElement loader(
+      [&](int) {
+        log.push_back("play loader");
+        game->ClearTimedEvents();
+        game->AddTimedEvent(&later, -1, 0);
+        return 1;
+      },
+      "a1");
+  ScriptElement sibling(log, "sibling", ScriptElement::Sync, "a2");
+  for (int viaFireAll = 0; viaFireAll < 2; ++viaFireAll) {
+    log.clear();
+    game->ClearTimedEvents();
+    game->AddTimedEvent(&loader, -1, 0);
+    game->AddTimedEvent(&sibling, -1, 0);
+    if (viaFireAll) game->FireAllTimedEvents();
+    else game->UpdateTimedEvents(5.0f);
+    EXPECT_EQ(log, Log{"play loader"}) << viaFireAll;
+    ASSERT_EQ(game->m_TimedEvents.size(), 1u) << viaFireAll;
+    EXPECT_EQ(game->m_TimedEvents[0]->target, &later);
+    EXPECT_FALSE(game->m_bSkipping);
+    game->UpdateTimedEvents(0.5f);
+    EXPECT_EQ(log, (Log{"play loader", "play later"})) << viaFireAll;
+  }
+}
+
+// A clip replaced by another (a location's entry clip) leaves its delayed elements behind:
+// they must not play into the new clip.
+TEST_F(Runner, DelayedElementsOfAReplacedClipDoNotPlay) {
+  CClip first;
+  ScriptElement* delayed = Add(first, "delayed", ScriptElement::Sync, "a1");
+  Add(first, "partner", ScriptElement::Async, "a");
+  game->RunClip(&first, -1);
+  CClip entry;
+  ScriptElement* talk = Add(entry, "talk", ScriptElement::Async);
+  ScriptElement* next = Add(entry, "next", ScriptElement::Async);
+  game->RunClip(&entry, -1);
+  game->UpdateTimedEvents(2.0f);
+  EXPECT_EQ(delayed->plays, 0);
+  EXPECT_EQ(next->plays, 0);
+  EXPECT_TRUE(game->m_TimedEvents.empty());
+  talk->Report();
+  EXPECT_EQ(next->plays, 1);
+}
+
+TEST_F(Runner, NaNDelayNeverFires) {
+  ScriptElement odd(log, "odd", ScriptElement::Sync, "a");
+  game->AddTimedEvent(&odd, -1, 0);
+  game->m_TimedEvents[0]->delay = std::numeric_limits<float>::quiet_NaN();
+  game->UpdateTimedEvents(1000.0f);
+  EXPECT_EQ(odd.plays, 0);
 }
