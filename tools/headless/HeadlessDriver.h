@@ -15,6 +15,7 @@
 //   map <location>           travel by the map (refused while the map is hidden or does not
 //                            show the location yet)
 //   skip                     the space bar: the running clip plays to its end at once
+//   state                    traces the whole game state (what a save must keep)
 //   save <slot>              saves the game in slot 1 to 8 and remembers the whole state
 //   load <slot>              loads the game saved in that slot and, when this run saved it,
 //                            checks that the whole state came back (DescribeState)
@@ -279,6 +280,11 @@ private:
       return verb == "save" ? Save(slot) : Load(slot);
     }
     if (verb == "skip" && w.size() == 1) return Skip();
+    if (verb == "state" && w.size() == 1) {
+      std::istringstream lines(DescribeState());
+      for (std::string line; std::getline(lines, line);) m_world.Log("state " + line);
+      return true;
+    }
     if (verb == "expect") return Expect(w);
     return false;
   }

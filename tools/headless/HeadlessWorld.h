@@ -32,8 +32,15 @@
 //   still owes a report first pays it (a played animation does so in the game as well).
 //   A location change stops the characters: what they still owed is dropped and traced.
 //
-// Every event goes to the trace as one line: clip start and end, each request an element
-// makes of the scene, each completion, trigger changes, location changes, acts and the end.
+// Every event goes to the trace as one line, after the simulated time:
+//   "clip start <id>", "clip end <id>"             the running clip changed
+//   "play [<clip>#<element>] <what> ctx <n>"       an element asked the scene for something;
+//                                                  "(reports)" when it waits for the end
+//   "done <what> ctx <n>"                          the completion handed to the game
+//   "stopped <what> (no report)"                   dropped by a location change
+//   "trigger <name> set|cleared", "location <from> -> <to>", "act <id> begins|ended",
+//   "game ended", "sound ...", "screen ...", "<hotpoint> shown|hidden|idle animation ...",
+//   "<character> placed at x,y", and "ERROR ..." for anything the checks refuse.
 
 #include <cmath>
 #include <cstdint>
