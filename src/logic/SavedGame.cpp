@@ -479,23 +479,29 @@ bool CGameState::LoadGame(const std::string& path) {
 
   if (ISceneLocation* scene = game->m_pLocation) {
     bool changed = false;
+    if (!game->m_pAct->FindLocation(m_strCurrentLocation)) {
+      // A location the act lacks: the one on screen stays when it belongs to the act, else
+      // the act starts where it begins.
+      const CLogicLocation* start = game->m_pAct->GetStartLocation();
+      const bool screenInAct = game->m_pAct->FindLocation(scene->GetName()) != nullptr;
+      LogDataProblem("CGameState::LoadGame",
+                     "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
+                     "%s",
+                     path.c_str(), m_strCurrentLocation.c_str(), game->m_strActId.c_str(),
+                     screenInAct || !start ? "the location on screen stays" : "the act's start location is shown");
+      if (screenInAct || !start) m_strCurrentLocation = scene->GetName();
+      else m_strCurrentLocation = start->GetName();
+    }
     if (scene->GetName() != m_strCurrentLocation) {
-      if (game->m_pAct->FindLocation(m_strCurrentLocation)) {
-        // No entry clip and no visit triggers; the departing location keeps the states just
-        // read (its on-screen states are not copied back over them).
-        const bool entryClips = game->m_bRunEntryClips;
-        game->m_bRunEntryClips = false;
-        changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation, 0, 0, -1, 1) >= 0;
-        game->m_bRunEntryClips = entryClips;
-        if (!changed)
-          LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
-                         m_strCurrentLocation.c_str());
-      } else {
-        LogDataProblem("CGameState::LoadGame",
-                       "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
-                       "the location on screen stays",
-                       path.c_str(), m_strCurrentLocation.c_str(), game->m_strActId.c_str());
-      }
+      // No entry clip and no visit triggers; the departing location keeps the states just
+      // read (its on-screen states are not copied back over them).
+      const bool entryClips = game->m_bRunEntryClips;
+      game->m_bRunEntryClips = false;
+      changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation, 0, 0, -1, 1) >= 0;
+      game->m_bRunEntryClips = entryClips;
+      if (!changed)
+        LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
+                       m_strCurrentLocation.c_str());
     }
     if (!changed) ApplyStatesInPlace(game, scene);
     game->SetCharacterPositions(m_nTevoX, m_nTevoY, m_nBramselX, m_nBramselY);

@@ -167,6 +167,16 @@ TEST_F(Saves, ASaveOfAnotherActReloadsThatAct) {
   EXPECT_EQ(services.journal.Count("Location.ChangeLocation(AKT1, room"), 1);
 }
 
+TEST_F(Saves, AMissingLocationOfAnotherActFallsBackToItsStartLocation) {
+  std::string text = Replace(kHandWritten, "id=\"PROLOG\"", "id=\"AKT1\"");
+  text = Replace(text, "name=\"hall\"", "name=\"cellar\"");
+  LogCapture log;
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text)));
+  EXPECT_EQ(game->m_strActId, "AKT1");
+  EXPECT_EQ(services.journal.Count("Location.ChangeLocation(AKT1, room, 0, 0, -1, 1)"), 1);
+  EXPECT_TRUE(log.Contains("the act's start location is shown"));
+}
+
 TEST_F(Saves, ALoadForgetsTheClipAndTheHotpointsItAnimated) {
   CClip blocker;
   game->m_pRunningClip = &blocker;
