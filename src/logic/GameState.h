@@ -63,11 +63,12 @@ public:
 
   // Reads the "Triggers" section under the document's root into a new list, without touching
   // the game state (so a loader can build a whole model and adopt it only on success).
-  // Records that are not "Trigger" elements are skipped with a log line; duplicate ids and
-  // names are logged and kept (the first wins every look-up). Returns the number read.
+  // Records that are not "Trigger" elements are skipped with a log line. Returns the number
+  // read.
   static int ReadTriggers(CXmlDocument* doc, CTriggerList& triggers);
 
-  // Replaces the whole list (null entries are dropped) and rebuilds the look-up index.
+  // Replaces the whole list (null entries are dropped) and rebuilds the look-up index. Ids and
+  // names used twice are logged and kept: the first trigger wins every look-up.
   void SetTriggers(CTriggerList triggers);
   // Deletes every trigger.
   void RemoveAllTriggers();
