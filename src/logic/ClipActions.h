@@ -248,6 +248,7 @@ private:
   float m_fPictureDelay = 0.0f;
   float m_fSeconds = 0.0f;
   bool m_bScheduled = false;
+  unsigned m_nScheduledRun = 0; // the clip run that scheduled it: a later run starts afresh
 };
 
 // "storepos": store both characters' positions, or restore them.

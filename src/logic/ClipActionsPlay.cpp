@@ -209,10 +209,13 @@ int CActionFinishAct::Play(int ctx) {
 int CActionShowPicture::Play(int ctx) {
   CGame* game = Game();
   if (game->m_bSkipping) return ReportNow(ctx);
-  if (m_fPictureDelay > 0.0f && !m_bScheduled) {
+  // A schedule of a clip that was aborted or ended before its event fired does not count.
+  const bool scheduled = m_bScheduled && m_nScheduledRun == game->GetClipRun();
+  if (m_fPictureDelay > 0.0f && !scheduled) {
     // The event plays this element again after the delay, which then shows the picture.
     game->AddTimedEvent(this, ctx, IsLastElementOfRunningClip(this) ? 1 : 0);
     m_bScheduled = true;
+    m_nScheduledRun = game->GetClipRun();
     return 1;
   }
   m_bScheduled = false;

@@ -223,6 +223,20 @@ TEST_F(Actions, ShowPictureAtOnceOrAfterItsDelay) {
   EXPECT_TRUE(ProbeReached());
 }
 
+// A delayed picture whose clip was stopped before the delay passed waits its full delay again
+// the next time the clip runs.
+TEST_F(Actions, DelayedPictureOfAnAbortedClipIsDelayedAgain) {
+  clip = std::make_unique<CClip>();
+  clip->AddElement(Make("showpicture", "open.png, 2, 5"));
+  game->RunClip(clip.get(), -1);
+  game->AbortClip();
+  game->RunClip(clip.get(), -1);
+  EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
+  EXPECT_EQ(game->m_TimedEvents.size(), 1u);
+  game->UpdateTimedEvents(2.0f);
+  EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 1);
+}
+
 TEST_F(Actions, ShowPictureWhileSkippingOrMissingGoesOnWithoutAPicture) {
   game->m_bSkipping = true;
   Run(Make("showpicture", "open.png, 0, 5"));
