@@ -126,6 +126,19 @@ TEST_F(Saves, TheFileHoldsTheFiveSectionsInOrder) {
   EXPECT_NE(text.find("idleanim=\"door_open_idle\""), std::string::npos);
 }
 
+TEST_F(Saves, TheFileMatchesTheGoldenSave) {
+  Mutate(1);
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+  // The act's path is where this test's copy of the game lies: put a fixed one in its place.
+  const std::string text = Replace(ReadFile(SlotPath(1)), GamePath(), "prolog.xml");
+  EXPECT_EQ(text, ReadFile(vt::test::DataPath("logic/saves/hall_seed1.sav")));
+  // And the golden file loads back into the same state.
+  const std::string saved = Snapshot();
+  Mutate(3);
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(ReadFile(vt::test::DataPath("logic/saves/hall_seed1.sav")))));
+  EXPECT_EQ(Snapshot(), saved);
+}
+
 TEST_F(Saves, LoadingInTheSameLocationAppliesStatesInPlaceThenPlacesAndTurns) {
   const std::string path = PutSave(kHandWritten);
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(path));
