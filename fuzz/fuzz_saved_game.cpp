@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,6 +38,17 @@ const char* const kGame = R"(<Game>
   </Acts>
 </Game>)";
 
+std::filesystem::path& TempFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+// The scratch game folder goes when the fuzzer exits.
+void RemoveTempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(TempFolder(), ignored);
+}
+
 struct World {
   std::filesystem::path folder;
   vt::test::FakeServices services;
@@ -45,6 +57,8 @@ struct World {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
     folder = std::filesystem::temp_directory_path() / ("vt_fuzz_saved_game_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "usermenu_scr/save");
+    TempFolder() = folder;
+    std::atexit(RemoveTempFolder);
     vt::fs::WriteFileAtomically(folder / "prolog.xml", std::string_view(kGame));
     CResourcePacks::GetInstance()->SetPath(folder.string());
     services.location.AddCharacter("Tevo");
