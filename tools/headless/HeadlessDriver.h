@@ -49,7 +49,9 @@ constexpr float kMaxWaitSeconds = 600.0f; // a "wait" that takes longer is stuck
 
 class CHeadlessDriver {
 public:
-  // dataRoot: the resource folder (the act files and the saves live under it).
+  // dataRoot: the resource folder (the act files and the saves live under it). The game, its
+  // state and the resource folder are singletons: one driver at a time, and it starts them
+  // afresh and releases them when it goes.
   CHeadlessDriver(std::string dataRoot, uint32_t seed) : m_dataRoot(std::move(dataRoot)), m_seed(seed) {
     CGame::Release();
     CGameState::Release();

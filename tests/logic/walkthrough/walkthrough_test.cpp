@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,9 +55,9 @@ struct SRun {
 };
 
 // Plays a script of this folder from the start of the prologue.
-SRun PlayScript(const std::string& root, const std::string& script) {
+SRun PlayScript(const std::string& root, const std::string& script, uint32_t seed = 1) {
   SRun run;
-  CHeadlessDriver driver(root, 1);
+  CHeadlessDriver driver(root, seed);
   EXPECT_TRUE(driver.LoadAct("prolog.xml"));
   run.scriptOk = driver.RunScriptFile(vt::test::DataPath("logic/walkthrough/" + script).string());
   run.scriptOk = driver.WaitIdle() && run.scriptOk;
@@ -185,6 +186,18 @@ TEST(Walkthrough, ASlotNeverSavedDoesNotLoad) {
   EXPECT_FALSE(driver.RunScript("wait\nload 3\n"));
   EXPECT_NE(JoinLines(driver.World().Trace()).find("ERROR load 3 failed"), std::string::npos);
   EXPECT_EQ(CGame::GetInstance()->GetActId(), "PROLOG") << "the running game stays";
+}
+
+TEST(Walkthrough, AnotherSeedDrawsOtherwiseAndTheStoryStillEnds) {
+  // The seed reaches the game's draws (the clip choice's chances, the boredom clock), and the
+  // script does not depend on them.
+  DemoCopy data;
+  const SRun first = PlayScript(data.Root(), "demo.script", 1);
+  const SRun other = PlayScript(data.Root(), "demo.script", 12345);
+  EXPECT_NE(first.trace, other.trace);
+  EXPECT_TRUE(other.scriptOk) << other.trace;
+  EXPECT_TRUE(other.ended);
+  ExpectSoundCompletions(other);
 }
 
 TEST(Walkthrough, TwoRunsInOneProcessGiveTheSameTrace) {
