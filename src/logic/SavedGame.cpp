@@ -156,6 +156,10 @@ void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved) {
 }
 
 void ApplyLocations(const std::vector<SSavedLocation>& saved) {
+  size_t hotpoints = 0;
+  for (const SSavedLocation& location : saved) hotpoints += location.hotpoints.size();
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerializeHotpointState", "hotpoints count (%d)",
+         static_cast<int>(hotpoints));
   CGame* game = CGame::GetInstance();
   if (!game->m_pAct) return;
   size_t next = 0;
