@@ -3,8 +3,11 @@
 //
 //   play_headless --data data/demo --act prolog.xml --script walk.script [--seed 1]
 //                 [--saves <folder>]
-// Without --script the commands are read from standard input. The exit status is 0 when the
-// script ran without an error, 1 otherwise, 2 for a wrong command line.
+// Without --script the commands are read from standard input. A script that saves writes the
+// slots under --saves (default: <data>/usermenu_scr/save) and the saves map under the data
+// folder, so play such scripts on a copy of the data. The exit status is 0 when the
+// script ran without an error and every completion was reported once, in its clip; 1
+// otherwise; 2 for a wrong command line.
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,5 +59,12 @@ int main(int argc, char** argv) {
   const auto& counts = driver.World().Counts();
   std::cout << "requests " << counts.requests << ", reported " << counts.reported << ", dropped "
             << counts.dropped << ", errors " << driver.Errors() << "\n";
-  return ok ? 0 : 1;
+  const bool sound = counts.doubleReports == 0 && counts.pendingNegative == 0 &&
+                     counts.requestsWithoutClip == 0 && counts.staleReports == 0 &&
+                     counts.reported + counts.dropped == counts.requests;
+  if (!sound)
+    std::cout << "completion checks failed: reported twice " << counts.doubleReports
+              << ", pending below 0 " << counts.pendingNegative << ", asked outside a clip "
+              << counts.requestsWithoutClip << ", after their clip " << counts.staleReports << "\n";
+  return ok && sound ? 0 : 1;
 }
