@@ -122,6 +122,8 @@ void CGame::ResetIdleInterval() {
 }
 
 void CGame::UpdateBoredom(float dt) {
+  // A frame time that is negative, infinite or NaN would stop the clock for good.
+  if (!(dt >= 0.0f) || std::isinf(dt)) dt = 0.0f;
   m_fIdleElapsed += dt;
   if (m_pRunningClip) {
     m_fIdleElapsed = 0.0f;

@@ -155,6 +155,17 @@ TEST_F(Boredom, KeysEveryFewSecondsKeepTheClipAway) {
   EXPECT_NE(Running(), "none");
 }
 
+TEST_F(Boredom, ABadFrameTimeDoesNotStopTheClock) {
+  ScriptedRandom random({0});
+  game->SetIdleElapsed(0.0f); // interval 20
+  game->UpdateBoredom(std::numeric_limits<float>::quiet_NaN());
+  game->UpdateBoredom(-5.0f);
+  game->UpdateBoredom(std::numeric_limits<float>::infinity());
+  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
+  game->UpdateBoredom(21.0f);
+  EXPECT_NE(Running(), "none");
+}
+
 TEST_F(Boredom, ARunningClipHoldsTheClockAtZero) {
   CClip blocker;
   game->m_pRunningClip = &blocker;
