@@ -63,11 +63,17 @@ TEST_F(GlobalPathsTest, VolumePercentToHundredthsOfADecibel) {
 TEST_F(GlobalPathsTest, BytesPerPixelOfEachFormat) {
   using F = EPictureFormat;
   const std::pair<F, int> cases[] = {
-      {F::A16B16G16R16, 8}, {F::A8R8G8B8, 4}, {F::X8R8G8B8, 4}, {F::A8B8G8R8, 4},
-      {F::G16R16, 4},       {F::A2R10G10B10, 4}, {F::R8G8B8, 3},  {F::R5G6B5, 2},
-      {F::A1R5G5B5, 2},     {F::L16, 2},      {F::A8L8, 2},     {F::R3G3B2, 1},
-      {F::A8, 1},           {F::P8, 1},       {F::A4L4, 1},     {F::D16, 0},
-      {F::D24S8, 0},        {F::DXT1, 0},     {F::V8U8, 0},     {F::Unknown, 0},
+      {F::A16B16G16R16, 8},
+      {F::A8R8G8B8, 4}, {F::X8R8G8B8, 4}, {F::A2B10G10R10, 4}, {F::A8B8G8R8, 4},
+      {F::X8B8G8R8, 4}, {F::G16R16, 4},   {F::A2R10G10B10, 4},
+      {F::R8G8B8, 3},
+      {F::R5G6B5, 2},   {F::X1R5G5B5, 2}, {F::A1R5G5B5, 2},    {F::A4R4G4B4, 2},
+      {F::A8R3G3B2, 2}, {F::X4R4G4B4, 2}, {F::A8P8, 2},        {F::A8L8, 2},
+      {F::L16, 2},
+      {F::R3G3B2, 1},   {F::A8, 1},       {F::P8, 1},          {F::L8, 1},
+      {F::A4L4, 1},
+      {F::D16, 0},      {F::D24S8, 0},    {F::D32, 0},         {F::V8U8, 0},
+      {F::DXT1, 0},     {F::DXT5, 0},     {F::Unknown, 0},     {F(9999), 0},
   };
   for (const auto& [format, bytes] : cases)
     EXPECT_EQ(CGlobalPaths::BytesPerPixel(format), bytes) << int(format);
@@ -97,14 +103,30 @@ TEST_F(GlobalPathsTest, InitSetsTheDataRootAndTheDefaultPicture) {
     EXPECT_EQ(paths->GetDataRoot(), c.dataRoot) << c.root;
     EXPECT_EQ(paths->GetDefaultPicturePath(), c.picture) << c.root;
   }
-  // A null root stores only the device.
+  // A null root stores only the device: the root and picture set before stay.
+  paths->Init(device, "/games/vantrelle/data");
   auto* other = reinterpret_cast<CRenderDevice*>(0x20);
   paths->Init(other, nullptr);
   EXPECT_EQ(paths->GetDevice(), other);
-  EXPECT_EQ(paths->GetDataRoot(), "");
-  EXPECT_EQ(paths->GetDefaultPicturePath(), "default/default.png");
+  EXPECT_EQ(paths->GetDataRoot(), "/games/vantrelle/data");
+  EXPECT_EQ(paths->GetDefaultPicturePath(), "/games/vantrelle/data/default/default.png");
+  // Release drops everything, the screenshot included; the next instance starts empty.
+  paths->SetScroll(120, -40);
+  paths->SetLocationFolder("locations/hall");
+  paths->SetFrameSource([](SImageRGBA& frame) {
+    frame = Filled(800, 600, 10, 20, 30, 255);
+    return true;
+  });
+  ASSERT_TRUE(paths->CaptureScreen(103, 77, false));
   CGlobalPaths::Release();
-  EXPECT_EQ(CGlobalPaths::GetInstance()->GetDevice(), nullptr);
+  CGlobalPaths* fresh = CGlobalPaths::GetInstance();
+  EXPECT_EQ(fresh->GetDevice(), nullptr);
+  EXPECT_EQ(fresh->GetDataRoot(), "");
+  EXPECT_EQ(fresh->GetLocationFolder(), "");
+  EXPECT_EQ(fresh->GetScrollX(), 0);
+  EXPECT_EQ(fresh->GetScrollY(), 0);
+  EXPECT_EQ(fresh->GetScreenshot(), nullptr);
+  EXPECT_FALSE(fresh->CaptureScreen(103, 77, false)) << "the frame source went with the instance";
 }
 
 TEST_F(GlobalPathsTest, CaptureNeedsAFrameSource) {
