@@ -46,7 +46,12 @@ public:
     texture = GetDevice()->CreateTexture(red);
     return texture ? S_OK : E_FAIL;
   }
-  HRESULT RestoreDeviceObjects() override { return Note("RestoreDeviceObjects"); }
+  HRESULT restoreResult = S_OK;
+
+  HRESULT RestoreDeviceObjects() override {
+    Note("RestoreDeviceObjects");
+    return restoreResult;
+  }
   HRESULT InvalidateDeviceObjects() override { return Note("InvalidateDeviceObjects"); }
   HRESULT DeleteDeviceObjects() override {
     Note("DeleteDeviceObjects");
@@ -248,6 +253,35 @@ TEST_F(FrameworkTest, ToggleOnTheSameDeviceResetsWithoutRecreating) {
   EXPECT_EQ(w, 800);
   EXPECT_EQ(h, 600);
   EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(FrameworkTest, AFailedSwitchToFullScreenReturnsToWindowedWithOneFatalMessage) {
+  struct SCase {
+    const char* what;
+    HRESULT restore;
+    HRESULT want;
+    const char* text;
+  };
+  for (const SCase& c : std::vector<SCase>{
+           {"any failure reads as a failed reset", E_FAIL, kErrResetFailed, "Could not reset the Direct3D device."},
+           {"out of video memory keeps its code", kErrOutOfVideoMemory, kErrOutOfVideoMemory,
+            "Not enough video memory."}}) {
+    SCOPED_TRACE(c.what);
+    g_bFatalShown = false;
+    m_boxes.clear();
+    Start();
+    m_app->restoreResult = c.restore;
+    EXPECT_EQ(m_app->ToggleFullscreen(), c.want);
+    EXPECT_TRUE(m_app->m_bWindowed);
+    EXPECT_TRUE(m_app->m_Settings.windowed);
+    EXPECT_FALSE(m_app->m_bActive) << "the framework stays paused";
+    EXPECT_FALSE(m_app->m_bObjectsRestored);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text.rfind(c.text, 0), 0u) << m_boxes[0].text;
+    EXPECT_TRUE(m_app->IsCloseRequested());
+    m_app->restoreResult = S_OK;
+    m_app->CleanupDevice();
+  }
 }
 
 TEST_F(FrameworkTest, ToggleWithoutAFullScreenSettingIsRefusedQuietly) {
