@@ -24,7 +24,7 @@ std::string Timestamp() {
   int millis = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
   std::tm parts{};
   localtime_r(&seconds, &parts);
-  char text[40];
+  char text[96]; // room for any year the clock could give
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900,
                 parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
   return text;
