@@ -47,6 +47,9 @@ public:
     return texture ? S_OK : E_FAIL;
   }
   HRESULT restoreResult = S_OK;
+  // The settings dialog's answer: false cancels; true accepts the settings as they are.
+  bool acceptDialog = false;
+  int dialogRuns = 0;
 
   HRESULT RestoreDeviceObjects() override {
     Note("RestoreDeviceObjects");
@@ -71,6 +74,14 @@ public:
     return S_OK;
   }
   HRESULT FinalCleanup() override { return Note("FinalCleanup"); }
+
+protected:
+  bool RunSettingsDialog(SDeviceSettings& /*settings*/) override {
+    ++dialogRuns;
+    return acceptDialog;
+  }
+
+public:
 
   HRESULT Note(const char* what) {
     journal.push_back(what);
@@ -282,6 +293,67 @@ TEST_F(FrameworkTest, AFailedSwitchToFullScreenReturnsToWindowedWithOneFatalMess
     m_app->restoreResult = S_OK;
     m_app->CleanupDevice();
   }
+}
+
+TEST_F(FrameworkTest, ANewDeviceFromTheSettingsDialogIsMadeAfresh) {
+  struct SCase {
+    const char* what;
+    bool fullScreenFirst;
+    bool accept;
+    HRESULT initResult;
+    HRESULT want;
+    Journal slots;
+    bool windowedAfter;
+    size_t boxes;
+  };
+  const Journal recreate = {"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
+                            "RestoreDeviceObjects"};
+  const Journal toggleThenRecreate = {"InvalidateDeviceObjects", "RestoreDeviceObjects",  "InvalidateDeviceObjects",
+                                      "DeleteDeviceObjects",     "InitDeviceObjects", "RestoreDeviceObjects"};
+  for (const SCase& c : std::vector<SCase>{
+           {"cancelled: nothing changes", false, false, S_OK, S_OK, {}, true, 0},
+           {"accepted: the device is made again", false, true, S_OK, S_OK, recreate, true, 0},
+           {"from full screen: back to windowed first", true, true, S_OK, S_OK, toggleThenRecreate, true, 0},
+           {"a failure reads as a failed reset", false, true, E_FAIL, kErrResetFailed,
+            {"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects", "DeleteDeviceObjects"}, true, 1},
+       }) {
+    SCOPED_TRACE(c.what);
+    g_bFatalShown = false;
+    m_boxes.clear();
+    Start();
+    if (c.fullScreenFirst) {
+      ASSERT_EQ(m_app->ToggleFullscreen(), S_OK);
+      m_app->TakeJournal();
+    }
+    m_app->acceptDialog = c.accept;
+    m_app->initResult = c.initResult;
+    EXPECT_EQ(m_app->SelectNewDevice(), c.want);
+    EXPECT_EQ(m_app->dialogRuns, 1);
+    EXPECT_EQ(m_app->TakeJournal(), c.slots);
+    EXPECT_EQ(m_app->m_bWindowed, c.windowedAfter);
+    ASSERT_EQ(m_boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(m_boxes[0].text.rfind("Could not reset the Direct3D device.", 0), 0u) << m_boxes[0].text;
+      continue;
+    }
+    Frame();
+    EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0}));
+  }
+}
+
+TEST_F(FrameworkTest, WhileNotAnimatingOnlyAResetMovesTheSceneOnce) {
+  Start();
+  m_app->m_bAnimating = false;
+  EXPECT_EQ(Frame(), S_OK);
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"Render"}));
+  EXPECT_EQ(Frame(0.0), S_OK) << "no elapsed time still draws when not animating";
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"Render"}));
+  ASSERT_EQ(m_app->ResetDevice(), S_OK);
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "RestoreDeviceObjects"}));
+  Frame();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"FrameMove", "Render"}));
+  Frame();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"Render"}));
 }
 
 TEST_F(FrameworkTest, ToggleWithoutAFullScreenSettingIsRefusedQuietly) {
