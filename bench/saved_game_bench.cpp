@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
@@ -100,20 +101,37 @@ void BM_LoadGame(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGame)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
+// The save without the disk: the document built and turned into text, as the file would hold.
+double BestSerializeMs(int repeats) {
+  double best = 1e30;
+  for (int i = 0; i < repeats; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    CXmlFile file;
+    file.Open(1, "Game");
+    CGameState::GetInstance()->Serialize(&file);
+    benchmark::DoNotOptimize(file.ToXmlText());
+    const auto end = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  return best;
+}
+
 // The goal's figures: both sizes, best of several runs, and the ratios.
 void PrintSummary() {
-  double save[2], load[2];
+  double save[2], load[2], text[2];
   const int sizes[2] = {1000, 4000};
   for (int i = 0; i < 2; ++i) {
     BuildGame(sizes[i]);
     save[i] = BestMs(7, true);
     load[i] = BestMs(7, false);
-    std::printf("saved game, %d hotpoints and %d triggers: save %.2f ms, load %.2f ms\n", sizes[i],
-                2 * sizes[i], save[i], load[i]);
+    text[i] = BestSerializeMs(7);
+    std::printf("saved game, %d hotpoints and %d triggers: save %.2f ms (of which %.2f ms building "
+                "the text; the rest is the atomic write and flush of two files), load %.2f ms\n",
+                sizes[i], 2 * sizes[i], save[i], text[i], load[i]);
   }
-  std::printf("ratio of 4x the state to 1x: save %.2f, load %.2f (linear: about 4); goal at 1x: "
-              "each under 20 ms\n",
-              save[1] / save[0], load[1] / load[0]);
+  std::printf("ratio of 4x the state to 1x: save %.2f, save text %.2f, load %.2f (linear: about "
+              "4); goal at 1x: each under 20 ms\n",
+              save[1] / save[0], text[1] / text[0], load[1] / load[0]);
   CGame::Release();
   CGameState::Release();
   CSavesMap::Release();
