@@ -14,6 +14,7 @@
 #include "logic/AnimationDef.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "logic/PlayerActions.h"
 #include "logic/SoundEffect.h"
 
 using vt::test::DataPath;
@@ -279,4 +280,47 @@ TEST_F(GameModelCorners, APopupNamedNoneSpeaks) {
   EXPECT_EQ(clip.GetElement(1)->GetPopupKind(), 2);
   EXPECT_EQ(clip.GetElement(2)->GetPopupKind(), 0);
   EXPECT_EQ(clip.GetElement(2)->GetCharacter(), "Tevo") << "held from the element before";
+}
+
+TEST_F(GameModelCorners, AnActionWithoutAnItemTakesTheFirstRuleForItsCode) {
+  const std::string rule = "<Clip id=\"%\" name=\"n\" S=\"0\" N=\"1,X\" g=\"100\" G=\"100\"/>";
+  auto ruleFor = [&](const std::string& affector, const std::string& item, const std::string& id) {
+    std::string clip = rule;
+    clip.replace(clip.find('%'), 1, id);
+    return "<HotpointClip affector=\"" + affector + "\"" +
+           (item.empty() ? std::string() : " item_id=\"" + item + "\"") + ">" + clip +
+           "</HotpointClip>";
+  };
+  LogCapture log;
+  ASSERT_TRUE(LoadText(GameWithAct("<Location name=\"hall\"><Hotpoints><Hotpoint id=\"A\\hall\\box\" "
+                                   "name=\"Box\">" +
+                                   ruleFor("KEY", "KEY", "WITH_KEY") + ruleFor("ROPE", "ROPE", "WITH_ROPE") +
+                                   ruleFor("OKO", "", "LOOK") + "</Hotpoint></Hotpoints></Location>")));
+  EXPECT_EQ(log.Count("hotpointclips (3)"), 1);
+  CLogicHotpoint* box = game->FindLogicHotpoint("A\\hall\\box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->m_bExit);
+  ASSERT_NE(box->GetHotpointClip(6, ""), nullptr);
+  EXPECT_EQ(box->GetHotpointClip(6, "")->GetItemId(), "KEY") << "an empty item matches any item id";
+  EXPECT_EQ(box->GetHotpointClip(6, "ROPE")->GetItemId(), "ROPE");
+  EXPECT_EQ(box->GetHotpointClip(4, "ROPE"), nullptr) << "the look rule has no item id";
+  log.Clear();
+  EXPECT_EQ(box->GetHotpointClip(6, "rope"), nullptr);
+  EXPECT_EQ(log.Count("Hotpointclip doesn't exist (rope)"), 2);
+}
+
+TEST_F(GameModelCorners, AnUnansweredItemUsePlaysTheStandardClipFromItsStartEachTime) {
+  LoadFixture();
+  CLogicHotpoint* door = game->FindLogicHotpoint("PROLOG\\hall\\door");
+  ASSERT_NE(door, nullptr);
+  ScriptedRandom draws({0}); // STD_NO every time
+  for (int use = 1; use <= 2; ++use) {
+    game->m_pRunningClip = nullptr; // the earlier clip has ended
+    door->Execute(0, ACTION_ITEM, "ROPE");
+    ASSERT_NE(game->m_pRunningClip, nullptr) << use;
+    EXPECT_EQ(game->m_pRunningClip->GetId(), "STD_NO") << use;
+    EXPECT_FALSE(game->m_bHotpointClipStarted) << "no rule answered the item";
+    EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, That won't work."), use)
+        << "the clip's first element plays on use " << use;
+  }
 }
