@@ -324,3 +324,34 @@ TEST_F(GameModelCorners, AnUnansweredItemUsePlaysTheStandardClipFromItsStartEach
         << "the clip's first element plays on use " << use;
   }
 }
+
+TEST_F(GameModelCorners, AnItemIdCountsOnlyOnARuleForTheUseOfAnItem) {
+  ASSERT_TRUE(LoadText(GameWithAct(
+      "<Location name=\"hall\"><Hotpoints><Hotpoint id=\"A\\hall\\box\" name=\"Box\">"
+      "<HotpointClip affector=\"OKO\" item_id=\"KEY\"><Clip id=\"LOOK\" name=\"n\"/></HotpointClip>"
+      "<HotpointClip affector=\"KEY\" item_id=\"KEY\"><Clip id=\"USE\" name=\"n\"/></HotpointClip>"
+      "</Hotpoint></Hotpoints></Location>")));
+  CLogicHotpoint* box = game->FindLogicHotpoint("A\\hall\\box");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->GetHotpointClips().size(), 2u);
+  EXPECT_EQ(box->GetHotpointClips()[0]->m_nAffector, ACTION_EYE);
+  EXPECT_EQ(box->GetHotpointClips()[0]->GetItemId(), "");
+  EXPECT_EQ(box->GetHotpointClips()[1]->m_nAffector, ACTION_ITEM);
+  EXPECT_EQ(box->GetHotpointClips()[1]->GetItemId(), "KEY");
+}
+
+TEST_F(GameModelCorners, AMixedGroupKeepsClipsAndReferencesInDocumentOrder) {
+  ASSERT_TRUE(LoadText(
+      "<Game><Clips groupname=\"Boring Tevo Clips\"><Clip id=\"ONE\" name=\"a\"/>"
+      "<ClipReference clipId=\"HALL_IDLE\" id=\"TWO\" name=\"b\"/><Clip id=\"THREE\" name=\"c\"/>"
+      "</Clips><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"A\"/></Acts>"
+      "</Game>"));
+  ASSERT_EQ(game->m_BoringTevoClips.size(), 3u);
+  EXPECT_EQ(game->m_BoringTevoClips[0]->GetId(), "ONE");
+  EXPECT_FALSE(game->m_BoringTevoClips[0]->IsReference());
+  EXPECT_EQ(game->m_BoringTevoClips[1]->GetId(), "TWO");
+  EXPECT_TRUE(game->m_BoringTevoClips[1]->IsReference());
+  EXPECT_EQ(game->m_BoringTevoClips[1]->GetRefClipId(), "HALL_IDLE");
+  EXPECT_EQ(game->m_BoringTevoClips[1]->GetElementCount(), 0);
+  EXPECT_EQ(game->m_BoringTevoClips[2]->GetId(), "THREE");
+}
