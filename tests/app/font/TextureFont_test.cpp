@@ -245,6 +245,30 @@ TEST_F(TextureFontTest, LongTextsDrawInBatchesOfFiftyCharacters) {
   EXPECT_EQ(font.LastBatches(), std::vector<int>{300});
 }
 
+// Glyphs drawn larger than their sheet: point sampling repeats the sheet's own texels, the
+// filtered flag blends neighbouring texels into shades in between.
+TEST_F(TextureFontTest, TheFilteredFlagBlendsTexelsOfAScaledSheet) {
+  CTextureFont font("DejaVu Sans", 40, 0, 238);
+  font.SetSheetLimit(256);
+  Ready(font);
+  ASSERT_LT(font.TextScale(), 1.0f);
+  auto levels = [&](int top) {
+    const SImageRGBA picture = Picture();
+    std::set<int> seen;
+    for (int y = top; y < top + 60; ++y)
+      for (int x = 0; x < 400; ++x) seen.insert(picture.At(x, y)[0]);
+    return seen.size();
+  };
+  ASSERT_TRUE(font.DrawText(10, 10, 0xFFFFFFFF, "Vantrelle", 0));
+  const size_t point = levels(10);
+  ASSERT_TRUE(font.DrawText(10, 200, 0xFFFFFFFF, "Vantrelle", TextFiltered));
+  const size_t filtered = levels(200);
+  EXPECT_GT(filtered, point) << point << " " << filtered;
+  // The flag holds for its own call only.
+  ASSERT_TRUE(font.DrawText(10, 400, 0xFFFFFFFF, "Vantrelle", 0));
+  EXPECT_EQ(levels(400), point);
+}
+
 TEST_F(TextureFontTest, CentringUsesTheFirstRow) {
   CTextureFont font("DejaVu Sans", 12, 0, 238);
   Ready(font);
