@@ -406,20 +406,30 @@ TEST_F(FrameworkTest, FailingAcceleratedDeviceFallsBackToTheReferenceDeviceOnce)
 }
 
 TEST_F(FrameworkTest, FailedStartsShowOneFatalMessage) {
+  enum EMachine { RealMachine, EmptyMachine, NoUsableRenderer };
   struct SCase {
     const char* what;
-    bool emptyMachine;
+    EMachine machine;
     HRESULT initResult;
     HRESULT want;
   };
-  for (const SCase& c : std::vector<SCase>{{"no renderer at all", true, S_OK, kErrNoDisplaySystem},
-                                           {"missing media", false, kErrMediaNotFound, kErrMediaNotFound}}) {
+  for (const SCase& c : std::vector<SCase>{{"no renderer at all", EmptyMachine, S_OK, kErrNoDisplaySystem},
+                                           {"no renderer that draws into textures", NoUsableRenderer, S_OK,
+                                            kErrNoCompatibleDevices},
+                                           {"missing media", RealMachine, kErrMediaNotFound, kErrMediaNotFound}}) {
     SCOPED_TRACE(c.what);
     g_bFatalShown = false;
     m_boxes.clear();
     m_app = std::make_unique<CTestApp>();
     m_app->initResult = c.initResult;
-    if (c.emptyMachine) m_app->SetDisplaySystemForTest(SDisplaySystemInfo{});
+    if (c.machine == EmptyMachine) m_app->SetDisplaySystemForTest(SDisplaySystemInfo{});
+    if (c.machine == NoUsableRenderer) {
+      SDisplaySystemInfo machine;
+      std::string error;
+      ASSERT_TRUE(QueryDisplaySystem(machine, &error)) << error;
+      machine.renderers = {SRendererInfo{"direct", true, false, false, 0, 0}};
+      m_app->SetDisplaySystemForTest(machine);
+    }
     EXPECT_EQ(m_app->Create(), c.want);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].text.find("This sample will now exit."), std::string::npos);
