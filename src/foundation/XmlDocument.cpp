@@ -24,30 +24,6 @@ bool IsWritableName(const std::string& name) {
                                   name.size()) == name.size();
 }
 
-// Each of the five sequences replaced everywhere, in this order, before the next.
-void ReplaceEntities(std::string& text) {
-  if (text.find('&') == std::string::npos) return;
-  static const struct {
-    const char* entity;
-    char character;
-  } kEntities[] = {{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
-  for (const auto& entry : kEntities) {
-    const size_t length = std::strlen(entry.entity);
-    size_t at = text.find(entry.entity);
-    if (at == std::string::npos) continue;
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;
-    for (; at != std::string::npos; at = text.find(entry.entity, from)) {
-      out.append(text, from, at - from);
-      out += entry.character;
-      from = at + length;
-    }
-    out.append(text, from, std::string::npos);
-    text.swap(out);
-  }
-}
-
 // Bytes that are not UTF-8 become U+FFFD, so a written file always reads back.
 std::string ToValidUtf8(const std::string& value) {
   std::string out;
@@ -291,7 +267,7 @@ int CXmlDocument::ReadAttribute(const std::string& name, std::string& text) {
   const char* value = m_current.FindAttribute(name.c_str());
   if (value == nullptr) return m_status = XML_ATTRIBUTE_MISSING;
   text = value;
-  ReplaceEntities(text);
+  vt::xmlscan::ReplaceEntities(text);
   return m_status = XML_SUCCESS;
 }
 

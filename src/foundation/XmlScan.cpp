@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace vt::xmlscan {
 
@@ -155,6 +156,30 @@ SScan ScanFloat(std::string_view text, float& value) {
   }
   value = static_cast<float>(wide);
   return scan;
+}
+
+void ReplaceEntities(std::string& text) {
+  if (text.find('&') == std::string::npos) return;
+  static constexpr struct {
+    const char* entity;
+    char character;
+  } kEntities[] = {{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
+  std::string out;
+  for (const auto& entry : kEntities) {
+    const size_t length = std::strlen(entry.entity);
+    size_t at = text.find(entry.entity);
+    if (at == std::string::npos) continue;
+    out.clear();
+    out.reserve(text.size());
+    size_t from = 0;
+    for (; at != std::string::npos; at = text.find(entry.entity, from)) {
+      out.append(text, from, at - from);
+      out += entry.character;
+      from = at + length;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+  }
 }
 
 std::string FormatInt(int value) {

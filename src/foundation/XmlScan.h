@@ -41,6 +41,12 @@ std::string FormatInt(int value);
 std::string FormatHex(int value);
 std::string FormatFixed(double value);
 
+// The cursor's second unescape of attribute text, after the parser's own decoding:
+// "&quot;" "&amp;" "&lt;" "&gt;" "&apos;" are each replaced everywhere, in this order, by the
+// character they stand for before the next is looked for (so "&amp;lt;" becomes "<" while
+// "&amp;quot;" becomes "&quot;"). Text without '&' is left as it is without any work.
+void ReplaceEntities(std::string& text);
+
 // True when the text does not end where the scan stopped (e.g. "12abc").
 inline bool HasTrailingText(std::string_view text, const SScan& scan) {
   return scan.result == EScan::Value && scan.consumed < text.size();

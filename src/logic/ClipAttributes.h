@@ -3,17 +3,13 @@
 // as GetStringAttribute reads each (the same second unescape of "&quot;" "&amp;" "&lt;"
 // "&gt;" "&apos;"). A clip element has a dozen attributes and a game XML tens of thousands of
 // elements: one pass instead of one search per attribute keeps loading close to parsing.
+// The clips' name for the tables' reader (logic/XmlSections.h), which does the work.
 
-#include <string>
+#include "logic/XmlSections.h"
 
-class CXmlDocument;
-
-struct SWantedAttribute {
-  const char* name;
-  std::string* value; // receives the text when the attribute is present
-  bool found = false;
-};
+using SWantedAttribute = vt::logic::SAttribute;
 
 // Fills every wanted attribute the current element has; the others are left as they were.
-// Nothing happens without a current element.
+// An attribute nobody asked for is ignored silently. Nothing happens without a current
+// element.
 void ReadAttributesOnce(CXmlDocument* doc, SWantedAttribute* wanted, int count);

@@ -1,6 +1,7 @@
 #include "logic/XmlSections.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/XmlFile.h"
 #include "foundation/XmlScan.h"
@@ -106,31 +107,6 @@ bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string
 
 namespace {
 
-// The cursor's second unescape (see CXmlDocument::GetStringAttribute): each entity in turn,
-// everywhere in the text, before the next.
-void ReplaceEntitiesAgain(std::string& text) {
-  if (text.find('&') == std::string::npos) return;
-  static const struct {
-    const char* entity;
-    char character;
-  } kEntities[] = {{"&quot;", '"'}, {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&apos;", '\''}};
-  for (const auto& entry : kEntities) {
-    const size_t length = std::strlen(entry.entity);
-    size_t at = text.find(entry.entity);
-    if (at == std::string::npos) continue;
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;
-    for (; at != std::string::npos; at = text.find(entry.entity, from)) {
-      out.append(text, from, at - from);
-      out += entry.character;
-      from = at + length;
-    }
-    out.append(text, from, std::string::npos);
-    text.swap(out);
-  }
-}
-
 // Attribute names are short: comparing in place beats a library call per name.
 bool SameName(const char* a, const char* b) {
   while (*a != '\0' && *a == *b) {
@@ -142,36 +118,57 @@ bool SameName(const char* a, const char* b) {
 
 } // namespace
 
-void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count) {
+namespace {
+
+// Matches one attribute of the element to the wanted one of that name not found yet.
+// Files list a record's attributes in the order its reader asks for them: the one after the
+// last match is tried first, then the others.
+SAttribute* MatchWanted(SAttribute* wanted, size_t count, size_t& next, const char* name) {
+  for (size_t tried = 0; tried < count; ++tried) {
+    const size_t at = next + tried < count ? next + tried : next + tried - count;
+    SAttribute& candidate = wanted[at];
+    if (!candidate.found && SameName(candidate.name, name)) {
+      next = at + 1 < count ? at + 1 : 0;
+      return &candidate;
+    }
+  }
+  return nullptr;
+}
+
+void Store(SAttribute& match, const char* value) {
+  match.found = true;
+  // The library's vectorised length and search beat a byte loop on values of any length.
+  const size_t length = std::strlen(value);
+  match.value->assign(value, length);
+  if (std::memchr(value, '&', length) != nullptr) vt::xmlscan::ReplaceEntities(*match.value);
+}
+
+} // namespace
+
+void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count, EUnknownAttribute unknown) {
   const vt::xml::Node element = doc->GetPosition().element;
   if (element.IsNull() || count == 0) return;
-  // Files list a record's attributes in the order its reader asks for them: try the one after
-  // the last match first, then the others.
+  // All of the element's attributes in one call; a record with more than this is read by a
+  // second, larger call.
+  constexpr size_t kOnStack = 24;
+  vt::xml::AttributeText onStack[kOnStack];
+  std::vector<vt::xml::AttributeText> onHeap;
+  vt::xml::AttributeText* attributes = onStack;
+  size_t total = element.GetAttributes(onStack, kOnStack);
+  if (total > kOnStack) {
+    onHeap.resize(total);
+    total = element.GetAttributes(onHeap.data(), total);
+    attributes = onHeap.data();
+  }
   size_t next = 0;
-  for (vt::xml::Attribute attribute = element.FirstAttribute(); !attribute.IsNull();
-       attribute = attribute.Next()) {
-    const char* name = attribute.Name();
-    SAttribute* match = nullptr;
-    for (size_t tried = 0; tried < count && !match; ++tried) {
-      SAttribute& candidate = wanted[(next + tried) % count];
-      if (!candidate.found && SameName(candidate.name, name)) {
-        match = &candidate;
-        next = (next + tried + 1) % count;
-      }
-    }
-    if (!match) {
+  for (size_t i = 0; i < total; ++i) {
+    SAttribute* match = MatchWanted(wanted, count, next, attributes[i].name);
+    if (match) {
+      Store(*match, attributes[i].value);
+    } else if (unknown == EUnknownAttribute::Report) {
       LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored (%s)",
-                     element.Name(), name, SourceOf(doc).c_str());
-      continue;
+                     element.Name(), attributes[i].name, SourceOf(doc).c_str());
     }
-    match->found = true;
-    // One pass finds both the length and whether there is an entity left to replace.
-    const char* value = attribute.Value();
-    bool ampersand = false;
-    size_t length = 0;
-    for (; value[length] != '\0'; ++length) ampersand |= value[length] == '&';
-    match->value->assign(value, length);
-    if (ampersand) ReplaceEntitiesAgain(*match->value);
   }
 }
 

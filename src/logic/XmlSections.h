@@ -115,14 +115,23 @@ struct SAttribute {
   bool found = false;
 };
 
+// What ReadAttributes does with an attribute no reader asked for.
+enum class EUnknownAttribute {
+  Report, // logged (it may be a misspelt one) and ignored
+  Ignore, // ignored silently, for elements that carry attributes other readers use
+};
+
 // Reads the wanted attributes of the cursor's current element in one pass over the element's
 // attributes, each exactly as CXmlDocument::GetStringAttribute reads it (the same second
-// unescape of the five entities); a missing one leaves its value unchanged and found false.
-// An attribute that is not wanted is logged (it may be a misspelt one) and ignored.
+// unescape of the five entities, vt::xmlscan::ReplaceEntities); a missing one leaves its value
+// unchanged and found false. Nothing happens without a current element.
 // Reading each attribute with its own GetStringAttribute would search the element's attributes
 // once per name; tables of thousands of rows are read this way instead.
-template <size_t N> void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N]);
-void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count);
+template <size_t N>
+void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N],
+                    EUnknownAttribute unknown = EUnknownAttribute::Report);
+void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count,
+                    EUnknownAttribute unknown = EUnknownAttribute::Report);
 
 enum class EIdScan {
   Ok,         // a number that fits in 32 bits
@@ -143,8 +152,9 @@ bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std
 // The same for a text already read (found false: the attribute was missing).
 bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string& record);
 
-template <size_t N> void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N]) {
-  ReadAttributes(doc, wanted, N);
+template <size_t N>
+void ReadAttributes(CXmlDocument* doc, SAttribute (&wanted)[N], EUnknownAttribute unknown) {
+  ReadAttributes(doc, wanted, N, unknown);
 }
 
 } // namespace vt::logic

@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vt::xml {
 
 namespace {
@@ -35,22 +39,61 @@ std::string DeclaredEncoding(const char* data, size_t size) {
 
 } // namespace
 
-size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
+namespace {
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// A high bit in every byte of the word that needs a closer look: a byte with its high bit set,
+// a zero byte and (when asked) an '&'. The zero test may also flag a byte next to a real zero;
+// a flagged word is only ever looked at byte by byte, so that costs nothing but time.
+template <bool kFindReference> uint64_t Flagged(uint64_t word) {
+  uint64_t flagged = word | ((word - kOnes) & ~word);
+  if constexpr (kFindReference) {
+    const uint64_t ampersands = word ^ (kOnes * '&');
+    flagged |= (ampersands - kOnes) & ~ampersands;
+  }
+  return flagged & kHighBits;
+}
+
+// The UTF-8 check; with kFindReference it also notes whether "&#" (a character reference)
+// appears, so the caller needs no second pass over the text.
+template <bool kFindReference>
+size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
   size_t i = 0;
   while (i < size) {
-    // Eight plain ASCII bytes at a time (no high bit, no zero byte).
+#if defined(__SSE2__)
+    // Sixteen bytes at a time; a chunk with something to look at is entered at its first
+    // flagged byte (high bit set, zero, or an '&' while still looking for references).
+    if (size - i >= 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(chunk)) |
+                         static_cast<unsigned>(
+                             _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+      if (kFindReference && !reference)
+        flagged |= static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&'))));
+      if (flagged == 0) {
+        i += 16;
+        continue;
+      }
+      i += static_cast<size_t>(__builtin_ctz(flagged));
+    } else
+#endif
     if (size - i >= 8) {
+      // Plain ASCII text eight bytes at a time.
       uint64_t word;
       std::memcpy(&word, data + i, 8);
-      const uint64_t highBits = 0x8080808080808080ull;
-      const uint64_t hasZero = (word - 0x0101010101010101ull) & ~word & highBits;
-      if ((word & highBits) == 0 && hasZero == 0) {
+      const uint64_t flagged =
+          kFindReference && !reference ? Flagged<true>(word) : Flagged<false>(word);
+      if (flagged == 0) {
         i += 8;
         continue;
       }
     }
     const unsigned char lead = data[i];
     if (lead >= 0x01 && lead < 0x80) {
+      if (kFindReference && lead == '&' && i + 1 < size && data[i + 1] == '#') reference = true;
       ++i;
       continue;
     }
@@ -82,19 +125,37 @@ size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
   return size;
 }
 
-bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset) {
+} // namespace
+
+size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
+  bool unused = false;
+  return ScanUtf8<false>(data, size, unused);
+}
+
+bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
+                       bool* convertedOrReferenced) {
+  bool unused = false;
+  bool& textCheck = convertedOrReferenced != nullptr ? *convertedOrReferenced : unused;
+  textCheck = false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   if (data == nullptr || size == 0) return true;
-  if (HasWideEncoding(bytes, size)) return true;
+  if (HasWideEncoding(bytes, size)) {
+    textCheck = true;
+    return true;
+  }
   size_t start = 0;
   std::string declared;
   if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
     start = 3;
   } else {
     declared = DeclaredEncoding(data, size);
-    if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") return true;
+    if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") {
+      const std::string_view raw(data, size);
+      textCheck = raw.find("&#") != std::string_view::npos || raw.find('\0') != std::string_view::npos;
+      return true;
+    }
   }
-  const size_t bad = start + FindInvalidUtf8(bytes + start, size - start);
+  const size_t bad = start + ScanUtf8<true>(bytes + start, size - start, textCheck);
   if (bad == size) return true;
   char text[64];
   if (bytes[bad] == 0)

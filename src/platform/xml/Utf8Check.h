@@ -8,8 +8,12 @@
 namespace vt::xml {
 
 // True when the bytes may be handed to the parser. Otherwise `message` says what is wrong
-// and `offset` where (the first offending byte).
-bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset);
+// and `offset` where (the first offending byte). `convertedOrReferenced` (when given) is set
+// when the parsed text may still hold something that is not UTF-8: the parser converts the
+// encoding, or the text holds a character reference ("&#"), which the parser decodes even
+// when it names no character. Found in the same pass as the UTF-8 check.
+bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
+                       bool* convertedOrReferenced = nullptr);
 
 // The offset of the first byte that breaks UTF-8 (or a NUL byte), or `size` when none does.
 size_t FindInvalidUtf8(const unsigned char* data, size_t size);

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 
@@ -104,12 +105,11 @@ size_t OffsetOf(const pugi::xml_node& node) {
   return node.offset_debug() >= 0 ? static_cast<size_t>(node.offset_debug()) : 0;
 }
 
-// An element's attributes: none given twice, and (when asked) valid UTF-8. Names are compared
-// by their first byte before the whole name, which keeps the pairwise check cheap.
+// An element's attributes: none given twice, and (when asked) valid UTF-8. Each name sets a bit
+// chosen by its first two bytes; only a name whose bit is already set is compared with the
+// names before it, which keeps the check cheap for the usual handful of distinct names.
 bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& failure) {
-  constexpr int kCached = 32;
-  const char* names[kCached];
-  int count = 0;
+  uint64_t seen = 0;
   for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
     const char* name = a.name();
     if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(name))) {
@@ -118,21 +118,22 @@ bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& 
       failure.offset = OffsetOf(element);
       return false;
     }
-    bool twice = false;
-    if (count < kCached) {
-      for (int i = 0; i < count && !twice; ++i)
-        twice = names[i][0] == name[0] && std::strcmp(names[i], name) == 0;
-      names[count++] = name;
-    } else {
+    // name[1] is the terminating NUL of a one-byte name: still a byte that may be read.
+    const unsigned bit = (static_cast<unsigned char>(name[0]) * 31u +
+                          static_cast<unsigned char>(name[0] != '\0' ? name[1] : 0)) & 63u;
+    const uint64_t mask = uint64_t{1} << bit;
+    if ((seen & mask) != 0) {
+      bool twice = false;
       for (pugi::xml_attribute b = element.first_attribute(); b != a && !twice; b = b.next_attribute())
         twice = std::strcmp(b.name(), name) == 0;
+      if (twice) {
+        failure.message = std::string("Attribute \"") + name + "\" is given twice on <" +
+                          element.name() + ">";
+        failure.offset = OffsetOf(element);
+        return false;
+      }
     }
-    if (twice) {
-      failure.message = std::string("Attribute \"") + name + "\" is given twice on <" +
-                        element.name() + ">";
-      failure.offset = OffsetOf(element);
-      return false;
-    }
+    seen |= mask;
   }
   return true;
 }
@@ -279,6 +280,16 @@ Attribute Node::FirstAttribute() const {
   return Attribute(ToPugi(m_node).first_attribute().internal_object());
 }
 
+size_t Node::GetAttributes(AttributeText* out, size_t capacity) const {
+  const pugi::xml_node node = ToPugi(m_node);
+  if (node.type() != pugi::node_element) return 0;
+  size_t count = 0;
+  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+       attribute = attribute.next_attribute(), ++count)
+    if (count < capacity) out[count] = {attribute.name(), attribute.value()};
+  return count;
+}
+
 bool Node::SetAttribute(const char* name, const char* value) {
   if (!IsElement() || name == nullptr || *name == '\0') return false;
   pugi::xml_node node = ToPugi(m_node);
@@ -329,7 +340,10 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
   const char* bytes = static_cast<const char*>(data);
   if (bytes == nullptr) size = 0;
   ParseError failure;
-  if (!CheckTextEncoding(bytes, size, failure.message, failure.offset)) {
+  // Text converted from UTF-16/32 or holding character references is checked whole after the
+  // parse; the encoding check finds out which in its own pass.
+  bool checkText = false;
+  if (!CheckTextEncoding(bytes, size, failure.message, failure.offset, &checkText)) {
     SetLineAndColumn(bytes, size, failure);
     if (error != nullptr) *error = failure;
     return false;
@@ -352,10 +366,6 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
     if (error != nullptr) *error = failure;
     return false;
   }
-  // Text converted from UTF-16/32 (zero bytes) is checked whole, like character references.
-  const std::string_view raw(bytes != nullptr ? bytes : "", size);
-  const bool checkText = raw.find("&#") != std::string_view::npos ||
-                         raw.find('\0') != std::string_view::npos;
   if (!CheckStructure(*tree, checkText, failure)) {
     SetLineAndColumn(bytes, size, failure);
     if (error != nullptr) *error = failure;

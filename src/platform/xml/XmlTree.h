@@ -29,6 +29,12 @@ namespace vt::xml {
 
 enum class NodeKind { Null, Document, Element, Text, Other };
 
+// One attribute of an element as two pointers into the tree (valid while the tree is).
+struct AttributeText {
+  const char* name;
+  const char* value;
+};
+
 class Attribute {
 public:
   Attribute() = default;
@@ -68,6 +74,10 @@ public:
   // The attribute's text, or null when the element has no attribute of that name.
   const char* FindAttribute(const char* name) const;
   Attribute FirstAttribute() const;
+  // The element's attributes in document order, in one call (a reader of a record wants them
+  // all): stores the first `capacity` in `out` and returns how many the element has, which
+  // may be more. 0 for a null handle or a node that is not an element.
+  size_t GetAttributes(AttributeText* out, size_t capacity) const;
   // Sets (or adds) an attribute; the text is stored as given and escaped when saved.
   bool SetAttribute(const char* name, const char* value);
   // Appends a new child element as the last child; a null handle when it cannot be appended.

@@ -102,3 +102,27 @@ TEST(XmlScan, FormatsLikePrintfWhateverTheLocale) {
   vt::xmlscan::ScanFloat(vt::xmlscan::FormatFixed(static_cast<double>(-123.375f)), back);
   EXPECT_EQ(back, -123.375f);
 }
+
+// The second unescape every attribute reader applies: each entity everywhere, in a fixed order,
+// before the next (so "&amp;lt;" ends as "<" but "&amp;quot;" as "&quot;").
+TEST(XmlScan, ReplacesTheFiveEntitiesOneAfterAnother) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"", ""},
+      {"plain text", "plain text"},
+      {"&quot;a&quot; &amp; &lt;b&gt; &apos;", "\"a\" & <b> '"},
+      {"a&amp;amp;b", "a&amp;b"}, // one level a call: the parser has decoded the first
+      {"&amp;lt;", "<"},
+      {"&amp;quot;", "&quot;"},
+      {"&amp;apos;&amp;gt;", "'>"},
+      {"&unknown; & &#65; &amp", "&unknown; & &#65; &amp"},
+      {"&&lt;;", "&<;"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    vt::xmlscan::ReplaceEntities(text);
+    EXPECT_EQ(text, c.expected) << c.text;
+  }
+}

@@ -201,3 +201,64 @@ TEST(XmlTree, FindInvalidUtf8AcceptsEveryValidLength) {
   EXPECT_EQ(vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(cut.data()), cut.size()),
             2u);
 }
+
+// The encoding check reads many bytes at a time: a bad byte, a NUL or a character reference
+// must be found wherever it falls relative to those blocks, with its exact offset.
+TEST(XmlTree, EncodingChecksFindTheirByteAtEveryOffset) {
+  for (size_t pad = 0; pad < 40; ++pad) {
+    const std::string head = "<r a=\"" + std::string(pad, 'x');
+    {
+      const std::string text = head + "\xC3\x28\"/>";
+      Document document;
+      ParseError error;
+      ASSERT_FALSE(document.ParseBuffer(text.data(), text.size(), &error)) << pad;
+      EXPECT_EQ(error.offset, head.size()) << pad;
+      EXPECT_NE(error.message.find("0xC3"), std::string::npos) << error.message;
+    }
+    {
+      const std::string text = head + "&#xD800;\"/>";
+      Document document;
+      ParseError error;
+      ASSERT_FALSE(document.ParseBuffer(text.data(), text.size(), &error)) << pad;
+      EXPECT_NE(error.message.find("character reference"), std::string::npos) << error.message;
+    }
+    {
+      const std::string text = head + "&amp;#\xC3\xA9&#x41;\"/>";
+      Document document = Parse(text);
+      EXPECT_EQ(document.RootElement().FindAttribute("a"), std::string(pad, 'x') + "&#\xC3\xA9" "A")
+          << pad;
+    }
+  }
+}
+
+TEST(XmlTree, GivesAnElementsAttributesInOneCall) {
+  Document document = Parse("<r><e b=\"1\" a=\"&lt;2\" c=\"\"/>text</r>");
+  const Node element = document.RootElement().FirstChildElement();
+  vt::xml::AttributeText attributes[2];
+  ASSERT_EQ(element.GetAttributes(attributes, 2), 3u); // all three counted, two stored
+  EXPECT_STREQ(attributes[0].name, "b");
+  EXPECT_STREQ(attributes[0].value, "1");
+  EXPECT_STREQ(attributes[1].name, "a");
+  EXPECT_STREQ(attributes[1].value, "<2");
+  EXPECT_EQ(document.RootElement().GetAttributes(attributes, 2), 0u);
+  EXPECT_EQ(Node().GetAttributes(attributes, 2), 0u);
+  EXPECT_EQ(document.RootElement().FirstChild().NextSibling().GetAttributes(attributes, 2), 0u);
+}
+
+// Names that share their first bytes are told apart in full; a name given twice is found
+// wherever it stands among many.
+TEST(XmlTree, AnAttributeGivenTwiceIsFoundAmongManyAlikeNames) {
+  std::string attributes;
+  for (int i = 0; i < 70; ++i) attributes += " ab" + std::to_string(i) + "=\"v\"";
+  attributes += " a=\"1\" b=\"2\"";
+  Document alike = Parse("<r" + attributes + "/>");
+  EXPECT_STREQ(alike.RootElement().FindAttribute("ab69"), "v");
+  for (const char* twice : {"ab0", "ab69", "a", "b"}) {
+    const std::string text = "<r" + attributes + " " + twice + "=\"again\"/>";
+    Document document;
+    ParseError error;
+    ASSERT_FALSE(document.ParseBuffer(text.data(), text.size(), &error)) << twice;
+    EXPECT_NE(error.message.find(std::string("\"") + twice + "\" is given twice"), std::string::npos)
+        << error.message;
+  }
+}
