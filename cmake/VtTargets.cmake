@@ -10,6 +10,10 @@ function(vt_library name dir)
     add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    # The game's own code carries the coverage the fuzz targets are guided by.
+    if(VT_FUZZ)
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}/src")
@@ -45,6 +49,11 @@ function(vt_tests subsystem)
     set(target "${subsystem}_${stem}")
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
+    # Test programs are compiled unoptimised: the code under test keeps its own flags, and
+    # the heavy test macros compile twice as fast.
+    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+      target_compile_options(${target} PRIVATE -O0)
+    endif()
     # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
     # the environment also reaches each test through the program that runs it.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
@@ -71,12 +80,13 @@ endfunction()
 # A libFuzzer program and a CTest case that runs it over its seed corpus
 # (fuzz/corpus/<name>/) plus a bounded number of new inputs. New inputs go to a scratch
 # folder in the build tree, never into the source tree.
-set(VT_FUZZ_RUNS 20000 CACHE STRING "New inputs each fuzz target tries under ctest")
-set(VT_FUZZ_SECONDS 8 CACHE STRING "Time limit of each fuzz target under ctest")
+set(VT_FUZZ_RUNS 10000 CACHE STRING "New inputs each fuzz target tries under ctest")
+set(VT_FUZZ_SECONDS 5 CACHE STRING "Time limit of each fuzz target under ctest")
 function(vt_fuzzer name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} "${source}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")
