@@ -107,13 +107,9 @@ bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string
 
 namespace {
 
-// Attribute names are short: comparing in place beats a library call per name.
 bool SameName(const char* a, const char* b) {
-  while (*a != '\0' && *a == *b) {
-    ++a;
-    ++b;
-  }
-  return *a == *b;
+  // Most candidates differ in their first byte; a match is confirmed by the library compare.
+  return a[0] == b[0] && std::strcmp(a, b) == 0;
 }
 
 } // namespace
