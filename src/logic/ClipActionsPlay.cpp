@@ -114,6 +114,8 @@ int CActionTurnTo::Play(int ctx) {
     return 1;
   }
   if (m_Target.point) {
+    // Where it stands there is no direction to turn to, and the scene would not report.
+    if (turner->GetX() == m_Target.x && turner->GetY() == m_Target.y) return ReportNow(ctx);
     turner->TurnToXY(m_Target.x, m_Target.y, ctx, 1);
     return 1;
   }
@@ -139,6 +141,8 @@ int CActionTurnTo::Play(int ctx) {
   ISceneCharacter* character = FindSceneCharacter(other);
   if (!character) return 0;
   if (character == turner) return ReportNow(ctx);
+  if (character->GetX() == turner->GetX() && character->GetY() == turner->GetY())
+    return ReportNow(ctx); // the other stands on the same spot: no direction to turn to
   turner->TurnToAnimObject(character, ctx, 1);
   return 1;
 }

@@ -120,6 +120,7 @@ TEST_F(Actions, WalksAndTurnsTable) {
       {"podejsc do hp", "Nobody", 0, 0, "", false, 0},
       {"obrot do b", "Tevo", -1, 0, "Character.TurnTo(Tevo, 2, -1, 1)", false, 1},
       {"obrot do 10,20", "Tevo", -1, 0, "Character.TurnToXY(Tevo, 10, 20, -1, 1)", false, 1},
+      {"obrot do 5,6", "Tevo", -1, 0, "", true, 1}, // where it stands: nothing would report
       {"obrot do hp", "Tevo", 1, 0, "Character.TurnToHotpoint(Tevo, PROLOG\\hall\\key, 1, 1)", false, 1},
       {"obrot do hp", "Tevo", -1, 0, "", true, 1},
       {"obrot do hp", "Tevo", -1, 2, "Character.TurnToAnimObject(Tevo, character, -1, 1)", false, 1},
@@ -469,4 +470,12 @@ TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
   EXPECT_EQ(game->m_pRunningClip, nullptr);
   EXPECT_EQ(game->m_nPending, 0);
   EXPECT_TRUE(Logged("Hotpoint.ReturnToIdle(PROLOG\\hall\\door)"));
+}
+
+TEST_F(Actions, TurnToACharacterOnTheSameSpotGoesOn) {
+  bramsel->x = tevo->x;
+  bramsel->y = tevo->y;
+  Run(Make("obrot do bramsely", "", "Tevo"));
+  EXPECT_EQ(services.journal.Count("Character.TurnToAnimObject"), 0);
+  EXPECT_TRUE(ProbeReached());
 }
