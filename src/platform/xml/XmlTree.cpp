@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <type_traits>
 
 #include "platform/fs/FileSystem.h"
 #include "platform/xml/Utf8Check.h"
@@ -23,6 +24,16 @@ pugi::xml_node ToPugi(void* node) {
 }
 pugi::xml_attribute ToPugiAttribute(void* attribute) {
   return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(attribute));
+}
+
+// pugixml's handles hold nothing but the pointer they wrap, so a handle is tested by its bits:
+// one call less per attribute in the loops that visit every attribute of a document.
+static_assert(sizeof(pugi::xml_attribute) == sizeof(void*) &&
+              std::is_trivially_copyable_v<pugi::xml_attribute>);
+inline bool IsSet(const pugi::xml_attribute& attribute) {
+  void* pointer = nullptr;
+  std::memcpy(&pointer, &attribute, sizeof pointer);
+  return pointer != nullptr;
 }
 
 bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
@@ -110,7 +121,7 @@ size_t OffsetOf(const pugi::xml_node& node) {
 // names before it, which keeps the check cheap for the usual handful of distinct names.
 bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& failure) {
   uint64_t seen = 0;
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+  for (pugi::xml_attribute a = element.first_attribute(); IsSet(a); a = a.next_attribute()) {
     const char* name = a.name();
     if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(name))) {
       failure.message = std::string("A character reference in attribute \"") + name + "\" of <" +
@@ -284,7 +295,7 @@ size_t Node::GetAttributes(AttributeText* out, size_t capacity) const {
   const pugi::xml_node node = ToPugi(m_node);
   if (node.type() != pugi::node_element) return 0;
   size_t count = 0;
-  for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+  for (pugi::xml_attribute attribute = node.first_attribute(); IsSet(attribute);
        attribute = attribute.next_attribute(), ++count)
     if (count < capacity) out[count] = {attribute.name(), attribute.value()};
   return count;
