@@ -309,56 +309,40 @@ void ReportScan(const char* function, const std::string& name, const char* eleme
 
 } // namespace
 
-int CXmlDocument::GetIntAttribute(const std::string& name, int* value) {
+template <typename Scanned, typename Target, typename Scanner>
+int CXmlDocument::GetNumberAttribute(const std::string& name, Target* value, Scanner scanner,
+                                     const char* function, const char* expected) {
   std::string text;
   if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
-  int scanned = 0;
-  const SScan scan = vt::xmlscan::ScanInt(text, scanned);
+  Scanned scanned{};
+  const SScan scan = scanner(text, scanned);
   if (NeedsReport(text, scan))
-    ReportScan("CXmlDocument::GetIntAttribute", name, m_current.Name(), Describe(), text, scan,
-             "a whole number");
+    ReportScan(function, name, m_current.Name(), Describe(), text, scan, expected);
   if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
   if (scan.result == EScan::Value && value != nullptr) *value = scanned;
   return m_status;
+}
+
+int CXmlDocument::GetIntAttribute(const std::string& name, int* value) {
+  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanInt,
+                                 "CXmlDocument::GetIntAttribute", "a whole number");
 }
 
 int CXmlDocument::GetHexAttribute(const std::string& name, int* value) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
-  int scanned = 0;
-  const SScan scan = vt::xmlscan::ScanHex(text, scanned);
-  if (NeedsReport(text, scan))
-    ReportScan("CXmlDocument::GetHexAttribute", name, m_current.Name(), Describe(), text, scan,
-             "a hexadecimal number");
-  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
-  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
-  return m_status;
+  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanHex,
+                                 "CXmlDocument::GetHexAttribute", "a hexadecimal number");
 }
 
 int CXmlDocument::GetFloatAttribute(const std::string& name, float* value) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
-  float scanned = 0.0f;
-  const SScan scan = vt::xmlscan::ScanFloat(text, scanned);
-  if (NeedsReport(text, scan))
-    ReportScan("CXmlDocument::GetFloatAttribute", name, m_current.Name(), Describe(), text, scan,
-             "a finite number");
-  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
-  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
-  return m_status;
+  return GetNumberAttribute<float>(name, value, vt::xmlscan::ScanFloat,
+                                   "CXmlDocument::GetFloatAttribute", "a finite number");
 }
 
+// A class that keeps a double still reads through "%f" into a float, as the stored files
+// were written.
 int CXmlDocument::GetFloatAttribute(const std::string& name, double* value) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
-  float scanned = 0.0f;
-  const SScan scan = vt::xmlscan::ScanFloat(text, scanned);
-  if (NeedsReport(text, scan))
-    ReportScan("CXmlDocument::GetFloatAttribute", name, m_current.Name(), Describe(), text, scan,
-               "a finite number");
-  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
-  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
-  return m_status;
+  return GetNumberAttribute<float>(name, value, vt::xmlscan::ScanFloat,
+                                   "CXmlDocument::GetFloatAttribute", "a finite number");
 }
 
 int CXmlDocument::GetDoubleAttribute(const std::string& name, float* value) {
@@ -366,16 +350,8 @@ int CXmlDocument::GetDoubleAttribute(const std::string& name, float* value) {
 }
 
 int CXmlDocument::GetDoubleAttribute(const std::string& name, double* value) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
-  double scanned = 0.0;
-  const SScan scan = vt::xmlscan::ScanDouble(text, scanned);
-  if (NeedsReport(text, scan))
-    ReportScan("CXmlDocument::GetDoubleAttribute", name, m_current.Name(), Describe(), text, scan,
-             "a finite number");
-  if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
-  if (scan.result == EScan::Value && value != nullptr) *value = scanned;
-  return m_status;
+  return GetNumberAttribute<double>(name, value, vt::xmlscan::ScanDouble,
+                                    "CXmlDocument::GetDoubleAttribute", "a finite number");
 }
 
 int CXmlDocument::GetCharAttribute(const std::string& name, char* value) {

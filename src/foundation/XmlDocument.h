@@ -191,6 +191,11 @@ protected:
 private:
   // The attribute text, after the checks every getter shares; sets the status.
   int ReadAttribute(const std::string& name, std::string& text);
+  // The shared body of the number getters: reads the attribute, scans it with scanner into a
+  // Scanned, reports what does not scan cleanly, and stores it into *value on success.
+  template <typename Scanned, typename Target, typename Scanner>
+  int GetNumberAttribute(const std::string& name, Target* value, Scanner scanner,
+                         const char* function, const char* expected);
   int WriteAttribute(const std::string& name, const char* value);
 
   std::unique_ptr<vt::xml::Document> m_document;
