@@ -5,36 +5,17 @@
 
 #include <SDL2/SDL.h>
 
+#include "SdlEvents.h"
+
 #include <vector>
 
 #include "app/InputSnapshot.h"
 #include "app/InputState.h"
 
 using namespace vt::input;
+using namespace vt::test;
 
 namespace {
-
-void PushKey(SDL_Scancode scancode, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.keysym.scancode = scancode;
-  SDL_PushEvent(&event);
-}
-
-void PushButton(uint8_t button, bool down) {
-  SDL_Event event{};
-  event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.button = button;
-  SDL_PushEvent(&event);
-}
-
-void PushFocus(uint32_t windowId, bool gained) {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.windowID = windowId;
-  event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-  SDL_PushEvent(&event);
-}
 
 class InputSnapshotTest : public ::testing::Test {
 protected:
