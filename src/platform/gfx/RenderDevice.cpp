@@ -616,8 +616,9 @@ bool CRenderDevice::HasInputFocus() const {
 
 void CRenderDevice::WindowSize(int& width, int& height) const {
   width = height = 0;
-  if (m_renderer && SDL_GetRendererOutputSize(m_renderer, &width, &height) == 0) return;
-  if (m_window) SDL_GetWindowSize(m_window, &width, &height);
+  // Not the renderer's output size: while a target is set (the game picture, between frames)
+  // that is the target's size, whatever the window's.
+  if (m_window) SDL_GetWindowSizeInPixels(m_window, &width, &height);
 }
 
 bool CRenderDevice::WindowToGame(int windowX, int windowY, int& gameX, int& gameY) const {
