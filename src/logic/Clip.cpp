@@ -70,6 +70,15 @@ CClip::CClip(const std::string& refClipId) : m_bReference(true), m_strRefClipId(
 
 CClip::~CClip() { RemoveAll(); }
 
+std::unique_ptr<CClip> CClip::FromElement(CXmlDocument* doc, const std::string& tag,
+                                          bool referencesAllowed) {
+  if (tag == "Clip") return std::make_unique<CClip>();
+  if (tag != "ClipReference" || !referencesAllowed) return nullptr;
+  std::string refId;
+  doc->GetStringAttribute("clipId", &refId);
+  return std::make_unique<CClip>(refId);
+}
+
 void CClip::RemoveAll() { m_Elements.clear(); }
 
 CClipElement* CClip::GetElement(int index) const {

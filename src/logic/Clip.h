@@ -20,6 +20,12 @@ public:
   CClip(const CClip&) = delete;
   CClip& operator=(const CClip&) = delete;
 
+  // The clip an element of a clip list stands for: a new clip for "Clip", a reference to its
+  // "clipId" for "ClipReference" (when references are allowed there), null for any other tag.
+  // The cursor stays on the element.
+  static std::unique_ptr<CClip> FromElement(CXmlDocument* doc, const std::string& tag,
+                                            bool referencesAllowed);
+
   void Serialize(CXmlDocument* /*doc*/) override {} // clips are never written
   // Reads the clip element under the cursor and, unless this is a reference, its own
   // "ClipAnimation" and "ClipAction" children in document order. The cursor ends on the clip

@@ -180,18 +180,12 @@ void CGameLoader::ReadClipGroup(CXmlDocument* doc, const char* groupName, bool m
     doc->NextElement();
     std::string tag;
     if (doc->GetTagName(&tag) != XML_SUCCESS) break;
-    std::unique_ptr<CClip> clip;
-    if (tag == "Clip") {
-      clip = std::make_unique<CClip>();
-      clip->SetPath(groupPath + "/Clip");
-    } else if (tag == "ClipReference" && mixed) {
-      clip = std::make_unique<CClip>(AttributeOf(doc, "clipId"));
-      clip->SetPath(groupPath + "/ClipReference");
-    } else {
+    std::unique_ptr<CClip> clip = CClip::FromElement(doc, tag, mixed);
+    if (!clip) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
              "Clips \"%s\": <%s> does not belong in this group; skipped", groupName, tag.c_str());
-    }
-    if (clip) {
+    } else {
+      clip->SetPath(groupPath + "/" + tag);
       clip->DeSerialize(doc);
       clips.push_back(std::move(clip));
     }

@@ -72,19 +72,12 @@ void CHotpointClip::ReadClips(CXmlDocument* doc) {
     doc->NextElement();
     std::string tag;
     if (doc->GetTagName(&tag) != XML_SUCCESS) break;
-    std::unique_ptr<CClip> clip;
-    if (tag == "Clip") {
-      clip = std::make_unique<CClip>();
-    } else if (tag == "ClipReference") {
-      std::string refId;
-      doc->GetStringAttribute("clipId", &refId);
-      clip = std::make_unique<CClip>(refId);
-    } else {
+    std::unique_ptr<CClip> clip = CClip::FromElement(doc, tag, true);
+    if (!clip) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpointClip::DeSerialize",
              "%s: child <%s> is neither a Clip nor a ClipReference; skipped", owner.c_str(),
              tag.c_str());
-    }
-    if (clip) {
+    } else {
       clip->SetPath(m_strPath + "/Clip");
       clip->DeSerialize(doc);
       clip->ReportChoiceAttributes(owner);
