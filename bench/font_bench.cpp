@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 #include "platform/font/GlyphAtlas.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/log/Loging.h"

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "app/InputSnapshot.h"
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/image/BmpFile.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "app/D3DApplication.h"
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 #include "foundation/GlobalPaths.h"
 #include "platform/gfx/Line.h"
 #include "platform/gfx/Sprite.h"

@@ -19,7 +19,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 #include "platform/input/InputDevices.h"
 
 class CInputSnapshot {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/InputSnapshot.h"
-#include "app/InputState.h"
+#include "platform/input/InputState.h"
 
 using namespace vt::input;
 using namespace vt::test;

@@ -23,7 +23,7 @@
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "app/InputSnapshot.h"
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/gfx/RenderDevice.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 #include "platform/font/GlyphAtlas.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Texture.h"

@@ -1,4 +1,4 @@
-#include "app/TextureFont.h"
+#include "platform/font/TextureFont.h"
 
 #include <algorithm>
 #include <cmath>
