@@ -1,0 +1,9 @@
+#include "scene/NarratorServices.h"
+
+namespace {
+INarratorServices* g_narrator = nullptr;
+}
+
+INarratorServices* GetNarratorServices() { return g_narrator; }
+
+void SetNarratorServices(INarratorServices* narrator) { g_narrator = narrator; }
