@@ -61,7 +61,7 @@ std::vector<SQuad> MakeFrame() {
 
 struct SScene {
   CRenderDevice device;
-  std::vector<std::unique_ptr<CTexture>> textures;
+  std::vector<std::unique_ptr<CDeviceTexture>> textures;
   std::vector<SDL_Texture*> rawTextures;
   SDL_Texture* rawTarget = nullptr;
   std::vector<SQuad> frame = MakeFrame();

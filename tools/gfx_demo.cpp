@@ -80,8 +80,8 @@ SImageRGBA MakeBall() {
 
 class CDemoApp : public CD3DApplication {
 public:
-  std::unique_ptr<CTexture> ball;
-  std::unique_ptr<CTexture> target;
+  std::unique_ptr<CDeviceTexture> ball;
+  std::unique_ptr<CDeviceTexture> target;
   std::unique_ptr<CSprite> sprite;
   std::unique_ptr<CLine> line;
   // Code page 1250 for the Polish line, 1251 for the Cyrillic one, as "LanguageCharset" picks.

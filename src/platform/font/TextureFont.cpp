@@ -5,7 +5,7 @@
 
 #include "platform/font/GlyphAtlas.h"
 #include "platform/gfx/RenderDevice.h"
-#include "platform/gfx/Texture.h"
+#include "platform/gfx/DeviceTexture.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
   }
   const int width = atlas.width;
   const int height = atlas.height;
-  std::unique_ptr<CTexture> texture = device->CreateTexture(std::move(atlas.image));
+  std::unique_ptr<CDeviceTexture> texture = device->CreateTexture(std::move(atlas.image));
   if (!texture) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CTextureFont::InitDeviceObjects",
            "Could not make the %d x %d glyph texture of font \"%s\"", width, height,
@@ -172,7 +172,7 @@ bool CTextureFont::DrawText(float x, float y, ArgbColor colour, const char* text
 
   // Only this call's filtering changes; the sheet goes back to point sampling afterwards.
   m_texture->SetFilter((flags & TextFiltered) ? ETextureFilter::Linear : ETextureFilter::Nearest);
-  const CTexture* target = m_device->RenderTarget();
+  const CDeviceTexture* target = m_device->RenderTarget();
   const float viewWidth = float(target ? target->Width() : m_device->BackBufferWidth());
   const float viewHeight = float(target ? target->Height() : m_device->BackBufferHeight());
   if (flags & TextCenterX) x = (viewWidth - FirstRowWidth(bytes)) / 2.0f;

@@ -22,7 +22,7 @@
 #include "platform/gfx/GfxTypes.h"
 
 class CRenderDevice;
-class CTexture;
+class CDeviceTexture;
 
 // Style flags.
 inline constexpr uint32_t FontBold = 1;
@@ -91,7 +91,7 @@ public:
   int Spacing() const { return m_spacing; }
   // Texture rectangle (left, top, right, bottom in 0..1) of a code 32..255.
   const std::array<float, 4>& Glyph(uint8_t code) const;
-  CTexture* Texture() const { return m_texture.get(); }
+  CDeviceTexture* Texture() const { return m_texture.get(); }
   // Vertex counts of the draw calls the last DrawText made.
   const std::vector<int>& LastBatches() const { return m_lastBatches; }
 
@@ -111,7 +111,7 @@ private:
 
   int m_sheetLimit = 0;
   CRenderDevice* m_device = nullptr; // not owned
-  std::unique_ptr<CTexture> m_texture;
+  std::unique_ptr<CDeviceTexture> m_texture;
   int m_textureWidth = 0;
   int m_textureHeight = 0;
   float m_textScale = 1.0f;

@@ -50,7 +50,7 @@ CRenderDevice::CRenderDevice() = default;
 CRenderDevice::~CRenderDevice() {
   Shutdown();
   // Textures that outlive the device keep their pictures but can no longer draw.
-  for (CTexture* texture : m_textures) texture->m_device = nullptr;
+  for (CDeviceTexture* texture : m_textures) texture->m_device = nullptr;
   m_textures.clear();
 }
 
@@ -140,7 +140,7 @@ bool CRenderDevice::CreateRenderer() {
 }
 
 void CRenderDevice::DestroyRenderer() {
-  for (CTexture* texture : m_textures) ReleaseSdlTexture(*texture);
+  for (CDeviceTexture* texture : m_textures) ReleaseSdlTexture(*texture);
   if (m_backBuffer) SDL_DestroyTexture(m_backBuffer);
   m_backBuffer = nullptr;
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
@@ -218,20 +218,20 @@ bool CRenderDevice::ApplyWindowMode() {
 
 // --- textures -------------------------------------------------------------------------------
 
-void CRenderDevice::Register(CTexture* texture) { m_textures.push_back(texture); }
+void CRenderDevice::Register(CDeviceTexture* texture) { m_textures.push_back(texture); }
 
-void CRenderDevice::Unregister(CTexture* texture) {
+void CRenderDevice::Unregister(CDeviceTexture* texture) {
   if (m_target == texture) SetRenderTarget(nullptr);
   ReleaseSdlTexture(*texture);
   m_textures.erase(std::remove(m_textures.begin(), m_textures.end(), texture), m_textures.end());
 }
 
-void CRenderDevice::ReleaseSdlTexture(CTexture& texture) {
+void CRenderDevice::ReleaseSdlTexture(CDeviceTexture& texture) {
   if (texture.m_sdl && m_renderer) SDL_DestroyTexture(texture.m_sdl);
   texture.m_sdl = nullptr;
 }
 
-bool CRenderDevice::Upload(CTexture& texture) {
+bool CRenderDevice::Upload(CDeviceTexture& texture) {
   if (!m_renderer) return true; // uploaded when the device is made again
   const bool target = texture.m_pool == ETexturePool::RenderTarget;
   if (texture.m_sdl && target) return true;
@@ -261,19 +261,19 @@ bool CRenderDevice::Upload(CTexture& texture) {
 
 bool CRenderDevice::RestoreTextures() {
   bool ok = true;
-  for (CTexture* texture : m_textures) {
+  for (CDeviceTexture* texture : m_textures) {
     ReleaseSdlTexture(*texture);
     ok = Upload(*texture) && ok;
   }
   return ok;
 }
 
-std::unique_ptr<CTexture> CRenderDevice::CreateTexture(const SImageRGBA& image) {
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateTexture(const SImageRGBA& image) {
   SImageRGBA copy = image;
   return CreateTexture(std::move(copy));
 }
 
-std::unique_ptr<CTexture> CRenderDevice::CreateTexture(SImageRGBA&& image) {
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateTexture(SImageRGBA&& image) {
   if (image.Empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) {
     Fail("CRenderDevice::CreateTexture", "empty or malformed picture");
     return nullptr;
@@ -285,15 +285,15 @@ std::unique_ptr<CTexture> CRenderDevice::CreateTexture(SImageRGBA&& image) {
                                              " is larger than the renderer allows");
     return nullptr;
   }
-  std::unique_ptr<CTexture> texture(
-      new CTexture(this, ETexturePool::Managed, image.width, image.height));
+  std::unique_ptr<CDeviceTexture> texture(
+      new CDeviceTexture(this, ETexturePool::Managed, image.width, image.height));
   texture->m_cpu = std::move(image);
   Register(texture.get());
   if (!m_rendererDead && !m_lost && !Upload(*texture)) return nullptr;
   return texture;
 }
 
-std::unique_ptr<CTexture> CRenderDevice::CreateBlankTexture(int width, int height, ArgbColor fill) {
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int height, ArgbColor fill) {
   if (!ImageDecoder::SizeAllowed(width, height)) {
     Fail("CRenderDevice::CreateBlankTexture", "texture size not allowed");
     return nullptr;
@@ -305,7 +305,7 @@ std::unique_ptr<CTexture> CRenderDevice::CreateBlankTexture(int width, int heigh
   return CreateTexture(std::move(image));
 }
 
-std::unique_ptr<CTexture> CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size,
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size,
                                                                  const std::string& name) {
   SImageRGBA image;
   std::string error;
@@ -321,12 +321,12 @@ std::unique_ptr<CTexture> CRenderDevice::CreateTextureFromMemory(const uint8_t* 
   return CreateTexture(std::move(image));
 }
 
-std::unique_ptr<CTexture> CRenderDevice::CreateRenderTarget(int width, int height) {
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateRenderTarget(int width, int height) {
   if (!ImageDecoder::SizeAllowed(width, height)) {
     Fail("CRenderDevice::CreateRenderTarget", "render target size not allowed");
     return nullptr;
   }
-  std::unique_ptr<CTexture> texture(new CTexture(this, ETexturePool::RenderTarget, width, height));
+  std::unique_ptr<CDeviceTexture> texture(new CDeviceTexture(this, ETexturePool::RenderTarget, width, height));
   Register(texture.get());
   if (!m_rendererDead && !m_lost && !Upload(*texture)) return nullptr;
   return texture;
@@ -467,7 +467,7 @@ bool CRenderDevice::Present() {
 
 // --- targets and drawing ----------------------------------------------------------------------
 
-bool CRenderDevice::SetRenderTarget(CTexture* target) {
+bool CRenderDevice::SetRenderTarget(CDeviceTexture* target) {
   if (target && (target->m_pool != ETexturePool::RenderTarget || target->m_device != this))
     return Fail("CRenderDevice::SetRenderTarget", "not a render target of this device");
   m_target = target;
@@ -493,7 +493,7 @@ void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
   SDL_RenderFillRectF(m_renderer, &r);
 }
 
-bool CRenderDevice::CopyTexture(CTexture& texture, const STextureCopy& copy) {
+bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& copy) {
   if (!CanDraw() || !texture.m_sdl || texture.m_device != this) return false;
   SDL_Rect src{0, 0, texture.m_width, texture.m_height};
   if (copy.source) {
@@ -520,7 +520,7 @@ bool CRenderDevice::CopyTexture(CTexture& texture, const STextureCopy& copy) {
 }
 
 bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices, int count,
-                                  CTexture* texture) {
+                                  CDeviceTexture* texture) {
   if (!CanDraw() || !vertices || count < 3) return CanDraw() && count < 3;
   if (texture && (!texture->m_sdl || texture->m_device != this)) return false;
   static thread_local std::vector<SDL_Vertex> sdlVertices;
@@ -560,7 +560,7 @@ void CRenderDevice::SetAlphaTestReference(uint8_t reference) {
   m_alphaReference = reference;
   // Textures uploaded under the old reference are uploaded again, so the state holds for
   // every picture whenever it is set (device objects are made before the states are).
-  for (CTexture* texture : m_textures)
+  for (CDeviceTexture* texture : m_textures)
     if (texture->m_pool == ETexturePool::Managed && texture->m_sdl) Upload(*texture);
 }
 
@@ -582,7 +582,7 @@ bool CRenderDevice::ReadGamePicture(SImageRGBA& out) {
   return true;
 }
 
-bool CRenderDevice::ReadRenderTarget(CTexture& target, SImageRGBA& out) {
+bool CRenderDevice::ReadRenderTarget(CDeviceTexture& target, SImageRGBA& out) {
   NoteLoss();
   if (!CanDraw() || target.m_pool != ETexturePool::RenderTarget || !target.m_sdl ||
       target.m_device != this)

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxTypes.h"
-#include "platform/gfx/Texture.h"
+#include "platform/gfx/DeviceTexture.h"
 #include "platform/image/Image.h"
 
 struct SDL_Window;
@@ -140,8 +140,8 @@ public:
 
   // --- targets -----------------------------------------------------------------------------
   // Directs drawing into a render target texture, or back into the game picture (null).
-  bool SetRenderTarget(CTexture* target);
-  CTexture* RenderTarget() const { return m_target; }
+  bool SetRenderTarget(CDeviceTexture* target);
+  CDeviceTexture* RenderTarget() const { return m_target; }
   int BackBufferWidth() const { return m_params.backBufferWidth; }
   int BackBufferHeight() const { return m_params.backBufferHeight; }
 
@@ -149,10 +149,10 @@ public:
   // Fills the whole target with the colour, alpha included (no blending).
   void Clear(ArgbColor color);
   void FillRect(const SRectF& rect, ArgbColor color);
-  bool CopyTexture(CTexture& texture, const STextureCopy& copy);
+  bool CopyTexture(CDeviceTexture& texture, const STextureCopy& copy);
   // Triangles, untextured when texture is null. Strips are turned into lists.
   bool DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices, int count,
-                     CTexture* texture = nullptr);
+                     CDeviceTexture* texture = nullptr);
   // Texels whose alpha is below the reference are not drawn (0 or 1: every texel drawn).
   // Applies to every managed texture, those made before included (a change uploads them
   // again); the CPU copies keep their real alpha.
@@ -164,20 +164,20 @@ public:
   // lost or without a device.
   bool ReadGamePicture(SImageRGBA& out);
   // Reads a render target's contents (alpha as stored).
-  bool ReadRenderTarget(CTexture& target, SImageRGBA& out);
+  bool ReadRenderTarget(CDeviceTexture& target, SImageRGBA& out);
 
   // --- textures ----------------------------------------------------------------------------
   // A managed texture holding the picture (copied / moved in). Null for an empty picture or
   // one larger than the renderer allows.
-  std::unique_ptr<CTexture> CreateTexture(const SImageRGBA& image);
-  std::unique_ptr<CTexture> CreateTexture(SImageRGBA&& image);
+  std::unique_ptr<CDeviceTexture> CreateTexture(const SImageRGBA& image);
+  std::unique_ptr<CDeviceTexture> CreateTexture(SImageRGBA&& image);
   // A managed texture of the given size filled with one colour, to be composed by Lock.
-  std::unique_ptr<CTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
+  std::unique_ptr<CDeviceTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
   // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line.
-  std::unique_ptr<CTexture> CreateTextureFromMemory(const uint8_t* data, size_t size,
+  std::unique_ptr<CDeviceTexture> CreateTextureFromMemory(const uint8_t* data, size_t size,
                                                     const std::string& name);
   // A render target cleared to transparent black. Null on failure.
-  std::unique_ptr<CTexture> CreateRenderTarget(int width, int height);
+  std::unique_ptr<CDeviceTexture> CreateRenderTarget(int width, int height);
   // Textures alive and made by this device (the leak check at device release).
   int LiveTextureCount() const { return int(m_textures.size()); }
 
@@ -207,11 +207,11 @@ public:
   SDL_Renderer* SdlRenderer() const { return m_renderer; }
 
 private:
-  friend class CTexture;
-  void Register(CTexture* texture);
-  void Unregister(CTexture* texture);
-  bool Upload(CTexture& texture);
-  void ReleaseSdlTexture(CTexture& texture);
+  friend class CDeviceTexture;
+  void Register(CDeviceTexture* texture);
+  void Unregister(CDeviceTexture* texture);
+  bool Upload(CDeviceTexture& texture);
+  void ReleaseSdlTexture(CDeviceTexture& texture);
   bool CreateRenderer();
   void DestroyRenderer();
   bool CreateBackBuffer();
@@ -228,8 +228,8 @@ private:
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;
-  CTexture* m_target = nullptr;
-  std::vector<CTexture*> m_textures;
+  CDeviceTexture* m_target = nullptr;
+  std::vector<CDeviceTexture*> m_textures;
   std::function<void()> m_overlay;
   uint8_t m_alphaReference = 0;
   bool m_videoAcquired = false;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/gfx/RenderDevice.h"
-#include "platform/gfx/Texture.h"
+#include "platform/gfx/DeviceTexture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ bool CSprite::Begin() {
 
 void CSprite::End() { m_inBatch = false; }
 
-bool CSprite::Draw(CTexture* texture, const SRectI* source, const SPointF* centre,
+bool CSprite::Draw(CDeviceTexture* texture, const SRectI* source, const SPointF* centre,
                    const SPointF* position, ArgbColor color) {
   if (!m_device || !texture) return false;
   SRectI src = source ? *source : SRectI{0, 0, texture->Width(), texture->Height()};
@@ -60,7 +60,7 @@ bool CSprite::Draw(CTexture* texture, const SRectI* source, const SPointF* centr
 }
 
 // Any other transform (shear, rotation with a mirror): two textured triangles.
-bool CSprite::DrawGeneral(CTexture& texture, const SRectI& src, float x0, float y0,
+bool CSprite::DrawGeneral(CDeviceTexture& texture, const SRectI& src, float x0, float y0,
                           ArgbColor color) {
   const float w = float(src.Width()), h = float(src.Height());
   const float tw = float(texture.Width()), th = float(texture.Height());

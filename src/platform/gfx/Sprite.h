@@ -14,7 +14,7 @@
 #include "platform/gfx/Matrix.h"
 
 class CRenderDevice;
-class CTexture;
+class CDeviceTexture;
 
 class CSprite {
 public:
@@ -32,7 +32,7 @@ public:
 
   // source: null for the whole picture. centre, position: null for (0, 0).
   // False without a device or texture, or when the device is lost.
-  bool Draw(CTexture* texture, const SRectI* source, const SPointF* centre,
+  bool Draw(CDeviceTexture* texture, const SRectI* source, const SPointF* centre,
             const SPointF* position, ArgbColor color);
 
   // Kept so device-object code reads as it should; the sprite holds no renderer resources.
@@ -42,7 +42,7 @@ public:
   CRenderDevice* Device() const { return m_device; }
 
 private:
-  bool DrawGeneral(CTexture& texture, const SRectI& src, float x0, float y0, ArgbColor color);
+  bool DrawGeneral(CDeviceTexture& texture, const SRectI& src, float x0, float y0, ArgbColor color);
 
   CRenderDevice* m_device = nullptr;
   SMatrix4 m_transform;

@@ -29,7 +29,7 @@ struct SFakeClock {
 class CTestApp : public CD3DApplication {
 public:
   std::vector<std::string> journal;
-  std::unique_ptr<CTexture> texture;
+  std::unique_ptr<CDeviceTexture> texture;
   bool leakTexture = false;
   HRESULT initResult = S_OK;
 

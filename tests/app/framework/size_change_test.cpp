@@ -57,7 +57,7 @@ std::string Capture(const std::string& command) {
 // picture cut short or drawn at the wrong size shows at once. Counts the resets it sees.
 class CSizeApp : public CD3DApplication {
 public:
-  std::unique_ptr<CTexture> square;
+  std::unique_ptr<CDeviceTexture> square;
   int restores = 0;
 
   HRESULT InitDeviceObjects() override {

@@ -11,7 +11,7 @@
 #include "platform/font/TextureFont.h"
 #include "platform/font/GlyphAtlas.h"
 #include "platform/gfx/RenderDevice.h"
-#include "platform/gfx/Texture.h"
+#include "platform/gfx/DeviceTexture.h"
 
 namespace {
 

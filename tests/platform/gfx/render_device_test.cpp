@@ -58,7 +58,7 @@ protected:
     m_device.Clear(0xFF000000);
   }
 
-  std::unique_ptr<CTexture> LoadFixture(const std::string& name) {
+  std::unique_ptr<CDeviceTexture> LoadFixture(const std::string& name) {
     const std::string bytes = vt::test::ReadFile(vt::test::DataPath("gfx/" + name));
     return m_device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
   }
@@ -387,7 +387,7 @@ TEST_F(RenderDeviceTest, SdlRenderResetEventsMakeTheDeviceLost) {
 }
 
 TEST(RenderDeviceLifetime, TexturesOutlivingTheirDeviceKeepTheirPictures) {
-  std::unique_ptr<CTexture> texture;
+  std::unique_ptr<CDeviceTexture> texture;
   {
     CRenderDevice device;
     SRenderDeviceParams params;

@@ -22,11 +22,11 @@ enum class ETexturePool {
   RenderTarget, // drawable into, contents lost with the device
 };
 
-class CTexture {
+class CDeviceTexture {
 public:
-  ~CTexture();
-  CTexture(const CTexture&) = delete;
-  CTexture& operator=(const CTexture&) = delete;
+  ~CDeviceTexture();
+  CDeviceTexture(const CDeviceTexture&) = delete;
+  CDeviceTexture& operator=(const CDeviceTexture&) = delete;
 
   int Width() const { return m_width; }
   int Height() const { return m_height; }
@@ -56,7 +56,7 @@ public:
 
 private:
   friend class CRenderDevice;
-  CTexture(CRenderDevice* device, ETexturePool pool, int width, int height);
+  CDeviceTexture(CRenderDevice* device, ETexturePool pool, int width, int height);
 
   CRenderDevice* m_device = nullptr;
   ETexturePool m_pool = ETexturePool::Managed;
