@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
@@ -41,6 +42,7 @@ void BuildGame(int hotpoints) {
   CGameState::Release();
   CSavesMap::Release();
   CResourcePacks::GetInstance()->SetPath(Folder().string());
+  CPlayerData::SetFolder(Folder());
   CGame* game = CGame::GetInstance();
   auto act = std::make_unique<CAct>();
   act->SetIdentity("PROLOG", "Prolog");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../tests/logic/fakes/FakeServices.h"
+#include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
@@ -61,6 +62,7 @@ struct World {
     std::atexit(RemoveTempFolder);
     vt::fs::WriteFileAtomically(folder / "prolog.xml", std::string_view(kGame));
     CResourcePacks::GetInstance()->SetPath(folder.string());
+    CPlayerData::SetFolder(folder);
     services.location.AddCharacter("Tevo");
     services.location.AddCharacter("Bramsel");
     services.location.AddHotpoint("PROLOG\\hall\\door");

@@ -50,7 +50,7 @@ public:
   void DeSerializeHotpointState(CXmlDocument* doc);
   // Applies a save read with ReadSavedGame (the part of DeSerialize after reading).
   void ApplySavedGame(SSavedGame&& saved);
-  // The saves map's file: the resource folder + "/usermenu_scr/save/saves_map.xml".
+  // The saves map's file: "saves_map.xml" in the player's save folder (CPlayerData).
   static std::string SavesMapPath();
 
   // Replaces the trigger list with the "Triggers" section under the document's root

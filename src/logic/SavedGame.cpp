@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
@@ -367,7 +368,7 @@ void CGameState::DeSerializeHotpointState(CXmlDocument* doc) {
 }
 
 std::string CGameState::SavesMapPath() {
-  return ResourceFolder() + "/usermenu_scr/save/saves_map.xml";
+  return (CPlayerData::SaveFolder() / "saves_map.xml").string();
 }
 
 // ---- save and load ------------------------------------------------------------------------------
@@ -426,6 +427,7 @@ bool CGameState::SaveGame(const std::string& path) {
   const std::map<std::string, std::string> before = map->GetPairs();
   const std::string folder = ResourceFolder();
   map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->m_strGamePath, folder));
+  CPlayerData::EnsureFolder(CPlayerData::SaveFolder());
   if (map->SaveFile(SavesMapPath())) return true;
 
   LogDataProblem("CGameState::SaveGame",

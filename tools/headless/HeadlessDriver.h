@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "foundation/GlobalPaths.h"
+#include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "headless/HeadlessWorld.h"
 #include "logic/Game.h"
@@ -58,6 +59,9 @@ public:
     CGlobalPaths::GetInstance()->Init(nullptr, m_dataRoot.c_str());
     // The next act's file and the saves are found in the resource folder.
     CResourcePacks::GetInstance()->SetPath(m_dataRoot);
+    // The saves map lies beside the saves: "usermenu_scr/save" of the data root, unless
+    // SetSaveFolder names another folder.
+    CPlayerData::SetFolder(m_dataRoot + "/usermenu_scr");
     // The classic 214013 / 2531011 generator with 15-bit output: the same draws everywhere.
     CRandom::SetSource([this]() {
       m_seed = m_seed * 214013u + 2531011u;
@@ -71,6 +75,7 @@ public:
     CGameState::Release();
     CResourcePacks::Release();
     CGlobalPaths::Release();
+    CPlayerData::SetFolder({});
   }
   CHeadlessDriver(const CHeadlessDriver&) = delete;
   CHeadlessDriver& operator=(const CHeadlessDriver&) = delete;
@@ -79,7 +84,11 @@ public:
   int Errors() const { return m_errors; }
   // Loads whose state was compared with the state saved in that slot.
   int ComparedLoads() const { return m_comparedLoads; }
-  void SetSaveFolder(const std::string& folder) { m_saveFolder = folder; }
+  // The saves (and the saves map, in its "save" sub-folder) go into this folder.
+  void SetSaveFolder(const std::string& folder) {
+    m_saveFolder = folder;
+    CPlayerData::SetFolder(folder);
+  }
 
   // Loads the act file (relative to the data root) and enters its start location.
   bool LoadAct(const std::string& actFile) {

@@ -10,6 +10,7 @@
 
 #include "../fakes/FakeServices.h"
 #include "TestSupport.h"
+#include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
@@ -24,6 +25,7 @@ protected:
     CGameState::Release();
     CSavesMap::Release();
     CResourcePacks::GetInstance()->SetPath(scratch.Path().string());
+    CPlayerData::SetFolder(scratch.Path());
     std::filesystem::copy_file(DataPath("logic/saves/state_game.xml"), scratch / "prolog.xml");
     std::filesystem::create_directories(scratch / "usermenu_scr/save");
     game = CGame::GetInstance();
@@ -42,6 +44,7 @@ protected:
     CGameState::Release();
     CSavesMap::Release();
     CResourcePacks::Release();
+    CPlayerData::SetFolder({});
   }
 
   std::string GamePath() const { return (scratch / "prolog.xml").string(); }

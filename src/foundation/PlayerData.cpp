@@ -1,0 +1,50 @@
+#include "foundation/PlayerData.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "platform/log/Loging.h"
+
+namespace {
+
+std::filesystem::path& OverrideFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+} // namespace
+
+std::filesystem::path CPlayerData::FolderFromEnvironment(const char* xdgDataHome, const char* home) {
+  // The XDG rules ask to ignore a relative $XDG_DATA_HOME.
+  if (IsSet(xdgDataHome) && std::filesystem::path(xdgDataHome).is_absolute())
+    return std::filesystem::path(xdgDataHome) / "vantrelle";
+  if (IsSet(home)) return std::filesystem::path(home) / ".local" / "share" / "vantrelle";
+  // No home at all (a bare service account): a folder beside the temporary files, so the
+  // installed data folder is still never written.
+  std::error_code error;
+  return std::filesystem::temp_directory_path(error) / "vantrelle";
+}
+
+std::filesystem::path CPlayerData::Folder() {
+  if (!OverrideFolder().empty()) return OverrideFolder();
+  return FolderFromEnvironment(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+void CPlayerData::SetFolder(const std::filesystem::path& folder) { OverrideFolder() = folder; }
+
+std::filesystem::path CPlayerData::SaveFolder() { return Folder() / "save"; }
+
+std::filesystem::path CPlayerData::OptionsFile() { return Folder() / "options.xml"; }
+
+bool CPlayerData::EnsureFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (std::filesystem::is_directory(folder, error)) return true;
+  std::filesystem::create_directories(folder, error);
+  if (!error && std::filesystem::is_directory(folder, error)) return true;
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPlayerData::EnsureFolder",
+         "Cannot make the player's folder \"%s\": %s", folder.string().c_str(),
+         error ? error.message().c_str() : "a file stands in its place");
+  return false;
+}

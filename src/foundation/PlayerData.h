@@ -1,0 +1,35 @@
+#pragma once
+// Where the player's own files live: the saved games with their names and thumbnails, the
+// saves map, and the chosen options. They never go into the installed data folder, which may
+// be read-only and whose screen definitions are the game's own.
+//
+// The folder is $XDG_DATA_HOME/vantrelle, else $HOME/.local/share/vantrelle (a relative
+// $XDG_DATA_HOME is ignored, as the XDG rules ask). A test or a tool may set another one.
+// Inside it:
+//   save/              "1.sav" .. "8.sav", "save_<n>_no.bmp", "save_<n>_hg.bmp",
+//                      "savenames.xml", "saves_map.xml"
+//   options.xml        the player's volumes, window mode and speech display
+// Every file there is written atomically (temporary file, then rename).
+
+#include <filesystem>
+#include <string>
+
+class CPlayerData {
+public:
+  // The player's folder (not created).
+  static std::filesystem::path Folder();
+  // Replaces the folder (tests, tools); an empty path goes back to the XDG rule.
+  static void SetFolder(const std::filesystem::path& folder);
+
+  // The saves' folder, Folder()/"save".
+  static std::filesystem::path SaveFolder();
+  // The player's options, Folder()/"options.xml".
+  static std::filesystem::path OptionsFile();
+
+  // Creates the folder and its parents when missing. False (logged once per call) when it
+  // cannot be made or a file stands in its place.
+  static bool EnsureFolder(const std::filesystem::path& folder);
+
+  // The folder the XDG rule gives for these environment values (empty values count as unset).
+  static std::filesystem::path FolderFromEnvironment(const char* xdgDataHome, const char* home);
+};
