@@ -1,0 +1,45 @@
+#include "app/LocaleText.h"
+
+#include <array>
+#include <sstream>
+#include <vector>
+
+#include "platform/font/CodePages.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+#include "platform/xml/Utf8Check.h"
+
+namespace {
+
+constexpr const char* kSource = "LocaleText.cpp";
+
+std::string ToUtf8(const std::string& line, const std::string& path, int lineNumber) {
+  const auto* data = reinterpret_cast<const unsigned char*>(line.data());
+  if (vt::xml::FindInvalidUtf8(data, line.size()) == line.size()) return line;
+  CLoging::GetInstance()->Log(nullptr, 30000, kSource, "LoadLocaleText",
+                              "%s:%d: the line is not UTF-8; read as Windows-1250",
+                              path.c_str(), lineNumber);
+  return vt::font::DecodeFromCodePage(line, vt::font::ECodePage::Windows1250);
+}
+
+} // namespace
+
+int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
+  const std::filesystem::path wanted =
+      std::filesystem::path(resourceFolder) / "usermenu_scr" / "locale_text.";
+  const auto found = vt::fs::FindNoCase(wanted);
+  std::vector<char> bytes;
+  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) return 0;
+
+  std::array<std::string*, 4> receivers = {&text.firstCharacterName, &text.secondCharacterName,
+                                           &text.deleteQuestion, &text.overwriteQuestion};
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  int count = 0;
+  while (count < 4 && std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    *receivers[count] = ToUtf8(line, found->string(), count + 1);
+    ++count;
+  }
+  return count;
+}
