@@ -85,7 +85,7 @@ int CActionGoTo::Play(int ctx) {
   if (vt::fs::EqualsNoCase(target, "hp")) {
     ISceneHotpoint* hotpoint = game->GetClickedHotpoint(ctx);
     if (!hotpoint) return ReportNow(ctx);
-    walker->GoToHotpoint(hotpoint, ctx, 1);
+    walker->GoToHotpoint(hotpoint, SClipReport::To(ctx));
     return 1;
   }
   const char* other = KeywordCharacter(target);
@@ -97,7 +97,7 @@ int CActionGoTo::Play(int ctx) {
   ISceneCharacter* character = FindSceneCharacter(other);
   if (!character) return 0;
   if (character == walker) return ReportNow(ctx); // the scene would neither walk nor report
-  walker->GoToAnimObject(character, ctx, 1);
+  walker->GoToAnimObject(character, SClipReport::To(ctx));
   return 1;
 }
 
@@ -110,13 +110,13 @@ int CActionTurnTo::Play(int ctx) {
   if (vt::fs::EqualsNoCase(target, "hp") && !characterClicked) {
     ISceneHotpoint* hotpoint = game->GetClickedHotpoint(ctx);
     if (!hotpoint) return ReportNow(ctx);
-    turner->TurnToHotpoint(hotpoint, ctx, 1);
+    turner->TurnToHotpoint(hotpoint, SClipReport::To(ctx));
     return 1;
   }
   if (m_Target.point) {
     // Where it stands there is no direction to turn to, and the scene would not report.
     if (turner->GetX() == m_Target.x && turner->GetY() == m_Target.y) return ReportNow(ctx);
-    turner->TurnToXY(m_Target.x, m_Target.y, ctx, 1);
+    turner->TurnToXY(m_Target.x, m_Target.y, SClipReport::To(ctx));
     return 1;
   }
   const char* other = KeywordCharacter(target);
@@ -134,7 +134,7 @@ int CActionTurnTo::Play(int ctx) {
                target.c_str());
         return ReportNow(ctx);
       }
-      turner->TurnTo(direction, ctx, 1);
+      turner->TurnTo(direction, SClipReport::To(ctx));
       return 1;
     }
   }
@@ -143,7 +143,7 @@ int CActionTurnTo::Play(int ctx) {
   if (character == turner) return ReportNow(ctx);
   if (character->GetX() == turner->GetX() && character->GetY() == turner->GetY())
     return ReportNow(ctx); // the other stands on the same spot: no direction to turn to
-  turner->TurnToAnimObject(character, ctx, 1);
+  turner->TurnToAnimObject(character, SClipReport::To(ctx));
   return 1;
 }
 
@@ -154,11 +154,12 @@ int CActionChangeLocation::Play(int ctx) {
   ISceneLocation* location = game->m_pLocation;
   if (!location || !game->m_pAct) return 1;
   if (!IsSafeName("CActionChangeLocation::Play", m_strId, m_strTarget)) return ReportNow(ctx);
-  location->SetStartPlacement(0);
+  location->SetStartPlacement(false);
   const std::string actId = game->m_pAct->GetId();
   if (game->m_pRunningClip && !IsLastElementOfRunningClip(this)) {
     // The end of the fade-in reports; a change that cannot start would never report.
-    if (location->ChangeLocation(actId, m_strTarget, 1, 1, ctx, 0) < 0) {
+    if (location->ChangeLocation(actId, m_strTarget,
+                                 {.fadeOut = true, .report = SClipReport::To(ctx)}) < 0) {
       VT_LOG("Astel", WARN_LOG_LEVEL, "CActionChangeLocation::Play",
              "Location \"%s\" of act \"%s\" could not be entered; the clip goes on",
              m_strTarget.c_str(), actId.c_str());
@@ -170,7 +171,7 @@ int CActionChangeLocation::Play(int ctx) {
   game->AbortClip();
   // No report: the clip is over, and the new location's own entry clip must not be advanced
   // by the end of this fade-in.
-  location->ChangeLocation(actId, m_strTarget, 1, 0, 0, 0);
+  location->ChangeLocation(actId, m_strTarget, {.fadeOut = true});
   return 1;
 }
 
@@ -178,8 +179,8 @@ int CActionFade::Play(int ctx) {
   CGame* game = Game();
   IScreenFader* fader = game->GetServices().fader;
   if (!game->m_pLocation || !fader) return ReportNow(ctx); // nothing would report the fade
-  if (m_nFadeIn) fader->StartFadeIn(3.0f, 1, ctx);
-  else fader->StartFadeOut(3.0f, 1, ctx, 0);
+  if (m_nFadeIn) fader->StartFadeIn(3.0f, SClipReport::To(ctx));
+  else fader->StartFadeOut(3.0f, SClipReport::To(ctx), EFadeOutEnd::Nothing);
   return 1;
 }
 
@@ -295,10 +296,10 @@ int CActionPlayNonBlockedAnimation::Play(int ctx) {
   if (!def || !game->m_pLocation) return ReportNow(ctx);
   if (IsPlayable(m_strCharacter)) {
     if (ISceneCharacter* character = FindSceneCharacter(m_strCharacter))
-      character->PlayAnimation(def->GetName(), "", ctx, 0, "", "", 0, false);
+      character->PlayAnimation({.name = def->GetName()});
   } else if (ISceneHotpoint* hotpoint = SceneHotpoint(SceneHotpointId(m_strCharacter))) {
     game->AddAnimatingHotpoint(hotpoint);
-    hotpoint->PlayAnimation(def->GetName(), "", ctx, 0, "", "", 0, false, false);
+    hotpoint->PlayAnimation({.name = def->GetName()}, EAnimationStart::Now);
   }
   return ReportNow(ctx);
 }
@@ -308,7 +309,7 @@ int CActionSetVisible::Play(int ctx) {
   if (game->m_pLocation) {
     if (IsPlayable(m_strTarget)) {
       if (ISceneCharacter* character = FindSceneCharacter(m_strTarget))
-        character->SetVisible(m_bVisible ? 1 : 0);
+        character->SetVisible(m_bVisible);
     } else if (CLogicHotpoint* hotpoint = game->FindLogicHotpoint(m_strTarget)) {
       hotpoint->m_bVisible = m_bVisible;
       if (ISceneHotpoint* graphic = SceneHotpoint(m_strTarget)) graphic->SetVisible(m_bVisible);

@@ -33,6 +33,10 @@ int CClipAnimation::Play(int ctx) {
 
   ISceneLocation* location = game->m_pLocation;
   if (!location) return 0;
+  // The animation element always waits for its animation's end.
+  SAnimationRequest request{.text = m_strText, .popupKind = m_nPopupKind, .voice = voice,
+                            .soundEffect = m_strSfx, .report = SClipReport::To(ctx),
+                            .hold = hold};
   CAnimationDef* def = game->GetAnim(m_strId);
   std::string animation = "default";
   if (def) {
@@ -51,8 +55,8 @@ int CClipAnimation::Play(int ctx) {
                                                        m_strCharacter);
       ISceneCharacter* character = member ? location->GetCharacter(index) : nullptr;
       if (!character) return 0;
-      character->PlayAnimation(member->GetName(), m_strText, ctx, m_nPopupKind, voice, m_strSfx,
-                               m_nNotify, hold);
+      request.name = member->GetName();
+      character->PlayAnimation(request);
       return 1;
     }
   } else {
@@ -64,8 +68,8 @@ int CClipAnimation::Play(int ctx) {
     if (location->GetCharacterDirection(m_strCharacter, index) == 0) return 0;
     ISceneCharacter* character = location->GetCharacter(index);
     if (!character) return 0;
-    character->PlayAnimation(animation, m_strText, ctx, m_nPopupKind, voice, m_strSfx, m_nNotify,
-                             hold);
+    request.name = animation;
+    character->PlayAnimation(request);
     return 1;
   }
   const std::string id = game->m_strActId + "\\" + location->GetName() + "\\" + m_strCharacter;
@@ -76,7 +80,8 @@ int CClipAnimation::Play(int ctx) {
     return 0;
   }
   game->AddAnimatingHotpoint(hotpoint);
-  hotpoint->PlayAnimation(animation, m_strText, ctx, m_nPopupKind, voice, m_strSfx, m_nNotify,
-                          hold, m_bDeferredStart);
+  request.name = animation;
+  hotpoint->PlayAnimation(request,
+                          m_bDeferredStart ? EAnimationStart::WhenIdle : EAnimationStart::Now);
   return 1;
 }

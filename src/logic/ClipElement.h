@@ -36,7 +36,6 @@ public:
   const std::string& GetId() const { return m_strId; }
   const std::string& GetCharacter() const { return m_strCharacter; }
   int GetPopupKind() const { return m_nPopupKind; }
-  int GetNotify() const { return m_nNotify; }
 
   // Set by the clip reader after construction.
   void SetCharacter(const std::string& character) { m_strCharacter = character; }
@@ -52,7 +51,6 @@ protected:
   std::string m_strGroup;     // empty, or the one character of the group
   float m_fDelay = 0.0f;      // start delay of a grouped element, seconds
   std::string m_strCharacter; // the character or hotpoint the element acts on
-  int m_nNotify = 1;          // always 1: the animation element asks for a completion report
 };
 
 class CClipAction : public CClipElement {

@@ -18,9 +18,9 @@ namespace {
 void TurnAtOnce(ISceneCharacter* character, int direction) {
   if (!character || direction < 1 || direction > 8) return;
   const bool visible = character->IsVisible();
-  character->SetVisible(0);
-  character->TurnTo(direction, -1, 0);
-  character->SetVisible(visible ? 1 : 0);
+  character->SetVisible(false);
+  character->TurnTo(direction, SClipReport::None());
+  character->SetVisible(visible);
 }
 
 // Truncates a boredom bound toward zero, kept within a day so the conversion is defined for

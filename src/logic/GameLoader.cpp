@@ -301,8 +301,8 @@ void CGame::DeSerialize(CXmlDocument* doc) {
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", "Loading finish");
   CLogicLocation* start = m_pAct ? m_pAct->GetStartLocation() : nullptr;
   if (m_bGoToStartLocation && start && m_pLocation) {
-    m_pLocation->SetStartPlacement(1);
-    m_pLocation->ChangeLocation(m_pAct->GetId(), start->GetName(), 0, 0, -1, 1);
+    m_pLocation->SetStartPlacement(true);
+    m_pLocation->ChangeLocation(m_pAct->GetId(), start->GetName(), {.keepLogicStates = true});
   }
   if (screens) screens->EndActIntro();
 }

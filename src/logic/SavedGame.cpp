@@ -503,7 +503,8 @@ bool CGameState::LoadGame(const std::string& path) {
       // read (its on-screen states are not copied back over them).
       const bool entryClips = game->m_bRunEntryClips;
       game->m_bRunEntryClips = false;
-      changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation, 0, 0, -1, 1) >= 0;
+      changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation,
+                                      {.keepLogicStates = true}) >= 0;
       game->m_bRunEntryClips = entryClips;
       if (!changed)
         LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
@@ -515,13 +516,13 @@ bool CGameState::LoadGame(const std::string& path) {
     ISceneCharacter* bramsel = game->FindCharacter("Bramsel");
     if (tevo && bramsel) {
       if (m_nTevoDirection > 0 && m_nBramselDirection > 0) {
-        tevo->SetVisible(0);
-        bramsel->SetVisible(0);
-        tevo->TurnTo(m_nTevoDirection, -1, 0);
-        bramsel->TurnTo(m_nBramselDirection, -1, 0);
+        tevo->SetVisible(false);
+        bramsel->SetVisible(false);
+        tevo->TurnTo(m_nTevoDirection, SClipReport::None());
+        bramsel->TurnTo(m_nBramselDirection, SClipReport::None());
       }
-      tevo->SetVisible(m_nTevoVisible);
-      bramsel->SetVisible(m_nBramselVisible);
+      tevo->SetVisible(m_nTevoVisible != 0);
+      bramsel->SetVisible(m_nBramselVisible != 0);
     }
   }
   game->SetIdleElapsed(0.0f);

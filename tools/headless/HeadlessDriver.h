@@ -281,8 +281,8 @@ private:
         Error("the map does not show " + w[1]);
         return false;
       }
-      m_world.SetStartPlacement(1);
-      m_world.ChangeLocation(game->GetActId(), w[1], 1, 0, -1, 0);
+      m_world.SetStartPlacement(true);
+      m_world.ChangeLocation(game->GetActId(), w[1], {.fadeOut = true});
       return true;
     }
     if ((verb == "save" || verb == "load") && w.size() == 2) {

@@ -158,15 +158,15 @@ public:
   const std::vector<std::string>& ClipsStarted() const { return m_clipsStarted; }
 
   // ---- for the characters and hotpoints
-  SOwed MakeOwed(const std::string& what, int ctx, int report, float seconds);
+  SOwed MakeOwed(const std::string& what, SClipReport report, float seconds);
   void Pay(SOwed& owed);
   void Drop(SOwed& owed);
   CHeadlessHotpoint* HotpointFor(ISceneHotpoint* hotpoint);
   std::string ElementTag() const;
 
   // ---- ISceneLocation
-  int ChangeLocation(const std::string& actFolder, const std::string& location, int fade,
-                     int report, int ctx, int keepStates) override;
+  int ChangeLocation(const std::string& actFolder, const std::string& location,
+                     const SLocationChange& change) override;
   std::string GetName() const override { return m_name; }
   ISceneCharacter* GetCharacter(int index) override;
   int GetCharacterCount() const override;
@@ -180,13 +180,13 @@ public:
   void FinishAnimations() override;
   void StopSounds() override { Log("scene stop footsteps"); }
   void StopAnimationSounds() override { Log("scene stop animation sounds"); }
-  int GetStartPlacement() const override { return m_startPlacement; }
-  void SetStartPlacement(int startPlacement) override { m_startPlacement = startPlacement; }
+  bool GetStartPlacement() const override { return m_startPlacement; }
+  void SetStartPlacement(bool startPlacement) override { m_startPlacement = startPlacement; }
   bool IsIdleOnFinish() const override { return false; }
 
   // ---- IScreenFader
-  void StartFadeIn(float seconds, int report, int ctx) override;
-  void StartFadeOut(float seconds, int report, int ctx, int pendingChange) override;
+  void StartFadeIn(float seconds, SClipReport report) override;
+  void StartFadeOut(float seconds, SClipReport report, EFadeOutEnd end) override;
   bool IsActive() const override { return m_fade.active; }
 
   // ---- ISoundServices
@@ -204,13 +204,13 @@ public:
   }
 
 private:
-  int ChangeNow(std::string act, std::string location, int report, int ctx, int keepStates);
+  int ChangeNow(std::string act, std::string location, SClipReport report, bool keepLogicStates);
   void BuildHotpoints(CLogicLocation* location);
 
   std::vector<std::unique_ptr<CHeadlessCharacter>> m_characters;
   std::vector<std::unique_ptr<CHeadlessHotpoint>> m_hotpoints;
   std::string m_name;
-  int m_startPlacement = 0;
+  bool m_startPlacement = false;
 
   // the fader and a change that waits for its fade-out
   SOwed m_fade;
@@ -218,7 +218,7 @@ private:
   bool m_pendingChange = false;
   bool m_changeOnNextStep = false;
   std::string m_pendingAct, m_pendingLocation;
-  int m_pendingReport = 0, m_pendingCtx = -1;
+  SClipReport m_pendingReport;
 
   SOwed m_picture;
   std::vector<std::shared_ptr<ISoundBuffer>> m_sounds;
@@ -248,12 +248,10 @@ public:
   const std::string& Name() const { return m_name; }
   int Direction() const { return m_direction; }
 
-  void GoToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) override;
-  void GoToAnimObject(ISceneCharacter* character, int ctx, int report) override;
+  void GoToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) override;
+  void GoToAnimObject(ISceneCharacter* character, SClipReport report) override;
   void GoToXY(int x, int y, int ctx) override;
-  void PlayAnimation(const std::string& name, const std::string& text, int ctx, int popupKind,
-                     const std::string& voice, const std::string& soundEffect, int report,
-                     bool hold) override;
+  void PlayAnimation(const SAnimationRequest& request) override;
   void ResetAnimation() override { m_direction = 1; }
   void ResetToIdle() override {}
   void SetPosition(int x, int y) override {
@@ -264,17 +262,16 @@ public:
   int GetX() const override { return static_cast<int>(m_x); }
   int GetY() const override { return static_cast<int>(m_y); }
   bool IsVisible() const override { return m_visible; }
-  void SetVisible(int visible) override {
-    if ((visible != 0) == m_visible) return;
-    m_visible = visible != 0; // not traced: every quiet turn of a placement hides it a moment
+  void SetVisible(bool visible) override {
+    m_visible = visible; // not traced: every quiet turn of a placement hides it a moment
   }
-  void TurnTo(int direction, int ctx, int report) override;
+  void TurnTo(int direction, SClipReport report) override;
   void TurnToDirection(int direction) override {
     if (direction >= 1 && direction <= 8) m_direction = direction;
   }
-  void TurnToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) override;
-  void TurnToAnimObject(ISceneCharacter* character, int ctx, int report) override;
-  void TurnToXY(int x, int y, int ctx, int report) override;
+  void TurnToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) override;
+  void TurnToAnimObject(ISceneCharacter* character, SClipReport report) override;
+  void TurnToXY(int x, int y, SClipReport report) override;
 
   // The scene step: moves a walk, counts down a turn or an animation, reports what ended.
   void Update(float dt);
@@ -290,9 +287,9 @@ public:
   }
 
 private:
-  void Begin(const std::string& what, int ctx, int report, float seconds);
-  void Walk(float x, float y, const std::string& what, int ctx, int report);
-  void Turn(int direction, const std::string& what, int ctx, int report);
+  void Begin(const std::string& what, SClipReport report, float seconds);
+  void Walk(float x, float y, const std::string& what, SClipReport report);
+  void Turn(int direction, const std::string& what, SClipReport report);
 
   CHeadlessWorld& m_world;
   std::string m_name;
@@ -311,9 +308,7 @@ public:
   CHeadlessHotpoint(CHeadlessWorld& world, std::string id, int x, int y)
       : m_world(world), m_id(std::move(id)), m_x(x), m_y(y) {}
   std::string GetId() const override { return m_id; }
-  void PlayAnimation(const std::string& name, const std::string& text, int ctx, int popupKind,
-                     const std::string& voice, const std::string& soundEffect, int report,
-                     bool hold, bool deferredStart) override;
+  void PlayAnimation(const SAnimationRequest& request, EAnimationStart start) override;
   void ReturnToIdle() override {
     if (m_owed.active) m_world.Pay(m_owed); // an unfinished animation still reports once
   }
@@ -405,13 +400,13 @@ inline std::string CHeadlessWorld::ElementTag() const {
   return "[" + game->m_pRunningClip->GetId() + "#" + std::to_string(game->m_pRunningClip->m_nIndex) + "]";
 }
 
-inline SOwed CHeadlessWorld::MakeOwed(const std::string& what, int ctx, int report, float seconds) {
+inline SOwed CHeadlessWorld::MakeOwed(const std::string& what, SClipReport report, float seconds) {
   Observe();
   SOwed owed;
   owed.active = true;
   owed.token = m_nextToken++;
-  owed.ctx = ctx;
-  owed.report = report != 0;
+  owed.ctx = report.ctx;
+  owed.report = report.report;
   owed.run = CGame::GetInstance()->GetClipRun();
   owed.remaining = seconds;
   owed.what = what;
@@ -420,7 +415,7 @@ inline SOwed CHeadlessWorld::MakeOwed(const std::string& what, int ctx, int repo
     m_paid[owed.token] = false;
     if (!CGame::GetInstance()->m_pRunningClip) ++m_counts.requestsWithoutClip;
   }
-  Log("play " + ElementTag() + " " + what + " ctx " + std::to_string(ctx) +
+  Log("play " + ElementTag() + " " + what + " ctx " + std::to_string(owed.ctx) +
       (owed.report ? " (reports)" : ""));
   return owed;
 }
@@ -486,7 +481,7 @@ inline void CHeadlessWorld::Update(float dt) {
   }
   if (m_changeOnNextStep) {
     m_changeOnNextStep = false;
-    ChangeNow("", "", m_pendingReport, m_pendingCtx, 0);
+    ChangeNow("", "", m_pendingReport, false);
     Observe();
     return;
   }
@@ -542,18 +537,17 @@ inline void CHeadlessWorld::Observe() {
 // ---- location ------------------------------------------------------------------------------
 
 inline int CHeadlessWorld::ChangeLocation(const std::string& actFolder, const std::string& location,
-                                          int fade, int report, int ctx, int keepStates) {
+                                          const SLocationChange& change) {
   Observe();
-  if (fade != 0) {
+  if (change.fadeOut) {
     Log("play " + ElementTag() + " change to " + location + " (fades out)");
     m_pendingAct = actFolder;
     m_pendingLocation = location;
-    m_pendingReport = report;
-    m_pendingCtx = ctx;
-    StartFadeOut(kLocationFadeSeconds, 0, ctx, 1);
+    m_pendingReport = change.report;
+    StartFadeOut(kLocationFadeSeconds, {.ctx = change.report.ctx}, EFadeOutEnd::ChangeLocation);
     return 0;
   }
-  return ChangeNow(actFolder, location, report, ctx, keepStates);
+  return ChangeNow(actFolder, location, change.report, change.keepLogicStates);
 }
 
 inline void CHeadlessWorld::BuildHotpoints(CLogicLocation* location) {
@@ -567,8 +561,8 @@ inline void CHeadlessWorld::BuildHotpoints(CLogicLocation* location) {
   }
 }
 
-inline int CHeadlessWorld::ChangeNow(std::string act, std::string location, int report, int ctx,
-                                     int keepStates) {
+inline int CHeadlessWorld::ChangeNow(std::string act, std::string location, SClipReport report,
+                                     bool keepLogicStates) {
   CGame* game = CGame::GetInstance();
   if (act.empty()) {
     act = m_pendingAct;
@@ -581,7 +575,7 @@ inline int CHeadlessWorld::ChangeNow(std::string act, std::string location, int 
     Log("ERROR location " + act + "\\" + location + " cannot be loaded");
     return -1;
   }
-  if (keepStates == 0)
+  if (!keepLogicStates)
     for (auto& h : m_hotpoints)
       if (CLogicHotpoint* twin = game->GetHotpoint(h->GetId())) {
         twin->m_nOffsetX = h->GetOffsetX();
@@ -612,7 +606,7 @@ inline int CHeadlessWorld::ChangeNow(std::string act, std::string location, int 
   game->ClearTimedEvents();
   if (game->m_bRunEntryClips) game->OnEnterLocation(m_name);
   Observe();
-  StartFadeIn(kLocationFadeSeconds, report, ctx);
+  StartFadeIn(kLocationFadeSeconds, report);
   return 0;
 }
 
@@ -658,7 +652,7 @@ inline int CHeadlessWorld::SetTechMap(const std::string& fileName) {
 
 inline void CHeadlessWorld::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
   if (m_picture.active) Pay(m_picture); // a new picture replaces the one on show
-  m_picture = MakeOwed("picture " + file, ctx, 1, seconds);
+  m_picture = MakeOwed("picture " + file, SClipReport::To(ctx), seconds);
 }
 
 inline void CHeadlessWorld::FinishAnimations() {
@@ -666,17 +660,17 @@ inline void CHeadlessWorld::FinishAnimations() {
   for (auto& h : m_hotpoints) h->Finish();
 }
 
-inline void CHeadlessWorld::StartFadeIn(float seconds, int report, int ctx) {
+inline void CHeadlessWorld::StartFadeIn(float seconds, SClipReport report) {
   if (m_fade.active) Pay(m_fade);
   m_fadeOut = false;
-  m_fade = MakeOwed("fade in", ctx, report, seconds);
+  m_fade = MakeOwed("fade in", report, seconds);
 }
 
-inline void CHeadlessWorld::StartFadeOut(float seconds, int report, int ctx, int pendingChange) {
+inline void CHeadlessWorld::StartFadeOut(float seconds, SClipReport report, EFadeOutEnd end) {
   if (m_fade.active) Pay(m_fade);
   m_fadeOut = true;
-  m_pendingChange = pendingChange != 0;
-  m_fade = MakeOwed("fade out", ctx, report, seconds);
+  m_pendingChange = end == EFadeOutEnd::ChangeLocation;
+  m_fade = MakeOwed("fade out", report, seconds);
 }
 
 inline SoundHandle CHeadlessWorld::PlayFx(const std::string& name) {
@@ -695,97 +689,92 @@ inline SoundHandle CHeadlessWorld::PlayTalk(const std::string& name) {
 
 // ---- characters ----------------------------------------------------------------------------
 
-inline void CHeadlessCharacter::Begin(const std::string& what, int ctx, int report, float seconds) {
+inline void CHeadlessCharacter::Begin(const std::string& what, SClipReport report, float seconds) {
   if (m_owed.active) m_world.Pay(m_owed); // what it still owed is reported first
   m_walking = false;
-  m_owed = m_world.MakeOwed(m_name + " " + what, ctx, report, seconds);
+  m_owed = m_world.MakeOwed(m_name + " " + what, report, seconds);
 }
 
-inline void CHeadlessCharacter::Walk(float x, float y, const std::string& what, int ctx, int report) {
+inline void CHeadlessCharacter::Walk(float x, float y, const std::string& what, SClipReport report) {
   if (!m_visible) {
-    Begin("(hidden) does not walk to " + what, ctx, report, 0.0f);
+    Begin("(hidden) does not walk to " + what, report, 0.0f);
     return;
   }
   const float distance = std::hypot(x - m_x, y - m_y);
-  Begin("walks to " + what, ctx, report, distance / kWalkSpeed);
+  Begin("walks to " + what, report, distance / kWalkSpeed);
   m_walking = true;
   m_toX = x;
   m_toY = y;
   if (const int d = detail::DirectionTowards(m_x, m_y, x, y)) m_direction = d;
 }
 
-inline void CHeadlessCharacter::GoToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) {
+inline void CHeadlessCharacter::GoToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) {
   CHeadlessHotpoint* own = m_world.HotpointFor(hotpoint);
   if (!own) {
     m_world.Log("play " + m_world.ElementTag() + " " + m_name + " walks nowhere (no hotpoint)");
-    if (report) {
-      SOwed owed = m_world.MakeOwed(m_name + " finds no path", ctx, report, 0.0f);
+    if (report.report) {
+      SOwed owed = m_world.MakeOwed(m_name + " finds no path", report, 0.0f);
       m_world.Pay(owed);
     }
     return;
   }
-  Walk(own->WalkX(), own->WalkY(), own->ShortId(), ctx, report);
+  Walk(own->WalkX(), own->WalkY(), own->ShortId(), report);
 }
 
-inline void CHeadlessCharacter::GoToAnimObject(ISceneCharacter* character, int ctx, int report) {
+inline void CHeadlessCharacter::GoToAnimObject(ISceneCharacter* character, SClipReport report) {
   if (character == this) return; // neither walks nor reports
   auto* other = static_cast<CHeadlessCharacter*>(character);
   if (!other) return;
-  Walk(other->m_x, other->m_y, other->m_name, ctx, report);
+  Walk(other->m_x, other->m_y, other->m_name, report);
 }
 
 inline void CHeadlessCharacter::GoToXY(int x, int y, int ctx) {
   Walk(static_cast<float>(x), static_cast<float>(y), std::to_string(x) + "," + std::to_string(y),
-       ctx, 1);
+       SClipReport::To(ctx));
 }
 
-inline void CHeadlessCharacter::PlayAnimation(const std::string& name, const std::string& text,
-                                              int ctx, int popupKind, const std::string& voice,
-                                              const std::string& soundEffect, int report,
-                                              bool hold) {
-  (void)popupKind;
-  (void)hold;
-  std::string what = "plays " + name;
-  if (!voice.empty()) what += " voice " + voice;
-  if (!soundEffect.empty()) what += " sfx " + soundEffect;
+inline void CHeadlessCharacter::PlayAnimation(const SAnimationRequest& request) {
+  std::string what = "plays " + request.name;
+  if (!request.voice.empty()) what += " voice " + request.voice;
+  if (!request.soundEffect.empty()) what += " sfx " + request.soundEffect;
   if (!m_visible) {
     if (m_owed.active) m_world.Pay(m_owed);
-    SOwed owed = m_world.MakeOwed(m_name + " (hidden) " + what, ctx, report, 0.0f);
+    SOwed owed = m_world.MakeOwed(m_name + " (hidden) " + what, request.report, 0.0f);
     m_world.Pay(owed);
     return;
   }
-  if (!text.empty()) what += " \"" + text + "\"";
-  Begin(what, ctx, report, detail::AnimationSeconds(text));
+  if (!request.text.empty()) what += " \"" + request.text + "\"";
+  Begin(what, request.report, detail::AnimationSeconds(request.text));
 }
 
-inline void CHeadlessCharacter::Turn(int direction, const std::string& what, int ctx, int report) {
-  Begin("turns to " + what, ctx, report, m_visible ? kTurnSeconds : 0.0f);
+inline void CHeadlessCharacter::Turn(int direction, const std::string& what, SClipReport report) {
+  Begin("turns to " + what, report, m_visible ? kTurnSeconds : 0.0f);
   if (direction >= 1 && direction <= 8) m_turnTo = direction;
 }
 
-inline void CHeadlessCharacter::TurnTo(int direction, int ctx, int report) {
-  if (!m_visible && report == 0) { // the quiet turn of a placement
+inline void CHeadlessCharacter::TurnTo(int direction, SClipReport report) {
+  if (!m_visible && !report.report) { // the quiet turn of a placement
     if (direction >= 1 && direction <= 8) m_direction = direction;
     return;
   }
-  Turn(direction, std::to_string(direction), ctx, report);
+  Turn(direction, std::to_string(direction), report);
 }
 
-inline void CHeadlessCharacter::TurnToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) {
+inline void CHeadlessCharacter::TurnToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) {
   CHeadlessHotpoint* own = m_world.HotpointFor(hotpoint);
   const int d = own ? detail::DirectionTowards(m_x, m_y, own->WalkX(), own->WalkY()) : 0;
-  Turn(d, own ? own->ShortId() : std::string("nothing"), ctx, report);
+  Turn(d, own ? own->ShortId() : std::string("nothing"), report);
 }
 
-inline void CHeadlessCharacter::TurnToAnimObject(ISceneCharacter* character, int ctx, int report) {
+inline void CHeadlessCharacter::TurnToAnimObject(ISceneCharacter* character, SClipReport report) {
   auto* other = static_cast<CHeadlessCharacter*>(character);
   const int d = other ? detail::DirectionTowards(m_x, m_y, other->m_x, other->m_y) : 0;
-  Turn(d, other ? other->m_name : std::string("nobody"), ctx, report);
+  Turn(d, other ? other->m_name : std::string("nobody"), report);
 }
 
-inline void CHeadlessCharacter::TurnToXY(int x, int y, int ctx, int report) {
+inline void CHeadlessCharacter::TurnToXY(int x, int y, SClipReport report) {
   const int d = detail::DirectionTowards(m_x, m_y, static_cast<float>(x), static_cast<float>(y));
-  Turn(d, std::to_string(x) + "," + std::to_string(y), ctx, report);
+  Turn(d, std::to_string(x) + "," + std::to_string(y), report);
 }
 
 inline void CHeadlessCharacter::Update(float dt) {
@@ -806,19 +795,15 @@ inline void CHeadlessCharacter::Update(float dt) {
 
 // ---- hotpoints -----------------------------------------------------------------------------
 
-inline void CHeadlessHotpoint::PlayAnimation(const std::string& name, const std::string& text,
-                                             int ctx, int popupKind, const std::string& voice,
-                                             const std::string& soundEffect, int report,
-                                             bool hold, bool deferredStart) {
-  (void)popupKind;
-  (void)hold;
+inline void CHeadlessHotpoint::PlayAnimation(const SAnimationRequest& request,
+                                             EAnimationStart start) {
   if (m_owed.active) m_world.Pay(m_owed);
-  std::string what = ShortId() + " plays " + name;
-  if (!voice.empty()) what += " voice " + voice;
-  if (!soundEffect.empty()) what += " sfx " + soundEffect;
-  if (deferredStart) what += " after its idle";
-  if (!text.empty()) what += " \"" + text + "\"";
-  m_owed = m_world.MakeOwed(what, ctx, report, detail::AnimationSeconds(text));
+  std::string what = ShortId() + " plays " + request.name;
+  if (!request.voice.empty()) what += " voice " + request.voice;
+  if (!request.soundEffect.empty()) what += " sfx " + request.soundEffect;
+  if (start == EAnimationStart::WhenIdle) what += " after its idle";
+  if (!request.text.empty()) what += " \"" + request.text + "\"";
+  m_owed = m_world.MakeOwed(what, request.report, detail::AnimationSeconds(request.text));
 }
 
 } // namespace vt::headless

@@ -3,7 +3,7 @@
 // screen fader. The logic owns these interfaces; the scene implements them (the location,
 // `CAnimatedObject`, `CHotpoint`, `CScreenFader`), so the logic links and tests without it.
 //
-// Completions: whatever is asked to report (report non-zero) calls
+// Completions: whatever is asked to report (an `SClipReport` with report set) calls
 // `CGame::ContinueClip` (ctx, true) exactly once when its walk, turn, animation or fade ends,
 // with the ctx it was given. ctx is the clicked graphic hotpoint's index, or -1. An
 // implementation that keeps `CGame::GetClipRun` from the moment it accepted the request and
@@ -15,6 +15,53 @@
 
 #include <string>
 
+// Where the end of a walk, turn, animation or fade goes: with report set, to
+// `CGame::ContinueClip` (ctx, true), once; without, nowhere.
+struct SClipReport {
+  int ctx = -1;
+  bool report = false;
+
+  static constexpr SClipReport To(int ctx) { return SClipReport{ctx, true}; }
+  static constexpr SClipReport None() { return SClipReport{}; }
+};
+
+// How `ISceneLocation::ChangeLocation` goes; the default changes at once, reports nothing
+// and first copies the departing hotpoints' states into their logic hotpoints.
+struct SLocationChange {
+  // Only starts a fade-out; the change happens when it ends.
+  bool fadeOut = false;
+  // Where the end of the fade-in that follows the change goes.
+  SClipReport report;
+  // Leaves the logic hotpoints as they are instead of copying each departing graphic
+  // hotpoint's offsets and depth into its logic hotpoint (a game load, a restored save).
+  bool keepLogicStates = false;
+};
+
+// An animation a clip element asks a character or a graphic hotpoint to play.
+struct SAnimationRequest {
+  std::string name;        // an unknown name plays "default"
+  std::string text;        // the popup's text (UTF-8); empty for none
+  int popupKind = 0;       // the narrator's EPopupKind: 0 speak, 1 think, 2 scream, 3 no tail
+  std::string voice;       // a sound of the talks category; empty for none
+  std::string soundEffect; // empty for none
+  SClipReport report;      // where the animation's end goes
+  bool hold = false;       // holds the animation's middle part while the voice sounds
+};
+
+// When a graphic hotpoint starts a requested animation.
+enum class EAnimationStart {
+  Now,
+  // Once the hotpoint shows its idle animation and that animation has stopped.
+  WhenIdle,
+};
+
+// What the fader does when a fade-out ends, besides its report.
+enum class EFadeOutEnd {
+  Nothing,
+  // The location change waiting for this fade-out happens (the scene's own use).
+  ChangeLocation,
+};
+
 class ISceneHotpoint;
 
 // A walking character (`CAnimatedObject`). Index 0 of the location's characters is Tevo,
@@ -25,18 +72,15 @@ public:
 
   // Walks to the hotpoint's or the other character's walking point. Reports on arrival, and
   // at once when no path is found; asked to walk to itself it neither walks nor reports.
-  virtual void GoToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) = 0;
-  virtual void GoToAnimObject(ISceneCharacter* character, int ctx, int report) = 0;
-  // Walks to a location point; reports like the walks above.
+  virtual void GoToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) = 0;
+  virtual void GoToAnimObject(ISceneCharacter* character, SClipReport report) = 0;
+  // Walks to a location point; reports (ctx, true) like the walks above only when the
+  // character's previous walk, turn or animation request asked for a report.
   virtual void GoToXY(int x, int y, int ctx) = 0;
 
-  // Plays the named animation for a clip element with its text in a popup of popupKind
-  // (0 speak, 1 think, 2 scream, 3 no tail), the voice and the sound effect. A hidden
-  // character plays nothing and reports at once when report is non-zero. With hold set the
-  // animation holds its middle part while the voice sounds.
-  virtual void PlayAnimation(const std::string& name, const std::string& text, int ctx,
-                             int popupKind, const std::string& voice,
-                             const std::string& soundEffect, int report, bool hold) = 0;
+  // Plays the animation for a clip element with its text in a popup, the voice and the sound
+  // effect. A hidden character plays nothing and reports at once when asked to report.
+  virtual void PlayAnimation(const SAnimationRequest& request) = 0;
   // Direction index 0, no played animation, walk animation rewound.
   virtual void ResetAnimation() = 0;
   // Ends any played animation and rewinds the walk of the current direction (clip end).
@@ -50,16 +94,16 @@ public:
 
   virtual bool IsVisible() const = 0;
   // On: occupies its walk-grid cells; off: frees them and its depth becomes 0.
-  virtual void SetVisible(int visible) = 0;
+  virtual void SetVisible(bool visible) = 0;
 
   // Turns to a direction 1..8 (an invisible character takes it at once) and reports when
-  // the turn is done and report is non-zero.
-  virtual void TurnTo(int direction, int ctx, int report) = 0;
+  // the turn is done.
+  virtual void TurnTo(int direction, SClipReport report) = 0;
   // Turns to the direction without a report (the end-of-clip restore).
   virtual void TurnToDirection(int direction) = 0;
-  virtual void TurnToHotpoint(ISceneHotpoint* hotpoint, int ctx, int report) = 0;
-  virtual void TurnToAnimObject(ISceneCharacter* character, int ctx, int report) = 0;
-  virtual void TurnToXY(int x, int y, int ctx, int report) = 0;
+  virtual void TurnToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) = 0;
+  virtual void TurnToAnimObject(ISceneCharacter* character, SClipReport report) = 0;
+  virtual void TurnToXY(int x, int y, SClipReport report) = 0;
 };
 
 // A graphic hotpoint (`CHotpoint`). Its state (visible, offsets, depth, idle animation) is
@@ -73,12 +117,9 @@ public:
   virtual std::string GetId() const = 0;
 
   // Plays one of the hotpoint's animations ("default" when the name is unknown) and reports
-  // when it has finished and report is non-zero. With deferredStart the request waits until
-  // the hotpoint shows its idle animation and that animation has stopped.
-  virtual void PlayAnimation(const std::string& name, const std::string& text, int ctx,
-                             int popupKind, const std::string& voice,
-                             const std::string& soundEffect, int report, bool hold,
-                             bool deferredStart) = 0;
+  // when it has finished. `EAnimationStart::WhenIdle` keeps the whole request until the
+  // hotpoint shows its idle animation and that animation has stopped.
+  virtual void PlayAnimation(const SAnimationRequest& request, EAnimationStart start) = 0;
   // Ends the extra animation and shows the idle animation again (clip end).
   virtual void ReturnToIdle() = 0;
   // Switches the idle animation, or to the static picture when no animation has that name.
@@ -98,13 +139,10 @@ class ISceneLocation {
 public:
   virtual ~ISceneLocation() = default;
 
-  // Changes to the location of that act folder. With fade non-zero it only starts a fade-out
-  // and the change happens when that ends; with fade 0 it happens before the call returns.
-  // keepStates 0 first copies each departing hotpoint's offsets and depth into its logic
-  // hotpoint. The fade-in's end reports (ctx, true) when report is non-zero (-1 included).
-  // Negative on failure.
+  // Changes to the location of that act folder, as `change` says; without a fade-out the
+  // change happens before the call returns. Negative on failure.
   virtual int ChangeLocation(const std::string& actFolder, const std::string& location,
-                             int fade, int report, int ctx, int keepStates) = 0;
+                             const SLocationChange& change) = 0;
   // The name the location's file was loaded under (the key of its logic location).
   virtual std::string GetName() const = 0;
 
@@ -141,8 +179,8 @@ public:
   virtual void StopAnimationSounds() = 0;
 
   // While set, a location change places the characters for the pair (entered, "NULL").
-  virtual int GetStartPlacement() const = 0;
-  virtual void SetStartPlacement(int startPlacement) = 0;
+  virtual bool GetStartPlacement() const = 0;
+  virtual void SetStartPlacement(bool startPlacement) = 0;
   // While set the scene returns hotpoints to idle itself as their animations end.
   virtual bool IsIdleOnFinish() const = 0;
 };
@@ -151,9 +189,8 @@ public:
 class IScreenFader {
 public:
   virtual ~IScreenFader() = default;
-  // Starts a fade of that length; when it ends and report is non-zero it reports
-  // (ctx, true) once.
-  virtual void StartFadeIn(float seconds, int report, int ctx) = 0;
-  virtual void StartFadeOut(float seconds, int report, int ctx, int pendingChange) = 0;
+  // Starts a fade of that length; its end goes where report says.
+  virtual void StartFadeIn(float seconds, SClipReport report) = 0;
+  virtual void StartFadeOut(float seconds, SClipReport report, EFadeOutEnd end) = 0;
   virtual bool IsActive() const = 0;
 };

@@ -42,11 +42,10 @@ class FakeHotpoint : public ISceneHotpoint {
 public:
   FakeHotpoint(CallJournal& journal, std::string id) : m_journal(journal), m_id(std::move(id)) {}
   std::string GetId() const override { return m_id; }
-  void PlayAnimation(const std::string& name, const std::string& text, int ctx, int popupKind,
-                     const std::string& voice, const std::string& soundEffect, int report,
-                     bool hold, bool deferredStart) override {
-    m_journal.Add(Call("Hotpoint.PlayAnimation", m_id, name, text, ctx, popupKind, voice,
-                       soundEffect, report, hold, deferredStart));
+  void PlayAnimation(const SAnimationRequest& r, EAnimationStart start) override {
+    m_journal.Add(Call("Hotpoint.PlayAnimation", m_id, r.name, r.text, r.report.ctx, r.popupKind,
+                       r.voice, r.soundEffect, r.report.report, r.hold,
+                       start == EAnimationStart::WhenIdle));
   }
   void ReturnToIdle() override { m_journal.Add(Call("Hotpoint.ReturnToIdle", m_id)); }
   void SetIdleAnimation(const std::string& name) override {
@@ -74,18 +73,16 @@ public:
       : m_journal(journal), m_name(std::move(name)) {}
   const std::string& Name() const { return m_name; }
 
-  void GoToHotpoint(ISceneHotpoint* h, int ctx, int report) override {
-    m_journal.Add(Call("Character.GoToHotpoint", m_name, h ? h->GetId() : "null", ctx, report));
+  void GoToHotpoint(ISceneHotpoint* h, SClipReport r) override {
+    m_journal.Add(Call("Character.GoToHotpoint", m_name, h ? h->GetId() : "null", r.ctx, r.report));
   }
-  void GoToAnimObject(ISceneCharacter* c, int ctx, int report) override {
-    m_journal.Add(Call("Character.GoToAnimObject", m_name, c ? "character" : "null", ctx, report));
+  void GoToAnimObject(ISceneCharacter* c, SClipReport r) override {
+    m_journal.Add(Call("Character.GoToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
   }
   void GoToXY(int x, int y, int ctx) override { m_journal.Add(Call("Character.GoToXY", m_name, x, y, ctx)); }
-  void PlayAnimation(const std::string& name, const std::string& text, int ctx, int popupKind,
-                     const std::string& voice, const std::string& soundEffect, int report,
-                     bool hold) override {
-    m_journal.Add(Call("Character.PlayAnimation", m_name, name, text, ctx, popupKind, voice,
-                       soundEffect, report, hold));
+  void PlayAnimation(const SAnimationRequest& r) override {
+    m_journal.Add(Call("Character.PlayAnimation", m_name, r.name, r.text, r.report.ctx,
+                       r.popupKind, r.voice, r.soundEffect, r.report.report, r.hold));
   }
   void ResetAnimation() override { m_journal.Add(Call("Character.ResetAnimation", m_name)); }
   void ResetToIdle() override { m_journal.Add(Call("Character.ResetToIdle", m_name)); }
@@ -97,26 +94,26 @@ public:
   int GetX() const override { return x; }
   int GetY() const override { return y; }
   bool IsVisible() const override { return visible; }
-  void SetVisible(int value) override {
-    visible = value != 0;
+  void SetVisible(bool value) override {
+    visible = value;
     m_journal.Add(Call("Character.SetVisible", m_name, value));
   }
-  void TurnTo(int direction, int ctx, int report) override {
+  void TurnTo(int direction, SClipReport r) override {
     this->direction = direction;
-    m_journal.Add(Call("Character.TurnTo", m_name, direction, ctx, report));
+    m_journal.Add(Call("Character.TurnTo", m_name, direction, r.ctx, r.report));
   }
   void TurnToDirection(int direction) override {
     this->direction = direction;
     m_journal.Add(Call("Character.TurnToDirection", m_name, direction));
   }
-  void TurnToHotpoint(ISceneHotpoint* h, int ctx, int report) override {
-    m_journal.Add(Call("Character.TurnToHotpoint", m_name, h ? h->GetId() : "null", ctx, report));
+  void TurnToHotpoint(ISceneHotpoint* h, SClipReport r) override {
+    m_journal.Add(Call("Character.TurnToHotpoint", m_name, h ? h->GetId() : "null", r.ctx, r.report));
   }
-  void TurnToAnimObject(ISceneCharacter* c, int ctx, int report) override {
-    m_journal.Add(Call("Character.TurnToAnimObject", m_name, c ? "character" : "null", ctx, report));
+  void TurnToAnimObject(ISceneCharacter* c, SClipReport r) override {
+    m_journal.Add(Call("Character.TurnToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
   }
-  void TurnToXY(int px, int py, int ctx, int report) override {
-    m_journal.Add(Call("Character.TurnToXY", m_name, px, py, ctx, report));
+  void TurnToXY(int px, int py, SClipReport r) override {
+    m_journal.Add(Call("Character.TurnToXY", m_name, px, py, r.ctx, r.report));
   }
 
   int x = 0, y = 0, direction = 1;
@@ -140,10 +137,12 @@ public:
     return *m_hotpoints.back();
   }
 
-  int ChangeLocation(const std::string& act, const std::string& location, int fade, int report,
-                     int ctx, int keepStates) override {
-    m_journal.Add(Call("Location.ChangeLocation", act, location, fade, report, ctx, keepStates));
-    if (fade == 0) name = location;
+  // Journaled as (act, location, fade out, report, ctx, keep logic states).
+  int ChangeLocation(const std::string& act, const std::string& location,
+                     const SLocationChange& change) override {
+    m_journal.Add(Call("Location.ChangeLocation", act, location, change.fadeOut,
+                       change.report.report, change.report.ctx, change.keepLogicStates));
+    if (!change.fadeOut) name = location;
     return changeResult;
   }
   std::string GetName() const override { return name; }
@@ -182,8 +181,8 @@ public:
   void FinishAnimations() override { m_journal.Add("Location.FinishAnimations()"); }
   void StopSounds() override { m_journal.Add("Location.StopSounds()"); }
   void StopAnimationSounds() override { m_journal.Add("Location.StopAnimationSounds()"); }
-  int GetStartPlacement() const override { return startPlacement; }
-  void SetStartPlacement(int value) override {
+  bool GetStartPlacement() const override { return startPlacement; }
+  void SetStartPlacement(bool value) override {
     startPlacement = value;
     m_journal.Add(Call("Location.SetStartPlacement", value));
   }
@@ -192,7 +191,7 @@ public:
   std::string name;
   std::string missingPicture; // HasStaticPicture answers false for this file
   int changeResult = 0;
-  int startPlacement = 0;
+  bool startPlacement = false;
   bool idleOnFinish = false;
   bool endGame = false;
 
@@ -213,11 +212,12 @@ private:
 class FakeFader : public IScreenFader {
 public:
   explicit FakeFader(CallJournal& journal) : m_journal(journal) {}
-  void StartFadeIn(float seconds, int report, int ctx) override {
-    m_journal.Add(Call("Fader.StartFadeIn", seconds, report, ctx));
+  void StartFadeIn(float seconds, SClipReport r) override {
+    m_journal.Add(Call("Fader.StartFadeIn", seconds, r.report, r.ctx));
   }
-  void StartFadeOut(float seconds, int report, int ctx, int pending) override {
-    m_journal.Add(Call("Fader.StartFadeOut", seconds, report, ctx, pending));
+  void StartFadeOut(float seconds, SClipReport r, EFadeOutEnd end) override {
+    m_journal.Add(Call("Fader.StartFadeOut", seconds, r.report, r.ctx,
+                       end == EFadeOutEnd::ChangeLocation));
   }
   bool IsActive() const override { return active; }
   bool active = false;

@@ -167,7 +167,7 @@ TEST_F(Actions, ChangeLocationAsTheLastElementEndsTheClipFirst) {
   game->m_bSkipping = true;
   Run(Make("zmiana lokacji", "yard"), 3, false);
   // The fade-in does not report: it would advance the next location's own clip.
-  EXPECT_TRUE(Logged("Location.ChangeLocation(PROLOG, yard, 1, 0, 0, 0)")) << Calls();
+  EXPECT_TRUE(Logged("Location.ChangeLocation(PROLOG, yard, 1, 0, -1, 0)")) << Calls();
   EXPECT_EQ(game->m_pRunningClip, nullptr);
   EXPECT_EQ(game->m_nPending, 0);
   EXPECT_FALSE(game->m_bSkipping);
@@ -363,7 +363,7 @@ TEST_F(Actions, TechnicalMapIsKeptForTheSavedGame) {
 
 TEST_F(Actions, NonBlockedAnimationPlaysWithoutReportAndReturnsToIdleAtTheEnd) {
   Run(Make("playnoneblokedanimation", "x, door_opening", "door"), 1);
-  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , 1, 0, , , 0, 0, 0)"))
+  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , -1, 0, , , 0, 0, 0)"))
       << Calls();
   EXPECT_TRUE(ProbeReached());
   EXPECT_EQ(game->m_pRunningClip, nullptr);

@@ -57,12 +57,14 @@ struct SDurationCase {
 TEST_F(HeadlessWorld, RequestsTakeTheirFixedTimesAndReportOnce) {
   const SDurationCase cases[] = {
       {"a walk of 400 pixels", [](ISceneCharacter& c) { c.GoToXY(500, 100, 7); }, 2.0},
-      {"a turn", [](ISceneCharacter& c) { c.TurnTo(3, 7, 1); }, 0.25},
-      {"an animation without text", [](ISceneCharacter& c) { c.PlayAnimation("wave", "", 7, 0, "", "", 1, false); }, 1.0},
+      {"a turn", [](ISceneCharacter& c) { c.TurnTo(3, SClipReport::To(7)); }, 0.25},
+      {"an animation without text", [](ISceneCharacter& c) { c.PlayAnimation({.name = "wave", .report = SClipReport::To(7)}); }, 1.0},
       {"a line of 40 characters", [](ISceneCharacter& c) {
-         c.PlayAnimation("talk", std::string(40, 'a'), 7, 0, "voice", "", 1, false); }, 2.0},
+         c.PlayAnimation({.name = "talk", .text = std::string(40, 'a'), .voice = "voice",
+                          .report = SClipReport::To(7)}); }, 2.0},
       {"a line of 10 characters", [](ISceneCharacter& c) {
-         c.PlayAnimation("talk", std::string(10, 'a'), 7, 0, "voice", "", 1, false); }, 1.0},
+         c.PlayAnimation({.name = "talk", .text = std::string(10, 'a'), .voice = "voice",
+                          .report = SClipReport::To(7)}); }, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +94,7 @@ TEST_F(HeadlessWorld, AWalkEndsExactlyOnItsTargetFacingTheWayItWent) {
 TEST_F(HeadlessWorld, ANewRequestPaysWhatTheCharacterStillOwedFirst) {
   Tevo().GoToXY(900, 100, 1);
   world.Update(kStepSeconds);
-  Tevo().PlayAnimation("talk", "", 2, 0, "", "", 1, false);
+  Tevo().PlayAnimation({.name = "talk", .report = SClipReport::To(2)});
   EXPECT_EQ(world.Counts().reported, 1) << "the walk is reported when the animation replaces it";
   EXPECT_EQ(Tevo().GetX(), 100) << "a walk cut short leaves it where it started";
   EXPECT_GT(SecondsUntilReported(world, 2), 0.9);
@@ -102,15 +104,15 @@ TEST_F(HeadlessWorld, ANewRequestPaysWhatTheCharacterStillOwedFirst) {
 }
 
 TEST_F(HeadlessWorld, AHiddenCharacterReportsInsideTheCallAndAQuietRequestNever) {
-  Tevo().SetVisible(0);
-  Tevo().PlayAnimation("talk", "text", 4, 0, "", "", 1, false);
+  Tevo().SetVisible(false);
+  Tevo().PlayAnimation({.name = "talk", .text = "text", .report = SClipReport::To(4)});
   EXPECT_EQ(world.Counts().reported, 1) << "reported before the call returned";
   Tevo().GoToXY(300, 300, 4);
   EXPECT_GE(SecondsUntilReported(world, 2), 0.0) << "a hidden character's walk ends at once";
   EXPECT_EQ(Tevo().GetX(), 100) << "without moving";
 
-  Tevo().SetVisible(1);
-  world.GetCharacter(1)->PlayAnimation("idle", "", 4, 0, "", "", 0, false);
+  Tevo().SetVisible(true);
+  world.GetCharacter(1)->PlayAnimation({.name = "idle"});
   for (int i = 0; i < 120; ++i) world.Update(kStepSeconds);
   EXPECT_EQ(world.Counts().requests, 2);
   EXPECT_EQ(world.Counts().reported, 2);
@@ -136,7 +138,7 @@ TEST(HeadlessLocation, AChangeFadesOutLoadsOnTheNextStepAndReportsWhenItHasFaded
   const int reported = world.Counts().reported;
 
   world.GetCharacter(1)->GoToXY(0, 0, 3); // under way when the change comes
-  world.ChangeLocation("PROLOG", "market", 1, 1, 5, 0);
+  world.ChangeLocation("PROLOG", "market", {.fadeOut = true, .report = SClipReport::To(5)});
   EXPECT_TRUE(world.IsActive());
   int steps = 0;
   while (world.IsActive() && steps < 200) {
@@ -161,7 +163,7 @@ TEST(HeadlessLocation, ALocationTheActDoesNotHaveIsRefusedAndTheSceneStays) {
   std::filesystem::copy_file(std::filesystem::path(VT_SOURCE_DIR) / "data/demo/prolog.xml", dir / "prolog.xml");
   CHeadlessDriver driver(dir.Path().string(), 1);
   ASSERT_TRUE(driver.LoadAct("prolog.xml"));
-  EXPECT_LT(driver.World().ChangeLocation("PROLOG", "ferry_deck", 0, 0, -1, 0), 0);
+  EXPECT_LT(driver.World().ChangeLocation("PROLOG", "ferry_deck", {}), 0);
   EXPECT_EQ(driver.World().GetName(), "quay");
   EXPECT_GT(driver.World().GetHotpointCount(), 0);
 }
