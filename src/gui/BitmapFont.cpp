@@ -1,0 +1,236 @@
+#include "gui/BitmapFont.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/fs/FileSystem.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+
+namespace {
+
+constexpr size_t kTableSize = 256;
+// A glyph sheet is a small picture; anything bigger is not one.
+constexpr size_t kMaxPictureBytes = 64u * 1024u * 1024u;
+
+vt::font::ECodePage g_codePage = vt::font::ECodePage::Windows1250;
+
+bool IsBreak(char c) { return c == ' ' || c == '_'; }
+
+std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device, const std::filesystem::path& picture) {
+  if (!device || picture.empty()) return nullptr;
+  size_t size = 0;
+  auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxPictureBytes, size);
+  if (!bytes) return nullptr;
+  return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
+                                         picture.string());
+}
+
+} // namespace
+
+void CBitmapFont::SetCodePage(vt::font::ECodePage page) { g_codePage = page; }
+vt::font::ECodePage CBitmapFont::GetCodePage() { return g_codePage; }
+
+CBitmapFont::CBitmapFont(CRenderDevice* device, const std::filesystem::path& picture,
+                         const std::filesystem::path& widthTable)
+    : m_codePage(g_codePage) {
+  TakeSheet(LoadSheet(device, picture), widthTable);
+}
+
+CBitmapFont::CBitmapFont(CRenderDevice*, std::unique_ptr<CDeviceTexture> sheet,
+                         const std::filesystem::path& widthTable)
+    : m_codePage(g_codePage) {
+  TakeSheet(std::move(sheet), widthTable);
+}
+
+CBitmapFont::~CBitmapFont() = default;
+
+void CBitmapFont::TakeSheet(std::unique_ptr<CDeviceTexture> sheet, const std::filesystem::path& widthTable) {
+  m_texture = std::move(sheet);
+  // A font without a picture keeps its initial sizes and reads no table.
+  if (m_texture) LoadMetrics(widthTable);
+}
+
+int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
+  if (m_texture) {
+    m_textureWidth = m_texture->Width();
+    m_textureHeight = m_texture->Height();
+    m_cellWidth = float(m_textureWidth) * 0.0625f;
+    m_cellHeight = float(m_textureHeight) * 0.0625f;
+  }
+  m_widthsLoaded = false;
+  if (!widthTable.empty()) {
+    std::vector<char> bytes;
+    if (vt::fs::ReadWholeFile(widthTable, bytes))
+      SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  }
+  return 1;
+}
+
+void CBitmapFont::SetWidthTable(const uint8_t* bytes, size_t size) {
+  m_widthsLoaded = false;
+  // A short table is not used at all: every glyph then takes the cell width.
+  if (!bytes || size < kTableSize) return;
+  std::copy(bytes, bytes + kTableSize, m_widths.begin());
+  m_widthsLoaded = true;
+}
+
+// ---- metrics -------------------------------------------------------------------------------
+
+float CBitmapFont::GlyphWidth(uint8_t code) const {
+  if (m_widthsLoaded) return float(m_widths[code]);
+  // Without a picture the cell is -1: measure nothing rather than a negative width.
+  return std::max(m_cellWidth, 0.0f);
+}
+
+int CBitmapFont::Advance(uint8_t code, float scale) const { return int(GlyphWidth(code) * scale); }
+
+int CBitmapFont::LineHeight(float scale) const {
+  return int((m_lineSpacing + std::max(m_cellHeight, 0.0f)) * scale);
+}
+
+SRectI CBitmapFont::GlyphSource(uint8_t code) const {
+  SRectI r;
+  r.left = int(float(code % 16) * m_cellWidth);
+  r.top = int(float(code / 16) * m_cellHeight);
+  r.right = r.left + int(GlyphWidth(code) - 1.0f);
+  r.bottom = r.top + int(m_cellHeight - 1.0f);
+  return r;
+}
+
+// ---- code-page bytes ---------------------------------------------------------------------
+
+void CBitmapFont::DrawBytes(CSprite* sprite, std::string_view text, int first, int last, int x, int y,
+                            ArgbColor color, float scale) const {
+  if (!sprite) return;
+  first = std::max(first, 0);
+  last = std::min(last, int(text.size()) - 1);
+  for (int i = first; i <= last && m_texture; ++i) {
+    const uint8_t c = uint8_t(text[size_t(i)]);
+    const SRectI source = GlyphSource(c);
+    // A zero-width glyph (table byte 0) has an empty source: it shows nothing.
+    if (source.Width() > 0 && source.Height() > 0) {
+      sprite->Flush();
+      sprite->SetTransform(SMatrix4::Scaling(scale, scale) * SMatrix4::Translation(float(x), float(y)));
+      sprite->Draw(m_texture.get(), &source, nullptr, nullptr, color);
+    }
+    x += Advance(c, scale);
+  }
+  sprite->Flush();
+  sprite->SetTransform(SMatrix4::Identity());
+}
+
+int CBitmapFont::BytesWidth(std::string_view text, float scale) const {
+  int width = 0;
+  for (char c : text) width += Advance(uint8_t(c), scale);
+  return width;
+}
+
+int CBitmapFont::WrapBytes(std::string_view text, const SRectI& rect, float scale, int* fit,
+                           std::vector<std::string>* lines) const {
+  if (lines) lines->clear();
+  if (fit) *fit = 0;
+  if (text.empty()) return 0;
+  const int length = int(text.size());
+  const int width = rect.Width();
+  int lineStart = 0, lastBreak = 0, widthSum = 0, lineCount = 0;
+  int i = 0;
+  while (i < length) {
+    widthSum += Advance(uint8_t(text[size_t(i)]), scale);
+    int end = -1;
+    if (widthSum > width) {
+      // No break seen on this line: cut the word before the character that overflows.
+      end = lastBreak == lineStart ? i - 1 : lastBreak;
+      if (text[size_t(i)] == ' ')
+        end = i - 1; // the next line begins with the blank
+      else if (text[size_t(i)] == '_')
+        end = i; // the underscore stays on this line
+      // Every line takes at least one character, so a narrow rectangle cannot stall the wrap.
+      end = std::max(end, lineStart);
+    } else if (i == length - 1) {
+      end = i;
+    } else {
+      if (IsBreak(text[size_t(i)])) lastBreak = i;
+      ++i;
+      continue;
+    }
+    if (lines) lines->emplace_back(text.substr(size_t(lineStart), size_t(end - lineStart + 1)));
+    ++lineCount;
+    widthSum = 0;
+    lineStart = lastBreak = end + 1;
+    i = end + 1;
+  }
+  if (fit) {
+    const int lineHeight = LineHeight(scale);
+    const int height = rect.Height();
+    // The number of k in 1..lineCount with k * lineHeight <= height.
+    if (height < 0)
+      *fit = 0;
+    else
+      *fit = lineHeight <= 0 ? lineCount : std::min(lineCount, height / lineHeight);
+  }
+  return lineCount;
+}
+
+bool CBitmapFont::DrawBytesInRect(CSprite* sprite, std::string_view text, const SRectI& rect,
+                                  ArgbColor color, float scale, bool centred, bool draw) const {
+  if (draw) {
+    if (!sprite) return false;
+    sprite->Flush();
+  }
+  std::vector<std::string> lines;
+  const int lineCount = WrapBytes(text, rect, scale, nullptr, &lines);
+  if (lineCount == 0) return false;
+  const int lineHeight = LineHeight(scale);
+  const int height = rect.Height();
+  if (draw) {
+    for (int k = 0; k < lineCount && (k + 1) * lineHeight <= height; ++k) {
+      const std::string& line = lines[size_t(k)];
+      if (line.empty()) continue;
+      int x = rect.left;
+      if (centred) x += (rect.Width() - BytesWidth(line, scale)) / 2;
+      DrawBytes(sprite, line, 0, int(line.size()) - 1, x, rect.top + k * lineHeight, color, scale);
+    }
+  }
+  return (long long)lineCount * lineHeight <= height;
+}
+
+// ---- UTF-8 -------------------------------------------------------------------------------
+
+std::string CBitmapFont::Encode(std::string_view utf8) const {
+  return vt::font::EncodeToCodePage(utf8, m_codePage);
+}
+
+std::string CBitmapFont::Decode(std::string_view bytes) const {
+  return vt::font::DecodeFromCodePage(bytes, m_codePage);
+}
+
+void CBitmapFont::DrawString(CSprite* sprite, std::string_view utf8, int first, int last, int x, int y,
+                             ArgbColor color, float scale) const {
+  const std::string bytes = Encode(utf8);
+  if (last < 0) last = int(bytes.size()) - 1;
+  DrawBytes(sprite, bytes, first, last, x, y, color, scale);
+}
+
+int CBitmapFont::GetStringWidth(std::string_view utf8, float scale) const {
+  return BytesWidth(Encode(utf8), scale);
+}
+
+int CBitmapFont::WrapText(std::string_view utf8, const SRectI& rect, float scale, int* fit,
+                          std::vector<std::string>* lines) const {
+  const int count = WrapBytes(Encode(utf8), rect, scale, fit, lines);
+  if (lines)
+    for (std::string& line : *lines) line = Decode(line);
+  return count;
+}
+
+bool CBitmapFont::DrawTextInRect(CSprite* sprite, std::string_view utf8, const SRectI& rect,
+                                 ArgbColor color, float scale, bool centred, bool draw) const {
+  return DrawBytesInRect(sprite, Encode(utf8), rect, color, scale, centred, draw);
+}
+
+bool CBitmapFont::TextFitsInRect(std::string_view utf8, const SRectI& rect, float scale) const {
+  return DrawTextInRect(nullptr, utf8, rect, 0, scale, false, false);
+}

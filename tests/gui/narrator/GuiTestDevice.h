@@ -1,0 +1,110 @@
+#pragma once
+// Shared by the font and narrator tests: the real drawing device on SDL's software renderer
+// (dummy video driver), generated glyph sheets and pictures, and pixel probes of the frame.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/BmpFile.h"
+#include "platform/image/Image.h"
+
+namespace vt::test {
+
+using Rgba = std::array<int, 4>;
+
+inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
+  const uint8_t* p = image.At(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+inline std::string ShowRgba(const Rgba& c) {
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
+         std::to_string(c[3]) + ")";
+}
+
+// Colours within the software renderer's rounding.
+inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int tolerance = 2) {
+  for (size_t i = 0; i < 4; ++i)
+    if (std::abs(got[i] - want[i]) > tolerance)
+      return ::testing::AssertionFailure() << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
+  return ::testing::AssertionSuccess();
+}
+
+// Writes a frame under the test output folder (as BMP) for a person to look at.
+inline void SaveFrame(const SImageRGBA& image, const std::string& name) {
+  WriteBmpFile(std::filesystem::path(VT_TEST_OUTPUT_DIR) / (name + ".bmp"), image);
+}
+
+inline Rgba RgbaOf(uint32_t argb) {
+  return {int((argb >> 16) & 255), int((argb >> 8) & 255), int(argb & 255), int(argb >> 24)};
+}
+
+inline void Fill(SImageRGBA& image, int x0, int y0, int w, int h, uint32_t argb) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      uint8_t* p = image.At(x, y);
+      p[0] = uint8_t(argb >> 16);
+      p[1] = uint8_t(argb >> 8);
+      p[2] = uint8_t(argb);
+      p[3] = uint8_t(argb >> 24);
+    }
+}
+
+inline SImageRGBA Solid(int w, int h, uint32_t argb) {
+  SImageRGBA image;
+  image.Resize(w, h);
+  Fill(image, 0, 0, w, h, argb);
+  return image;
+}
+
+// The colour glyph c is painted in: red = c, green = 255 - c, blue 0x80, opaque.
+inline uint32_t GlyphColour(int c) { return 0xFF000080u | (uint32_t(c) << 16) | (uint32_t(255 - c) << 8); }
+
+// A 16 x 16 sheet of cells cell x cell, each cell wholly painted in its glyph colour.
+inline SImageRGBA GlyphSheet(int cell) {
+  SImageRGBA image;
+  image.Resize(cell * 16, cell * 16);
+  for (int c = 0; c < 256; ++c) Fill(image, (c % 16) * cell, (c / 16) * cell, cell, cell, GlyphColour(c));
+  return image;
+}
+
+// The real device with a begun scene and a black game picture.
+class DeviceFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SRenderDeviceParams params;
+    params.renderer = ERendererKind::Software;
+    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(m_device.BeginScene());
+    m_device.Clear(0xFF000000);
+    m_sprite = std::make_unique<CSprite>(&m_device);
+    m_sprite->Begin();
+  }
+
+  SImageRGBA Frame() {
+    SImageRGBA image;
+    EXPECT_TRUE(m_device.ReadGamePicture(image));
+    return image;
+  }
+
+  std::unique_ptr<CDeviceTexture> Texture(const SImageRGBA& image) {
+    auto texture = m_device.CreateTexture(image);
+    if (texture) texture->SetFilter(ETextureFilter::Nearest);
+    return texture;
+  }
+
+  CRenderDevice m_device;
+  std::unique_ptr<CSprite> m_sprite;
+};
+
+} // namespace vt::test
