@@ -1,0 +1,116 @@
+#include "gui/Texture.h"
+
+#include <utility>
+#include <vector>
+
+#include "foundation/ResourcePacks.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+
+CTexture::CTexture() = default;
+CTexture::~CTexture() = default;
+CTexture::CTexture(CTexture&&) noexcept = default;
+CTexture& CTexture::operator=(CTexture&&) noexcept = default;
+
+HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) {
+  if (!texture) return E_FAIL;
+  m_width = texture->Width();
+  m_height = texture->Height();
+  m_texture = std::move(texture);
+  return S_OK;
+}
+
+HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::path& folder,
+                               const char* fileName) {
+  Release();
+  if (fileName != nullptr) m_fileName = fileName;
+  if (device == nullptr || m_fileName.empty()) return E_FAIL;
+  const std::filesystem::path path = folder / vt::fs::NormalizePath(m_fileName);
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
+  return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                               bytes.size(), path.string()));
+}
+
+HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t size,
+                                 const char* fileName) {
+  Release();
+  if (fileName != nullptr) m_fileName = fileName;
+  if (device == nullptr || data == nullptr || size == 0) return E_FAIL;
+  return Adopt(device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size,
+                                               m_fileName));
+}
+
+HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName,
+                               bool rename) {
+  Release();
+  if (fileName != nullptr && rename) m_fileName = fileName;
+  const std::string name = fileName != nullptr ? std::string(fileName) : m_fileName;
+  if (reader == nullptr || device == nullptr || name.empty()) return E_FAIL;
+  void* data = nullptr;
+  int size = 0;
+  reader->ReadFile(name.c_str(), &data, &size);
+  if (data == nullptr) return E_FAIL;
+  const HRESULT result = LoadFromMemory(device, data, size_t(size > 0 ? size : 0));
+  CPackReader::FreeBuffer(data);
+  return result;
+}
+
+int CTexture::Release() {
+  m_texture.reset();
+  return 0;
+}
+
+void CTexture::SetFileName(const char* name) {
+  if (name != nullptr) m_fileName = name;
+}
+
+bool CTexture::HitTest(int dx, int dy) const {
+  return m_texture != nullptr && m_texture->AlphaAt(dx, dy) != 0;
+}
+
+HRESULT CTexture::DrawAt(CSprite* sprite, CDeviceTexture* texture, float x, float y,
+                         ArgbColor color) {
+  if (sprite == nullptr || texture == nullptr) return E_FAIL;
+  sprite->Flush();
+  sprite->SetTransform(SMatrix4::Translation(x, y));
+  return sprite->Draw(texture, nullptr, nullptr, nullptr, color) ? S_OK : E_FAIL;
+}
+
+HRESULT CTexture::Draw(CSprite* sprite, float x, float y, ArgbColor color) const {
+  return DrawAt(sprite, m_texture.get(), x, y, color);
+}
+
+HRESULT CTexture::DrawCentred(CSprite* sprite, ArgbColor color) const {
+  if (sprite == nullptr || m_texture == nullptr) return E_FAIL;
+  sprite->Flush();
+  sprite->SetTransform(SMatrix4::Identity());
+  const SPointF position{(kScreenWidth - m_width) * 0.5f, (kScreenHeight - m_height) * 0.5f};
+  return sprite->Draw(m_texture.get(), nullptr, nullptr, &position, color) ? S_OK : E_FAIL;
+}
+
+void CTexture::Serialize(CXmlDocument* doc) {
+  if (doc != nullptr) doc->SetStringAttribute("texture", m_fileName);
+}
+
+void CTexture::DeSerialize(CXmlDocument* doc) {
+  m_fileName.clear();
+  if (doc != nullptr) doc->GetStringAttribute("texture", &m_fileName);
+}
+
+void ReadTextureElement(CXmlDocument* doc, CTexture& texture) {
+  if (doc == nullptr) return;
+  doc->NextElement();
+  texture.DeSerialize(doc);
+  doc->EndElement();
+}
+
+void WriteTextureElement(CXmlDocument* doc, const char* name, CTexture& texture) {
+  if (doc == nullptr) return;
+  doc->AddChild(name);
+  texture.Serialize(doc);
+  doc->GoToParent();
+}

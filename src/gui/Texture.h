@@ -1,0 +1,110 @@
+#pragma once
+// The screens' picture: a device texture together with the name of the file it came from and
+// the picture's own size. Every widget and screen keeps its pictures in CTexture members,
+// stores only their file names in its XML definition, and loads them again whenever its
+// device objects are rebuilt.
+//
+// A picture is read either from a file in an explicit folder (there is no working folder),
+// or from bytes the caller already holds, as a rule read from the graphics pack through the
+// pack reader (LoadFromPack does the whole pattern). Decoding keeps the alpha channel and a
+// CPU copy of the pixels, which answers the pixel hit tests.
+//
+// The drawing convention of the screens: a picture is put at (x, y) by setting the sprite's
+// transform to the translation by (x, y) and drawing the whole picture with no centre and no
+// position (Draw); a picture centred on the 800 x 600 screen keeps the identity transform and
+// passes the position ((800 - w) * 0.5, (600 - h) * 0.5) (DrawCentred).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "foundation/FrameworkUtil.h"
+#include "foundation/XmlDocument.h"
+#include "platform/gfx/GfxTypes.h"
+
+class CDeviceTexture;
+class CPackReader;
+class CRenderDevice;
+class CSprite;
+
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
+// The game picture's size, the frame every screen coordinate lives in.
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+inline constexpr ArgbColor kOpaqueWhite = 0xFFFFFFFF;
+
+class CTexture : public CXmlSerializable {
+public:
+  CTexture();
+  ~CTexture() override;
+  CTexture(CTexture&&) noexcept;
+  CTexture& operator=(CTexture&&) noexcept;
+  CTexture(const CTexture&) = delete;
+  CTexture& operator=(const CTexture&) = delete;
+
+  // Releases the current texture, then reads the file `fileName` (null: the stored name;
+  // non-null replaces it) from `folder`, '\' read as '/', the name found ignoring case.
+  // E_FAIL without a device, without any name, or when the file cannot be read or decoded;
+  // the texture then stays null.
+  HRESULT LoadFromFile(CRenderDevice* device, const std::filesystem::path& folder,
+                       const char* fileName = nullptr);
+  // The same from the complete bytes of a picture file; a non-null fileName replaces the
+  // stored name (the bytes' origin), null keeps it. The caller keeps the bytes.
+  HRESULT LoadFromMemory(CRenderDevice* device, const void* data, size_t size,
+                         const char* fileName = nullptr);
+  // The pack pattern: reads `fileName` (null: the stored name) from the reader's current
+  // folder, creates the picture from the bytes and frees them. With rename the given name
+  // becomes the stored one; without, the stored name stays (a fallback picture). A null
+  // reader reads from the reader-less disk (fails: there is no folder to read from).
+  HRESULT LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName = nullptr,
+                       bool rename = true);
+
+  // Drops the texture; the name stays so that a later load with no name brings it back.
+  int Release();
+  // Replaces the stored name; null does nothing.
+  void SetFileName(const char* name);
+
+  CDeviceTexture* GetTexture() const { return m_texture.get(); }
+  bool IsLoaded() const { return m_texture != nullptr; }
+  const std::string& GetFileName() const { return m_fileName; }
+  // The picture's own size (0 before a load and after a failed one).
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+
+  // Whether the texel at (dx, dy), an offset from the picture's top-left corner, has a
+  // non-zero alpha; false outside the picture or without a texture.
+  bool HitTest(int dx, int dy) const;
+
+  // Draws the whole picture at (x, y) by the drawing convention. E_FAIL without a sprite or
+  // texture, or when the draw fails; else S_OK.
+  HRESULT Draw(CSprite* sprite, float x, float y, ArgbColor color = kOpaqueWhite) const;
+  // Draws the picture centred on the 800 x 600 screen (float position, so an odd size lands
+  // on a half pixel).
+  HRESULT DrawCentred(CSprite* sprite, ArgbColor color = kOpaqueWhite) const;
+  // The drawing convention for any device texture.
+  static HRESULT DrawAt(CSprite* sprite, CDeviceTexture* texture, float x, float y,
+                        ArgbColor color = kOpaqueWhite);
+
+  // The attribute "texture" of the current element; reading does not move the cursor, and a
+  // missing attribute leaves an empty name (whose load then fails).
+  void Serialize(CXmlDocument* doc) override;
+  void DeSerialize(CXmlDocument* doc) override;
+  std::string GetNodeName() override { return "Texture"; }
+
+private:
+  HRESULT Adopt(std::unique_ptr<CDeviceTexture> texture);
+
+  std::unique_ptr<CDeviceTexture> m_texture;
+  std::string m_fileName;
+  int m_width = 0;
+  int m_height = 0;
+};
+
+// Reads the "texture" attribute of the next element (the owner's child such as "StdState" or
+// "Background"): NextElement, the attribute, EndElement.
+void ReadTextureElement(CXmlDocument* doc, CTexture& texture);
+// Writes a child element `name` carrying the texture's "texture" attribute.
+void WriteTextureElement(CXmlDocument* doc, const char* name, CTexture& texture);
