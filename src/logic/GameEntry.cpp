@@ -25,6 +25,12 @@ void TurnAtOnce(ISceneCharacter* character, int direction) {
 
 // Truncates a boredom bound toward zero, kept within a day so the conversion is defined for
 // any value the settings hold (NaN counts as 0).
+// A boredom bound as a number of seconds from 0 to a day: not a number or below 0 gives 0.
+float BoundSeconds(float seconds) {
+  if (!(seconds > 0.0f)) return 0.0f;
+  return seconds > 86400.0f ? 86400.0f : seconds;
+}
+
 int TruncateSeconds(float seconds) {
   if (!(seconds > 0.0f)) return 0;
   if (seconds > 86400.0f) return 86400;
@@ -114,8 +120,11 @@ void CGame::SetIdleElapsed(float t) {
 
 void CGame::ResetIdleInterval() {
   const int draw = CRandom::Next();
-  const int base = TruncateSeconds(m_fBoredomMin);
-  const int span = TruncateSeconds(m_fBoredomMax) - base;
+  // The span is the bounds' difference truncated (20.5 to 30.4 spans 9 seconds, not the 10
+  // of 30 minus 20); a bound that is not a number or is out of range counts as 0 or a day.
+  const float low = BoundSeconds(m_fBoredomMin);
+  const int base = TruncateSeconds(low);
+  const int span = TruncateSeconds(BoundSeconds(m_fBoredomMax) - low);
   // Bounds less than a second apart (40 and 40, or 20 and 20.5) give the lower bound itself
   // instead of a division by zero.
   m_fIdleInterval = static_cast<float>(span >= 1 ? base + draw % span : base);

@@ -30,16 +30,19 @@ public:
   static void Release();
 
   // ---- the saved game (SavedGame.cpp)
-  // Writes the game to the save file path (replacing it atomically) and records in the saves
-  // map which game file was running. False, with a log line and nothing changed (the old save
-  // and the saves map stay as they were), when no act is loaded or a file cannot be written.
+  // Writes the game to the save file path (replacing it atomically), then records in the
+  // saves map which game file was running. The save file names its own act and act file, so
+  // a kill between the two writes leaves a slot that loads whole (the map only lags). False,
+  // with a log line and the old save untouched, when no act is loaded or the save cannot be
+  // written; a saves map that cannot be written is logged and the save stands.
   bool SaveGame(const std::string& path);
-  // Restores the game saved in path: finds its game file through the saves map, reloads that
-  // act when another one (or none) runs, replaces the triggers, restores the hotpoint states,
-  // then shows the saved location and places and turns the characters. The caller has ended
-  // any clip and cleared the game's location-entry flag. False, with a log line and the
-  // running game untouched, when the map has no entry, the file is missing or does not parse,
-  // or its act file cannot be loaded.
+  // Restores the game saved in path: reads the whole file first, finds its act file from the
+  // file's own "ActPath" (the saves map only when that names no file), reloads that act when
+  // another one (or none) runs, replaces the triggers, restores the hotpoint states, then
+  // shows the saved location and places and turns the characters. The caller has ended any
+  // clip and cleared the game's location-entry flag. False, with a log line and the running
+  // game untouched, when the file is missing or does not parse, or its act file cannot be
+  // found or loaded.
   bool LoadGame(const std::string& path);
   // Writes the five sections under the root the caller has opened.
   void Serialize(CXmlDocument* doc) override;
@@ -52,6 +55,10 @@ public:
   void ApplySavedGame(SSavedGame&& saved);
   // The saves map's file: "saves_map.xml" in the player's save folder (CPlayerData).
   static std::string SavesMapPath();
+  // The start-up's read of the saved games: removes the temporaries that writes killed part
+  // way left in the saves folder, then reads the saves map (a missing map leaves it empty,
+  // silently: no game was saved yet). False when a map exists but cannot be read (logged).
+  static bool ReadSavesMap();
 
   // Replaces the trigger list with the "Triggers" section under the document's root
   // (ReadTriggers, then SetTriggers). A document without that section, or with an empty one,

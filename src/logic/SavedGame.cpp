@@ -239,11 +239,12 @@ void ReadSavedGame(CXmlDocument* doc, SSavedGame& saved) {
 }
 
 std::string SavesMapKey(const std::string& path, const std::string& resourceFolder) {
-  std::string key = vt::fs::ToLowerAscii(path);
-  const std::string folder = vt::fs::ToLowerAscii(resourceFolder);
-  if (folder.empty()) return key; // removing "" would never end
-  for (size_t at = key.find(folder); at != std::string::npos; at = key.find(folder, at))
-    key.erase(at, folder.size());
+  std::string key = vt::fs::ToLowerAscii(vt::fs::NormalizePath(path));
+  if (resourceFolder.empty()) return key;
+  const std::string folder = vt::fs::ToLowerAscii(vt::fs::NormalizePath(resourceFolder));
+  if (key.size() < folder.size() || key.compare(0, folder.size(), folder) != 0) return key;
+  const bool whole = folder.back() == '/' || key.size() == folder.size() || key[folder.size()] == '/';
+  if (whole) key.erase(0, folder.size());
   return key;
 }
 
@@ -406,11 +407,6 @@ bool CGameState::SaveGame(const std::string& path) {
     LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"", path.c_str());
     return false;
   }
-  // The slot's old file is kept in memory until the saves map is written too, so a failure
-  // there can put it back: a save either happens whole or not at all.
-  std::vector<char> oldSave;
-  const bool hadOldSave = vt::fs::ReadWholeFile(path, oldSave);
-
   CXmlFile file(path);
   if (file.Open(1, "Game") != XML_SUCCESS) {
     LogDataProblem("CGameState::SaveGame", "Could not start the save \"%s\"", path.c_str());
@@ -422,42 +418,70 @@ bool CGameState::SaveGame(const std::string& path) {
                    path.c_str());
     return false;
   }
-
+  // The save names its act and act file itself; the map is a record for other readers and
+  // may lag behind without making this save unloadable.
   CSavesMap* map = CSavesMap::GetInstance();
-  const std::map<std::string, std::string> before = map->GetPairs();
   const std::string folder = ResourceFolder();
   map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->m_strGamePath, folder));
   CPlayerData::EnsureFolder(CPlayerData::SaveFolder());
-  if (map->SaveFile(SavesMapPath())) return true;
-
-  LogDataProblem("CGameState::SaveGame",
-                 "Could not write the saves map \"%s\"; the save \"%s\" is taken back",
-                 SavesMapPath().c_str(), path.c_str());
-  map->Clear();
-  for (const auto& [key, value] : before) map->SetSaveName(key, value);
-  std::error_code ignored;
-  if (hadOldSave) vt::fs::WriteFileAtomically(path, oldSave.data(), oldSave.size());
-  else std::filesystem::remove(path, ignored);
-  return false;
+  if (!map->SaveFile(SavesMapPath()))
+    LogDataProblem("CGameState::SaveGame",
+                   "Could not write the saves map \"%s\"; the save \"%s\" is whole and loads without it",
+                   SavesMapPath().c_str(), path.c_str());
+  return true;
 }
+
+bool CGameState::ReadSavesMap() {
+  const std::string folder = CPlayerData::SaveFolder().string();
+  if (const int removed = vt::fs::RemoveLeftoverTemporaries(folder); removed > 0)
+    VT_LOG("Astel", INFO_LOG_LEVEL, "CGameState::ReadSavesMap",
+           "Removed %d temporary files of interrupted saves from \"%s\"", removed, folder.c_str());
+  CSavesMap::GetInstance()->Clear();
+  if (!vt::fs::FindNoCase(SavesMapPath())) return true; // nothing saved yet
+  return CSavesMap::GetInstance()->LoadFile(SavesMapPath());
+}
+
+namespace {
+
+// The act file of a save: the file's own "ActPath" when it names a file in the resource
+// folder, else the saves map's record, else "ActPath" wherever it points (a game folder that
+// moved keeps its act files under the same names). Empty when none of them is a file.
+std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
+  const std::string folder = ResourceFolder();
+  std::vector<std::string> candidates;
+  if (saved.actPath && !saved.actPath->empty()) {
+    const std::string written = vt::fs::NormalizePath(*saved.actPath);
+    const std::string relative = SavesMapKey(written, folder);
+    if (relative != vt::fs::ToLowerAscii(written)) // inside the folder: its tail as written
+      candidates.push_back(folder + "/" + written.substr(written.size() - relative.size()));
+    else if (vt::fs::IsSafeRelative(written))
+      candidates.push_back(folder + "/" + written);
+  }
+  std::string value;
+  if (CSavesMap::GetInstance()->GetSaveName(SavesMapKey(savePath, folder), value))
+    candidates.push_back(folder + value);
+  if (saved.actPath && !saved.actPath->empty()) {
+    candidates.push_back(*saved.actPath);
+    candidates.push_back(folder + "/" + std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string());
+  }
+  std::error_code error;
+  for (const std::string& candidate : candidates)
+    if (auto found = vt::fs::FindNoCase(candidate); found && std::filesystem::is_regular_file(*found, error))
+      return found->string();
+  return std::string();
+}
+
+} // namespace
 
 bool CGameState::LoadGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
-  const std::string folder = ResourceFolder();
-  std::string value;
-  if (!CSavesMap::GetInstance()->GetSaveName(SavesMapKey(path, folder), value)) {
-    LogDataProblem("CGameState::LoadGame", "The saves map has no entry for \"%s\"; nothing is loaded",
-                   path.c_str());
-    return false;
-  }
-
   // The whole file is read and parsed before anything changes.
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     LogDataProblem("CGameState::LoadGame", "Could not read the save \"%s\"; nothing is loaded", path.c_str());
     return false;
   }
-  CXmlFile file;
+  CXmlFile file(path);
   if (file.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "Game") != XML_SUCCESS) {
     LogDataProblem("CGameState::LoadGame", "The save \"%s\" does not parse; nothing is loaded", path.c_str());
     return false;
@@ -465,13 +489,20 @@ bool CGameState::LoadGame(const std::string& path) {
   SSavedGame saved;
   ReadSavedGame(&file, saved);
 
-  // The act file: the resource folder and the saves map's (lower-case) value, found ignoring
-  // case on disk. The act the save names is loaded from it when another act, or another
-  // file, runs; a file or act that cannot be loaded leaves the running game as it is.
-  std::string gameXml = folder + value;
-  if (auto found = vt::fs::FindNoCase(gameXml)) gameXml = found->string();
+  // The act file the save names, found ignoring case on disk. The act the save names is
+  // loaded from it when another act, or another file, runs; a file or act that cannot be
+  // loaded leaves the running game as it is.
+  const std::string gameXml = FindActFile(path, saved);
+  if (gameXml.empty()) {
+    LogDataProblem("CGameState::LoadGame",
+                   "The save \"%s\" names the act file \"%s\", which is not there, and the saves map "
+                   "knows no other; nothing is loaded",
+                   path.c_str(), saved.actPath.value_or("").c_str());
+    return false;
+  }
   const std::string actId = saved.actId.value_or("");
-  const bool reload = !game->m_pAct || !vt::fs::EqualsNoCase(gameXml, game->m_strGamePath) ||
+  const bool reload = !game->m_pAct ||
+                      !vt::fs::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->m_strGamePath)) ||
                       (!actId.empty() && !vt::fs::EqualsNoCase(actId, game->m_strActId));
   if (reload && !game->LoadGameXml(gameXml, actId, false)) {
     LogDataProblem("CGameState::LoadGame",

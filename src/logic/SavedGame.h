@@ -51,6 +51,8 @@ struct SSavedGame {
 // it). Unknown elements are logged and skipped. The cursor ends where it started.
 void ReadSavedGame(CXmlDocument* doc, SSavedGame& saved);
 
-// The saves-map key of a save file (and the value of a game file): the path in lower case with
-// every occurrence of the lower-case resource folder removed. An empty folder removes nothing.
+// The saves-map key of a save file (and the value of a game file): the path with '/'
+// separators, in lower case, with the lower-case resource folder removed from its start (only
+// there, and only a whole folder: "/r" is not taken from "/rx/y"). An empty folder removes
+// nothing.
 std::string SavesMapKey(const std::string& path, const std::string& resourceFolder);

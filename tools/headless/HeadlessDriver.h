@@ -40,6 +40,7 @@
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/PlayerActions.h"
+#include "logic/SavesMap.h"
 #include "logic/Random.h"
 #include "platform/fs/FileSystem.h"
 
@@ -56,12 +57,15 @@ public:
   CHeadlessDriver(std::string dataRoot, uint32_t seed) : m_dataRoot(std::move(dataRoot)), m_seed(seed) {
     CGame::Release();
     CGameState::Release();
+    CSavesMap::Release();
     CGlobalPaths::GetInstance()->Init(nullptr, m_dataRoot.c_str());
     // The next act's file and the saves are found in the resource folder.
     CResourcePacks::GetInstance()->SetPath(m_dataRoot);
     // The saves map lies beside the saves: "usermenu_scr/save" of the data root, unless
     // SetSaveFolder names another folder.
     CPlayerData::SetFolder(m_dataRoot + "/usermenu_scr");
+    // As the start-up does: the saves of earlier runs load in this one.
+    CGameState::ReadSavesMap();
     // The classic 214013 / 2531011 generator with 15-bit output: the same draws everywhere.
     CRandom::SetSource([this]() {
       m_seed = m_seed * 214013u + 2531011u;
@@ -73,6 +77,7 @@ public:
     CRandom::SetSource({});
     CGame::Release();
     CGameState::Release();
+    CSavesMap::Release();
     CResourcePacks::Release();
     CGlobalPaths::Release();
     CPlayerData::SetFolder({});
@@ -88,6 +93,7 @@ public:
   void SetSaveFolder(const std::string& folder) {
     m_saveFolder = folder;
     CPlayerData::SetFolder(folder);
+    CGameState::ReadSavesMap();
   }
 
   // Loads the act file (relative to the data root) and enters its start location.

@@ -179,23 +179,101 @@ void SyncFolder(const stdfs::path& folder) {
 
 } // namespace
 
-bool WriteFileAtomically(const stdfs::path& path, const void* data, size_t size) {
+namespace {
+
+WriteStepHook g_writeStepHook;
+
+bool StepFails(EWriteStep step, const stdfs::path& target) {
+  return g_writeStepHook && g_writeStepHook(step, target) == EWriteStepAction::Fail;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<process>.<count>", the tail of a temporary's name after ".tmp".
+bool IsTemporaryTail(std::string_view tail) {
+  const size_t dot = tail.find('.');
+  return dot != std::string_view::npos && AllDigits(tail.substr(0, dot)) && AllDigits(tail.substr(dot + 1));
+}
+
+// The temporaries of one target: "<name>.tmp<process>.<count>".
+bool IsTemporaryOf(const std::string& fileName, const std::string& target) {
+  return fileName.size() > target.size() + 4 && fileName.compare(0, target.size(), target) == 0 &&
+         fileName.compare(target.size(), 4, ".tmp") == 0 &&
+         IsTemporaryTail(std::string_view(fileName).substr(target.size() + 4));
+}
+
+void RemoveTemporariesOf(const stdfs::path& path) {
+  std::error_code error;
+  const std::string target = path.filename().string();
+  const stdfs::path folder = path.parent_path().empty() ? stdfs::path(".") : path.parent_path();
+  std::vector<stdfs::path> leftovers;
+  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    if (IsTemporaryOf(it->path().filename().string(), target)) leftovers.push_back(it->path());
+  for (const stdfs::path& leftover : leftovers) stdfs::remove(leftover, error);
+}
+
+} // namespace
+
+void SetWriteStepHook(WriteStepHook hook) { g_writeStepHook = std::move(hook); }
+
+bool IsWriteTemporary(const std::string& fileName) {
+  // The ".tmp" before the last two dot-separated numbers; the name before it is not empty.
+  const size_t last = fileName.rfind('.');
+  if (last == std::string::npos || last == 0) return false;
+  const size_t tmp = fileName.rfind(".tmp", last - 1);
+  return tmp != std::string::npos && tmp > 0 &&
+         IsTemporaryTail(std::string_view(fileName).substr(tmp + 4));
+}
+
+int RemoveLeftoverTemporaries(const stdfs::path& folder) {
+  std::error_code error;
+  const auto found = FindNoCase(folder);
+  if (!found) return 0;
+  std::vector<stdfs::path> leftovers;
+  for (stdfs::directory_iterator it(*found, error), end; !error && it != end; it.increment(error))
+    if (IsWriteTemporary(it->path().filename().string())) leftovers.push_back(it->path());
+  int removed = 0;
+  for (const stdfs::path& leftover : leftovers)
+    if (stdfs::remove(leftover, error)) ++removed;
+  return removed;
+}
+
+stdfs::path WritablePath(const stdfs::path& path) {
+  const stdfs::path normalized(NormalizePath(path.string()));
+  if (auto existing = FindNoCase(normalized)) return *existing;
+  if (normalized.has_parent_path())
+    if (auto folder = FindNoCase(normalized.parent_path())) return *folder / normalized.filename();
+  return normalized;
+}
+
+bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t size) {
+  const stdfs::path path = WritablePath(requested);
+  // A write killed part way leaves its temporary behind; the next write of the file takes it
+  // away, so leftovers never pile up beside a save.
+  RemoveTemporariesOf(path);
   // Unique per process and per call, so two writers of one file never share a temporary.
   static std::atomic<unsigned> counter{0};
   stdfs::path temporary = path;
   temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
+  if (StepFails(EWriteStep::CreateTemporary, path)) return false;
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (!file) return false;
-  bool ok = (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0 &&
-            fsync(fileno(file)) == 0;
+  bool ok = !StepFails(EWriteStep::WriteTemporary, path) &&
+            (size == 0 || std::fwrite(data, 1, size, file) == size);
+  ok = ok && !StepFails(EWriteStep::FlushTemporary, path) && std::fflush(file) == 0 &&
+       fsync(fileno(file)) == 0;
+  ok = ok && !StepFails(EWriteStep::CloseTemporary, path);
   ok = (std::fclose(file) == 0) && ok;
   std::error_code error;
+  ok = ok && !StepFails(EWriteStep::Rename, path);
   if (ok) stdfs::rename(temporary, path, error);
   if (!ok || error) {
     stdfs::remove(temporary, error);
     return false;
   }
-  SyncFolder(path.parent_path());
+  if (!StepFails(EWriteStep::SyncFolder, path)) SyncFolder(path.parent_path());
   return true;
 }
 

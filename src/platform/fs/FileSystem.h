@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,11 +45,36 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, s
 
 // Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
 // it over the target. On any failure the old file is untouched, the temporary file is removed
-// and false is returned.
+// and false is returned. The path may be written with '\' separators; its folder is found
+// ignoring case, and an existing file whose name differs only in case is the one replaced.
+// Temporaries left beside the target by an earlier write that was killed are removed first.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());
 }
+
+// The path a write of this path creates or replaces: separators normalised, the folder and
+// an existing file found ignoring case (the path as given, normalised, when none exists).
+std::filesystem::path WritablePath(const std::filesystem::path& path);
+
+// True for a file name that WriteFileAtomically uses for its temporaries
+// ("<name>.tmp<process>.<count>"), never for data.
+bool IsWriteTemporary(const std::string& fileName);
+// Removes the temporaries that interrupted writes left in the folder; returns how many.
+int RemoveLeftoverTemporaries(const std::filesystem::path& folder);
+
+// The steps of WriteFileAtomically, in order, for tests that fail or stop a write part way.
+enum class EWriteStep { CreateTemporary, WriteTemporary, FlushTemporary, CloseTemporary, Rename, SyncFolder };
+constexpr int kWriteStepCount = 6;
+enum class EWriteStepAction {
+  Continue,
+  Fail, // the step fails as a full disk would: the write cleans up and returns false
+};
+// A test hook asked before every step of every atomic write (empty: none). A test that stops
+// the process inside the hook sees what a kill at that moment leaves on the disk. Not
+// thread-safe: tests set it while nothing else writes.
+using WriteStepHook = std::function<EWriteStepAction(EWriteStep step, const std::filesystem::path& target)>;
+void SetWriteStepHook(WriteStepHook hook);
 
 // The folder that holds the running executable (empty when it cannot be told).
 std::filesystem::path ExecutableFolder();

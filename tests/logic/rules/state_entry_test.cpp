@@ -102,6 +102,9 @@ TEST_F(Boredom, TheIntervalIsAWholeNumberOfSecondsAndSurvivesNarrowBounds) {
       {20.0f, 30.0f, 7, 27.0f},  {20.0f, 30.0f, 10, 20.0f}, {40.0f, 40.0f, 12345, 40.0f},
       {20.0f, 20.5f, 3, 20.0f},  {30.0f, 20.0f, 5, 30.0f},  {nan, 30.0f, 4, 4.0f},
       {1e30f, 1e30f, 1, 86400.0f},
+      // The span is the difference of the bounds, truncated: 9.9 seconds give 9 (20 to 28).
+      {20.5f, 30.4f, 9, 20.0f},  {20.5f, 30.4f, 8, 28.0f},  {20.9f, 21.1f, 5, 20.0f},
+      {0.5f, 10.0f, 9, 0.0f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.min);

@@ -1,6 +1,7 @@
 // Saved games: a save and a load give back the whole state; failures change nothing and
 // never lose a save; values from a file are checked before use.
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -203,23 +204,27 @@ TEST_F(Saves, ALoadForgetsTheClipAndTheHotpointsItAnimated) {
 TEST_F(Saves, AFailedSaveChangesNothingAndKeepsTheOldSave) {
   Mutate(1);
   ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
-  const std::string oldSave = ReadFile(SlotPath(1));
-  const auto oldMap = CSavesMap::GetInstance()->GetPairs();
+  std::string oldSave = ReadFile(SlotPath(1));
+  auto oldMap = CSavesMap::GetInstance()->GetPairs();
   Mutate(2);
 
   {
-    SCOPED_TRACE("the saves map cannot be written");
+    SCOPED_TRACE("the saves map cannot be written: the save stands and loads without it");
     std::filesystem::remove(CGameState::SavesMapPath());
     std::filesystem::create_directory(CGameState::SavesMapPath()); // a folder in its place
     LogCapture log;
-    game->m_strGamePath = (scratch / "other.xml").string();
-    EXPECT_FALSE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
-    EXPECT_EQ(ReadFile(SlotPath(1)), oldSave);
-    EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), oldMap);
-    EXPECT_FALSE(CGameState::GetInstance()->SaveGame(SlotPath(3)));
-    EXPECT_FALSE(std::filesystem::exists(SlotPath(3))); // a new slot is taken back whole
+    EXPECT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(3)));
     EXPECT_TRUE(log.Contains("Could not write the saves map"));
+    const std::string saved = Snapshot();
+    CSavesMap::GetInstance()->Clear(); // as a new process whose map lags behind
+    Mutate(4);
+    EXPECT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(3)));
+    EXPECT_EQ(Snapshot(), saved);
     std::filesystem::remove(CGameState::SavesMapPath());
+    ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
+    ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1))); // the map is whole again
+    oldMap = CSavesMap::GetInstance()->GetPairs();
+    oldSave = ReadFile(SlotPath(1));
   }
   {
     SCOPED_TRACE("the slot's folder is missing");
@@ -247,7 +252,7 @@ TEST_F(Saves, BadSavesTable) {
   const Row rows[] = {
       {"truncated", valid.substr(0, valid.size() / 2), "/prolog.xml", false, "does not parse"},
       {"empty file", "", "/prolog.xml", false, "does not parse"},
-      {"map names a missing act file", valid, "/gone.xml", false, "could not be loaded"},
+      {"neither the file nor the map names an act file", valid, "/gone.xml", false, "which is not there"},
       {"act the file does not have", Replace(valid, "id=\"PROLOG\"", "id=\"AKT9\""), "/prolog.xml", false,
        "could not be loaded"},
       {"missing location", Replace(valid, "name=\"hall\"", "name=\"cellar\""), "/prolog.xml", true,
@@ -300,16 +305,69 @@ TEST_F(Saves, OutOfRangeValuesAreCheckedBeforeUse) {
   EXPECT_TRUE(log.Contains("not a plain name"));
 }
 
-TEST_F(Saves, LoadsWithoutAnEntryOrAFileChangeNothing) {
+TEST_F(Saves, ALoadNeedsNoSavesMapEntryButAFile) {
   Mutate(1);
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(5)));
+  const std::string saved = Snapshot();
+  CSavesMap::GetInstance()->Clear();
+  Mutate(2);
+  EXPECT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(5))); // the file names its act file
+  EXPECT_EQ(Snapshot(), saved);
+
   const std::string before = Snapshot();
   LogCapture log;
-  EXPECT_FALSE(CGameState::GetInstance()->LoadGame(SlotPath(5)));
-  EXPECT_TRUE(log.Contains("has no entry"));
-  CSavesMap::GetInstance()->SetSaveName("/usermenu_scr/save/5.sav", "/prolog.xml");
-  EXPECT_FALSE(CGameState::GetInstance()->LoadGame(SlotPath(5)));
+  EXPECT_FALSE(CGameState::GetInstance()->LoadGame(SlotPath(6)));
   EXPECT_TRUE(log.Contains("Could not read the save"));
   EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(Saves, TheActFileComesFromTheSaveBeforeTheSavesMap) {
+  // A save whose map entry names another act file: the file's own ActPath wins while it names
+  // a file; the map is the fallback for one that names none.
+  std::filesystem::copy_file(GamePath(), scratch / "other.xml");
+  std::string text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + GamePath() + "\"");
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
+  EXPECT_EQ(game->m_strGamePath, GamePath());
+  text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + (scratch / "gone.xml").string() + "\"");
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
+  EXPECT_EQ(game->m_strGamePath, (scratch / "other.xml").string());
+  // A path written with '\\' and in other letter case finds the file too.
+  std::string windows = GamePath();
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + Replace(windows, "prolog.xml", "PROLOG.XML") + "\"");
+  CSavesMap::GetInstance()->Clear();
+  WriteFile(SlotPath(9), text);
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(9)));
+  EXPECT_EQ(game->m_strGamePath, GamePath());
+}
+
+TEST_F(Saves, TheStartUpReadsTheMapAndRemovesLeftoverTemporaries) {
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(2)));
+  const auto pairs = CSavesMap::GetInstance()->GetPairs();
+  const auto folder = scratch / "usermenu_scr/save";
+  WriteFile(folder / "2.sav.tmp4242.0", "<Game>half a sa");
+  WriteFile(folder / "saves_map.xml.tmp17.3", "<Sa");
+  WriteFile(folder / "notes.tmp.txt", "kept"); // not a temporary of a write
+  CSavesMap::Release();
+  EXPECT_TRUE(CGameState::ReadSavesMap());
+  EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), pairs);
+  EXPECT_FALSE(std::filesystem::exists(folder / "2.sav.tmp4242.0"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "saves_map.xml.tmp17.3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "notes.tmp.txt"));
+  std::filesystem::remove(CGameState::SavesMapPath());
+  EXPECT_TRUE(CGameState::ReadSavesMap()); // no map yet: empty, and no error
+  EXPECT_TRUE(CSavesMap::GetInstance()->GetPairs().empty());
+}
+
+TEST_F(Saves, ASlotPathWrittenWithBackslashesSavesIntoTheFolder) {
+  std::string path = SlotPath(4);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  ASSERT_TRUE(CGameState::GetInstance()->SaveGame(path));
+  EXPECT_TRUE(std::filesystem::exists(SlotPath(4)));
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+  EXPECT_TRUE(CGameState::GetInstance()->LoadGame(path));
+  EXPECT_EQ(CSavesMap::GetInstance()->GetPairs().count("/usermenu_scr/save/4.sav"), 1u);
 }
 
 TEST(SavesMapKeys, LowerCaseWithTheFolderRemoved) {
@@ -322,7 +380,11 @@ TEST(SavesMapKeys, LowerCaseWithTheFolderRemoved) {
       {"/Data/Res/usermenu_scr/save/1.sav", "/data/res", "/usermenu_scr/save/1.sav"},
       {"/data/res/usermenu_scr/save/1.sav", "/data/res/", "usermenu_scr/save/1.sav"},
       {"/Data/Prolog.XML", "", "/data/prolog.xml"},
-      {"/r/x/r/y.sav", "/r", "/x/y.sav"},
+      {"/r/x/r/y.sav", "/r", "/x/r/y.sav"}, // only the leading folder goes
+      {"/game/save/game/1.sav", "/game", "/save/game/1.sav"},
+      {"/rx/y.sav", "/r", "/rx/y.sav"}, // not a folder of its own
+      {"\\Data\\Res\\usermenu_scr\\save\\1.sav", "/data/res", "/usermenu_scr/save/1.sav"},
+      {"/data/res/1.sav", "\\Data\\Res", "/1.sav"},
   };
   for (const Row& row : rows) EXPECT_EQ(SavesMapKey(row.path, row.folder), row.key) << row.path;
 }

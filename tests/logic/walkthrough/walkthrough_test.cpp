@@ -142,6 +142,19 @@ TEST(Walkthrough, EverySlotGivesBackTheWholeStateItSaved) {
   ExpectApproved(run, "saves.trace");
 }
 
+TEST(Walkthrough, ASaveOfOneRunLoadsInTheNext) {
+  // Each driver is a new start: the saves map comes from the disk, not from the run before.
+  DemoCopy data;
+  {
+    CHeadlessDriver driver(data.Root(), 1);
+    ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+    ASSERT_TRUE(driver.RunScript("wait\nsave 3\n"));
+  }
+  CHeadlessDriver driver(data.Root(), 1);
+  ASSERT_TRUE(driver.LoadAct("prolog.xml"));
+  EXPECT_TRUE(driver.RunScript("load 3\n")) << JoinLines(driver.World().Trace());
+}
+
 TEST(Walkthrough, AStateThatDoesNotComeBackFromItsSlotIsCaught) {
   // The comparison has teeth: a save changed on disk after it was written loads another state.
   DemoCopy data;

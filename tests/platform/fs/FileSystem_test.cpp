@@ -161,6 +161,63 @@ TEST(WriteFileAtomically, FailureKeepsTheOldContentAndCleansUp) {
   EXPECT_FALSE(vt::fs::WriteFileAtomically(dir / "no/such/folder/x", std::string_view("x")));
 }
 
+TEST(WriteFileAtomically, BackslashPathsAndOtherCaseLandInTheFolder) {
+  ScratchDir dir;
+  stdfs::create_directories(dir / "Save");
+  WriteFile(dir / "Save/Slot1.SAV", "old");
+  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir.Path().string() + "\\save\\slot1.sav", std::string_view("new")));
+  EXPECT_EQ(ReadFile(dir / "Save/Slot1.SAV"), "new"); // the existing file, not a twin
+  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir.Path().string() + "\\SAVE\\2.sav", std::string_view("two")));
+  EXPECT_EQ(ReadFile(dir / "Save/2.sav"), "two");
+  int entries = 0;
+  for (const auto& entry : stdfs::recursive_directory_iterator(dir.Path())) {
+    EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3);
+}
+
+TEST(WriteFileAtomically, TemporaryNamesAreToldFromData) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1.sav.tmp123.0", true},   {"saves_map.xml.tmp7.12", true}, {"1.sav", false},
+      {"1.sav.tmp", false},       {"1.sav.tmp12", false},          {"1.sav.tmpx.1", false},
+      {".tmp1.2", false},         {"notes.tmp.txt", false},        {"a.tmp1.2.3", false},
+  };
+  for (const auto& [name, temporary] : cases) EXPECT_EQ(vt::fs::IsWriteTemporary(name), temporary) << name;
+}
+
+TEST(WriteFileAtomically, LeftoversOfKilledWritesAreRemovedByTheNextWriteOrAtStart) {
+  ScratchDir dir;
+  WriteFile(dir / "1.sav.tmp99.0", "half");
+  WriteFile(dir / "1.sav2.tmp99.0", "another file's");
+  WriteFile(dir / "2.sav.tmp98.4", "half");
+  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir / "1.sav", std::string_view("whole")));
+  EXPECT_FALSE(stdfs::exists(dir / "1.sav.tmp99.0"));
+  EXPECT_TRUE(stdfs::exists(dir / "1.sav2.tmp99.0")); // only the written file's own
+  EXPECT_EQ(vt::fs::RemoveLeftoverTemporaries(dir.Path()), 2);
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path()), stdfs::directory_iterator()), 1);
+  EXPECT_EQ(vt::fs::RemoveLeftoverTemporaries(dir / "missing"), 0);
+}
+
+TEST(WriteFileAtomically, AFailureAtAnyStepKeepsTheOldFileAndNoTemporary) {
+  for (int fail = 0; fail < vt::fs::kWriteStepCount; ++fail) {
+    SCOPED_TRACE(fail);
+    ScratchDir dir;
+    WriteFile(dir / "slot", "old");
+    int step = 0;
+    vt::fs::SetWriteStepHook([&](vt::fs::EWriteStep, const stdfs::path&) {
+      return step++ == fail ? vt::fs::EWriteStepAction::Fail : vt::fs::EWriteStepAction::Continue;
+    });
+    const bool written = vt::fs::WriteFileAtomically(dir / "slot", std::string_view("new"));
+    vt::fs::SetWriteStepHook({});
+    // Past the rename only the folder's sync is left: the file is replaced.
+    const bool replaced = fail > static_cast<int>(vt::fs::EWriteStep::Rename);
+    EXPECT_EQ(written, replaced);
+    EXPECT_EQ(ReadFile(dir / "slot"), replaced ? "new" : "old");
+    EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path()), stdfs::directory_iterator()), 1);
+  }
+}
+
 TEST(ExecutableFolder, HoldsTheRunningProgram) {
   stdfs::path folder = vt::fs::ExecutableFolder();
   ASSERT_FALSE(folder.empty());
