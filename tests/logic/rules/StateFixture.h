@@ -25,7 +25,7 @@ protected:
     CGameState::Release();
     CSavesMap::Release();
     CResourcePacks::GetInstance()->SetPath(scratch.Path().string());
-    CPlayerData::SetFolder(scratch.Path());
+    CPlayerData::SetFolder(scratch / "usermenu_scr"); // the slots and the map share "save"
     std::filesystem::copy_file(DataPath("logic/saves/state_game.xml"), scratch / "prolog.xml");
     std::filesystem::create_directories(scratch / "usermenu_scr/save");
     game = CGame::GetInstance();
