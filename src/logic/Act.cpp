@@ -1,6 +1,6 @@
 #include "logic/Act.h"
 
-#include "platform/fs/FileSystem.h"
+#include "foundation/TextNoCase.h"
 #include "platform/log/Loging.h"
 
 CAct::~CAct() { RemoveAllLocations(); }
@@ -46,7 +46,7 @@ void CAct::DeSerialize(CXmlDocument* doc) {
 
 CLogicLocation* CAct::FindLocation(const std::string& name) const {
   for (const auto& location : m_Locations)
-    if (location && vt::fs::EqualsNoCase(location->GetName(), name)) return location.get();
+    if (location && vt::text::EqualsNoCase(location->GetName(), name)) return location.get();
   return nullptr;
 }
 

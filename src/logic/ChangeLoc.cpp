@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "foundation/TextNoCase.h"
 #include "logic/Constraint.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
-#include "platform/fs/FileSystem.h"
 
 CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string constId)
     : m_strName(std::move(name)), m_strClipId(std::move(clipId)), m_strConstId(std::move(constId)) {}
@@ -40,7 +40,7 @@ std::string CChangeLoc::GetClipId(const std::string& location) const {
 std::string CChangeLoc::GetClipId(const std::string& location,
                                   const CConstraintFinder& findConstraint) const {
   for (const auto& row : m_Rows) {
-    if (!vt::fs::EqualsNoCase(row->GetName(), location)) continue;
+    if (!vt::text::EqualsNoCase(row->GetName(), location)) continue;
     CConstraint* constraint = findConstraint ? findConstraint(row->GetConstId()) : nullptr;
     if (constraint && constraint->Evaluate()) return row->GetClipId();
   }
@@ -54,7 +54,7 @@ std::string CChangeLoc::GetClipId(const std::string& location,
 void CChangeLoc::GetClipsId(const std::string& location, std::vector<std::string>& out) const {
   out.clear();
   for (const auto& row : m_Rows)
-    if (vt::fs::EqualsNoCase(row->GetName(), location) && !row->GetClipId().empty())
+    if (vt::text::EqualsNoCase(row->GetName(), location) && !row->GetClipId().empty())
       out.push_back(row->GetClipId());
   if (out.empty())
     vt::logic::LogLookupMissTexts("CChangeLoc::GetClipsId",

@@ -1,10 +1,10 @@
 #include "logic/Clip.h"
 
+#include "foundation/TextNoCase.h"
 #include "logic/ClipActions.h"
-#include "logic/ClipAttributes.h"
 #include "logic/ClipAnimation.h"
+#include "logic/ClipAttributes.h"
 #include "logic/ClipText.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -88,7 +88,7 @@ CClipElement* CClip::GetElement(int index) const {
 
 bool CClip::UsesBramsel() const {
   for (const auto& element : m_Elements)
-    if (element && vt::fs::EqualsNoCase(element->GetCharacter(), "Bramsel")) return true;
+    if (element && vt::text::EqualsNoCase(element->GetCharacter(), "Bramsel")) return true;
   return false;
 }
 

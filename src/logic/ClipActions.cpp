@@ -1,9 +1,9 @@
 #include "logic/ClipActions.h"
 
 
+#include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
 #include "logic/PlayerActions.h"
-#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ CActionChangeLocation::CActionChangeLocation(const std::string& id, const std::s
     : CClipAction(id, name), m_strTarget(target) {}
 
 CActionFade::CActionFade(const std::string& id, const std::string& name, const std::string& params)
-    : CClipAction(id, name), m_nFadeIn(vt::fs::EqualsNoCase(params, "in") ? 1 : 0) {}
+    : CClipAction(id, name), m_nFadeIn(vt::text::EqualsNoCase(params, "in") ? 1 : 0) {}
 
 CActionFinishAct::CActionFinishAct(const std::string& id, const std::string& name,
                                    const std::string& file)
@@ -190,13 +190,13 @@ CActionSetTechMap::CActionSetTechMap(const std::string& id, const std::string& n
 
 CActionSetTrigger::CActionSetTrigger(const std::string& id, const std::string& name,
                                      const std::string& triggerId, const std::string& state)
-    : CClipAction(id, name), m_bState(vt::fs::EqualsNoCase(state, "true")) {
+    : CClipAction(id, name), m_bState(vt::text::EqualsNoCase(state, "true")) {
   ScanInt(triggerId, m_nTriggerId);
 }
 
 CActionSetVisible::CActionSetVisible(const std::string& id, const std::string& name,
                                      const std::string& target, const std::string& visible)
-    : CClipAction(id, name), m_strTarget(target), m_bVisible(vt::fs::EqualsNoCase(visible, "true")) {}
+    : CClipAction(id, name), m_strTarget(target), m_bVisible(vt::text::EqualsNoCase(visible, "true")) {}
 
 CActionShowPicture::CActionShowPicture(const std::string& id, const std::string& name,
                                        const std::string& file, const std::string& delay,

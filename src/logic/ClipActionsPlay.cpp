@@ -9,6 +9,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
+#include "foundation/TextNoCase.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipActions.h"
 #include "logic/Game.h"
@@ -28,7 +29,7 @@ int ReportNow(int ctx) {
 }
 
 bool IsPlayable(const std::string& name) {
-  return vt::fs::EqualsNoCase(name, "Tevo") || vt::fs::EqualsNoCase(name, "Bramsel");
+  return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
 }
 
 // The scene's character of that name; null when the location has none.
@@ -53,8 +54,8 @@ ISceneHotpoint* SceneHotpoint(const std::string& fullId) {
 
 // The character a walk or turn keyword names ("tevoa", "bramsely"); empty for others.
 const char* KeywordCharacter(const std::string& text) {
-  if (vt::fs::EqualsNoCase(text, "tevoa")) return "Tevo";
-  if (vt::fs::EqualsNoCase(text, "bramsely")) return "Bramsel";
+  if (vt::text::EqualsNoCase(text, "tevoa")) return "Tevo";
+  if (vt::text::EqualsNoCase(text, "bramsely")) return "Bramsel";
   return nullptr;
 }
 
@@ -82,7 +83,7 @@ int CActionGoTo::Play(int ctx) {
   if (!game->m_pLocation || !walker) return 0;
   if (!walker->IsVisible()) return ReportNow(ctx); // a hidden character does not walk
   const std::string& target = m_Target.text;
-  if (vt::fs::EqualsNoCase(target, "hp")) {
+  if (vt::text::EqualsNoCase(target, "hp")) {
     ISceneHotpoint* hotpoint = game->GetClickedHotpoint(ctx);
     if (!hotpoint) return ReportNow(ctx);
     walker->GoToHotpoint(hotpoint, SClipReport::To(ctx));
@@ -107,7 +108,7 @@ int CActionTurnTo::Play(int ctx) {
   if (!game->m_pLocation || !turner) return 0;
   const std::string& target = m_Target.text;
   const bool characterClicked = game->m_bTevoClicked || game->m_bBramselClicked;
-  if (vt::fs::EqualsNoCase(target, "hp") && !characterClicked) {
+  if (vt::text::EqualsNoCase(target, "hp") && !characterClicked) {
     ISceneHotpoint* hotpoint = game->GetClickedHotpoint(ctx);
     if (!hotpoint) return ReportNow(ctx);
     turner->TurnToHotpoint(hotpoint, SClipReport::To(ctx));

@@ -1,7 +1,7 @@
 #include "logic/ClipAnimation.h"
 
+#include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
-#include "platform/fs/FileSystem.h"
 
 void CClipAnimation::SetTexts(const std::string& animationId, const std::string& voice,
                               const std::string& text, const std::string& sfx,
@@ -12,7 +12,7 @@ void CClipAnimation::SetTexts(const std::string& animationId, const std::string&
   m_strSfx = sfx;
   std::string first, second, third;
   SplitParams(params, first, second, third);
-  m_bDeferredStart = vt::fs::EqualsNoCase(second, "true");
+  m_bDeferredStart = vt::text::EqualsNoCase(second, "true");
 }
 
 void CClipAnimation::DeSerialize(CXmlDocument* doc) {

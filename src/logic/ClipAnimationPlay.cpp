@@ -2,16 +2,16 @@
 // direction family's member for the character's facing), the voice shared by digit groups,
 // and starts the animation with a completion report.
 
+#include "foundation/TextNoCase.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipAnimation.h"
 #include "logic/Game.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
 
 bool IsPlayable(const std::string& name) {
-  return vt::fs::EqualsNoCase(name, "Tevo") || vt::fs::EqualsNoCase(name, "Bramsel");
+  return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
 }
 
 } // namespace

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 
+#include "foundation/TextNoCase.h"
 #include "logic/Clip.h"
 #include "logic/Game.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -242,7 +242,7 @@ void CGame::AddAnimatingHotpoint(ISceneHotpoint* hotpoint) {
   if (m_pLocation && m_pLocation->IsIdleOnFinish()) return; // the scene returns them itself
   const std::string id = hotpoint->GetId();
   for (const auto& known : m_AnimatingHotpoints)
-    if (vt::fs::EqualsNoCase(known, id)) return;
+    if (vt::text::EqualsNoCase(known, id)) return;
   m_AnimatingHotpoints.push_back(id);
 }
 

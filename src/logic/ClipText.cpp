@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/fs/FileSystem.h"
+#include "foundation/TextNoCase.h"
 
 namespace {
 bool IsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -76,7 +76,7 @@ int PopupKindFromString(std::string_view text) {
   static constexpr const char* kNames[] = {"POPUP_SPEAK", "POPUP_THINK", "POPUP_SCREAM",
                                            "POPUP_NOTAIL"};
   for (int kind = 0; kind < 4; ++kind)
-    if (vt::fs::EqualsNoCase(text, kNames[kind])) return kind;
+    if (vt::text::EqualsNoCase(text, kNames[kind])) return kind;
   return 4;
 }
 

@@ -1,5 +1,6 @@
 #include "logic/Game.h"
 
+#include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
@@ -10,7 +11,6 @@
 #include "logic/PlayerActions.h"
 #include "logic/Random.h"
 #include "logic/SoundEffect.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 CGame* g_pGame = nullptr;
@@ -26,7 +26,7 @@ void LogMiss(const char* function, const std::string& rootText, const std::strin
 
 CClip* FindClip(const CClipList& clips, const std::string& id) {
   for (const auto& clip : clips)
-    if (clip && vt::fs::EqualsNoCase(clip->GetId(), id)) return clip.get();
+    if (clip && vt::text::EqualsNoCase(clip->GetId(), id)) return clip.get();
   return nullptr;
 }
 
@@ -92,7 +92,7 @@ void CGame::Clear() {
 
 CAnimationDef* CGame::GetAnim(const std::string& id) {
   for (const auto& def : m_Animations)
-    if (def && vt::fs::EqualsNoCase(def->GetId(), id)) return def.get();
+    if (def && vt::text::EqualsNoCase(def->GetId(), id)) return def.get();
   const std::string text = "Animation doesn't exist (" + id + ")";
   LogMiss("CGame::GetAnim", text, text);
   return nullptr;
@@ -100,7 +100,7 @@ CAnimationDef* CGame::GetAnim(const std::string& id) {
 
 CAnimationDef* CGame::GetAnimByName(const std::string& name) {
   for (const auto& def : m_Animations)
-    if (def && vt::fs::EqualsNoCase(def->GetName(), name)) return def.get();
+    if (def && vt::text::EqualsNoCase(def->GetName(), name)) return def.get();
   const std::string text = "Animation doesn't exist (" + name + ")";
   LogMiss("CGame::GetAnimByName", text, text);
   return nullptr;
@@ -110,10 +110,10 @@ CAnimationDef* CGame::GetAnimByDirection(const std::string& group, const std::st
                                          const std::string& character) {
   if (letter.size() == 1) { // a letter that is not one character never matches
     for (const auto& def : m_Animations) {
-      if (!def || !vt::fs::EqualsNoCase(def->GetGroup(), group)) continue;
-      if (!vt::fs::EqualsNoCase(def->GetCharacter(), character)) continue;
+      if (!def || !vt::text::EqualsNoCase(def->GetGroup(), group)) continue;
+      if (!vt::text::EqualsNoCase(def->GetCharacter(), character)) continue;
       const std::string name = def->GetName();
-      if (!name.empty() && vt::fs::EqualsNoCase(name.substr(name.size() - 1), letter))
+      if (!name.empty() && vt::text::EqualsNoCase(name.substr(name.size() - 1), letter))
         return def.get();
     }
   }
@@ -125,7 +125,7 @@ CAnimationDef* CGame::GetAnimByDirection(const std::string& group, const std::st
 
 CConstraint* CGame::GetConstraint(const std::string& id) {
   for (const auto& constraint : m_Constraints)
-    if (constraint && vt::fs::EqualsNoCase(constraint->GetId(), id)) return constraint.get();
+    if (constraint && vt::text::EqualsNoCase(constraint->GetId(), id)) return constraint.get();
   return nullptr;
 }
 
@@ -211,8 +211,8 @@ bool CGame::GetHotpointActions(const std::string& id, std::vector<int>& actions)
   CLogicLocation* location = m_pAct->FindLocation(m_pLocation->GetName());
   if (!location) return false;
   CLogicHotpoint* hotpoint = nullptr;
-  if (vt::fs::EqualsNoCase(id, "Bramsel")) hotpoint = m_pBramselHotpoint.get();
-  else if (vt::fs::EqualsNoCase(id, "Tevo")) hotpoint = m_pTevoHotpoint.get();
+  if (vt::text::EqualsNoCase(id, "Bramsel")) hotpoint = m_pBramselHotpoint.get();
+  else if (vt::text::EqualsNoCase(id, "Tevo")) hotpoint = m_pTevoHotpoint.get();
   else hotpoint = location->GetHotpoint(id);
   if (!hotpoint) return false;
   const auto& rules = hotpoint->GetHotpointClips();

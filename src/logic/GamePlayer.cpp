@@ -1,8 +1,8 @@
 // The player's clicks on hotpoints and characters: each lets the clicked logic hotpoint choose
 // and start a clip.
 
+#include "foundation/TextNoCase.h"
 #include "logic/Game.h"
-#include "platform/fs/FileSystem.h"
 
 void CGame::HotpointAction(int hotpointIndex, int action, const std::string& item) {
   if (m_pRunningClip || !m_pLocation) return; // one clip at a time
@@ -16,12 +16,12 @@ void CGame::HotpointAction(int hotpointIndex, int action, const std::string& ite
 void CGame::CharacterAction(const std::string& name, int action, const std::string& item) {
   if (m_pRunningClip) return;
   // While the flag is set, a turn action knows that a click on that character started the clip.
-  if (vt::fs::EqualsNoCase(name, "Bramsel")) {
+  if (vt::text::EqualsNoCase(name, "Bramsel")) {
     if (!m_pBramselHotpoint) return; // no game loaded yet
     m_bBramselClicked = 1;
     m_pBramselHotpoint->Execute(-1, action, item);
     m_bBramselClicked = 0;
-  } else if (vt::fs::EqualsNoCase(name, "Tevo")) {
+  } else if (vt::text::EqualsNoCase(name, "Tevo")) {
     if (!m_pTevoHotpoint) return;
     m_bTevoClicked = 1;
     m_pTevoHotpoint->Execute(-1, action, item);

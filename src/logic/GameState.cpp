@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "foundation/TextNoCase.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
-#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void CGameState::RebuildIndex() {
       vt::logic::LogDataProblem("CGameState::SetTriggers",
                                 "Trigger \"%s\": id %d is used twice; the first trigger wins",
                                 trigger->GetName().c_str(), trigger->GetId());
-    if (!m_TriggerByName.emplace(vt::fs::ToLowerAscii(trigger->GetName()), trigger.get()).second)
+    if (!m_TriggerByName.emplace(vt::text::ToLowerAscii(trigger->GetName()), trigger.get()).second)
       vt::logic::LogDataProblem("CGameState::SetTriggers",
                                 "Trigger name \"%s\" (id %d) is used twice; the first trigger wins",
                                 trigger->GetName().c_str(), trigger->GetId());
@@ -83,7 +83,7 @@ CTrigger* CGameState::FindTrigger(int id) const {
 }
 
 CTrigger* CGameState::FindTrigger(const std::string& name) const {
-  const auto found = m_TriggerByName.find(vt::fs::ToLowerAscii(name));
+  const auto found = m_TriggerByName.find(vt::text::ToLowerAscii(name));
   return found == m_TriggerByName.end() ? nullptr : found->second;
 }
 

@@ -1,8 +1,8 @@
 #include "logic/Inventory.h"
 
+#include "foundation/TextNoCase.h"
 #include "logic/GameState.h"
 #include "logic/XmlSections.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 void CItem::DeSerialize(CXmlDocument* doc) {
@@ -48,13 +48,13 @@ void CInventory::DeSerialize(CXmlDocument* doc) {
 
 CItem* CInventory::GetItem(const std::string& id) const {
   for (const auto& item : m_Items)
-    if (vt::fs::EqualsNoCase(item->GetId(), id)) return item.get();
+    if (vt::text::EqualsNoCase(item->GetId(), id)) return item.get();
   return nullptr;
 }
 
 CItem* CInventory::GetItemByName(const std::string& name) const {
   for (const auto& item : m_Items)
-    if (vt::fs::EqualsNoCase(item->GetPrzedmiot(), name)) return item.get();
+    if (vt::text::EqualsNoCase(item->GetPrzedmiot(), name)) return item.get();
   return nullptr;
 }
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "foundation/TextNoCase.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
-#include "platform/fs/FileSystem.h"
 
 CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
     : m_strId1(std::move(id1)), m_strId2(std::move(id2)), m_strClipId(std::move(clipId)) {}
@@ -34,7 +34,7 @@ void CInventoryReactions::DeSerialize(CXmlDocument* doc) {
 }
 
 std::string CInventoryReactions::GetClipId(const std::string& a, const std::string& b) const {
-  using vt::fs::EqualsNoCase;
+  using vt::text::EqualsNoCase;
   for (const auto& row : m_Rows) {
     const bool forward = EqualsNoCase(row->GetId1(), a) && EqualsNoCase(row->GetId2(), b);
     const bool backward = EqualsNoCase(row->GetId1(), b) && EqualsNoCase(row->GetId2(), a);

@@ -1,8 +1,8 @@
 #include "logic/LocationsPos.h"
 
+#include "foundation/TextNoCase.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
-#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ bool CLocationsPos::GetCharsPos(const std::string& source, const std::string& de
                                 std::string& tevoDirection,
                                 std::string& bramselDirection) const {
   for (const auto& row : m_Rows) {
-    if (!vt::fs::EqualsNoCase(row->m_strSource, source) || !vt::fs::EqualsNoCase(row->m_strDest, dest))
+    if (!vt::text::EqualsNoCase(row->m_strSource, source) || !vt::text::EqualsNoCase(row->m_strDest, dest))
       continue;
     tevoX = row->m_nTevoX;
     tevoY = row->m_nTevoY;

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "platform/fs/FileSystem.h"
+#include "foundation/TextNoCase.h"
 #include "platform/log/Loging.h"
 
 void ReportClipIds(const std::vector<std::unique_ptr<CClip>>& clips, const std::string& listName) {
@@ -14,7 +14,7 @@ void ReportClipIds(const std::vector<std::unique_ptr<CClip>>& clips, const std::
              "A clip of %s has no id; no reference or look-up can reach it", listName.c_str());
       continue;
     }
-    if (!seen.insert(vt::fs::ToLowerAscii(clip->GetId())).second)
+    if (!seen.insert(vt::text::ToLowerAscii(clip->GetId())).second)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
              "Clip id \"%s\" appears twice in %s; look-ups take the first", clip->GetId().c_str(),
              listName.c_str());
@@ -95,7 +95,7 @@ void CLogicLocation::ReadHotpoints(CXmlDocument* doc, const std::string& actId) 
       hotpoint->SetPath(m_strPath + "/Hotpoints/Hotpoint");
       hotpoint->ReadElement(doc);
       const std::string& id = hotpoint->GetId();
-      if (!actId.empty() && !vt::fs::EqualsNoCase(id.substr(0, prefix.size()), prefix))
+      if (!actId.empty() && !vt::text::EqualsNoCase(id.substr(0, prefix.size()), prefix))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CLogicLocation::DeSerialize",
                "Hotpoint id \"%s\" does not start with \"%s\"; no graphic hotpoint of this "
                "location will pair with it",
@@ -125,7 +125,7 @@ void CLogicLocation::CheckReferences() const {
 
 CLogicHotpoint* CLogicLocation::FindHotpoint(const std::string& id) const {
   for (const auto& hotpoint : m_Hotpoints)
-    if (hotpoint && vt::fs::EqualsNoCase(hotpoint->GetId(), id)) return hotpoint.get();
+    if (hotpoint && vt::text::EqualsNoCase(hotpoint->GetId(), id)) return hotpoint.get();
   return nullptr;
 }
 
@@ -137,6 +137,6 @@ CLogicHotpoint* CLogicLocation::GetHotpoint(const std::string& id) const {
 
 CClip* CLogicLocation::GetClip(const std::string& id) const {
   for (const auto& clip : m_Clips)
-    if (clip && vt::fs::EqualsNoCase(clip->GetId(), id)) return clip.get();
+    if (clip && vt::text::EqualsNoCase(clip->GetId(), id)) return clip.get();
   return nullptr;
 }

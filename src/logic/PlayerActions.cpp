@@ -1,6 +1,6 @@
 #include "logic/PlayerActions.h"
 
-#include "platform/fs/FileSystem.h"
+#include "foundation/TextNoCase.h"
 
 namespace {
 constexpr const char* kActionWords[] = {"OUTLOC", "NOGI", "REKA", "USTA", "OKO", "MOVE"};
@@ -9,7 +9,7 @@ constexpr int kWordCount = 6;
 
 int ActionFromWord(std::string_view word) {
   for (int code = 0; code < kWordCount; ++code)
-    if (vt::fs::EqualsNoCase(word, kActionWords[code])) return code;
+    if (vt::text::EqualsNoCase(word, kActionWords[code])) return code;
   return ACTION_ITEM;
 }
 

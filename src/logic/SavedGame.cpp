@@ -14,6 +14,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
+#include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/SavesMap.h"
@@ -239,9 +240,9 @@ void ReadSavedGame(CXmlDocument* doc, SSavedGame& saved) {
 }
 
 std::string SavesMapKey(const std::string& path, const std::string& resourceFolder) {
-  std::string key = vt::fs::ToLowerAscii(vt::fs::NormalizePath(path));
+  std::string key = vt::text::ToLowerAscii(vt::fs::NormalizePath(path));
   if (resourceFolder.empty()) return key;
-  const std::string folder = vt::fs::ToLowerAscii(vt::fs::NormalizePath(resourceFolder));
+  const std::string folder = vt::text::ToLowerAscii(vt::fs::NormalizePath(resourceFolder));
   if (key.size() < folder.size() || key.compare(0, folder.size(), folder) != 0) return key;
   const bool whole = folder.back() == '/' || key.size() == folder.size() || key[folder.size()] == '/';
   if (whole) key.erase(0, folder.size());
@@ -452,7 +453,7 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
   if (saved.actPath && !saved.actPath->empty()) {
     const std::string written = vt::fs::NormalizePath(*saved.actPath);
     const std::string relative = SavesMapKey(written, folder);
-    if (relative != vt::fs::ToLowerAscii(written)) // inside the folder: its tail as written
+    if (relative != vt::text::ToLowerAscii(written)) // inside the folder: its tail as written
       candidates.push_back(folder + "/" + written.substr(written.size() - relative.size()));
     else if (vt::fs::IsSafeRelative(written))
       candidates.push_back(folder + "/" + written);
@@ -502,8 +503,8 @@ bool CGameState::LoadGame(const std::string& path) {
   }
   const std::string actId = saved.actId.value_or("");
   const bool reload = !game->m_pAct ||
-                      !vt::fs::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->m_strGamePath)) ||
-                      (!actId.empty() && !vt::fs::EqualsNoCase(actId, game->m_strActId));
+                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->m_strGamePath)) ||
+                      (!actId.empty() && !vt::text::EqualsNoCase(actId, game->m_strActId));
   if (reload && !game->LoadGameXml(gameXml, actId, false)) {
     LogDataProblem("CGameState::LoadGame",
                    "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",

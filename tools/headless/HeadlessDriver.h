@@ -223,13 +223,13 @@ private:
       const std::string id = m_world.GetHotpoint(i)->GetId();
       const size_t slash = id.find_last_of('\\');
       const std::string own = slash == std::string::npos ? id : id.substr(slash + 1);
-      if (vt::fs::EqualsNoCase(id, target) || vt::fs::EqualsNoCase(own, target)) return i;
+      if (vt::text::EqualsNoCase(id, target) || vt::text::EqualsNoCase(own, target)) return i;
     }
     return -1;
   }
 
   static bool IsCharacter(const std::string& name) {
-    return vt::fs::EqualsNoCase(name, "Tevo") || vt::fs::EqualsNoCase(name, "Bramsel");
+    return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
   }
 
   // The player acts on a target: a character or a visible hotpoint.
@@ -374,7 +374,7 @@ private:
       return true;
     }
     if (w.size() == 3 && w[1] == "location") {
-      if (!vt::fs::EqualsNoCase(m_world.GetName(), w[2])) Error("expected location " + w[2] + ", in " + m_world.GetName());
+      if (!vt::text::EqualsNoCase(m_world.GetName(), w[2])) Error("expected location " + w[2] + ", in " + m_world.GetName());
       return true;
     }
     if (w.size() == 2 && w[1] == "ended") {

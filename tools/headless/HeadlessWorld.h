@@ -53,12 +53,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/TextNoCase.h"
 #include "logic/Clip.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/LogicLocation.h"
 #include "logic/services/GameServices.h"
-#include "platform/fs/FileSystem.h"
 
 namespace vt::headless {
 
@@ -571,7 +571,7 @@ inline int CHeadlessWorld::ChangeNow(std::string act, std::string location, SCli
   const std::string left = m_name;
   for (auto& c : m_characters) c->Stop();
   CLogicLocation* logic = game->m_pAct ? game->m_pAct->FindLocation(location) : nullptr;
-  if (!logic || !vt::fs::EqualsNoCase(game->GetActId(), act)) {
+  if (!logic || !vt::text::EqualsNoCase(game->GetActId(), act)) {
     Log("ERROR location " + act + "\\" + location + " cannot be loaded");
     return -1;
   }
@@ -619,7 +619,7 @@ inline int CHeadlessWorld::GetCharacterCount() const { return static_cast<int>(m
 
 inline int CHeadlessWorld::GetCharacterDirection(const std::string& name, int& index) {
   for (size_t i = 0; i < m_characters.size(); ++i)
-    if (vt::fs::EqualsNoCase(m_characters[i]->Name(), name)) {
+    if (vt::text::EqualsNoCase(m_characters[i]->Name(), name)) {
       index = static_cast<int>(i);
       return m_characters[i]->Direction();
     }
@@ -634,12 +634,12 @@ inline ISceneHotpoint* CHeadlessWorld::GetHotpoint(int index) {
 
 inline ISceneHotpoint* CHeadlessWorld::GetHotpointById(const std::string& id) {
   for (auto& h : m_hotpoints)
-    if (vt::fs::EqualsNoCase(h->GetId(), id)) return h.get();
+    if (vt::text::EqualsNoCase(h->GetId(), id)) return h.get();
   return nullptr;
 }
 
 inline bool CHeadlessWorld::IsEndGame() {
-  if (!vt::fs::EqualsNoCase(m_name, "Koniec")) return false;
+  if (!vt::text::EqualsNoCase(m_name, "Koniec")) return false;
   const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(std::string("endgame"));
   return trigger && trigger->GetState();
 }

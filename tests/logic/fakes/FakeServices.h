@@ -3,12 +3,12 @@
 // fader, sound, screens). Every call is appended as one line to a shared journal, so a test
 // can compare the exact sequence of calls.
 
-#include <cctype>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "foundation/TextNoCase.h"
 #include "logic/services/GameServices.h"
 
 namespace vt::test {
@@ -153,7 +153,7 @@ public:
   int GetCharacterCount() const override { return static_cast<int>(m_characters.size()); }
   int GetCharacterDirection(const std::string& who, int& index) override {
     for (size_t i = 0; i < m_characters.size(); ++i)
-      if (EqualsNoCase(m_characters[i]->Name(), who)) {
+      if (vt::text::EqualsNoCase(m_characters[i]->Name(), who)) {
         index = static_cast<int>(i);
         return m_characters[i]->direction;
       }
@@ -166,7 +166,7 @@ public:
   int GetHotpointCount() const override { return static_cast<int>(m_hotpoints.size()); }
   ISceneHotpoint* GetHotpointById(const std::string& id) override {
     for (auto& h : m_hotpoints)
-      if (EqualsNoCase(h->GetId(), id)) return h.get();
+      if (vt::text::EqualsNoCase(h->GetId(), id)) return h.get();
     return nullptr;
   }
   bool IsEndGame() override { return endGame; }
@@ -196,14 +196,6 @@ public:
   bool endGame = false;
 
 private:
-  static bool EqualsNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-        return false;
-    return true;
-  }
-
   CallJournal& m_journal;
   std::vector<std::unique_ptr<FakeCharacter>> m_characters;
   std::vector<std::unique_ptr<FakeHotpoint>> m_hotpoints;
