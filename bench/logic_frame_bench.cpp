@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "../tests/logic/fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "logic/ClipActions.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"

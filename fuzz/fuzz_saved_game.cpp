@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "../tests/logic/fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/Game.h"

@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"

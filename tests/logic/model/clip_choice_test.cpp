@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../fakes/ScriptedRandom.h"
+#include "ScriptedRandom.h"
 #include "logic/Clip.h"
 #include "logic/ClipChoice.h"
 #include "logic/HotpointClip.h"

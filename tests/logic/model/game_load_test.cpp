@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"

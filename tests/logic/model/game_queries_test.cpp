@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../fakes/FakeServices.h"
-#include "../fakes/ScriptedRandom.h"
+#include "FakeServices.h"
+#include "ScriptedRandom.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
 #include "logic/Constraint.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipAnimation.h"

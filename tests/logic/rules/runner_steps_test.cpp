@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../fakes/FakeServices.h"
+#include "FakeServices.h"
 #include "TestSupport.h"
 #include "logic/Clip.h"
 #include "logic/ClipElement.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "../fakes/ScriptedRandom.h"
+#include "ScriptedRandom.h"
 #include "StateFixture.h"
 
 using vt::test::ScriptedRandom;

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "headless/HeadlessDriver.h"
 #include "logic/GameState.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
