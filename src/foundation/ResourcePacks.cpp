@@ -223,12 +223,24 @@ std::list<std::string> CPackReader::ListFilesFromPath(const char* path) {
 // ---------------------------------------------------------------------------------------------
 // CResourcePacks
 
+namespace {
+std::string g_settingsFile;
+} // namespace
+
+void CResourcePacks::SetSettingsFile(const std::string& path) { g_settingsFile = path; }
+
 CResourcePacks::CResourcePacks() {
   CAppConfig* config = CAppConfig::GetInstance();
   CStringList values;
-  if (config->Load("appsettings.xml") == XML_SUCCESS &&
+  const std::string settings = g_settingsFile.empty() ? "appsettings.xml" : g_settingsFile;
+  if (config->Load(settings) == XML_SUCCESS &&
       config->GetStrings("resource_path", values) == XML_SUCCESS && !values.empty())
-    m_path = values.front();
+    m_path = vt::fs::NormalizePath(values.front());
+  if (!g_settingsFile.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(g_settingsFile).parent_path();
+    m_path = (m_path.empty() ? folder : folder / m_path).lexically_normal().string();
+    while (m_path.size() > 1 && m_path.back() == '/') m_path.pop_back();
+  }
   if (m_path.empty()) {
     m_path = vt::fs::ExecutableFolder().string();
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::CResourcePacks",

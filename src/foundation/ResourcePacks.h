@@ -107,9 +107,13 @@ class CResourcePacks {
 public:
   enum { GraphicsPack = 0, SoundsPack = 1, PackCount = 2 };
 
-  // The instance, created on first use: the resource folder is "resource_path" of
-  // "appsettings.xml" (in the working folder), else the executable's folder.
+  // The instance, created on first use: the resource folder is "resource_path" of the
+  // settings file (relative to the settings file's folder), else the settings file's folder
+  // when the program named one (SetSettingsFile), else the executable's folder.
   static CResourcePacks* GetInstance();
+  // The settings file the next instance reads, absolute ("appsettings.xml" in the working
+  // folder until set). The game sets it once at start.
+  static void SetSettingsFile(const std::string& path);
   static void Release();
 
   // Opens both packs from the resource folder. A pack that cannot be opened is logged and

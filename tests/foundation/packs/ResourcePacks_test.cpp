@@ -98,6 +98,27 @@ TEST_F(ResourcePacksTest, TheResourceFolderComesFromTheSettings) {
   EXPECT_STREQ(g_PackNames[1], "sounds.pac");
 }
 
+TEST_F(ResourcePacksTest, ANamedSettingsFileRootsItsRelativeResourcePath) {
+  // The game names its settings file once at start; the working folder plays no part.
+  const stdfs::path elsewhere = dir / "game";
+  struct Row { std::string resourcePath; stdfs::path expected; };
+  const Row rows[] = {
+      {"", elsewhere},                 // none: the settings file's own folder
+      {"../res", res},                 // relative to the settings file's folder
+      {"..\\res\\", res},          // written with backslashes and a trailing one
+      {res.string(), res},             // absolute
+  };
+  for (const Row& row : rows) {
+    WriteFile(elsewhere / "appsettings.xml",
+              "<AppSettings><resource_path>" + row.resourcePath + "</resource_path></AppSettings>");
+    CResourcePacks::SetSettingsFile((elsewhere / "appsettings.xml").string());
+    EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), row.expected.lexically_normal().string())
+        << row.resourcePath;
+    CResourcePacks::Release();
+  }
+  CResourcePacks::SetSettingsFile("");
+}
+
 TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
   const char* settings[] = {
       "<AppSettings><Edit>1</Edit></AppSettings>",

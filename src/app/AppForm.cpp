@@ -1,0 +1,29 @@
+#include "app/AppForm.h"
+
+#include "platform/font/TextureFont.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "scene/GameSoundServices.h"
+
+CAppForm* g_AppForm = nullptr;
+int g_bEditorEnabled = 0;
+int g_bRunningWithFocus = 1;
+int g_bHasFocus = 1;
+
+CAppForm::CAppForm() {
+  g_AppForm = this;
+  m_pszTitle = "Vantrelle";
+  m_nStartWidth = 800;
+  m_nStartHeight = 600;
+  m_bDeviceCursorFullscreen = true;
+  m_bPreferFullscreen = false;
+  m_bFixedFullscreen = true;
+}
+
+CAppForm::~CAppForm() {
+  CleanupDevice();
+  FinalCleanup();
+  if (g_AppForm == this) g_AppForm = nullptr;
+}
+
+void CAppForm::RequestClose() { CD3DApplication::RequestClose(); }

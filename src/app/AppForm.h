@@ -1,0 +1,94 @@
+#pragma once
+// The top object of the game: the one application on the framework. It owns the input, the
+// texture font of the hover label and the editor texts, the sprite every 2-D drawing goes
+// through, and the running game's start-up, frame, drawing and shut-down. `g_AppForm` reaches
+// it from code that has no form pointer.
+//
+// Files: every path it forms is absolute. The settings file is resolved once at start
+// (`SetSettingsPath`); the resource folder comes from it (CResourcePacks).
+
+#include <memory>
+#include <string>
+
+#include "app/D3DApplication.h"
+#include "app/InputSnapshot.h"
+#include "app/LocaleText.h"
+#include "app/StartupSettings.h"
+#include "platform/input/InputRecord.h"
+
+class CTextureFont;
+class CSprite;
+class CGameSoundServices;
+
+class CAppForm;
+extern CAppForm* g_AppForm;
+extern int g_bEditorEnabled;   // the first value of "Edit"
+extern int g_bRunningWithFocus; // 1 while running, 0 while paused for lost focus
+extern int g_bHasFocus;         // copy of g_bRunningWithFocus after each focus check
+
+class CAppForm : public CD3DApplication {
+public:
+  CAppForm();
+  ~CAppForm() override;
+
+  // The settings file ("appsettings.xml"), absolute. Must be set before Create.
+  void SetSettingsPath(const std::string& path) { m_settingsPath = path; }
+  const std::string& GetSettingsPath() const { return m_settingsPath; }
+
+  // --- framework slots ---
+  HRESULT OneTimeSceneInit() override;
+  HRESULT InitDeviceObjects() override;
+  HRESULT RestoreDeviceObjects() override;
+  HRESULT FrameMove() override;
+  HRESULT Render() override;
+  HRESULT InvalidateDeviceObjects() override;
+  HRESULT DeleteDeviceObjects() override;
+  HRESULT FinalCleanup() override;
+
+  // One frame while a game file loads: the act intro or the loading picture, presented.
+  HRESULT RenderLoadingFrame();
+  // The hovered object's name next to the cursor.
+  void DrawHoverLabel();
+  // The framework's device and frame texts and the mouse position (editor-enabled runs).
+  void DrawEditorStats();
+  // In full screen, falls back to windowed when the device has been lost.
+  void CheckFullscreenDevice();
+
+  // The game frame and the fast run of the rest of a clip (Space).
+  void UpdateGameFrame();
+  void SkipClip();
+
+  // Input: the polling (or a test's scripted snapshots) and this frame's snapshot.
+  CInputSnapshot& Input() { return m_inputSnapshot; }
+  const SInputState& GetInputState() const { return m_Input; }
+
+  bool StartupFailed() const { return m_bStartupFailed != 0; }
+  bool IsGameMode() const { return m_bGameMode != 0; }
+  const std::string& GetDataRoot() const { return m_szDataRoot; }
+  const SStartupSettings& GetStartupSettings() const { return m_settings; }
+  const SLocaleText& GetLocaleText() const { return m_localeText; }
+  CTextureFont* GetFont() const { return m_pFont.get(); }
+  CSprite* GetSprite() const { return m_pSprite.get(); }
+
+  // Closes the program at the end of this pass of the loop.
+  void RequestClose() override;
+
+private:
+  void ApplySettingsToGame();
+  void LoadSavesMap();
+  void ReleaseSingletons();
+
+  std::string m_settingsPath;
+  SStartupSettings m_settings;
+  SLocaleText m_localeText;
+  std::unique_ptr<CTextureFont> m_pFont;
+  std::unique_ptr<CSprite> m_pSprite;
+  std::unique_ptr<CGameSoundServices> m_soundServices;
+  CInputSnapshot m_inputSnapshot;
+  SInputState m_Input{};
+  uint8_t m_PrevKeys[256] = {};
+  std::string m_szDataRoot;
+  int m_bStartupFailed = 0;
+  int m_bGameMode = 1;
+  bool m_bFirstDeviceInit = true;
+};

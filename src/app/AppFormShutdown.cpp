@@ -1,0 +1,37 @@
+// The form's shut-down: the options written back, the scene and the font deleted, the
+// singletons released in a fixed order, the logger and last the sound.
+#include "app/AppForm.h"
+#include "foundation/AppConfig.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/SavesMap.h"
+#include "platform/font/TextureFont.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
+#include "scene/GameSoundServices.h"
+#include "sound/GameSound.h"
+
+using namespace vt::framework;
+
+HRESULT CAppForm::FinalCleanup() {
+  if (!m_pFont && !m_pSprite && !m_soundServices && !g_pGameSound) return S_OK; // done already
+  m_pFont.reset();
+  m_pSprite.reset();
+  ReleaseSingletons();
+  m_inputSnapshot.ReleaseInput();
+  CLoging::Release();
+  m_soundServices.reset();
+  CGameSound::Release();
+  return S_OK;
+}
+
+void CAppForm::ReleaseSingletons() {
+  CAppConfig::Release();
+  CGlobalPaths::Release();
+  CGame::Release();
+  CGameState::Release();
+  CSavesMap::Release();
+  CResourcePacks::Release();
+}

@@ -1,0 +1,99 @@
+// The form's start-up: the work that needs no device (OneTimeSceneInit) and the device
+// objects made after each device creation (InitDeviceObjects).
+#include <cstdlib>
+#include <ctime>
+
+#include "app/AppForm.h"
+#include "app/LoggingSetup.h"
+#include "foundation/AppConfig.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/SavesMap.h"
+#include "platform/font/TextureFont.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/input/InputDevices.h"
+#include "platform/log/Loging.h"
+#include "scene/GameSoundServices.h"
+#include "sound/GameSound.h"
+
+using namespace vt::framework;
+
+namespace {
+constexpr const char* kSource = "LocationsEditor";
+}
+
+HRESULT CAppForm::OneTimeSceneInit() {
+  CLoging* log = CLoging::GetInstance();
+  if (!g_bEditorEnabled) log->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  CResourcePacks::SetSettingsFile(m_settingsPath);
+  CResourcePacks* packs = CResourcePacks::GetInstance();
+  if (g_bEditorEnabled) {
+    SetupLogging(packs->GetPath(), m_settingsPath);
+    log->Log("Dovrik", INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
+    log->Log(nullptr, INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
+  }
+
+  CGameSound::GetInstance()->Init(nullptr);
+
+  m_szDataRoot = packs->GetPath();
+  CGlobalPaths::GetInstance()->Init(nullptr, m_szDataRoot.c_str());
+
+  CAppConfig* config = CAppConfig::GetInstance();
+  config->Load(m_settingsPath);
+  m_settings = ReadStartupSettings(*config);
+  if (!m_settings.HasFont()) {
+    log->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit",
+             "%s: \"Font\" and a non-zero \"FontSize\" are required", m_settingsPath.c_str());
+    return E_FAIL;
+  }
+  m_pFont = std::make_unique<CTextureFont>(m_settings.font.c_str(), m_settings.fontSize,
+                                           m_settings.fontStyle, m_settings.charSet);
+  LoadLocaleText(m_szDataRoot, m_localeText);
+  ApplySettingsToGame();
+  LoadSavesMap();
+
+  packs->SetEditorMode(false);
+  packs->OpenPacks();
+
+  m_soundServices = std::make_unique<CGameSoundServices>();
+  SGameServices services = CGame::GetInstance()->GetServices();
+  services.sound = m_soundServices.get();
+  CGame::GetInstance()->SetServices(services);
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  return S_OK;
+}
+
+void CAppForm::ApplySettingsToGame() {
+  CGame* game = CGame::GetInstance();
+  if (m_settings.boredomMin) game->m_fBoredomMin = *m_settings.boredomMin;
+  if (m_settings.boredomMax) game->m_fBoredomMax = *m_settings.boredomMax;
+  if (game->m_fBoredomMin > game->m_fBoredomMax) game->m_fBoredomMax = game->m_fBoredomMin;
+  game->ResetIdleInterval();
+}
+
+void CAppForm::LoadSavesMap() {
+  CSavesMap::GetInstance()->LoadFile(CGameState::SavesMapPath());
+}
+
+HRESULT CAppForm::InitDeviceObjects() {
+  if (m_bStartupFailed) {
+    RequestClose();
+    return E_FAIL;
+  }
+  CRenderDevice* device = GetDevice();
+  CGlobalPaths::GetInstance()->SetDevice(device);
+  if (!m_pFont->InitDeviceObjects(device)) return E_FAIL;
+  m_pSprite = std::make_unique<CSprite>(device);
+
+  if (m_bFirstDeviceInit) {
+    const uint32_t window = vt::input::WindowIdOf(device->SdlWindow());
+    m_inputSnapshot.SetWindows(window, window);
+    m_inputSnapshot.CreateInput(window);
+  } else {
+    m_inputSnapshot.RebindInput();
+  }
+  if (m_bGameMode) m_bFirstDeviceInit = false;
+  return S_OK;
+}

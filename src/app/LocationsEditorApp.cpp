@@ -1,0 +1,103 @@
+#include "app/LocationsEditorApp.h"
+
+#include <chrono>
+
+#include "app/AppForm.h"
+#include "foundation/AppConfig.h"
+#include "foundation/AppTimer.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/WindowEvents.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/log/Loging.h"
+
+using namespace vt::framework;
+
+CLocationsEditorApp::CLocationsEditorApp() = default;
+
+CLocationsEditorApp::~CLocationsEditorApp() {
+  m_form.reset();
+  SetAppTimerClock(nullptr);
+}
+
+bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const STestHooks& hooks) {
+  m_hooks = hooks;
+  CAppConfig::Release();
+  CIntList edit;
+  if (CAppConfig::GetInstance()->Load(settingsPath) == 1 &&
+      CAppConfig::GetInstance()->GetInts("Edit", edit) == 1 && !edit.empty())
+    g_bEditorEnabled = edit.front();
+  CAppConfig::Release();
+
+  if (m_hooks.step) {
+    // A clock that moves only between frames, by exactly one step.
+    SetAppTimerClock([this] {
+      return std::chrono::nanoseconds(static_cast<int64_t>(m_testClock * 1e9));
+    });
+  }
+  m_form = std::make_unique<CAppForm>();
+  m_form->SetSettingsPath(settingsPath);
+  for (const SInputState& state : m_hooks.script) m_form->Input().FeedScripted(state);
+  const HRESULT hr = m_form->Create();
+  if (Failed(hr) || m_form->StartupFailed()) return false;
+  if (m_form->GetDevice()) m_form->GetDevice()->SetWindowTitle("Vantrelle");
+  return true;
+}
+
+void CLocationsEditorApp::PauseWhenInactive() {
+  CRenderDevice* device = m_form->GetDevice();
+  if (m_form->m_bWindowed && device && !m_hooks.Active()) {
+    const bool focus = device->HasInputFocus();
+    if (!focus && g_bRunningWithFocus) {
+      m_form->Pause(true);
+      g_bRunningWithFocus = 0;
+    } else if (focus && !g_bRunningWithFocus) {
+      m_form->Pause(false);
+      g_bRunningWithFocus = 1;
+    }
+  }
+  g_bHasFocus = g_bRunningWithFocus;
+}
+
+bool CLocationsEditorApp::OnIdle() {
+  SWindowEvents events;
+  PollWindowEvents(events);
+  if (events.quit || m_form->IsCloseRequested()) return false;
+  CRenderDevice* device = m_form->GetDevice();
+  if (m_form->StartupFailed() || !device) return false;
+  if (device->IsMinimized()) {
+    WaitForWindowEvent(50);
+    return true;
+  }
+  PauseWhenInactive();
+  if (!m_form->m_bActive) {
+    WaitForWindowEvent(50);
+    return true;
+  }
+  m_form->CheckFullscreenDevice();
+  ApplyTestHooksBeforeFrame();
+  m_form->RenderFrame();
+  ApplyTestHooksAfterFrame();
+  ++m_frames;
+  if (m_hooks.frames && m_frames >= *m_hooks.frames) return false;
+  return true;
+}
+
+void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {
+  if (m_hooks.step) m_testClock += *m_hooks.step;
+}
+
+void CLocationsEditorApp::ApplyTestHooksAfterFrame() {
+  auto dump = m_hooks.dumps.find(m_frames);
+  if (dump == m_hooks.dumps.end() || !m_form->GetDevice()) return;
+  SImageRGBA picture;
+  if (!m_form->GetDevice()->ReadGamePicture(picture) ||
+      !PngEncoder::WritePngFile(dump->second, picture))
+    CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, __FILE__, "CLocationsEditorApp",
+                                "Could not write the frame %d to %s", m_frames,
+                                dump->second.c_str());
+}
+
+int CLocationsEditorApp::Run() {
+  while (!m_quit) m_quit = !OnIdle();
+  return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The application object: reads "Edit" from the settings file, makes the form, and runs the
+// loop that stands where the window system's idle processing stood: pump the window's
+// events, pause while the window has no focus, render a frame whenever the framework is
+// active, and sleep while the window is minimised or paused.
+
+#include <memory>
+#include <string>
+
+#include "app/TestHooks.h"
+
+class CAppForm;
+
+class CLocationsEditorApp {
+public:
+  CLocationsEditorApp();
+  ~CLocationsEditorApp();
+
+  // Builds the form from the settings file (absolute path) and starts it. False when the
+  // start failed (the fatal message has been shown or logged).
+  bool InitInstance(const std::string& settingsPath, const STestHooks& hooks = {});
+  // Runs the loop until the window closes; returns the process's exit status.
+  int Run();
+  // One pass of the loop; false once the program should end.
+  bool OnIdle();
+  // Pauses or resumes the framework as the window loses or regains the focus.
+  void PauseWhenInactive();
+
+  CAppForm* Form() const { return m_form.get(); }
+  int FramesRun() const { return m_frames; }
+
+private:
+  void ApplyTestHooksBeforeFrame();
+  void ApplyTestHooksAfterFrame();
+
+  std::unique_ptr<CAppForm> m_form;
+  STestHooks m_hooks;
+  int m_frames = 0;
+  double m_testClock = 0.0;
+  bool m_quit = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+// Test hooks of the game program, honoured only when a test sets them in the environment;
+// a player never does. With them the whole program runs headless and deterministically:
+//
+//   VT_TEST_FRAMES=N        run N frames, then close as if the window had been closed
+//   VT_TEST_STEP=S          every frame lasts exactly S seconds (a fixed game clock)
+//   VT_TEST_SCRIPT=FILE     scripted input instead of the devices, one line per event:
+//                             <frame> move <x> <y>
+//                             <frame> click <x> <y>        (left press, released next frame)
+//                             <frame> rclick <x> <y>
+//                             <frame> key <name>           (down for one frame: Esc I M Space
+//                                                           Return, or a key number)
+//                           blank lines and lines starting with '#' are skipped
+//   VT_TEST_DUMP=K:FILE[,K:FILE...]  write the game picture of frame K as a PNG file
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/InputRecord.h"
+
+struct STestHooks {
+  std::optional<int> frames;
+  std::optional<float> step;
+  std::vector<SInputState> script; // one snapshot per frame, from frame 0
+  std::map<int, std::string> dumps;
+
+  bool Active() const { return frames || step || !script.empty() || !dumps.empty(); }
+};
+
+// Reads the hooks from the environment. Problems (an unreadable script, a bad line) are
+// returned in `error`; the hooks are then not used.
+STestHooks ReadTestHooks(std::string* error);
+
+// Builds the per-frame snapshots of a script text (exposed for tests).
+bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames, std::string* error);
