@@ -1,0 +1,26 @@
+#include "app/FrameRules.h"
+
+SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight) {
+  SLabelPlace place{x - width * 0.5f, y};
+  if (place.left < 1.0f)
+    place.left = 1.0f;
+  else if (place.left + width >= 800.0f)
+    place.left = 800.0f - width - 1.0f;
+  if (place.top < 1.0f)
+    place.top = 1.0f;
+  else if (place.top + fontHeight >= 600.0f)
+    place.top = 600.0f - fontHeight - 1.0f;
+  return place;
+}
+
+std::vector<float> LocationSteps(float dt, float maxStep) {
+  std::vector<float> steps;
+  // A bound on the number of steps: a frame after a long stall (a debugger, a suspended
+  // machine) must not freeze the game for as long again.
+  constexpr int kMaxSteps = 240;
+  // What float subtraction leaves over (0.09 - 3 x 0.03) is not a step of its own.
+  constexpr float kLeftOver = 1e-6f;
+  for (float t = dt; t > kLeftOver && int(steps.size()) < kMaxSteps; t -= maxStep)
+    steps.push_back(t > maxStep ? maxStep : t);
+  return steps;
+}
