@@ -74,6 +74,8 @@ public:
   void RequestClose() override;
 
 private:
+  // One line per step of the device objects' life and the start and end, for the logs.
+  static void LogLifecycle(const char* step);
   void ApplySettingsToGame();
   void LoadSavesMap();
   void ReleaseSingletons();
@@ -91,4 +93,5 @@ private:
   int m_bStartupFailed = 0;
   int m_bGameMode = 1;
   bool m_bFirstDeviceInit = true;
+  bool m_bFirstFrameDrawn = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
 
 using namespace vt::framework;
 
@@ -14,18 +15,21 @@ constexpr ArgbColor kLabelColour = 0xFFFFFF00;
 }
 
 HRESULT CAppForm::RestoreDeviceObjects() {
+  LogLifecycle("RestoreDeviceObjects()");
   if (m_pFont) m_pFont->RestoreDeviceObjects();
   if (m_pSprite) m_pSprite->OnResetDevice();
   return S_OK;
 }
 
 HRESULT CAppForm::InvalidateDeviceObjects() {
+  LogLifecycle("InvalidateDeviceObjects()");
   if (m_pFont) m_pFont->InvalidateDeviceObjects();
   if (m_pSprite) m_pSprite->OnLostDevice();
   return S_OK;
 }
 
 HRESULT CAppForm::DeleteDeviceObjects() {
+  LogLifecycle("DeleteDeviceObjects()");
   if (m_pFont) m_pFont->DeleteDeviceObjects();
   CGlobalPaths::GetInstance()->SetDevice(nullptr);
   m_pSprite.reset();
@@ -33,6 +37,10 @@ HRESULT CAppForm::DeleteDeviceObjects() {
 }
 
 HRESULT CAppForm::Render() {
+  if (!m_bFirstFrameDrawn) {
+    m_bFirstFrameDrawn = true;
+    LogLifecycle("First frame");
+  }
   CRenderDevice* device = GetDevice();
   device->Clear(0xFF000000);
   if (!device->BeginScene()) return S_OK;
@@ -74,4 +82,8 @@ void CAppForm::CheckFullscreenDevice() {
   CRenderDevice* device = GetDevice();
   if (m_bWindowed || !device) return;
   if (device->TestCooperativeLevel() != EDeviceState::Ok) ForceWindowed();
+}
+
+void CAppForm::LogLifecycle(const char* step) {
+  CLoging::GetInstance()->Log("Dovrik", INFO_LOG_LEVEL, "LocationsEditor", "CAppForm", "%s", step);
 }

@@ -17,6 +17,7 @@ using namespace vt::framework;
 
 HRESULT CAppForm::FinalCleanup() {
   if (!m_pFont && !m_pSprite && !m_soundServices && !g_pGameSound) return S_OK; // done already
+  LogLifecycle("FinalCleanup()");
   m_pFont.reset();
   m_pSprite.reset();
   ReleaseSingletons();

@@ -82,6 +82,7 @@ HRESULT CAppForm::InitDeviceObjects() {
     RequestClose();
     return E_FAIL;
   }
+  LogLifecycle("InitDeviceObjects()");
   CRenderDevice* device = GetDevice();
   CGlobalPaths::GetInstance()->SetDevice(device);
   if (!m_pFont->InitDeviceObjects(device)) return E_FAIL;

@@ -84,6 +84,10 @@ bool CLocationsEditorApp::OnIdle() {
 
 void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {
   if (m_hooks.step) m_testClock += *m_hooks.step;
+  CRenderDevice* device = m_form->GetDevice();
+  if (!device || m_hooks.loseAt < 0) return;
+  if (m_frames == m_hooks.loseAt) device->InjectLoss(false);
+  if (m_frames == m_hooks.loseAt + m_hooks.loseFrames) device->EndInjectedLoss();
 }
 
 void CLocationsEditorApp::ApplyTestHooksAfterFrame() {

@@ -1,5 +1,6 @@
 #include "app/TestHooks.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -96,6 +97,9 @@ STestHooks ReadTestHooks(std::string* error) {
       if (colon == std::string::npos) continue;
       hooks.dumps[std::atoi(item.substr(0, colon).c_str())] = item.substr(colon + 1);
     }
+  }
+  if (const char* lose = std::getenv("VT_TEST_LOSE")) {
+    if (std::sscanf(lose, "%d:%d", &hooks.loseAt, &hooks.loseFrames) != 2) hooks.loseAt = -1;
   }
   return hooks;
 }

@@ -12,6 +12,7 @@
 //                                                           Return, or a key number)
 //                           blank lines and lines starting with '#' are skipped
 //   VT_TEST_DUMP=K:FILE[,K:FILE...]  write the game picture of frame K as a PNG file
+//   VT_TEST_LOSE=K:N        the device is lost from frame K for N frames, then comes back
 
 #include <map>
 #include <optional>
@@ -25,8 +26,12 @@ struct STestHooks {
   std::optional<float> step;
   std::vector<SInputState> script; // one snapshot per frame, from frame 0
   std::map<int, std::string> dumps;
+  int loseAt = -1;    // first frame of an injected device loss
+  int loseFrames = 0; // its length
 
-  bool Active() const { return frames || step || !script.empty() || !dumps.empty(); }
+  bool Active() const {
+    return frames || step || !script.empty() || !dumps.empty() || loseAt >= 0;
+  }
 };
 
 // Reads the hooks from the environment. Problems (an unreadable script, a bad line) are

@@ -78,6 +78,59 @@ TEST(GameProgram, MissingSettingsFileIsOneClearMessage) {
   EXPECT_NE(run.output.find("no settings file"), std::string::npos) << run.output;
 }
 
+namespace {
+
+// Settings of an editor-enabled run that logs everything to the standard error.
+std::string LoggingSettings() {
+  return Settings("<Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+                  "<Loging path='' priority='TRACE_LOG_LEVEL'/>");
+}
+
+// Where each text first appears in the output; npos when it does not.
+std::vector<size_t> Positions(const std::string& output, const std::vector<std::string>& texts) {
+  std::vector<size_t> positions;
+  for (const std::string& text : texts) positions.push_back(output.find(text));
+  return positions;
+}
+
+int Count(const std::string& output, const std::string& text) {
+  int count = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+  return count;
+}
+
+} // namespace
+
+TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
+  ScratchDir dir;
+  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
+                               " VT_TEST_FRAMES=6 VT_TEST_STEP=0.033",
+                           dir.Path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<size_t> at =
+      Positions(run.output, {"OneTimeSceneInit()", "InitDeviceObjects()", "RestoreDeviceObjects()",
+                             "First frame", "InvalidateDeviceObjects()", "DeleteDeviceObjects()",
+                             "FinalCleanup()"});
+  for (size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << run.output;
+  for (size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << i;
+  EXPECT_EQ(run.output.find("still alive"), std::string::npos) << run.output;
+}
+
+TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
+  ScratchDir dir;
+  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
+                               " VT_TEST_FRAMES=14 VT_TEST_STEP=0.033 VT_TEST_LOSE=3:4",
+                           dir.Path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The first restore after creation, one invalidate and restore around the reset, and the
+  // invalidate of the shut-down.
+  EXPECT_EQ(Count(run.output, "RestoreDeviceObjects()"), 2) << run.output;
+  EXPECT_EQ(Count(run.output, "InvalidateDeviceObjects()"), 2) << run.output;
+  EXPECT_EQ(Count(run.output, "DeleteDeviceObjects()"), 1);
+}
+
 TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
   std::vector<SInputState> frames;
   std::string error;
