@@ -1,0 +1,55 @@
+#pragma once
+// Measures a ratio the fair way on a shared machine: the two sides run in alternation in one
+// process (same heap, same caches, same neighbours), and each side's median is taken.
+//
+//   const SInterleaved r = Interleave(15, [&] { Game(); }, [&] { Bare(); });
+//   state.counters["ratio"] = r.ratio;   // median(first) / median(second)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+struct SInterleaved {
+  double firstMs = 0.0;  // median of the first side, milliseconds
+  double secondMs = 0.0; // median of the second side
+  double ratio = 0.0;    // firstMs / secondMs
+};
+
+inline double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+template <class Work> double TimeMs(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <class First, class Second>
+SInterleaved Interleave(int rounds, First&& first, Second&& second) {
+  std::vector<double> a, b;
+  for (int i = 0; i < rounds; ++i) {
+    // Alternate which side goes first, so neither always meets the other's leftovers.
+    if (i % 2 == 0) {
+      a.push_back(TimeMs(first));
+      b.push_back(TimeMs(second));
+    } else {
+      b.push_back(TimeMs(second));
+      a.push_back(TimeMs(first));
+    }
+  }
+  SInterleaved result;
+  result.firstMs = MedianOf(a);
+  result.secondMs = MedianOf(b);
+  result.ratio = result.secondMs > 0.0 ? result.firstMs / result.secondMs : 0.0;
+  return result;
+}
+
+// One line a reader finds in the output: "<name>: 12.3 ms vs 4.1 ms = 3.00x (goal <= 3x)".
+inline void PrintRatio(const char* name, const SInterleaved& r, const char* goal) {
+  std::printf("%s: %.3f ms vs %.3f ms = %.2fx (%s)\n", name, r.firstMs, r.secondMs, r.ratio, goal);
+}
