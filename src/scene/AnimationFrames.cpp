@@ -1,0 +1,234 @@
+// Finding, loading and showing the frames of an animation, and the editor's measurements of
+// their opaque area.
+
+#include <cctype>
+#include <set>
+
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/log/Loging.h"
+#include "scene/Animation.h"
+#include "scene/FrameCache.h"
+#include "scene/ScenePaths.h"
+
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
+std::string CAnimation::FrameFileName(const std::string& base, int frame, const char* extension) {
+  const int number = frame + 1;
+  std::string name = base;
+  name += number < 10 ? "_0" : "_";
+  name += std::to_string(number);
+  name += '.';
+  name += extension ? extension : "png";
+  return name;
+}
+
+std::string CAnimation::FramePath(int frame) const {
+  return ScenePath::Join(m_frameFolder, FrameFileName(m_baseName, frame, m_extension.c_str()));
+}
+
+void CAnimation::ReleaseFrameTextures() {
+  for (std::shared_ptr<CDeviceTexture>& texture : m_frames) texture.reset();
+}
+
+std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame) {
+  if (frame < 0 || frame >= int(m_frames.size())) return nullptr;
+  CRenderDevice* device = m_device ? m_device : CGlobalPaths::GetInstance()->GetDevice();
+  const std::string path = FramePath(frame);
+  if (frame < int(m_frameBytes.size()) && m_frameBytes[size_t(frame)] &&
+      !m_frameBytes[size_t(frame)]->empty()) {
+    const std::vector<uint8_t>& bytes = *m_frameBytes[size_t(frame)];
+    return CFrameCache::Instance().Get(device, path, bytes.data(), bytes.size());
+  }
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (reader == nullptr) return nullptr;
+  return CFrameCache::Instance().Get(device, path, [&](std::vector<uint8_t>& bytes) {
+    return ScenePath::ReadBytes(*reader, path, bytes);
+  });
+}
+
+HRESULT CAnimation::LoadFrames(const char* baseName, const char* extension, int count,
+                               CRenderDevice* device, EFrameMode mode) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  return LoadFramesFrom(reader ? reader->GetCurrentDir() : "", baseName, extension, count, device, mode);
+}
+
+HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseName,
+                                   const char* extension, int count, CRenderDevice* device,
+                                   EFrameMode mode) {
+  ReleaseFrameTextures();
+  m_frames.clear();
+  m_frameBytes.clear();
+  m_frameWidth = m_frameHeight = 0;
+  if (baseName != nullptr) m_baseName = baseName;
+  if (m_baseName.empty()) return E_FAIL;
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (reader == nullptr) return E_FAIL;
+  m_device = device;
+  m_frameFolder = folder;
+  m_extension = extension ? extension : "png";
+
+  const std::set<std::string> listed = ScenePath::ListLower(*reader, folder);
+  int found = 0;
+  while (count <= 0 || found < count) {
+    if (listed.count(ScenePath::Lower(FrameFileName(m_baseName, found, m_extension.c_str()))) == 0) break;
+    ++found;
+  }
+  if (found == 0 || (count > 0 && found < count)) {
+    VT_LOG(nullptr, TRACE_LOG_LEVEL, "CAnimation::LoadFrames", "%s: found %d frame(s) of \"%s\"%s",
+           folder.c_str(), found, m_baseName.c_str(), count > 0 ? " (fewer than asked)" : "");
+    return E_FAIL;
+  }
+  m_frames.resize(size_t(found));
+  if (mode == EFrameMode::HoldBytes) {
+    m_frameBytes.resize(size_t(found));
+    for (int i = 0; i < found; ++i) {
+      auto bytes = std::make_shared<std::vector<uint8_t>>();
+      ScenePath::ReadBytes(*reader, FramePath(i), *bytes);
+      m_frameBytes[size_t(i)] = std::move(bytes);
+    }
+  } else if (mode == EFrameMode::CreateNow) {
+    for (int i = 0; i < found; ++i) {
+      m_frames[size_t(i)] = DecodeFrame(i);
+      if (!m_frames[size_t(i)]) {
+        ReleaseFrameTextures();
+        return E_FAIL;
+      }
+      if (i == 0) {
+        m_frameWidth = m_frames[0]->Width();
+        m_frameHeight = m_frames[0]->Height();
+      }
+    }
+  }
+  return S_OK;
+}
+
+HRESULT CAnimation::ReloadFrames(CRenderDevice* device, bool createNow, bool holdBytes) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  return ReloadFramesFrom(reader ? reader->GetCurrentDir() : "", device, createNow, holdBytes);
+}
+
+HRESULT CAnimation::ReloadFramesFrom(const std::string& folder, CRenderDevice* device, bool createNow,
+                                     bool holdBytes) {
+  if (m_baseName.empty() || ScenePath::GraphicsReader() == nullptr) return E_FAIL;
+  // Held bytes stay for lazy creation unless this reload reads them again.
+  std::vector<std::shared_ptr<const std::vector<uint8_t>>> held = m_frameBytes;
+  const EFrameMode mode = createNow ? EFrameMode::CreateNow : (holdBytes ? EFrameMode::HoldBytes : EFrameMode::Lazy);
+  const HRESULT result = LoadFramesFrom(folder, nullptr, "png", 0, device, mode);
+  if (!holdBytes && held.size() == m_frames.size()) m_frameBytes = std::move(held);
+  return result;
+}
+
+HRESULT CAnimation::LoadDefault(CRenderDevice* device) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (reader == nullptr) {
+    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimation::LoadDefault", "Pack file doesn't exist");
+    return E_FAIL;
+  }
+  const std::string folder = ScenePath::AnimationFolder("default");
+  if (LoadFramesFrom(folder, "default", "png", 0, device, EFrameMode::Lazy) < 0) return E_FAIL;
+  std::string text;
+  if (ScenePath::ReadText(*reader, ScenePath::Join(folder, "default.anf"), text))
+    ReadFromText(text.c_str(), ScenePath::Join(folder, "default.anf"));
+  return S_OK;
+}
+
+CDeviceTexture* CAnimation::GetFrameTexture() {
+  ReleaseFrameTextures();
+  if (m_currentFrame < 0 || m_currentFrame >= int(m_frames.size())) return nullptr;
+  std::shared_ptr<CDeviceTexture> texture = DecodeFrame(m_currentFrame);
+  if (!texture) return nullptr;
+  if (m_currentFrame == 0 || (m_frameWidth == 0 && m_frameHeight == 0 && !m_frames[0])) {
+    m_frameWidth = texture->Width();
+    m_frameHeight = texture->Height();
+  }
+  m_frames[size_t(m_currentFrame)] = texture;
+  return texture.get();
+}
+
+CDeviceTexture* CAnimation::GetCurrentTexture() {
+  if (m_currentFrame < 0 && !m_frames.empty()) m_currentFrame = 0;
+  if (m_currentFrame < 0 || m_currentFrame >= int(m_frames.size())) return nullptr;
+  if (m_frames[size_t(m_currentFrame)]) return m_frames[size_t(m_currentFrame)].get();
+  return GetFrameTexture();
+}
+
+int CAnimation::GetWidth() {
+  if (m_frameWidth == 0) {
+    if (m_currentFrame < 0 && !m_frames.empty()) m_currentFrame = 0;
+    GetCurrentTexture();
+  }
+  return m_frameWidth;
+}
+
+int CAnimation::ReleaseTextures() {
+  ReleaseFrameTextures();
+  m_frameWidth = m_frameHeight = 0;
+  return 0;
+}
+
+// ---- editor measurements --------------------------------------------------------------------
+
+bool CAnimation::OpaqueArea(int frame, SOpaqueArea& area) {
+  std::shared_ptr<CDeviceTexture> texture = DecodeFrame(frame);
+  if (!texture) return false;
+  const SImageRGBA* pixels = texture->CpuCopy();
+  if (pixels == nullptr || pixels->Empty()) return false;
+  const int w = pixels->width, h = pixels->height;
+  auto opaque = [&](int x, int y) { return pixels->At(x, y)[3] != 0; };
+  int top = -1, bottom = -1, left = -1, right = -1;
+  for (int y = 0; y < h && top < 0; ++y)
+    for (int x = 0; x < w; ++x)
+      if (opaque(x, y)) { top = y; break; }
+  if (top < 0) return false;
+  for (int y = h - 1; y >= 0 && bottom < 0; --y)
+    for (int x = 0; x < w; ++x)
+      if (opaque(x, y)) { bottom = y; break; }
+  for (int x = 0; x < w && left < 0; ++x)
+    for (int y = 0; y < h; ++y)
+      if (opaque(x, y)) { left = x; break; }
+  for (int x = w - 1; x >= 0 && right < 0; --x)
+    for (int y = 0; y < h; ++y)
+      if (opaque(x, y)) { right = x; break; }
+  area = {left, top, right, bottom};
+  return true;
+}
+
+void CAnimation::CalcStartOffsets() {
+  SOpaqueArea area;
+  if (OpaqueArea(GetFirstFrame(), area)) {
+    StartOffsetX = area.CentreX();
+    StartOffsetY = area.bottom;
+    StartTop = area.top;
+  } else {
+    StartOffsetX = StartOffsetY = 0;
+  }
+}
+
+void CAnimation::CalcEndOffsets() {
+  SOpaqueArea area;
+  if (OpaqueArea(GetLastFrame(), area)) {
+    EndOffsetX = area.CentreX();
+    EndOffsetY = area.bottom;
+    EndTop = area.top;
+  } else {
+    EndOffsetX = EndOffsetY = 0;
+  }
+}
+
+void CAnimation::CalcFramePoints() {
+  m_points.resize(m_frames.size());
+  const int first = GetFirstFrame(), last = GetLastFrame();
+  for (int i = 0; i < int(m_frames.size()); ++i) {
+    SOpaqueArea area;
+    if (!OpaqueArea(i, area)) {
+      m_points[size_t(i)] = {0, 0};
+      return;
+    }
+    m_points[size_t(i)] = {area.CentreX(), area.bottom};
+    if (i == first) StartTop = area.top;
+    if (i == last) EndTop = area.top;
+  }
+}

@@ -1,0 +1,97 @@
+#include "scene/FrameCache.h"
+
+#include <cstdio>
+
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/log/Loging.h"
+
+CFrameCache& CFrameCache::Instance() {
+  static CFrameCache cache;
+  return cache;
+}
+
+std::string CFrameCache::MakeKey(const CRenderDevice* device, const std::string& path) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%p|", static_cast<const void*>(device));
+  std::string key = prefix;
+  for (char c : path) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    key += c;
+  }
+  return key;
+}
+
+std::shared_ptr<CDeviceTexture> CFrameCache::Find(const std::string& key) {
+  auto found = m_entries.find(key);
+  if (found == m_entries.end()) return nullptr;
+  EntryList::iterator entry = found->second;
+  // A device at a reused address, or one destroyed meanwhile: its textures draw nothing.
+  if (!entry->texture || entry->texture->IsOrphaned()) {
+    m_used -= entry->bytes;
+    m_lru.erase(entry);
+    m_entries.erase(found);
+    return nullptr;
+  }
+  m_lru.splice(m_lru.begin(), m_lru, entry);
+  ++m_stats.hits;
+  return entry->texture;
+}
+
+std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const std::string& key,
+                                                    const std::string& path, const uint8_t* data,
+                                                    size_t size) {
+  if (device == nullptr || data == nullptr || size == 0) return nullptr;
+  std::shared_ptr<CDeviceTexture> texture = device->CreateTextureFromMemory(data, size, path);
+  if (!texture) return nullptr;
+  ++m_stats.decodes;
+  SEntry entry;
+  entry.key = key;
+  entry.texture = texture;
+  entry.bytes = size_t(texture->Width()) * size_t(texture->Height()) * 4;
+  m_lru.push_front(std::move(entry));
+  m_entries[key] = m_lru.begin();
+  m_used += m_lru.front().bytes;
+  Trim();
+  return texture;
+}
+
+std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const std::string& path,
+                                                 const ReadBytes& read) {
+  if (device == nullptr) return nullptr;
+  const std::string key = MakeKey(device, path);
+  if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
+  std::vector<uint8_t> bytes;
+  if (!read || !read(bytes) || bytes.empty()) return nullptr;
+  return Decode(device, key, path, bytes.data(), bytes.size());
+}
+
+std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const std::string& path,
+                                                 const uint8_t* data, size_t size) {
+  if (device == nullptr) return nullptr;
+  const std::string key = MakeKey(device, path);
+  if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
+  return Decode(device, key, path, data, size);
+}
+
+void CFrameCache::SetBudget(size_t bytes) {
+  m_budget = bytes;
+  Trim();
+}
+
+void CFrameCache::Trim() {
+  // The newest entry stays even when it alone exceeds the budget: it is about to be drawn.
+  while (m_used > m_budget && m_lru.size() > 1) {
+    SEntry& oldest = m_lru.back();
+    m_used -= oldest.bytes;
+    m_entries.erase(oldest.key);
+    m_lru.pop_back();
+  }
+}
+
+void CFrameCache::Clear() {
+  m_lru.clear();
+  m_entries.clear();
+  m_used = 0;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// Decoded animation frames shared by every animation, within a memory budget.
+//
+// An animation shows one frame texture at a time and lets go of it at the next frame change.
+// Decoding the frame's file again at every change would cost a PNG decode per frame per
+// animation, so decoded frames stay here, keyed by the device and the frame file's path,
+// and the least recently used are dropped once the decoded pixels exceed the budget. A
+// dropped texture still in use lives on with its user until that lets it go.
+//
+// Device loss: managed textures are restored by the device itself; a cleared cache (or a new
+// device) simply decodes again.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CRenderDevice;
+class CDeviceTexture;
+
+class CFrameCache {
+public:
+  static CFrameCache& Instance();
+
+  // Fills the bytes of the frame file; false when it cannot be read.
+  using ReadBytes = std::function<bool(std::vector<uint8_t>& bytes)>;
+  // The frame at path for the device: cached, else read with read, decoded and kept. Null
+  // when it cannot be read or decoded (nothing is kept then).
+  std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
+                                      const ReadBytes& read);
+  // The same for bytes already in memory (held frame files).
+  std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
+                                      const uint8_t* data, size_t size);
+
+  void SetBudget(size_t bytes);
+  size_t Budget() const { return m_budget; }
+  size_t BytesUsed() const { return m_used; }
+  size_t EntryCount() const { return m_entries.size(); }
+  void Clear();
+
+  struct SStats {
+    long decodes = 0; // frames decoded (cache misses that decoded)
+    long hits = 0;
+  };
+  const SStats& Stats() const { return m_stats; }
+  void ResetStats() { m_stats = {}; }
+
+private:
+  struct SEntry {
+    std::string key;
+    std::shared_ptr<CDeviceTexture> texture;
+    size_t bytes = 0;
+  };
+  using EntryList = std::list<SEntry>;
+
+  static std::string MakeKey(const CRenderDevice* device, const std::string& path);
+  std::shared_ptr<CDeviceTexture> Find(const std::string& key);
+  std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::string& key,
+                                         const std::string& path, const uint8_t* data, size_t size);
+  void Trim();
+
+  EntryList m_lru; // most recently used first
+  std::unordered_map<std::string, EntryList::iterator> m_entries;
+  size_t m_budget = size_t(192) * 1024 * 1024;
+  size_t m_used = 0;
+  SStats m_stats;
+};

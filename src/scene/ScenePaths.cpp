@@ -1,0 +1,57 @@
+#include "scene/ScenePaths.h"
+
+#include <cctype>
+
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+
+namespace ScenePath {
+
+CPackReader* GraphicsReader() { return CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack); }
+
+std::string Join(const std::string& folder, const std::string& name) {
+  std::string path = folder;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  if (path.empty()) return name;
+  if (path.back() != '/') path += '/';
+  return path + name;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string AnimationFolder(const std::string& name) {
+  return Join(Join(CGlobalPaths::GetInstance()->GetDataRoot(), "animations"), name);
+}
+
+std::set<std::string> ListLower(CPackReader& reader, const std::string& folder) {
+  std::set<std::string> names;
+  for (const std::string& name : reader.ListFilesFromPath(folder.c_str())) names.insert(Lower(name));
+  return names;
+}
+
+bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  void* data = nullptr;
+  int size = 0;
+  if (reader.ReadFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr) return false;
+  const uint8_t* begin = static_cast<const uint8_t*>(data);
+  bytes.assign(begin, begin + (size > 0 ? size : 0));
+  CPackReader::FreeBuffer(data);
+  return true;
+}
+
+bool ReadText(CPackReader& reader, const std::string& path, std::string& text) {
+  text.clear();
+  char* data = nullptr;
+  int size = 0;
+  if (reader.ReadTextFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr) return false;
+  text.assign(data, size > 0 ? size_t(size - 1) : 0); // the counted NUL is not text
+  CPackReader::FreeBuffer(data);
+  return true;
+}
+
+} // namespace ScenePath

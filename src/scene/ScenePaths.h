@@ -1,0 +1,30 @@
+#pragma once
+// Paths of the scene's files, always formed from explicit folders (the data root, the
+// location's folder) and read through the graphics pack reader, which looks in the pack and
+// on disk. Nothing here depends on the process's working folder or on the reader's current
+// folder.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+class CPackReader;
+
+namespace ScenePath {
+
+// The graphics pack's reader (reading loose folders when no pack is open); null only when
+// the packs holder has none.
+CPackReader* GraphicsReader();
+// folder + "/" + name ('\' read as '/'); name alone when folder is empty.
+std::string Join(const std::string& folder, const std::string& name);
+std::string Lower(std::string text);
+// The data root's "animations/<name>" folder.
+std::string AnimationFolder(const std::string& name);
+// The names listed in a folder, lower-cased (folders end in '/').
+std::set<std::string> ListLower(CPackReader& reader, const std::string& folder);
+// Whole files; false (and empty) when the file is nowhere.
+bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes);
+bool ReadText(CPackReader& reader, const std::string& path, std::string& text);
+
+} // namespace ScenePath

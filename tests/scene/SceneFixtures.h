@@ -1,0 +1,165 @@
+#pragma once
+// Shared pieces of the scene tests: generated pictures written as real PNG files into a
+// scratch data root, the real drawing device on SDL's software renderer, and recording fakes
+// for the talk sounds and the narrator.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/PngEncoder.h"
+#include "scene/FrameCache.h"
+#include "scene/NarratorServices.h"
+#include "scene/TalkSounds.h"
+
+namespace vt::test::scene {
+
+namespace stdfs = std::filesystem;
+
+using Rgba = std::array<int, 4>;
+
+inline SImageRGBA Solid(int w, int h, Rgba c) {
+  SImageRGBA image;
+  image.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
+  return image;
+}
+
+inline void Fill(SImageRGBA& image, int x0, int y0, int w, int h, Rgba c) {
+  for (int y = y0; y < y0 + h && y < image.height; ++y)
+    for (int x = x0; x < x0 + w && x < image.width; ++x)
+      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
+}
+
+inline void WritePng(const stdfs::path& path, const SImageRGBA& image) {
+  stdfs::create_directories(path.parent_path());
+  ASSERT_TRUE(PngEncoder::WritePngFile(path, image)) << path;
+}
+
+inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
+  const uint8_t* p = image.At(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+inline std::string Show(const Rgba& c) {
+  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
+         std::to_string(c[3]) + ")";
+}
+
+// Equal within the software renderer's rounding of blends.
+inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int tolerance = 2) {
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(got[size_t(i)] - want[size_t(i)]) > tolerance)
+      return ::testing::AssertionFailure() << "got " << Show(got) << ", want " << Show(want);
+  return ::testing::AssertionSuccess();
+}
+
+// A talk sound whose playing state the test sets.
+class CFakeTalk : public ITalkSound {
+public:
+  bool IsPlaying() const override { return playing; }
+  void Stop() override { playing = false; }
+  void SetVolume(int v) override { volume = v; }
+  int GetLengthMs() const override { return lengthMs; }
+  bool playing = true;
+  int volume = 0;
+  int lengthMs = 1500;
+};
+
+class CFakeTalks : public ITalkSounds {
+public:
+  CFakeTalks() { SetTalkSounds(this); }
+  ~CFakeTalks() override { SetTalkSounds(nullptr); }
+  TalkSoundHandle PlayTalk(const std::string& name) override {
+    started.push_back(name);
+    last = std::make_shared<CFakeTalk>();
+    return last;
+  }
+  std::vector<std::string> started;
+  std::shared_ptr<CFakeTalk> last;
+};
+
+// Records what the speakers ask of the narrator.
+class CRecordingNarrator : public INarratorServices {
+public:
+  struct SSay {
+    int kind, x, y;
+    std::string text;
+    int side, displayMs;
+  };
+  CRecordingNarrator() { SetNarratorServices(this); }
+  ~CRecordingNarrator() override { SetNarratorServices(nullptr); }
+  int Say(int kind, int x, int y, const std::string& text, int side, int displayMs, uint32_t, bool) override {
+    says.push_back({kind, x, y, text, side, displayMs});
+    return ++nextId;
+  }
+  void RemovePopup(int id) override { removed.push_back(id); }
+  std::vector<SSay> says;
+  std::vector<int> removed;
+  int nextId = 0;
+};
+
+// A scratch data root that the graphics reader reads from disk, the global paths pointing at
+// it, and optionally a software drawing device.
+class CSceneEnv {
+public:
+  explicit CSceneEnv(bool withDevice = true) {
+    root = scratch.Path() / "data";
+    stdfs::create_directories(root);
+    CResourcePacks::Release();
+    CResourcePacks::GetInstance()->SetPath(root.string());
+    CFrameCache::Instance().Clear();
+    CFrameCache::Instance().ResetStats();
+    if (withDevice) {
+      SRenderDeviceParams params;
+      params.renderer = ERendererKind::Software;
+      device = std::make_unique<CRenderDevice>();
+      EXPECT_TRUE(device->Create(params)) << device->LastError();
+      sprite = std::make_unique<CSprite>(device.get());
+    }
+    CGlobalPaths::Release();
+    CGlobalPaths::GetInstance()->Init(device.get(), root.string().c_str());
+    CGlobalPaths::GetInstance()->SetSprite(sprite.get());
+  }
+  ~CSceneEnv() {
+    CFrameCache::Instance().Clear();
+    CGlobalPaths::Release();
+    CResourcePacks::Release();
+    sprite.reset();
+    device.reset();
+  }
+
+  // Frames "<base>_01.png" ... of an animation folder; frame k is a w x h picture whose red
+  // channel is k + 1, so a test can tell the frames apart.
+  void WriteFrames(const stdfs::path& folder, const std::string& base, int count, int w = 8, int h = 6) {
+    for (int k = 0; k < count; ++k) {
+      char name[256];
+      std::snprintf(name, sizeof name, k + 1 < 10 ? "%s_0%d.png" : "%s_%d.png", base.c_str(), k + 1);
+      WritePng(folder / name, Solid(w, h, {k + 1, 0, 0, 255}));
+    }
+  }
+
+  SImageRGBA Frame() {
+    SImageRGBA image;
+    EXPECT_TRUE(device->ReadGamePicture(image));
+    return image;
+  }
+
+  vt::test::ScratchDir scratch;
+  stdfs::path root;
+  std::unique_ptr<CRenderDevice> device;
+  std::unique_ptr<CSprite> sprite;
+};
+
+} // namespace vt::test::scene
