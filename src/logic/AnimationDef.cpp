@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "logic/XmlSections.h"
+#include "foundation/XmlSection.h"
 
 CAnimationDef::CAnimationDef(std::string id, std::string name, std::string character,
                              std::string group)
@@ -16,11 +16,11 @@ void CAnimationDef::DeSerialize(CXmlDocument* doc) {
 }
 
 void CAnimationDef::ReadElement(CXmlDocument* doc) {
-  vt::logic::SAttribute attributes[] = {{"name", &m_strName},
+  vt::xmltable::SAttribute attributes[] = {{"name", &m_strName},
                                         {"id", &m_strId},
                                         {"character", &m_strCharacter},
                                         {"group", &m_strGroup}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
   m_bRead = true;
 }
 

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "foundation/TextNoCase.h"
+#include "foundation/XmlSection.h"
 #include "logic/Constraint.h"
 #include "logic/TableLog.h"
-#include "logic/XmlSections.h"
 
 CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string constId)
     : m_strName(std::move(name)), m_strClipId(std::move(clipId)), m_strConstId(std::move(constId)) {}
@@ -17,9 +17,9 @@ void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
 }
 
 void CChangeLocItem::ReadElement(CXmlDocument* doc) {
-  vt::logic::SAttribute attributes[] = {
+  vt::xmltable::SAttribute attributes[] = {
       {"name", &m_strName}, {"clip_id", &m_strClipId}, {"const_id", &m_strConstId}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
 }
 
 void CChangeLoc::DeSerialize(CXmlDocument* doc) {

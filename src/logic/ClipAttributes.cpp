@@ -2,6 +2,6 @@
 
 void ReadAttributesOnce(CXmlDocument* doc, SWantedAttribute* wanted, int count) {
   if (count <= 0) return;
-  vt::logic::ReadAttributes(doc, wanted, static_cast<size_t>(count),
-                            vt::logic::EUnknownAttribute::Ignore);
+  vt::xmltable::ReadAttributes(doc, wanted, static_cast<size_t>(count),
+                            vt::xmltable::EUnknownAttribute::Ignore);
 }

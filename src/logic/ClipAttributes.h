@@ -5,9 +5,9 @@
 // elements: one pass instead of one search per attribute keeps loading close to parsing.
 // The clips' name for the tables' reader (logic/XmlSections.h), which does the work.
 
-#include "logic/XmlSections.h"
+#include "foundation/XmlSection.h"
 
-using SWantedAttribute = vt::logic::SAttribute;
+using SWantedAttribute = vt::xmltable::SAttribute;
 
 // Fills every wanted attribute the current element has; the others are left as they were.
 // An attribute nobody asked for is ignored silently. Nothing happens without a current

@@ -281,14 +281,14 @@ void CGame::RestoreCharacterDirections() {
 
 // ---- skipping -----------------------------------------------------------------------------
 
-int CGame::SkipClip(void (*updateScene)(float dt, void* user), void* user, int maxSteps) {
+int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps) {
   if (!m_bSkipping) return 0;
   if (m_pLocation) m_pLocation->StopSounds();
   StopActionSound();
   int steps = 0;
   while (m_bSkipping && steps < maxSteps) {
     UpdateTimedEvents(0.03f);
-    if (updateScene) updateScene(0.03f, user);
+    if (updateScene) updateScene(0.03f);
     ++steps;
   }
   if (m_bSkipping) { // something never reports: end the clip rather than spin

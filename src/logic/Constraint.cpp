@@ -182,9 +182,9 @@ void CConstraint::DeSerialize(CXmlDocument* doc) {
 }
 
 void CConstraint::ReadElement(CXmlDocument* doc) {
-  vt::logic::SAttribute attributes[] = {
+  vt::xmltable::SAttribute attributes[] = {
       {"name", &m_strName}, {"id", &m_strId}, {"expression", &m_strExpression}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
 }
 
 int CConstraint::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CConstraint>>& out) {

@@ -8,6 +8,7 @@
 // Loading builds the new model apart and swaps it in only when it is whole: a game XML that
 // does not open, does not parse or lacks the act asked for leaves the loaded game untouched.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -173,9 +174,9 @@ public:
   void ResetCharactersToIdle();
   void RestoreCharacterDirections();
   // Skips the running clip: stops the sounds, then advances the timed events and the scene
-  // (updateScene, may be empty) by 0.03 s until the skip ends; after maxSteps the clip is
-  // dropped with a log line. Returns the steps made.
-  int SkipClip(void (*updateScene)(float dt, void* user), void* user, int maxSteps = 2000);
+  // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends; after
+  // maxSteps the clip is dropped with a log line. Returns the steps made.
+  int SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps = 2000);
   // The hotpoint a clip context names on the scene location; null when none.
   ISceneHotpoint* GetClickedHotpoint(int ctx);
   unsigned m_nClipRun = 0;

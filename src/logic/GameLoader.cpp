@@ -2,12 +2,12 @@
 
 #include <set>
 
+#include "foundation/XmlSection.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
 #include "logic/LocationsPos.h"
 #include "logic/SoundEffect.h"
-#include "logic/XmlSections.h"
 #include "logic/services/ScreenServices.h"
 #include "platform/log/Loging.h"
 

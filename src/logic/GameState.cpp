@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "foundation/TextNoCase.h"
+#include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
-#include "logic/XmlSections.h"
 
 namespace {
 

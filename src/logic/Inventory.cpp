@@ -13,12 +13,12 @@ void CItem::DeSerialize(CXmlDocument* doc) {
 
 void CItem::ReadElement(CXmlDocument* doc) {
   std::string triggerId;
-  vt::logic::SAttribute attributes[] = {
+  vt::xmltable::SAttribute attributes[] = {
       {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},
       {"text", &m_strText},           {"picname", &m_strPicName},
       {"cursorname", &m_strCursorName}, {"id", &m_strId},
       {"trigger_id", &triggerId},     {"displayname", &m_strDisplayName}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
   if (attributes[6].found)
     vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, "Item \"" + m_strId + "\"");
   m_bRead = true;

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "foundation/TextNoCase.h"
+#include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
-#include "logic/XmlSections.h"
 
 CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
     : m_strId1(std::move(id1)), m_strId2(std::move(id2)), m_strClipId(std::move(clipId)) {}
@@ -16,9 +16,9 @@ void CReaction::DeSerialize(CXmlDocument* doc) {
 }
 
 void CReaction::ReadElement(CXmlDocument* doc) {
-  vt::logic::SAttribute attributes[] = {
+  vt::xmltable::SAttribute attributes[] = {
       {"id1", &m_strId1}, {"id2", &m_strId2}, {"clip_id", &m_strClipId}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
 }
 
 void CInventoryReactions::DeSerialize(CXmlDocument* doc) {

@@ -34,7 +34,7 @@ void CLocationPos::DeSerialize(CXmlDocument* doc) {
 
 void CLocationPos::ReadElement(CXmlDocument* doc) {
   std::string tevoX, tevoY, bramselX, bramselY;
-  vt::logic::SAttribute attributes[] = {{"source", &m_strSource},
+  vt::xmltable::SAttribute attributes[] = {{"source", &m_strSource},
                                         {"dest", &m_strDest},
                                         {"tevo_x", &tevoX},
                                         {"tevo_y", &tevoY},
@@ -42,9 +42,9 @@ void CLocationPos::ReadElement(CXmlDocument* doc) {
                                         {"bramsel_y", &bramselY},
                                         {"tevo_direction", &m_strTevoDirection},
                                         {"bramsel_direction", &m_strBramselDirection}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::ReadAttributes(doc, attributes);
   // The record's name is built only when a log line needs it.
-  auto scan = [&](const vt::logic::SAttribute& attribute, int& value) {
+  auto scan = [&](const vt::xmltable::SAttribute& attribute, int& value) {
     int scanned = value;
     if (attribute.found && vt::logic::ScanInt32(*attribute.value, scanned) == vt::logic::EIdScan::Ok)
       value = scanned;

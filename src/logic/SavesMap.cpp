@@ -1,8 +1,8 @@
 #include "logic/SavesMap.h"
 
 #include "foundation/XmlFile.h"
+#include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
-#include "logic/XmlSections.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "logic/SoundEffect.h"
 
-#include "logic/XmlSections.h"
+#include "foundation/XmlSection.h"
 
 void CSoundEffect::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
@@ -9,8 +9,8 @@ void CSoundEffect::DeSerialize(CXmlDocument* doc) {
 }
 
 void CSoundEffect::ReadElement(CXmlDocument* doc) {
-  vt::logic::SAttribute attributes[] = {{"name", &m_strName}, {"id", &m_strId}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::SAttribute attributes[] = {{"name", &m_strName}, {"id", &m_strId}};
+  vt::xmltable::ReadAttributes(doc, attributes);
   m_bRead = true;
 }
 

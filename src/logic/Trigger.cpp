@@ -42,8 +42,8 @@ void CTrigger::DeSerialize(CXmlDocument* doc) {
 void CTrigger::ReadElement(CXmlDocument* doc) {
   std::string state;
   std::string idText;
-  vt::logic::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
-  vt::logic::ReadAttributes(doc, attributes);
+  vt::xmltable::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
+  vt::xmltable::ReadAttributes(doc, attributes);
   m_bState = TrimmedLower(state) == "true";
   if (attributes[2].found) {
     switch (vt::logic::ScanInt32(idText, m_nId)) {

@@ -1,72 +1,7 @@
 #include "logic/XmlSections.h"
 
-#include <cstring>
-#include <vector>
-
-#include "foundation/XmlFile.h"
 #include "foundation/XmlScan.h"
 #include "logic/TableLog.h"
-
-namespace {
-
-std::string SourceOf(CXmlDocument* doc) {
-  if (auto* file = dynamic_cast<CXmlFile*>(doc); file && !file->GetFileName().empty())
-    return "\"" + file->GetFileName() + "\"";
-  return "the document";
-}
-
-vt::xml::Node RootElementOf(CXmlDocument* doc) {
-  // Climb from where the cursor stands; with no current element, stand on the root for a
-  // moment and come back to where the cursor stood.
-  vt::xml::Node node = doc->GetPosition().element;
-  if (node.IsNull()) {
-    const CXmlDocument::SPosition start = doc->GetPosition();
-    doc->GoToFirstChild();
-    node = doc->GetPosition().element;
-    doc->SetPosition(start);
-    return node;
-  }
-  while (node.Parent().IsElement()) node = node.Parent();
-  return node;
-}
-
-} // namespace
-
-CXmlSection CXmlSection::Find(CXmlDocument* doc, const std::string& sectionName) {
-  CXmlSection section;
-  section.m_strName = sectionName;
-  if (!doc) return section;
-  section.m_strSource = SourceOf(doc);
-  section.m_element = RootElementOf(doc).ChildElement(sectionName);
-  return section;
-}
-
-CXmlSection CXmlSection::Root(CXmlDocument* doc) {
-  CXmlSection section;
-  if (!doc) return section;
-  section.m_strSource = SourceOf(doc);
-  section.m_element = RootElementOf(doc);
-  section.m_strName = section.m_element.Name();
-  return section;
-}
-
-int CXmlSection::Count(const std::string& recordName) const {
-  return m_element.CountChildElements(recordName);
-}
-
-void CXmlSection::StandBefore(CXmlDocument* doc, const vt::xml::Node& previous) const {
-  // NextElement from the section with the flag false enters its first child element; from a
-  // sibling with the flag true it moves to the next sibling element.
-  if (previous.IsNull()) doc->SetPosition({m_element, false});
-  else doc->SetPosition({previous, true});
-}
-
-void CXmlSection::ReportStray(const vt::xml::Node& child, const std::string& recordName) const {
-  vt::logic::LogDataProblem("CXmlSection::ForEachRecord",
-                            "Element <%s> in section <%s> of %s is not a <%s>; skipped",
-                            child.Name(), m_strName.c_str(), m_strSource.c_str(),
-                            recordName.c_str());
-}
 
 namespace vt::logic {
 
@@ -80,14 +15,14 @@ EIdScan ScanInt32(std::string_view text, int& value) {
 }
 
 bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record) {
-  SAttribute attribute{name, nullptr};
+  vt::xmltable::SAttribute attribute{name, nullptr};
   std::string text;
   attribute.value = &text;
   attribute.found = doc->GetStringAttribute(name, &text) == XML_SUCCESS;
   return ScanIntAttribute(attribute, value, record);
 }
 
-bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string& record) {
+bool ScanIntAttribute(const vt::xmltable::SAttribute& attribute, int& value, const std::string& record) {
   if (!attribute.found) return false;
   const std::string& text = *attribute.value;
   switch (ScanInt32(text, value)) {
@@ -103,69 +38,6 @@ bool ScanIntAttribute(const SAttribute& attribute, int& value, const std::string
     return false;
   }
   return false;
-}
-
-namespace {
-
-bool SameName(const char* a, const char* b) {
-  // Most candidates differ in their first byte; a match is confirmed by the library compare.
-  return a[0] == b[0] && std::strcmp(a, b) == 0;
-}
-
-} // namespace
-
-namespace {
-
-// Matches one attribute of the element to the wanted one of that name not found yet.
-// Files list a record's attributes in the order its reader asks for them: the one after the
-// last match is tried first, then the others.
-SAttribute* MatchWanted(SAttribute* wanted, size_t count, size_t& next, const char* name) {
-  for (size_t tried = 0; tried < count; ++tried) {
-    const size_t at = next + tried < count ? next + tried : next + tried - count;
-    SAttribute& candidate = wanted[at];
-    if (!candidate.found && SameName(candidate.name, name)) {
-      next = at + 1 < count ? at + 1 : 0;
-      return &candidate;
-    }
-  }
-  return nullptr;
-}
-
-void Store(SAttribute& match, const char* value) {
-  match.found = true;
-  // The library's vectorised length and search beat a byte loop on values of any length.
-  const size_t length = std::strlen(value);
-  match.value->assign(value, length);
-  if (std::memchr(value, '&', length) != nullptr) vt::xmlscan::ReplaceEntities(*match.value);
-}
-
-} // namespace
-
-void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count, EUnknownAttribute unknown) {
-  const vt::xml::Node element = doc->GetPosition().element;
-  if (element.IsNull() || count == 0) return;
-  // All of the element's attributes in one call; a record with more than this is read by a
-  // second, larger call.
-  constexpr size_t kOnStack = 24;
-  vt::xml::AttributeText onStack[kOnStack];
-  std::vector<vt::xml::AttributeText> onHeap;
-  vt::xml::AttributeText* attributes = onStack;
-  size_t total = element.GetAttributes(onStack, kOnStack);
-  if (total > kOnStack) {
-    onHeap.resize(total);
-    total = element.GetAttributes(onHeap.data(), total);
-    attributes = onHeap.data();
-  }
-  size_t next = 0;
-  for (size_t i = 0; i < total; ++i) {
-    SAttribute* match = MatchWanted(wanted, count, next, attributes[i].name);
-    if (match) {
-      Store(*match, attributes[i].value);
-    } else if (unknown == EUnknownAttribute::Report) {
-      LogDataProblem("ReadAttributes", "<%s>: attribute \"%s\" is not known; ignored (%s)",
-                     element.Name(), attributes[i].name, SourceOf(doc).c_str());
-    }
-  }
 }
 
 } // namespace vt::logic

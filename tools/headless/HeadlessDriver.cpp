@@ -261,8 +261,7 @@ bool CHeadlessDriver::Skip() {
     return true;
   }
   game->m_bSkipping = true;
-  const int steps = game->SkipClip(
-      [](float dt, void* world) { static_cast<CHeadlessWorld*>(world)->Update(dt); }, &m_world);
+  const int steps = game->SkipClip([this](float dt) { m_world.Update(dt); });
   m_world.Log("skipped " + std::to_string(steps) + " steps");
   return true;
 }

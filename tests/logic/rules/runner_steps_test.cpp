@@ -361,7 +361,7 @@ TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
   Add(clip, "late", ScriptElement::Sync, "z1.0");
   game->RunClip(&clip, -1);
   game->m_bSkipping = true;
-  const int steps = game->SkipClip(nullptr, nullptr, 2000);
+  const int steps = game->SkipClip({}, 2000);
   EXPECT_GE(steps, 33);
   EXPECT_LE(steps, 35);
   EXPECT_EQ(game->m_pRunningClip, nullptr);
@@ -376,8 +376,7 @@ TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
   game->m_bSkipping = true;
   vt::test::LogCapture capture;
   int sceneUpdates = 0;
-  const int steps = game->SkipClip(
-      [](float, void* user) { ++*static_cast<int*>(user); }, &sceneUpdates, 100);
+  const int steps = game->SkipClip([&](float) { ++sceneUpdates; }, 100);
   EXPECT_EQ(steps, 100);
   EXPECT_EQ(sceneUpdates, 100);
   EXPECT_TRUE(capture.Contains("did not end after 100 skip steps"));

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
+#include "foundation/XmlSection.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
@@ -16,7 +17,6 @@
 #include "logic/Inventory.h"
 #include "logic/LocationsPos.h"
 #include "logic/SoundEffect.h"
-#include "logic/XmlSections.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
