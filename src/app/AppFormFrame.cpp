@@ -33,5 +33,5 @@ void CAppForm::UpdateGameFrame() {
 void CAppForm::SkipClip() {
   CGame* game = CGame::GetInstance();
   game->StopActionSound();
-  game->SkipClip(nullptr, nullptr);
+  game->SkipClip({});
 }
