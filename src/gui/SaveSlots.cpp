@@ -1,0 +1,124 @@
+#include "gui/SaveSlots.h"
+
+#include <system_error>
+
+#include "foundation/AppTimer.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/PlayerData.h"
+#include "foundation/XmlFile.h"
+#include "foundation/Thumbnail.h"
+#include "gui/SaveNameEntry.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+bool InRange(int slot) { return slot >= 0 && slot < kSaveSlotCount; }
+
+std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
+
+} // namespace
+
+CSaveSlots::CSaveSlots(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+std::filesystem::path CSaveSlots::SavePath(int slot) const { return m_folder / (SlotNumber(slot) + ".sav"); }
+
+std::filesystem::path CSaveSlots::ThumbnailPath(int slot, bool grey) const {
+  return m_folder / ("save_" + SlotNumber(slot) + "_" + (grey ? "no.bmp" : "hg.bmp"));
+}
+
+bool CSaveSlots::SlotHasSave(int slot) const {
+  if (!InRange(slot)) return false;
+  std::error_code error;
+  return std::filesystem::is_regular_file(SavePath(slot), error);
+}
+
+const std::string& CSaveSlots::GetName(int slot) const {
+  static const std::string empty;
+  return InRange(slot) ? m_names[static_cast<size_t>(slot)] : empty;
+}
+
+void CSaveSlots::SetName(int slot, const std::string& name) {
+  if (InRange(slot)) m_names[static_cast<size_t>(slot)] = name;
+}
+
+bool CSaveSlots::LoadNames(const std::filesystem::path& file, int slotCount) {
+  for (std::string& name : m_names) name.clear();
+  if (slotCount > kSaveSlotCount) slotCount = kSaveSlotCount;
+  CXmlFile xml(file.string());
+  if (xml.Open(0, "Saves") != XML_SUCCESS) return false; // the cursor logged the file and why
+  int slot = 0;
+  for (xml.NextElement(); xml.HasCurrentElement(); xml.EndElement(), xml.NextElement()) {
+    if (slot >= slotCount) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::LoadNames",
+             "\"%s\" names more than %d slots; the rest are ignored", file.string().c_str(), slotCount);
+      break;
+    }
+    std::string name;
+    xml.GetStringAttribute("name", &name);
+    if (CountCharacters(name) > kMaxSaveNameCharacters) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::LoadNames",
+             "\"%s\": the name of slot %d is longer than %d characters and is cut: \"%s...\"",
+             file.string().c_str(), slot + 1, kMaxSaveNameCharacters, CutToCharacters(name, 20).c_str());
+      name = CutToCharacters(name, kMaxSaveNameCharacters);
+    }
+    m_names[static_cast<size_t>(slot++)] = std::move(name);
+  }
+  return true;
+}
+
+bool CSaveSlots::SaveNames(int slotCount) const {
+  if (slotCount > kSaveSlotCount) slotCount = kSaveSlotCount;
+  if (!CPlayerData::EnsureFolder(m_folder)) return false;
+  CXmlFile xml(NamesPath().string());
+  xml.Open(1, "Saves");
+  for (int slot = 0; slot < slotCount; ++slot) {
+    xml.AddChild("SaveName");
+    xml.SetStringAttribute("name", m_names[static_cast<size_t>(slot)]);
+    xml.GoToParent();
+  }
+  return xml.Close() == XML_SUCCESS; // the cursor logs a failed write
+}
+
+ESaveResult CSaveSlots::SaveGame(int slot) const {
+  CGame* game = CGame::GetInstance();
+  if (!InRange(slot) || !game->IsGameLoaded() || game->m_pRunningClip) return ESaveResult::Refused;
+  if (!CPlayerData::EnsureFolder(m_folder)) return ESaveResult::Failed;
+  if (!CGameState::GetInstance()->SaveGame(SavePath(slot).string())) return ESaveResult::Failed;
+  // The game is saved; a names file that cannot be written only loses the typed name.
+  SaveNames();
+  return ESaveResult::Saved;
+}
+
+bool CSaveSlots::LoadGame(int slot) const {
+  if (!InRange(slot)) return false;
+  CGame* game = CGame::GetInstance();
+  AppTimer(TimerStop);
+  if (game->m_pRunningClip) game->AbortClip();
+  game->m_bRunEntryClips = false;
+  const bool loaded = CGameState::GetInstance()->LoadGame(SavePath(slot).string());
+  game->m_bRunEntryClips = true;
+  AppTimer(TimerReset);
+  AppTimer(TimerStart);
+  return loaded;
+}
+
+void CSaveSlots::DeleteSave(int slot) {
+  if (!InRange(slot)) return;
+  std::error_code ignored;
+  std::filesystem::remove(SavePath(slot), ignored);
+  std::filesystem::remove(ThumbnailPath(slot, true), ignored);
+  std::filesystem::remove(ThumbnailPath(slot, false), ignored);
+  m_names[static_cast<size_t>(slot)] = " ";
+  SaveNames();
+}
+
+bool CSaveSlots::WriteThumbnails(int slot) const {
+  CGlobalPaths* paths = CGlobalPaths::GetInstance();
+  bool written = paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, true) &&
+                 paths->SaveScreenshot(ThumbnailPath(slot, true).string());
+  written = paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, false) &&
+            paths->SaveScreenshot(ThumbnailPath(slot, false).string()) && written;
+  return written;
+}

@@ -1,0 +1,203 @@
+// The save screen's files: saving, loading and deleting a slot through the game's saved game,
+// the names file and its bad input, thumbnails, and failures that keep the old save.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "SaveGameFixture.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/Thumbnail.h"
+#include "gui/SaveNameEntry.h"
+#include "gui/SaveSlots.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
+
+using vt::test::LogCapture;
+using vt::test::ReadFile;
+using vt::test::WriteFile;
+
+namespace {
+
+class SaveSlots : public vt::test::SaveGameFixture {
+protected:
+  void SetUp() override {
+    SaveGameFixture::SetUp();
+    slots.SetFolder(SaveFolder());
+  }
+  CSaveSlots slots{""};
+};
+
+TEST_F(SaveSlots, ASaveWritesTheGameAndTheNameAndLoadsBack) {
+  StartGame();
+  SetTrigger("key", true);
+  slots.SetName(2, "Przed bramą");
+  ASSERT_EQ(slots.SaveGame(2), ESaveResult::Saved);
+  EXPECT_TRUE(slots.SlotHasSave(2));
+  EXPECT_FALSE(slots.SlotHasSave(1));
+  EXPECT_TRUE(std::filesystem::is_regular_file(SaveFolder() / "3.sav"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(SaveFolder() / "saves_map.xml"));
+
+  CSaveSlots reread(SaveFolder());
+  ASSERT_TRUE(reread.LoadNames(reread.NamesPath()));
+  EXPECT_EQ(reread.GetName(2), "Przed bramą");
+  EXPECT_EQ(reread.GetName(0), "");
+
+  SetTrigger("key", false);
+  ASSERT_TRUE(slots.LoadGame(2));
+  EXPECT_TRUE(Trigger("key"));
+  EXPECT_TRUE(CGame::GetInstance()->m_bRunEntryClips);
+  // Nothing of the player's lands in the resource folder.
+  EXPECT_FALSE(std::filesystem::exists(scratch / "data/usermenu_scr"));
+}
+
+TEST_F(SaveSlots, WithoutAGameOrWhileAClipRunsASaveIsRefused) {
+  EXPECT_EQ(slots.SaveGame(0), ESaveResult::Refused);
+  StartGame();
+  CClip clip;
+  CGame::GetInstance()->m_pRunningClip = &clip;
+  EXPECT_EQ(slots.SaveGame(0), ESaveResult::Refused);
+  CGame::GetInstance()->m_pRunningClip = nullptr;
+  EXPECT_EQ(slots.SaveGame(-1), ESaveResult::Refused);
+  EXPECT_EQ(slots.SaveGame(kSaveSlotCount), ESaveResult::Refused);
+  EXPECT_FALSE(std::filesystem::exists(SaveFolder() / "1.sav"));
+  EXPECT_FALSE(std::filesystem::exists(slots.NamesPath()));
+}
+
+TEST_F(SaveSlots, AFailedOverwriteKeepsTheOldSaveLoadableAndTheOldName) {
+  StartGame();
+  SetTrigger("key", true);
+  slots.SetName(0, "first");
+  ASSERT_EQ(slots.SaveGame(0), ESaveResult::Saved);
+  const std::string oldSave = ReadFile(slots.SavePath(0));
+
+  // The saves map cannot be written any more: a folder stands where it goes.
+  std::filesystem::remove(SaveFolder() / "saves_map.xml");
+  std::filesystem::create_directory(SaveFolder() / "saves_map.xml");
+  SetTrigger("key", false);
+  slots.SetName(0, "second");
+  LogCapture log;
+  EXPECT_EQ(slots.SaveGame(0), ESaveResult::Failed);
+  EXPECT_EQ(ReadFile(slots.SavePath(0)), oldSave);
+  CSaveSlots reread(SaveFolder());
+  reread.LoadNames(reread.NamesPath());
+  EXPECT_EQ(reread.GetName(0), "first");
+  ASSERT_TRUE(slots.LoadGame(0));
+  EXPECT_TRUE(Trigger("key"));
+}
+
+TEST_F(SaveSlots, ASaveFolderThatCannotBeMadeFailsTheSave) {
+  StartGame();
+  std::filesystem::create_directories(scratch / "player");
+  WriteFile(scratch / "player/save", "a file where the folder goes");
+  LogCapture log;
+  EXPECT_EQ(slots.SaveGame(4), ESaveResult::Failed);
+  EXPECT_FALSE(slots.SlotHasSave(4));
+}
+
+TEST_F(SaveSlots, DeleteRemovesTheGameAndThumbnailsAndBlanksTheName) {
+  StartGame();
+  slots.SetName(4, "five");
+  ASSERT_EQ(slots.SaveGame(4), ESaveResult::Saved);
+  WriteFile(slots.ThumbnailPath(4, true), "x");
+  WriteFile(slots.ThumbnailPath(4, false), "x");
+  slots.DeleteSave(4);
+  EXPECT_FALSE(slots.SlotHasSave(4));
+  EXPECT_FALSE(std::filesystem::exists(slots.ThumbnailPath(4, true)));
+  EXPECT_FALSE(std::filesystem::exists(slots.ThumbnailPath(4, false)));
+  CSaveSlots reread(SaveFolder());
+  reread.LoadNames(reread.NamesPath());
+  EXPECT_EQ(reread.GetName(4), " ");
+  slots.DeleteSave(4); // again: nothing left to remove, no harm
+  EXPECT_FALSE(slots.LoadGame(4));
+}
+
+TEST_F(SaveSlots, ASaveWhoseGameFileIsMissingDoesNotLoad) {
+  StartGame();
+  ASSERT_EQ(slots.SaveGame(1), ESaveResult::Saved);
+  std::filesystem::remove(slots.SavePath(1));
+  LogCapture log;
+  EXPECT_FALSE(slots.SlotHasSave(1));
+  EXPECT_FALSE(slots.LoadGame(1));
+  EXPECT_TRUE(CGame::GetInstance()->m_bRunEntryClips);
+}
+
+TEST_F(SaveSlots, ThumbnailsAreTheFrameShrunkGreyAndInColour) {
+  // The left half red, the right half green.
+  CGlobalPaths::GetInstance()->SetFrameSource([](SImageRGBA& frame) {
+    frame.Resize(800, 600);
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x) {
+        uint8_t* p = frame.At(x, y);
+        p[0] = x < 400 ? 255 : 0, p[1] = x < 400 ? 0 : 255, p[2] = 0, p[3] = 255;
+      }
+    return true;
+  });
+  std::filesystem::create_directories(SaveFolder());
+  ASSERT_TRUE(slots.WriteThumbnails(6));
+  const auto decode = [](const std::filesystem::path& file) {
+    std::vector<char> bytes;
+    SImageRGBA image;
+    EXPECT_TRUE(vt::fs::ReadWholeFile(file, bytes));
+    EXPECT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
+    return image;
+  };
+  const SImageRGBA grey = decode(slots.ThumbnailPath(6, true));
+  const SImageRGBA colour = decode(slots.ThumbnailPath(6, false));
+  ASSERT_EQ(colour.width, kThumbnailWidth);
+  ASSERT_EQ(colour.height, kThumbnailHeight);
+  ASSERT_EQ(grey.width, kThumbnailWidth);
+  // Far from the seam: pure red and green in colour, their average (85) in grey.
+  EXPECT_EQ(colour.At(10, 40)[0], 255);
+  EXPECT_EQ(colour.At(10, 40)[1], 0);
+  EXPECT_EQ(colour.At(90, 40)[1], 255);
+  for (int channel = 0; channel < 3; ++channel) {
+    EXPECT_EQ(grey.At(10, 40)[channel], 85);
+    EXPECT_EQ(grey.At(90, 40)[channel], 85);
+  }
+  CGlobalPaths::Release();
+}
+
+struct NamesRow {
+  const char* what;
+  std::string text; // "" with missing = true: no file
+  bool missing;
+  bool readable;
+  std::string expectFirst;
+  std::string expectLast; // slot 8
+};
+
+TEST_F(SaveSlots, NamesFileBadInput) {
+  std::string longName(10000, 'x');
+  std::string nine = "<Saves>";
+  for (int i = 1; i <= 9; ++i) nine += "<SaveName name=\"n" + std::to_string(i) + "\"/>";
+  nine += "</Saves>";
+  const NamesRow rows[] = {
+      {"no file", "", true, false, "", ""},
+      {"malformed", "<Saves><SaveName name=\"a\"></Saves>", false, false, "", ""},
+      {"not XML", "\x01\x02garbage", false, false, "", ""},
+      {"fewer names", "<Saves><SaveName name=\"only\"/></Saves>", false, true, "only", ""},
+      {"more names", nine, false, true, "n1", "n8"},
+      {"a name of 10,000 characters", "<Saves><SaveName name=\"" + longName + "\"/></Saves>", false, true,
+       std::string(kMaxSaveNameCharacters, 'x'), ""},
+      {"no name attribute", "<Saves><SaveName/><SaveName name=\"two\"/></Saves>", false, true, "", ""},
+      {"other root", "<Whatever><X name=\"a\"/></Whatever>", false, true, "a", ""},
+      {"empty root", "<Saves/>", false, true, "", ""},
+  };
+  for (const NamesRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::filesystem::path file = scratch / "names.xml";
+    std::filesystem::remove(file);
+    if (!row.missing) WriteFile(file, row.text);
+    CSaveSlots names(SaveFolder());
+    names.SetName(0, "stale");
+    LogCapture log;
+    EXPECT_EQ(names.LoadNames(file), row.readable);
+    EXPECT_EQ(names.GetName(0), row.expectFirst);
+    EXPECT_EQ(names.GetName(7), row.expectLast);
+    if (!row.readable || row.text.find("10000") != std::string::npos) EXPECT_FALSE(log.Records().empty());
+  }
+}
+
+} // namespace
