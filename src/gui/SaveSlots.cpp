@@ -45,14 +45,20 @@ void CSaveSlots::SetName(int slot, const std::string& name) {
 
 bool CSaveSlots::LoadNames(const std::filesystem::path& file, int slotCount) {
   for (std::string& name : m_names) name.clear();
-  if (slotCount > kSaveSlotCount) slotCount = kSaveSlotCount;
   CXmlFile xml(file.string());
   if (xml.Open(0, "Saves") != XML_SUCCESS) return false; // the cursor logged the file and why
+  ReadNames(xml, file.string(), slotCount);
+  return true;
+}
+
+void CSaveSlots::ReadNames(CXmlDocument& xml, const std::string& source, int slotCount) {
+  for (std::string& name : m_names) name.clear();
+  if (slotCount > kSaveSlotCount) slotCount = kSaveSlotCount;
   int slot = 0;
   for (xml.NextElement(); xml.HasCurrentElement(); xml.EndElement(), xml.NextElement()) {
     if (slot >= slotCount) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::LoadNames",
-             "\"%s\" names more than %d slots; the rest are ignored", file.string().c_str(), slotCount);
+             "\"%s\" names more than %d slots; the rest are ignored", source.c_str(), slotCount);
       break;
     }
     std::string name;
@@ -60,12 +66,11 @@ bool CSaveSlots::LoadNames(const std::filesystem::path& file, int slotCount) {
     if (CountCharacters(name) > kMaxSaveNameCharacters) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::LoadNames",
              "\"%s\": the name of slot %d is longer than %d characters and is cut: \"%s...\"",
-             file.string().c_str(), slot + 1, kMaxSaveNameCharacters, CutToCharacters(name, 20).c_str());
+             source.c_str(), slot + 1, kMaxSaveNameCharacters, CutToCharacters(name, 20).c_str());
       name = CutToCharacters(name, kMaxSaveNameCharacters);
     }
     m_names[static_cast<size_t>(slot++)] = std::move(name);
   }
-  return true;
 }
 
 bool CSaveSlots::SaveNames(int slotCount) const {

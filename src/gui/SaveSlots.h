@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+class CXmlDocument;
+
 inline constexpr int kSaveSlotCount = 8;
 
 enum class ESaveResult {
@@ -46,6 +48,8 @@ public:
   // beyond slotCount are ignored and names longer than kMaxSaveNameCharacters are cut, each
   // logged with the file and the slot.
   bool LoadNames(const std::filesystem::path& file, int slotCount = kSaveSlotCount);
+  // The same from a parsed names document (the cursor on its root); source names it in logs.
+  void ReadNames(CXmlDocument& xml, const std::string& source, int slotCount = kSaveSlotCount);
   // Writes slotCount names to NamesPath(), atomically. False (logged) when it cannot.
   bool SaveNames(int slotCount = kSaveSlotCount) const;
 
