@@ -1,5 +1,5 @@
-// A save killed in the middle of writing (the process gets SIGKILL while it saves over and
-// over) leaves the slot's previous save whole and loadable, and the saves map readable.
+// A save killed in the middle of writing (the process gets SIGKILL at each step of each
+// file's write) leaves the slot's previous save whole and loadable, and its files readable.
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
 
 #include "SaveGameFixture.h"
 #include "foundation/XmlFile.h"
 #include "gui/SaveSlots.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -24,24 +24,27 @@ TEST_F(SaveKilled, TheSlotStillLoadsAfterAKillMidWrite) {
   slots.SetName(0, "before");
   ASSERT_EQ(slots.SaveGame(0), ESaveResult::Saved);
 
-  for (int delayMs : {10, 45, 80, 130, 175}) {
-    SCOPED_TRACE(delayMs);
+  // The child is killed at each step of writing the game file, then of the saves map, then
+  // of the names file.
+  for (const char* file : {".sav", ".xml"}) {
+  for (int step = 0; step < vt::fs::kWriteStepCount; ++step) {
+    SCOPED_TRACE(std::string(file) + " step " + std::to_string(step));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      // Saves for ever, each save different, until killed.
-      for (int i = 0;; ++i) {
-        SetTrigger("key", i % 2 == 0);
-        slots.SetName(0, "save " + std::to_string(i));
-        slots.SaveGame(0);
-      }
+      const std::string extension = file;
+      vt::fs::SetWriteStepHook([extension, step](vt::fs::EWriteStep at, const std::filesystem::path& target) {
+        if (int(at) == step && target.extension() == extension) raise(SIGKILL);
+        return vt::fs::EWriteStepAction::Continue;
+      });
+      SetTrigger("key", true);
+      slots.SetName(0, "after");
+      slots.SaveGame(0);
+      _exit(0); // not reached for a step every write takes
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-
     // Whatever the child managed, every file is whole.
     CXmlFile save(slots.SavePath(0).string());
     EXPECT_EQ(save.Open(0, "Game"), XML_SUCCESS);
@@ -52,6 +55,7 @@ TEST_F(SaveKilled, TheSlotStillLoadsAfterAKillMidWrite) {
     EXPECT_TRUE(slots.LoadGame(0));
     // No temporary file is mistaken for a slot.
     for (int slot = 1; slot < kSaveSlotCount; ++slot) EXPECT_FALSE(slots.SlotHasSave(slot));
+  }
   }
 }
 

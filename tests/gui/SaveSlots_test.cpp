@@ -72,13 +72,17 @@ TEST_F(SaveSlots, AFailedOverwriteKeepsTheOldSaveLoadableAndTheOldName) {
   ASSERT_EQ(slots.SaveGame(0), ESaveResult::Saved);
   const std::string oldSave = ReadFile(slots.SavePath(0));
 
-  // The saves map cannot be written any more: a folder stands where it goes.
-  std::filesystem::remove(SaveFolder() / "saves_map.xml");
-  std::filesystem::create_directory(SaveFolder() / "saves_map.xml");
+  // The disk is full: writing the game file fails.
+  vt::fs::SetWriteStepHook([](vt::fs::EWriteStep step, const std::filesystem::path& target) {
+    return step == vt::fs::EWriteStep::WriteTemporary && target.extension() == ".sav"
+               ? vt::fs::EWriteStepAction::Fail
+               : vt::fs::EWriteStepAction::Continue;
+  });
   SetTrigger("key", false);
   slots.SetName(0, "second");
   LogCapture log;
   EXPECT_EQ(slots.SaveGame(0), ESaveResult::Failed);
+  vt::fs::SetWriteStepHook({});
   EXPECT_EQ(ReadFile(slots.SavePath(0)), oldSave);
   CSaveSlots reread(SaveFolder());
   reread.LoadNames(reread.NamesPath());
