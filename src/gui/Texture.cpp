@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
@@ -99,6 +100,18 @@ void CTexture::Serialize(CXmlDocument* doc) {
 void CTexture::DeSerialize(CXmlDocument* doc) {
   m_fileName.clear();
   if (doc != nullptr) doc->GetStringAttribute("texture", &m_fileName);
+}
+
+std::filesystem::path DataFolder(const std::string& folder) {
+  std::string root = CGlobalPaths::GetInstance()->GetDataRoot();
+  if (root.empty()) root = CResourcePacks::GetInstance()->GetPath();
+  return std::filesystem::path(vt::fs::NormalizePath(root)) / vt::fs::NormalizePath(folder);
+}
+
+CPackReader* GraphicsPackIn(const std::string& folder) {
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  if (reader != nullptr) reader->SetCurrentDir(DataFolder(folder).string().c_str());
+  return reader;
 }
 
 void ReadTextureElement(CXmlDocument* doc, CTexture& texture) {

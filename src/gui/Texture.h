@@ -103,6 +103,12 @@ private:
   int m_height = 0;
 };
 
+// The folder of the data root (the resource folder) named `folder` ('\' read as '/').
+std::filesystem::path DataFolder(const std::string& folder);
+// The graphics pack reader with its current folder set to DataFolder(folder): the screens
+// read their files and pictures relative to it, from the pack first (game mode).
+CPackReader* GraphicsPackIn(const std::string& folder);
+
 // Reads the "texture" attribute of the next element (the owner's child such as "StdState" or
 // "Background"): NextElement, the attribute, EndElement.
 void ReadTextureElement(CXmlDocument* doc, CTexture& texture);

@@ -14,12 +14,6 @@ using namespace vt::test;
 
 namespace {
 
-std::string ButtonXml(const char* id, int x, int y, const char* picture) {
-  return std::string("<Button ID=\"") + id + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\"><StdState texture=\"" + picture + "\"/><HighlightState texture=\"" + picture +
-         "\"/><PressedState texture=\"" + picture + "\"/></Button>";
-}
-
 template <typename T> void ReadXml(T& object, const std::string& xml) {
   CXmlFile file;
   ASSERT_EQ(file.LoadFromBuffer(xml.c_str(), ""), 1);

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "packer/Packer.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/image/Image.h"
@@ -137,10 +140,14 @@ class CScreenRig {
 public:
   CScreenRig() : m_sprite(&m_device) {}
 
-  bool Start() {
+  // The device only: for code that begins its own scenes.
+  bool Create() {
     SRenderDeviceParams params;
     params.renderer = ERendererKind::Software;
-    if (!m_device.Create(params)) return false;
+    return m_device.Create(params);
+  }
+  bool Start() {
+    if (!Create()) return false;
     if (!m_device.BeginScene()) return false;
     m_device.Clear(0xFF000000);
     return m_sprite.Begin();
@@ -160,5 +167,43 @@ private:
   CRenderDevice m_device;
   CSprite m_sprite;
 };
+
+// A resource folder of the game in a scratch folder: files go into its graphics pack
+// ("graphics.pac") or loose on disk, and Open points the packs and the global paths at it.
+// The packs and paths singletons are released when it dies.
+class CGameFolder {
+public:
+  ~CGameFolder() {
+    CResourcePacks::Release();
+    CGlobalPaths::Release();
+  }
+  // A file in the graphics pack, by its path under the resource folder ('/' separators).
+  void AddToPack(const std::string& name, const std::string& bytes) { m_entries.push_back({name, bytes}); }
+  void AddPictureToPack(const std::string& name, const SImageRGBA& picture) {
+    AddToPack(name, EncodePng(picture));
+  }
+  void AddOnDisk(const std::string& name, const std::string& bytes) { WriteFile(m_dir / name, bytes); }
+  // Builds the pack and opens it; the device becomes the global paths' device.
+  void Open(CRenderDevice* device, CSprite* sprite = nullptr) {
+    if (!m_entries.empty())
+      EXPECT_TRUE(vt::packer::BuildPackFromEntries(m_entries, m_dir / "graphics.pac"));
+    CResourcePacks::GetInstance()->SetPath(m_dir.Path().string());
+    CResourcePacks::GetInstance()->OpenPacks();
+    CGlobalPaths::GetInstance()->Init(device, m_dir.Path().string().c_str());
+    CGlobalPaths::GetInstance()->SetSprite(sprite);
+  }
+  const std::filesystem::path& Root() const { return m_dir.Path(); }
+
+private:
+  ScratchDir m_dir;
+  std::vector<vt::packer::SPackEntry> m_entries;
+};
+
+// The XML of a button whose three state pictures are one file.
+inline std::string ButtonXml(const std::string& id, int x, int y, const std::string& picture) {
+  return "<Button ID=\"" + id + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+         "\"><StdState texture=\"" + picture + "\"/><HighlightState texture=\"" + picture +
+         "\"/><PressedState texture=\"" + picture + "\"/></Button>";
+}
 
 } // namespace vt::test

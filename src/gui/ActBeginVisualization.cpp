@@ -1,0 +1,146 @@
+#include "gui/ActBeginVisualization.h"
+
+#include <memory>
+
+#include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
+#include "logic/Game.h"
+#include "logic/Random.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+std::unique_ptr<CActBeginVisualization> g_pActBeginVisualization;
+
+constexpr const char* kFolder = "act_intro";
+constexpr const char* kFile = "act_intro.xml";
+// More names than any intro needs: a larger count is a typing error, and reading two
+// thousand million attributes would stall the start.
+constexpr int kMaxNames = 256;
+
+} // namespace
+
+CActBeginVisualization* CActBeginVisualization::GetInstance() {
+  if (!g_pActBeginVisualization) g_pActBeginVisualization.reset(new CActBeginVisualization());
+  return g_pActBeginVisualization.get();
+}
+
+void CActBeginVisualization::Release() { g_pActBeginVisualization.reset(); }
+
+int CActBeginVisualization::ActIndex(const std::string& actName) {
+  static const char* const kActs[] = {"Prolog", "Akt 1", "Akt 2", "Akt 3", "Koniec"};
+  for (int i = 0; i < 5; ++i)
+    if (vt::fs::EqualsNoCase(actName, kActs[i])) return i;
+  return -1;
+}
+
+ISoundServices* CActBeginVisualization::Sound() const {
+  return m_pSound != nullptr ? m_pSound : CGame::GetInstance()->GetServices().sound;
+}
+
+void CActBeginVisualization::Load() {
+  CPackReader* reader = GraphicsPackIn(kFolder);
+  if (reader == nullptr) return;
+  char* text = nullptr;
+  int size = 0;
+  reader->ReadTextFile(kFile, &text, &size);
+  if (text == nullptr) return;
+  CXmlFile file;
+  if (file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS) DeSerialize(&file);
+  CPackReader::FreeBuffer(text);
+}
+
+void CActBeginVisualization::Begin(CRenderDevice* device, const std::string& actName) {
+  CPackReader* reader = GraphicsPackIn(kFolder);
+  if (reader == nullptr) return;
+  m_nActIndex = ActIndex(actName);
+  m_Title.Release(); // a title left from an earlier act must not show over this one
+  if (!m_FrameNames.empty() &&
+      m_Background.LoadFromPack(device, reader, m_FrameNames[0].c_str()) >= 0) {
+    m_nVisible = 1;
+    m_nCurrentFrame = 0;
+    ISoundServices* sound = Sound();
+    const std::string thunder = "piorun" + std::to_string(1 + CRandom::Next() % 2);
+    m_Thunder = sound != nullptr ? sound->PlayFx(thunder) : SoundHandle();
+  }
+  if (m_TitleNames.empty() || m_nActIndex < 0) return;
+  if (m_nActIndex >= int(m_TitleNames.size())) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CActBeginVisualization::Begin",
+           "%s lists %d titles, none for act \"%s\" (index %d): no title", kFile,
+           int(m_TitleNames.size()), actName.c_str(), m_nActIndex);
+    return;
+  }
+  m_Title.LoadFromPack(device, reader, m_TitleNames[size_t(m_nActIndex)].c_str());
+}
+
+void CActBeginVisualization::NextFrame(CRenderDevice* device) {
+  if (m_nCurrentFrame >= int(m_FrameNames.size()) - 1) return;
+  CPackReader* reader = GraphicsPackIn(kFolder);
+  if (reader == nullptr) return;
+  ++m_nCurrentFrame;
+  m_Background.Release();
+  if (m_Background.LoadFromPack(device, reader, m_FrameNames[size_t(m_nCurrentFrame)].c_str()) >= 0)
+    m_nVisible = 1;
+}
+
+void CActBeginVisualization::End() {
+  m_Background.Release();
+  m_Title.Release();
+  m_nVisible = 0;
+  if (m_Thunder && m_Thunder->IsPlaying()) m_Thunder->Stop();
+  m_Thunder.reset();
+}
+
+HRESULT CActBeginVisualization::Draw(CRenderDevice* device, CSprite* sprite) {
+  if (device == nullptr || sprite == nullptr || !m_Background.IsLoaded() || m_nVisible == 0)
+    return E_FAIL;
+  const HRESULT background = m_Background.Draw(sprite, 0.0f, 0.0f);
+  if (m_nCurrentFrame < m_nTitleStart || !m_Title.IsLoaded()) return background;
+  return m_Title.DrawCentred(sprite);
+}
+
+int CActBeginVisualization::DeleteDeviceObjects() {
+  m_Background.Release();
+  m_Title.Release();
+  return 0;
+}
+
+void CActBeginVisualization::ReadNames(CXmlDocument* doc, const char* countName,
+                                       const char* prefix, std::vector<std::string>& names) {
+  names.clear();
+  int count = 0;
+  doc->GetIntAttribute(countName, &count);
+  if (count < 0 || count > kMaxNames) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::DeSerialize",
+           "%s: %s=\"%d\" is out of 0..%d; read as 0", kFile, countName, count, kMaxNames);
+    count = 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::string name;
+    doc->GetStringAttribute(prefix + std::to_string(i), &name);
+    names.push_back(name);
+  }
+}
+
+void CActBeginVisualization::DeSerialize(CXmlDocument* doc) {
+  if (doc == nullptr) return;
+  doc->NextElement();
+  ReadNames(doc, "BackroundFramesCount", "BackgroundFrame", m_FrameNames);
+  ReadNames(doc, "TitlesCount", "Title", m_TitleNames);
+  doc->GetIntAttribute("TitleStart", &m_nTitleStart);
+  doc->EndElement();
+}
+
+void CActBeginVisualization::Serialize(CXmlDocument* doc) {
+  if (doc == nullptr) return;
+  doc->AddChild(GetNodeName());
+  doc->SetIntAttribute("BackroundFramesCount", int(m_FrameNames.size()));
+  for (size_t i = 0; i < m_FrameNames.size(); ++i)
+    doc->SetStringAttribute("BackgroundFrame" + std::to_string(i), m_FrameNames[i]);
+  doc->SetIntAttribute("TitlesCount", int(m_TitleNames.size()));
+  for (size_t i = 0; i < m_TitleNames.size(); ++i)
+    doc->SetStringAttribute("Title" + std::to_string(i), m_TitleNames[i]);
+  doc->SetIntAttribute("TitleStart", m_nTitleStart);
+  doc->GoToParent();
+}

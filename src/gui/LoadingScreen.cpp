@@ -1,0 +1,42 @@
+#include "gui/LoadingScreen.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<CLoadingScreen> g_pLoadingScreen;
+
+} // namespace
+
+CLoadingScreen* CLoadingScreen::GetInstance() {
+  if (!g_pLoadingScreen) g_pLoadingScreen.reset(new CLoadingScreen());
+  return g_pLoadingScreen.get();
+}
+
+void CLoadingScreen::Release() { g_pLoadingScreen.reset(); }
+
+bool CLoadingScreen::Show(CRenderDevice* device) {
+  m_nVisible = LoadPicture(device) >= 0 ? 1 : 0;
+  return m_nVisible != 0;
+}
+
+HRESULT CLoadingScreen::LoadPicture(CRenderDevice* device) {
+  CPackReader* reader = GraphicsPackIn("loader");
+  if (reader == nullptr) return E_FAIL;
+  return m_Picture.LoadFromPack(device, reader, "loader.png");
+}
+
+void CLoadingScreen::Hide() {
+  m_Picture.Release();
+  m_nVisible = 0;
+}
+
+int CLoadingScreen::DeleteDeviceObjects() {
+  m_Picture.Release();
+  return 0;
+}
+
+HRESULT CLoadingScreen::Draw(CRenderDevice* device, CSprite* sprite) {
+  if (device == nullptr || sprite == nullptr || !m_Picture.IsLoaded()) return E_FAIL;
+  return m_Picture.DrawCentred(sprite);
+}
