@@ -108,3 +108,34 @@ protected:
 };
 
 } // namespace vt::test
+
+#include "gui/Narrator.h"
+
+namespace vt::test {
+
+// The narrator read from the committed "popups.xml", on the real device, with a scripted
+// clock that the test moves.
+class NarratorFixture : public DeviceFixture {
+protected:
+  void SetUp() override {
+    DeviceFixture::SetUp();
+    m_narrator = std::make_unique<CNarrator>();
+    m_narrator->SetClock([this] { return m_now; });
+    ASSERT_EQ(m_narrator->Load(DataPath("gui/narrator/popups.xml").string()), 1);
+    ASSERT_EQ(m_narrator->InitDeviceObjects(&m_device), 0);
+  }
+
+  // One frame: update by dt seconds (the clock moves with it), clear, draw, read back.
+  SImageRGBA Step(float dt = 0.0f) {
+    m_now += uint32_t(dt * 1000.0f);
+    m_narrator->UpdatePopups(m_sprite.get(), dt);
+    m_device.Clear(0xFF000000);
+    m_narrator->DrawPopups(m_sprite.get());
+    return Frame();
+  }
+
+  uint32_t m_now = 100000;
+  std::unique_ptr<CNarrator> m_narrator;
+};
+
+} // namespace vt::test
