@@ -1,6 +1,7 @@
 #include "gui/BitmapFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
@@ -195,6 +196,51 @@ bool CBitmapFont::DrawBytesInRect(CSprite* sprite, std::string_view text, const 
     }
   }
   return (long long)lineCount * lineHeight <= height;
+}
+
+namespace {
+
+// Source over, with the texel first multiplied by the colour.
+void BlendTexel(uint8_t* to, const uint8_t* texel, const uint8_t tint[4]) {
+  const int a = texel[3] * tint[3] / 255;
+  if (a == 0) return;
+  const int keep = 255 - a;
+  const int outA = a + to[3] * keep / 255;
+  for (int i = 0; i < 3; ++i) {
+    const int source = texel[i] * tint[i] / 255;
+    // Colours are kept straight (not premultiplied): weigh what lies below by its own alpha.
+    const int below = to[i] * to[3] * keep / 255;
+    to[i] = uint8_t(outA > 0 ? (source * a + below) / outA : 0);
+  }
+  to[3] = uint8_t(outA);
+}
+
+} // namespace
+
+void CBitmapFont::ComposeBytes(SImageRGBA& into, std::string_view text, int x, int y, ArgbColor color,
+                               float scale) const {
+  const SImageRGBA* sheet = m_texture ? m_texture->CpuCopy() : nullptr;
+  if (!sheet || scale <= 0.0f) return;
+  const uint8_t tint[4] = {ArgbRed(color), ArgbGreen(color), ArgbBlue(color), ArgbAlpha(color)};
+  for (char ch : text) {
+    const uint8_t c = uint8_t(ch);
+    const SRectI source = GlyphSource(c);
+    const int width = int(std::lround(float(source.Width()) * scale));
+    const int height = int(std::lround(float(source.Height()) * scale));
+    for (int j = 0; j < height && source.Width() > 0 && source.Height() > 0; ++j) {
+      const int ty = y + j;
+      if (ty < 0 || ty >= into.height) continue;
+      const int sy = source.top + std::min(source.Height() - 1, int(float(j) / scale));
+      for (int i = 0; i < width; ++i) {
+        const int tx = x + i;
+        if (tx < 0 || tx >= into.width) continue;
+        const int sx = source.left + std::min(source.Width() - 1, int(float(i) / scale));
+        if (sx < 0 || sy < 0 || sx >= sheet->width || sy >= sheet->height) continue;
+        BlendTexel(into.At(tx, ty), sheet->At(sx, sy), tint);
+      }
+    }
+    x += Advance(c, scale);
+  }
 }
 
 // ---- UTF-8 -------------------------------------------------------------------------------

@@ -68,11 +68,13 @@ int CNarrator::DeleteDeviceObjects() {
   m_device = nullptr;
   // The popups live on with their ids and text; balloons are laid out again once the device
   // objects are back, so a speaker's id never comes to name another popup.
-  for (const auto& popup : m_popups)
+  for (const auto& popup : m_popups) {
+    popup->ForgetPictures();
     if (popup->kind != 4) {
       popup->ForgetLayout();
       popup->needsLayout = true;
     }
+  }
   for (PopupPictureList& pictures : m_pictures)
     for (SPopupPicture& picture : pictures) picture.texture.reset();
   m_popupFont.font.reset();

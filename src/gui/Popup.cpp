@@ -120,7 +120,16 @@ void CPopup::SizeTextArea(const std::string& text, int width, int height, int ma
   m_sizedTextRect = textRect;
 }
 
+void CPopup::ForgetPictures() {
+  m_pageText.reset();
+  m_steadyPicture.reset();
+  m_composedPage = -1;
+  m_composedFont = nullptr;
+  m_composedOver = nullptr;
+}
+
 void CPopup::ForgetLayout() {
+  ForgetPictures();
   m_picture.reset();
   m_pictureOffset = SPointF{};
   textRect = m_sizedTextRect;
@@ -174,42 +183,3 @@ void CPopup::Update(float elapsed) {
 }
 
 bool CPopup::IsExpired(uint32_t now) const { return uint32_t(now - startTime) > displayTime; }
-
-// ---- drawing -------------------------------------------------------------------------------
-
-void CPopup::DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area, int dx,
-                       int dy, ArgbColor color) const {
-  const int lineHeight = font->LineHeight(scale);
-  const size_t first = size_t(m_currentPage) * size_t(m_linesPerPage);
-  for (int k = 0; k < m_linesPerPage; ++k) {
-    const size_t index = first + size_t(k);
-    if (index >= m_lines.size() || (k + 1) * lineHeight > area.Height()) break;
-    const std::string& line = m_lines[index];
-    if (line.empty()) continue;
-    int x = area.left;
-    if (m_centred) x += (area.Width() - font->BytesWidth(line, scale)) / 2;
-    font->DrawBytes(sprite, line, 0, int(line.size()) - 1, x + dx, area.top + k * lineHeight + dy, color, scale);
-  }
-}
-
-void CPopup::Render(CSprite* sprite, const CBitmapFont* font, float scale, ArgbColor balloonColor) const {
-  if (!sprite || displayTime == 0 || m_currentPage >= m_pageCount) return;
-  if (kind != 4) {
-    if (m_picture) {
-      sprite->Flush();
-      sprite->SetTransform(SMatrix4::Translation(float(rect.left) - m_pictureOffset.x,
-                                                 float(rect.top) - m_pictureOffset.y));
-      sprite->Draw(m_picture.get(), nullptr, nullptr, nullptr, balloonColor);
-      sprite->Flush();
-      sprite->SetTransform(SMatrix4::Identity());
-    }
-    if (!font) return;
-    const SRectI area{textRect.left + rect.left, textRect.top + rect.top, textRect.right + rect.left,
-                      textRect.bottom + rect.top};
-    DrawLines(sprite, font, scale, area, 0, 0, m_textColor);
-    return;
-  }
-  if (!font) return;
-  DrawLines(sprite, font, scale, rect, -2, 2, m_backgroundColor);
-  DrawLines(sprite, font, scale, rect, 0, 0, m_textColor);
-}

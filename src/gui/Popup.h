@@ -111,10 +111,17 @@ public:
 
   // Draws the picture (balloons) and the current page's lines; a subtitle's lines are drawn
   // twice, first as a shadow moved by (-2, +2) in the background colour.
-  void Render(CSprite* sprite, const CBitmapFont* font, float scale, ArgbColor balloonColor) const;
+  //
+  // The page's text is composed once per page into a picture in its colours (a subtitle's with
+  // its shadow) and drawn as one sprite whose alpha follows the fade. A steady balloon is one
+  // sprite: its picture with the page's text composed in. Glyph by glyph drawing is left for
+  // a picture that cannot be made.
+  void Render(CSprite* sprite, const CBitmapFont* font, float scale, ArgbColor balloonColor);
 
-  // Drops the picture and restores the sized text area so the balloon can be laid out again.
+  // Drops the pictures and restores the sized text area so the balloon can be laid out again.
   void ForgetLayout();
+  // Drops the composed text pictures (their font is going away).
+  void ForgetPictures();
 
   // ---- fields the narrator reads and writes ---------------------------------------------
   int id = 0;
@@ -155,6 +162,10 @@ public:
 private:
   void DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area, int dx, int dy,
                  ArgbColor color) const;
+  // The text area on screen (a balloon's text rectangle moved by its body, a subtitle's area).
+  SRectI ScreenTextArea() const;
+  bool BuildPagePictures(CRenderDevice* device, const CBitmapFont* font, float scale);
+  void DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, float y, ArgbColor color) const;
   void FadeColours(int step, bool fadingIn);
 
   std::unique_ptr<CDeviceTexture> m_picture;
@@ -175,4 +186,14 @@ private:
   ArgbColor m_clientColor = 0xFFFFFFFF;
   bool m_centred = false;
   SRectI m_sizedTextRect; // the text area as sized, before layout offset it by the margins
+  // The current page composed: its text (with a subtitle's shadow) in base colours, placed
+  // at the text area's corner plus the origin, and for a balloon the picture with it.
+  std::unique_ptr<CDeviceTexture> m_pageText;
+  SPointF m_pageTextOrigin;
+  std::unique_ptr<CDeviceTexture> m_steadyPicture;
+  int m_composedPage = -1;
+  bool m_composedOk = false;
+  const CBitmapFont* m_composedFont = nullptr;
+  float m_composedScale = 0.0f;
+  const CDeviceTexture* m_composedOver = nullptr; // the balloon picture it was composed on
 };

@@ -11,6 +11,7 @@
 
 #include "GuiTestDevice.h"
 #include "gui/Narrator.h"
+#include "platform/gfx/Matrix.h"
 
 using namespace vt::test;
 
@@ -184,4 +185,50 @@ TEST_F(BalloonPixelsTest, RandomSpeechAlwaysEndsAndFitsTheScreen) {
       ASSERT_TRUE(font.BytesWidth(line, 1.0f) <= width || line.size() == 1 || line.back() == '_') << round;
     if (random() % 3 == 0) m_narrator->RemovePopup(id);
   }
+}
+
+// The page's text is composed into the balloon's picture once; what shows must be what
+// drawing the picture and then every glyph would show, steady and in the middle of a fade.
+TEST_F(BalloonPixelsTest, ComposedTextLooksAsDrawnGlyphByGlyph) {
+  const int id = m_narrator->Say(POPUP_SPEAK, 400, 300,
+                                 "A longer line of speech, long enough for a few pages of text to share the time", 1,
+                                 9000);
+  const SImageRGBA composed = Step(0.02f);
+  CPopup& popup = *m_narrator->FindPopup(id);
+  ASSERT_GT(popup.PageCount(), 1);
+  const CBitmapFont& font = m_narrator->GetPopupFont();
+  const auto drawByGlyph = [&](ArgbColor textColour) {
+    m_device.Clear(0xFF000000);
+    m_sprite->SetTransform(SMatrix4::Translation(float(popup.rect.left) - popup.PictureOffset().x,
+                                                 float(popup.rect.top) - popup.PictureOffset().y));
+    m_sprite->Draw(popup.Picture(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
+    m_sprite->SetTransform(SMatrix4::Identity());
+    const SRectI area{popup.rect.left + popup.textRect.left, popup.rect.top + popup.textRect.top,
+                      popup.rect.left + popup.textRect.right, popup.rect.top + popup.textRect.bottom};
+    const int lineHeight = font.LineHeight(1.0f);
+    for (int k = 0; k < popup.LinesPerPage(); ++k) {
+      const size_t index = size_t(popup.CurrentPage() * popup.LinesPerPage() + k);
+      if (index >= popup.Lines().size() || (k + 1) * lineHeight > area.Height()) break;
+      const std::string& line = popup.Lines()[index];
+      font.DrawBytes(m_sprite.get(), line, 0, int(line.size()) - 1, area.left, area.top + k * lineHeight, textColour, 1.0f);
+    }
+    return Frame();
+  };
+  const SImageRGBA byGlyph = drawByGlyph(popup.TextColor());
+  SaveFrame(composed, "balloon_composed_text");
+  EXPECT_EQ(composed.pixels, byGlyph.pixels);
+  // Into the fade-out of the first page: the text's alpha falls, the picture stays.
+  m_now += 100;
+  m_narrator->UpdatePopups(m_sprite.get(), float(popup.PageTime()) / 1000.0f - 0.5f + 0.2f);
+  ASSERT_EQ(popup.FadeState(), FADE_OUT);
+  m_narrator->UpdatePopups(m_sprite.get(), 0.2f);
+  ASSERT_LT(ArgbAlpha(popup.TextColor()), 200);
+  m_device.Clear(0xFF000000);
+  m_narrator->DrawPopups(m_sprite.get());
+  const SImageRGBA fading = Frame();
+  const SImageRGBA fadingByGlyph = drawByGlyph(popup.TextColor());
+  ASSERT_EQ(fading.pixels.size(), fadingByGlyph.pixels.size());
+  int worst = 0;
+  for (size_t i = 0; i < fading.pixels.size(); ++i) worst = std::max(worst, std::abs(int(fading.pixels[i]) - int(fadingByGlyph.pixels[i])));
+  EXPECT_LE(worst, 2);
 }
