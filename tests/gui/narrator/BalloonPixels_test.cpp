@@ -57,7 +57,8 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
         const int id = m_narrator->Say(kind, place.x, place.y, "Where is it now?", side, 5000);
         ASSERT_GT(id, 0);
         const SImageRGBA frame = Step(0.02f);
-        SaveFrame(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) + "_" +
+        if (place.x == 400 || place.x == 790)
+          SaveFrame(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) + "_" +
                              std::to_string(place.x) + "_" + std::to_string(place.y));
         const CPopup& popup = *m_narrator->FindPopup(id);
         // The body is whole on the screen.

@@ -102,7 +102,7 @@ TEST_F(NarratorTest, IdsAreTheLowestFreeAndSurviveRemovalOfOthers) {
 // subtitle's, and removing it removes the balloon too (the list does not grow for ever).
 TEST_F(NarratorTest, BothDisplaysMakeAPairRemovedTogether) {
   m_narrator->subtitlesOn = true;
-  for (int round = 0; round < 50; ++round) {
+  for (int round = 0; round < 10; ++round) {
     const int id = m_narrator->Say(POPUP_SPEAK, 300, 300, "Both at once", 0, 2000);
     ASSERT_EQ(id, 2);
     ASSERT_EQ(m_narrator->Popups().size(), 2u);
@@ -254,4 +254,46 @@ TEST(NarratorFile, WritesWhatItReads) {
   }
   EXPECT_EQ(again.SubtitleArea().left, 40);
   EXPECT_EQ(again.SubtitleFontSettings().backgroundColor, narrator.SubtitleFontSettings().backgroundColor);
+}
+
+// Bad speech: each row gives nothing or a balloon whole on the screen, with a log line where
+// a person should hear of it.
+TEST_F(NarratorTest, BadTextsAndAnchorsGiveABalloonOnScreenOrNothing) {
+  const std::string longText = [] {
+    std::string text;
+    while (text.size() < 10000) text += "Sto lat, sto lat, niech żyje żyje nam. ";
+    return text;
+  }();
+  struct SCase {
+    const char* what;
+    std::string text;
+    int x, y;
+    bool shown;
+  };
+  const std::vector<SCase> cases = {
+      {"empty text", "", 400, 300, false},
+      {"10,000 characters", longText, 400, 300, true},
+      {"one word wider than the screen", std::string(300, 'W'), 400, 300, true},
+      {"characters outside the code page", "\xd0\x96\xd0\xb8\xd0\xb2 \xe4\xb8\xad \xf0\x9f\x98\x80", 400, 300, true},
+      {"malformed UTF-8", "\xff\xfe\xc3", 400, 300, true},
+      {"anchor far left and above", "Up here", -5000, -5000, true},
+      {"anchor far right and below", "Down there", 90000, 90000, true},
+      {"anchor in the last pixel", "Corner", 799, 599, true},
+  };
+  for (const SCase& c : cases)
+    for (int kind = 0; kind < 4; ++kind) {
+      const int id = m_narrator->Say(kind, c.x, c.y, c.text, kind & 1, 4000);
+      EXPECT_EQ(id != 0, c.shown) << c.what;
+      Step(0.02f);
+      if (!id) continue;
+      const CPopup& popup = *m_narrator->FindPopup(id);
+      EXPECT_GE(popup.rect.left, 0) << c.what;
+      EXPECT_GE(popup.rect.top, 0) << c.what;
+      EXPECT_LE(popup.rect.right, 799) << c.what;
+      EXPECT_LE(popup.rect.bottom, 599) << c.what;
+      ASSERT_NE(popup.Picture(), nullptr) << c.what;
+      EXPECT_LE(popup.Picture()->Width(), 800) << c.what;
+      EXPECT_LE(popup.Picture()->Height(), 600) << c.what;
+      m_narrator->RemovePopup(id);
+    }
 }

@@ -8,7 +8,9 @@
 
 #include "GuiTestDevice.h"
 #include "gui/BalloonTail.h"
+#include "gui/BitmapFont.h"
 #include "gui/Popup.h"
+#include "scene/NarratorServices.h"
 
 using namespace vt::test;
 
@@ -182,4 +184,32 @@ TEST(BalloonTail, StripZigzagsAndEndsAtTheTip) {
   ASSERT_EQ(ThoughtBubblePoints(3, points), 2);
   EXPECT_EQ(points[0], 0);
   EXPECT_EQ(points[1], 1);
+}
+
+// A scream tail of a single point has no second pair of points to end its spike at: it ends
+// at the tip instead of reading past the tail's vertices.
+TEST(BalloonTail, AScreamTailOfOnePointStaysWithinItsPoints) {
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  CRenderDevice device;
+  ASSERT_TRUE(device.Create(params));
+  CSprite sprite(&device);
+  PopupPictureList pictures(9);
+  for (int i = 0; i < 9; ++i) {
+    pictures[size_t(i)].texture = device.CreateTexture(Solid(12, 12, 0xFF000000u | uint32_t(i * 25)));
+    pictures[size_t(i)].width = pictures[size_t(i)].height = 12;
+  }
+  CBitmapFont font(&device, std::unique_ptr<CDeviceTexture>());
+  CPopup popup;
+  popup.Init({400, 300}, "x", 0xFF000000, 0xFF000000, 0, 1000, 0.0f, false);
+  popup.kind = POPUP_SCREAM;
+  popup.SizeTextArea("x", 60, 30, 4, 4, pictures, &font, 1.0f);
+  ASSERT_TRUE(popup.Layout(&device, pictures, 4, 4, 0xFFFFFFFF));
+  // The anchor 1.5 px above the body's bottom edge, inside its width: a tail of length 1.5.
+  popup.anchor = {float(popup.rect.left + 20), float(popup.rect.bottom) - 0.5f};
+  STailShape shape;
+  ASSERT_EQ(int(popup.PlaceTail(shape, {0, 0})), 1);
+  popup.needsLayout = true;
+  EXPECT_TRUE(popup.RenderTail(&device, &sprite, pictures, 0xFF000000));
+  EXPECT_NE(popup.Picture(), nullptr);
 }
