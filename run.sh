@@ -5,6 +5,14 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
+# The game reads its pictures from "graphics.pac" and its sounds from "sounds.pac", as a
+# shipped game does: pack the sample game's folders (hard-linked into a staging folder).
+stage="$PWD/build/release/demo-packs"
+rm -rf "$stage" && mkdir -p "$stage/graphics" "$stage/sounds"
+cp -al data/demo/. "$stage/graphics/" && rm -f "$stage/graphics/"*.pac
+mv "$stage/graphics/Sounds" "$stage/sounds/Sounds"
+build/release/tools/vtpack "$stage/graphics" data/demo/graphics.pac
+build/release/tools/vtpack "$stage/sounds" data/demo/sounds.pac
 game="$PWD/build/release/src/vantrelle"
 if [ ! -x "$game" ]; then
   echo "Built the libraries, tools and benchmarks in build/release."

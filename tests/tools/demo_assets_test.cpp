@@ -301,7 +301,8 @@ TEST(DemoAssets, ScreenFilesNamePicturesThatDecode) {
         std::string name = a.Name(), value = a.Value();
         bool frame = name.rfind("BackgroundFrame", 0) == 0 || (name.rfind("Title", 0) == 0 && name != "TitleStart" &&
                                                                  name != "TitlesCount");
-        if (value.empty() || value.rfind("save_", 0) == 0) continue; // slot thumbnails come from saving
+        // slot thumbnails come from saving; the flash names a series, checked below
+        if (value.empty() || value.rfind("save_", 0) == 0 || std::string(n.Name()) == "ToothFlash") continue;
         if (pictureAttributes.count(name) || frame) problems.Add(PictureProblem(folder + "/" + value));
         if (folder == "cursors" && std::string(n.Name()) == "GameCursor")
           problems.Add(AnimationProblem("cursors/" + value, value));
