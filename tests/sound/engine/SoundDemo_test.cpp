@@ -31,7 +31,9 @@ TEST(SoundDemo, PlaysTheSampleMusicThroughTheDummyDevice) {
                               "--resume-at 0.9 \"" + music + "\" > \"" + output.string() + "\" 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   const std::string text = vt::test::ReadFile(output);
-  EXPECT_NE(text.find("stream, looped, 6915 ms, 44100 Hz, 2 channel(s)"), std::string::npos) << text;
+  // The sample music is regenerated now and then: its length is not part of the check.
+  EXPECT_NE(text.find("(stream, looped, "), std::string::npos) << text;
+  EXPECT_NE(text.find(" ms, 44100 Hz, 2 channel(s))"), std::string::npos) << text;
   EXPECT_NE(text.find("paused"), std::string::npos) << text;
   EXPECT_NE(text.find("resumed"), std::string::npos) << text;
   EXPECT_NE(text.find("stale halves 0"), std::string::npos) << text;
