@@ -423,3 +423,14 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
   }
   return m_status = XML_SUCCESS;
 }
+
+int CXmlDocument::GetLine(const vt::xml::Node& element) const {
+  return m_document ? m_document->LineOf(element) : 0;
+}
+
+int CXmlDocument::GetLine() const { return GetLine(m_current); }
+
+std::string CXmlDocument::GetWhere() const {
+  const int line = GetLine();
+  return line > 0 ? Describe() + " line " + std::to_string(line) : Describe();
+}

@@ -174,6 +174,14 @@ public:
   int GetStatus() const { return m_status; }
   int GetMode() const { return m_mode; }
   bool GetSiblingFlag() const { return m_siblingFlag; }
+  // Where the current element stands, for warnings about data: "\"file\" line N" (the
+  // line only when the text it was parsed from is known), or Describe() alone.
+  std::string GetWhere() const;
+  // What the cursor reads, for log lines: "\"file\"" or a description of text in memory.
+  std::string GetSource() const { return Describe(); }
+  // The line of the current element (or of another element of this document); 0 unknown.
+  int GetLine() const;
+  int GetLine(const vt::xml::Node& element) const;
   // The whole document as XML text (for tests and debugging); "" without a document.
   std::string ToXmlText() const;
 

@@ -96,6 +96,14 @@ SAttribute* MatchWanted(SAttribute* wanted, size_t count, size_t& next, const ch
   return nullptr;
 }
 
+// A byte below 32 the file wrote as a character reference (the parser turns raw tabs and line
+// ends in attributes into blanks): never meant in a name, an id or a text of the game.
+bool HasControlCharacter(const char* value) {
+  for (const char* at = value; *at != '\0'; ++at)
+    if (static_cast<unsigned char>(*at) < 0x20) return true;
+  return false;
+}
+
 void Store(SAttribute& match, const char* value) {
   match.found = true;
   // The library's vectorised length and search beat a byte loop on values of any length.
@@ -126,10 +134,13 @@ void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count, EUnknow
     SAttribute* match = MatchWanted(wanted, count, next, attributes[i].name);
     if (match) {
       Store(*match, attributes[i].value);
+      if (HasControlCharacter(attributes[i].value))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
+               "%s: <%s> attribute \"%s\" holds a control character (\"%s\"); kept as written",
+               doc->GetWhere().c_str(), element.Name(), attributes[i].name, attributes[i].value);
     } else if (unknown == EUnknownAttribute::Report) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
-             "<%s>: attribute \"%s\" is not known; ignored (%s)", element.Name(),
-             attributes[i].name, SourceOf(doc).c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes", "%s: <%s> attribute \"%s\" is not known; ignored",
+             doc->GetWhere().c_str(), element.Name(), attributes[i].name);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "logic/Clip.h"
 
 #include "foundation/TextNoCase.h"
+#include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipAttributes.h"
@@ -53,15 +54,17 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, SHeldTexts& held,
   const char* keyword = FindActionKeywords(t.name, keywords);
   if (!keyword) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-           "Clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
-           clipId.c_str(), t.actionId.c_str(), t.name.c_str());
+           "%s: clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
+           doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str());
     return nullptr;
   }
   if (keywords > 1)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-           "Clip \"%s\": action \"%s\" names several keywords in \"%s\"; read as \"%s\"",
-           clipId.c_str(), t.actionId.c_str(), t.name.c_str(), keyword);
-  return CreateClipAction(t, keyword);
+           "%s: clip \"%s\": action \"%s\" names several keywords in \"%s\"; read as \"%s\"",
+           doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str(), keyword);
+  auto action = CreateClipAction(t, keyword);
+  CheckActionTexts(t, keyword, doc->GetWhere(), clipId);
+  return action;
 }
 
 } // namespace
@@ -117,6 +120,7 @@ void CClip::DeSerialize(CXmlDocument* doc) {
 }
 
 void CClip::ReadAttributes(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   std::string s, g, bigG;
   SWantedAttribute wanted[] = {{"id", &m_strId}, {"name", &m_strName},
                                {"constraintID", &m_strConstraintId},
@@ -148,14 +152,15 @@ void CClip::ReadElements(CXmlDocument* doc) {
       element = ReadAction(doc, held, m_strId);
     } else {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-             "Clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
-             m_strId.c_str(), tag.c_str());
+             "%s: clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
+             doc->GetWhere().c_str(), m_strId.c_str(), tag.c_str());
       SWantedAttribute wanted[] = {{"popup", &held.popup},
                                    {"groupelem", &held.groupElem},
                                    {"character", &held.character}};
       ReadAttributesOnce(doc, wanted, 3);
     }
     if (element) {
+      element->SetLine(doc->GetLine());
       element->SetPopupKind(PopupKindFromString(held.popup));
       element->SetGroupElem(held.groupElem);
       element->SetCharacter(held.character);

@@ -47,6 +47,8 @@ public:
   bool IsReference() const { return m_bReference; }
   const std::string& GetRefClipId() const { return m_strRefClipId; }
   const std::string& GetPath() const { return m_strPath; }
+  // The line of the clip's element in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   void SetPath(const std::string& path) { m_strPath = path; }
 
   int GetElementCount() const { return static_cast<int>(m_Elements.size()); }
@@ -82,6 +84,7 @@ private:
   std::string m_strConstraintId;
   std::vector<std::unique_ptr<CClipElement>> m_Elements;
   std::string m_strPath;
+  int m_nLine = 0;
   bool m_bReference = false;
   std::string m_strRefClipId;
   std::string m_strN;

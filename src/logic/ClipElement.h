@@ -42,6 +42,9 @@ public:
   // Kinds 0 to 3; any other value is stored as 0 (speak).
   void SetPopupKind(int kind) { m_nPopupKind = (kind >= 0 && kind <= 3) ? kind : 0; }
 
+  // The line of the element in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
+  void SetLine(int line) { m_nLine = line; }
   // Short name of the element's class for dumps and logs ("ClipAnimation", "GoTo", ...).
   virtual const char* GetKindName() const { return "ClipElement"; }
 
@@ -51,6 +54,7 @@ protected:
   std::string m_strGroup;     // empty, or the one character of the group
   float m_fDelay = 0.0f;      // start delay of a grouped element, seconds
   std::string m_strCharacter; // the character or hotpoint the element acts on
+  int m_nLine = 0;
 };
 
 class CClipAction : public CClipElement {

@@ -234,6 +234,7 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
+#include "logic/GameCheck.h"
 
 bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation) {
   CXmlFile file(path);
@@ -259,7 +260,7 @@ bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool 
 
 bool CGame::LoadGameFromBuffer(const char* data, size_t size, const std::string& source,
                                const std::string& actId, bool goToStartLocation) {
-  CXmlFile file;
+  CXmlFile file(source); // names the source in the readers' warnings
   if (file.LoadFromBuffer(std::string_view(data ? data : "", data ? size : 0), GetNodeName()) !=
       XML_SUCCESS) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameFromBuffer",
@@ -298,6 +299,7 @@ void CGame::DeSerialize(CXmlDocument* doc) {
   }
   AdoptModel(std::move(loaded));
   m_bLastLoadWhole = true;
+  CheckGameReferences(*this, doc->GetSource());
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", "Loading finish");
   CLogicLocation* start = m_pAct ? m_pAct->GetStartLocation() : nullptr;
   if (m_bGoToStartLocation && start && m_pLocation) {

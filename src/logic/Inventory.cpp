@@ -20,7 +20,7 @@ void CItem::ReadElement(CXmlDocument* doc) {
       {"trigger_id", &triggerId},     {"displayname", &m_strDisplayName}};
   vt::xmltable::ReadAttributes(doc, attributes);
   if (attributes[6].found)
-    vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, "Item \"" + m_strId + "\"");
+    vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, doc->GetWhere() + ": item \"" + m_strId + "\"");
   m_bRead = true;
 }
 

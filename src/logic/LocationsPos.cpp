@@ -12,7 +12,13 @@ void CheckDirection(std::string& direction, const char* attribute, const std::st
   if (direction.empty()) return;
   const char letter = direction[0];
   if (letter >= 'a' && letter <= 'h') direction[0] = static_cast<char>(letter - 'a' + 'A');
-  if (direction[0] >= 'A' && direction[0] <= 'H') return;
+  if (direction[0] >= 'A' && direction[0] <= 'H') {
+    if (direction.size() > 1)
+      vt::logic::LogDataProblem("CLocationPos::DeSerialize",
+                                "%s: \"%s\" is \"%s\", not one direction letter; only \"%c\" counts",
+                                record.c_str(), attribute, direction.c_str(), direction[0]);
+    return;
+  }
   vt::logic::LogDataProblem("CLocationPos::DeSerialize",
                             "%s: \"%s\" is \"%s\", not a direction \"A\" to \"H\"; the "
                             "character keeps its direction",
@@ -49,15 +55,16 @@ void CLocationPos::ReadElement(CXmlDocument* doc) {
     if (attribute.found && vt::logic::ScanInt32(*attribute.value, scanned) == vt::logic::EIdScan::Ok)
       value = scanned;
     else if (attribute.found)
-      vt::logic::ScanIntAttribute(attribute, value, Describe());
+      vt::logic::ScanIntAttribute(attribute, value, doc->GetWhere() + ": " + Describe());
   };
   scan(attributes[2], m_nTevoX);
   scan(attributes[3], m_nTevoY);
   scan(attributes[4], m_nBramselX);
   scan(attributes[5], m_nBramselY);
-  if (!m_strTevoDirection.empty()) CheckDirection(m_strTevoDirection, "tevo_direction", Describe());
+  if (!m_strTevoDirection.empty())
+    CheckDirection(m_strTevoDirection, "tevo_direction", doc->GetWhere() + ": " + Describe());
   if (!m_strBramselDirection.empty())
-    CheckDirection(m_strBramselDirection, "bramsel_direction", Describe());
+    CheckDirection(m_strBramselDirection, "bramsel_direction", doc->GetWhere() + ": " + Describe());
 }
 
 void CLocationsPos::DeSerialize(CXmlDocument* doc) {

@@ -51,7 +51,7 @@ void CLogicLocation::ReadElement(CXmlDocument* doc, const std::string& actId) {
   Clear();
   ReadClips(doc);
   ReadHotpoints(doc, actId);
-  CheckReferences();
+  // Its clip references are checked with the rest of the game (CheckGameReferences).
   doc->SetPosition({doc->GetPosition().element, true});
 }
 
@@ -112,17 +112,6 @@ void CLogicLocation::ReadHotpoints(CXmlDocument* doc, const std::string& actId) 
 }
 
 // Every clip reference of the hotpoints' rules must name a clip of this location.
-void CLogicLocation::CheckReferences() const {
-  for (const auto& hotpoint : m_Hotpoints)
-    for (const auto& rule : hotpoint->GetHotpointClips())
-      for (const auto& clip : rule->GetClips())
-        if (clip && clip->IsReference() && !GetClip(clip->GetRefClipId()))
-          VT_LOG(nullptr, WARN_LOG_LEVEL, "CLogicLocation::DeSerialize",
-                 "Hotpoint \"%s\": ClipReference \"%s\" names no clip of location \"%s\"; "
-                 "choosing it plays nothing",
-                 hotpoint->GetId().c_str(), clip->GetRefClipId().c_str(), m_strName.c_str());
-}
-
 CLogicHotpoint* CLogicLocation::FindHotpoint(const std::string& id) const {
   for (const auto& hotpoint : m_Hotpoints)
     if (hotpoint && vt::text::EqualsNoCase(hotpoint->GetId(), id)) return hotpoint.get();

@@ -55,7 +55,6 @@ public:
 private:
   void ReadClips(CXmlDocument* doc);
   void ReadHotpoints(CXmlDocument* doc, const std::string& actId);
-  void CheckReferences() const;
 
   std::string m_strName;
   std::string m_strDisplayName;

@@ -44,20 +44,25 @@ void CTrigger::ReadElement(CXmlDocument* doc) {
   std::string idText;
   vt::xmltable::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
   vt::xmltable::ReadAttributes(doc, attributes);
-  m_bState = TrimmedLower(state) == "true";
+  const std::string word = TrimmedLower(state);
+  m_bState = word == "true";
+  if (word != "true" && word != "false")
+    vt::logic::LogDataProblem("CTrigger::DeSerialize",
+                              "%s: trigger \"%s\": state \"%s\" is neither \"true\" nor \"false\"; it starts false",
+                              doc->GetWhere().c_str(), m_strName.c_str(), state.c_str());
   if (attributes[2].found) {
     switch (vt::logic::ScanInt32(idText, m_nId)) {
     case vt::logic::EIdScan::Ok:
       break;
     case vt::logic::EIdScan::NoNumber:
       vt::logic::LogDataProblem("CTrigger::DeSerialize",
-                                "Trigger \"%s\": id \"%s\" is not a number; id %d is kept",
-                                m_strName.c_str(), idText.c_str(), m_nId);
+                                "%s: trigger \"%s\": id \"%s\" is not a number; id %d is kept",
+                                doc->GetWhere().c_str(), m_strName.c_str(), idText.c_str(), m_nId);
       break;
     case vt::logic::EIdScan::OutOfRange:
       vt::logic::LogDataProblem("CTrigger::DeSerialize",
-                                "Trigger \"%s\": id \"%s\" is out of range; id %d is kept",
-                                m_strName.c_str(), idText.c_str(), m_nId);
+                                "%s: trigger \"%s\": id \"%s\" is out of range; id %d is kept",
+                                doc->GetWhere().c_str(), m_strName.c_str(), idText.c_str(), m_nId);
       break;
     }
   }

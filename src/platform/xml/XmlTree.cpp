@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -338,7 +339,34 @@ std::string ParseError::ToString() const {
 
 struct Document::Impl {
   std::unique_ptr<pugi::xml_document> tree = std::make_unique<pugi::xml_document>();
+  // Offsets of the parsed text's line ends, so a node's offset tells its line (warnings
+  // about data name the line). Empty for a text the parser converted.
+  std::vector<size_t> lineEnds;
 };
+
+namespace {
+
+std::vector<size_t> FindLineEnds(const char* bytes, size_t size) {
+  std::vector<size_t> ends;
+  for (const char* at = bytes; at != nullptr && at < bytes + size;) {
+    const void* found = std::memchr(at, '\n', static_cast<size_t>(bytes + size - at));
+    if (found == nullptr) break;
+    const char* end = static_cast<const char*>(found);
+    ends.push_back(static_cast<size_t>(end - bytes));
+    at = end + 1;
+  }
+  return ends;
+}
+
+} // namespace
+
+int Document::LineOf(const Node& node) const {
+  if (node.IsNull() || !m_impl->tree) return 0;
+  const ptrdiff_t offset = pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.m_node)).offset_debug();
+  if (offset < 0) return 0;
+  const auto& ends = m_impl->lineEnds;
+  return 1 + static_cast<int>(std::lower_bound(ends.begin(), ends.end(), static_cast<size_t>(offset)) - ends.begin());
+}
 
 Document::Document() : m_impl(std::make_unique<Impl>()) {}
 Document::~Document() = default;
@@ -383,6 +411,10 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
     return false;
   }
   m_impl->tree = std::move(tree);
+  // A UTF-16 or UTF-32 text is converted before parsing: its offsets are not the file's.
+  const bool wide = size >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
+                                  static_cast<unsigned char>(bytes[0]) >= 0xFE);
+  m_impl->lineEnds = wide ? std::vector<size_t>() : FindLineEnds(bytes, size);
   return true;
 }
 

@@ -142,6 +142,10 @@ public:
   bool SaveToFile(const std::filesystem::path& path) const;
   std::string SaveToString() const;
 
+  // The 1-based line of the parsed text where the node starts; 0 for a node that was not
+  // parsed from text (added later) or of a text the parser converted from another encoding.
+  int LineOf(const Node& node) const;
+
   // The document node (parent of the root element) and the root element itself.
   Node DocumentNode() const;
   Node RootElement() const;

@@ -311,8 +311,8 @@ TEST(ClipReading, UnknownChildrenAndActionsLeaveAnEmptySlotWithALogLine) {
   EXPECT_EQ(clip->GetElement(1), nullptr);
   ASSERT_NE(clip->GetElement(2), nullptr);
   EXPECT_STREQ(clip->GetElement(2)->GetKindName(), "SetPos");
-  EXPECT_TRUE(log.Contains("Clip \"BAD\": action \"A1\" has no known keyword in its name \"PlaySound\""));
-  EXPECT_TRUE(log.Contains("Clip \"BAD\": child <Note> is neither"));
+  EXPECT_TRUE(log.Contains("clip \"BAD\": action \"A1\" has no known keyword in its name \"PlaySound\""));
+  EXPECT_TRUE(log.Contains("clip \"BAD\": child <Note> is neither"));
   EXPECT_TRUE(log.Contains("names several keywords in \"settrigger setpos\"; read as \"settrigger\""));
 }
 
@@ -320,7 +320,7 @@ TEST(ClipReading, DataTextIsNeverTheLogFormat) {
   vt::test::LogCapture log;
   auto clip = ReadClip(R"(<Game><Clip id="%s%n%s"><ClipAction actionID="%d" name="%s%s%s"/></Clip></Game>)");
   EXPECT_EQ(clip->GetElement(0), nullptr);
-  EXPECT_TRUE(log.Contains("Clip \"%s%n%s\": action \"%d\" has no known keyword in its name \"%s%s%s\""));
+  EXPECT_TRUE(log.Contains("clip \"%s%n%s\": action \"%d\" has no known keyword in its name \"%s%s%s\""));
 }
 
 TEST(ClipReading, ChoiceAttributesThatAreMissingOrNotNumbersAreReported) {

@@ -251,9 +251,9 @@ TEST_F(Tables, BadItemsKeepTheirDefaultTrigger) {
   EXPECT_EQ(inventory.GetItem("ROPE")->GetTriggerId(), 0);
   EXPECT_EQ(inventory.GetItem("COIN")->GetTriggerId(), 7); // "7x" reads 7
   EXPECT_EQ(inventory.GetItem("COIN")->GetPrzedmiot(), "coin");
-  EXPECT_TRUE(log.Contains("<Item>: attribute \"unknown\" is not known; ignored"));
-  EXPECT_TRUE(log.Contains("Item \"KEY\": \"trigger_id\" is not a number"));
-  EXPECT_TRUE(log.Contains("Item \"ROPE\": \"trigger_id\" is out of range"));
+  EXPECT_TRUE(log.Contains("<Item> attribute \"unknown\" is not known; ignored"));
+  EXPECT_TRUE(log.Contains("item \"KEY\": \"trigger_id\" is not a number"));
+  EXPECT_TRUE(log.Contains("item \"ROPE\": \"trigger_id\" is out of range"));
   EXPECT_FALSE(inventory.GetItem("KEY")->IsActive()); // no trigger 0
   EXPECT_TRUE(inventory.GetItem("COIN")->IsActive()); // the first trigger 7 is set
 }

@@ -100,7 +100,7 @@ TEST_F(Triggers, BadRecordsAreLoggedAndTheGoodOnesKept) {
   // The <Note> is skipped; the other six triggers stay, in order.
   ASSERT_EQ(State()->GetTriggerCount(), 6);
   EXPECT_TRUE(log.Contains("<Note>"));
-  EXPECT_TRUE(log.Contains("<Trigger>: attribute \"colour\" is not known; ignored"));
+  EXPECT_TRUE(log.Contains("<Trigger> attribute \"colour\" is not known; ignored"));
   EXPECT_TRUE(log.Contains("bad_records.xml")); // the file a person must fix
   EXPECT_EQ(State()->GetTriggerAt(0)->GetName(), "first");
   EXPECT_EQ(State()->GetTriggerAt(1)->GetName(), "letters");

@@ -1,0 +1,94 @@
+#include "logic/ClipActionCheck.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <vector>
+
+#include "foundation/TextNoCase.h"
+#include "logic/ClipText.h"
+#include "logic/TableLog.h"
+
+namespace {
+
+// One parameter the action reads and the rule it must follow.
+struct SParam {
+  const char* what;
+  std::string text;
+  bool (*ok)(std::string_view);
+};
+
+bool IsPoint(std::string_view text) {
+  const size_t comma = text.find(',');
+  return comma != std::string_view::npos && IsWholeInt(text.substr(0, comma)) &&
+         IsWholeInt(text.substr(comma + 1));
+}
+
+bool IsWalkTarget(std::string_view text) { return text.find(',') == std::string_view::npos || IsPoint(text); }
+
+bool IsFadeWord(std::string_view text) {
+  return vt::text::EqualsNoCase(TrimWhite(text), "in") || vt::text::EqualsNoCase(TrimWhite(text), "out");
+}
+
+std::vector<SParam> ParamsOf(const SClipActionTexts& t, std::string_view keyword) {
+  std::string p1, p2, p3;
+  SplitParams(t.params, p1, p2, p3);
+  if (keyword == "settrigger") return {{"trigger id", p1, IsWholeInt}, {"state", p2, IsTruthWord}};
+  if (keyword == "set visible") return {{"visibility", p2, IsTruthWord}};
+  if (keyword == "setcounter") return {{"counter", p2, IsWholeInt}};
+  if (keyword == "setpos") return {{"x", p2, IsWholeInt}, {"y", p3, IsWholeInt}};
+  if (keyword == "sethotpointdepth") return {{"depth", p2, IsWholeInt}};
+  if (keyword == "showpicture") return {{"delay", p2, IsWholeFloat}, {"seconds", p3, IsWholeFloat}};
+  if (keyword == "fade") return {{"direction of the fade", t.params, IsFadeWord}};
+  if (keyword == "obrot do") return {{"turn target", t.params, IsTurnTarget}};
+  if (keyword == "podejsc do") return {{"walk target", t.params, IsWalkTarget}};
+  return {};
+}
+
+} // namespace
+
+bool IsWholeInt(std::string_view text) {
+  const std::string trimmed = TrimWhite(text);
+  size_t at = (!trimmed.empty() && (trimmed[0] == '-' || trimmed[0] == '+')) ? 1 : 0;
+  if (at >= trimmed.size()) return false;
+  for (; at < trimmed.size(); ++at)
+    if (!std::isdigit(static_cast<unsigned char>(trimmed[at]))) return false;
+  return true;
+}
+
+bool IsWholeFloat(std::string_view text) {
+  const std::string trimmed = TrimWhite(text);
+  if (trimmed.empty()) return false;
+  char* end = nullptr;
+  std::strtod(trimmed.c_str(), &end);
+  return end == trimmed.c_str() + trimmed.size();
+}
+
+bool IsTruthWord(std::string_view text) {
+  const std::string trimmed = TrimWhite(text);
+  return vt::text::EqualsNoCase(trimmed, "true") || vt::text::EqualsNoCase(trimmed, "false");
+}
+
+bool IsTurnTarget(std::string_view text) {
+  const std::string target = TrimWhite(text);
+  if (target.find(',') != std::string::npos) return IsPoint(target);
+  if (vt::text::EqualsNoCase(target, "hp") || vt::text::EqualsNoCase(target, "tevoa") ||
+      vt::text::EqualsNoCase(target, "bramsely"))
+    return true;
+  const char letter = target.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(target[0]))) : 0;
+  return letter >= 'A' && letter <= 'H';
+}
+
+int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, const std::string& where,
+                     const std::string& clipId) {
+  int warnings = 0;
+  for (const SParam& param : ParamsOf(texts, keyword)) {
+    if (param.ok(param.text)) continue;
+    vt::logic::LogDataProblem("CClip::DeSerialize",
+                              "%s: clip \"%s\", action \"%s\" (%s): the %s \"%s\" does not scan; the "
+                              "action goes on with its default",
+                              where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(),
+                              param.what, param.text.c_str());
+    ++warnings;
+  }
+  return warnings;
+}

@@ -1,0 +1,264 @@
+#include "foundation/TextNoCase.h"
+
+#include <cstdarg>
+#include <string>
+#include <unordered_set>
+
+#include "logic/AnimationDef.h"
+#include "logic/ChangeLoc.h"
+#include "logic/ClipActions.h"
+#include "logic/ClipAnimation.h"
+#include "logic/ClipText.h"
+#include "logic/Constraint.h"
+#include "logic/Game.h"
+#include "logic/GameCheck.h"
+#include "logic/GameState.h"
+#include "logic/HotpointClip.h"
+#include "logic/LocationsPos.h"
+#include "logic/TableLog.h"
+
+namespace {
+
+using Names = std::unordered_set<std::string>; // lower case
+
+// Everything a reference may name, gathered once per check.
+struct SKnown {
+  Names constraints, triggers, items, locations, hotpoints, animationIds, animationNames;
+  Names inventoryClips, changeLocationClips;
+};
+
+bool Has(const Names& names, const std::string& name) {
+  return names.count(vt::text::ToLowerAscii(TrimWhite(name))) != 0;
+}
+
+void Add(Names& names, const std::string& name) { names.insert(vt::text::ToLowerAscii(name)); }
+
+// The last part of a hotpoint's full id "<act>\<location>\<hotpoint>".
+std::string OwnId(const std::string& id) {
+  const size_t slash = id.find_last_of("\\/");
+  return slash == std::string::npos ? id : id.substr(slash + 1);
+}
+
+SKnown Gather(CGame& game) {
+  SKnown known;
+  for (const auto& constraint : game.m_Constraints)
+    if (constraint) Add(known.constraints, constraint->GetId());
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    Add(known.triggers, std::to_string(trigger->GetId()));
+  for (const auto& item : game.m_Inventory.GetItems())
+    if (item) Add(known.items, item->GetId());
+  for (const auto& animation : game.m_Animations)
+    if (animation) {
+      Add(known.animationIds, animation->GetId());
+      Add(known.animationNames, animation->GetName());
+    }
+  for (const auto& clip : game.m_InventoryClips)
+    if (clip) Add(known.inventoryClips, clip->GetId());
+  for (const auto& clip : game.m_ChangeLocationClips)
+    if (clip) Add(known.changeLocationClips, clip->GetId());
+  if (game.m_pAct)
+    for (const auto& location : game.m_pAct->GetLocations()) {
+      if (!location) continue;
+      Add(known.locations, location->GetName());
+      for (const auto& hotpoint : location->GetHotpoints())
+        if (hotpoint) {
+          Add(known.hotpoints, hotpoint->GetId());
+          Add(known.hotpoints, OwnId(hotpoint->GetId()));
+        }
+    }
+  return known;
+}
+
+class CReferenceCheck {
+public:
+  CReferenceCheck(CGame& game, const std::string& file) : m_game(game), m_file(file), m_known(Gather(game)) {}
+
+  int Run();
+
+private:
+  void Report(int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  void CheckClip(const CClip& clip, const CLogicLocation* location);
+  void CheckElement(const CClip& clip, const CClipElement& element);
+  void CheckAction(const CClip& clip, const CClipElement& element);
+  void CheckCharacter(const CClip& clip, const CClipElement& element);
+  void CheckHotpoint(const CClip& clip, const CClipElement& element, const std::string& id);
+  void CheckAnimationName(const CClip& clip, const CClipElement& element, const std::string& name);
+  void CheckConstraintText(const std::string& record, const std::string& expression);
+  void CheckTables();
+
+  CGame& m_game;
+  std::string m_file;
+  SKnown m_known;
+  int m_count = 0;
+};
+
+void CReferenceCheck::Report(int line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  const std::string where = line > 0 ? m_file + " line " + std::to_string(line) : m_file;
+  vt::logic::LogDataProblem("CheckGameReferences", "%s: %s", where.c_str(), text);
+  ++m_count;
+}
+
+void CReferenceCheck::CheckCharacter(const CClip& clip, const CClipElement& element) {
+  const std::string& who = element.GetCharacter();
+  if (who.empty() || vt::text::EqualsNoCase(who, "Tevo") || vt::text::EqualsNoCase(who, "Bramsel") ||
+      Has(m_known.hotpoints, who))
+    return;
+  Report(element.GetLine(), "clip \"%s\": character \"%s\" is neither Tevo, Bramsel nor a hotpoint of the act",
+         clip.GetId().c_str(), who.c_str());
+}
+
+void CReferenceCheck::CheckHotpoint(const CClip& clip, const CClipElement& element, const std::string& id) {
+  if (id.empty() || vt::text::EqualsNoCase(id, "hp") || vt::text::EqualsNoCase(id, "Tevo") ||
+      vt::text::EqualsNoCase(id, "Bramsel") || Has(m_known.hotpoints, id))
+    return;
+  Report(element.GetLine(), "clip \"%s\", action \"%s\": hotpoint \"%s\" is not in the act", clip.GetId().c_str(),
+         element.GetId().c_str(), id.c_str());
+}
+
+void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& element, const std::string& name) {
+  if (Has(m_known.animationNames, name)) return;
+  Report(element.GetLine(), "clip \"%s\", action \"%s\": animation \"%s\" is not defined", clip.GetId().c_str(),
+         element.GetId().c_str(), name.c_str());
+}
+
+void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
+  if (const auto* set = dynamic_cast<const CActionSetTrigger*>(&element)) {
+    if (!Has(m_known.triggers, std::to_string(set->GetTriggerId())))
+      Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined", clip.GetId().c_str(),
+             element.GetId().c_str(), set->GetTriggerId());
+  } else if (const auto* change = dynamic_cast<const CActionChangeLocation*>(&element)) {
+    if (!Has(m_known.locations, change->GetTarget()))
+      Report(element.GetLine(), "clip \"%s\", action \"%s\": location \"%s\" is not in the act",
+             clip.GetId().c_str(), element.GetId().c_str(), change->GetTarget().c_str());
+  } else if (const auto* counter = dynamic_cast<const CActionSetCounter*>(&element)) {
+    CheckHotpoint(clip, element, counter->GetHotpointId());
+  } else if (const auto* depth = dynamic_cast<const CActionSetHotpointDepth*>(&element)) {
+    CheckHotpoint(clip, element, depth->GetHotpointId());
+  } else if (const auto* visible = dynamic_cast<const CActionSetVisible*>(&element)) {
+    CheckHotpoint(clip, element, visible->GetTarget());
+  } else if (const auto* idle = dynamic_cast<const CActionSetIdleAnimation*>(&element)) {
+    CheckHotpoint(clip, element, idle->GetHotpointId());
+    CheckAnimationName(clip, element, idle->GetAnimationName());
+  } else if (const auto* play = dynamic_cast<const CActionPlayNonBlockedAnimation*>(&element)) {
+    CheckAnimationName(clip, element, play->GetAnimationName());
+  } else if (const auto* pos = dynamic_cast<const CActionSetPos*>(&element)) {
+    if (!vt::text::EqualsNoCase(pos->GetCharacterName(), "Tevo") &&
+        !vt::text::EqualsNoCase(pos->GetCharacterName(), "Bramsel"))
+      Report(element.GetLine(), "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
+             clip.GetId().c_str(), element.GetId().c_str(), pos->GetCharacterName().c_str());
+  }
+}
+
+void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& element) {
+  CheckCharacter(clip, element);
+  if (const auto* animation = dynamic_cast<const CClipAnimation*>(&element)) {
+    if (!Has(m_known.animationIds, animation->GetAnimationId()))
+      Report(element.GetLine(), "clip \"%s\": animation \"%s\" is not defined; \"default\" plays",
+             clip.GetId().c_str(), animation->GetAnimationId().c_str());
+    return;
+  }
+  CheckAction(clip, element);
+}
+
+void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* location) {
+  if (!clip.GetConstraintId().empty() && !Has(m_known.constraints, clip.GetConstraintId()))
+    Report(clip.GetLine(), "clip \"%s\": constraint \"%s\" is not defined; the clip never plays",
+           clip.GetId().c_str(), clip.GetConstraintId().c_str());
+  if (clip.IsReference()) {
+    if (location && !location->GetClip(clip.GetRefClipId()))
+      Report(clip.GetLine(), "ClipReference \"%s\" names no clip of location \"%s\"; choosing it plays nothing",
+             clip.GetRefClipId().c_str(), location->GetName().c_str());
+    return;
+  }
+  for (int i = 0; i < clip.GetElementCount(); ++i)
+    if (const CClipElement* element = clip.GetElement(i)) CheckElement(clip, *element);
+}
+
+// Conditions name triggers as "t[<id>]".
+void CReferenceCheck::CheckConstraintText(const std::string& record, const std::string& expression) {
+  for (size_t at = expression.find("t["); at != std::string::npos; at = expression.find("t[", at + 2)) {
+    const size_t end = expression.find(']', at);
+    if (end == std::string::npos) break;
+    const std::string id = TrimWhite(std::string_view(expression).substr(at + 2, end - at - 2));
+    if (!Has(m_known.triggers, id))
+      Report(0, "%s: trigger \"%s\" in \"%s\" is not defined; it reads as false", record.c_str(), id.c_str(),
+             expression.c_str());
+  }
+}
+
+void CReferenceCheck::CheckTables() {
+  for (const auto& constraint : m_game.m_Constraints)
+    if (constraint) CheckConstraintText("constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
+  for (const auto& item : m_game.m_Inventory.GetItems())
+    if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, std::to_string(item->GetTriggerId())))
+      Report(0, "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
+  const CInventoryReactions& reactions = m_game.m_Inventory.GetReactions();
+  for (int i = 0; i < reactions.GetRowCount(); ++i) {
+    const CReaction* row = reactions.GetRow(i);
+    if (!row) continue;
+    for (const std::string* id : {&row->GetId1(), &row->GetId2()})
+      if (!Has(m_known.items, *id) && CGame::ActionFromWord(*id) == 6)
+        Report(0, "reaction (%s, %s): item \"%s\" is not defined", row->GetId1().c_str(), row->GetId2().c_str(),
+               id->c_str());
+    if (!Has(m_known.inventoryClips, row->GetClipId()))
+      Report(0, "reaction (%s, %s): clip \"%s\" is not an inventory clip", row->GetId1().c_str(),
+             row->GetId2().c_str(), row->GetClipId().c_str());
+  }
+  if (const CChangeLoc* table = m_game.m_pChangeLoc.get())
+    for (int i = 0; i < table->GetRowCount(); ++i) {
+      const CChangeLocItem* row = table->GetRow(i);
+      if (!row) continue;
+      if (!Has(m_known.locations, row->GetName()))
+        Report(0, "change-location row \"%s\": the location is not in the act", row->GetName().c_str());
+      if (!row->GetClipId().empty() && !Has(m_known.changeLocationClips, row->GetClipId()))
+        Report(0, "change-location row \"%s\": clip \"%s\" is not a change-location clip", row->GetName().c_str(),
+               row->GetClipId().c_str());
+      if (!row->GetConstId().empty() && !Has(m_known.constraints, row->GetConstId()))
+        Report(0, "change-location row \"%s\": constraint \"%s\" is not defined", row->GetName().c_str(),
+               row->GetConstId().c_str());
+    }
+  if (const CLocationsPos* table = m_game.m_pLocationsPos.get())
+    for (int i = 0; i < table->GetRowCount(); ++i)
+      if (const CLocationPos* row = table->GetRow(i))
+        for (const std::string* name : {&row->m_strSource, &row->m_strDest})
+          if (!Has(m_known.locations, *name) && !vt::text::EqualsNoCase(*name, "NULL"))
+            Report(0, "%s: location \"%s\" is not in the act", row->Describe().c_str(), name->c_str());
+}
+
+int CReferenceCheck::Run() {
+  for (const CClipList* list : {&m_game.m_StandardClips, &m_game.m_InventoryClips, &m_game.m_ChangeLocationClips,
+                                &m_game.m_BoringBramselClips, &m_game.m_BoringTevoClips})
+    for (const auto& clip : *list)
+      if (clip) CheckClip(*clip, nullptr);
+  auto checkHotpoint = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
+    for (const auto& rule : hotpoint.GetHotpointClips()) {
+      if (!rule) continue;
+      if (!rule->GetItemId().empty() && !Has(m_known.items, rule->GetItemId()))
+        Report(0, "hotpoint \"%s\": item \"%s\" of a rule is not defined", hotpoint.GetId().c_str(),
+               rule->GetItemId().c_str());
+      for (const auto& clip : rule->GetClips())
+        if (clip) CheckClip(*clip, location);
+    }
+  };
+  for (const CLogicHotpoint* hotpoint : {m_game.m_pTevoHotpoint.get(), m_game.m_pBramselHotpoint.get()})
+    if (hotpoint) checkHotpoint(*hotpoint, nullptr);
+  if (m_game.m_pAct)
+    for (const auto& location : m_game.m_pAct->GetLocations()) {
+      if (!location) continue;
+      for (const auto& clip : location->GetClips())
+        if (clip) CheckClip(*clip, location.get());
+      for (const auto& hotpoint : location->GetHotpoints())
+        if (hotpoint) checkHotpoint(*hotpoint, location.get());
+    }
+  CheckTables();
+  return m_count;
+}
+
+} // namespace
+
+int CheckGameReferences(CGame& game, const std::string& file) { return CReferenceCheck(game, file).Run(); }

@@ -1,0 +1,16 @@
+#pragma once
+// The references of a loaded game that name nothing: a constraint, clip, trigger, item,
+// location, hotpoint, character, animation or sound effect that the game file does not
+// define. The game keeps its run-time fallbacks (a missing clip plays nothing, a missing
+// character ends the clip); this check makes sure each such reference is reported once, when
+// the game loads, as a warning naming the file, the line, the record and the text.
+//
+// The loader runs it after every load of a game file; `vtcheck` runs the same.
+
+#include <string>
+
+class CGame;
+
+// Logs one warning per reference of the loaded act and its game tables that names nothing,
+// with `file` (the game file) and the line where the record stands. Returns their number.
+int CheckGameReferences(CGame& game, const std::string& file);
