@@ -1,9 +1,10 @@
-#include "foundation/TextNoCase.h"
+#include "logic/GameCheck.h"
 
 #include <cstdarg>
 #include <string>
 #include <unordered_set>
 
+#include "foundation/TextNoCase.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
 #include "logic/ClipActions.h"
@@ -11,7 +12,6 @@
 #include "logic/ClipText.h"
 #include "logic/Constraint.h"
 #include "logic/Game.h"
-#include "logic/GameCheck.h"
 #include "logic/GameState.h"
 #include "logic/HotpointClip.h"
 #include "logic/LocationsPos.h"
