@@ -1,0 +1,168 @@
+// vtcheck <data folder>: the authors' check of a game's data before it ships.
+//
+// Loads every act of every game file and every sound the game reads, the way the game reads
+// them, and prints every problem the game would log (a value that does not scan, a reference
+// that names nothing, a file that does not decode or that the game cannot play) with its file
+// and line. The exit status is 0 when there is none, 1 when there is any, 2 for a wrong
+// command line.
+//
+// The checks are the list kChecks below, one function each. A subsystem that reads data of
+// its own adds its check there with one line (the scene: every location's file and its
+// pictures and animations; the screens: every screen definition), written like CheckActs:
+// load what the game loads, through the game's own readers; the problems are the warnings
+// those readers log, collected by the runner.
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "platform/log/Loging.h"
+#include "sound/OggSoundFile.h"
+#include "sound/WaveSoundFile.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct SCheckContext {
+  stdfs::path data;     // the data folder
+  int filesChecked = 0; // what the checks read, for the summary
+};
+
+using CheckFunction = void (*)(SCheckContext& context);
+
+struct SCheck {
+  const char* name;
+  CheckFunction run;
+};
+
+bool HasExtension(const stdfs::path& path, const char* extension) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == extension;
+}
+
+std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* extension, bool recursive) {
+  std::vector<stdfs::path> files;
+  std::error_code error;
+  if (recursive) {
+    for (stdfs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      if (it->is_regular_file(error) && HasExtension(it->path(), extension)) files.push_back(it->path());
+  } else {
+    for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      if (it->is_regular_file(error) && HasExtension(it->path(), extension)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The ids of the acts a game file defines ("Game/Acts/Act/@id"); empty for any other XML.
+std::vector<std::string> ActsOf(const stdfs::path& file) {
+  std::vector<std::string> acts;
+  CXmlFile xml(file.string());
+  if (xml.Open(0, "Game") != XML_SUCCESS) return acts;
+  if (xml.GoToChild("Acts") != XML_SUCCESS) return acts;
+  for (int i = 0, n = xml.CountChildren("Act"); i < n; ++i) {
+    xml.NextElement();
+    std::string id;
+    if (xml.GetStringAttribute("id", &id) == XML_SUCCESS) acts.push_back(id);
+    xml.EndElement();
+  }
+  return acts;
+}
+
+// Every act of every game file at the top of the data folder, loaded as the game loads it:
+// the readers log what does not scan, the reference check what names nothing.
+void CheckActs(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
+    for (const std::string& act : ActsOf(file)) {
+      ++context.filesChecked;
+      CGame::Release();
+      CGameState::Release();
+      if (!CGame::GetInstance()->LoadGameXml(file.string(), act, false))
+        VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck", "Act \"%s\" of \"%s\" does not load", act.c_str(),
+               file.string().c_str());
+    }
+  }
+  CGame::Release();
+  CGameState::Release();
+}
+
+// Decodes a sound file whole, as the game plays it, so every hole and every cut is logged.
+void DecodeWhole(CSoundFile& sound, const stdfs::path& file) {
+  if (sound.Open(file.string().c_str(), nullptr, kSoundFileRead) != vt::audio::S_OK) return;
+  std::vector<uint8_t> buffer(1 << 16);
+  uint32_t read = 0;
+  while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK && read > 0) {
+  }
+  sound.Close();
+}
+
+// Every sound in the data folder: it must decode, and the mixer must be able to play it.
+void CheckSounds(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".wav", true)) {
+    ++context.filesChecked;
+    CWaveSoundFile sound;
+    DecodeWhole(sound, file);
+  }
+  for (const stdfs::path& file : FilesUnder(context.data, ".ogg", true)) {
+    ++context.filesChecked;
+    COggSoundFile sound;
+    DecodeWhole(sound, file);
+  }
+}
+
+// The checks, in order. Add a subsystem's check here with one line.
+const SCheck kChecks[] = {
+    {"acts", CheckActs},
+    {"sounds", CheckSounds},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vtcheck <data folder>\n");
+    return 2;
+  }
+  SCheckContext context;
+  context.data = argv[1];
+  std::error_code error;
+  if (!stdfs::is_directory(context.data, error)) {
+    std::fprintf(stderr, "vtcheck: \"%s\" is not a folder\n", argv[1]);
+    return 2;
+  }
+  // Every line the game's readers log at warning level or above is a problem and is printed
+  // here; the game's own log goes to a scratch file, so nothing is shown twice.
+  CLoging* log = CLoging::GetInstance();
+  const stdfs::path scratchLog = stdfs::temp_directory_path(error) / "vtcheck-game.log";
+  log->SetRootFile(scratchLog.string());
+  log->SetLoggerPriority(nullptr, WARN_LOG_LEVEL);
+  log->AddLogger("Astel", WARN_LOG_LEVEL, nullptr);
+  // The resource folder is the data folder (its construction reads no settings of ours).
+  CResourcePacks::GetInstance()->SetPath(context.data.string());
+  int problems = 0;
+  const char* running = "";
+  const int observer = log->AddObserver([&](const SLogRecord& record) {
+    if (record.priority < WARN_LOG_LEVEL) return;
+    ++problems;
+    std::printf("%s: %s\n", running, record.message.c_str());
+  });
+  for (const SCheck& check : kChecks) {
+    running = check.name;
+    check.run(context);
+  }
+  log->RemoveObserver(observer);
+  std::printf("vtcheck: %d files checked, %d problem%s\n", context.filesChecked, problems,
+              problems == 1 ? "" : "s");
+  CResourcePacks::Release();
+  CLoging::Release();
+  stdfs::remove(scratchLog, error);
+  return problems == 0 ? 0 : 1;
+}
