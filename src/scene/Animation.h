@@ -76,6 +76,8 @@ public:
   // Reads the first "Animation" element of XML text (an ".anf" file); source names the file
   // in log lines. False, with the animation unchanged, when the text does not parse.
   bool ReadFromText(const char* text, const std::string& source);
+  // Names the file the animation is read from in log lines.
+  void SetSource(const std::string& source) { m_source = source; }
   // Writes the animation as an ".anf" file (root "Document"), atomically. False on failure.
   bool WriteToFile(const std::string& path);
 

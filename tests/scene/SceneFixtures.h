@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -148,6 +149,28 @@ public:
       std::snprintf(name, sizeof name, k + 1 < 10 ? "%s_0%d.png" : "%s_%d.png", base.c_str(), k + 1);
       WritePng(folder / name, Solid(w, h, {k + 1, 0, 0, 255}));
     }
+  }
+
+  // A location folder "locations/<act>/<name>" with a background picture, a logic map and
+  // the location file holding `sections` (the children of "Location" after "Layers").
+  stdfs::path WriteLocation(const std::string& act, const std::string& name, const SImageRGBA& background,
+                            const SImageRGBA& map, const std::string& moreLayers = "",
+                            const std::string& sections = "") {
+    const stdfs::path folder = root / "locations" / act / name;
+    WritePng(folder / "bg.png", background);
+    WritePng(folder / "map.png", map);
+    const std::string misc = sections.empty() ? "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" "
+                                                "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
+                                                "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>"
+                                              : sections;
+    int layers = 1;
+    for (size_t at = moreLayers.find("<Layer "); at != std::string::npos; at = moreLayers.find("<Layer ", at + 1)) ++layers;
+    vt::test::WriteFile(folder / (name + ".xml"),
+                        "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"" +
+                            std::to_string(layers) +
+                            "\"/><Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+                            moreLayers + "</Layers>" + misc + "</Location></Document>");
+    return folder;
   }
 
   SImageRGBA Frame() {

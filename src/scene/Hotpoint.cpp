@@ -1,0 +1,240 @@
+// A graphic hotpoint: its file element, its pictures, drawing and hit tests. Playing
+// animations is in HotpointPlay.cpp.
+
+#include "scene/Hotpoint.h"
+
+#include "foundation/GlobalPaths.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+#include "scene/NarratorServices.h"
+#include "scene/ScenePaths.h"
+
+#include <filesystem>
+
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
+CHotpoint::CHotpoint() {
+  m_type = SCENE_HOTPOINT;
+  m_depth = 0;
+}
+
+CHotpoint::~CHotpoint() {
+  RemovePopup();
+  m_extras.clear();
+  m_idle.ReleaseTextures();
+}
+
+CRenderDevice* CHotpoint::Device() const {
+  return m_device ? m_device : CGlobalPaths::GetInstance()->GetDevice();
+}
+
+void CHotpoint::MakeStatic() {
+  m_idle.SetCycleCount(0);
+  m_idle.AddCycleFrame(0, 0);
+}
+
+// ---- the "Hotpoint" element ------------------------------------------------------------------
+
+void CHotpoint::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  if (!doc->HasCurrentElement()) return;
+  std::string text;
+  doc->GetStringAttribute("id", &m_id);
+  if (doc->GetStringAttribute("name", &text) == XML_SUCCESS) m_name = text.substr(0, 511);
+  doc->GetIntAttribute("x", &m_x);
+  doc->GetIntAttribute("y", &m_y);
+  doc->GetIntAttribute("z", &m_depth);
+  int visible = 1;
+  m_visible = doc->GetIntAttribute("Visible", &visible) != XML_SUCCESS || visible > 0;
+
+  std::string idle, bitmap;
+  if (doc->GetStringAttribute("idle_animation", &idle) == XML_SUCCESS) {
+    m_idleName = idle;
+    CPackReader* reader = ScenePath::GraphicsReader();
+    const std::string anf = ScenePath::Join(ScenePath::AnimationFolder(idle), idle + ".anf");
+    std::string content;
+    if (reader != nullptr && ScenePath::ReadText(*reader, anf, content)) m_idle.ReadFromText(content.c_str(), anf);
+    else VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize", "hotpoint %s: idle animation file %s missing",
+                m_id.c_str(), anf.c_str());
+  } else if (doc->GetStringAttribute("bitmap", &bitmap) == XML_SUCCESS) {
+    // "<base>_01.png": the base names the static picture's folder and frames.
+    const std::string lower = ScenePath::Lower(bitmap);
+    size_t cut = lower.rfind("_01.png");
+    if (cut == std::string::npos) {
+      cut = bitmap.rfind('.');
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize",
+             "hotpoint %s: bitmap \"%s\" does not end in _01.png; taken as a base name", m_id.c_str(), bitmap.c_str());
+    }
+    m_idleName = bitmap.substr(0, cut);
+    m_idle.SetBaseName(m_idleName.c_str());
+    MakeStatic();
+  }
+  m_type = SCENE_HOTPOINT;
+  doc->EndElement();
+}
+
+void CHotpoint::Serialize(CXmlDocument* doc) {
+  doc->AddChild(GetNodeName());
+  doc->SetStringAttribute("id", m_id);
+  doc->SetTextAttribute("name", m_name.c_str());
+  doc->SetIntAttribute("x", m_x);
+  doc->SetIntAttribute("y", m_y);
+  doc->SetIntAttribute("z", m_depth);
+  doc->SetIntAttribute("Visible", m_visible ? 1 : 0);
+  if (m_idle.GetPlayLength() > 1) {
+    doc->SetTextAttribute("idle_animation", m_idle.GetBaseName().c_str());
+    // The editor writes the idle animation's file back beside its frames when that folder
+    // is on disk.
+    const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
+    std::error_code error;
+    if (!m_idle.GetBaseName().empty() && std::filesystem::is_directory(folder, error))
+      m_idle.WriteToFile((folder / (m_idle.GetBaseName() + ".anf")).string());
+  } else {
+    doc->SetTextAttribute("bitmap", CAnimation::FrameFileName(m_idle.GetBaseName(), 0).c_str());
+  }
+  doc->GoToParent();
+}
+
+// ---- pictures --------------------------------------------------------------------------------
+
+HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRenderDevice* device, int depth,
+                        int type, int x, int y) {
+  if (name == nullptr) return E_FAIL;
+  m_name = name;
+  m_depth = depth;
+  m_type = type;
+  m_x = x;
+  m_y = y;
+  m_device = device;
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (reader == nullptr) return S_OK;
+  const std::string folder = ScenePath::Join(parentFolder, m_name);
+  HRESULT result = m_idle.LoadFramesFrom(folder, name, "png", 0, device, EFrameMode::HoldBytes);
+  const int frames = m_idle.GetFrameCount();
+  if (frames == 1) {
+    SMessageBoxRequest box;
+    box.title = "Uwaga";
+    box.text = "Hotpoint " + m_name + " jest statyczny";
+    box.icon = EMessageBoxIcon::Warning;
+    ShowMessageBox(box);
+    MakeStatic();
+  } else if (frames == 0) {
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CHotpoint::Load", "Could not find animation: \"%s\" !", folder.c_str());
+    m_idle.LoadDefault(device);
+  } else {
+    m_idleName = m_idle.GetBaseName();
+    const std::string anf = ScenePath::Join(folder, m_name + ".anf");
+    std::string text;
+    if (!ScenePath::ReadText(*reader, anf, text) || !m_idle.ReadFromText(text.c_str(), anf)) {
+      m_idle.ReleaseTextures();
+      return E_FAIL;
+    }
+  }
+  StartIdleLoop();
+  return result;
+}
+
+HRESULT CHotpoint::LoadTextures(CRenderDevice* device, bool keepFileBytes, const std::string& folder) {
+  if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
+  if (device) m_device = device;
+  HRESULT result = m_idle.ReloadFramesFrom(ScenePath::Join(folder, m_idle.GetBaseName()), device, false, keepFileBytes);
+  for (CAnimation& extra : m_extras) {
+    result = extra.ReloadFramesFrom(ScenePath::Join(folder, extra.GetBaseName()), device, false, false);
+    if (result < 0) {
+      for (CAnimation& e : m_extras) e.ReleaseTextures();
+      break;
+    }
+  }
+  return result;
+}
+
+int CHotpoint::ReleaseTextures() {
+  for (CAnimation& extra : m_extras) extra.ReleaseTextures();
+  m_idle.ReleaseTextures();
+  return 0;
+}
+
+CAnimation* CHotpoint::GetCurrentAnimation() {
+  if (m_currentExtra == -1) return &m_idle;
+  if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size())) return nullptr;
+  return &m_extras[size_t(m_currentExtra)];
+}
+
+int CHotpoint::GetStartOffsetX() {
+  CAnimation* a = GetCurrentAnimation();
+  return a ? a->StartOffsetX : m_idle.StartOffsetX;
+}
+
+int CHotpoint::GetStartOffsetY() {
+  CAnimation* a = GetCurrentAnimation();
+  return a ? a->StartOffsetY : m_idle.StartOffsetY;
+}
+
+CDeviceTexture* CHotpoint::GetCurrentTexture() {
+  CAnimation* a = GetCurrentAnimation();
+  return a ? a->GetCurrentTexture() : nullptr;
+}
+
+int CHotpoint::GetWidth() {
+  CAnimation* a = GetCurrentAnimation();
+  return a ? a->GetWidth() : 0;
+}
+
+int CHotpoint::GetHeight() {
+  CAnimation* a = GetCurrentAnimation();
+  if (a == nullptr) return 0;
+  a->GetWidth(); // creates the frame when needed, which sets the height too
+  return a->GetFrameHeight();
+}
+
+// ---- drawing and hits ------------------------------------------------------------------------
+
+bool CHotpoint::IsInBox(int x, int y) {
+  return x >= m_x && x <= m_x + GetWidth() - 1 && y >= m_y && y <= m_y + GetHeight() - 1;
+}
+
+bool CHotpoint::IsOnScreen() {
+  const int scroll = CGlobalPaths::GetInstance()->GetScrollX();
+  const int left = m_x + m_offsetX;
+  return left < scroll + 800 && left + GetWidth() - 1 > scroll;
+}
+
+HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
+                        ArgbColor colour) {
+  // A hidden hotpoint draws nothing and never fails, whatever its pictures.
+  if (!m_visible) return S_OK;
+  if (!IsOnScreen()) return S_OK;
+  CDeviceTexture* texture = GetCurrentTexture();
+  if (device == nullptr || sprite == nullptr || texture == nullptr) return E_FAIL;
+  sprite->Flush();
+  sprite->SetTransform(SMatrix4::Translation(float(m_x + m_offsetX - scrollX), float(m_y + m_offsetY - scrollY)));
+  const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);
+  sprite->SetTransform(SMatrix4::Identity());
+  return drawn ? S_OK : E_FAIL;
+}
+
+void CHotpoint::Move(int dx, int dy) {
+  m_x += dx;
+  m_y += dy;
+}
+
+bool CHotpoint::HitTest(int px, int py) {
+  if (!m_visible) return false;
+  const int lx = px - m_offsetX, ly = py - m_offsetY;
+  if (!IsInBox(lx, ly)) return false;
+  CDeviceTexture* texture = GetCurrentTexture();
+  return texture != nullptr && texture->AlphaAt(lx - m_x, ly - m_y) != 0;
+}
+
+void CHotpoint::RemovePopup() {
+  if (m_popupId > 0) {
+    if (INarratorServices* narrator = GetNarratorServices()) narrator->RemovePopup(m_popupId);
+    m_speechText.clear();
+  }
+  m_popupId = 0;
+}

@@ -1,0 +1,163 @@
+#include "scene/Layer.h"
+
+#include <algorithm>
+
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
+#include "scene/ScenePaths.h"
+#include "foundation/ResourcePacks.h"
+
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
+CLayer::CLayer() {
+  m_depth = 0;
+  m_type = SCENE_BACKGROUND;
+}
+
+CLayer::~CLayer() = default;
+
+namespace {
+
+// The name with everything from its first '.' replaced by ".jpg" (a new string: a short
+// extension never overruns anything).
+std::string JpegName(const std::string& name) { return name.substr(0, name.find('.')) + ".jpg"; }
+
+std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes,
+                                       const std::string& name) {
+  if (device == nullptr || bytes.empty()) return nullptr;
+  return device->CreateTextureFromMemory(bytes.data(), bytes.size(), name);
+}
+
+} // namespace
+
+HRESULT CLayer::TakePicture(std::shared_ptr<CDeviceTexture> texture) {
+  if (!texture) return E_FAIL;
+  m_texture = std::move(texture);
+  m_width = m_texture->Width();
+  m_height = m_texture->Height();
+  return S_OK;
+}
+
+HRESULT CLayer::LoadTexture(CRenderDevice* device) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  return LoadTexture(device, reader ? reader->GetCurrentDir() : "");
+}
+
+HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (m_fileName.empty() || reader == nullptr) return E_FAIL;
+  std::vector<uint8_t> bytes;
+  std::string path = ScenePath::Join(folder, m_fileName);
+  if (!ScenePath::ReadBytes(*reader, path, bytes)) {
+    if (m_fileName.find('.') == std::string::npos) return E_FAIL;
+    m_fileName = JpegName(m_fileName);
+    path = ScenePath::Join(folder, m_fileName);
+    if (!ScenePath::ReadBytes(*reader, path, bytes)) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing", path.c_str());
+      return E_FAIL;
+    }
+  }
+  return TakePicture(Decode(device, bytes, path));
+}
+
+HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (file == nullptr || reader == nullptr) return E_FAIL;
+  std::vector<uint8_t> bytes;
+  if (!ScenePath::ReadBytes(*reader, file, bytes)) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadImage", "Nie można otworzyć pliku %s", file);
+    return E_FAIL;
+  }
+  if (TakePicture(Decode(device, bytes, file)) < 0) return E_FAIL;
+  m_fileName = file;
+  m_depth = depth;
+  m_type = type;
+  m_x = x;
+  m_y = y;
+  return S_OK;
+}
+
+int CLayer::ReleaseTexture() {
+  m_texture.reset();
+  return 0;
+}
+
+HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX, int scrollY,
+                     ArgbColor colour) {
+  if (device == nullptr || sprite == nullptr || !m_texture) return E_FAIL;
+  sprite->Flush();
+  if (m_type == SCENE_BACKGROUND) {
+    // The view's edges are inclusive (right = left + 799): the whole window is drawn.
+    SRectI source{0, 0, m_texture->Width(), m_texture->Height()};
+    if (view != nullptr) {
+      source.left = std::clamp(view->left, 0, m_texture->Width());
+      source.top = std::clamp(view->top, 0, m_texture->Height());
+      source.right = std::clamp(view->right + 1, source.left, m_texture->Width());
+      source.bottom = std::clamp(view->bottom + 1, source.top, m_texture->Height());
+    }
+    sprite->SetTransform(SMatrix4::Identity());
+    if (source.Width() <= 0 || source.Height() <= 0) return S_OK;
+    return sprite->Draw(m_texture.get(), &source, nullptr, nullptr, colour) ? S_OK : E_FAIL;
+  }
+  sprite->SetTransform(SMatrix4::Translation(float(m_x - scrollX), float(m_y - scrollY)));
+  const bool drawn = sprite->Draw(m_texture.get(), nullptr, nullptr, nullptr, colour);
+  sprite->SetTransform(SMatrix4::Identity());
+  return drawn ? S_OK : E_FAIL;
+}
+
+void CLayer::Move(int dx, int dy) {
+  m_x += dx;
+  m_y += dy;
+}
+
+bool CLayer::HitTest(int px, int py) {
+  if (m_type == SCENE_BACKGROUND || !m_texture) return false;
+  if (px < m_x || px > m_x + m_width - 1 || py < m_y || py > m_y + m_height - 1) return false;
+  return m_texture->AlphaAt(px - m_x, py - m_y) != 0;
+}
+
+void CLayer::Serialize(CXmlDocument* doc) {
+  doc->AddChild(GetNodeName());
+  doc->SetTextAttribute("name", m_fileName.c_str());
+  if (m_type == SCENE_BACKGROUND) doc->SetIntAttribute("Background", 1);
+  doc->AddChild("Position");
+  doc->SetIntAttribute("x", m_x);
+  doc->SetIntAttribute("y", m_y);
+  doc->GoToParent();
+  doc->AddChild("Depth");
+  doc->SetIntAttribute("z", m_depth);
+  doc->GoToParent();
+  doc->GoToParent();
+}
+
+void CLayer::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  if (!doc->HasCurrentElement()) return;
+  const vt::xml::Node element = doc->GetPosition().element;
+  std::string name;
+  m_fileName = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  int background = 0;
+  std::string backgroundText;
+  const bool hasBackground = doc->GetStringAttribute("Background", &backgroundText) == XML_SUCCESS &&
+                             backgroundText.find_first_of("0123456789") != std::string::npos &&
+                             doc->GetIntAttribute("Background", &background) == XML_SUCCESS;
+  m_type = hasBackground ? SCENE_BACKGROUND : SCENE_LAYER;
+  // The two children by position: the first holds x and y, the second z.
+  const vt::xml::Node position = element.FirstChildElement();
+  const vt::xml::Node depth = position.IsNull() ? position : position.NextSiblingElement();
+  if (!position.IsNull()) {
+    doc->SetPosition({position, false});
+    doc->GetIntAttribute("x", &m_x);
+    doc->GetIntAttribute("y", &m_y);
+  }
+  if (!depth.IsNull()) {
+    doc->SetPosition({depth, false});
+    doc->GetIntAttribute("z", &m_depth);
+  }
+  doc->SetPosition({element, false});
+  doc->EndElement();
+}

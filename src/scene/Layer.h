@@ -1,0 +1,66 @@
+#pragma once
+// A picture layer of a location: the scrolling background (type 0, drawn as the view's window
+// of its picture at the screen's top-left corner, never hit) or a picture at its own position
+// (type 1). Stored as the "Layer" element of the location file:
+//   <Layer name="hall_bg.jpg" Background="1"><Position x="0" y="0"/><Depth z="0"/></Layer>
+// "Background" present with any integer makes the background; its two children are read by
+// position.
+
+#include <memory>
+#include <string>
+
+#include "foundation/XmlDocument.h"
+#include "scene/SceneObject.h"
+
+class CDeviceTexture;
+
+class CLayer : public CSceneObject, public CXmlSerializable {
+public:
+  CLayer();
+  ~CLayer() override;
+  CLayer(const CLayer&) = delete;
+  CLayer& operator=(const CLayer&) = delete;
+
+  // Game path: the picture named by the file name, from folder through the graphics reader.
+  // A name missing there is tried once more with everything from its first '.' replaced by
+  // ".jpg", and the layer keeps that name. The old texture stays on failure.
+  HRESULT LoadTexture(CRenderDevice* device, const std::string& folder);
+  // The same from the graphics reader's current folder.
+  HRESULT LoadTexture(CRenderDevice* device);
+  // Editor path: a picture file (a path, read from disk first); sets every field. Failure
+  // leaves the layer as it was.
+  HRESULT LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y);
+  int ReleaseTexture();
+  bool HasTexture() const { return m_texture != nullptr; }
+  CDeviceTexture* GetTexture() const { return m_texture.get(); }
+
+  HRESULT Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX, int scrollY,
+               ArgbColor colour) override;
+  void Move(int dx, int dy) override;
+  int GetX() override { return m_x; }
+  int GetY() override { return m_y; }
+  int GetWidth() override { return m_width; }
+  int GetHeight() override { return m_height; }
+  bool HitTest(int x, int y) override;
+
+  void Serialize(CXmlDocument* doc) override;
+  void DeSerialize(CXmlDocument* doc) override;
+  std::string GetNodeName() override { return "Layer"; }
+
+  const std::string& GetFileName() const { return m_fileName; }
+  void SetFileName(const std::string& name) { m_fileName = name; }
+  void SetPosition(int x, int y) {
+    m_x = x;
+    m_y = y;
+  }
+
+private:
+  HRESULT TakePicture(std::shared_ptr<CDeviceTexture> texture);
+
+  std::string m_fileName;
+  int m_x = 0;
+  int m_y = 0;
+  int m_width = 0;
+  int m_height = 0;
+  std::shared_ptr<CDeviceTexture> m_texture;
+};

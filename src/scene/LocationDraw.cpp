@@ -1,0 +1,118 @@
+// Drawing the location's 800 x 600 window in depth order, scrolling, picking the object
+// under the mouse, the full-screen static picture, and the pictures across a device reset.
+
+#include "foundation/GlobalPaths.h"
+#include "logic/Game.h"
+#include "platform/log/Loging.h"
+#include "scene/Location.h"
+#include "scene/ScenePaths.h"
+#include "scene/ScreenFader.h"
+
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
+SRectI CLocation::GetViewRect() const {
+  return {m_scrollX, m_scrollY, m_scrollX + kScreenWidth - 1, m_scrollY + kScreenHeight - 1};
+}
+
+HRESULT CLocation::Draw(bool noFade) {
+  const SRectI view = GetViewRect();
+  const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
+  if (IsStaticPictureShown()) return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
+  if (m_sprite == nullptr) return E_FAIL;
+  SortDrawList();
+  for (int i = 0; i < m_drawCount; ++i) {
+    CSceneObject* object = m_drawList[size_t(i)];
+    const HRESULT result = object->Draw(m_device, m_sprite, &view, m_scrollX, m_scrollY, colour);
+    if (result < 0) {
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CLocation::Draw", "Failed to draw some object with type %d", object->GetType());
+      return result;
+    }
+  }
+  return S_OK;
+}
+
+int CLocation::SetScrollX(int x) {
+  // A location narrower than the screen never scrolls (and never gets a negative scroll).
+  const int widest = m_width > kScreenWidth ? m_width - kScreenWidth : 0;
+  m_scrollX = x < 0 ? 0 : (x <= widest ? x : widest);
+  CGlobalPaths::GetInstance()->SetScroll(m_scrollX, m_scrollY);
+  return m_scrollX;
+}
+
+int CLocation::ObjectAt(int x, int y) {
+  if (IsStaticPictureShown() || m_hotpoints.empty()) return -1;
+  for (int i = m_drawCount - 1; i >= 0; --i) {
+    CSceneObject* object = m_drawList[size_t(i)];
+    const int type = object->GetType();
+    if ((type != SCENE_HOTPOINT && type != SCENE_CHARACTER) || !object->HitTest(x, y)) continue;
+    if (type == SCENE_HOTPOINT) {
+      for (size_t h = 0; h < m_hotpoints.size(); ++h)
+        if (m_hotpoints[h].get() == object) return int(h);
+    } else {
+      for (size_t c = 0; c < m_characters.size(); ++c)
+        if (m_characters[c].get() == object) return -2 - int(c);
+    }
+  }
+  return -1;
+}
+
+std::string CLocation::GetHoveredHotpointName() const {
+  if (hoveredObject >= 0 && hoveredObject < int(m_hotpoints.size())) {
+    if (g_pGame == nullptr) return "";
+    return g_pGame->GetHotpointName(m_hotpoints[size_t(hoveredObject)]->GetId());
+  }
+  if (hoveredObject == -2) return firstDisplayName;
+  if (hoveredObject == -3) return secondDisplayName;
+  return "";
+}
+
+HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int action) {
+  if (IsStaticPictureShown()) m_staticPicture.ReleaseTexture();
+  if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
+  const std::string path = ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"), file);
+  const HRESULT result = m_staticPicture.LoadImage(m_device, path.c_str(), 0, SCENE_LAYER, 0, 0);
+  if (result < 0) {
+    // Logged, never a box during play; the caller learns of the failure from the result.
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::ShowStaticPicture", "%s: static picture cannot be read", path.c_str());
+    m_staticTime = -1.0f;
+    m_staticAction = -1;
+    return result;
+  }
+  m_staticTime = seconds;
+  m_staticAction = action;
+  return result;
+}
+
+void CLocation::HideStaticPicture() {
+  m_staticPicture.ReleaseTexture();
+  m_staticTime = -1.0f;
+  m_staticAction = -1;
+}
+
+int CLocation::InvalidateDeviceObjects() {
+  m_device = nullptr;
+  m_sprite = nullptr;
+  m_staticPicture.ReleaseTexture();
+  for (auto& layer : m_layers) layer->ReleaseTexture();
+  for (auto& hotpoint : m_hotpoints) hotpoint->ReleaseTextures();
+  for (auto& anim : m_backgroundAnims) anim->ReleaseTextures();
+  return 0;
+}
+
+HRESULT CLocation::RestoreDeviceObjects() {
+  if (ScenePath::GraphicsReader() == nullptr || m_name.empty()) return E_FAIL;
+  for (auto& layer : m_layers) {
+    const HRESULT result = layer->LoadTexture(m_device, m_folder);
+    if (result < 0) return result;
+  }
+  for (auto& hotpoint : m_hotpoints) {
+    const HRESULT result = hotpoint->LoadTextures(m_device, false, HotpointFolder(*hotpoint));
+    if (result < 0) return result;
+  }
+  for (auto& anim : m_backgroundAnims) {
+    const HRESULT result = anim->LoadTextures(m_device, false, BackgroundAnimsFolder());
+    if (result < 0) return result;
+  }
+  return S_OK;
+}

@@ -1,0 +1,142 @@
+// The logic map (red: walkable ground, green: scale and depth, blue: footstep surface) and
+// the walk grid derived from its red channel.
+
+#include <cmath>
+
+#include "platform/gfx/MessageBox.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/log/Loging.h"
+#include "scene/Location.h"
+#include "scene/ScenePaths.h"
+
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
+namespace {
+
+void MapError(const std::string& text) {
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadLogicMap", "%s", text.c_str());
+  SMessageBoxRequest box;
+  box.title = "Błąd";
+  box.text = text;
+  box.icon = EMessageBoxIcon::Error;
+  ShowMessageBox(box);
+}
+
+// The cell of a pixel, as the path finder converts it: (0, 0) for a cell size of 0.
+void PixelToCell(int x, int y, int size, int& column, int& row) {
+  if (size == 0) {
+    column = row = 0;
+    return;
+  }
+  column = x / size;
+  row = y / size;
+}
+
+} // namespace
+
+HRESULT CLocation::LoadLogicMap(const char* file) {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  if (reader == nullptr || file == nullptr) return E_FAIL;
+  const std::string path = ScenePath::Join(m_folder, file);
+  std::vector<uint8_t> bytes;
+  SImageRGBA picture;
+  std::string reason;
+  if (!ScenePath::ReadBytes(*reader, path, bytes) ||
+      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason)) {
+    MapError("Nie można otworzyć mapy skali " + path + (reason.empty() ? "" : " (" + reason + ")"));
+    return E_FAIL;
+  }
+  if (picture.width != m_width || picture.height != m_height) {
+    MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): " + path + " is " +
+             std::to_string(picture.width) + " x " + std::to_string(picture.height) + ", the location " +
+             std::to_string(m_width) + " x " + std::to_string(m_height));
+    return E_FAIL;
+  }
+  // Every map is kept as 4-byte pixels (blue, green, red, alpha), whatever its file holds.
+  m_logicMap.resize(picture.pixels.size());
+  for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
+    m_logicMap[i] = picture.pixels[i + 2];
+    m_logicMap[i + 1] = picture.pixels[i + 1];
+    m_logicMap[i + 2] = picture.pixels[i];
+    m_logicMap[i + 3] = picture.pixels[i + 3];
+  }
+  m_mapWidth = picture.width;
+  m_mapHeight = picture.height;
+  m_logicMapFile = file;
+  return S_OK;
+}
+
+void CLocation::BuildWalkGrid(int cellSize) {
+  m_cellSize = cellSize;
+  if (cellSize <= 0) return;
+  m_gridColumns = m_width > 0 ? (m_width + cellSize - 1) / cellSize : 0;
+  m_gridRows = m_height > 0 ? (m_height + cellSize - 1) / cellSize : 0;
+  m_walkGrid.assign(size_t(m_gridColumns) * size_t(m_gridRows), 0);
+  for (int c = 0; c < m_gridColumns; ++c)
+    for (int r = 0; r < m_gridRows; ++r) {
+      const int x = int((c + 0.5) * cellSize);
+      const int y = int((r + 0.5) * cellSize);
+      m_walkGrid[size_t(c) * size_t(m_gridRows) + size_t(r)] = IsWalkablePixel(x, y) ? 1 : 0;
+    }
+}
+
+HRESULT CLocation::SetTechMap(const std::string& file) {
+  if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
+  // A failed load keeps the old map's name and pixels; the grid is rebuilt from whatever map
+  // is held, which also clears the characters' blocks before they occupy their cells again.
+  const HRESULT result = LoadLogicMap(file.c_str());
+  if (beforeWalkGridRebuild) beforeWalkGridRebuild();
+  BuildWalkGrid(kGameCellSize);
+  if (afterWalkGridRebuild) afterWalkGridRebuild();
+  return result;
+}
+
+bool CLocation::IsWalkablePixel(int x, int y) const {
+  if (m_logicMap.empty() || x < 0 || y < 0 || x >= m_mapWidth || y >= m_mapHeight) return false;
+  return m_logicMap[(size_t(y) * size_t(m_mapWidth) + size_t(x)) * 4 + 2] == 255;
+}
+
+int CLocation::GetScaleValue(int x, int y) const {
+  if (m_logicMap.empty() || x < 0 || y < 0) return -1;
+  if (x >= m_mapWidth + 10 || y >= m_mapHeight + 10) return -1;
+  // Less than 10 pixels beyond the right or bottom edge reads the nearest edge pixel.
+  if (x >= m_mapWidth) x = m_mapWidth - 1;
+  if (y >= m_mapHeight) y = m_mapHeight - 1;
+  return m_logicMap[(size_t(y) * size_t(m_mapWidth) + size_t(x)) * 4 + 1];
+}
+
+int CLocation::GetSurfaceValue(int x, int y) const {
+  if (m_logicMap.empty() || x < 0 || y < 0 || x >= m_mapWidth || y >= m_mapHeight) return -1;
+  return m_logicMap[(size_t(y) * size_t(m_mapWidth) + size_t(x)) * 4];
+}
+
+uint8_t CLocation::IsWalkable(int x, int y, int cellSize) const {
+  if (x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+  const int index = GetCellIndex(x, y, cellSize);
+  if (index < 0 || index >= int(m_walkGrid.size())) return 0;
+  return m_walkGrid[size_t(index)];
+}
+
+int CLocation::GetCellIndex(int x, int y, int cellSize) const {
+  int column = 0, row = 0;
+  PixelToCell(x, y, cellSize, column, row);
+  return column * m_gridRows + row;
+}
+
+int CLocation::FindFreeCellNear(int* outX, int* outY, int x, int y, int r) const {
+  int cx = 0, cy = 0;
+  PixelToCell(x, y, kGameCellSize, cx, cy);
+  const int side = 2 * r + 3;
+  for (int q = 0; q < side; ++q)
+    for (int p = 0; p < side; ++p) {
+      if (!(q == 0 || q == 4 || p == 0 || p == 4)) continue;
+      const int column = cx - r + q, row = cy - r + p;
+      if (column < 0 || row < 0 || column >= m_gridColumns || row >= m_gridRows) continue;
+      if (m_walkGrid[size_t(column) * size_t(m_gridRows) + size_t(row)] == 0) continue;
+      if (outX) *outX = int((column + 0.5) * kGameCellSize);
+      if (outY) *outY = int((row + 0.5) * kGameCellSize);
+      return 1;
+    }
+  return 0;
+}
