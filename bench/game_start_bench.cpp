@@ -1,0 +1,58 @@
+// Start of the game program to its first presented frame, against a bare window and renderer
+// presenting one frame: what the start-up adds over the window itself.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Interleaved.h"
+#include "app/AppForm.h"
+#include "app/LocationsEditorApp.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/WindowEvents.h"
+
+namespace {
+
+const std::string kSettings = std::string(VT_SOURCE_DIR) + "/data/demo/appsettings.xml";
+
+void StartGameToFirstFrame() {
+  STestHooks hooks;
+  hooks.frames = 1;
+  CLocationsEditorApp app;
+  if (app.InitInstance(kSettings, hooks)) app.OnIdle();
+}
+
+void BareWindowFrame() {
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  if (!device.Create(params)) return;
+  if (device.BeginScene()) {
+    device.Clear(0xFF000000);
+    device.EndScene();
+  }
+  device.Present();
+}
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    const SInterleaved r = Interleave(9, StartGameToFirstFrame, BareWindowFrame);
+    state.counters["game_ms"] = r.firstMs;
+    state.counters["bare_ms"] = r.secondMs;
+    state.counters["ratio"] = r.ratio;
+    PrintRatio("start to first frame, game vs bare window", r, "goal <= 3x");
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("XDG_DATA_HOME", "/tmp/vantrelle-bench", 0);
+  UseHeadlessVideo();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
