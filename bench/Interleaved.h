@@ -29,17 +29,26 @@ template <class Work> double TimeMs(Work&& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-template <class First, class Second>
-SInterleaved Interleave(int rounds, First&& first, Second&& second) {
+// `between` (optional) runs untimed after each timed piece of work: the teardown of what
+// the work made, when only the making is measured.
+inline void NothingBetween() {}
+
+template <class First, class Second, class Between = void (*)()>
+SInterleaved Interleave(int rounds, First&& first, Second&& second,
+                        Between between = NothingBetween) {
   std::vector<double> a, b;
   for (int i = 0; i < rounds; ++i) {
     // Alternate which side goes first, so neither always meets the other's leftovers.
     if (i % 2 == 0) {
       a.push_back(TimeMs(first));
+      between();
       b.push_back(TimeMs(second));
+      between();
     } else {
       b.push_back(TimeMs(second));
+      between();
       a.push_back(TimeMs(first));
+      between();
     }
   }
   SInterleaved result;

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "Interleaved.h"
@@ -15,28 +16,38 @@ namespace {
 
 const std::string kSettings = std::string(VT_SOURCE_DIR) + "/data/demo/appsettings.xml";
 
+// Each side's teardown happens outside its timing: the start is measured, not the end.
+std::unique_ptr<CLocationsEditorApp> g_app;
+std::unique_ptr<CRenderDevice> g_device;
+
 void StartGameToFirstFrame() {
   STestHooks hooks;
   hooks.frames = 1;
-  CLocationsEditorApp app;
-  if (app.InitInstance(kSettings, hooks)) app.OnIdle();
+  g_app = std::make_unique<CLocationsEditorApp>();
+  if (g_app->InitInstance(kSettings, hooks)) g_app->OnIdle();
 }
 
 void BareWindowFrame() {
-  CRenderDevice device;
+  g_device = std::make_unique<CRenderDevice>();
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  if (!device.Create(params)) return;
-  if (device.BeginScene()) {
-    device.Clear(0xFF000000);
-    device.EndScene();
+  if (!g_device->Create(params)) return;
+  if (g_device->BeginScene()) {
+    g_device->Clear(0xFF000000);
+    g_device->EndScene();
   }
-  device.Present();
+  g_device->Present();
+}
+
+void TearDown() {
+  g_app.reset();
+  g_device.reset();
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
-    const SInterleaved r = Interleave(9, StartGameToFirstFrame, BareWindowFrame);
+    const SInterleaved r = Interleave(
+        9, [] { StartGameToFirstFrame(); }, [] { BareWindowFrame(); }, TearDown);
     state.counters["game_ms"] = r.firstMs;
     state.counters["bare_ms"] = r.secondMs;
     state.counters["ratio"] = r.ratio;
