@@ -90,6 +90,8 @@ public:
   float GetFps() const { return m_fps; }
   void SetPopupDirection(int direction);
   int SetCycleCount(int middleCycles);
+  // Forgets the cycles, points, offsets, tops and balloon anchor (a picture starting over).
+  void ResetModel();
   void AddCycleFrame(int cycle, int frame);
   void SetCycleRepeat(int cycle, int repeat);
   CCycle* GetCycle(int cycle);

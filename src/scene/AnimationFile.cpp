@@ -82,6 +82,16 @@ int CAnimation::SetCycleCount(int middleCycles) {
   return middleCycles;
 }
 
+void CAnimation::ResetModel() {
+  m_cycles.clear();
+  m_points.clear();
+  StartOffsetX = StartOffsetY = EndOffsetX = EndOffsetY = 0;
+  StartTop = EndTop = 0;
+  PopupX = PopupY = -1;
+  PopupDirection = 2;
+  m_position = m_currentFrame = -1;
+}
+
 void CAnimation::AddCycleFrame(int cycle, int frame) {
   if (CCycle* c = GetCycle(cycle)) c->frames.push_back(frame);
 }

@@ -61,11 +61,11 @@ void CBackgroundAnim::StopSound() { m_animation.StopSound(); }
 
 bool CBackgroundAnim::IsOnScreen() {
   const int scroll = CGlobalPaths::GetInstance()->GetScrollX();
-  return m_x < scroll + 800 && m_x + GetWidth() - 1 > scroll;
+  return m_x < scroll + 800LL && (long long)m_x + GetWidth() - 1 > scroll;
 }
 
 bool CBackgroundAnim::IsInBox(int px, int py) {
-  return px >= m_x && px <= m_x + GetWidth() - 1 && py >= m_y && py <= m_y + GetHeight() - 1;
+  return px >= m_x && px <= (long long)m_x + GetWidth() - 1 && py >= m_y && py <= (long long)m_y + GetHeight() - 1;
 }
 
 HRESULT CBackgroundAnim::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
@@ -74,7 +74,7 @@ HRESULT CBackgroundAnim::Draw(CRenderDevice* device, CSprite* sprite, const SRec
   CDeviceTexture* texture = m_animation.GetCurrentTexture();
   if (sprite == nullptr || device == nullptr || texture == nullptr) return E_FAIL;
   sprite->Flush();
-  sprite->SetTransform(SMatrix4::Translation(float(m_x - scrollX), float(m_y - scrollY)));
+  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x - scrollX), float((long long)m_y - scrollY)));
   const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);
   sprite->SetTransform(SMatrix4::Identity());
   return drawn ? S_OK : E_FAIL;

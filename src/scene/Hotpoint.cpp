@@ -13,6 +13,7 @@
 #include "scene/NarratorServices.h"
 #include "scene/ScenePaths.h"
 
+#include <cstdint>
 #include <filesystem>
 
 using vt::framework::E_FAIL;
@@ -34,6 +35,7 @@ CRenderDevice* CHotpoint::Device() const {
 }
 
 void CHotpoint::MakeStatic() {
+  m_idle.ResetModel();
   m_idle.SetCycleCount(0);
   m_idle.AddCycleFrame(0, 0);
 }
@@ -195,13 +197,14 @@ int CHotpoint::GetHeight() {
 // ---- drawing and hits ------------------------------------------------------------------------
 
 bool CHotpoint::IsInBox(int x, int y) {
-  return x >= m_x && x <= m_x + GetWidth() - 1 && y >= m_y && y <= m_y + GetHeight() - 1;
+  // Wide arithmetic: positions read from a file may lie at the ends of the int range.
+  return x >= m_x && x <= (long long)m_x + GetWidth() - 1 && y >= m_y && y <= (long long)m_y + GetHeight() - 1;
 }
 
 bool CHotpoint::IsOnScreen() {
   const int scroll = CGlobalPaths::GetInstance()->GetScrollX();
-  const int left = m_x + m_offsetX;
-  return left < scroll + 800 && left + GetWidth() - 1 > scroll;
+  const long long left = (long long)m_x + m_offsetX;
+  return left < scroll + 800LL && left + GetWidth() - 1 > scroll;
 }
 
 HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
@@ -212,7 +215,8 @@ HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, i
   CDeviceTexture* texture = GetCurrentTexture();
   if (device == nullptr || sprite == nullptr || texture == nullptr) return E_FAIL;
   sprite->Flush();
-  sprite->SetTransform(SMatrix4::Translation(float(m_x + m_offsetX - scrollX), float(m_y + m_offsetY - scrollY)));
+  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x + m_offsetX - scrollX),
+                                             float((long long)m_y + m_offsetY - scrollY)));
   const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);
   sprite->SetTransform(SMatrix4::Identity());
   return drawn ? S_OK : E_FAIL;
@@ -225,10 +229,10 @@ void CHotpoint::Move(int dx, int dy) {
 
 bool CHotpoint::HitTest(int px, int py) {
   if (!m_visible) return false;
-  const int lx = px - m_offsetX, ly = py - m_offsetY;
-  if (!IsInBox(lx, ly)) return false;
+  const long long lx = (long long)px - m_offsetX, ly = (long long)py - m_offsetY;
+  if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX || !IsInBox(int(lx), int(ly))) return false;
   CDeviceTexture* texture = GetCurrentTexture();
-  return texture != nullptr && texture->AlphaAt(lx - m_x, ly - m_y) != 0;
+  return texture != nullptr && texture->AlphaAt(int(lx - m_x), int(ly - m_y)) != 0;
 }
 
 void CHotpoint::RemovePopup() {

@@ -103,7 +103,7 @@ HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view,
     if (source.Width() <= 0 || source.Height() <= 0) return S_OK;
     return sprite->Draw(m_texture.get(), &source, nullptr, nullptr, colour) ? S_OK : E_FAIL;
   }
-  sprite->SetTransform(SMatrix4::Translation(float(m_x - scrollX), float(m_y - scrollY)));
+  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x - scrollX), float((long long)m_y - scrollY)));
   const bool drawn = sprite->Draw(m_texture.get(), nullptr, nullptr, nullptr, colour);
   sprite->SetTransform(SMatrix4::Identity());
   return drawn ? S_OK : E_FAIL;
@@ -116,7 +116,7 @@ void CLayer::Move(int dx, int dy) {
 
 bool CLayer::HitTest(int px, int py) {
   if (m_type == SCENE_BACKGROUND || !m_texture) return false;
-  if (px < m_x || px > m_x + m_width - 1 || py < m_y || py > m_y + m_height - 1) return false;
+  if (px < m_x || px > (long long)m_x + m_width - 1 || py < m_y || py > (long long)m_y + m_height - 1) return false;
   return m_texture->AlphaAt(px - m_x, py - m_y) != 0;
 }
 

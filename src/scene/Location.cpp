@@ -130,7 +130,7 @@ namespace {
 // is cut to the items present, so a wrong "Size" never reads outside the section.
 template <typename T>
 void ReadSection(CXmlDocument* doc, const vt::xml::Node& section, std::vector<std::unique_ptr<T>>& items,
-                 const std::string& source) {
+                 const std::string& source, void (*prepare)(T&, const std::string&) = nullptr) {
   items.clear();
   if (section.IsNull()) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: a section of \"Location\" is missing",
@@ -151,6 +151,7 @@ void ReadSection(CXmlDocument* doc, const vt::xml::Node& section, std::vector<st
   doc->SetPosition({size, true});
   for (int i = 0; i < count; ++i) {
     items.push_back(std::make_unique<T>());
+    if (prepare) prepare(*items.back(), source);
     items.back()->DeSerialize(doc);
   }
 }
@@ -201,7 +202,10 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   if (!misc.IsNull()) {
     doc->SetPosition({misc, false});
     float factor = m_scalingFactor;
-    if (doc->GetFloatAttribute("objectsScalingFactor", &factor) == XML_SUCCESS) SetObjectsScalingFactor(factor);
+    if (doc->GetFloatAttribute("objectsScalingFactor", &factor) == XML_SUCCESS &&
+        SetObjectsScalingFactor(factor) != factor)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: objectsScalingFactor %f is not above 0; 1 is used",
+             m_source.c_str(), double(factor));
     m_musicVolume = m_ambienceVolume = 100;
     doc->GetIntAttribute("MusicVolume", &m_musicVolume);
     doc->GetIntAttribute("BackgroundSFXVolume", &m_ambienceVolume);
@@ -217,9 +221,11 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   }
 
   // 4. Background animations.
-  ReadSection(doc, NthChild(location, 3), m_backgroundAnims, m_source);
+  ReadSection<CBackgroundAnim>(doc, NthChild(location, 3), m_backgroundAnims, m_source,
+                               [](CBackgroundAnim& anim, const std::string& source) {
+                                 anim.GetAnimation().SetSource(source);
+                               });
   for (std::unique_ptr<CBackgroundAnim>& anim : m_backgroundAnims) {
-    anim->GetAnimation().SetSource(m_source);
     if (anim->LoadTextures(m_device, true, BackgroundAnimsFolder()) < 0)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: background animation %s has no frames",
              m_source.c_str(), anim->GetName().c_str());
