@@ -34,6 +34,10 @@ oggenc -Q -q 4 -s 2 -o "$out/s16_22k_mono.ogg" "$out/s16_22k_mono.wav"
 sox -n -r 44100 -b 16 -e signed-integer -c 2 "$out/noise_44k_stereo.wav" synth 0.5 whitenoise vol 0.3
 oggenc -Q -q 6 -s 4 -o "$out/noise_44k_stereo.ogg" "$out/noise_44k_stereo.wav"
 rm "$out/noise_44k_stereo.wav"
+# Three seconds of noise in many pages: a damaged page in the middle leaves pages after it.
+sox -n -r 44100 -b 16 -e signed-integer -c 1 "$out/noise_3s_mono.wav" synth 3 whitenoise vol 0.3
+oggenc -Q -q 1 -s 5 -o "$out/noise_3s_mono.ogg" "$out/noise_3s_mono.wav"
+rm "$out/noise_3s_mono.wav"
 # A chained stream whose second part has another format, and one whose parts agree.
 cat "$out/s16_22k_mono.ogg" "$out/s16_44k_stereo.ogg" > "$out/chained_format_change.ogg"
 # (each part needs its own serial number, or it is not a chain).

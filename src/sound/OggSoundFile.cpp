@@ -11,7 +11,29 @@
 using namespace vt::audio;
 
 namespace {
-constexpr int kLogPriority = 20000;
+// Every line the decoder logs is about a file an author made: a warning, so the authors' check
+// (vtcheck) reports it.
+constexpr int kLogPriority = WARN_LOG_LEVEL;
+// A stream with more holes than this is noise, not a sound with a damaged page or two.
+constexpr int kMaxHoles = 64;
+
+// Whether the stream's last Ogg page is whole and marks the end of the stream: a file cut
+// short (a download or a copy that stopped) ends in a partial page or a page without the
+// end-of-stream flag.
+bool EndsWhole(const std::vector<uint8_t>& data) {
+  constexpr size_t kHeaderBytes = 27;
+  for (size_t at = data.size() >= 4 ? data.size() - 4 : 0;; --at) {
+    if (std::memcmp(&data[at], "OggS", 4) == 0 && data.size() - at >= kHeaderBytes) {
+      const uint8_t flags = data[at + 5];
+      const size_t segments = data[at + 26];
+      if (data.size() - at < kHeaderBytes + segments) return false;
+      size_t body = 0;
+      for (size_t i = 0; i < segments; ++i) body += data[at + kHeaderBytes + i];
+      return (flags & 0x04) != 0 && data.size() - at >= kHeaderBytes + segments + body;
+    }
+    if (at == 0) return false;
+  }
+}
 }
 
 // ---- Memory source ---------------------------------------------------------------------
@@ -130,8 +152,14 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
     m_stream.Clear();
     return E_FAIL;
   }
+  if (m_source.data.size() >= 4 && !EndsWhole(m_source.data))
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" is cut short: its last Ogg page is incomplete or does not end the stream; "
+           "the %.2f seconds that are there play",
+           m_name.c_str(), double(m_size) / m_format.avgBytesPerSec);
   m_open = true;
   m_endOfData = false;
+  m_holes = 0;
   m_pendingBytes = m_pendingOffset = 0;
   return S_OK;
 }
@@ -187,6 +215,13 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
     int link = 0;
     const long result = m_stream.Read(out + gathered, wanted, &link);
     if (result == 0) break; // the end of the stream
+    if (result == kOggHole && ++m_holes <= kMaxHoles) {
+      // A page is missing or damaged; the decoder goes on after it, as players of Ogg do.
+      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
+             "Sound \"%s\" has a hole in its data (a missing or damaged page); playing on after it",
+             m_name.c_str());
+      continue;
+    }
     if (result < 0) {
       VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
@@ -215,6 +250,7 @@ HRESULT COggSoundFile::ResetFile() {
   if (!m_open) return CO_E_NOTINITIALIZED;
   if (!m_stream.IsOpen() || m_stream.RawSeek(0) != 0) return E_FAIL;
   m_endOfData = false;
+  m_holes = 0;
   m_pendingBytes = m_pendingOffset = 0;
   return S_OK;
 }

@@ -6,12 +6,15 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "sound/WaveConvert.h"
 
 using namespace vt::audio;
 
 namespace {
 
-constexpr int kLogPriority = 20000;
+// Every line the decoder logs is about a file an author made: a warning, so the authors' check
+// (vtcheck) reports it.
+constexpr int kLogPriority = WARN_LOG_LEVEL;
 constexpr uint32_t kChunkHeaderBytes = 8;
 constexpr uint32_t kPcmFormatBytes = 16;
 
@@ -102,15 +105,14 @@ bool CWaveSoundFile::ReadHeader() {
     VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" is not a RIFF WAVE file", name);
     return false;
   }
-  uint32_t formEnd = imageSize;
+  // The chunks are read as far as the file holds them, whatever the RIFF size says: a size
+  // written too small must not drop samples that are there.
+  const uint32_t formEnd = imageSize;
   const uint32_t riffSize = ReadU32(m_image.data() + 4);
-  if (riffSize < 4 || uint64_t(riffSize) + 8 > imageSize) {
+  if (uint64_t(riffSize) + 8 > imageSize)
     VT_LOG(nullptr, kLogPriority, function,
            "Sound \"%s\": the RIFF chunk declares %u bytes, %u are present; reading what is there",
            name, riffSize, imageSize - 8);
-  } else {
-    formEnd = riffSize + 8;
-  }
 
   const std::optional<SChunk> fmt = FindChunk(m_image, 12, formEnd, "fmt ");
   if (!fmt) {
@@ -176,6 +178,11 @@ bool CWaveSoundFile::ReadHeader() {
     VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" has no \"data\" chunk", name);
     return false;
   }
+  if (uint64_t(riffSize) + 8 < uint64_t(data->bodyOffset) + data->size)
+    VT_LOG(nullptr, kLogPriority, function,
+           "Sound \"%s\": the RIFF chunk declares %u bytes, but its \"data\" chunk runs on to byte %u of the "
+           "file; all %u bytes of samples are read",
+           name, riffSize, data->bodyOffset + data->size, data->size);
   uint32_t size = data->size;
   if (data->declaredSize > data->size) {
     VT_LOG(nullptr, kLogPriority, function,
@@ -192,7 +199,32 @@ bool CWaveSoundFile::ReadHeader() {
   m_format = std::move(format);
   m_dataOffset = data->bodyOffset;
   m_dataSize = size;
+  AdaptToTheMixer();
   return true;
+}
+
+// What the mixer cannot play is either converted here (the formats audio editors write by
+// default) or said plainly, with what the game plays instead.
+void CWaveSoundFile::AdaptToTheMixer() {
+  const char* function = "CWaveSoundFile::OpenFromMemory";
+  const SWaveFormat& format = *m_format;
+  if (IsPlayableWaveFormat(format)) return;
+  const std::string described = DescribeWaveFormat(format);
+  if (!IsConvertibleWaveFormat(format)) {
+    VT_LOG(nullptr, kLogPriority, function,
+           "Sound \"%s\" is %s; the game plays 8- or 16-bit PCM, mono or stereo, so it stays silent",
+           m_name.c_str(), described.c_str());
+    return;
+  }
+  const uint32_t frameBytes = uint32_t(format.channels) * (format.bitsPerSample / 8u);
+  const uint32_t whole = m_dataSize - m_dataSize % frameBytes;
+  std::vector<uint8_t> converted = ConvertTo16Bit(&m_image[m_dataOffset], whole, format);
+  m_format = std::make_unique<SWaveFormat>(SWaveFormat::Pcm(format.channels, format.samplesPerSec, 16));
+  m_image = std::move(converted);
+  m_dataOffset = 0;
+  m_dataSize = uint32_t(m_image.size());
+  VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Sound \"%s\" is %s; converted to 16-bit PCM as it loads",
+         m_name.c_str(), described.c_str());
 }
 
 HRESULT CWaveSoundFile::Close() {

@@ -2,13 +2,18 @@
 // RIFF WAVE decoder over a file image in memory, with a bounded reader of our own: every
 // chunk is checked against the bytes present, so a header that lies about its sizes never
 // makes the reader leave the image. The samples are handed out as they are stored (8-bit
-// unsigned or 16-bit signed little-endian PCM for the sounds the mixer plays).
+// unsigned or 16-bit signed little-endian PCM for the sounds the mixer plays); 24- and 32-bit
+// PCM and 32- and 64-bit floats, mono or stereo, are converted to 16-bit PCM as they load
+// (logged at the info level); any other format opens with a warning that says what the file
+// is and what the game plays.
 //
 // Header rules: the image starts with "RIFF" and the form type "WAVE"; a "fmt " chunk of at
 // least 16 bytes gives the format (PCM: those 16 bytes and cbSize 0; any other tag: an
 // 18 + cbSize byte format, the cbSize bytes inside the chunk); the first "data" chunk, in
 // any order with the others, holds the samples. A declared size larger than the bytes
-// present is clamped to them, and the data is cut to whole frames, each with a log line.
+// present is clamped to them, and the data is cut to whole frames, each with a log line. A
+// RIFF size smaller than its chunks is logged and the chunks are read as far as the file
+// holds them.
 // No "RIFF"/"WAVE", no "fmt ", a short "fmt ", a format with no channels, no rate or no bits,
 // or no "data" chunk fails the open with E_FAIL.
 
@@ -34,6 +39,7 @@ public:
 
 private:
   bool ReadHeader();
+  void AdaptToTheMixer();
 
   std::unique_ptr<vt::audio::SWaveFormat> m_format;
   std::vector<uint8_t> m_image;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,9 +142,17 @@ TEST(OggSoundFile, ChainedStreamsPlayWhileTheFormatStaysTheSame) {
   EXPECT_EQ(DecodeAll(changing, 4096), once) << "and again after a rewind";
 }
 
-TEST(OggSoundFile, DamagedPageInTheMiddleEndsTheStreamWithAFailure) {
-  auto image = SoundFixture("noise_44k_stereo.ogg");
-  // Damage the body of the second audio page: its checksum fails, vorbisfile reports a hole.
+TEST(OggSoundFile, APlayerGoesOnPastADamagedPageInTheMiddle) {
+  const auto whole = SoundFixture("noise_3s_mono.ogg");
+  std::vector<uint8_t> reference;
+  {
+    COggSoundFile file;
+    ASSERT_EQ(file.OpenFromMemory(whole, nullptr, kSoundFileRead), S_OK);
+    reference = DecodeAll(file, 4096);
+  }
+  auto image = whole;
+  // Damage the body of an audio page in the middle: its checksum fails, vorbisfile reports
+  // a hole; four whole pages follow it.
   size_t page = 0;
   int found = 0;
   for (size_t i = 0; i + 4 <= image.size(); ++i)
@@ -156,19 +166,38 @@ TEST(OggSoundFile, DamagedPageInTheMiddleEndsTheStreamWithAFailure) {
   ASSERT_EQ(file.OpenFromMemory(image, nullptr, kSoundFileRead), S_OK);
   bool failed = false;
   const auto decoded = DecodeAll(file, 4096, &failed);
-  EXPECT_TRUE(failed) << "the failure is reported, not passed off as the end";
-  EXPECT_GT(decoded.size(), 0u) << "the samples before the damage come out";
-  EXPECT_LT(decoded.size(), file.GetSize());
-  EXPECT_TRUE(log.Contains("talks/damaged.ogg"));
+  EXPECT_FALSE(failed) << "a hole is not the end of the sound";
+  EXPECT_TRUE(log.Contains("talks/damaged.ogg\" has a hole in its data"));
+  EXPECT_FALSE(log.Contains("cut short"));
+  // The page's samples are missing; the rest is the sound as it was.
+  EXPECT_LT(decoded.size(), reference.size());
+  EXPECT_GT(decoded.size(), reference.size() / 2);
+  const size_t tail = 8192;
+  ASSERT_GT(decoded.size(), tail);
+  size_t same = 0;
+  while (same < decoded.size() && decoded[decoded.size() - 1 - same] == reference[reference.size() - 1 - same]) ++same;
+  EXPECT_GE(same, tail) << decoded.size() << " " << reference.size();
+  EXPECT_EQ(file.ResetFile(), S_OK);
+}
 
-  // The stream is over for good: a caller that rewinds and reads on cannot spin.
-  uint8_t buffer[64];
-  uint32_t read = 7;
-  EXPECT_EQ(file.Read(buffer, sizeof buffer, &read), E_FAIL);
-  EXPECT_EQ(read, 0u);
-  EXPECT_EQ(file.ResetFile(), E_FAIL);
-  EXPECT_EQ(file.GetSize(), 44100u * 4 / 2) << "the size stays what it was at open";
-  ASSERT_NE(file.GetFormat(), nullptr);
+TEST(OggSoundFile, AFileCutShortPlaysWhatIsThereAndSaysSo) {
+  const auto whole = SoundFixture("noise_44k_stereo.ogg");
+  for (const size_t keep : {whole.size() * 7 / 10, whole.size() - 1}) {
+    SCOPED_TRACE(keep);
+    LogCapture log;
+    COggSoundFile file;
+    file.SetName("music/cut.ogg");
+    ASSERT_EQ(file.OpenFromMemory(std::vector<uint8_t>(whole.begin(), whole.begin() + long(keep)), nullptr,
+                                  kSoundFileRead),
+              S_OK);
+    EXPECT_TRUE(log.Contains("\"music/cut.ogg\" is cut short"));
+    bool failed = false;
+    EXPECT_GT(DecodeAll(file, 4096, &failed).size(), 0u);
+  }
+  LogCapture log;
+  COggSoundFile file;
+  ASSERT_EQ(file.OpenFromMemory(whole, nullptr, kSoundFileRead), S_OK);
+  EXPECT_FALSE(log.Contains("cut short"));
 }
 
 TEST(OggSoundFile, BrokenImagesTable) {

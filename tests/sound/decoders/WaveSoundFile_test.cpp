@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "DecoderTestSupport.h"
 #include "sound/WaveSoundFile.h"
@@ -105,7 +106,7 @@ TEST(WaveSoundFile, HeaderTable) {
        S_OK, 400, 18, nullptr},
       {"tag 2 with cbSize 32 gives a 50-byte format",
        MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), {}}, {"data", Samples(512), {}}}),
-       S_OK, 512, 50, nullptr},
+       S_OK, 512, 50, "is MS ADPCM (4 bits), 1 channel, 22050 Hz; the game plays 8- or 16-bit PCM, mono or stereo"},
       {"extensible PCM header", MakeRiff({{"fmt ", FmtBody(0xFFFE, 2, 44100, 16, {}, kExtensiblePcm), {}}, {"data", data, {}}}),
        S_OK, 400, 40, nullptr},
       {"empty data chunk", MakeRiff({{"fmt ", pcm16, {}}, {"data", {}, {}}}), S_OK, 0, 18, nullptr},
@@ -136,8 +137,9 @@ TEST(WaveSoundFile, HeaderTable) {
        "not whole frames"},
       {"RIFF size larger than the file", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 999999u), S_OK, 400, 18,
        "RIFF chunk declares 999999"},
-      {"RIFF size smaller than its chunks", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 30u), E_FAIL, 0, 0,
-       "no \"data\""},
+      {"RIFF size smaller than its chunks: the samples in the file are read",
+       MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 30u), S_OK, 400, 18,
+       "the RIFF chunk declares 30 bytes, but its \"data\" chunk runs on to byte 444 of the file; all 400 bytes"},
       {"a huge chunk before data ends the walk",
        MakeRiff({{"fmt ", pcm16, {}}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", data, {}}}), E_FAIL, 0, 0, "no \"data\""},
   };
@@ -218,4 +220,69 @@ TEST(WaveSoundFile, MillisecondsTable) {
       {"nothing", SWaveFormat{}, 1000, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CSoundFile::BytesToMilliseconds(c.bytes, c.format), c.ms) << c.what;
+}
+
+TEST(WaveSoundFile, WhatAudioEditorsWriteIsConvertedOrSaidPlainly) {
+  // Two frames of stereo: full scale up, full scale down, a half and silence.
+  const std::vector<double> values = {1.0, -1.0, 0.5, 0.0};
+  auto ints = [&](unsigned bytes) {
+    std::vector<uint8_t> out;
+    for (double v : values) {
+      const int64_t full = (int64_t(1) << (8 * bytes - 1)) - 1;
+      const int64_t sample = v >= 0 ? int64_t(v * double(full)) : -full - 1;
+      for (unsigned b = 0; b < bytes; ++b) out.push_back(uint8_t(uint64_t(sample) >> (8 * b)));
+    }
+    return out;
+  };
+  auto floats = [&](unsigned bytes) {
+    std::vector<uint8_t> out;
+    for (double v : values) {
+      uint8_t raw[8];
+      if (bytes == 4) {
+        const float f = float(v);
+        std::memcpy(raw, &f, 4);
+      } else {
+        std::memcpy(raw, &v, 8);
+      }
+      out.insert(out.end(), raw, raw + bytes);
+    }
+    return out;
+  };
+  const std::vector<uint8_t> kExtensibleFloat = {32, 0, 3, 0, 0, 0, 0x03, 0x00, 0x00, 0x00, 0x00,
+                                                 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> fmt, data;
+    const char* logged;
+    std::vector<int16_t> samples; // empty: not converted, opens as it is
+  };
+  const std::vector<int16_t> integers = {32767, -32768, 16383, 0};
+  const std::vector<int16_t> scaled = {32767, -32767, 16384, 0};
+  const Case cases[] = {
+      {"24-bit PCM", FmtBody(1, 2, 44100, 24), ints(3), "is 24-bit PCM, 2 channels, 44100 Hz; converted to 16-bit PCM",
+       integers},
+      {"32-bit PCM", FmtBody(1, 2, 48000, 32), ints(4), "is 32-bit PCM, 2 channels, 48000 Hz; converted", integers},
+      {"32-bit float", FmtBody(3, 2, 44100, 32, {}, std::vector<uint8_t>{}), floats(4), "is 32-bit float, 2 channels",
+       scaled},
+      {"64-bit float", FmtBody(3, 2, 44100, 64, {}, std::vector<uint8_t>{}), floats(8), "is 64-bit float", scaled},
+      {"extensible float", FmtBody(0xFFFE, 2, 44100, 32, {}, kExtensibleFloat), floats(4), "is 32-bit float", scaled},
+      {"u-law", FmtBody(7, 1, 8000, 8, {}, std::vector<uint8_t>{}), std::vector<uint8_t>(4, 0xFF),
+       "is u-law (8 bits), 1 channel, 8000 Hz; the game plays 8- or 16-bit PCM, mono or stereo", {}},
+      {"six channels", FmtBody(1, 6, 44100, 16), std::vector<uint8_t>(24, 0),
+       "is 16-bit PCM, 6 channels, 44100 Hz; the game plays", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    CWaveSoundFile file;
+    file.SetName("editor.wav");
+    ASSERT_EQ(file.OpenFromMemory(MakeRiff({{"fmt ", c.fmt, {}}, {"data", c.data, {}}}), nullptr, kSoundFileRead), S_OK);
+    EXPECT_TRUE(log.Contains(std::string("\"editor.wav\" ") + c.logged));
+    if (c.samples.empty()) continue;
+    EXPECT_EQ(*file.GetFormat(), SWaveFormat::Pcm(2, c.fmt[4] | (c.fmt[5] << 8) | (c.fmt[6] << 16), 16));
+    const auto decoded = DecodeAll(file, 3);
+    ASSERT_EQ(decoded.size(), c.samples.size() * 2);
+    for (size_t i = 0; i < c.samples.size(); ++i)
+      EXPECT_EQ(int16_t(decoded[2 * i] | (decoded[2 * i + 1] << 8)), c.samples[i]) << i;
+  }
 }
