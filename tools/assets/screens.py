@@ -362,10 +362,10 @@ def popups():
              ("POPUP_NOTAIL", "")]
     rows = "".join('  <Popup %s %s tail="%s"/>\n' % (attrs(kind=k, marginH=6, marginV=4, tailOn=1 if t else 0,
                                                               clientColor="FFFFFAEB"), body, t) for k, t in kinds)
-    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24)
+    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24, spacing=0)
     sf = fonts.make_font(out(folder, "x")[:-2], "font_subtitle", "DejaVuSans-Bold.ttf", 19, 32)
     xml = ('<Narrator>\n  <Show popup="1" subtitle="0"/>\n'
-           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="220" height="60" fadingtime="%f"/>\n' % 0.3
+           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="280" height="84" fadingtime="%f"/>\n' % 0.3
            + rows
            + '  <PopupFont %s/>\n' % attrs(fontfilename=pf[0], datfilename=pf[1], scale="%f" % 1.0, color="FF2A2440")
            + '  <SubtitleFont %s/>\n' % attrs(fontfilename=sf[0], datfilename=sf[1], scale="%f" % 1.0, color="FFFFF0C8",

@@ -1,0 +1,71 @@
+// The sample game's maps, act intro and loading picture read by the screens themselves from
+// graphics packs of the committed files, on the real drawing device. The intro's last frame is
+// written under the test output folder as "demo_act_intro.png" for a person to look at.
+// (The narrator's files are checked in demo_balloons_test.cpp: its header and the map's cannot
+// share a file yet.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../gui/ScreenTestKit.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "gui/ActBeginVisualization.h"
+#include "gui/LoadingScreen.h"
+#include "gui/MapScreen.h"
+
+using namespace vt::test;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
+
+// The data folder's pictures in a graphics pack, as run.sh packs them.
+void PackDemo(CGameFolder& game, const char* folder) {
+  for (const auto& entry : stdfs::recursive_directory_iterator(kDemo / folder))
+    if (entry.is_regular_file())
+      game.AddToPack(stdfs::relative(entry.path(), kDemo).generic_string(), ReadFile(entry.path()));
+}
+
+} // namespace
+
+TEST(DemoScreens, BothMapsLoadWithEveryPicture) {
+  for (const char* act : {"PROLOG", "AKT1"}) {
+    SCOPED_TRACE(act);
+    CScreenRig rig;
+    ASSERT_TRUE(rig.Start());
+    CGameFolder game;
+    PackDemo(game, "map_scr");
+    game.Open(rig.Device(), rig.Sprite());
+    CPackReader* reader = CResourcePacks::GetInstance()->GetPack(0);
+    ASSERT_NE(reader, nullptr);
+    reader->SetCurrentDir((game.Root() / "map_scr" / act).string().c_str());
+    EXPECT_EQ(CMapScreen::GetInstance()->Load(rig.Device(), "mapconfig.xml"), 0);
+    EXPECT_NE(CMapScreen::GetInstance()->FindButton("powrot"), nullptr);
+    CMapScreen::Release();
+  }
+}
+
+TEST(DemoScreens, TheActIntroAndTheLoadingPictureShow) {
+  CScreenRig rig;
+  ASSERT_TRUE(rig.Start());
+  CGameFolder game;
+  PackDemo(game, "act_intro");
+  PackDemo(game, "loader");
+  game.Open(rig.Device(), rig.Sprite());
+  CActBeginVisualization* intro = CActBeginVisualization::GetInstance();
+  intro->Load();
+  intro->Begin(rig.Device(), "Prolog");
+  for (int k = 0; k < 5; ++k) intro->NextFrame(rig.Device());
+  EXPECT_TRUE(intro->IsVisible());
+  rig.Clear();
+  EXPECT_EQ(intro->Draw(rig.Device(), rig.Sprite()), 0);
+  SaveFrame(rig.Frame(), "demo_act_intro");
+  intro->End();
+  CActBeginVisualization::Release();
+  EXPECT_EQ(CLoadingScreen::GetInstance()->LoadPicture(rig.Device()), 0);
+  CLoadingScreen::Release();
+}
