@@ -43,8 +43,9 @@ SFiles& Files() {
     fs::create_directories(f.folder);
     f.ogg = f.folder / "sixty_seconds.ogg";
     f.wav = f.folder / "sixty_seconds.wav";
-    // Music-like content: two slow sweeps over pink noise, 44100 Hz stereo.
-    const std::string synth = " synth 60 pinknoise vol 0.2 : synth 60 sine 200-800 sine 300-1200 vol 0.5 ";
+    // Music-like content: two slow sweeps mixed into pink noise, 44100 Hz stereo, in one
+    // effects chain (a ":" would start a second chain and append its 60 s to the first).
+    const std::string synth = " synth 60 pinknoise synth 60 sine mix 200-800 synth 60 sine mix 300-1200 vol 0.4 ";
     const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() + "'" + synth + "> /dev/null 2>&1"
                              " && sox '" + f.wav.string() + "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
     if (std::system(make.c_str()) != 0) {
@@ -56,7 +57,11 @@ SFiles& Files() {
     }
     f.oggBytes = ReadAll(f.ogg);
     f.wavBytes = ReadAll(f.wav);
-    f.ok = !f.oggBytes.empty() && !f.wavBytes.empty();
+    // Sixty seconds of 16-bit stereo at 44100 Hz, plus the header.
+    constexpr size_t kSixtySeconds = 60u * 44100u * 4u;
+    f.ok = !f.oggBytes.empty() && f.wavBytes.size() >= kSixtySeconds &&
+           f.wavBytes.size() < kSixtySeconds + 4096;
+    if (!f.ok) std::fprintf(stderr, "the generated file is not 60 s long (%zu bytes)\n", f.wavBytes.size());
     return f;
   }();
   return files;

@@ -1,16 +1,17 @@
 // Reading a large XML file through the cursor, every attribute visited with the typed getters
-// readers use, against the parser's own parse of the same bytes.
-// Prints "cursor read / parser parse" at the end; the goal is at most 3.
+// readers use, against the parser's own parse of the same bytes; and the same file with one
+// character reference against the file without it. Both ratios are measured at the end by
+// interleaving the two sides in one run and taking medians:
+//   cursor read / parser parse                          goal at most 2.5
+//   checked parse with a reference / without one        goal at most 1.05 (the reference is
+//                                                       decoded, nothing else is paid for it)
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <ctime>
-#include <functional>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "Interleaved.h"
 #include "foundation/XmlFile.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
@@ -40,6 +41,17 @@ const std::string& GeneratedXml() {
       xml += "  </Group>\n";
     }
     xml += "</Game>\n";
+    return xml;
+  }();
+  return text;
+}
+
+// The same file with one character reference in the first item's text, the same length.
+const std::string& GeneratedXmlWithReference() {
+  static const std::string text = [] {
+    std::string xml = GeneratedXml();
+    const size_t at = xml.find("text=\"&lt;say&gt; hi ");
+    xml.replace(at + 6, 5, "&#65;"); // "&lt;s" becomes "A" after decoding: same byte count
     return xml;
   }();
   return text;
@@ -94,6 +106,11 @@ bool ParseChecked(const std::string& xml) {
   return document.ParseBuffer(xml.data(), xml.size(), nullptr);
 }
 
+bool LoadChecked(const std::string& xml) {
+  CXmlFile file;
+  return file.LoadFromBuffer(std::string_view(xml), "Game") == XML_SUCCESS;
+}
+
 void SetBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(GeneratedXml().size()));
@@ -120,16 +137,12 @@ void BM_CursorReadEveryAttribute(benchmark::State& state) {
 }
 BENCHMARK(BM_CursorReadEveryAttribute)->Unit(benchmark::kMillisecond);
 
-double ProcessorSeconds(const std::function<long()>& function) {
-  const std::clock_t start = std::clock();
-  benchmark::DoNotOptimize(function());
-  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+void BM_CheckedParseWithAReference(benchmark::State& state) {
+  const std::string& xml = GeneratedXmlWithReference();
+  for (auto _ : state) benchmark::DoNotOptimize(LoadChecked(xml));
+  SetBytes(state);
 }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+BENCHMARK(BM_CheckedParseWithAReference)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -145,19 +158,20 @@ int main(int argc, char** argv) {
     std::printf("the generated XML did not load\n");
     return 1;
   }
-  // Parser and cursor runs alternate, so both see the same load on the machine; the ratio is
-  // the median of the pairs' ratios (processor time).
-  std::vector<double> parserTimes, cursorTimes, ratios;
-  for (int pair = 0; pair < 21; ++pair) {
-    const double parser = ProcessorSeconds([&] { return static_cast<long>(ParseOnly(xml)); });
-    const double cursor = ProcessorSeconds([&] { return ReadThroughCursor(xml); });
-    parserTimes.push_back(parser);
-    cursorTimes.push_back(cursor);
-    ratios.push_back(cursor / parser);
+  if (!LoadChecked(GeneratedXmlWithReference())) {
+    std::printf("the generated XML with a character reference did not load\n");
+    return 1;
   }
-  std::printf("XML: %.2f MB, %d elements; parser parse %.2f ms, cursor read of every attribute "
-              "%.2f ms (medians); cursor/parser ratio %.2f (goal at most 3)\n",
-              static_cast<double>(xml.size()) / 1e6, kGroups * (kItemsPerGroup + 1),
-              Median(parserTimes) * 1e3, Median(cursorTimes) * 1e3, Median(ratios));
+  std::printf("XML: %.2f MB, %d elements\n", static_cast<double>(xml.size()) / 1e6,
+              kGroups * (kItemsPerGroup + 1));
+  const SInterleaved cursor = Interleave(
+      21, [&] { benchmark::DoNotOptimize(ReadThroughCursor(xml)); },
+      [&] { benchmark::DoNotOptimize(ParseOnly(xml)); });
+  PrintRatio("cursor read of every attribute / parser parse", cursor, "goal <= 2.5x");
+  const SInterleaved reference = Interleave(
+      21, [&] { benchmark::DoNotOptimize(LoadChecked(GeneratedXmlWithReference())); },
+      [&] { benchmark::DoNotOptimize(LoadChecked(xml)); });
+  PrintRatio("checked parse with one character reference / without", reference,
+             "goal <= 1.05x");
   return 0;
 }

@@ -56,8 +56,34 @@ template <bool kFindReference> uint64_t Flagged(uint64_t word) {
   return flagged & kHighBits;
 }
 
-// The UTF-8 check; with kFindReference it also notes whether "&#" (a character reference)
-// appears, so the caller needs no second pass over the text.
+// True when the text at `at` (an "&#") is a character reference the parser decodes to
+// something that is no character: a surrogate or a value beyond U+10FFFF. The parser decodes
+// "&#" decimal digits ";" and "&#x" hex digits ";" into a 32-bit unsigned value (wrapping on
+// overflow) and leaves anything else as written, so only those forms are read here.
+bool IsReferenceToNoCharacter(const unsigned char* at, size_t size) {
+  size_t k = 2;
+  const bool hex = k < size && at[k] == 'x';
+  if (hex) ++k;
+  if (k < size && at[k] == ';') return false; // "&#;" and "&#x;" stay as written
+  uint32_t value = 0;
+  for (; k < size; ++k) {
+    const unsigned char c = at[k];
+    const unsigned char lower = static_cast<unsigned char>(c | 0x20u);
+    if (c >= '0' && c <= '9')
+      value = value * (hex ? 16u : 10u) + (c - '0');
+    else if (hex && lower >= 'a' && lower <= 'f')
+      value = value * 16u + (lower - 'a' + 10u);
+    else if (c == ';')
+      return (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF;
+    else
+      return false;
+  }
+  return false;
+}
+
+// The UTF-8 check; with kFindReference it also notes whether a character reference to
+// something that is no character appears (see IsReferenceToNoCharacter), so the caller needs
+// no second pass over the text to decide whether the parsed text must be checked.
 template <bool kFindReference>
 size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
   size_t i = 0;
@@ -93,7 +119,9 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
     }
     const unsigned char lead = data[i];
     if (lead >= 0x01 && lead < 0x80) {
-      if (kFindReference && lead == '&' && i + 1 < size && data[i + 1] == '#') reference = true;
+      if (kFindReference && lead == '&' && i + 1 < size && data[i + 1] == '#' &&
+          IsReferenceToNoCharacter(data + i, size - i))
+        reference = true;
       ++i;
       continue;
     }

@@ -10,8 +10,10 @@ namespace vt::xml {
 // True when the bytes may be handed to the parser. Otherwise `message` says what is wrong
 // and `offset` where (the first offending byte). `convertedOrReferenced` (when given) is set
 // when the parsed text may still hold something that is not UTF-8: the parser converts the
-// encoding, or the text holds a character reference ("&#"), which the parser decodes even
-// when it names no character. Found in the same pass as the UTF-8 check.
+// encoding, or the text holds a character reference to something that is no character (a
+// surrogate, or beyond U+10FFFF), which the parser decodes all the same. Found in the same
+// pass as the UTF-8 check; a valid reference costs nothing more. (Such a reference inside a
+// comment or a CDATA section is not decoded: the check of the parsed text then passes.)
 bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
                        bool* convertedOrReferenced = nullptr);
 

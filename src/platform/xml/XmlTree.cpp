@@ -379,8 +379,9 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
   const char* bytes = static_cast<const char*>(data);
   if (bytes == nullptr) size = 0;
   ParseError failure;
-  // Text converted from UTF-16/32 or holding character references is checked whole after the
-  // parse; the encoding check finds out which in its own pass.
+  // Text converted from UTF-16/32, or holding a character reference to no character, is
+  // checked whole after the parse (which names the attribute or text at fault); the encoding
+  // check finds out in its own pass, so a file of valid references pays nothing for them.
   bool checkText = false;
   if (!CheckTextEncoding(bytes, size, failure.message, failure.offset, &checkText)) {
     SetLineAndColumn(bytes, size, failure);

@@ -231,6 +231,39 @@ TEST(XmlTree, EncodingChecksFindTheirByteAtEveryOffset) {
   }
 }
 
+// Only a reference the parser decodes to no character fails, whatever references come before
+// it; forms the parser leaves as written, and references in comments and CDATA sections, pass.
+TEST(XmlTree, CharacterReferencesFailOnlyWhenTheyNameNoCharacter) {
+  struct {
+    const char* reference;
+    bool parses;
+  } cases[] = {
+      {"&#xD800;", false},    {"&#55296;", false},    {"&#xDFFF;", false},
+      {"&#x110000;", false},  {"&#1114112;", false},  {"&#xFFFFFFFF;", false},
+      {"&#x10FFFF;", true},   {"&#xD7FF;", true},     {"&#xE000;", true},
+      {"&#4294967361;", true}, // wraps to 65, as the parser reads it: "A"
+      {"&#xD800", true},      // no ";": left as written
+      {"&#XD800;", true},     // an upper-case X is no hexadecimal reference
+      {"&#;", true},          {"&#x;", true},         {"&#xD8Z0;", true},
+  };
+  const std::string valid = std::string(300, 'y') + "&#x41;&#233;&#x1F600;";
+  for (const auto& c : cases) {
+    for (const std::string& text :
+         {"<r a=\"" + valid + c.reference + "\"/>", "<r>" + valid + c.reference + "</r>"}) {
+      Document document;
+      ParseError error;
+      EXPECT_EQ(document.ParseBuffer(text.data(), text.size(), &error), c.parses)
+          << c.reference << " in " << text.substr(0, 4) << ": " << error.message;
+    }
+  }
+  for (const char* text : {"<r><!-- &#xD800; --></r>", "<r><![CDATA[&#xD800;]]></r>"}) {
+    Document document;
+    ParseError error;
+    EXPECT_TRUE(document.ParseBuffer(text, std::char_traits<char>::length(text), &error))
+        << text << ": " << error.message;
+  }
+}
+
 TEST(XmlTree, GivesAnElementsAttributesInOneCall) {
   Document document = Parse("<r><e b=\"1\" a=\"&lt;2\" c=\"\"/>text</r>");
   const Node element = document.RootElement().FirstChildElement();
