@@ -20,15 +20,13 @@
 #include <vector>
 
 #include "platform/gfx/DeviceTexture.h"
+#include "gui/ScreenSize.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CBitmapFont;
 class CRenderDevice;
 class CSprite;
 struct STailShape;
-
-inline constexpr int kScreenWidth = 800;
-inline constexpr int kScreenHeight = 600;
 
 // One picture of a balloon kind, loaded from the popups folder.
 struct SPopupPicture {

@@ -20,6 +20,7 @@
 
 #include "foundation/FrameworkUtil.h"
 #include "foundation/XmlDocument.h"
+#include "gui/ScreenSize.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CDeviceTexture;
@@ -31,9 +32,6 @@ using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
-// The game picture's size, the frame every screen coordinate lives in.
-inline constexpr int kScreenWidth = 800;
-inline constexpr int kScreenHeight = 600;
 inline constexpr ArgbColor kOpaqueWhite = 0xFFFFFFFF;
 
 class CTexture : public CXmlSerializable {
