@@ -3,7 +3,9 @@
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
+#include "gui/ScreenServices.h"
 #include "scene/GameSoundServices.h"
+#include "scene/Location.h"
 
 CAppForm* g_AppForm = nullptr;
 int g_bEditorEnabled = 0;

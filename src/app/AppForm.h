@@ -19,6 +19,8 @@
 class CTextureFont;
 class CSprite;
 class CGameSoundServices;
+class CLocation;
+class CScreenServices;
 
 class CAppForm;
 extern CAppForm* g_AppForm;
@@ -29,7 +31,7 @@ extern int g_bHasFocus;         // copy of g_bRunningWithFocus after each focus 
 class CAppForm : public CD3DApplication {
 public:
   CAppForm();
-  ~CAppForm() override;
+  ~CAppForm() override; // defined where the owned types are complete
 
   // The settings file ("appsettings.xml"), absolute. Must be set before Create.
   void SetSettingsPath(const std::string& path) { m_settingsPath = path; }
@@ -68,6 +70,7 @@ public:
   const SStartupSettings& GetStartupSettings() const { return m_settings; }
   const SLocaleText& GetLocaleText() const { return m_localeText; }
   CTextureFont* GetFont() const { return m_pFont.get(); }
+  CLocation* GetLocation() const { return m_pLocation.get(); }
   CSprite* GetSprite() const { return m_pSprite.get(); }
 
   // Closes the program at the end of this pass of the loop.
@@ -76,7 +79,12 @@ public:
 private:
   // One line per step of the device objects' life and the start and end, for the logs.
   static void LogLifecycle(const char* step);
+  void DrawGamePicture();
   void ApplySettingsToGame();
+  void ApplySettingsToLocation();
+  void LoadScreens();
+  void InitScreensDeviceObjects(CRenderDevice* device);
+  void PlugGameServices();
   void LoadSavesMap();
   void ReleaseSingletons();
 
@@ -86,6 +94,8 @@ private:
   std::unique_ptr<CTextureFont> m_pFont;
   std::unique_ptr<CSprite> m_pSprite;
   std::unique_ptr<CGameSoundServices> m_soundServices;
+  std::unique_ptr<CScreenServices> m_screenServices;
+  std::unique_ptr<CLocation> m_pLocation;
   CInputSnapshot m_inputSnapshot;
   SInputState m_Input{};
   uint8_t m_PrevKeys[256] = {};

@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "app/AppForm.h"
+#include "gui/Narrator.h"
 #include "logic/Game.h"
+#include "platform/gfx/Sprite.h"
 #include "platform/input/KeyCodes.h"
 
 using namespace vt::framework;
@@ -28,6 +30,7 @@ void CAppForm::UpdateGameFrame() {
   const float dt = m_fElapsed;
   game->UpdateTimedEvents(dt);
   game->UpdateBoredom(dt);
+  CNarrator::GetInstance()->UpdatePopups(m_pSprite.get(), dt);
 }
 
 void CAppForm::SkipClip() {

@@ -4,6 +4,11 @@
 #include "foundation/AppConfig.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "gui/ActBeginVisualization.h"
+#include "gui/LoadingScreen.h"
+#include "gui/MapScreen.h"
+#include "gui/Narrator.h"
+#include "gui/ScreenServices.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
@@ -11,6 +16,9 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "scene/GameSoundServices.h"
+#include "scene/Location.h"
+#include "scene/NarratorServices.h"
+#include "scene/ScreenFader.h"
 #include "sound/GameSound.h"
 
 using namespace vt::framework;
@@ -18,9 +26,12 @@ using namespace vt::framework;
 HRESULT CAppForm::FinalCleanup() {
   if (!m_pFont && !m_pSprite && !m_soundServices && !g_pGameSound) return S_OK; // done already
   LogLifecycle("FinalCleanup()");
+  m_pLocation.reset();
   m_pFont.reset();
   m_pSprite.reset();
+  SetNarratorServices(nullptr);
   ReleaseSingletons();
+  m_screenServices.reset();
   m_inputSnapshot.ReleaseInput();
   CLoging::Release();
   m_soundServices.reset();
@@ -34,5 +45,10 @@ void CAppForm::ReleaseSingletons() {
   CGame::Release();
   CGameState::Release();
   CSavesMap::Release();
+  CMapScreen::Release();
+  CNarrator::Release();
   CResourcePacks::Release();
+  CScreenFader::Release();
+  CLoadingScreen::Release();
+  CActBeginVisualization::Release();
 }

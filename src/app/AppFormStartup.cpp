@@ -8,6 +8,9 @@
 #include "foundation/AppConfig.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "gui/ActBeginVisualization.h"
+#include "gui/Narrator.h"
+#include "gui/ScreenServices.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
@@ -16,6 +19,8 @@
 #include "platform/input/InputDevices.h"
 #include "platform/log/Loging.h"
 #include "scene/GameSoundServices.h"
+#include "scene/Location.h"
+#include "scene/NarratorServices.h"
 #include "sound/GameSound.h"
 
 using namespace vt::framework;
@@ -39,6 +44,7 @@ HRESULT CAppForm::OneTimeSceneInit() {
 
   m_szDataRoot = packs->GetPath();
   CGlobalPaths::GetInstance()->Init(nullptr, m_szDataRoot.c_str());
+  m_pLocation = std::make_unique<CLocation>();
 
   CAppConfig* config = CAppConfig::GetInstance();
   config->Load(m_settingsPath);
@@ -50,19 +56,43 @@ HRESULT CAppForm::OneTimeSceneInit() {
   }
   m_pFont = std::make_unique<CTextureFont>(m_settings.font.c_str(), m_settings.fontSize,
                                            m_settings.fontStyle, m_settings.charSet);
-  LoadLocaleText(m_szDataRoot, m_localeText);
+  ApplySettingsToLocation();
   ApplySettingsToGame();
   LoadSavesMap();
 
   packs->SetEditorMode(false);
   packs->OpenPacks();
-
-  m_soundServices = std::make_unique<CGameSoundServices>();
-  SGameServices services = CGame::GetInstance()->GetServices();
-  services.sound = m_soundServices.get();
-  CGame::GetInstance()->SetServices(services);
+  LoadScreens();
+  PlugGameServices();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   return S_OK;
+}
+
+void CAppForm::ApplySettingsToLocation() {
+  if (m_settings.minimumEdge) m_pLocation->edgeMargin = *m_settings.minimumEdge;
+  if (m_settings.minimumClickDistance) m_pLocation->clickDistance = *m_settings.minimumClickDistance;
+  if (m_settings.idleOnFinishPlay) m_pLocation->returnToIdle = *m_settings.idleOnFinishPlay;
+  LoadLocaleText(m_szDataRoot, m_localeText);
+  if (!m_localeText.firstCharacterName.empty())
+    m_pLocation->firstDisplayName = m_localeText.firstCharacterName;
+  if (!m_localeText.secondCharacterName.empty())
+    m_pLocation->secondDisplayName = m_localeText.secondCharacterName;
+}
+
+// The screens read their definitions; a screen whose file is missing keeps its defaults.
+void CAppForm::LoadScreens() {
+  CNarrator::GetInstance()->Load(m_szDataRoot, "popups", "popups.xml");
+  SetNarratorServices(CNarrator::GetInstance());
+}
+
+// The services the game logic calls on the scene, the sound and the screens.
+void CAppForm::PlugGameServices() {
+  m_soundServices = std::make_unique<CGameSoundServices>();
+  m_screenServices = std::make_unique<CScreenServices>();
+  SGameServices services = CGame::GetInstance()->GetServices();
+  services.sound = m_soundServices.get();
+  services.screens = m_screenServices.get();
+  CGame::GetInstance()->SetServices(services);
 }
 
 void CAppForm::ApplySettingsToGame() {
@@ -87,6 +117,8 @@ HRESULT CAppForm::InitDeviceObjects() {
   CGlobalPaths::GetInstance()->SetDevice(device);
   if (!m_pFont->InitDeviceObjects(device)) return E_FAIL;
   m_pSprite = std::make_unique<CSprite>(device);
+  CGlobalPaths::GetInstance()->SetSprite(m_pSprite.get());
+  m_pLocation->SetDevice(device, m_pSprite.get());
 
   if (m_bFirstDeviceInit) {
     const uint32_t window = vt::input::WindowIdOf(device->SdlWindow());
@@ -95,6 +127,14 @@ HRESULT CAppForm::InitDeviceObjects() {
   } else {
     m_inputSnapshot.RebindInput();
   }
+  if (m_bGameMode && !m_bFirstDeviceInit) m_pLocation->RestoreDeviceObjects();
   if (m_bGameMode) m_bFirstDeviceInit = false;
+  InitScreensDeviceObjects(device);
+  if (m_bGameMode) m_pLocation->RebuildDrawList();
   return S_OK;
+}
+
+void CAppForm::InitScreensDeviceObjects(CRenderDevice* device) {
+  CActBeginVisualization::GetInstance()->Load();
+  CNarrator::GetInstance()->InitDeviceObjects(device);
 }
