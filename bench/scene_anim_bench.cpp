@@ -1,0 +1,127 @@
+// A background animation of 30 frames played for 10 seconds in a location (60 frames a
+// second, each frame updated and drawn on the software renderer): the frames decoded per
+// second with the decoded-frame cache (goal: each frame decoded once, 30 in all), and the
+// frame time against the same location without the animation, interleaved frame by frame.
+//
+// Prints "scene_anim decodes: N in 10 s (N/s; goal 30 in all)" and
+// "scene_anim frame: <animated> ms vs <still> ms = R x".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "Interleaved.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/log/Loging.h"
+#include "scene/FrameCache.h"
+#include "scene/Location.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+SImageRGBA Picture(int w, int h, int seed, bool holes) {
+  SImageRGBA image;
+  image.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = image.At(x, y);
+      p[0] = uint8_t(x * 3 + seed * 40);
+      p[1] = uint8_t(y * 2 + seed * 17);
+      p[2] = uint8_t(seed * 60);
+      p[3] = holes && ((x / 8 + y / 8) % 3 == 0) ? 0 : 255;
+    }
+  return image;
+}
+
+void WriteText(const stdfs::path& path, const std::string& text) {
+  stdfs::create_directories(path.parent_path());
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return;
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+std::string FrameName(const std::string& base, int k) {
+  return base + (k + 1 < 10 ? "_0" : "_") + std::to_string(k + 1) + ".png";
+}
+
+
+void WriteLocation(const stdfs::path& loc, const std::string& name, bool animated) {
+  PngEncoder::WritePngFile(loc / "bg.png", Picture(800, 600, 1, false));
+  PngEncoder::WritePngFile(loc / "map.png", Picture(800, 600, 2, false));
+  std::string anims = "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
+  if (animated) {
+    std::string frames;
+    for (int k = 0; k < 30; ++k) {
+      PngEncoder::WritePngFile(loc / "backgroundanims" / "water" / FrameName("water", k), Picture(160, 120, k, true));
+      frames += (k ? " " : "") + std::to_string(k);
+    }
+    anims = "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"water\" x=\"300\" y=\"200\" z=\"5\">"
+            "<Animation name=\"water\" fps=\"15\"><Size Size=\"2\"/><Cycle frames=\"" + frames +
+            "\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation></BackgroundAnimations>";
+  }
+  WriteText(loc / (name + ".xml"), "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/>"
+                                   "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>"
+                                   "</Layers><Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints>" + anims +
+                                   "</Location></Document>");
+}
+
+void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SetMessageBoxInteractive(0);
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene_anim_bench_" + std::to_string(::getpid()));
+  WriteLocation(root / "animated", "animated", true);
+  WriteLocation(root / "still", "still", false);
+  CResourcePacks::GetInstance()->SetPath(root.string());
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  device.Create(params);
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
+  CLocation animated, still;
+  for (CLocation* location : {&animated, &still}) location->SetDevice(&device, &sprite);
+  animated.LoadFromFolder((root / "animated").string(), "animated");
+  still.LoadFromFolder((root / "still").string(), "still");
+  animated.RebuildDrawList();
+  still.RebuildDrawList();
+  device.BeginScene();
+
+  const float dt = 1.0f / 60.0f;
+  CFrameCache::Instance().ResetStats();
+  SInterleaved frame;
+  for (auto _ : state) {
+    frame = Interleave(
+        600,
+        [&] {
+          animated.UpdateSceneObjects(dt);
+          animated.Draw(true);
+        },
+        [&] {
+          still.UpdateSceneObjects(dt);
+          still.Draw(true);
+        });
+  }
+  device.EndScene();
+  const long decodes = CFrameCache::Instance().Stats().decodes;
+  std::printf("scene_anim decodes: %ld in 10 s (%.1f/s; goal 30 in all, each frame once)\n", decodes, decodes / 10.0);
+  PrintRatio("scene_anim frame (animated / still)", frame, "30-frame animation against none");
+  state.counters["decodes"] = double(decodes);
+  state.counters["ratio"] = frame.ratio;
+  std::error_code error;
+  stdfs::remove_all(root, error);
+}
+
+} // namespace
+
+BENCHMARK(BM_BackgroundAnimationForTenSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

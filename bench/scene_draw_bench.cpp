@@ -1,0 +1,175 @@
+// A location frame drawn by CLocation::Draw (background 1600 x 600, 4 layers, 10 hotpoints
+// with animations, 5 background animations, sorted and drawn through the sprite) against the
+// same blits made directly with the device's texture copy (SDL_RenderCopy underneath),
+// interleaved frame by frame in one run on the software renderer. Goal: at most 1.3x.
+//
+// Prints "scene_draw: <location> ms vs <direct blits> ms = R x (goal <= 1.3x)".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Interleaved.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/log/Loging.h"
+#include "scene/Location.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+SImageRGBA Picture(int w, int h, int seed, bool holes) {
+  SImageRGBA image;
+  image.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = image.At(x, y);
+      p[0] = uint8_t(x * 3 + seed * 40);
+      p[1] = uint8_t(y * 2 + seed * 17);
+      p[2] = uint8_t(seed * 60);
+      p[3] = holes && ((x / 8 + y / 8) % 3 == 0) ? 0 : 255;
+    }
+  return image;
+}
+
+void WriteText(const stdfs::path& path, const std::string& text) {
+  stdfs::create_directories(path.parent_path());
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return;
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+std::string FrameName(const std::string& base, int k) {
+  return base + (k + 1 < 10 ? "_0" : "_") + std::to_string(k + 1) + ".png";
+}
+
+// The benchmark's location: folders under a temporary data root.
+stdfs::path MakeWorld() {
+  const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene_draw_bench_" + std::to_string(::getpid()));
+  const stdfs::path loc = root / "locations" / "B" / "big";
+  stdfs::create_directories(loc);
+  PngEncoder::WritePngFile(loc / "bg.png", Picture(1600, 600, 1, false));
+  PngEncoder::WritePngFile(loc / "map.png", Picture(1600, 600, 2, false));
+  std::string layers, hotpoints, anims;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "layer" + std::to_string(i) + ".png";
+    PngEncoder::WritePngFile(loc / name, Picture(300, 200, 3 + i, true));
+    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"" +
+              std::to_string(100 + i * 60) + "\"/><Depth z=\"" + std::to_string(50 + i * 40) + "\"/></Layer>";
+  }
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "hp" + std::to_string(i);
+    for (int k = 0; k < 4; ++k)
+      PngEncoder::WritePngFile(root / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
+    WriteText(root / "animations" / name / (name + ".anf"),
+              "<D><Animation name=\"" + name + "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3\"/><Cycle frames=\"\"/></Animation></D>");
+    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" + std::to_string(40 + i * 75) + "\" y=\"" +
+                 std::to_string(300 + (i % 3) * 40) + "\" z=\"" + std::to_string(30 + i * 15) + "\" idle_animation=\"" + name + "\"/>";
+  }
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "bga" + std::to_string(i);
+    for (int k = 0; k < 6; ++k)
+      PngEncoder::WritePngFile(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
+    anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"" +
+             std::to_string(20 + i) + "\"><Animation name=\"" + name +
+             "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
+  }
+  WriteText(loc / "big.xml", "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
+                             "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+                                 layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
+                                 "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
+                                 "</BackgroundAnimations></Location></Document>");
+  return root;
+}
+
+// The blits a frame of the location makes, gathered from its objects after a sort.
+std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location, std::vector<SRectI>& sources) {
+  std::vector<std::pair<CDeviceTexture*, STextureCopy>> blits;
+  location.SortDrawList();
+  sources.clear();
+  sources.reserve(location.GetDrawCount());
+  const int scroll = location.GetScrollX();
+  for (int i = 0; i < location.GetDrawCount(); ++i) {
+    CSceneObject* object = location.GetDrawListObject(i);
+    CDeviceTexture* texture = nullptr;
+    STextureCopy copy;
+    if (object->GetType() == SCENE_BACKGROUND || object->GetType() == SCENE_LAYER) {
+      texture = static_cast<CLayer*>(object)->GetTexture();
+      if (object->GetType() == SCENE_BACKGROUND) {
+        sources.push_back({scroll, 0, scroll + 800, 600});
+        copy.source = &sources.back();
+        copy.destination = {0, 0, 800, 600};
+      } else {
+        copy.destination = {float(object->GetX() - scroll), float(object->GetY()), float(texture->Width()),
+                            float(texture->Height())};
+      }
+    } else if (object->GetType() == SCENE_HOTPOINT) {
+      CHotpoint* hotpoint = static_cast<CHotpoint*>(object);
+      texture = hotpoint->GetCurrentTexture();
+      copy.destination = {float(hotpoint->GetX() + hotpoint->GetOffsetX() - scroll),
+                          float(hotpoint->GetY() + hotpoint->GetOffsetY()), float(texture->Width()), float(texture->Height())};
+    } else {
+      CBackgroundAnim* anim = static_cast<CBackgroundAnim*>(object);
+      texture = anim->GetAnimation().GetCurrentTexture();
+      copy.destination = {float(anim->GetX() - scroll), float(anim->GetY()), float(texture->Width()), float(texture->Height())};
+    }
+    if (texture) blits.push_back({texture, copy});
+  }
+  return blits;
+}
+
+void BM_LocationFrameAgainstDirectBlits(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SetMessageBoxInteractive(0);
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  const stdfs::path root = MakeWorld();
+  CResourcePacks::GetInstance()->SetPath(root.string());
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  device.Create(params);
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
+  CLocation location;
+  location.SetDevice(&device, &sprite);
+  location.LoadFromFolder((root / "locations" / "B" / "big").string(), "big");
+  location.RebuildDrawList();
+  location.SetScrollX(200);
+  device.BeginScene();
+
+  std::vector<SRectI> sources;
+  std::vector<std::pair<CDeviceTexture*, STextureCopy>> blits = Blits(location, sources);
+  SInterleaved result;
+  for (auto _ : state) {
+    result = Interleave(
+        61, [&] { location.Draw(true); },
+        [&] {
+          for (auto& [texture, copy] : blits) device.CopyTexture(*texture, copy);
+        },
+        [&] {
+          location.UpdateSceneObjects(1.0f / 30.0f);
+          blits = Blits(location, sources);
+        });
+  }
+  device.EndScene();
+  state.counters["ratio"] = result.ratio;
+  state.counters["objects"] = double(location.GetDrawCount());
+  PrintRatio("scene_draw (CLocation::Draw / direct blits)", result, "goal <= 1.3x");
+  std::error_code error;
+  stdfs::remove_all(root, error);
+}
+
+} // namespace
+
+BENCHMARK(BM_LocationFrameAgainstDirectBlits)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

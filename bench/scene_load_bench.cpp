@@ -1,0 +1,163 @@
+// Loading a location file with its pictures from the graphics pack (CLocation::LoadFromFolder:
+// the file, 4 layers, the logic map, 10 hotpoints' and 5 background animations' frame files)
+// against reading and decoding those pictures alone (the layers and the map decoded into
+// textures, the frame files read whole), interleaved in one run. Goal: at most 1.5x.
+//
+// Prints "scene_load: <location> ms vs <pictures alone> ms = R x (goal <= 1.5x)".
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Interleaved.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "packer/Packer.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/log/Loging.h"
+#include "scene/FrameCache.h"
+#include "scene/Location.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+SImageRGBA Picture(int w, int h, int seed, bool holes) {
+  SImageRGBA image;
+  image.Resize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = image.At(x, y);
+      p[0] = uint8_t(x * 3 + seed * 40);
+      p[1] = uint8_t(y * 2 + seed * 17);
+      p[2] = uint8_t(seed * 60);
+      p[3] = holes && ((x / 8 + y / 8) % 3 == 0) ? 0 : 255;
+    }
+  return image;
+}
+
+void WriteText(const stdfs::path& path, const std::string& text) {
+  stdfs::create_directories(path.parent_path());
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return;
+  std::fputs(text.c_str(), file);
+  std::fclose(file);
+}
+
+std::string FrameName(const std::string& base, int k) {
+  return base + (k + 1 < 10 ? "_0" : "_") + std::to_string(k + 1) + ".png";
+}
+
+
+void BM_LoadLocationFromThePack(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  SetMessageBoxInteractive(0);
+  CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  const stdfs::path base = stdfs::temp_directory_path() / ("vt_scene_load_bench_" + std::to_string(::getpid()));
+  const stdfs::path data = base / "data", packed = base / "packed";
+  const stdfs::path loc = data / "locations" / "B" / "big";
+  std::vector<std::string> decoded{"bg.png", "map.png"}, held;
+  PngEncoder::WritePngFile(loc / "bg.png", Picture(1600, 600, 1, false));
+  PngEncoder::WritePngFile(loc / "map.png", Picture(1600, 600, 2, false));
+  std::string layers, hotpoints, anims;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "layer" + std::to_string(i) + ".png";
+    PngEncoder::WritePngFile(loc / name, Picture(300, 200, 3 + i, true));
+    decoded.push_back(name);
+    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"100\"/><Depth z=\"50\"/></Layer>";
+  }
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = "hp" + std::to_string(i);
+    for (int k = 0; k < 8; ++k) {
+      PngEncoder::WritePngFile(data / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
+      held.push_back("animations/" + name + "/" + FrameName(name, k));
+    }
+    WriteText(data / "animations" / name / (name + ".anf"),
+              "<D><Animation name=\"" + name + "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7\"/><Cycle frames=\"\"/></Animation></D>");
+    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" + std::to_string(40 + i * 75) +
+                 "\" y=\"300\" z=\"30\" idle_animation=\"" + name + "\"/>";
+  }
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "bga" + std::to_string(i);
+    for (int k = 0; k < 12; ++k) {
+      PngEncoder::WritePngFile(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
+      held.push_back("locations/B/big/backgroundanims/" + name + "/" + FrameName(name, k));
+    }
+    anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"20\"><Animation name=\"" +
+             name + "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7 8 9 10 11\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
+  }
+  WriteText(loc / "big.xml", "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
+                             "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+                                 layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
+                                 "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
+                                 "</BackgroundAnimations></Location></Document>");
+  stdfs::create_directories(packed);
+  vt::packer::BuildPack(data, packed / "graphics.pac");
+  CResourcePacks* packs = CResourcePacks::GetInstance();
+  packs->SetPath(packed.string());
+  packs->OpenPacks();
+  CPackReader* reader = packs->GetPack(CResourcePacks::GraphicsPack);
+
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  device.Create(params);
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, packed.string().c_str());
+  const std::string folder = (packed / "locations" / "B" / "big").string();
+
+  auto location = std::make_unique<CLocation>();
+  std::vector<std::unique_ptr<CDeviceTexture>> textures;
+  SInterleaved result;
+  for (auto _ : state) {
+    result = Interleave(
+        15,
+        [&] {
+          location = std::make_unique<CLocation>();
+          location->SetDevice(&device, &sprite);
+          location->LoadFromFolder(folder, "big");
+        },
+        [&] {
+          textures.clear();
+          for (const std::string& name : decoded) {
+            void* bytes = nullptr;
+            int size = 0;
+            reader->ReadFileFromPath((folder + "/" + name).c_str(), &bytes, &size);
+            if (name == "map.png") {
+              SImageRGBA map;
+              ImageDecoder::Decode(static_cast<const uint8_t*>(bytes), size_t(size), map);
+            } else {
+              textures.push_back(device.CreateTextureFromMemory(static_cast<const uint8_t*>(bytes), size_t(size), name));
+            }
+            CPackReader::FreeBuffer(bytes);
+          }
+          for (const std::string& name : held) {
+            void* bytes = nullptr;
+            int size = 0;
+            reader->ReadFileFromPath((packed.string() + "/" + name).c_str(), &bytes, &size);
+            CPackReader::FreeBuffer(bytes);
+          }
+        },
+        [&] { CFrameCache::Instance().Clear(); });
+  }
+  state.counters["ratio"] = result.ratio;
+  state.counters["hotpoints"] = double(location->GetHotpointCount());
+  PrintRatio("scene_load (CLocation load / pictures alone)", result, "goal <= 1.5x");
+  location.reset();
+  textures.clear();
+  std::error_code error;
+  stdfs::remove_all(base, error);
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadLocationFromThePack)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
