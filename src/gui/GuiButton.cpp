@@ -104,8 +104,8 @@ void CGuiButton::Reset(int down) {
 
 void CGuiButton::ReadBody(CXmlDocument* doc, int pictures) {
   doc->GetStringAttribute("ID", &m_strID);
-  doc->GetIntAttribute("x", &m_nX);
-  doc->GetIntAttribute("y", &m_nY);
+  ReadCoordinate(doc, "x", &m_nX);
+  ReadCoordinate(doc, "y", &m_nY);
   m_Pictures.clear();
   m_Pictures.resize(size_t(pictures));
   for (CTexture& picture : m_Pictures) ReadTextureElement(doc, picture);

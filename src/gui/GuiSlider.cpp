@@ -45,6 +45,12 @@ float CGuiSlider::GetValue() const {
   return float(KnobPosition() - lo) / float(hi - lo);
 }
 
+void CGuiSlider::Reset(int down) {
+  m_FirstButton.Reset(down);
+  m_SecondButton.Reset(down);
+  m_Knob.Reset(down);
+}
+
 int CGuiSlider::Update(int x, int y, int down, float dt) {
   const int step = int(dt * kStepPixelsPerSecond + 0.5f);
   if (m_Knob.GetState() == CGuiButton::StatePressed)
@@ -112,8 +118,8 @@ void CGuiSlider::WriteButtons(CXmlDocument* doc) {
 void CGuiSlider::DeSerialize(CXmlDocument* doc) {
   if (doc == nullptr) return;
   doc->NextElement();
-  doc->GetIntAttribute("X", &m_nX);
-  doc->GetIntAttribute("Y", &m_nY);
+  ReadCoordinate(doc, "X", &m_nX);
+  ReadCoordinate(doc, "Y", &m_nY);
   ReadTextureElement(doc, m_Fence);
   ReadChildren(doc);
   doc->EndElement();

@@ -23,6 +23,8 @@ public:
   // updates the end buttons and the knob. Returns the knob's update result.
   int Update(int x, int y, int down, float dt);
   float GetValue() const;
+  // Every part back to normal with the latch at `down` (see CGuiButton::Reset).
+  void Reset(int down);
   // The fence at (X, Y), then the first end, the second end and the knob; the first failing
   // result is returned.
   HRESULT Draw(CRenderDevice* device, CSprite* sprite);

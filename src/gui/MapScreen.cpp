@@ -205,8 +205,8 @@ void CMapScreen::DeSerialize(CXmlDocument* doc) {
   doc->NextElement(); // "Map"
   ReadTextureElement(doc, m_Background);
   doc->NextElement(); // "MainPanel"
-  doc->GetIntAttribute("X", &m_nX);
-  doc->GetIntAttribute("Y", &m_nY);
+  ReadCoordinate(doc, "X", &m_nX);
+  ReadCoordinate(doc, "Y", &m_nY);
   m_MainPanel.DeSerialize(doc);
   doc->EndElement();
   doc->NextElement(); // "Buttons"

@@ -78,8 +78,8 @@ float CSliderEx::CurrentValue() const {
 void CSliderEx::DeSerialize(CXmlDocument* doc) {
   if (doc == nullptr) return;
   doc->NextElement();
-  doc->GetIntAttribute("X", &m_nX);
-  doc->GetIntAttribute("Y", &m_nY);
+  ReadCoordinate(doc, "X", &m_nX);
+  ReadCoordinate(doc, "Y", &m_nY);
   doc->GetFloatAttribute("value", &m_fValue);
   ReadTextureElement(doc, m_Fence);
   ReadTextureElement(doc, m_FenceDown);

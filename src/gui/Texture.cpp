@@ -10,6 +10,7 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
 
 CTexture::CTexture() = default;
 CTexture::~CTexture() = default;
@@ -99,7 +100,7 @@ void CTexture::Serialize(CXmlDocument* doc) {
 
 void CTexture::DeSerialize(CXmlDocument* doc) {
   m_fileName.clear();
-  if (doc != nullptr) doc->GetStringAttribute("texture", &m_fileName);
+  if (doc != nullptr && doc->HasCurrentElement()) doc->GetStringAttribute("texture", &m_fileName);
 }
 
 std::filesystem::path DataFolder(const std::string& folder) {
@@ -114,9 +115,31 @@ CPackReader* GraphicsPackIn(const std::string& folder) {
   return reader;
 }
 
+void ReadCoordinate(CXmlDocument* doc, const char* name, int* value) {
+  int read = *value;
+  if (doc == nullptr || doc->GetIntAttribute(name, &read) != XML_SUCCESS) return;
+  if (read > kCoordinateLimit || read < -kCoordinateLimit) {
+    std::string tag;
+    doc->GetTagName(&tag);
+    const int clamped = read > 0 ? kCoordinateLimit : -kCoordinateLimit;
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadCoordinate", "<%s %s=\"%d\">: beyond %d pixels; read as %d",
+           tag.c_str(), name, read, kCoordinateLimit, clamped);
+    read = clamped;
+  }
+  *value = read;
+}
+
 void ReadTextureElement(CXmlDocument* doc, CTexture& texture) {
   if (doc == nullptr) return;
+  const CXmlDocument::SPosition before = doc->GetPosition();
   doc->NextElement();
+  if (!doc->HasCurrentElement() && !before.siblingFlag && !before.element.IsNull()) {
+    // The owner's element has no child at all: stand on it as if its last child had been
+    // read, so that what follows the owner is not lost to the reading.
+    texture.DeSerialize(nullptr);
+    doc->SetPosition({before.element, true});
+    return;
+  }
   texture.DeSerialize(doc);
   doc->EndElement();
 }

@@ -107,6 +107,12 @@ std::filesystem::path DataFolder(const std::string& folder);
 // read their files and pictures relative to it, from the pack first (game mode).
 CPackReader* GraphicsPackIn(const std::string& folder);
 
+// Screen coordinates read from files are held to +-1,000,000 pixels, so that sums of
+// positions, sizes and spacings can never overflow; a value beyond is logged and clamped.
+inline constexpr int kCoordinateLimit = 1000000;
+// Reads an int attribute of the current element into *value when present (clamped as above).
+void ReadCoordinate(CXmlDocument* doc, const char* name, int* value);
+
 // Reads the "texture" attribute of the next element (the owner's child such as "StdState" or
 // "Background"): NextElement, the attribute, EndElement.
 void ReadTextureElement(CXmlDocument* doc, CTexture& texture);

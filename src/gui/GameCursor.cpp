@@ -1,0 +1,191 @@
+#include "gui/GameCursor.h"
+
+#include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/gfx/DeviceTexture.h"
+#include "platform/gfx/Matrix.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
+
+namespace {
+
+const char* const kShapeAttributes[CGameCursor::ShapeCount] = {
+    "NormalCursor", "OutCursor", "WalkCursor", "HandCursor", "MouthCursor", "EyeCursor", "MoveCursor"};
+constexpr const char* kFolder = "cursors";
+constexpr const char* kFile = "cursors.xml";
+
+} // namespace
+
+CGameCursor::CGameCursor() = default;
+CGameCursor::~CGameCursor() = default;
+
+void CGameCursor::DestroyShapes() {
+  m_Shapes.clear();
+  m_ShapeFolders.clear();
+  if (m_nCurrent != ItemCursor) m_nCurrent = -1;
+}
+
+HRESULT CGameCursor::LoadCursors(CRenderDevice* device) {
+  CPackReader* reader = GraphicsPackIn(kFolder);
+  if (reader == nullptr) return E_FAIL;
+  DestroyShapes();
+  char* text = nullptr;
+  int size = 0;
+  reader->ReadTextFile(kFile, &text, &size);
+  if (text != nullptr) {
+    CXmlFile file;
+    if (file.LoadFromBuffer(text, "") == XML_SUCCESS) DeSerialize(&file);
+    CPackReader::FreeBuffer(text);
+  }
+  if (m_Shapes.size() < ShapeCount) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameCursor::LoadCursors",
+           "%s/%s names %d of the %d cursor shapes; no cursor is shown", reader->GetCurrentDir(), kFile,
+           int(m_Shapes.size()), int(ShapeCount));
+    DestroyShapes();
+    return E_FAIL;
+  }
+  for (size_t i = 0; i < m_Shapes.size(); ++i) {
+    const std::string folder = DataFolder(std::string(kFolder) + "/" + m_ShapeFolders[i]).string();
+    reader->SetCurrentDir(folder.c_str());
+    const HRESULT result = m_Shapes[i].LoadFramesFrom(folder, nullptr, "png", 0, device, EFrameMode::CreateNow);
+    if (result < 0) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameCursor::LoadCursors",
+             "%s=\"%s\": the frames of \"%s\" cannot be read from %s; no cursor is shown", kShapeAttributes[i],
+             m_ShapeFolders[i].c_str(), m_Shapes[i].GetBaseName().c_str(), folder.c_str());
+      DestroyShapes();
+      return result;
+    }
+  }
+  if (m_nCurrent != ItemCursor) SetCursor(0);
+  return S_OK;
+}
+
+int CGameCursor::DeleteDeviceObjects() {
+  for (CAnimation& shape : m_Shapes) shape.ReleaseTextures();
+  m_ItemPicture.Release();
+  return 0;
+}
+
+int CGameCursor::IndexFromId(int id) { return id >= 1 && id <= 7 ? id - 1 : -1; }
+
+void CGameCursor::SetCursor(int index) {
+  if (index >= 0 && index < int(m_Shapes.size())) {
+    m_nCurrent = index;
+    m_Shapes[size_t(index)].Rewind();
+  } else if (index == ItemCursor && m_ItemPicture.IsLoaded()) {
+    m_nCurrent = ItemCursor;
+  }
+}
+
+void CGameCursor::NextCursor() {
+  const int next = m_nCurrent + 1;
+  if (next == ItemCursor)
+    m_nCurrent = m_ItemPicture.IsLoaded() ? ItemCursor : 0;
+  else if (m_nCurrent == ItemCursor || m_Shapes.empty())
+    m_nCurrent = 0;
+  else
+    m_nCurrent = next % int(m_Shapes.size());
+  if (m_nCurrent >= 0 && m_nCurrent < int(m_Shapes.size())) m_Shapes[size_t(m_nCurrent)].Rewind();
+}
+
+HRESULT CGameCursor::SetItemCursor(CRenderDevice* device, const std::string& fileName) {
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  if (reader == nullptr) return E_FAIL;
+  const HRESULT result = m_ItemPicture.LoadFromPack(device, reader, fileName.c_str());
+  if (result < 0) return result;
+  m_nCurrent = ItemCursor;
+  return S_OK;
+}
+
+void CGameCursor::DropItem() {
+  m_ItemPicture.Release();
+  m_nCurrent = 0;
+}
+
+CDeviceTexture* CGameCursor::Update(float dt, int /*spare*/) {
+  if (m_nCurrent < 0 || m_nCurrent >= int(m_Shapes.size())) return nullptr;
+  CAnimation& shape = m_Shapes[size_t(m_nCurrent)];
+  bool playing = true;
+  shape.Advance(dt, playing, true, 0, 0, false);
+  return shape.GetCurrentTexture();
+}
+
+HRESULT CGameCursor::Draw(CRenderDevice* device, CSprite* sprite, int x, int y) {
+  if (sprite == nullptr || device == nullptr || m_Shapes.empty()) return E_FAIL;
+  CDeviceTexture* texture = nullptr;
+  SPointF centre;
+  if (m_nCurrent >= 0 && m_nCurrent < int(m_Shapes.size())) {
+    CAnimation& shape = m_Shapes[size_t(m_nCurrent)];
+    texture = shape.GetCurrentTexture();
+    centre = {float(shape.PopupX), float(shape.PopupY)};
+  } else if (m_nCurrent == ItemCursor) {
+    texture = m_ItemPicture.GetTexture();
+    centre = {m_ItemPicture.GetWidth() * 0.5f, m_ItemPicture.GetHeight() * 0.5f};
+  }
+  if (texture == nullptr) return E_FAIL;
+  m_nMouseX = x;
+  m_nMouseY = y;
+  sprite->Flush();
+  sprite->SetTransform(SMatrix4::Translation(float(x), float(y)));
+  return sprite->Draw(texture, nullptr, &centre, nullptr, kOpaqueWhite) ? S_OK : E_FAIL;
+}
+
+void CGameCursor::GetLabelPosition(int* x, int* y) {
+  int labelY = m_nMouseY;
+  if (m_nCurrent == ItemCursor) {
+    labelY += m_ItemPicture.GetHeight() / 2;
+  } else if (m_nCurrent >= 0 && m_nCurrent < int(m_Shapes.size())) {
+    CAnimation& shape = m_Shapes[size_t(m_nCurrent)];
+    CDeviceTexture* frame = shape.GetCurrentTexture();
+    labelY += (frame != nullptr ? frame->Height() : 0) - shape.PopupY;
+  }
+  if (x != nullptr) *x = m_nMouseX;
+  if (y != nullptr) *y = labelY;
+}
+
+bool CGameCursor::HasShapeAttributes(CXmlDocument* doc) {
+  for (const char* name : kShapeAttributes) {
+    std::string value;
+    if (doc->GetStringAttribute(name, &value) == XML_SUCCESS) return true;
+  }
+  return false;
+}
+
+void CGameCursor::ReadShape(CPackReader* reader, const std::string& folder) {
+  m_Shapes.emplace_back();
+  m_ShapeFolders.push_back(folder);
+  if (folder.empty()) return;
+  const std::string shapeFolder = DataFolder(std::string(kFolder) + "/" + folder).string();
+  reader->SetCurrentDir(shapeFolder.c_str());
+  char* text = nullptr;
+  int size = 0;
+  reader->ReadTextFile((folder + ".anf").c_str(), &text, &size);
+  if (text == nullptr) return; // the shape stays empty; its frames will not load
+  m_Shapes.back().ReadFromText(text, shapeFolder + "/" + folder + ".anf");
+  CPackReader::FreeBuffer(text);
+}
+
+void CGameCursor::DeSerialize(CXmlDocument* doc) {
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  if (doc == nullptr || reader == nullptr) return;
+  const std::string folder = reader->GetCurrentDir();
+  // The attributes on the root (the sample files), else on its first child (as written).
+  if (!HasShapeAttributes(doc)) doc->NextElement();
+  m_Shapes.clear();
+  m_ShapeFolders.clear();
+  for (const char* name : kShapeAttributes) {
+    std::string value;
+    doc->GetStringAttribute(name, &value);
+    ReadShape(reader, vt::fs::NormalizePath(value));
+  }
+  reader->SetCurrentDir(folder.c_str());
+}
+
+void CGameCursor::Serialize(CXmlDocument* doc) {
+  if (doc == nullptr) return;
+  doc->AddChild(GetNodeName());
+  for (size_t i = 0; i < ShapeCount; ++i)
+    doc->SetStringAttribute(kShapeAttributes[i], i < m_Shapes.size() ? m_Shapes[i].GetBaseName() : "");
+  doc->GoToParent();
+}
