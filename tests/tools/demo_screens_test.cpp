@@ -13,6 +13,8 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/GameCursor.h"
+#include "gui/InventoryScreen.h"
 #include "gui/LoadingScreen.h"
 #include "gui/MapScreen.h"
 
@@ -68,4 +70,40 @@ TEST(DemoScreens, TheActIntroAndTheLoadingPictureShow) {
   CActBeginVisualization::Release();
   EXPECT_EQ(CLoadingScreen::GetInstance()->LoadPicture(rig.Device()), 0);
   CLoadingScreen::Release();
+}
+
+TEST(DemoScreens, TheSevenCursorsAndEveryHeldItemLoad) {
+  CScreenRig rig;
+  ASSERT_TRUE(rig.Start());
+  CGameFolder game;
+  PackDemo(game, "cursors");
+  PackDemo(game, "inventory_scr");
+  game.Open(rig.Device(), rig.Sprite());
+  CGameCursor cursor;
+  ASSERT_EQ(cursor.LoadCursors(rig.Device()), 0);
+  EXPECT_EQ(cursor.GetShapeCount(), 7);
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(0);
+  ASSERT_NE(reader, nullptr);
+  reader->SetCurrentDir((game.Root() / "inventory_scr").string().c_str());
+  for (const char* item : {"coin", "fish", "key", "oilcan", "wick", "soaked_wick", "rope"})
+    EXPECT_EQ(cursor.SetItemCursor(rig.Device(), std::string("cursor_") + item + ".png"), 0) << item;
+  EXPECT_EQ(cursor.SetItemCursor(rig.Device(), "default_kurs.png"), 0);
+}
+
+TEST(DemoScreens, TheInventoryOpensWithEveryPicture) {
+  CScreenRig rig;
+  ASSERT_TRUE(rig.Start());
+  CGameFolder game;
+  PackDemo(game, "inventory_scr");
+  game.Open(rig.Device(), rig.Sprite());
+  CInventoryScreen* inventory = CInventoryScreen::GetInstance();
+  inventory->Load("Inventoryconfig.xml");
+  inventory->Show(true);
+  EXPECT_TRUE(inventory->IsLoaded());
+  EXPECT_TRUE(inventory->IsVisible());
+  rig.Clear();
+  EXPECT_EQ(inventory->Draw(rig.Device(), rig.Sprite()), 0);
+  SaveFrame(rig.Frame(), "demo_inventory");
+  inventory->Show(false);
+  CInventoryScreen::Release();
 }
