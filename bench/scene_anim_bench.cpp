@@ -41,6 +41,11 @@ SImageRGBA Picture(int w, int h, int seed, bool holes) {
   return image;
 }
 
+void WritePicture(const stdfs::path& path, const SImageRGBA& image) {
+  stdfs::create_directories(path.parent_path());
+  PngEncoder::WritePngFile(path, image);
+}
+
 void WriteText(const stdfs::path& path, const std::string& text) {
   stdfs::create_directories(path.parent_path());
   std::FILE* file = std::fopen(path.c_str(), "w");
@@ -55,13 +60,13 @@ std::string FrameName(const std::string& base, int k) {
 
 
 void WriteLocation(const stdfs::path& loc, const std::string& name, bool animated) {
-  PngEncoder::WritePngFile(loc / "bg.png", Picture(800, 600, 1, false));
-  PngEncoder::WritePngFile(loc / "map.png", Picture(800, 600, 2, false));
+  WritePicture(loc / "bg.png", Picture(800, 600, 1, false));
+  WritePicture(loc / "map.png", Picture(800, 600, 2, false));
   std::string anims = "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
   if (animated) {
     std::string frames;
     for (int k = 0; k < 30; ++k) {
-      PngEncoder::WritePngFile(loc / "backgroundanims" / "water" / FrameName("water", k), Picture(160, 120, k, true));
+      WritePicture(loc / "backgroundanims" / "water" / FrameName("water", k), Picture(160, 120, k, true));
       frames += (k ? " " : "") + std::to_string(k);
     }
     anims = "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"water\" x=\"300\" y=\"200\" z=\"5\">"

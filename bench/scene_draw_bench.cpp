@@ -41,6 +41,11 @@ SImageRGBA Picture(int w, int h, int seed, bool holes) {
   return image;
 }
 
+void WritePicture(const stdfs::path& path, const SImageRGBA& image) {
+  stdfs::create_directories(path.parent_path());
+  PngEncoder::WritePngFile(path, image);
+}
+
 void WriteText(const stdfs::path& path, const std::string& text) {
   stdfs::create_directories(path.parent_path());
   std::FILE* file = std::fopen(path.c_str(), "w");
@@ -58,19 +63,19 @@ stdfs::path MakeWorld() {
   const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene_draw_bench_" + std::to_string(::getpid()));
   const stdfs::path loc = root / "locations" / "B" / "big";
   stdfs::create_directories(loc);
-  PngEncoder::WritePngFile(loc / "bg.png", Picture(1600, 600, 1, false));
-  PngEncoder::WritePngFile(loc / "map.png", Picture(1600, 600, 2, false));
+  WritePicture(loc / "bg.png", Picture(1600, 600, 1, false));
+  WritePicture(loc / "map.png", Picture(1600, 600, 2, false));
   std::string layers, hotpoints, anims;
   for (int i = 0; i < 3; ++i) {
     const std::string name = "layer" + std::to_string(i) + ".png";
-    PngEncoder::WritePngFile(loc / name, Picture(300, 200, 3 + i, true));
+    WritePicture(loc / name, Picture(300, 200, 3 + i, true));
     layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"" +
               std::to_string(100 + i * 60) + "\"/><Depth z=\"" + std::to_string(50 + i * 40) + "\"/></Layer>";
   }
   for (int i = 0; i < 10; ++i) {
     const std::string name = "hp" + std::to_string(i);
     for (int k = 0; k < 4; ++k)
-      PngEncoder::WritePngFile(root / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
+      WritePicture(root / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
     WriteText(root / "animations" / name / (name + ".anf"),
               "<D><Animation name=\"" + name + "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3\"/><Cycle frames=\"\"/></Animation></D>");
     hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" + std::to_string(40 + i * 75) + "\" y=\"" +
@@ -79,7 +84,7 @@ stdfs::path MakeWorld() {
   for (int i = 0; i < 5; ++i) {
     const std::string name = "bga" + std::to_string(i);
     for (int k = 0; k < 6; ++k)
-      PngEncoder::WritePngFile(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
+      WritePicture(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
     anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"" +
              std::to_string(20 + i) + "\"><Animation name=\"" + name +
              "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
@@ -105,6 +110,7 @@ std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location,
     STextureCopy copy;
     if (object->GetType() == SCENE_BACKGROUND || object->GetType() == SCENE_LAYER) {
       texture = static_cast<CLayer*>(object)->GetTexture();
+      if (texture == nullptr) continue;
       if (object->GetType() == SCENE_BACKGROUND) {
         sources.push_back({scroll, 0, scroll + 800, 600});
         copy.source = &sources.back();
@@ -116,14 +122,16 @@ std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location,
     } else if (object->GetType() == SCENE_HOTPOINT) {
       CHotpoint* hotpoint = static_cast<CHotpoint*>(object);
       texture = hotpoint->GetCurrentTexture();
+      if (texture == nullptr) continue;
       copy.destination = {float(hotpoint->GetX() + hotpoint->GetOffsetX() - scroll),
                           float(hotpoint->GetY() + hotpoint->GetOffsetY()), float(texture->Width()), float(texture->Height())};
     } else {
       CBackgroundAnim* anim = static_cast<CBackgroundAnim*>(object);
       texture = anim->GetAnimation().GetCurrentTexture();
+      if (texture == nullptr) continue;
       copy.destination = {float(anim->GetX() - scroll), float(anim->GetY()), float(texture->Width()), float(texture->Height())};
     }
-    if (texture) blits.push_back({texture, copy});
+    if (texture != nullptr) blits.push_back({texture, copy});
   }
   return blits;
 }

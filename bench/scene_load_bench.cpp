@@ -44,6 +44,11 @@ SImageRGBA Picture(int w, int h, int seed, bool holes) {
   return image;
 }
 
+void WritePicture(const stdfs::path& path, const SImageRGBA& image) {
+  stdfs::create_directories(path.parent_path());
+  PngEncoder::WritePngFile(path, image);
+}
+
 void WriteText(const stdfs::path& path, const std::string& text) {
   stdfs::create_directories(path.parent_path());
   std::FILE* file = std::fopen(path.c_str(), "w");
@@ -65,19 +70,19 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   const stdfs::path data = base / "data", packed = base / "packed";
   const stdfs::path loc = data / "locations" / "B" / "big";
   std::vector<std::string> decoded{"bg.png", "map.png"}, held;
-  PngEncoder::WritePngFile(loc / "bg.png", Picture(1600, 600, 1, false));
-  PngEncoder::WritePngFile(loc / "map.png", Picture(1600, 600, 2, false));
+  WritePicture(loc / "bg.png", Picture(1600, 600, 1, false));
+  WritePicture(loc / "map.png", Picture(1600, 600, 2, false));
   std::string layers, hotpoints, anims;
   for (int i = 0; i < 3; ++i) {
     const std::string name = "layer" + std::to_string(i) + ".png";
-    PngEncoder::WritePngFile(loc / name, Picture(300, 200, 3 + i, true));
+    WritePicture(loc / name, Picture(300, 200, 3 + i, true));
     decoded.push_back(name);
     layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"100\"/><Depth z=\"50\"/></Layer>";
   }
   for (int i = 0; i < 10; ++i) {
     const std::string name = "hp" + std::to_string(i);
     for (int k = 0; k < 8; ++k) {
-      PngEncoder::WritePngFile(data / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
+      WritePicture(data / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
       held.push_back("animations/" + name + "/" + FrameName(name, k));
     }
     WriteText(data / "animations" / name / (name + ".anf"),
@@ -88,7 +93,7 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) {
     const std::string name = "bga" + std::to_string(i);
     for (int k = 0; k < 12; ++k) {
-      PngEncoder::WritePngFile(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
+      WritePicture(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
       held.push_back("locations/B/big/backgroundanims/" + name + "/" + FrameName(name, k));
     }
     anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"20\"><Animation name=\"" +

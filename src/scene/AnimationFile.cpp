@@ -61,7 +61,8 @@ void CCycle::DeSerialize(CXmlDocument* doc) {
 
 CAnimation::CAnimation() = default;
 
-CAnimation::~CAnimation() { StopSound(); }
+// Drops the talk sound handle without stopping it: a voice plays to its end.
+CAnimation::~CAnimation() = default;
 
 void CAnimation::SetBaseName(const char* text) {
   if (text != nullptr) m_baseName = text;

@@ -163,6 +163,9 @@ public:
   int ObjectAt(int x, int y);
   std::string GetHoveredHotpointName() const;
   HRESULT ShowStaticPicture(const std::string& file, float seconds, int action);
+  // Whether the picture of the data root's "static" folder can be read, so a clip need not
+  // wait for a picture that will never be shown.
+  bool HasStaticPicture(const std::string& file) const;
   bool IsStaticPictureShown() const { return m_staticTime >= 0.0f; }
   float GetStaticPictureTime() const { return m_staticTime; }
   void SetStaticPictureTime(float seconds) { m_staticTime = seconds; }

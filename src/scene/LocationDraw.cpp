@@ -84,6 +84,14 @@ HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int
   return result;
 }
 
+bool CLocation::HasStaticPicture(const std::string& file) const {
+  CPackReader* reader = ScenePath::GraphicsReader();
+  std::vector<uint8_t> bytes;
+  return reader != nullptr && !file.empty() &&
+         ScenePath::ReadBytes(*reader, ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"), file),
+                              bytes);
+}
+
 void CLocation::HideStaticPicture() {
   m_staticPicture.ReleaseTexture();
   m_staticTime = -1.0f;

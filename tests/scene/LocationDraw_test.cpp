@@ -140,6 +140,8 @@ TEST_F(LocationDraw, HalfwayFadeModulatesEveryObject) {
 
 TEST_F(LocationDraw, StaticPictureReplacesTheScene) {
   WritePng(env.root / "static" / "note.png", Solid(800, 600, {10, 120, 230, 255}));
+  EXPECT_TRUE(location.HasStaticPicture("note.png"));
+  EXPECT_FALSE(location.HasStaticPicture("missing.png"));
   ASSERT_EQ(location.ShowStaticPicture("note.png", 2.0f, 5), 0);
   EXPECT_EQ(location.GetStaticPictureAction(), 5);
   const SImageRGBA frame = Render(true, "static");

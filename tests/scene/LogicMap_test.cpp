@@ -74,6 +74,9 @@ TEST_F(LogicMap, AMapWithoutAlphaIsStillFourBytesAPixel) {
   EXPECT_EQ(location.GetLogicMapPixels().size(), size_t(16 * 8 * 4));
   EXPECT_GT(location.GetSurfaceValue(12, 4), 200); // blue, read from the blue byte
   EXPECT_LT(location.GetSurfaceValue(2, 4), 60);
+  // Narrower than the screen: the view never scrolls, and never to a negative scroll.
+  EXPECT_EQ(location.SetScrollX(50), 0);
+  EXPECT_EQ(location.SetScrollX(-3), 0);
 }
 
 TEST_F(LogicMap, AFailedSwitchKeepsTheOldMapAndRebuildsTheGrid) {
