@@ -21,17 +21,20 @@ function(vt_library name dir)
   endif()
 endfunction()
 
-# vt_tests(<subsystem> LIBS targets...)
-# One test program per tests/<subsystem>/**/*_test.cpp, named <subsystem>_<file>, each
-# case registered with CTest. Tests find their fixtures through VT_TEST_DATA_DIR and may
-# write under VT_TEST_OUTPUT_DIR.
+# vt_tests(<subsystem> [FOLDER <folder>] LIBS targets...)
+# One test program per tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
+# tests/<subsystem>/<folder>/), named <subsystem>_<file>, each case registered with CTest.
+# Tests find their fixtures through VT_TEST_DATA_DIR and may write under VT_TEST_OUTPUT_DIR.
 function(vt_tests subsystem)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
   if(VT_TEST_SUBSYSTEMS AND NOT subsystem IN_LIST VT_TEST_SUBSYSTEMS)
     return()
   endif()
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS
-       "${PROJECT_SOURCE_DIR}/tests/${subsystem}/*_test.cpp")
+  set(root "${PROJECT_SOURCE_DIR}/tests/${subsystem}")
+  if(ARG_FOLDER)
+    set(root "${root}/${ARG_FOLDER}")
+  endif()
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${root}/*_test.cpp")
   if(VT_TEST_FOLDERS)
     set(kept "")
     foreach(test_source IN LISTS tests)
