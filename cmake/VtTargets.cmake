@@ -69,8 +69,30 @@ function(vt_tests subsystem)
         LABELS "${subsystem}"
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
         TIMEOUT 120)
+    # A program that runs in real time or opens a real window carries a second label (set
+    # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
+    # Its tests are named only when ctest discovers them, so the label is set by a file
+    # ctest reads after the discovery (which leaves their names in <target>_TESTS).
+    if(DEFINED VT_TEST_LABELS_${target})
+      set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+      file(WRITE "${label_file}"
+        "if(${target}_TESTS)\n"
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${subsystem};${VT_TEST_LABELS_${target}}\")\n"
+        "endif()\n")
+      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
+    endif()
   endforeach()
 endfunction()
+
+# vt_test_labels(<label> programs...)
+# Gives the test programs (named <subsystem>_<file>) a second label beside their subsystem:
+# "realtime" for tests that wait on the wall clock or a sound device, "window" for tests that
+# open a real window (Xvfb). `ctest -LE "realtime|window"` leaves them out.
+macro(vt_test_labels label)
+  foreach(program ${ARGN})
+    set(VT_TEST_LABELS_${program} "${label}")
+  endforeach()
+endmacro()
 
 # vt_benchmark(<name> <source> LIBS targets...)
 function(vt_benchmark name source)

@@ -12,11 +12,8 @@
 
 namespace {
 
-std::filesystem::path DemoProgram() {
-  // Tests run from <build>/tests; the tools are built into <build>/tools.
-  return std::filesystem::path(VT_TEST_OUTPUT_DIR).parent_path().parent_path() / "tools" /
-         "font_demo";
-}
+// The program CMake built (VT_FONT_DEMO); empty when the tools are not built.
+std::filesystem::path DemoProgram() { return VT_FONT_DEMO; }
 
 // Rows of the picture that hold pixels of this colour (within a tolerance).
 int RowsWithColour(const SImageRGBA& picture, int top, int bottom, int r, int g, int b) {
@@ -36,7 +33,7 @@ int RowsWithColour(const SImageRGBA& picture, int top, int bottom, int r, int g,
 
 TEST(FontDemo, RunsHeadlessAndCapturesItsText) {
   const std::filesystem::path program = DemoProgram();
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "font_demo is not built: " << program;
+  ASSERT_FALSE(program.empty()) << "font_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   const std::filesystem::path capture = dir / "demo.bmp";
   const std::string command =

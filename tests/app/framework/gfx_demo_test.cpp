@@ -15,10 +15,8 @@
 
 namespace {
 
-std::filesystem::path DemoProgram() {
-  // Tests run from <build>/tests; the tools are built into <build>/tools.
-  return std::filesystem::path(VT_TEST_OUTPUT_DIR).parent_path().parent_path() / "tools" / "gfx_demo";
-}
+// The program CMake built (VT_GFX_DEMO); empty when the tools are not built.
+std::filesystem::path DemoProgram() { return VT_GFX_DEMO; }
 
 SImageRGBA ReadPicture(const std::filesystem::path& path) {
   std::vector<char> bytes;
@@ -32,7 +30,7 @@ SImageRGBA ReadPicture(const std::filesystem::path& path) {
 
 TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
   const std::filesystem::path program = DemoProgram();
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "gfx_demo is not built: " << program;
+  ASSERT_FALSE(program.empty()) << "gfx_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   const std::filesystem::path capture = dir / "frame.bmp", thumbnail = dir / "thumb.bmp", out = dir / "out.txt";
   const std::string command = "\"" + program.string() + "\" --headless --frames 40 --capture \"" + capture.string() +
@@ -76,7 +74,7 @@ TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
 
 TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   const std::filesystem::path program = DemoProgram();
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "gfx_demo is not built: " << program;
+  ASSERT_FALSE(program.empty()) << "gfx_demo is not built (VT_BUILD_TOOLS is off)";
   const std::string xvfb = vt::test::FindProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   const std::string import = vt::test::FindProgram("import");

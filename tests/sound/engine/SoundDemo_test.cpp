@@ -12,17 +12,14 @@
 
 namespace {
 
-std::filesystem::path DemoProgram() {
-  // The build tree's tools folder, beside the tests' folder.
-  const auto build = std::filesystem::path(VT_TEST_OUTPUT_DIR).parent_path().parent_path();
-  return build / "tools" / "sound_demo";
-}
+// The program CMake built (VT_SOUND_DEMO); empty when the tools are not built.
+std::filesystem::path DemoProgram() { return VT_SOUND_DEMO; }
 
 } // namespace
 
 TEST(SoundDemo, PlaysTheSampleMusicThroughTheDummyDevice) {
   const auto program = DemoProgram();
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the tools are not built";
+  ASSERT_FALSE(program.empty()) << "sound_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   const auto output = dir / "demo.txt";
   const std::string music =
@@ -43,7 +40,7 @@ TEST(SoundDemo, PlaysTheSampleMusicThroughTheDummyDevice) {
 
 TEST(SoundDemo, ReportsAFileItCannotPlay) {
   const auto program = DemoProgram();
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the tools are not built";
+  ASSERT_FALSE(program.empty()) << "sound_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   vt::test::WriteFile(dir / "broken.ogg", "OggS but not really");
   const std::string command = "\"" + program.string() + "\" --dummy --seconds 1 \"" +
