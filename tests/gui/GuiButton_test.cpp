@@ -138,6 +138,24 @@ TEST_F(GuiButtonTest, ClickSequences) {
   }
 }
 
+TEST_F(GuiButtonTest, APressThatEndsOverAnotherButtonActsOnNeither) {
+  CGuiButton a = MakeButton();
+  CGuiButton b = MakeButton();
+  b.Move(100, 0); // (200, 100)
+  const SStep overA{120, 110, 0}, downA{120, 110, 1}, downB{220, 110, 1}, upB{220, 110, 0};
+  std::vector<int> statesA, statesB;
+  for (const SStep& s : {overA, downA, downB, upB}) {
+    a.Update(s.x, s.y, s.down);
+    b.Update(s.x, s.y, s.down);
+    statesA.push_back(a.GetState());
+    statesB.push_back(b.GetState());
+  }
+  // A stays pressed while held and ends normal (released elsewhere): it never passes from
+  // pressed to highlight, which is what a screen acts on. B is only hovered, never pressed.
+  EXPECT_EQ(statesA, (std::vector<int>{1, 2, 2, 0}));
+  EXPECT_EQ(statesB, (std::vector<int>{0, 0, 1, 1}));
+}
+
 TEST_F(GuiButtonTest, AButtonHeldWhenItsScreenOpensIsNotANewPress) {
   CGuiButton button = MakeButton();
   button.Reset(/*down=*/1);
