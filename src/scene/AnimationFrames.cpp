@@ -102,6 +102,8 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
       }
     }
   }
+  // A position read before the frames were listed shows its own frame now.
+  if (m_position >= 0) SelectFrame();
   return S_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/GlobalPaths.h"
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
+#include "scene/FrameCache.h"
 #include "scene/Location.h"
 #include "scene/ScenePaths.h"
 #include "scene/ScreenFader.h"
@@ -105,6 +106,8 @@ int CLocation::InvalidateDeviceObjects() {
   for (auto& layer : m_layers) layer->ReleaseTexture();
   for (auto& hotpoint : m_hotpoints) hotpoint->ReleaseTextures();
   for (auto& anim : m_backgroundAnims) anim->ReleaseTextures();
+  // Decoded frames are decoded again for the device that comes back.
+  CFrameCache::Instance().Clear();
   return 0;
 }
 

@@ -153,6 +153,9 @@ TEST(AnimationFile, WritesAnAnfFileThatReadsBack) {
   EXPECT_NE(text.find("<Document>"), std::string::npos);
   CAnimation b = FromText(text);
   EXPECT_EQ(WriteText(b), WriteText(a));
+  const std::string again = (dir / "again.anf").string();
+  ASSERT_TRUE(b.WriteToFile(again));
+  EXPECT_EQ(vt::test::ReadFile(again), text); // byte for byte
 }
 
 // Files written by people: none crashes or hangs, each leaves a sane animation, and the bad

@@ -138,6 +138,19 @@ TEST_F(LocationDraw, HalfwayFadeModulatesEveryObject) {
   ExpectScene(Render(true, "fade_ignored"), 100, 255);
 }
 
+TEST_F(LocationDraw, TheSceneComesBackAfterTheRendererDies) {
+  location.SetScrollX(30);
+  ExpectScene(Render(true, "before_loss"), 30, 255);
+  location.InvalidateDeviceObjects();
+  env.device->InjectLoss(true);
+  env.device->EndInjectedLoss();
+  ASSERT_EQ(env.device->TestCooperativeLevel(), EDeviceState::NotReset);
+  ASSERT_TRUE(env.device->Reset(env.device->Params()));
+  location.SetDevice(env.device.get(), env.sprite.get());
+  ASSERT_EQ(location.RestoreDeviceObjects(), 0);
+  ExpectScene(Render(true, "after_loss"), 30, 255);
+}
+
 TEST_F(LocationDraw, StaticPictureReplacesTheScene) {
   WritePng(env.root / "static" / "note.png", Solid(800, 600, {10, 120, 230, 255}));
   EXPECT_TRUE(location.HasStaticPicture("note.png"));

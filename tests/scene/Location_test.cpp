@@ -106,6 +106,8 @@ TEST_F(LocationFile, WrittenReadAndWrittenAgainGivesTheSameText) {
   file.Open(1, "");
   again.Serialize(&file);
   EXPECT_EQ(file.ToXmlText(), first);
+  ASSERT_TRUE(again.SaveToFile((copy / "again.xml").string()));
+  EXPECT_EQ(vt::test::ReadFile(copy / "again.xml"), vt::test::ReadFile(copy / "copy.xml")); // byte for byte
   EXPECT_NE(first.find("<Miscelaneous objectsScalingFactor=\"0.750000\" MusicVolume=\"80\""), std::string::npos);
   EXPECT_NE(first.find("Background=\"1\""), std::string::npos);
   EXPECT_NE(first.find("bitmap=\"key_01.png\""), std::string::npos);
