@@ -52,6 +52,10 @@ function(vt_tests subsystem)
     set(target "${subsystem}_${stem}")
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
+    # The test framework's headers are parsed once for all test programs.
+    if(TARGET vt_test_pch)
+      target_precompile_headers(${target} REUSE_FROM vt_test_pch)
+    endif()
     # Test programs are compiled unoptimised: the code under test keeps its own flags, and
     # the heavy test macros compile twice as fast.
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
