@@ -271,3 +271,20 @@ TEST_F(HotpointTest, EditorLoadsInARowFormTheirOwnPaths) {
   EXPECT_EQ(third.Load(folder.string(), "one", env.device.get(), 5, SCENE_HOTPOINT, 1, 2), 0);
   EXPECT_EQ(third.GetIdleAnimation().GetPlayLength(), 3);
 }
+
+TEST_F(HotpointTest, OnScreenOnlyInsideTheVisibleBand) {
+  CHotpoint hotpoint;
+  Read(hotpoint, R"(id="h" name="h" x="0" y="0" z="1" idle_animation="idle")"); // 12 wide
+  struct SCase {
+    int x, offset, scroll;
+    bool onScreen;
+  };
+  for (SCase c : {SCase{800, 0, 0, false}, SCase{799, 0, 0, true}, SCase{700, 100, 0, false},
+                  SCase{89, 0, 100, false}, SCase{90, 0, 100, true}, SCase{0, 90, 100, true}}) {
+    hotpoint.Move(c.x - hotpoint.GetX(), 0);
+    hotpoint.SetOffset(c.offset, 0);
+    CGlobalPaths::GetInstance()->SetScroll(c.scroll, 0);
+    EXPECT_EQ(hotpoint.IsOnScreen(), c.onScreen) << c.x << " " << c.offset << " " << c.scroll;
+    if (!c.onScreen) EXPECT_EQ(hotpoint.Draw(env.device.get(), nullptr, nullptr, c.scroll, 0, 0xFFFFFFFF), 0);
+  }
+}

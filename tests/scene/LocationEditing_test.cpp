@@ -12,6 +12,7 @@
 #include "logic/Game.h"
 #include "logic/LogicLocation.h"
 #include "scene/Location.h"
+#include "scene/SceneReports.h"
 
 using namespace vt::test::scene;
 
@@ -140,4 +141,27 @@ TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
   location.Serialize(&file);
   EXPECT_NE(file.ToXmlText().find("GameLogicMap=\"tech.png\""), std::string::npos);
   CGame::Release();
+}
+
+TEST_F(LocationEditing, TheLocationsStepFinishesExtraAnimationsAndReportsOnce) {
+  WriteAnimationFolder(env, env.root / "animations", "spin", 3, 10);
+  WriteAnimationFolder(env, env.root / "animations", "idle", 2, 10);
+  env.WriteLocation("ACT", "room", Solid(1200, 600, {20, 20, 20, 255}), Solid(1200, 600, {255, 9, 0, 255}), "",
+                    "<Miscelaneous/><Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" x=\"5\" y=\"5\" z=\"1\" idle_animation=\"idle\"/>"
+                    "<Hotpoint id=\"b\" x=\"50\" y=\"5\" z=\"1\" idle_animation=\"idle\"/></Hotpoints>"
+                    "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
+  ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
+  std::vector<int> reports;
+  SetClipReportHook([&](int ctx) {
+    reports.push_back(ctx);
+    return 1;
+  });
+  location.returnToIdle = false;
+  location.GetHotpoint(0)->PlayAnimation("spin", "", 11, 0, "", "", 1, false, false);
+  location.GetHotpoint(1)->PlayAnimation("spin", "", 12, 0, "", "", 0, false, false); // no report asked
+  for (int i = 0; i < 10; ++i) location.UpdateSceneObjects(0.11f);
+  SetClipReportHook({});
+  EXPECT_EQ(reports, std::vector<int>({11}));
+  EXPECT_TRUE(location.GetHotpoint(0)->IsHolding());
+  EXPECT_TRUE(location.GetHotpoint(1)->IsHolding());
 }
