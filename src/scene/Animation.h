@@ -173,6 +173,7 @@ private:
   void ReleaseFrameTextures();
   bool OpaqueArea(int frame, SOpaqueArea& area);
   void ReadCyclesAndPoints(CXmlDocument* doc);
+  void OffsetsFromPoints();
   void WarnBadValue(const char* what, const std::string& text) const;
 
   std::string m_soundName;
@@ -194,4 +195,5 @@ private:
   float m_accumulator = 0.0f;
   CRenderDevice* m_device = nullptr; // not owned
   std::string m_source;              // the file read last, for log lines
+  bool m_offsetsFromPoints = false;  // the offsets are the first and last frames' points
 };

@@ -84,6 +84,7 @@ int CAnimation::SetCycleCount(int middleCycles) {
 }
 
 void CAnimation::ResetModel() {
+  m_offsetsFromPoints = false;
   m_cycles.clear();
   m_points.clear();
   StartOffsetX = StartOffsetY = EndOffsetX = EndOffsetY = 0;
@@ -267,6 +268,25 @@ void CAnimation::ReadCyclesAndPoints(CXmlDocument* doc) {
   }
 }
 
+// The foot points of the first and last frames of the play order become the offsets. Before
+// the frames are listed no frame is selected, and both are (0, 0) until the frames load.
+void CAnimation::OffsetsFromPoints() {
+  // Selected without Rewind and ToLastFrame, which would also stop a playing voice.
+  const int position = m_position, frame = m_currentFrame;
+  m_position = 0;
+  SelectFrame();
+  const CSerializablePoint start = GetCurrentPoint();
+  StartOffsetX = start.X;
+  StartOffsetY = start.Y;
+  m_position = GetPlayLength() - 1;
+  SelectFrame();
+  const CSerializablePoint end = GetCurrentPoint();
+  EndOffsetX = end.X;
+  EndOffsetY = end.Y;
+  m_position = position;
+  m_currentFrame = frame;
+}
+
 void CAnimation::DeSerialize(CXmlDocument* doc) {
   if (doc == nullptr) return;
   m_points.clear();
@@ -302,15 +322,9 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
     doc->SetPosition(afterCycles);
     ReadList(doc, element, m_points, m_source.empty() ? "(animation)" : m_source, "point");
     doc->SetPosition({element, false});
-    Rewind();
-    const CSerializablePoint start = GetCurrentPoint();
-    StartOffsetX = start.X;
-    StartOffsetY = start.Y;
-    ToLastFrame();
-    const CSerializablePoint end = GetCurrentPoint();
-    EndOffsetX = end.X;
-    EndOffsetY = end.Y;
+    OffsetsFromPoints();
   }
+  m_offsetsFromPoints = !hasOffsets;
   StartTop = 0;
   EndTop = 0;
   PopupX = -1;

@@ -102,7 +102,8 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
       }
     }
   }
-  // A position read before the frames were listed shows its own frame now.
+  // A file read before the frames were listed: its offsets and position take effect now.
+  if (m_offsetsFromPoints) OffsetsFromPoints();
   if (m_position >= 0) SelectFrame();
   return S_OK;
 }

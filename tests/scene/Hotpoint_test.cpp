@@ -288,3 +288,16 @@ TEST_F(HotpointTest, OnScreenOnlyInsideTheVisibleBand) {
     if (!c.onScreen) EXPECT_EQ(hotpoint.Draw(env.device.get(), nullptr, nullptr, c.scroll, 0, 0xFFFFFFFF), 0);
   }
 }
+
+TEST_F(HotpointTest, AnIdleAnimationWithFootPointsTakesItsOffsetsOnceItsFramesAreThere) {
+  WriteAnimation("stand", 3, R"(<Document><Animation name="stand"><Size Size="2"/><Cycle frames="1" repeat="1"/>
+    <Cycle frames="2" repeat="1"/><Size Size="3"/><Point X="1" Y="2"/><Point X="4" Y="9"/><Point X="6" Y="8"/>
+    </Animation></Document>)");
+  CHotpoint hotpoint;
+  Read(hotpoint, R"(id="h" name="h" x="0" y="0" z="1" idle_animation="stand")");
+  CAnimation& idle = hotpoint.GetIdleAnimation();
+  EXPECT_EQ(std::vector<int>({idle.StartOffsetX, idle.StartOffsetY, idle.EndOffsetX, idle.EndOffsetY}),
+            std::vector<int>({4, 9, 6, 8}));
+  EXPECT_EQ(hotpoint.GetStartOffsetX(), 4);
+  EXPECT_EQ(idle.GetCurrentFrame(), 1); // position 0 shows its own frame
+}
