@@ -89,8 +89,8 @@ void BM_LogicFrameClipWaiting(benchmark::State& state) {
     frame.game->UpdateTimedEvents(1.0e-9f);
     frame.game->UpdateBoredom(1.0f / 60.0f);
   }
-  if (frame.game->m_TimedEvents.size() != 2 || !frame.game->m_pRunningClip) {
-    std::fprintf(stderr, "events %zu, clip %s, pending %d\n", frame.game->m_TimedEvents.size(),
+  if (frame.game->GetTimedEvents().size() != 2 || !frame.game->m_pRunningClip) {
+    std::fprintf(stderr, "events %zu, clip %s, pending %d\n", frame.game->GetTimedEvents().size(),
                  frame.game->m_pRunningClip ? "runs" : "none", frame.game->m_nPending);
     state.SkipWithError("the clip is not waiting as set up");
   }

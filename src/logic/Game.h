@@ -170,6 +170,13 @@ public:
   void FireAllTimedEvents();
   void ClearTimedEvents();
   void AddAnimatingHotpoint(ISceneHotpoint* hotpoint);
+  // Forgets them without returning them to idle (a load replaces the game they belong to).
+  void ForgetAnimatingHotpoints() { m_AnimatingHotpoints.clear(); }
+  const std::vector<std::string>& GetAnimatingHotpoints() const { return m_AnimatingHotpoints; }
+  // The timed events waiting, oldest first (read by tests and tools; changed by the runner).
+  const std::vector<std::unique_ptr<STimedEvent>>& GetTimedEvents() const { return m_TimedEvents; }
+  // True once an element asked the running clip to end at its next step.
+  bool IsEndClipRequested() const { return m_bEndClipRequested; }
   void ReturnHotpointsToIdle();
   void ResetCharactersToIdle();
   void RestoreCharacterDirections();
@@ -179,8 +186,6 @@ public:
   int SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps = 2000);
   // The hotpoint a clip context names on the scene location; null when none.
   ISceneHotpoint* GetClickedHotpoint(int ctx);
-  unsigned m_nClipRun = 0;
-  unsigned m_nTimedEventsGeneration = 0; // changes when the timed-event list is cleared
   // ==== end of clip runner ===================================================================
 
   // ---- the loaded model (read directly by the other parts of the game)
@@ -205,11 +210,6 @@ public:
   // ---- the clip runner's state
   CClip* m_pRunningClip = nullptr; // not owned; null: no clip runs
   int m_nPending = 0;
-  int m_nStoredTevoX = 0, m_nStoredTevoY = 0, m_nStoredBramselX = 0, m_nStoredBramselY = 0;
-  // Full ids of the graphic hotpoints that played an animation in the running clip, in the
-  // order they started (ids, not pointers: the scene's hotpoints die with each location).
-  std::vector<std::string> m_AnimatingHotpoints;
-  std::vector<std::unique_ptr<STimedEvent>> m_TimedEvents;
   float m_fIdleElapsed = 0.0f;
   float m_fIdleInterval = 200.0f;
   float m_fBoredomMin = 20.0f;
@@ -217,13 +217,9 @@ public:
   int m_nSavedTevoDirection = -1;
   int m_nSavedBramselDirection = -1;
   bool m_bRunEntryClips = true;
-  bool m_bGoToStartLocation = true;
-  std::string m_strGroupVoice;
   bool m_bLoadInitialTriggers = true;
-  SoundHandle m_ActionSound;
   SoundHandle m_ItemVoice;
   bool m_bSkipping = false;
-  bool m_bEndClipRequested = false;
   bool m_bHotpointClipStarted = false;
   int m_bBramselClicked = 0;
   int m_bTevoClicked = 0;
@@ -240,6 +236,23 @@ private:
   void AdoptModel(SLoadedGame&& loaded);
 
   SGameServices m_Services;
+
+  // ---- the clip runner's own state; others read it through the accessors above. The
+  // runner is CGame's clip methods and CClip::Step, which ends a run.
+  friend class CClip;
+  unsigned m_nClipRun = 0;
+  unsigned m_nTimedEventsGeneration = 0; // changes when the timed-event list is cleared
+  std::vector<std::unique_ptr<STimedEvent>> m_TimedEvents;
+  // Full ids of the graphic hotpoints that played an animation in the running clip, in the
+  // order they started (ids, not pointers: the scene's hotpoints die with each location).
+  std::vector<std::string> m_AnimatingHotpoints;
+  bool m_bEndClipRequested = false;
+  std::string m_strGroupVoice;
+  SoundHandle m_ActionSound;
+  // The characters. positions kept by StorePositions (GetStoredPositions reads them).
+  int m_nStoredTevoX = 0, m_nStoredTevoY = 0, m_nStoredBramselX = 0, m_nStoredBramselY = 0;
+  // Whether the load under way enters the act's start location (LoadGameXml's argument).
+  bool m_bGoToStartLocation = true;
   // The model replaced by the last load, kept until the next one so that a clip that loaded
   // a new act from inside itself can finish its step on memory that is still there.
   std::unique_ptr<SLoadedGame> m_pRetiredModel;

@@ -397,7 +397,7 @@ void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
 void ForgetRunningClip(CGame* game) {
   game->AbortClip();
   game->ClearTimedEvents();
-  game->m_AnimatingHotpoints.clear();
+  game->ForgetAnimatingHotpoints();
 }
 
 } // namespace

@@ -233,7 +233,7 @@ TEST_F(Actions, DelayedPictureOfAnAbortedClipIsDelayedAgain) {
   game->AbortClip();
   game->RunClip(clip.get(), -1);
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
-  EXPECT_EQ(game->m_TimedEvents.size(), 1u);
+  EXPECT_EQ(game->GetTimedEvents().size(), 1u);
   game->UpdateTimedEvents(2.0f);
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 1);
 }
@@ -416,9 +416,9 @@ TEST_F(Actions, FinishActFromATimedEventEndsThePass) {
   own->AddElement(Make("zakoncz akt", "next.xml", "Tevo", "", "", "a0.5"));
   own->AddElement(Make("showpicture", "late.png, 0.6, 1", "Tevo", "", "", "a"));
   game->RunClip(own, -1);
-  ASSERT_EQ(game->m_TimedEvents.size(), 2u); // the load, and the picture scheduling itself
+  ASSERT_EQ(game->GetTimedEvents().size(), 2u); // the load, and the picture scheduling itself
   game->UpdateTimedEvents(1.0f);
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
   EXPECT_EQ(game->m_pRunningClip, nullptr);
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
 }
@@ -461,8 +461,8 @@ TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
   game->ContinueClip(0, true); // the door has opened
   EXPECT_TRUE(CGameState::GetInstance()->GetTrigger(9)->GetState());
   EXPECT_EQ(game->FindLogicHotpoint(kDoor)->GetHotpointClip(4, "")->m_nClickCounter, 1);
-  ASSERT_EQ(game->m_TimedEvents.size(), 1u); // the picture waits for its own delay
-  EXPECT_EQ(game->m_TimedEvents[0]->last, 1);
+  ASSERT_EQ(game->GetTimedEvents().size(), 1u); // the picture waits for its own delay
+  EXPECT_EQ(game->GetTimedEvents()[0]->last, 1);
   game->UpdateTimedEvents(0.5f);
   EXPECT_TRUE(Logged("Location.ShowStaticPicture(open.png, 2, 0)")) << Calls();
   EXPECT_NE(game->m_pRunningClip, nullptr);

@@ -50,7 +50,7 @@ std::vector<CClip*> CollectClips(CGame& game) {
 
 int Unfired(const CGame& game) {
   int count = 0;
-  for (const auto& event : game.m_TimedEvents)
+  for (const auto& event : game.GetTimedEvents())
     if (event && !event->fired) ++count;
   return count;
 }

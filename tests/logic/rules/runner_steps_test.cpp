@@ -229,7 +229,7 @@ TEST_F(Runner, DelayedElementBecomesATimedEventAndFiresAfterItsDelay) {
   game->RunClip(&clip, 3);
   EXPECT_EQ(delayed->plays, 0);
   EXPECT_EQ(partner->plays, 1); // starts at once
-  ASSERT_EQ(game->m_TimedEvents.size(), 1u);
+  ASSERT_EQ(game->GetTimedEvents().size(), 1u);
   EXPECT_EQ(game->m_nPending, 2);
   Frames(4, 0.5f); // 2.0 s
   EXPECT_EQ(delayed->plays, 0);
@@ -248,7 +248,7 @@ TEST_F(Runner, GroupWithZeroDelayPlaysAtOnce) {
   ScriptElement* a = Add(clip, "a", ScriptElement::Async, "a0");
   game->RunClip(&clip, -1);
   EXPECT_EQ(a->plays, 1);
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
 }
 
 TEST_F(Runner, DelayedLastElementRequestsTheEndAndTheClipEndsWhenItReports) {
@@ -256,13 +256,13 @@ TEST_F(Runner, DelayedLastElementRequestsTheEndAndTheClipEndsWhenItReports) {
   Add(clip, "a", ScriptElement::Sync);
   ScriptElement* last = Add(clip, "last", ScriptElement::Async, "b1.0");
   game->RunClip(&clip, -1);
-  ASSERT_EQ(game->m_TimedEvents.size(), 1u);
-  EXPECT_EQ(game->m_TimedEvents[0]->last, 1);
+  ASSERT_EQ(game->GetTimedEvents().size(), 1u);
+  EXPECT_EQ(game->GetTimedEvents()[0]->last, 1);
   Frames(3, 0.25f);
   EXPECT_EQ(last->plays, 0);
   Frames(1, 0.25f);
   EXPECT_EQ(last->plays, 1);
-  EXPECT_TRUE(game->m_bEndClipRequested);
+  EXPECT_TRUE(game->IsEndClipRequested());
   EXPECT_NE(game->m_pRunningClip, nullptr);
   last->Report();
   EXPECT_EQ(game->m_pRunningClip, nullptr);
@@ -276,11 +276,11 @@ TEST_F(Runner, FireAllPlaysByDelayAndLeavesNoEvent) {
   Add(clip, "two", ScriptElement::Async, "a2.0");
   Add(clip, "end", ScriptElement::Async, "");
   game->RunClip(&clip, -1);
-  EXPECT_EQ(game->m_TimedEvents.size(), 3u);
+  EXPECT_EQ(game->GetTimedEvents().size(), 3u);
   log.clear();
   game->FireAllTimedEvents();
   EXPECT_EQ(log, (Log{"play one", "play two", "play three"}));
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
   EXPECT_FALSE(game->m_bSkipping);
   EXPECT_EQ(three->plays, 1);
 }
@@ -291,7 +291,7 @@ TEST_F(Runner, AbortWithoutARunningClipLeavesTheTimedEvents) {
   game->AddTimedEvent(&loose, -1, 0);
   game->AddTimedEvent(nullptr, -1, 0); // nothing to play: nothing made
   game->AbortClip();
-  EXPECT_EQ(game->m_TimedEvents.size(), 1u);
+  EXPECT_EQ(game->GetTimedEvents().size(), 1u);
 }
 
 TEST_F(Runner, AbortStopsTheClipWithoutItsEndWork) {
@@ -302,7 +302,7 @@ TEST_F(Runner, AbortStopsTheClipWithoutItsEndWork) {
   game->AbortClip();
   EXPECT_EQ(game->m_pRunningClip, nullptr);
   EXPECT_EQ(game->m_nPending, 0);
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
   EXPECT_EQ(EndWorkCount(), 0);
 }
 
@@ -418,11 +418,11 @@ TEST_F(Runner, AnimatingHotpointsReturnToIdleAtTheEndOnceAndAreForgottenOnAbort)
   game->RunClip(&second, -1);
   game->AddAnimatingHotpoint(&door);
   game->AbortClip();
-  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
+  EXPECT_TRUE(game->GetAnimatingHotpoints().empty());
 
   services.location.idleOnFinish = true; // the scene returns them itself
   game->AddAnimatingHotpoint(&door);
-  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
+  EXPECT_TRUE(game->GetAnimatingHotpoints().empty());
 }
 
 TEST_F(Runner, StepRestartsTheBoredomClockEvenWhenTheClipEnds) {
@@ -471,8 +471,8 @@ TEST_F(Runner, EventsScheduledAfterAClearSurviveThePassAndFireAll) {
     if (viaFireAll) game->FireAllTimedEvents();
     else game->UpdateTimedEvents(5.0f);
     EXPECT_EQ(log, Log{"play loader"}) << viaFireAll;
-    ASSERT_EQ(game->m_TimedEvents.size(), 1u) << viaFireAll;
-    EXPECT_EQ(game->m_TimedEvents[0]->target, &later);
+    ASSERT_EQ(game->GetTimedEvents().size(), 1u) << viaFireAll;
+    EXPECT_EQ(game->GetTimedEvents()[0]->target, &later);
     EXPECT_FALSE(game->m_bSkipping);
     game->UpdateTimedEvents(0.5f);
     EXPECT_EQ(log, (Log{"play loader", "play later"})) << viaFireAll;
@@ -493,7 +493,7 @@ TEST_F(Runner, DelayedElementsOfAReplacedClipDoNotPlay) {
   game->UpdateTimedEvents(2.0f);
   EXPECT_EQ(delayed->plays, 0);
   EXPECT_EQ(next->plays, 0);
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
   talk->Report();
   EXPECT_EQ(next->plays, 1);
 }
@@ -501,7 +501,7 @@ TEST_F(Runner, DelayedElementsOfAReplacedClipDoNotPlay) {
 TEST_F(Runner, NaNDelayNeverFires) {
   ScriptElement odd(log, "odd", ScriptElement::Sync, "a");
   game->AddTimedEvent(&odd, -1, 0);
-  game->m_TimedEvents[0]->delay = std::numeric_limits<float>::quiet_NaN();
+  game->GetTimedEvents()[0]->delay = std::numeric_limits<float>::quiet_NaN();
   game->UpdateTimedEvents(1000.0f);
   EXPECT_EQ(odd.plays, 0);
 }

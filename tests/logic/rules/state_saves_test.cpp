@@ -194,11 +194,13 @@ TEST_F(Saves, AMissingLocationOfAnotherActFallsBackToItsStartLocation) {
 TEST_F(Saves, ALoadForgetsTheClipAndTheHotpointsItAnimated) {
   CClip blocker;
   game->m_pRunningClip = &blocker;
-  game->m_AnimatingHotpoints = {"PROLOG\\hall\\door"};
+  vt::test::FakeHotpoint door(services.journal, "PROLOG\\hall\\door");
+  game->AddAnimatingHotpoint(&door);
+  ASSERT_EQ(game->GetAnimatingHotpoints().size(), 1u);
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(kHandWritten)));
   EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_TRUE(game->m_AnimatingHotpoints.empty());
-  EXPECT_TRUE(game->m_TimedEvents.empty());
+  EXPECT_TRUE(game->GetAnimatingHotpoints().empty());
+  EXPECT_TRUE(game->GetTimedEvents().empty());
 }
 
 TEST_F(Saves, AFailedSaveChangesNothingAndKeepsTheOldSave) {
