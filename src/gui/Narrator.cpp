@@ -8,6 +8,7 @@
 
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/Matrix.h"
+#include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 
 namespace {
@@ -163,9 +164,10 @@ void CNarrator::LayOut(CPopup& popup, CSprite* sprite) {
 }
 
 void CNarrator::UpdatePopups(CSprite* sprite, float elapsed) {
+  // Without a device, or while it is lost (its tail could not be drawn), a new balloon waits.
+  const bool canCompose = m_device && m_device->TestCooperativeLevel() == EDeviceState::Ok;
   for (const auto& popup : m_popups) {
-    // Without a device the balloon waits for the next InitDeviceObjects.
-    if (popup->kind != 4 && popup->needsLayout && m_device) LayOut(*popup, sprite);
+    if (popup->kind != 4 && popup->needsLayout && canCompose) LayOut(*popup, sprite);
     popup->Update(elapsed);
   }
 }

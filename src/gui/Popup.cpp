@@ -6,8 +6,6 @@
 #include <algorithm>
 
 #include "gui/BitmapFont.h"
-#include "platform/gfx/Matrix.h"
-#include "platform/gfx/Sprite.h"
 
 namespace {
 
@@ -91,10 +89,8 @@ void CPopup::SizeTextArea(const std::string& text, int width, int height, int ma
     }
   }
   const SRectI fitted = area;
-  const int pages = [&] {
-    WrapIntoPages(text, font, area, scale);
-    return m_pageCount;
-  }();
+  WrapIntoPages(text, font, area, scale);
+  const int pages = m_pageCount;
   // Shrink while every page still fits the trial area.
   const int narrowest = std::max(WidestAdvance(font, text, scale), 1);
   SRectI trial = area;

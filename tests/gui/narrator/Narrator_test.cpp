@@ -146,6 +146,24 @@ TEST_F(NarratorTest, ABalloonLivesThroughADeviceReset) {
   EXPECT_GT(std::count(after.pixels.begin(), after.pixels.end(), 0xF0), 100); // the client fill shows
 }
 
+// A balloon said while the device is lost waits for it, and then gets its tail.
+TEST_F(NarratorTest, ABalloonSaidWhileTheDeviceIsLostWaitsForIt) {
+  m_device.InjectLoss(false);
+  const int id = m_narrator->Say(POPUP_SPEAK, 400, 400, "In the dark", 0, 5000);
+  m_narrator->UpdatePopups(m_sprite.get(), 0.02f);
+  EXPECT_TRUE(m_narrator->FindPopup(id)->needsLayout);
+  m_device.EndInjectedLoss();
+  ASSERT_TRUE(m_device.Reset(m_device.Params()));
+  ASSERT_TRUE(m_device.BeginScene());
+  const SImageRGBA frame = Step(0.02f);
+  EXPECT_FALSE(m_narrator->FindPopup(id)->needsLayout);
+  // The tail reaches down to the anchor.
+  int tail = 0;
+  for (int y = 396; y < 400; ++y)
+    for (int x = 396; x <= 404; ++x) tail += Near(PixelOf(frame, x, y), {0, 0, 0, 255}, 8) ? 0 : 1;
+  EXPECT_GT(tail, 0);
+}
+
 // Making the device objects again keeps every popup with its id; the balloon is laid out
 // again and looks the same. A speaker's old id so never names a newer popup.
 TEST_F(NarratorTest, DeviceObjectsMadeAgainKeepIdsAndRebuildPictures) {
