@@ -9,11 +9,13 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/BitmapFont.h"
 #include "gui/Narrator.h"
 #include "gui/ScreenServices.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
+#include "platform/font/CodePages.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/InputDevices.h"
@@ -81,6 +83,8 @@ void CAppForm::ApplySettingsToLocation() {
 
 // The screens read their definitions; a screen whose file is missing keeps its defaults.
 void CAppForm::LoadScreens() {
+  // The bitmap fonts map text to their glyph cells through the code page "LanguageCharset" names.
+  CBitmapFont::SetCodePage(vt::font::CodePageForCharSet(m_settings.charSet));
   CNarrator::GetInstance()->Load(m_szDataRoot, "popups", "popups.xml");
   SetNarratorServices(CNarrator::GetInstance());
 }
