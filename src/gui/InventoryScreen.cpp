@@ -91,8 +91,12 @@ std::string CInventoryScreen::LoadPictures(CRenderDevice* device, CPackReader* r
   if (m_ScrollBar.LoadTexturesFromPack(device, reader) < 0) return "of the Slider";
   for (CGuiButton& button : m_Buttons)
     if (button.LoadTexturesFromPack(device, reader) < 0) return "of button \"" + button.GetID() + "\"";
+  // After a device reset the slots reload by their stored names; an item whose own picture
+  // is missing shows "default.png" again rather than closing the whole screen.
   for (CInventorySlot& slot : m_Slots)
-    if (slot.Load(device, nullptr, reader) < 0) return named("of item", slot.m_Picture);
+    if (slot.Load(device, nullptr, reader) < 0 &&
+        slot.m_Picture.LoadFromPack(device, reader, kDefaultPicture, /*rename=*/false) < 0)
+      return named("of item", slot.m_Picture);
   return "";
 }
 

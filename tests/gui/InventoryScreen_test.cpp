@@ -142,6 +142,21 @@ TEST_F(InventoryTest, ThirteenItemsFillThreeRowsOfFourAndTheDrawingShowsThem) {
   EXPECT_EQ(Inventory()->GetSlots()[4].m_Picture.GetFileName(), "item05.png"); // the name stays the item's
 }
 
+TEST_F(InventoryTest, ADeviceResetWhileOpenReloadsEverySlotWithTheSameFallback) {
+  MakeInventory();
+  Open();
+  Inventory()->DeleteDeviceObjects();
+  EXPECT_TRUE(Inventory()->IsVisible());
+  EXPECT_FALSE(Inventory()->IsLoaded());
+  ASSERT_EQ(Inventory()->InitDeviceObjects(m_rig.Device()), S_OK);
+  EXPECT_TRUE(Inventory()->IsLoaded());
+  Frame(10, 10);
+  ASSERT_EQ(Inventory()->Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
+  const SImageRGBA frame = m_rig.Frame();
+  EXPECT_TRUE(Near(PixelOf(frame, kSlotX, kSlotY + kStep), kGrey)); // item 5: default.png again
+  EXPECT_TRUE(Near(PixelOf(frame, kSlotX + kStep, kSlotY + kStep), ItemColour(6)));
+}
+
 TEST_F(InventoryTest, TheScrollBarShowsTheLastRowFromHalfWayOn) {
   MakeInventory();
   Open();
