@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
@@ -149,16 +149,12 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // ---------------------------------------------------------------- loading
 
-class DemoGame : public ::testing::Test {
+class DemoGame : public vt::test::FreshGame {
 protected:
-  void SetUp() override { Fresh(); }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-  }
+  void SetUp() override { game->SetServices(services.Services()); }
+  // A new game in the middle of a test.
   void Fresh() {
-    CGame::Release();
-    CGameState::Release();
+    vt::test::ReleaseGame();
     game = CGame::GetInstance();
     game->SetServices(services.Services());
   }
@@ -171,8 +167,6 @@ protected:
     }
   }
 
-  FakeServices services;
-  CGame* game = nullptr;
 };
 
 class DemoAct : public DemoGame, public ::testing::WithParamInterface<SActFile> {

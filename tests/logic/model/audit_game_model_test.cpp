@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "ScriptedRandom.h"
 #include "TestSupport.h"
 #include "platform/log/Loging.h"
@@ -24,20 +24,13 @@ using vt::test::ScriptedRandom;
 
 namespace {
 
-class GameModelCorners : public ::testing::Test {
+class GameModelCorners : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
     // The sub-log the look-ups write to, so its lines are told from the root's.
     CLoging::GetInstance()->AddLogger("Astel", TRACE_LOG_LEVEL, nullptr);
-    game = CGame::GetInstance();
   }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-    CLoging::Release();
-  }
+  void TearDown() override { CLoging::Release(); }
   // Plugs in the fake scene with the given characters and loads the two-act fixture.
   void LoadFixture(const std::vector<std::string>& characters = {"Tevo", "Bramsel"}) {
     for (const auto& name : characters) services.location.AddCharacter(name);
@@ -49,8 +42,6 @@ protected:
     return game->LoadGameFromBuffer(xml.data(), xml.size(), "corners.xml", "", false);
   }
 
-  FakeServices services;
-  CGame* game = nullptr;
 };
 
 // The records of one function, in the order they were written.

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "../fakes/FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
@@ -60,23 +60,16 @@ const SDamage kDamage[] = {
      R"(name="coin" state="false" id="x11")", R"(id "x11")", true},
 };
 
-class DataWarnings : public ::testing::Test {
+class DataWarnings : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
     text = vt::test::ReadFile(vt::test::DataPath("logic/saves/state_game.xml"));
-    CGame::GetInstance()->SetServices(services.Services());
-  }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
+    game->SetServices(services.Services());
   }
   bool Load(const std::string& game) {
     return CGame::GetInstance()->LoadGameFromBuffer(game.data(), game.size(), "game.xml", "", false);
   }
   std::string text;
-  vt::test::FakeServices services;
 };
 
 TEST_F(DataWarnings, EachKindOfDamageIsReportedWithFileLineAndText) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
@@ -22,18 +22,9 @@ namespace {
 
 const std::string kFixture = "logic/model/hall_and_yard.xml";
 
-class GameLoad : public ::testing::Test {
+class GameLoad : public vt::test::FreshGame {
 protected:
-  void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    game = CGame::GetInstance();
-    game->SetServices(services.Services());
-  }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-  }
+  void SetUp() override { game->SetServices(services.Services()); }
   bool LoadFixture(const std::string& actId = "", bool goTo = true) {
     return game->LoadGameXml(DataPath(kFixture).string(), actId, goTo);
   }
@@ -41,8 +32,6 @@ protected:
     return game->LoadGameFromBuffer(xml.data(), xml.size(), "inline.xml", actId, false);
   }
 
-  FakeServices services;
-  CGame* game = nullptr;
 };
 
 // A complete game around the given act and location content.

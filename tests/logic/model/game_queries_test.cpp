@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "ScriptedRandom.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
@@ -23,12 +23,9 @@ using vt::test::ScriptedRandom;
 
 namespace {
 
-class GameQueries : public ::testing::Test {
+class GameQueries : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    game = CGame::GetInstance();
     tevo = &services.location.AddCharacter("Tevo");
     bramsel = &services.location.AddCharacter("Bramsel");
     services.location.AddHotpoint("PROLOG\\hall\\door");
@@ -38,20 +35,14 @@ protected:
     ASSERT_TRUE(game->LoadGameXml(DataPath("logic/model/hall_and_yard.xml").string(), "", true));
     services.journal.Clear();
   }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-  }
   CLogicHotpoint* Door() { return game->FindLogicHotpoint("PROLOG\\hall\\door"); }
   void SetTrigger(const std::string& name, bool state) {
     CGameState::GetInstance()->GetTrigger(name)->SetState(state);
   }
   std::string Running() const { return game->m_pRunningClip ? game->m_pRunningClip->GetId() : "null"; }
 
-  FakeServices services;
   vt::test::FakeCharacter* tevo = nullptr;
   vt::test::FakeCharacter* bramsel = nullptr;
-  CGame* game = nullptr;
 };
 
 } // namespace

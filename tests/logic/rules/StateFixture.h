@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
@@ -18,17 +18,13 @@
 
 namespace vt::test {
 
-class StateGame : public ::testing::Test {
+class StateGame : public FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    CSavesMap::Release();
     CResourcePacks::GetInstance()->SetPath(scratch.Path().string());
     CPlayerData::SetFolder(scratch / "usermenu_scr"); // the slots and the map share "save"
     std::filesystem::copy_file(DataPath("logic/saves/state_game.xml"), scratch / "prolog.xml");
     std::filesystem::create_directories(scratch / "usermenu_scr/save");
-    game = CGame::GetInstance();
     tevo = &services.location.AddCharacter("Tevo");
     bramsel = &services.location.AddCharacter("Bramsel");
     door = &services.location.AddHotpoint("PROLOG\\hall\\door");
@@ -38,13 +34,6 @@ protected:
     game->SetServices(services.Services());
     ASSERT_TRUE(game->LoadGameXml(GamePath(), "", false));
     services.journal.Clear();
-  }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-    CSavesMap::Release();
-    CResourcePacks::Release();
-    CPlayerData::SetFolder({});
   }
 
   std::string GamePath() const { return (scratch / "prolog.xml").string(); }
@@ -62,12 +51,10 @@ protected:
   CLogicHotpoint* Logic(const std::string& id) { return game->FindLogicHotpoint(id); }
 
   ScratchDir scratch;
-  FakeServices services;
   FakeCharacter* tevo = nullptr;
   FakeCharacter* bramsel = nullptr;
   FakeHotpoint* door = nullptr;
   FakeHotpoint* key = nullptr;
-  CGame* game = nullptr;
 };
 
 } // namespace vt::test

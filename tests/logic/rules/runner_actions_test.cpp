@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -26,12 +26,9 @@ namespace {
 const char* const kDoor = "PROLOG\\hall\\door";
 const char* const kKey = "PROLOG\\hall\\key";
 
-class Actions : public ::testing::Test {
+class Actions : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    game = CGame::GetInstance();
     tevo = &services.location.AddCharacter("Tevo");
     bramsel = &services.location.AddCharacter("Bramsel");
     door = &services.location.AddHotpoint(kDoor);
@@ -43,13 +40,7 @@ protected:
     tevo->y = 6;
     services.journal.Clear();
   }
-  void TearDown() override {
-    clip.reset();
-    CGame::Release();
-    CGameState::Release();
-    CResourcePacks::Release();
-    CAppConfig::Release();
-  }
+  void TearDown() override { clip.reset(); }
 
   // An action as the clip reader builds it.
   std::unique_ptr<CClipAction> Make(const std::string& name, const std::string& params,
@@ -87,8 +78,6 @@ protected:
     return all;
   }
 
-  FakeServices services;
-  CGame* game = nullptr;
   vt::test::FakeCharacter* tevo = nullptr;
   vt::test::FakeCharacter* bramsel = nullptr;
   vt::test::FakeHotpoint* door = nullptr;

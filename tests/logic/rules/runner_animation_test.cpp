@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipAnimation.h"
@@ -19,12 +19,9 @@ using vt::test::FakeServices;
 
 namespace {
 
-class AnimationElement : public ::testing::Test {
+class AnimationElement : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    game = CGame::GetInstance();
     tevo = &services.location.AddCharacter("Tevo");
     services.location.AddCharacter("Bramsel");
     services.location.AddHotpoint("PROLOG\\hall\\door");
@@ -32,11 +29,7 @@ protected:
     ASSERT_TRUE(game->LoadGameXml(DataPath("logic/model/hall_and_yard.xml").string(), "", true));
     services.journal.Clear();
   }
-  void TearDown() override {
-    clip.reset();
-    CGame::Release();
-    CGameState::Release();
-  }
+  void TearDown() override { clip.reset(); }
   std::unique_ptr<CClipAnimation> Make(const std::string& id, const std::string& character,
                                        const std::string& voice, const std::string& group,
                                        const std::string& params = "") {
@@ -59,8 +52,6 @@ protected:
     return all;
   }
 
-  FakeServices services;
-  CGame* game = nullptr;
   vt::test::FakeCharacter* tevo = nullptr;
   std::unique_ptr<CClip> clip;
 };

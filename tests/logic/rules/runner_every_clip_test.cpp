@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -55,26 +55,17 @@ int Unfired(const CGame& game) {
   return count;
 }
 
-class EveryClip : public ::testing::TestWithParam<GameFile> {
+class EveryClip : public vt::test::FreshGame, public ::testing::WithParamInterface<GameFile> {
 protected:
   void SetUp() override {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
     CLoging::GetInstance()->SetLoggerPriority("Astel", SILENT_LOG_LEVEL);
-    CGame::Release();
-    CGameState::Release();
     CResourcePacks::GetInstance()->SetPath(scratch.Path().string()); // no next act to load
     services.location.AddCharacter("Tevo");
     services.location.AddCharacter("Bramsel");
   }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-    CResourcePacks::Release();
-    CAppConfig::Release();
-    CLoging::Release();
-  }
+  void TearDown() override { CLoging::Release(); }
   vt::test::ScratchDir scratch;
-  vt::test::FakeServices services;
 };
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeServices.h"
+#include "FreshGame.h"
 #include "TestSupport.h"
 #include "logic/Clip.h"
 #include "logic/ClipElement.h"
@@ -71,19 +71,12 @@ private:
   std::function<int(int)> m_play;
 };
 
-class Runner : public ::testing::Test {
+class Runner : public vt::test::FreshGame {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    game = CGame::GetInstance();
     services.location.AddCharacter("Tevo");
     services.location.AddCharacter("Bramsel");
     game->SetServices(services.Services());
-  }
-  void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
   }
   ScriptElement* Add(CClip& clip, const std::string& name, ScriptElement::Mode mode,
                      const std::string& group = "") {
@@ -98,8 +91,6 @@ protected:
   }
   int EndWorkCount() { return services.journal.Count("Character.ResetToIdle(Tevo"); }
 
-  FakeServices services;
-  CGame* game = nullptr;
   std::vector<std::string> log;
 };
 
