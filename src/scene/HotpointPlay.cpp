@@ -138,6 +138,7 @@ void CHotpoint::PlayAnimation(const std::string& animation, const std::string& t
 }
 
 void CHotpoint::Update(float dt, bool idleVoice) {
+  if (!(dt > 0.0f)) return; // a step of no time (a fade) changes nothing
   if (!m_visible) {
     // A hidden hotpoint shows nothing, so its plays end at once: a clip waiting on one must
     // not hang. A deferred play starts now and ends with the next finishing step.
@@ -152,7 +153,6 @@ void CHotpoint::Update(float dt, bool idleVoice) {
     }
     return;
   }
-  if (!(dt > 0.0f)) return;
   if (m_currentExtra == -1) {
     m_idle.Advance(dt, m_playing, m_looping, idleVoice ? 1 : 0, 0, false);
     if (m_pending && !m_playing) {

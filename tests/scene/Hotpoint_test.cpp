@@ -188,6 +188,8 @@ TEST_F(HotpointTest, HiddenHotpointsAreNotDrawnNorHitAndTheirPlaysEnd) {
   EXPECT_FALSE(hotpoint.HitTest(3, 3));
   EXPECT_EQ(hotpoint.Draw(env.device.get(), env.sprite.get(), nullptr, 0, 0, 0xFFFFFFFF), 0);
   hotpoint.PlayAnimation("wave", "", 6, 0, "", "", 1, false, false);
+  hotpoint.Update(0.0f, false); // a step of no time (a fade): nothing yet
+  EXPECT_FALSE(hotpoint.FinishIfEnded(true));
   Step(hotpoint, 2);
   EXPECT_EQ(reports, std::vector<int>({6}));
   hotpoint.PlayAnimation("wave", "", 7, 0, "", "", 1, false, true); // deferred
