@@ -31,7 +31,7 @@ struct SLocationChange {
   // Only starts a fade-out; the change happens when it ends.
   bool fadeOut = false;
   // Where the end of the fade-in that follows the change goes.
-  SClipReport report;
+  SClipReport report{};
   // Leaves the logic hotpoints as they are instead of copying each departing graphic
   // hotpoint's offsets and depth into its logic hotpoint (a game load, a restored save).
   bool keepLogicStates = false;
@@ -39,12 +39,12 @@ struct SLocationChange {
 
 // An animation a clip element asks a character or a graphic hotpoint to play.
 struct SAnimationRequest {
-  std::string name;        // an unknown name plays "default"
-  std::string text;        // the popup's text (UTF-8); empty for none
+  std::string name{};      // an unknown name plays "default"
+  std::string text{};      // the popup's text (UTF-8); empty for none
   int popupKind = 0;       // the narrator's EPopupKind: 0 speak, 1 think, 2 scream, 3 no tail
-  std::string voice;       // a sound of the talks category; empty for none
-  std::string soundEffect; // empty for none
-  SClipReport report;      // where the animation's end goes
+  std::string voice{};       // a sound of the talks category; empty for none
+  std::string soundEffect{}; // empty for none
+  SClipReport report{};      // where the animation's end goes
   bool hold = false;       // holds the animation's middle part while the voice sounds
 };
 
