@@ -396,6 +396,8 @@ HRESULT CD3DApplication::AdjustWindowForMode() { return S_OK; }
 HRESULT CD3DApplication::ReturnToWindowedAfterFailure(HRESULT hr) {
   m_bWindowed = true;
   m_Settings.windowed = true;
+  // The flags alone would leave the window itself full screen behind the error message.
+  if (m_pDevice) m_pDevice->LeaveFullScreen();
   AdjustWindowForMode();
   return ShowErrorMessage(hr, ErrorFatal);
 }

@@ -300,7 +300,7 @@ bool FindFullscreenMode(const CDeviceEnumeration& enumeration, bool requireHAL, 
         const bool matchesDesktop = combo->adapterFormat == desktop.format;
         const bool ends = hal && matchesDesktop && combo->backBufferFormat == combo->adapterFormat;
         if (!best || (bestDevice->devType != DEVTYPE_HAL && hal) ||
-            (hal && best->adapterFormat != bestDesktop.format && matchesDesktop) || ends) {
+            (hal && best->adapterFormat != desktop.format && matchesDesktop) || ends) {
           bestAdapter = adapter.get();
           bestDevice = device.get();
           best = combo.get();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/PictureLayout.h"
 #include "platform/log/Loging.h"
 
 using vt::input::EDevice;
@@ -79,11 +80,15 @@ bool CInputSnapshot::ReadCursor(SInputState* state) {
   const uint32_t window = m_windowed ? m_frameWindow : m_focusWindow;
   vt::input::SCursorPos pos;
   if (!m_devices.GetCursorPos(window, &pos)) return false;
-  int x = 0;
-  int y = 0;
-  vt::input::MapWindowToPicture(pos.x, pos.y - m_pictureTop, pos.windowWidth,
-                                pos.windowHeight - m_pictureTop, m_pictureWidth,
-                                m_pictureHeight, &x, &y);
+  int x = kCursorOutside;
+  int y = kCursorOutside;
+  // The drawing's own mapping (the picture below the menu strip, letterboxed); a pointer
+  // that has left the window lies outside the picture, so no hover label stays lit.
+  if (pos.inside) {
+    const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(pos.windowWidth, pos.windowHeight, m_pictureTop,
+                                                                  m_pictureWidth, m_pictureHeight);
+    vt::gfx::WindowToPicture(layout, pos.x, pos.y, x, y);
+  }
   state->x = x;
   state->y = y;
   return true;

@@ -3,11 +3,11 @@
 // to the right window for the window mode. The application form owns one and forwards its
 // CreateInput, ReadInput, RebindInput and ReleaseInput to it.
 //
-// Cursor position: pixels of the 800 x 600 game picture. Windowed, that is the client area
-// of the window below any menu strip; full screen, the picture is scaled and letterboxed
-// into the display's mode, and the cursor is mapped back into it, so the game's own cursor
-// and its hit tests work in picture pixels whatever the window's size. Outside the window
-// the last position seen inside it is kept.
+// Cursor position: pixels of the 800 x 600 game picture, mapped from the window exactly as the
+// drawing places the picture (vt::gfx::LayoutPicture: below any menu strip, scaled and
+// letterboxed), so the game's own cursor and its hit tests work in picture pixels whatever
+// the window's size. Once the pointer has left the window the cursor lies outside the
+// picture, at (kCursorOutside, kCursorOutside).
 //
 // Missing devices are never touched: a frame without a keyboard reads all keys up, a frame
 // without a mouse keeps the last mouse record.
@@ -30,6 +30,8 @@ public:
   static constexpr uint32_t kKeyboardFullscreen = 0x1A; // non-exclusive, background, no Win key
   static constexpr uint32_t kMouseFullscreen = 0x0A;    // non-exclusive, background
 
+  static constexpr int kCursorOutside = -1;
+
   CInputSnapshot() = default;
   ~CInputSnapshot() { ReleaseInput(); }
   CInputSnapshot(const CInputSnapshot&) = delete;
@@ -41,7 +43,8 @@ public:
   // Window mode and game/editor mode, as the form's flags say.
   void SetWindowed(bool windowed) { m_windowed = windowed; }
   void SetGameMode(bool gameMode) { m_gameMode = gameMode; }
-  // Pixels above the picture inside the window (the editor's menu strip).
+  // Pixels above the picture inside the window (the editor's menu strip); the drawing takes
+  // the same strip (CRenderDevice::SetPictureTop).
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
   void SetPictureSize(int width, int height);
   // Called at the end of each full-screen read with the cursor and whether the device

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gfx/DisplaySystem.h"
+#include "platform/gfx/PictureLayout.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 
@@ -433,14 +434,8 @@ SRectI CRenderDevice::GameViewport() const {
   WindowSize(w, h);
   const int bw = m_params.backBufferWidth, bh = m_params.backBufferHeight;
   if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0) return SRectI{0, 0, bw, bh};
-  // The largest picture of the game's aspect that fits, centred.
-  int vw = w, vh = int((long long)w * bh / bw);
-  if (vh > h) {
-    vh = h;
-    vw = int((long long)h * bw / bh);
-  }
-  const int x = (w - vw) / 2, y = (h - vh) / 2;
-  return SRectI{x, y, x + vw, y + vh};
+  const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(w, h, m_pictureTop, bw, bh);
+  return SRectI{layout.left, layout.top, layout.left + layout.width, layout.top + layout.height};
 }
 
 bool CRenderDevice::Present() {
@@ -633,9 +628,18 @@ bool CRenderDevice::WindowToGame(int windowX, int windowY, int& gameX, int& game
     px = px * pixelsW / pointsW;
     py = py * pixelsH / pointsH;
   }
-  gameX = int((px - view.left) * m_params.backBufferWidth / view.Width());
-  gameY = int((py - view.top) * m_params.backBufferHeight / view.Height());
-  return px >= view.left && py >= view.top && px < view.right && py < view.bottom;
+  const vt::gfx::SPictureLayout layout{view.left, view.top, view.Width(), view.Height(),
+                                       m_params.backBufferWidth, m_params.backBufferHeight};
+  return vt::gfx::WindowToPicture(layout, int(px), int(py), gameX, gameY);
+}
+
+bool CRenderDevice::IsWindowFullScreen() const {
+  return m_window && (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void CRenderDevice::LeaveFullScreen() {
+  m_params.windowed = true;
+  ApplyWindowMode();
 }
 
 void CRenderDevice::SetCursorConfined(bool confined) {

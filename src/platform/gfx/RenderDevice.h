@@ -184,11 +184,18 @@ public:
   // --- window ------------------------------------------------------------------------------
   void SetWindowTitle(const std::string& title);
   bool IsWindowed() const { return m_params.windowed; }
+  // Whether the window itself is full screen now (what the player sees, whatever the flags).
+  bool IsWindowFullScreen() const;
   bool IsMinimized() const;
   bool HasInputFocus() const;
   // Size of the window's drawable area in pixels.
   void WindowSize(int& width, int& height) const;
-  // Where the game picture lands in the window (letterboxed).
+  // Pixels at the top of the window above the picture (the editor's menu strip; 0 for the
+  // game). The input mapping takes the same strip (CInputSnapshot::SetPictureTop).
+  void SetPictureTop(int pixels) { m_pictureTop = pixels; }
+  int GetPictureTop() const { return m_pictureTop; }
+  // Where the game picture lands in the window (vt::gfx::LayoutPicture: below the strip,
+  // letterboxed).
   SRectI GameViewport() const;
   // Maps a window pixel to a game-picture pixel; false when it falls outside the picture.
   bool WindowToGame(int windowX, int windowY, int& gameX, int& gameY) const;
@@ -197,6 +204,9 @@ public:
   void MinimizeWindow();
   void RestoreWindow();
   void ShowWindow(bool show);
+  // Puts the window back into windowed mode at the back buffer's size, after a switch to full
+  // screen that failed part way (the device is then recreated or the game closes).
+  void LeaveFullScreen();
   // Keeps the mouse inside the window (full screen) or lets it go.
   void SetCursorConfined(bool confined);
   // Asks the application's event loop to quit (an SDL quit event), e.g. after a fatal error.
@@ -226,6 +236,7 @@ private:
   SRenderCaps m_caps;
   std::string m_lastError;
   SDL_Window* m_window = nullptr;
+  int m_pictureTop = 0;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;
   CDeviceTexture* m_target = nullptr;

@@ -44,6 +44,7 @@ struct CInputDevices::Impl {
   std::array<uint8_t, 256> keys{};
   SMouseState mouse;          // buttons current, motion and wheel pending since the last read
   std::set<uint32_t> unfocused; // windows whose last focus event was a loss
+  std::set<uint32_t> left;      // windows the pointer has left (and not entered again)
   std::array<SDeviceSlot, 2> devices{};
 
   SDeviceSlot& Slot(EDevice device) { return devices[device == EDevice::Keyboard ? 0 : 1]; }
@@ -70,6 +71,7 @@ struct CInputDevices::Impl {
       break;
     }
     case SDL_MOUSEMOTION:
+      left.erase(event.motion.windowID);
       mouse.lX += event.motion.xrel;
       mouse.lY += event.motion.yrel;
       break;
@@ -93,6 +95,10 @@ struct CInputDevices::Impl {
         std::memset(mouse.rgbButtons, 0, sizeof mouse.rgbButtons);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused.erase(event.window.windowID);
+      } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        left.insert(event.window.windowID);
+      } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+        left.erase(event.window.windowID);
       }
       break;
     default: break;
@@ -217,11 +223,13 @@ bool CInputDevices::GetCursorPos(uint32_t windowId, SCursorPos* pos) const {
   int x = 0;
   int y = 0;
   // SDL's mouse state is in the pixels of the window that has the mouse; with one window that
-  // is ours, and the last position seen is kept while the pointer is outside.
+  // is ours. SDL keeps the last position seen while the pointer is outside: `inside` tells.
   SDL_GetMouseState(&x, &y);
   pos->x = x;
   pos->y = y;
   SDL_GetWindowSize(window, &pos->windowWidth, &pos->windowHeight);
+  std::lock_guard<std::mutex> guard(m_impl->lock);
+  pos->inside = m_impl->left.find(SDL_GetWindowID(window)) == m_impl->left.end();
   return true;
 }
 
@@ -240,22 +248,8 @@ void CInputDevices::Release() {
   m_impl->keys.fill(0);
   m_impl->mouse = SMouseState{};
   m_impl->unfocused.clear();
+  m_impl->left.clear();
   m_impl->devices = {};
-}
-
-void MapWindowToPicture(int windowX, int windowY, int windowWidth, int windowHeight,
-                        int pictureWidth, int pictureHeight, int* pictureX, int* pictureY) {
-  if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
-    *pictureX = windowX;
-    *pictureY = windowY;
-    return;
-  }
-  const double scale = std::min(double(windowWidth) / pictureWidth,
-                                double(windowHeight) / pictureHeight);
-  const double left = (windowWidth - pictureWidth * scale) / 2.0;
-  const double top = (windowHeight - pictureHeight * scale) / 2.0;
-  *pictureX = int(std::floor((windowX - left) / scale));
-  *pictureY = int(std::floor((windowY - top) / scale));
 }
 
 } // namespace vt::input

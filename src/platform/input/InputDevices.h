@@ -43,6 +43,7 @@ struct SCursorPos {
   int y = 0;
   int windowWidth = 0;
   int windowHeight = 0;
+  bool inside = true; // false once the pointer has left the window (until it comes back)
 };
 
 class CInputDevices {
@@ -96,11 +97,5 @@ private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };
-
-// Maps a position in a window of the given size to the picture drawn into it at its largest
-// size that keeps the picture's shape, centred (letterboxed). Positions outside the picture
-// map outside 0..picture size; the result is truncated toward negative infinity.
-void MapWindowToPicture(int windowX, int windowY, int windowWidth, int windowHeight,
-                        int pictureWidth, int pictureHeight, int* pictureX, int* pictureY);
 
 } // namespace vt::input

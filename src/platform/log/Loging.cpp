@@ -17,6 +17,16 @@ struct LogSink {
 std::mutex g_instanceMutex;
 CLoging* g_instance = nullptr;
 
+// Where the root log of the last released logger wrote: a logger made after a Release (a
+// line logged late in the shut-down) writes there too, at the same threshold, instead of
+// breaking the game's silence on standard error.
+struct SReleasedRoot {
+  bool set = false;
+  int threshold = INFO_LOG_LEVEL;
+  std::string fileName; // empty: standard error
+};
+SReleasedRoot g_releasedRoot;
+
 std::string Timestamp() {
   using namespace std::chrono;
   auto now = system_clock::now();
@@ -50,6 +60,7 @@ int LogLevelFromName(const std::string& name) {
 struct CLoging::Impl {
   mutable std::mutex mutex;
   LogSink root{INFO_LOG_LEVEL, nullptr};
+  std::string rootFileName; // empty: standard error
   std::map<std::string, LogSink> subLogs;
   std::vector<std::pair<int, Observer>> observers;
   int nextObserverId = 1;
@@ -64,12 +75,28 @@ CLoging::~CLoging() {
 
 CLoging* CLoging::GetInstance() {
   std::lock_guard lock(g_instanceMutex);
-  if (!g_instance) g_instance = new CLoging();
+  if (!g_instance) {
+    g_instance = new CLoging();
+    if (g_releasedRoot.set) {
+      Impl& impl = *g_instance->m_impl;
+      impl.root.threshold = g_releasedRoot.threshold;
+      impl.rootFileName = g_releasedRoot.fileName;
+      if (!impl.rootFileName.empty()) {
+        impl.root.file = std::fopen(impl.rootFileName.c_str(), "a");
+        // A file that cannot be opened again silences the root rather than move it to stderr.
+        if (!impl.root.file) impl.root.threshold = SILENT_LOG_LEVEL;
+      }
+    }
+  }
   return g_instance;
 }
 
 void CLoging::Release() {
   std::lock_guard lock(g_instanceMutex);
+  if (g_instance) {
+    std::lock_guard inner(g_instance->m_impl->mutex);
+    g_releasedRoot = {true, g_instance->m_impl->root.threshold, g_instance->m_impl->rootFileName};
+  }
   delete g_instance;
   g_instance = nullptr;
 }
@@ -159,8 +186,10 @@ int CLoging::GetLoggerPriority(const char* name) const {
 bool CLoging::SetRootFile(const std::string& fileName) {
   std::lock_guard lock(m_impl->mutex);
   CloseFile(m_impl->root.file);
+  m_impl->rootFileName = fileName;
   if (fileName.empty()) return true;
   m_impl->root.file = std::fopen(fileName.c_str(), "a");
+  if (!m_impl->root.file) m_impl->rootFileName.clear(); // it writes to stderr, as it says
   return m_impl->root.file != nullptr;
 }
 

@@ -40,7 +40,10 @@ struct SLogRecord {
 class CLoging {
 public:
   static CLoging* GetInstance();
-  // Destroys the logger; a later GetInstance makes a fresh one with the default settings.
+  // Destroys the logger. A later GetInstance makes a fresh one whose root log writes where
+  // the released one's did (its file, reopened for appending, or standard error) at the same
+  // threshold, and with no sub-logs: a line logged late in the shut-down never breaks the
+  // game's silence. A root file that cannot be opened again silences the root.
   static void Release();
 
   // Formats and writes one message (see the routing above). Returns true when it was written

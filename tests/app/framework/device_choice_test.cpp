@@ -226,3 +226,21 @@ TEST(DeviceChoice, FormatTablesAndNames) {
   EXPECT_EQ(BehaviorFlagsOf(PURE_HARDWARE_VP), 0x50u);
   EXPECT_EQ(BehaviorFlagsOf(7), 0u);
 }
+
+TEST(DeviceChoice, TheGeneralFullScreenChoiceComparesEachAdaptersOwnDesktop) {
+  // The first adapter's desktop is 16-bit, its only mode 32-bit: it takes a 32-bit combination
+  // that does not match its own desktop (nothing else is taken yet). The second adapter's
+  // 32-bit combinations match its own desktop: each is judged against the desktop of the
+  // adapter examined, and the one whose back buffer is its adapter format ends the search.
+  SMachine m{{Display("Old panel", Mode(1024, 768, 60, EPixelFormat::RGB565),
+                      {Mode(1024, 768, 60, EPixelFormat::RGB888)}),
+              Display("New panel", Mode(1920, 1080, 60), {Mode(1920, 1080, 60), Mode(800, 600, 60)})},
+             {Accelerated()}};
+  const SDisplaySystemInfo info = m.Info();
+  CDeviceEnumeration enumeration;
+  enumeration.SetSystem(&info);
+  enumeration.Enumerate();
+  SDeviceSettings settings;
+  ASSERT_TRUE(FindFullscreenMode(enumeration, false, false, settings));
+  ExpectPart(settings.fullscreenPart, {true, 1, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}, "full screen");
+}

@@ -285,6 +285,9 @@ TEST_F(FrameworkTest, AFailedSwitchToFullScreenReturnsToWindowedWithOneFatalMess
     EXPECT_EQ(m_app->ToggleFullscreen(), c.want);
     EXPECT_TRUE(m_app->m_bWindowed);
     EXPECT_TRUE(m_app->m_Settings.windowed);
+    ASSERT_NE(m_app->GetDevice(), nullptr);
+    EXPECT_FALSE(m_app->GetDevice()->IsWindowFullScreen()) << "the window itself is windowed again";
+    EXPECT_TRUE(m_app->GetDevice()->IsWindowed());
     EXPECT_FALSE(m_app->m_bActive) << "the framework stays paused";
     EXPECT_FALSE(m_app->m_bObjectsRestored);
     ASSERT_EQ(m_boxes.size(), 1u);

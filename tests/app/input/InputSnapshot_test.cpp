@@ -7,9 +7,13 @@
 
 #include "SdlEvents.h"
 
+#include <algorithm>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/InputSnapshot.h"
+#include "platform/gfx/RenderDevice.h"
 #include "platform/input/InputState.h"
 
 using namespace vt::input;
@@ -234,4 +238,63 @@ TEST_F(InputSnapshotTest, ScriptedSnapshotsReplacePolling) {
   EXPECT_EQ(m_input.ScriptedLeft(), 0u);
   m_input.ReadInput(&state); // back to polling
   EXPECT_FALSE(IsKeyDown(state, DIK_RETURN));
+}
+
+// The pointer that leaves the window leaves the picture: no hover label stays lit on the last
+// point seen inside. Coming back (or moving inside) gives the position again.
+TEST_F(InputSnapshotTest, APointerOutsideTheWindowLiesOutsideThePicture) {
+  Open(800, 600);
+  SDL_WarpMouseInWindow(m_window, 300, 200);
+  SInputState state;
+  m_input.ReadInput(&state);
+  ASSERT_EQ(state.x, 300);
+  SDL_Event leave{};
+  leave.type = SDL_WINDOWEVENT;
+  leave.window.windowID = m_windowId;
+  leave.window.event = SDL_WINDOWEVENT_LEAVE;
+  SDL_PushEvent(&leave);
+  m_input.ReadInput(&state);
+  EXPECT_EQ(state.x, CInputSnapshot::kCursorOutside);
+  EXPECT_EQ(state.y, CInputSnapshot::kCursorOutside);
+  SDL_Event enter = leave;
+  enter.window.event = SDL_WINDOWEVENT_ENTER;
+  SDL_PushEvent(&enter);
+  m_input.ReadInput(&state);
+  EXPECT_EQ(state.x, 300);
+  EXPECT_EQ(state.y, 200);
+}
+
+// The drawing and the input share one mapping: with the editor's menu strip and a window
+// resized from outside, the picture pixel the device draws at a window point is the one the
+// cursor reads there.
+TEST_F(InputSnapshotTest, TheCursorReadsThePixelTheDrawingPutsUnderIt) {
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.renderer = ERendererKind::Software;
+  ASSERT_TRUE(device.Create(params)) << device.LastError();
+  const uint32_t window = SDL_GetWindowID(device.SdlWindow());
+  m_input.SetWindows(window, window);
+  ASSERT_TRUE(m_input.CreateInput(window));
+  for (const auto& [width, height, strip] : {std::tuple{800, 624, 24}, std::tuple{1000, 664, 24},
+                                            std::tuple{1280, 1024, 0}, std::tuple{1023, 700, 31}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " below " + std::to_string(strip));
+    SDL_SetWindowSize(device.SdlWindow(), width, height);
+    device.SetPictureTop(strip);
+    m_input.SetPictureTop(strip);
+    const SRectI view = device.GameViewport();
+    EXPECT_GE(view.top, strip) << "the picture never lies under the strip";
+    for (const SDL_Point point : {SDL_Point{view.left, view.top}, SDL_Point{view.right - 1, view.bottom - 1},
+                                  SDL_Point{width / 2, height / 2}, SDL_Point{std::max(0, view.left - 1), strip},
+                                  SDL_Point{width / 3, 0}}) {
+      SDL_WarpMouseInWindow(device.SdlWindow(), point.x, point.y);
+      SInputState state;
+      m_input.ReadInput(&state);
+      int gx = 0, gy = 0;
+      const bool inside = device.WindowToGame(point.x, point.y, gx, gy);
+      EXPECT_EQ(state.x, gx) << point.x << "," << point.y;
+      EXPECT_EQ(state.y, gy) << point.x << "," << point.y;
+      EXPECT_EQ(inside, state.x >= 0 && state.y >= 0 && state.x < 800 && state.y < 600);
+    }
+  }
+  m_input.ReleaseInput();
 }

@@ -140,21 +140,3 @@ TEST_F(InputDevicesTest, CursorIsInTheWindowsPixels) {
   EXPECT_FALSE(m_devices.GetCursorPos(m_windowId + 1000, &pos));
 }
 
-TEST(MapWindowToPicture, LetterboxedPictureMapsBack) {
-  struct Case {
-    int x, y, windowWidth, windowHeight, pictureX, pictureY;
-  };
-  const Case cases[] = {
-      {0, 0, 800, 600, 0, 0},         {799, 599, 800, 600, 799, 599},
-      {240, 0, 1920, 1080, 0, 0},     {1679, 1079, 1920, 1080, 799, 599},
-      {960, 540, 1920, 1080, 400, 300}, {0, 0, 1920, 1080, -134, 0},
-      {0, 32, 1280, 1024, 0, 0},      {1279, 991, 1280, 1024, 799, 599}, // bars above and below
-      {100, 200, 0, 0, 100, 200},     // no window size: unchanged
-  };
-  for (const Case& c : cases) {
-    int x = 0, y = 0;
-    MapWindowToPicture(c.x, c.y, c.windowWidth, c.windowHeight, 800, 600, &x, &y);
-    EXPECT_EQ(x, c.pictureX) << c.x << "," << c.y << " in " << c.windowWidth;
-    EXPECT_EQ(y, c.pictureY) << c.x << "," << c.y << " in " << c.windowWidth;
-  }
-}

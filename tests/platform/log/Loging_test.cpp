@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,13 @@ namespace {
 
 class LogingTest : public ::testing::Test {
 protected:
-  void TearDown() override { CLoging::Release(); }
+  // Each test starts from the default root (stderr, info): a released logger hands its root
+  // on to the next one.
+  void TearDown() override {
+    CLoging::GetInstance()->SetRootFile("");
+    CLoging::GetInstance()->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
+    CLoging::Release();
+  }
 };
 
 } // namespace
@@ -113,4 +120,38 @@ TEST_F(LogingTest, ManyThreadsLogWholeLines) {
     ++lines;
   }
   EXPECT_EQ(lines, 8 * 200);
+}
+
+TEST_F(LogingTest, ALineLoggedAfterReleaseKeepsTheGamesSilence) {
+  ScratchDir dir;
+  {
+    SCOPED_TRACE("the root wrote to a file: a late line goes there, not to stderr");
+    CLoging::GetInstance()->SetRootFile((dir / "game.log").string());
+    CLoging::GetInstance()->SetLoggerPriority(nullptr, WARN_LOG_LEVEL);
+    CLoging::Release();
+    EXPECT_TRUE(VT_LOG(nullptr, ERROR_LOG_LEVEL, "Shutdown", "late line %d", 1));
+    EXPECT_FALSE(VT_LOG(nullptr, INFO_LOG_LEVEL, "Shutdown", "below the threshold"));
+    CLoging::Release();
+    const std::string text = ReadFile(dir / "game.log");
+    EXPECT_NE(text.find("late line 1"), std::string::npos);
+    EXPECT_EQ(text.find("below the threshold"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("the root was silenced: it stays silent");
+    CLoging::GetInstance()->SetRootFile("");
+    CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+    CLoging::Release();
+    EXPECT_FALSE(VT_LOG(nullptr, ERROR_LOG_LEVEL, "Shutdown", "late"));
+    EXPECT_EQ(CLoging::GetInstance()->GetLoggerPriority(nullptr), SILENT_LOG_LEVEL);
+  }
+  {
+    SCOPED_TRACE("a root file that is gone silences the late logger");
+    CLoging::GetInstance()->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
+    ASSERT_TRUE(CLoging::GetInstance()->SetRootFile((dir / "sub/game.log").string()) == false);
+    std::filesystem::create_directories(dir / "sub");
+    ASSERT_TRUE(CLoging::GetInstance()->SetRootFile((dir / "sub/game.log").string()));
+    CLoging::Release();
+    std::filesystem::remove_all(dir / "sub");
+    EXPECT_FALSE(VT_LOG(nullptr, ERROR_LOG_LEVEL, "Shutdown", "late"));
+  }
 }

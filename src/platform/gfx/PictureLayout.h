@@ -1,0 +1,22 @@
+#pragma once
+// Where the game picture lies in a window, the one mapping that both the drawing (where the
+// picture is put) and the input (which picture pixel the mouse is over) use: below a strip at
+// the top of the window (the editor's menu; 0 for the game), the largest rectangle of the
+// picture's shape that fits the rest of the window, centred, in whole pixels.
+
+namespace vt::gfx {
+
+struct SPictureLayout {
+  int left = 0, top = 0, width = 0, height = 0; // the picture's rectangle in the window
+  int pictureWidth = 0, pictureHeight = 0;      // the picture's own size
+};
+
+// A window or picture without area gives the picture at the strip's foot, unscaled.
+SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight, int pictureWidth,
+                             int pictureHeight);
+
+// The picture pixel under a window pixel, rounded toward negative infinity (so a point left
+// of or above the picture maps below 0); true when it lies inside the picture.
+bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX, int& pictureY);
+
+} // namespace vt::gfx
