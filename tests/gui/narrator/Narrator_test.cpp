@@ -130,20 +130,25 @@ TEST_F(NarratorTest, SpeakersReachTheInstalledNarrator) {
   SetNarratorServices(nullptr);
 }
 
-// A device reset keeps the balloon's picture (a managed texture) and its id.
-TEST_F(NarratorTest, ABalloonLivesThroughADeviceReset) {
+// A device reset keeps the balloons' and the subtitle's pictures (managed textures) and their
+// ids, also when the renderer itself died and was made again.
+TEST_F(NarratorTest, PopupsLiveThroughADeviceReset) {
+  m_narrator->subtitlesOn = true;
   const int id = m_narrator->Say(POPUP_SPEAK, 400, 400, "Before the reset", 0, 5000);
-  const SImageRGBA before = Step(0.02f);
-  m_device.InjectLoss(false);
-  m_device.EndInjectedLoss();
-  ASSERT_EQ(m_device.TestCooperativeLevel(), EDeviceState::NotReset);
-  ASSERT_TRUE(m_device.Reset(m_device.Params()));
-  ASSERT_TRUE(m_device.BeginScene());
-  const SImageRGBA after = Step(0.02f);
-  SaveFrame(after, "narrator_after_reset");
-  EXPECT_EQ(m_narrator->FindPopup(id)->id, id);
-  EXPECT_EQ(before.pixels, after.pixels);
-  EXPECT_GT(std::count(after.pixels.begin(), after.pixels.end(), 0xF0), 100); // the client fill shows
+  for (const bool rendererDies : {false, true}) {
+    const SImageRGBA before = Step(0.02f);
+    m_device.InjectLoss(rendererDies);
+    m_device.EndInjectedLoss();
+    ASSERT_EQ(m_device.TestCooperativeLevel(), EDeviceState::NotReset);
+    ASSERT_TRUE(m_device.Reset(m_device.Params()));
+    ASSERT_TRUE(m_device.BeginScene());
+    const SImageRGBA after = Step(0.02f);
+    SaveFrame(after, "narrator_after_reset");
+    EXPECT_EQ(m_narrator->Popups().size(), 2u);
+    EXPECT_NE(m_narrator->FindPopup(id), nullptr);
+    EXPECT_EQ(before.pixels, after.pixels) << "renderer died: " << rendererDies;
+    EXPECT_GT(std::count(after.pixels.begin(), after.pixels.end(), 0xF0), 100); // the client fill shows
+  }
 }
 
 // A balloon said while the device is lost waits for it, and then gets its tail.
