@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,11 +148,11 @@ int main(int argc, char** argv) {
   log->AddLogger("Astel", WARN_LOG_LEVEL, nullptr);
   // The resource folder is the data folder (its construction reads no settings of ours).
   CResourcePacks::GetInstance()->SetPath(context.data.string());
-  int problems = 0;
+  // A problem of a game file's shared tables shows once, not once per act.
+  std::set<std::string> seen;
   const char* running = "";
   const int observer = log->AddObserver([&](const SLogRecord& record) {
-    if (record.priority < WARN_LOG_LEVEL) return;
-    ++problems;
+    if (record.priority < WARN_LOG_LEVEL || !seen.insert(record.message).second) return;
     std::printf("%s: %s\n", running, record.message.c_str());
   });
   for (const SCheck& check : kChecks) {
@@ -159,7 +160,8 @@ int main(int argc, char** argv) {
     check.run(context);
   }
   log->RemoveObserver(observer);
-  std::printf("vtcheck: %d files checked, %d problem%s\n", context.filesChecked, problems,
+  const size_t problems = seen.size();
+  std::printf("vtcheck: %d files checked, %zu problem%s\n", context.filesChecked, problems,
               problems == 1 ? "" : "s");
   CResourcePacks::Release();
   CLoging::Release();

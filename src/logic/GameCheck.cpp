@@ -25,6 +25,7 @@ using Names = std::unordered_set<std::string>; // lower case
 struct SKnown {
   Names constraints, triggers, items, locations, hotpoints, animationIds, animationNames;
   Names inventoryClips, changeLocationClips;
+  Names fileLocations; // of every act of the game file, for its shared tables
 };
 
 bool Has(const Names& names, const std::string& name) {
@@ -71,7 +72,11 @@ SKnown Gather(CGame& game) {
 
 class CReferenceCheck {
 public:
-  CReferenceCheck(CGame& game, const std::string& file) : m_game(game), m_file(file), m_known(Gather(game)) {}
+  CReferenceCheck(CGame& game, const std::string& file, const std::set<std::string>& fileLocations)
+      : m_game(game), m_file(file), m_known(Gather(game)) {
+    m_known.fileLocations.insert(fileLocations.begin(), fileLocations.end());
+    m_known.fileLocations.insert(m_known.locations.begin(), m_known.locations.end());
+  }
 
   int Run();
 
@@ -213,8 +218,8 @@ void CReferenceCheck::CheckTables() {
     for (int i = 0; i < table->GetRowCount(); ++i) {
       const CChangeLocItem* row = table->GetRow(i);
       if (!row) continue;
-      if (!Has(m_known.locations, row->GetName()))
-        Report(0, "change-location row \"%s\": the location is not in the act", row->GetName().c_str());
+      if (!Has(m_known.fileLocations, row->GetName()))
+        Report(0, "change-location row \"%s\": the location is in no act of the file", row->GetName().c_str());
       if (!row->GetClipId().empty() && !Has(m_known.changeLocationClips, row->GetClipId()))
         Report(0, "change-location row \"%s\": clip \"%s\" is not a change-location clip", row->GetName().c_str(),
                row->GetClipId().c_str());
@@ -226,8 +231,8 @@ void CReferenceCheck::CheckTables() {
     for (int i = 0; i < table->GetRowCount(); ++i)
       if (const CLocationPos* row = table->GetRow(i))
         for (const std::string* name : {&row->m_strSource, &row->m_strDest})
-          if (!Has(m_known.locations, *name) && !vt::text::EqualsNoCase(*name, "NULL"))
-            Report(0, "%s: location \"%s\" is not in the act", row->Describe().c_str(), name->c_str());
+          if (!Has(m_known.fileLocations, *name) && !vt::text::EqualsNoCase(*name, "NULL"))
+            Report(0, "%s: location \"%s\" is in no act of the file", row->Describe().c_str(), name->c_str());
 }
 
 int CReferenceCheck::Run() {
@@ -261,4 +266,6 @@ int CReferenceCheck::Run() {
 
 } // namespace
 
-int CheckGameReferences(CGame& game, const std::string& file) { return CReferenceCheck(game, file).Run(); }
+int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations) {
+  return CReferenceCheck(game, file, fileLocations).Run();
+}

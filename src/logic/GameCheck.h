@@ -7,10 +7,13 @@
 //
 // The loader runs it after every load of a game file; `vtcheck` runs the same.
 
+#include <set>
 #include <string>
 
 class CGame;
 
 // Logs one warning per reference of the loaded act and its game tables that names nothing,
-// with `file` (the game file) and the line where the record stands. Returns their number.
-int CheckGameReferences(CGame& game, const std::string& file);
+// with `file` (the game file) and the line where the record stands. The game file's tables
+// serve all its acts: a table row may name a location of any act in `fileLocations` (lower
+// case; empty: only the loaded act's). Returns their number.
+int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations = {});

@@ -232,6 +232,7 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 
 // ---- CGame's loading ------------------------------------------------------------------------
 
+#include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
@@ -281,6 +282,25 @@ bool CGame::LoadGameFromBuffer(const char* data, size_t size, const std::string&
   return true;
 }
 
+namespace {
+
+// The names (lower case) of the locations of every act in the game file, which its shared
+// tables may name.
+std::set<std::string> LocationsOfEveryAct(CXmlDocument* doc) {
+  std::set<std::string> names;
+  const CXmlDocument::SPosition start = doc->GetPosition();
+  doc->GoToFirstChild();
+  const vt::xml::Node root = doc->GetPosition().element;
+  doc->SetPosition(start);
+  for (vt::xml::Node act = root.ChildElement("Acts").FirstChildElement(); !act.IsNull(); act = act.NextSiblingElement())
+    for (vt::xml::Node location = act.FirstChildElement(); !location.IsNull(); location = location.NextSiblingElement())
+      if (const char* name = location.FindAttribute("name"); name && std::string(location.Name()) == "Location")
+        names.insert(vt::text::ToLowerAscii(name));
+  return names;
+}
+
+} // namespace
+
 void CGame::DeSerialize(CXmlDocument* doc) {
   m_bLastLoadWhole = false;
   IScreenServices* screens = m_Services.screens;
@@ -299,7 +319,7 @@ void CGame::DeSerialize(CXmlDocument* doc) {
   }
   AdoptModel(std::move(loaded));
   m_bLastLoadWhole = true;
-  CheckGameReferences(*this, doc->GetSource());
+  CheckGameReferences(*this, doc->GetSource(), LocationsOfEveryAct(doc));
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", "Loading finish");
   CLogicLocation* start = m_pAct ? m_pAct->GetStartLocation() : nullptr;
   if (m_bGoToStartLocation && start && m_pLocation) {
