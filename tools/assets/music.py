@@ -144,9 +144,11 @@ def render(name, folder):
             f.write(compose(name))
         subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.7", "-R", "1", "-C", "0", "-F", wav, "-r", "44100",
                         SOUNDFONT, mid], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        subprocess.run(["sox", wav, norm, "norm", "-3", "fade", "0.05", "-0", "1.5"], check=True)
+        subprocess.run(["sox", "-R", wav, norm, "norm", "-3", "fade", "0.05", "-0", "1.5"], check=True)
         os.makedirs(folder, exist_ok=True)
-        subprocess.run(["oggenc", "-Q", "-q", "1", "-o", os.path.join(folder, name + ".ogg"), norm], check=True)
+        serial = str(common.rng(name + ".ogg").randrange(1, 2 ** 31))
+        subprocess.run(["oggenc", "-Q", "-q", "1", "-s", serial, "-o", os.path.join(folder, name + ".ogg"), norm],
+                       check=True)
 
 
 if __name__ == "__main__":

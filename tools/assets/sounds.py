@@ -5,8 +5,9 @@ Vorbis with oggenc, and "walksounds.xml".
 
     tools/assets/sounds.py [voices|fx|ambience|all]
 
-Music is music.py. Every random choice is seeded; SoX's own noise generators get fixed seeds
-(-R) so a run gives the same files again.
+Music is music.py. Every random choice is seeded; SoX runs in its repeatable mode (-R: fixed
+seeds for its noise and dither) and oggenc gets a fixed stream serial per file, so a run gives
+the same files again.
 """
 import os
 import re
@@ -43,9 +44,14 @@ def run(cmd, **kw):
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
 
+def serial(name):
+    """A fixed Ogg stream serial number per file (oggenc picks a random one otherwise)."""
+    return str(common.rng(os.path.basename(name)).randrange(1, 2 ** 31))
+
+
 def encode(wav, ogg, quality=2):
     os.makedirs(os.path.dirname(ogg), exist_ok=True)
-    run(["oggenc", "-Q", "-q", str(quality), "-o", ogg, wav])
+    run(["oggenc", "-Q", "-q", str(quality), "-s", serial(ogg), "-o", ogg, wav])
 
 
 def spoken_lines():
@@ -79,13 +85,9 @@ def voices():
             voice, speed, pitch, fx = VOICES[who]
             raw, shaped = os.path.join(tmp, "raw.wav"), os.path.join(tmp, "shaped.wav")
             run(["espeak-ng", "-v", voice, "-s", str(speed), "-p", str(pitch), "-w", raw, speakable(text)])
-            run(["sox", raw, "-r", "22050", "-c", "1", shaped] + fx + ["norm", "-2", "pad", "0.05", "0.15"])
+            run(["sox", "-R", raw, "-r", "22050", "-c", "1", shaped] + fx + ["norm", "-2", "pad", "0.05", "0.15"])
             encode(shaped, os.path.join(SOUNDS, "Talks", name + ".ogg"), 1)
     print("voices:", len(lines))
-
-
-def sox_make(out_wav, *effects_and_inputs):
-    run(["sox"] + list(effects_and_inputs))
 
 
 def synth(tmp, name, length, *synth_args, rate=44100, extra=()):
@@ -97,13 +99,13 @@ def synth(tmp, name, length, *synth_args, rate=44100, extra=()):
 
 def mix(tmp, name, parts, extra=()):
     path = os.path.join(tmp, name + ".wav")
-    run(["sox", "-m"] + parts + [path] + list(extra))
+    run(["sox", "-R", "-m"] + parts + [path] + list(extra))
     return path
 
 
 def concat(tmp, name, parts, extra=()):
     path = os.path.join(tmp, name + ".wav")
-    run(["sox"] + parts + [path] + list(extra))
+    run(["sox", "-R"] + parts + [path] + list(extra))
     return path
 
 
