@@ -1,0 +1,294 @@
+#include "gui/UserMenu.h"
+
+#include <memory>
+
+#include "foundation/AppTimer.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "foundation/XmlFile.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/MenuHost.h"
+#include "gui/MenuXml.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
+#include "logic/Game.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
+#include "sound/GameSound.h"
+
+namespace {
+
+std::unique_ptr<CUserMenu> g_userMenu;
+bool g_showAtFirstLoad = true;
+
+} // namespace
+
+CUserMenu* CUserMenu::GetInstance() {
+  if (!g_userMenu) g_userMenu.reset(new CUserMenu());
+  return g_userMenu.get();
+}
+
+void CUserMenu::Release() { g_userMenu.reset(); }
+
+void CUserMenu::ResetFirstShow() { g_showAtFirstLoad = true; }
+
+CUserMenu::~CUserMenu() {
+  if (m_Music) m_Music->Stop();
+  m_Music.Reset();
+  ReleasePictures();
+}
+
+std::filesystem::path CUserMenu::NewGamePath() {
+  return std::filesystem::path(CResourcePacks::GetInstance()->GetPath()) / "prolog.xml";
+}
+
+// ---- the file ----------------------------------------------------------------------------------
+
+bool CUserMenu::Load(const std::filesystem::path& path) {
+  m_Folder = path.parent_path();
+  CXmlFile file(path.string());
+  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
+  DeSerialize(&file);
+  file.Close();
+  return true;
+}
+
+void CUserMenu::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement(); // MainPanel
+  ReadPosition(doc, m_nPanelX, m_nPanelY);
+  m_Panel.DeSerialize(doc);
+  doc->EndElement();
+  doc->NextElement(); // Buttons
+  m_Buttons.DeSerialize(doc);
+  doc->EndElement();
+  doc->NextElement(); // Images
+  m_Images.DeSerialize(doc);
+  doc->EndElement();
+  doc->NextElement(); // ToothFlash
+  ReadPosition(doc, m_nFlashX, m_nFlashY);
+  doc->GetIntAttribute("count", &m_nFlashCount);
+  std::string prefix, suffix;
+  doc->GetStringAttribute("texture", &prefix);
+  doc->GetStringAttribute("type", &suffix);
+  doc->GetFloatAttribute("frequencytime", &m_fFlashPeriod);
+  doc->GetFloatAttribute("changetime", &m_fFlashFrameTime);
+  doc->EndElement();
+  if (m_nFlashCount > kMaxFlashPictures) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::DeSerialize", "\"usermenuconfig.xml\": a flash of %d pictures is cut to %d",
+           m_nFlashCount, kMaxFlashPictures);
+    m_nFlashCount = kMaxFlashPictures;
+  }
+  if (m_nFlashCount < 0) m_nFlashCount = 0;
+  for (int k = 1; k <= m_nFlashCount; ++k)
+    m_FlashPictures[size_t(k - 1)].SetFileName((prefix + std::to_string(k) + suffix).c_str());
+  m_Flash.Configure(m_nFlashCount, m_fFlashPeriod, m_fFlashFrameTime);
+}
+
+void CUserMenu::Serialize(CXmlDocument* doc) {
+  doc->AddChild("MainPanel");
+  doc->SetIntAttribute("X", m_nPanelX);
+  doc->SetIntAttribute("Y", m_nPanelY);
+  m_Panel.Serialize(doc);
+  doc->GoToParent();
+  doc->AddChild("Buttons");
+  m_Buttons.Serialize(doc);
+  doc->GoToParent();
+  doc->AddChild("Images");
+  m_Images.Serialize(doc);
+  doc->GoToParent();
+  doc->AddChild("ToothFlash");
+  doc->SetIntAttribute("X", m_nFlashX);
+  doc->SetIntAttribute("Y", m_nFlashY);
+  doc->SetIntAttribute("count", m_nFlashCount);
+  std::string prefix, suffix;
+  if (m_nFlashCount > 0) {
+    const std::string& first = m_FlashPictures[0].GetFileName();
+    if (first.size() > 4) {
+      prefix = first.substr(0, first.size() - 5);
+      suffix = first.substr(first.size() - 4);
+    } else {
+      prefix = first;
+    }
+  }
+  doc->SetStringAttribute("texture", prefix);
+  doc->SetStringAttribute("type", suffix);
+  doc->SetFloatAttribute("frequencytime", m_fFlashPeriod);
+  doc->SetFloatAttribute("changetime", m_fFlashFrameTime);
+  doc->GoToParent();
+}
+
+// ---- pictures ---------------------------------------------------------------------------------
+
+void CUserMenu::ReleasePictures() {
+  m_Panel.Release();
+  for (CGuiButton& button : m_Buttons) button.ReleaseTextures();
+  for (CMovingImage& image : m_Images) image.DeleteDeviceObjects();
+  for (CTexture& picture : m_FlashPictures) picture.Release();
+}
+
+HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
+  DeleteDeviceObjects();
+  HRESULT result = m_Panel.LoadFromFile(device, m_Folder);
+  for (CGuiButton& button : m_Buttons)
+    if (result >= 0) result = button.LoadTextures(device, m_Folder);
+  for (CMovingImage& image : m_Images)
+    if (result >= 0) result = image.InitDeviceObjects(device, m_Folder);
+  for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = m_FlashPictures[size_t(k)].LoadFromFile(device, m_Folder);
+  if (result < 0) {
+    ReleasePictures();
+    return result;
+  }
+  m_nLoaded = 1;
+  if (g_showAtFirstLoad) {
+    g_showAtFirstLoad = false;
+    Show(true);
+  }
+  return S_OK;
+}
+
+void CUserMenu::DeleteDeviceObjects() {
+  m_nLoaded = 0;
+  ReleasePictures();
+}
+
+// ---- showing ----------------------------------------------------------------------------------
+
+void CUserMenu::LoadAllScreens() {
+  CRenderDevice* device = CGlobalPaths::GetInstance()->GetDevice();
+  InitDeviceObjects(device);
+  if (!m_nLoaded) return;
+  CSaveScreen::GetInstance()->InitDeviceObjects(device);
+  COptionsScreen::GetInstance()->InitDeviceObjects(device);
+  CAuthorsScreen::GetInstance()->InitDeviceObjects(device);
+}
+
+void CUserMenu::Show(bool show) {
+  if (m_nLoaded) {
+    if (!show) {
+      COptionsScreen::GetInstance()->DeleteDeviceObjects();
+      CSaveScreen::GetInstance()->DeleteDeviceObjects();
+      DeleteDeviceObjects();
+      CAuthorsScreen::GetInstance()->DeleteDeviceObjects();
+    }
+    m_nVisible = show ? 1 : 0;
+  } else if (!show) {
+    m_nVisible = 0;
+  } else {
+    // Loading shows the menu through the first-load rule, which calls Show again: that inner
+    // call already did the music.
+    const bool inner = g_showAtFirstLoad;
+    LoadAllScreens();
+    if (!m_nLoaded) {
+      m_nVisible = 0;
+      return;
+    }
+    m_nVisible = 1;
+    if (inner) return;
+  }
+  if (m_Music) m_Music->StopByCaller();
+  if (m_nVisible) StartMusic();
+  if (m_nVisible) {
+    for (CGuiButton& button : m_Buttons) button.Reset(m_nButtonDown);
+    m_nPreviousPressed = -1;
+  }
+}
+
+void CUserMenu::StartMusic() {
+  CGameSound* sound = CGameSound::GetInstance();
+  if (m_Music) {
+    const int volume = int(CGlobalPaths::VolumeToDecibels(float(sound->GetCategoryVolume(SOUND_CATEGORY_MUSIC))));
+    m_Music->Play(0, vt::audio::kPlayLooping, volume, -1, 0);
+  } else {
+    m_Music = sound->PlayMusic("menu");
+  }
+}
+
+void CUserMenu::SetMusicVolume(int percent) {
+  if (m_Music) m_Music->SetVolume(int32_t(CGlobalPaths::VolumeToDecibels(float(percent))));
+}
+
+// ---- per frame ---------------------------------------------------------------------------------
+
+void CUserMenu::Update(int x, int y, int buttonDown, float dt) {
+  m_nButtonDown = buttonDown;
+  m_Flash.Update(dt);
+  for (CGuiButton& button : m_Buttons) button.Update(x, y, buttonDown);
+  UpdateImages(dt);
+}
+
+void CUserMenu::UpdateImages(float dt) {
+  for (CMovingImage& image : m_Images)
+    image.SetPosition(DriftImage(image.GetX(), float(image.GetWidth()), image.GetSpeed(), image.IsMovingLeft(), dt),
+                      image.GetY());
+}
+
+int CUserMenu::GetPressedButton() const {
+  for (int i = 0; i < m_Buttons.GetSize(); ++i)
+    if (m_Buttons[size_t(i)].GetState() == CGuiButton::StatePressed) return i;
+  return -1;
+}
+
+void CUserMenu::StartNewGame() {
+  AppTimer(TimerStop);
+  PlayPushButton();
+  Show(false);
+  const std::filesystem::path path = NewGamePath();
+  if (!CGame::GetInstance()->LoadGameXml(path.string(), "PROLOG", true)) {
+    // No game to go to: the menu comes back rather than leaving an empty screen.
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton", "The new game \"%s\" could not be loaded",
+           path.string().c_str());
+    Show(true);
+  }
+  AppTimer(TimerReset);
+  AppTimer(TimerStart);
+}
+
+void CUserMenu::OnButton() {
+  const int pressed = GetPressedButton();
+  if (pressed == m_nPreviousPressed) return;
+  const int previous = m_nPreviousPressed;
+  m_nPreviousPressed = pressed;
+  if (previous < 0 || previous >= m_Buttons.GetSize() ||
+      m_Buttons[size_t(previous)].GetState() != CGuiButton::StateHighlight)
+    return;
+  switch (previous) {
+    case ButtonNewGame: StartNewGame(); break;
+    case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
+    case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
+    case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;
+    case ButtonExit:
+      PlayPushButton();
+      if (IMenuHost* host = GetMenuHost()) host->PostClose();
+      break;
+    default: break;
+  }
+}
+
+// ---- drawing --------------------------------------------------------------------------------
+
+HRESULT CUserMenu::Draw(CRenderDevice* device, CSprite* sprite) {
+  if (device == nullptr || sprite == nullptr) return E_FAIL;
+  HRESULT result = m_Panel.Draw(sprite, float(m_nPanelX), float(m_nPanelY));
+  if (result < 0) return result;
+  for (CGuiButton& button : m_Buttons) {
+    result = button.Draw(device, sprite);
+    if (result < 0) return result;
+  }
+  // Frame k shows picture k (the file numbered k + 1); a frame without a picture shows none.
+  const int frame = m_Flash.GetFrame();
+  if (frame > 0 && frame < m_nFlashCount && m_FlashPictures[size_t(frame)].IsLoaded()) {
+    result = m_FlashPictures[size_t(frame)].Draw(sprite, float(m_nFlashX), float(m_nFlashY));
+    if (result < 0) return result;
+  }
+  DrawImages(device, sprite);
+  return S_OK;
+}
+
+HRESULT CUserMenu::DrawImages(CRenderDevice* device, CSprite* sprite) {
+  for (CMovingImage& image : m_Images) {
+    const HRESULT result = image.Draw(device, sprite);
+    if (result < 0) return result;
+  }
+  return S_OK;
+}

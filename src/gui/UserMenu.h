@@ -1,0 +1,93 @@
+#pragma once
+// The game's main menu: a panel with five buttons (new game, save and load, options,
+// credits, exit), images drifting across the screen, a short flash animation replayed at a
+// fixed period, and the menu music "menu". It is the parent of the save, options and credits
+// screens: showing it loads the pictures of all four, hiding it releases them.
+//
+// "usermenuconfig.xml" (folder "usermenu_scr"), root "UserMenu", by position:
+//   MainPanel X Y texture | Buttons | Images | ToothFlash X Y count texture type
+//   frequencytime changetime
+// Flash picture k (1..count, at most 10) is the file texture + k + type. Buttons act by their
+// position: 0 new game, 1 save screen, 2 options, 3 credits, 4 exit; any further button is
+// drawn and lights up but does nothing.
+
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "foundation/SerializableArray.h"
+#include "gui/GuiButton.h"
+#include "gui/MenuAnimation.h"
+#include "gui/MovingImage.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
+
+inline constexpr int kMaxFlashPictures = 10;
+
+class CUserMenu : public CXmlSerializable {
+public:
+  enum EButton { ButtonNewGame = 0, ButtonSaves = 1, ButtonOptions = 2, ButtonCredits = 3, ButtonExit = 4 };
+
+  static CUserMenu* GetInstance();
+  static void Release();
+  ~CUserMenu() override;
+
+  bool Load(const std::filesystem::path& path);
+  // Loads the menu's pictures; the first success of the run shows the menu.
+  HRESULT InitDeviceObjects(CRenderDevice* device);
+  void DeleteDeviceObjects();
+  // Shows the menu (loading its pictures and those of the save, options and credits screens
+  // when they are not loaded) or hides it (releasing them), and starts or stops the music.
+  void Show(bool show);
+  void Update(int x, int y, int buttonDown, float dt);
+  void OnButton();
+  HRESULT Draw(CRenderDevice* device, CSprite* sprite);
+  void SetMusicVolume(int percent);
+  void UpdateImages(float dt);
+  HRESULT DrawImages(CRenderDevice* device, CSprite* sprite);
+  int GetPressedButton() const;
+
+  // The game file a new game starts: the resource folder + "/prolog.xml", act "PROLOG".
+  static std::filesystem::path NewGamePath();
+
+  bool IsVisible() const { return m_nVisible != 0; }
+  bool IsLoaded() const { return m_nLoaded != 0; }
+  int GetFlashFrame() const { return m_Flash.GetFrame(); }
+  bool HasMusic() const { return bool(m_Music); }
+  CGuiButton& GetButton(int index) { return m_Buttons[size_t(index)]; }
+  int GetButtonCount() const { return m_Buttons.GetSize(); }
+  CMovingImage& GetImage(int index) { return m_Images[size_t(index)]; }
+  int GetImageCount() const { return m_Images.GetSize(); }
+  // Tests: the next first load shows the menu again.
+  static void ResetFirstShow();
+
+  void Serialize(CXmlDocument* doc) override;
+  void DeSerialize(CXmlDocument* doc) override;
+  std::string GetNodeName() override { return "UserMenu"; }
+
+private:
+  CUserMenu() = default;
+  void ReleasePictures();
+  void LoadAllScreens();
+  void StartMusic();
+  void StartNewGame();
+
+  int m_nVisible = 0;
+  int m_nLoaded = 0;
+  int m_nPanelX = 0;
+  int m_nPanelY = 0;
+  CTexture m_Panel;
+  CSerializableArray<CGuiButton> m_Buttons;
+  CSerializableArray<CMovingImage> m_Images;
+  int m_nFlashCount = 0;
+  float m_fFlashPeriod = 0.0f;
+  float m_fFlashFrameTime = 0.0f;
+  int m_nFlashX = 0;
+  int m_nFlashY = 0;
+  std::array<CTexture, kMaxFlashPictures> m_FlashPictures;
+  CMenuFlash m_Flash;
+  CRefPtr<CSoundBuffer> m_Music;
+  int m_nPreviousPressed = -1;
+  int m_nButtonDown = 0;
+  std::filesystem::path m_Folder;
+};
