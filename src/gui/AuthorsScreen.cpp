@@ -171,6 +171,7 @@ HRESULT CAuthorsScreen::InitDeviceObjects(CRenderDevice* device) {
   for (CMovingImage& image : m_Images)
     if (result >= 0) result = image.InitDeviceObjects(device, m_Folder);
   if (result < 0) {
+    LogPictureFailure("authorsconfig.xml", m_Folder);
     ReleasePictures();
     return result;
   }

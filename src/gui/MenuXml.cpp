@@ -52,3 +52,9 @@ std::string WithoutLineEnds(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
+
+void LogPictureFailure(const char* screenFile, const std::filesystem::path& folder) {
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "InitDeviceObjects",
+         "A picture named in \"%s\" is missing, broken or not named in \"%s\"; the screen cannot be shown",
+         screenFile, folder.string().c_str());
+}

@@ -2,6 +2,7 @@
 // Small readers shared by the menu screens' files, which are read by position: each helper
 // enters the next element, reads it and leaves it, so a missing attribute keeps the default.
 
+#include <filesystem>
 #include <string>
 
 #include "foundation/XmlDocument.h"
@@ -18,3 +19,7 @@ void ReadArea(CXmlDocument* doc, SRectI& area);
 void WriteArea(CXmlDocument* doc, const char* name, const SRectI& area);
 // A text without its line ends (a line read from a text file keeps its "\r\n").
 std::string WithoutLineEnds(std::string text);
+
+// Logs that a screen's pictures could not be loaded (a picture missing, broken or not named),
+// so the screen cannot be shown.
+void LogPictureFailure(const char* screenFile, const std::filesystem::path& folder);

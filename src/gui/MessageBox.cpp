@@ -74,6 +74,7 @@ HRESULT CMessageBox::InitDeviceObjects(CRenderDevice* device) {
   if (result >= 0) result = m_Yes.LoadTextures(device, m_Folder);
   if (result >= 0) result = m_No.LoadTextures(device, m_Folder);
   if (result < 0) {
+    LogPictureFailure("messagebox.xml", m_Folder);
     ReleasePictures();
     return result;
   }

@@ -145,6 +145,7 @@ HRESULT COptionsScreen::InitDeviceObjects(CRenderDevice* device) {
     result = m_SpeechGroup[size_t(mode)].LoadTextures(device, m_Folder);
   }
   if (result < 0) {
+    LogPictureFailure("optionsconfig.xml", m_Folder);
     ReleasePictures();
     return result;
   }

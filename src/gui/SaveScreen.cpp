@@ -161,6 +161,7 @@ HRESULT CSaveScreen::InitDeviceObjects(CRenderDevice* device) {
     if (result >= 0) result = button.LoadTextures(device, m_Folder);
   if (result >= 0) result = m_Frame.LoadTextures(device, m_Folder);
   if (result < 0) {
+    LogPictureFailure("saveconfig.xml", m_Folder);
     ReleasePictures();
     return result;
   }

@@ -10,6 +10,7 @@
 #include "gui/SaveNameEntry.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "platform/image/BmpFile.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -120,10 +121,11 @@ void CSaveSlots::DeleteSave(int slot) {
 }
 
 bool CSaveSlots::WriteThumbnails(int slot) const {
+  // One capture serves both: the grey thumbnail is the colour one with its channels averaged.
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
-  bool written = paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, true) &&
-                 paths->SaveScreenshot(ThumbnailPath(slot, true).string());
-  written = paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, false) &&
-            paths->SaveScreenshot(ThumbnailPath(slot, false).string()) && written;
-  return written;
+  if (!paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, false) || paths->GetScreenshot() == nullptr) return false;
+  SImageRGBA grey = *paths->GetScreenshot();
+  MakeGrey(grey);
+  const bool greyWritten = WriteBmpFile(ThumbnailPath(slot, true), grey);
+  return paths->SaveScreenshot(ThumbnailPath(slot, false).string()) && greyWritten;
 }

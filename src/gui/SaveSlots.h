@@ -63,8 +63,8 @@ public:
   // Removes slot i's game and thumbnails (failures ignored), names it " " and writes the names.
   void DeleteSave(int slot);
 
-  // Captures the current frame as slot i's two thumbnails (grey, then colour). False when
-  // either capture or write fails.
+  // Captures the current frame once as slot i's two thumbnails, grey and colour. False when
+  // the capture or either write fails.
   bool WriteThumbnails(int slot) const;
 
 private:

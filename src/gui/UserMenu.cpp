@@ -136,6 +136,7 @@ HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
     if (result >= 0) result = image.InitDeviceObjects(device, m_Folder);
   for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = m_FlashPictures[size_t(k)].LoadFromFile(device, m_Folder);
   if (result < 0) {
+    LogPictureFailure("usermenuconfig.xml", m_Folder);
     ReleasePictures();
     return result;
   }

@@ -31,10 +31,11 @@ protected:
     ClickMenuButton(CUserMenu::ButtonSaves);
     ASSERT_TRUE(CSaveScreen::GetInstance()->IsVisible());
   }
-  void SaveIntoSlot(int slot, std::initializer_list<uint8_t> letters) {
+  // Each entry is the keys held together for one character.
+  void SaveIntoSlot(int slot, std::initializer_list<std::initializer_list<uint8_t>> letters) {
     ClickSlotButton(slot, 1);
     ASSERT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), slot + 1);
-    for (uint8_t key : letters) Type({key});
+    for (std::initializer_list<uint8_t> keys : letters) Type(keys);
     Type({DIK_RETURN});
     Frame(5, 5, 0); // the capture frame
     Frame(5, 5, 0);
@@ -69,6 +70,21 @@ TEST_F(MenuFlow, TheMenuShowsAtStartAndNewGameGoesToTheGame) {
   EXPECT_TRUE(Near(PixelOf(Screen(), 400, 300), kLocation));
 }
 
+TEST_F(MenuFlow, TheFlashShowsItsSecondAndThirdPicturesOncePerPeriod) {
+  std::string seen;
+  for (int frame = 0; frame < 110; ++frame) {
+    Frame(5, 5, 0, {}, 0.05f);
+    const Rgba pixel = PixelOf(Screen(), 110, 110);
+    seen += Near(pixel, kYellow) ? '2' : Near(pixel, kCyan) ? '3' : Near(pixel, kWhite) ? '1' : '.';
+  }
+  // Nothing for about 5 s, picture 2 for one frame, picture 3 for 0.1 s; picture 1 never.
+  EXPECT_EQ(seen.find('1'), std::string::npos) << seen;
+  const size_t first = seen.find('2');
+  ASSERT_NE(first, std::string::npos) << seen;
+  EXPECT_NEAR(double(first), 99.0, 1.0);
+  EXPECT_EQ(seen.substr(first, 4), "233.") << seen;
+}
+
 TEST_F(MenuFlow, APressThatSlidesOffItsButtonDoesNothing) {
   Frame(kMenuButtonX, MenuButtonY(2), 0);
   Frame(kMenuButtonX, MenuButtonY(2), 1);
@@ -90,12 +106,12 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(2) + 15, SlotY(2) + 140), kSaveBackground));
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(2) + 50, SlotY(2) + 40), kSaveBackground)); // no thumbnail
 
-  SaveIntoSlot(2, {DIK_A, DIK_B});
+  SaveIntoSlot(2, {{DIK_A}, {DIK_B}, {DIK_RMENU, DIK_Z}, {DIK_RMENU, DIK_L}});
   EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
-  EXPECT_EQ(CSaveScreen::GetInstance()->GetSlotName(2), "AB");
+  EXPECT_EQ(CSaveScreen::GetInstance()->GetSlotName(2), "ABŻŁ");
   EXPECT_TRUE(std::filesystem::is_regular_file(SaveFolder() / "3.sav"));
   const std::string names = ReadFile(SaveFolder() / "savenames.xml");
-  EXPECT_NE(names.find("name=\"AB\""), std::string::npos);
+  EXPECT_NE(names.find("name=\"ABŻŁ\""), std::string::npos) << names; // stored as UTF-8
   // The thumbnails show the game behind the screen (the orange location), grey and in colour.
   for (const char* file : {"save_3_no.bmp", "save_3_hg.bmp"}) {
     std::vector<char> bytes;
@@ -130,7 +146,7 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
 TEST_F(MenuFlow, OverwriteAnsweredNoChangesNothingAndYesThenEscKeepsTheOldName) {
   ClickMenuButton(CUserMenu::ButtonNewGame);
   OpenSaveScreen();
-  SaveIntoSlot(0, {DIK_O, DIK_L, DIK_D});
+  SaveIntoSlot(0, {{DIK_O}, {DIK_L}, {DIK_D}});
   const std::string oldSave = ReadFile(SaveFolder() / "1.sav");
   ClickSlotButton(0, 1);
   ASSERT_TRUE(CMessageBox::GetInstance()->IsVisible());
@@ -165,7 +181,7 @@ TEST_F(MenuFlow, OverwriteAnsweredNoChangesNothingAndYesThenEscKeepsTheOldName) 
 TEST_F(MenuFlow, DeleteAnsweredYesEmptiesTheSlot) {
   ClickMenuButton(CUserMenu::ButtonNewGame);
   OpenSaveScreen();
-  SaveIntoSlot(4, {DIK_F});
+  SaveIntoSlot(4, {{DIK_F}});
   ClickSlotButton(4, 2);
   ASSERT_TRUE(CMessageBox::GetInstance()->IsVisible());
   EXPECT_EQ(CMessageBox::GetInstance()->GetText(), CSaveScreen::GetInstance()->m_strDeleteQuestion);
@@ -276,6 +292,8 @@ TEST_F(MenuFlow, CreditsRunToTheirEndAndStartAgain) {
   SImageRGBA screen = Screen();
   SaveFrame(screen, "credits_start");
   EXPECT_TRUE(Near(PixelOf(screen, 100, 300), kSlide1));
+  // The panel's picture is given as a child element of "MainPanel" in this file.
+  EXPECT_TRUE(Near(PixelOf(screen, 5, 5), kBlack));
   // The first line is a title (yellow font), centred in the text area's width.
   bool title = false;
   for (int x = 200; x < 600 && !title; ++x) title = Near(PixelOf(screen, x, 108), kYellow);
