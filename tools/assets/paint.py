@@ -254,3 +254,15 @@ def text_width(ctx, s, size, font="DejaVu Serif", bold=False):
     ctx.select_font_face(font, cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD if bold else cairo.FONT_WEIGHT_NORMAL)
     ctx.set_font_size(size)
     return ctx.text_extents(s).x_advance
+
+
+def signpost(ctx, x, y, label, arrow="", post=40, size=13):
+    """A small painted board with a way's name, on a post of the given length."""
+    w = text_width(ctx, label + (" " + arrow if arrow else ""), size, "DejaVu Serif", True) + 16
+    ctx.rectangle(x + w / 2 - 3, y + 18, 6, post)
+    fill(ctx, "#3a2616")
+    ctx.rectangle(x, y, w, 22)
+    fill(ctx, "#d8c8a0")
+    ctx.rectangle(x, y, w, 22)
+    stroke(ctx, "#3a2616", 2)
+    text(ctx, x + 8, y + 16, label + (" " + arrow if arrow else ""), size, "#3a2616", bold=True)
