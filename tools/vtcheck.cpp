@@ -1,7 +1,7 @@
 // vtcheck <data folder>: the authors' check of a game's data before it ships.
 //
 // Loads every act of every game file and every sound the game reads, the way the game reads
-// them, and prints every problem the game would log (a value that does not scan, a reference
+// them (and checks that every sound an act names is there), and prints every problem the game would log (a value that does not scan, a reference
 // that names nothing, a file that does not decode or that the game cannot play) with its file
 // and line. The exit status is 0 when there is none, 1 when there is any, 2 for a wrong
 // command line.
@@ -22,7 +22,9 @@
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
+#include "logic/GameCheck.h"
 #include "logic/GameState.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -78,6 +80,17 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
   return acts;
 }
 
+// Whether the sound front end finds the sound: "Sounds/Talks/<name>" or "Sounds/Fx/<name>",
+// as written, or with ".ogg" or ".wav", ignoring case.
+bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
+  const stdfs::path base = data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
+  std::error_code error;
+  for (const std::string& suffix : {"", ".ogg", ".wav"})
+    if (auto found = vt::fs::FindNoCase(base.string() + suffix); found && stdfs::is_regular_file(*found, error))
+      return true;
+  return false;
+}
+
 // Every act of every game file at the top of the data folder, loaded as the game loads it:
 // the readers log what does not scan, the reference check what names nothing.
 void CheckActs(SCheckContext& context) {
@@ -86,9 +99,13 @@ void CheckActs(SCheckContext& context) {
       ++context.filesChecked;
       CGame::Release();
       CGameState::Release();
-      if (!CGame::GetInstance()->LoadGameXml(file.string(), act, false))
+      if (!CGame::GetInstance()->LoadGameXml(file.string(), act, false)) {
         VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck", "Act \"%s\" of \"%s\" does not load", act.c_str(),
                file.string().c_str());
+        continue;
+      }
+      CheckGameSounds(*CGame::GetInstance(), "\"" + file.string() + "\"",
+                      [&](const std::string& name, bool effect) { return SoundFileExists(context.data, name, effect); });
     }
   }
   CGame::Release();

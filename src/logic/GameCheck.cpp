@@ -72,8 +72,9 @@ SKnown Gather(CGame& game) {
 
 class CReferenceCheck {
 public:
-  CReferenceCheck(CGame& game, const std::string& file, const std::set<std::string>& fileLocations)
-      : m_game(game), m_file(file), m_known(Gather(game)) {
+  CReferenceCheck(CGame& game, const std::string& file, const std::set<std::string>& fileLocations,
+                  SoundExists soundExists = {})
+      : m_game(game), m_file(file), m_known(Gather(game)), m_soundExists(std::move(soundExists)) {
     m_known.fileLocations.insert(fileLocations.begin(), fileLocations.end());
     m_known.fileLocations.insert(m_known.locations.begin(), m_known.locations.end());
   }
@@ -81,6 +82,7 @@ public:
   int Run();
 
 private:
+  void CheckSound(int line, const std::string& record, const std::string& name, bool effect);
   void Report(int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void CheckClip(const CClip& clip, const CLogicLocation* location);
   void CheckElement(const CClip& clip, const CClipElement& element);
@@ -94,8 +96,14 @@ private:
   CGame& m_game;
   std::string m_file;
   SKnown m_known;
+  SoundExists m_soundExists; // set: the sounds are checked instead of the references
   int m_count = 0;
 };
+
+void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name, bool effect) {
+  if (name.empty() || m_soundExists(name, effect)) return;
+  Report(line, "%s: %s \"%s\" is no sound file", record.c_str(), effect ? "effect" : "voice", name.c_str());
+}
 
 void CReferenceCheck::Report(int line, const char* format, ...) {
   va_list args;
@@ -160,6 +168,16 @@ void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element
 }
 
 void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& element) {
+  if (m_soundExists) {
+    const std::string record = "clip \"" + clip.GetId() + "\"";
+    if (const auto* animation = dynamic_cast<const CClipAnimation*>(&element)) {
+      CheckSound(element.GetLine(), record, animation->GetVoice(), false);
+      CheckSound(element.GetLine(), record, animation->GetSfx(), true);
+    } else if (const auto* play = dynamic_cast<const CActionPlaySound*>(&element)) {
+      CheckSound(element.GetLine(), record, play->GetSoundName(), play->IsEffect());
+    }
+    return;
+  }
   CheckCharacter(clip, element);
   if (const auto* animation = dynamic_cast<const CClipAnimation*>(&element)) {
     if (!Has(m_known.animationIds, animation->GetAnimationId()))
@@ -171,6 +189,11 @@ void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& elemen
 }
 
 void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* location) {
+  if (m_soundExists) {
+    for (int i = 0; i < clip.GetElementCount(); ++i)
+      if (const CClipElement* element = clip.GetElement(i)) CheckElement(clip, *element);
+    return;
+  }
   if (!clip.GetConstraintId().empty() && !Has(m_known.constraints, clip.GetConstraintId()))
     Report(clip.GetLine(), "clip \"%s\": constraint \"%s\" is not defined; the clip never plays",
            clip.GetId().c_str(), clip.GetConstraintId().c_str());
@@ -243,7 +266,7 @@ int CReferenceCheck::Run() {
   auto checkHotpoint = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
     for (const auto& rule : hotpoint.GetHotpointClips()) {
       if (!rule) continue;
-      if (!rule->GetItemId().empty() && !Has(m_known.items, rule->GetItemId()))
+      if (!m_soundExists && !rule->GetItemId().empty() && !Has(m_known.items, rule->GetItemId()))
         Report(0, "hotpoint \"%s\": item \"%s\" of a rule is not defined", hotpoint.GetId().c_str(),
                rule->GetItemId().c_str());
       for (const auto& clip : rule->GetClips())
@@ -260,6 +283,11 @@ int CReferenceCheck::Run() {
       for (const auto& hotpoint : location->GetHotpoints())
         if (hotpoint) checkHotpoint(*hotpoint, location.get());
     }
+  if (m_soundExists) {
+    for (const auto& item : m_game.m_Inventory.GetItems())
+      if (item) CheckSound(0, "item \"" + item->GetId() + "\"", item->GetFileName(), false);
+    return m_count;
+  }
   CheckTables();
   return m_count;
 }
@@ -268,4 +296,8 @@ int CReferenceCheck::Run() {
 
 int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations) {
   return CReferenceCheck(game, file, fileLocations).Run();
+}
+
+int CheckGameSounds(CGame& game, const std::string& file, const SoundExists& exists) {
+  return CReferenceCheck(game, file, {}, exists).Run();
 }

@@ -7,6 +7,7 @@
 //
 // The loader runs it after every load of a game file; `vtcheck` runs the same.
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -17,3 +18,10 @@ class CGame;
 // serve all its acts: a table row may name a location of any act in `fileLocations` (lower
 // case; empty: only the loaded act's). Returns their number.
 int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations = {});
+
+// Whether the sound front end finds a sound of that name: a talk (voices) or an effect.
+using SoundExists = std::function<bool(const std::string& name, bool effect)>;
+// The same walk for the sounds the act names (voices and effects of clips, "playsound",
+// the items' voices): one warning per name the front end would not find. The game's load
+// does not run it (the sounds may come from a pack); the authors' check does.
+int CheckGameSounds(CGame& game, const std::string& file, const SoundExists& exists);
