@@ -189,7 +189,6 @@ protected:
   // For CXmlFile: the parsed tree replaces the document. The current element becomes none.
   void ReplaceDocument(vt::xml::Document&& document);
   vt::xml::Document* GetDocument() const { return m_document.get(); }
-  void SetStatus(int status) { m_status = status; }
   // Leaves the cursor without a document, as when creating one failed (status -1000); every
   // later operation then reports -1003. Lets a derived cursor give up on a document.
   void DropDocument();

@@ -43,7 +43,6 @@ public:
   int GetS() const { return m_nS; }
   int GetSmallG() const { return m_ng; }
   int GetBigG() const { return m_nG; }
-  void SetBigG(int value) { m_nG = value; }
   bool IsReference() const { return m_bReference; }
   const std::string& GetRefClipId() const { return m_strRefClipId; }
   const std::string& GetPath() const { return m_strPath; }

@@ -239,7 +239,6 @@ public:
   const std::string& GetFile() const { return m_strFile; }
   float GetPictureDelay() const { return m_fPictureDelay; }
   float GetSeconds() const { return m_fSeconds; }
-  bool IsScheduled() const { return m_bScheduled; }
   const char* GetKindName() const override { return "ShowPicture"; }
   int Play(int ctx) override;
 

@@ -43,7 +43,6 @@ public:
   const std::string& GetPath() const { return m_strPath; }
   void SetPath(const std::string& path) { m_strPath = path; }
   void SetOwner(CLogicHotpoint* owner) { m_pOwner = owner; }
-  CLogicHotpoint* GetOwner() const { return m_pOwner; }
   // The clips in document order (entries may be null).
   const std::vector<std::unique_ptr<CClip>>& GetClips() const { return m_Clips; }
 
