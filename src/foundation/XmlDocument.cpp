@@ -266,16 +266,17 @@ int CXmlDocument::ReadAttribute(const std::string& name, std::string& text) {
   if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
   const char* value = m_current.FindAttribute(name.c_str());
   if (value == nullptr) return m_status = XML_ATTRIBUTE_MISSING;
-  text = value;
+  text.assign(value);
   vt::xmlscan::ReplaceEntities(text);
   return m_status = XML_SUCCESS;
 }
 
 int CXmlDocument::GetStringAttribute(const std::string& name, std::string* value) {
-  std::string text;
-  const int status = ReadAttribute(name, text);
-  if (status == XML_SUCCESS && value != nullptr) value->swap(text);
-  return status;
+  // Read straight into the caller's string (ReadAttribute changes it only on success), so a
+  // string read again and again keeps its buffer.
+  if (value != nullptr) return ReadAttribute(name, *value);
+  std::string ignored;
+  return ReadAttribute(name, ignored);
 }
 
 namespace {

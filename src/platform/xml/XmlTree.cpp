@@ -281,10 +281,15 @@ int Node::CountChildElements(std::string_view name) const {
 }
 
 const char* Node::FindAttribute(const char* name) const {
-  if (!IsElement() || name == nullptr) return nullptr;
-  for (pugi::xml_attribute attribute = ToPugi(m_node).first_attribute(); attribute;
-       attribute = attribute.next_attribute())
-    if (std::strcmp(attribute.name(), name) == 0) return attribute.value();
+  if (name == nullptr) return nullptr;
+  const pugi::xml_node node = ToPugi(m_node);
+  if (node.type() != pugi::node_element) return nullptr;
+  // Most names differ in their first byte; the library compare confirms a match.
+  for (pugi::xml_attribute attribute = node.first_attribute(); IsSet(attribute);
+       attribute = attribute.next_attribute()) {
+    const char* candidate = attribute.name();
+    if (candidate[0] == name[0] && std::strcmp(candidate, name) == 0) return attribute.value();
+  }
   return nullptr;
 }
 
