@@ -17,6 +17,7 @@ void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
 }
 
 void CChangeLocItem::ReadElement(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   vt::xmltable::SAttribute attributes[] = {
       {"name", &m_strName}, {"clip_id", &m_strClipId}, {"const_id", &m_strConstId}};
   vt::xmltable::ReadAttributes(doc, attributes);

@@ -19,6 +19,8 @@ using CConstraintFinder = std::function<CConstraint*(const std::string& id)>;
 
 class CChangeLocItem : public CXmlSerializable {
 public:
+  // The line of the record in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   CChangeLocItem() = default;
   CChangeLocItem(std::string name, std::string clipId, std::string constId);
 
@@ -38,6 +40,9 @@ private:
   std::string m_strName;   // the location, compared ignoring case
   std::string m_strClipId; // a clip of "Change locations Clips"
   std::string m_strConstId; // the condition that must hold
+
+private:
+  int m_nLine = 0;
 };
 
 class CChangeLoc : public CXmlSerializable {

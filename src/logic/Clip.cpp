@@ -107,8 +107,8 @@ void CClip::SetChoice(const std::string& constraintId, const std::string& n, int
 void CClip::ReportChoiceAttributes(const std::string& owner) const {
   if (m_strBadChoiceAttributes.empty()) return;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-         "Clip \"%s\" of %s: %s missing or not a number; taken as empty or 0",
-         m_strId.c_str(), owner.c_str(), m_strBadChoiceAttributes.c_str());
+         "Clip \"%s\" of %s: %s missing or not a number; taken as empty or 0 (line %d)",
+         m_strId.c_str(), owner.c_str(), m_strBadChoiceAttributes.c_str(), m_nLine);
 }
 
 void CClip::DeSerialize(CXmlDocument* doc) {

@@ -182,6 +182,7 @@ void CConstraint::DeSerialize(CXmlDocument* doc) {
 }
 
 void CConstraint::ReadElement(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   vt::xmltable::SAttribute attributes[] = {
       {"name", &m_strName}, {"id", &m_strId}, {"expression", &m_strExpression}};
   vt::xmltable::ReadAttributes(doc, attributes);

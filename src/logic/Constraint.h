@@ -42,6 +42,8 @@ struct CExpressionNode {
 
 class CConstraint : public CXmlSerializable {
 public:
+  // The line of the record in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   CConstraint() = default;
   CConstraint(std::string id, std::string expression);
 
@@ -88,4 +90,7 @@ private:
   std::string m_strExpression;
   std::string m_strPath;
   std::unique_ptr<CExpressionNode> m_pTree; // only while Evaluate runs
+
+private:
+  int m_nLine = 0;
 };

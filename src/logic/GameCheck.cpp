@@ -90,7 +90,7 @@ private:
   void CheckCharacter(const CClip& clip, const CClipElement& element);
   void CheckHotpoint(const CClip& clip, const CClipElement& element, const std::string& id);
   void CheckAnimationName(const CClip& clip, const CClipElement& element, const std::string& name);
-  void CheckConstraintText(const std::string& record, const std::string& expression);
+  void CheckConstraintText(int line, const std::string& record, const std::string& expression);
   void CheckTables();
 
   CGame& m_game;
@@ -208,33 +208,34 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
 }
 
 // Conditions name triggers as "t[<id>]".
-void CReferenceCheck::CheckConstraintText(const std::string& record, const std::string& expression) {
+void CReferenceCheck::CheckConstraintText(int line, const std::string& record, const std::string& expression) {
   for (size_t at = expression.find("t["); at != std::string::npos; at = expression.find("t[", at + 2)) {
     const size_t end = expression.find(']', at);
     if (end == std::string::npos) break;
     const std::string id = TrimWhite(std::string_view(expression).substr(at + 2, end - at - 2));
     if (!Has(m_known.triggers, id))
-      Report(0, "%s: trigger \"%s\" in \"%s\" is not defined; it reads as false", record.c_str(), id.c_str(),
+      Report(line, "%s: trigger \"%s\" in \"%s\" is not defined; it reads as false", record.c_str(), id.c_str(),
              expression.c_str());
   }
 }
 
 void CReferenceCheck::CheckTables() {
   for (const auto& constraint : m_game.m_Constraints)
-    if (constraint) CheckConstraintText("constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
+    if (constraint)
+      CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
   for (const auto& item : m_game.m_Inventory.GetItems())
     if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, std::to_string(item->GetTriggerId())))
-      Report(0, "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
+      Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
   const CInventoryReactions& reactions = m_game.m_Inventory.GetReactions();
   for (int i = 0; i < reactions.GetRowCount(); ++i) {
     const CReaction* row = reactions.GetRow(i);
     if (!row) continue;
     for (const std::string* id : {&row->GetId1(), &row->GetId2()})
       if (!Has(m_known.items, *id) && CGame::ActionFromWord(*id) == 6)
-        Report(0, "reaction (%s, %s): item \"%s\" is not defined", row->GetId1().c_str(), row->GetId2().c_str(),
+        Report(row->GetLine(), "reaction (%s, %s): item \"%s\" is not defined", row->GetId1().c_str(), row->GetId2().c_str(),
                id->c_str());
     if (!Has(m_known.inventoryClips, row->GetClipId()))
-      Report(0, "reaction (%s, %s): clip \"%s\" is not an inventory clip", row->GetId1().c_str(),
+      Report(row->GetLine(), "reaction (%s, %s): clip \"%s\" is not an inventory clip", row->GetId1().c_str(),
              row->GetId2().c_str(), row->GetClipId().c_str());
   }
   if (const CChangeLoc* table = m_game.m_pChangeLoc.get())
@@ -242,12 +243,12 @@ void CReferenceCheck::CheckTables() {
       const CChangeLocItem* row = table->GetRow(i);
       if (!row) continue;
       if (!Has(m_known.fileLocations, row->GetName()))
-        Report(0, "change-location row \"%s\": the location is in no act of the file", row->GetName().c_str());
+        Report(row->GetLine(), "change-location row \"%s\": the location is in no act of the file", row->GetName().c_str());
       if (!row->GetClipId().empty() && !Has(m_known.changeLocationClips, row->GetClipId()))
-        Report(0, "change-location row \"%s\": clip \"%s\" is not a change-location clip", row->GetName().c_str(),
+        Report(row->GetLine(), "change-location row \"%s\": clip \"%s\" is not a change-location clip", row->GetName().c_str(),
                row->GetClipId().c_str());
       if (!row->GetConstId().empty() && !Has(m_known.constraints, row->GetConstId()))
-        Report(0, "change-location row \"%s\": constraint \"%s\" is not defined", row->GetName().c_str(),
+        Report(row->GetLine(), "change-location row \"%s\": constraint \"%s\" is not defined", row->GetName().c_str(),
                row->GetConstId().c_str());
     }
   if (const CLocationsPos* table = m_game.m_pLocationsPos.get())
@@ -255,7 +256,7 @@ void CReferenceCheck::CheckTables() {
       if (const CLocationPos* row = table->GetRow(i))
         for (const std::string* name : {&row->m_strSource, &row->m_strDest})
           if (!Has(m_known.fileLocations, *name) && !vt::text::EqualsNoCase(*name, "NULL"))
-            Report(0, "%s: location \"%s\" is in no act of the file", row->Describe().c_str(), name->c_str());
+            Report(row->GetLine(), "%s: location \"%s\" is in no act of the file", row->Describe().c_str(), name->c_str());
 }
 
 int CReferenceCheck::Run() {
@@ -267,7 +268,8 @@ int CReferenceCheck::Run() {
     for (const auto& rule : hotpoint.GetHotpointClips()) {
       if (!rule) continue;
       if (!m_soundExists && !rule->GetItemId().empty() && !Has(m_known.items, rule->GetItemId()))
-        Report(0, "hotpoint \"%s\": item \"%s\" of a rule is not defined", hotpoint.GetId().c_str(),
+        Report(rule->GetClips().empty() || !rule->GetClips()[0] ? 0 : rule->GetClips()[0]->GetLine(),
+               "hotpoint \"%s\": item \"%s\" of a rule is not defined", hotpoint.GetId().c_str(),
                rule->GetItemId().c_str());
       for (const auto& clip : rule->GetClips())
         if (clip) CheckClip(*clip, location);

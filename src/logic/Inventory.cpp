@@ -12,6 +12,7 @@ void CItem::DeSerialize(CXmlDocument* doc) {
 }
 
 void CItem::ReadElement(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   std::string triggerId;
   vt::xmltable::SAttribute attributes[] = {
       {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},

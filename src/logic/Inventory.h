@@ -12,6 +12,8 @@
 
 class CItem : public CXmlSerializable {
 public:
+  // The line of the record in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   CItem() = default;
 
   void Serialize(CXmlDocument*) override {}
@@ -52,6 +54,9 @@ private:
   int m_nTriggerId = 0;
   std::string m_strDisplayName;
   bool m_bRead = false;
+
+private:
+  int m_nLine = 0;
 };
 
 class CInventory : public CXmlSerializable {

@@ -16,6 +16,7 @@ void CReaction::DeSerialize(CXmlDocument* doc) {
 }
 
 void CReaction::ReadElement(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   vt::xmltable::SAttribute attributes[] = {
       {"id1", &m_strId1}, {"id2", &m_strId2}, {"clip_id", &m_strClipId}};
   vt::xmltable::ReadAttributes(doc, attributes);

@@ -11,6 +11,8 @@
 
 class CReaction : public CXmlSerializable {
 public:
+  // The line of the record in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   CReaction() = default;
   CReaction(std::string id1, std::string id2, std::string clipId);
 
@@ -30,6 +32,9 @@ private:
   std::string m_strId1;   // an item id or an action word ("OKO", "REKA", ...)
   std::string m_strId2;
   std::string m_strClipId; // a clip of "Inventory Clips"
+
+private:
+  int m_nLine = 0;
 };
 
 class CInventoryReactions : public CXmlSerializable {

@@ -39,6 +39,7 @@ void CLocationPos::DeSerialize(CXmlDocument* doc) {
 }
 
 void CLocationPos::ReadElement(CXmlDocument* doc) {
+  m_nLine = doc->GetLine();
   std::string tevoX, tevoY, bramselX, bramselY;
   vt::xmltable::SAttribute attributes[] = {{"source", &m_strSource},
                                         {"dest", &m_strDest},

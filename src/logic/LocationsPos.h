@@ -12,6 +12,8 @@
 
 class CLocationPos : public CXmlSerializable {
 public:
+  // The line of the record in its game file (0 unknown), for warnings about data.
+  int GetLine() const { return m_nLine; }
   CLocationPos() = default;
 
   void Serialize(CXmlDocument*) override {}
@@ -36,6 +38,9 @@ public:
   int m_nBramselY = 0;
   std::string m_strTevoDirection;    // "" keeps the direction; else a letter "A".."H" first
   std::string m_strBramselDirection;
+
+private:
+  int m_nLine = 0;
 };
 
 class CLocationsPos : public CXmlSerializable {
