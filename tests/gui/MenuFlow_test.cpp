@@ -161,7 +161,14 @@ TEST_F(MenuFlow, OverwriteAnsweredNoChangesNothingAndYesThenEscKeepsTheOldName) 
   EXPECT_FALSE(CMessageBox::GetInstance()->IsVisible());
   EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
 
+  // Yes pressed, then the mouse moved off it before the release: no answer, the box stays.
   ClickSlotButton(0, 1);
+  Frame(310, 345, 0);
+  Frame(310, 345, 1);
+  Frame(400, 450, 1);
+  Frame(400, 450, 0);
+  EXPECT_TRUE(CMessageBox::GetInstance()->IsVisible());
+  EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
   ClickYes();
   EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 1);
   Type({DIK_X});
@@ -219,6 +226,21 @@ TEST_F(MenuFlow, SaveButtonsDoNothingWithoutAGameButHidingWhileTypingKeepsNoHalf
   CUserMenu::GetInstance()->Show(false);     // the menu hides (or the device goes) while typing
   EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
   EXPECT_EQ(CSaveScreen::GetInstance()->GetSlotName(1), "");
+}
+
+TEST_F(MenuFlow, ANameStopsWhereItNoLongerFitsItsRectangleWithTheSubtitleFont) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  OpenSaveScreen();
+  ClickSlotButton(6, 1);
+  // The test font advances 9 pixels at scale 1 (7 at the typing scale 0.85) with lines of 17
+  // pixels: the 72 x 50 name rectangle takes two lines of 10 characters.
+  for (int i = 0; i < 30; ++i) Type({i % 2 ? DIK_W : DIK_M});
+  std::string name = CSaveScreen::GetInstance()->GetSlotName(6);
+  if (!name.empty() && name.back() == '_') name.pop_back();
+  EXPECT_EQ(name.size(), 20u) << name;
+  const SRectI rect = CSaveScreen::GetInstance()->GetNameRect(6);
+  EXPECT_TRUE(host.font->TextFitsInRect(name, rect, 0.85f));
+  EXPECT_FALSE(host.font->TextFitsInRect(name + "M", rect, 0.85f));
 }
 
 TEST_F(MenuFlow, OptionsChangedAreKeptAcrossARestart) {
