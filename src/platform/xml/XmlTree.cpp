@@ -236,7 +236,9 @@ NodeKind Node::Kind() const {
   }
 }
 
-const char* Node::Name() const { return IsElement() ? ToPugi(m_node).name() : ""; }
+// Only elements have names here: the parse makes no declaration, comment, processing
+// instruction or DOCTYPE nodes, and the parser gives "" for the others and for a null handle.
+const char* Node::Name() const { return ToPugi(m_node).name(); }
 
 Node Node::Parent() const { return Node(ToPugi(m_node).parent().internal_object()); }
 Node Node::FirstChild() const { return Node(ToPugi(m_node).first_child().internal_object()); }
