@@ -14,6 +14,8 @@
 #include "app/InputSnapshot.h"
 #include "app/LocaleText.h"
 #include "app/StartupSettings.h"
+#include "gui/GameCursor.h"
+#include "gui/MenuHost.h"
 #include "platform/input/InputRecord.h"
 
 class CTextureFont;
@@ -28,7 +30,7 @@ extern int g_bEditorEnabled;   // the first value of "Edit"
 extern int g_bRunningWithFocus; // 1 while running, 0 while paused for lost focus
 extern int g_bHasFocus;         // copy of g_bRunningWithFocus after each focus check
 
-class CAppForm : public CD3DApplication {
+class CAppForm : public CD3DApplication, public IMenuHost {
 public:
   CAppForm();
   ~CAppForm() override; // defined where the owned types are complete
@@ -76,10 +78,37 @@ public:
   // Closes the program at the end of this pass of the loop.
   void RequestClose() override;
 
+  // --- what the menu screens ask of the program ---
+  void PostClose() override { RequestClose(); }
+  void ResumeLocationSounds() override;
+  void ApplySpeechDisplay(int mode) override;
+  const CBitmapFont* GetSubtitleFont() override;
+
+  CGameCursor& GetGameCursor() { return m_GameCursor; }
+
 private:
   // One line per step of the device objects' life and the start and end, for the logs.
   static void LogLifecycle(const char* step);
   void DrawGamePicture();
+  void DrawMenuScreens();
+  bool CursorShown() const;
+
+  // The game frame's parts.
+  bool KeyNewlyPressed(uint8_t key) const;
+  bool KeyDown(uint8_t key) const;
+  void ApplyWindowModeChoice();
+  void UpdateMenuScreens();
+  void CloseMenu();
+  bool UpdatePlay(int oldHover);
+  void OpenInventory();
+  std::string HeldItemId();
+  bool LeftClick();
+  void RightClick();
+  void Hover(int oldHover);
+  int ObjectUnderCursor();
+  void AdvanceGameClock(float dt);
+  void UpdateLocation(float step);
+  void PauseLocationSounds(bool pause);
   void ApplySettingsToGame();
   void ApplySettingsToLocation();
   void LoadScreens();
@@ -104,4 +133,8 @@ private:
   int m_bGameMode = 1;
   bool m_bFirstDeviceInit = true;
   bool m_bFirstFrameDrawn = false;
+  CGameCursor m_GameCursor;
+  bool m_bLeftWasDown = false;
+  bool m_bRightWasDown = false;
+  int m_nOldHover = -1;
 };

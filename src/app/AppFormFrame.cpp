@@ -1,14 +1,42 @@
-// The game frame: input becomes game actions, then the game clock advances.
+// The game frame: the input of the frame goes to the first open screen, or becomes game
+// actions on the location; then the game clock advances (timed clip events, boredom, the
+// location in bounded steps, the cursor and the balloons). While the user menu, the map or
+// the inventory is open, game time stands still.
 #include <cstring>
 
 #include "app/AppForm.h"
+#include "app/FrameRules.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/GameCursor.h"
+#include "gui/InventoryScreen.h"
+#include "gui/MapScreen.h"
+#include "gui/MessageBox.h"
 #include "gui/Narrator.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
+#include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/KeyCodes.h"
+#include "scene/Hotpoint.h"
+#include "scene/Location.h"
+#include "scene/ScreenFader.h"
 
 using namespace vt::framework;
 using namespace vt::input;
+
+namespace {
+
+// Cursor shapes and what they stand for.
+enum ECursorShape { CursorNormal = 0, CursorExit = 1, CursorWalk = 2, CursorHand = 3, CursorEye = 5,
+                    CursorHeldItem = 7 };
+constexpr int kTevo = -2;
+constexpr int kBramsel = -3;
+constexpr float kSkipStep = 0.03f;
+
+bool ClipRuns() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
+
+} // namespace
 
 HRESULT CAppForm::FrameMove() {
   if (m_bGameMode && CGame::GetInstance()->m_bSkipping)
@@ -18,8 +46,18 @@ HRESULT CAppForm::FrameMove() {
   return S_OK;
 }
 
+bool CAppForm::KeyNewlyPressed(uint8_t key) const {
+  return (m_Input.keys[key] & kDownBit) && !(m_PrevKeys[key] & kDownBit);
+}
+
+bool CAppForm::KeyDown(uint8_t key) const { return (m_Input.keys[key] & kDownBit) != 0; }
+
 void CAppForm::UpdateGameFrame() {
-  // Preparation: what the previous frame held, then this frame's snapshot.
+  // Preparation: the previous frame's buttons and keys, then this frame's snapshot.
+  m_pLocation->hoveredObject = -1;
+  const int oldHover = m_nOldHover;
+  m_bLeftWasDown = m_Input.mouse.rgbButtons[0] != 0;
+  m_bRightWasDown = m_Input.mouse.rgbButtons[1] != 0;
   m_Input.mouse.rgbButtons[0] = 0;
   m_Input.mouse.rgbButtons[1] = 0;
   std::memcpy(m_PrevKeys, m_Input.keys, sizeof m_PrevKeys);
@@ -27,14 +65,248 @@ void CAppForm::UpdateGameFrame() {
   CGame* game = CGame::GetInstance();
   if (IsAnyKeyDown(m_Input)) game->SetIdleElapsed(0.0f);
 
+  ApplyWindowModeChoice();
+  if (!CUserMenu::GetInstance()->IsVisible() && game->IsGameLoaded() && game->IsEndGame()) {
+    CUserMenu::GetInstance()->Show(true);
+    CAuthorsScreen::GetInstance()->Show(true);
+  }
+  if (CUserMenu::GetInstance()->IsVisible()) {
+    UpdateMenuScreens();
+  } else if (UpdatePlay(oldHover)) {
+    AdvanceGameClock(m_fElapsed);
+  }
+  m_nOldHover = m_pLocation->hoveredObject;
+}
+
+// A window mode chosen in the options is applied in the first frame that has the focus.
+void CAppForm::ApplyWindowModeChoice() {
+  const bool windowedChoice = COptionsScreen::GetInstance()->IsWindowed() != 0;
+  if (windowedChoice == m_bWindowed || !g_bHasFocus) return;
+  ToggleFullscreen();
+  m_GameCursor.SetCursor(CursorNormal);
+}
+
+void CAppForm::UpdateMenuScreens() {
+  const int x = m_Input.x, y = m_Input.y;
+  const int left = (m_Input.mouse.rgbButtons[0] & kDownBit) ? 1 : 0;
   const float dt = m_fElapsed;
+  if (m_GameCursor.GetCurrent() != CursorNormal) m_GameCursor.SetCursor(CursorNormal);
+  if (CMessageBox* box = CMessageBox::GetInstance(); box->IsVisible()) {
+    box->Update(x, y, left, dt);
+    box->OnButton();
+    return;
+  }
+  if (COptionsScreen* options = COptionsScreen::GetInstance(); options->IsVisible()) {
+    if (KeyDown(DIK_ESCAPE)) {
+      options->Show(false);
+      CloseMenu();
+      return;
+    }
+    options->Update(x, y, left, dt);
+    options->OnButton();
+    return;
+  }
+  if (CSaveScreen* save = CSaveScreen::GetInstance(); save->IsVisible()) {
+    save->Update(x, y, left, dt, &m_Input);
+    save->OnButton();
+    return;
+  }
+  if (CAuthorsScreen* credits = CAuthorsScreen::GetInstance(); credits->IsVisible()) {
+    if (KeyDown(DIK_ESCAPE)) {
+      credits->Show(false);
+      CloseMenu();
+      return;
+    }
+    credits->Update(x, y, left, dt);
+    credits->OnButton();
+    return;
+  }
+  if (KeyNewlyPressed(DIK_ESCAPE) && CGame::GetInstance()->IsGameLoaded()) {
+    CloseMenu();
+    return;
+  }
+  CUserMenu::GetInstance()->Update(x, y, left, dt);
+  CUserMenu::GetInstance()->OnButton();
+}
+
+// Back from the menu to the game, unless there is no game to go back to or it has ended.
+void CAppForm::CloseMenu() {
+  CGame* game = CGame::GetInstance();
+  if (!game->IsGameLoaded() || game->IsEndGame()) return;
+  CUserMenu::GetInstance()->Show(false);
+  ResumeLocationSounds();
+}
+
+// The frame while the menu is hidden. True when the game clock should advance.
+bool CAppForm::UpdatePlay(int oldHover) {
+  const int x = m_Input.x, y = m_Input.y;
+  const int left = (m_Input.mouse.rgbButtons[0] & kDownBit) ? 1 : 0;
+  const int right = (m_Input.mouse.rgbButtons[1] & kDownBit) ? 1 : 0;
+  CMapScreen* map = CMapScreen::GetInstance();
+  CInventoryScreen* inventory = CInventoryScreen::GetInstance();
+  CGame* game = CGame::GetInstance();
+  const bool fading = CScreenFader::GetInstance()->IsActive();
+  if (map->IsVisible()) {
+    if (KeyDown(DIK_ESCAPE) || KeyNewlyPressed(DIK_M))
+      map->Show(false);
+    else
+      map->Update(x, y, left);
+    return false;
+  }
+  if (inventory->IsVisible()) {
+    if (KeyDown(DIK_ESCAPE) || KeyNewlyPressed(DIK_I))
+      inventory->Show(false);
+    else
+      inventory->Update(x, y, left, right, m_fElapsed, &m_GameCursor);
+    return false;
+  }
+  if (KeyNewlyPressed(DIK_ESCAPE) && !ClipRuns()) {
+    CUserMenu::GetInstance()->Show(true);
+    PauseLocationSounds(true);
+    m_GameCursor.SetCursor(CursorNormal);
+    return false;
+  }
+  if (KeyNewlyPressed(DIK_I) && !ClipRuns() && !fading) {
+    OpenInventory();
+    return false;
+  }
+  if (KeyNewlyPressed(DIK_M) && !ClipRuns() && !fading && !game->IsMapHidden()) {
+    map->Show(true);
+    m_GameCursor.SetCursor(CursorNormal);
+    return false;
+  }
+  if (KeyNewlyPressed(DIK_RETURN) && ClipRuns() && g_bEditorEnabled) {
+    game->FireAllTimedEvents();
+    return true;
+  }
+  if (KeyNewlyPressed(DIK_SPACE) && ClipRuns()) {
+    game->m_bSkipping = true;
+    return true;
+  }
+  const bool leftPressed = left && !m_bLeftWasDown;
+  const bool rightPressed = right && !m_bRightWasDown;
+  if (leftPressed && !ClipRuns()) return LeftClick();
+  if (rightPressed && !ClipRuns()) {
+    RightClick();
+    return true;
+  }
+  Hover(oldHover);
+  return true;
+}
+
+void CAppForm::OpenInventory() {
+  CInventoryScreen::GetInstance()->SetSelected(-1);
+  CInventoryScreen::GetInstance()->Show(true);
+  m_GameCursor.SetCursor(CursorNormal);
+}
+
+std::string CAppForm::HeldItemId() {
+  if (m_GameCursor.GetCurrent() != CursorHeldItem) return {};
+  CInventorySlot* slot = CInventoryScreen::GetInstance()->GetSelectedSlot();
+  return slot ? slot->m_strItemId : std::string();
+}
+
+// A left click on the location. False when it opened a screen (the clock then stands still).
+bool CAppForm::LeftClick() {
+  CGame* game = CGame::GetInstance();
+  const int object = ObjectUnderCursor();
+  const int action = CGameCursor::IndexFromId(m_GameCursor.GetCurrent());
+  if (object >= 0) {
+    m_pLocation->hoveredObject = object;
+    if (m_GameCursor.GetCurrent() != CursorWalk) game->HotpointAction(object, action, HeldItemId());
+  } else if (object == kTevo && m_GameCursor.GetCurrent() == CursorHand) {
+    OpenInventory();
+    return false;
+  } else if (object == kTevo || object == kBramsel) {
+    game->CharacterAction(object == kTevo ? "Tevo" : "Bramsel", action, HeldItemId());
+  }
+  if (m_GameCursor.GetCurrent() == CursorHeldItem && game->m_bHotpointClipStarted) {
+    game->m_bHotpointClipStarted = false;
+    m_GameCursor.DropItem();
+    CInventoryScreen::GetInstance()->SetSelected(-1);
+  }
+  game->SetIdleElapsed(0.0f);
+  return true;
+}
+
+// A right click turns the cursor to the next shape the object under it answers.
+void CAppForm::RightClick() {
+  CGame* game = CGame::GetInstance();
+  if (m_GameCursor.GetCurrent() == CursorHeldItem) {
+    m_GameCursor.DropItem();
+    CInventoryScreen::GetInstance()->SetSelected(-1);
+  }
+  const int object = ObjectUnderCursor();
+  std::vector<int> actions;
+  if (object >= 0) {
+    if (CHotpoint* hotpoint = m_pLocation->GetHotpoint(object))
+      game->GetHotpointActions(hotpoint->GetId(), actions);
+    m_pLocation->hoveredObject = object;
+  } else if (object == kTevo || object == kBramsel) {
+    game->GetHotpointActions(object == kTevo ? "Tevo" : "Bramsel", actions);
+  }
+  if (actions.empty()) return;
+  const int start = m_GameCursor.GetCurrent();
+  do {
+    m_GameCursor.NextCursor();
+  } while (std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(m_GameCursor.GetCurrent())) ==
+               actions.end() &&
+           m_GameCursor.GetCurrent() != start);
+}
+
+// Hovering chooses the cursor: exit over an exit, walk over walkable floor, eye over
+// anything else that answers, normal over nothing.
+void CAppForm::Hover(int oldHover) {
+  const int cursor = m_GameCursor.GetCurrent();
+  if (cursor == CursorHeldItem) {
+    if (!ClipRuns()) m_pLocation->hoveredObject = ObjectUnderCursor();
+    return;
+  }
+  if (ClipRuns()) return;
+  const int object = ObjectUnderCursor();
+  m_pLocation->hoveredObject = object;
+  const int px = m_Input.x + m_pLocation->GetScrollX(), py = m_Input.y + m_pLocation->GetScrollY();
+  auto setCursor = [&](int shape) {
+    if (m_GameCursor.GetCurrent() != shape) m_GameCursor.SetCursor(shape);
+  };
+  if (object >= 0) {
+    if (cursor >= CursorHand && (object == oldHover || oldHover < 0)) return;
+    if (CGame::GetInstance()->IsHotpointActive(object))
+      setCursor(CursorExit);
+    else if (!(cursor == CursorWalk && m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize)))
+      setCursor(CursorEye);
+  } else if (object == kTevo || object == kBramsel) {
+    if (cursor < CursorHand) setCursor(CursorEye);
+  } else {
+    setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk : CursorNormal);
+  }
+}
+
+int CAppForm::ObjectUnderCursor() {
+  const int object = m_pLocation->ObjectAt(m_Input.x + m_pLocation->GetScrollX(),
+                                           m_Input.y + m_pLocation->GetScrollY());
+  return object >= kBramsel ? object : -1;
+}
+
+void CAppForm::AdvanceGameClock(float dt) {
+  CGame* game = CGame::GetInstance();
   game->UpdateTimedEvents(dt);
   game->UpdateBoredom(dt);
+  for (float step : LocationSteps(dt)) UpdateLocation(step);
+  m_GameCursor.Update(dt);
   CNarrator::GetInstance()->UpdatePopups(m_pSprite.get(), dt);
 }
 
+void CAppForm::UpdateLocation(float step) { m_pLocation->UpdateSceneObjects(step); }
+
+// Space during a clip: the rest of the clip runs at once, in small steps, without drawing.
 void CAppForm::SkipClip() {
   CGame* game = CGame::GetInstance();
+  m_pLocation->hoveredObject = -1;
   game->StopActionSound();
-  game->SkipClip({});
+  game->SkipClip([this](float step) { UpdateLocation(step); });
 }
+
+void CAppForm::PauseLocationSounds(bool /*pause*/) {}
+
+void CAppForm::ResumeLocationSounds() { PauseLocationSounds(false); }

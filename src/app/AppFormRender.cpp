@@ -3,7 +3,16 @@
 
 #include "app/AppForm.h"
 #include "foundation/GlobalPaths.h"
+#include "app/FrameRules.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/InventoryScreen.h"
+#include "gui/MessageBox.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
+#include "gui/UserMenu.h"
+#include "logic/Game.h"
+#include "scene/ScreenFader.h"
 #include "gui/LoadingScreen.h"
 #include "gui/MapScreen.h"
 #include "gui/Narrator.h"
@@ -38,10 +47,17 @@ HRESULT CAppForm::DeleteDeviceObjects() {
   LogLifecycle("DeleteDeviceObjects()");
   if (m_pFont) m_pFont->DeleteDeviceObjects();
   if (m_pLocation) m_pLocation->InvalidateDeviceObjects();
+  CMessageBox::GetInstance()->DeleteDeviceObjects();
+  COptionsScreen::GetInstance()->DeleteDeviceObjects();
+  CSaveScreen::GetInstance()->DeleteDeviceObjects();
+  CUserMenu::GetInstance()->DeleteDeviceObjects();
+  CAuthorsScreen::GetInstance()->DeleteDeviceObjects();
   CNarrator::GetInstance()->DeleteDeviceObjects();
+  CInventoryScreen::GetInstance()->DeleteDeviceObjects();
   CMapScreen::GetInstance()->DeleteDeviceObjects();
   CLoadingScreen::GetInstance()->DeleteDeviceObjects();
   CActBeginVisualization::GetInstance()->DeleteDeviceObjects();
+  m_GameCursor.DeleteDeviceObjects();
   CGlobalPaths::GetInstance()->SetDevice(nullptr);
   CGlobalPaths::GetInstance()->SetSprite(nullptr);
   if (m_pLocation) m_pLocation->SetDevice(nullptr, nullptr);
@@ -70,15 +86,51 @@ HRESULT CAppForm::Render() {
 void CAppForm::DrawGamePicture() {
   CLoadingScreen* loading = CLoadingScreen::GetInstance();
   CActBeginVisualization* intro = CActBeginVisualization::GetInstance();
-  if (!loading->IsVisible() && !intro->IsVisible()) m_pLocation->Draw(!m_bGameMode);
-  if (!m_bGameMode) return;
-  if (loading->IsVisible()) {
-    loading->Draw(GetDevice(), m_pSprite.get());
-    return;
+  CUserMenu* menu = CUserMenu::GetInstance();
+  const bool menuHidesLocation = m_bGameMode && menu->IsVisible() && !CSaveScreen::GetInstance()->IsVisible();
+  if (!menuHidesLocation && !loading->IsVisible() && !intro->IsVisible()) m_pLocation->Draw(!m_bGameMode);
+  if (m_bGameMode) {
+    if (loading->IsVisible()) {
+      loading->Draw(GetDevice(), m_pSprite.get());
+      return;
+    }
+    CNarrator::GetInstance()->DrawPopups(m_pSprite.get());
+    if (menu->IsVisible()) DrawMenuScreens();
   }
-  CNarrator::GetInstance()->DrawPopups(m_pSprite.get());
+  CInventoryScreen* inventory = CInventoryScreen::GetInstance();
+  if (inventory->IsVisible()) inventory->Draw(GetDevice(), m_pSprite.get());
   CMapScreen* map = CMapScreen::GetInstance();
   if (map->IsVisible()) map->Draw(GetDevice(), m_pSprite.get());
+  if (m_bGameMode && CursorShown()) {
+    m_GameCursor.Draw(GetDevice(), m_pSprite.get(), m_Input.x, m_Input.y);
+    DrawHoverLabel();
+  }
+}
+
+// Exactly one of the menu's screens, then the message box over it.
+void CAppForm::DrawMenuScreens() {
+  CRenderDevice* device = GetDevice();
+  CSprite* sprite = m_pSprite.get();
+  if (CSaveScreen::GetInstance()->IsVisible())
+    CSaveScreen::GetInstance()->Draw(device, sprite);
+  else if (COptionsScreen::GetInstance()->IsVisible())
+    COptionsScreen::GetInstance()->Draw(device, sprite);
+  else if (CAuthorsScreen::GetInstance()->IsVisible())
+    CAuthorsScreen::GetInstance()->Draw(device, sprite);
+  else
+    CUserMenu::GetInstance()->Draw(device, sprite);
+  if (CMessageBox::GetInstance()->IsVisible()) CMessageBox::GetInstance()->Draw(device, sprite);
+}
+
+// With a screen open the cursor always shows; in play it hides while the loading picture
+// shows, a fade runs or a clip runs.
+bool CAppForm::CursorShown() const {
+  const bool screenOpen = CUserMenu::GetInstance()->IsVisible() ||
+                          CInventoryScreen::GetInstance()->IsVisible() ||
+                          CMapScreen::GetInstance()->IsVisible();
+  if (screenOpen) return true;
+  return !CLoadingScreen::GetInstance()->IsVisible() && !CScreenFader::GetInstance()->IsActive() &&
+         CGame::GetInstance()->m_pRunningClip == nullptr;
 }
 
 HRESULT CAppForm::RenderLoadingFrame() {
@@ -87,7 +139,24 @@ HRESULT CAppForm::RenderLoadingFrame() {
   return S_OK;
 }
 
-void CAppForm::DrawHoverLabel() {}
+void CAppForm::DrawHoverLabel() {
+  if (!m_pFont || CScreenFader::GetInstance()->IsActive() || CLoadingScreen::GetInstance()->IsVisible())
+    return;
+  std::string text;
+  if (CInventoryScreen::GetInstance()->IsVisible())
+    text = CInventoryScreen::GetInstance()->GetHoverName();
+  else if (CMapScreen::GetInstance()->IsVisible())
+    text = CMapScreen::GetInstance()->GetHoverName();
+  else
+    text = m_pLocation->GetHoveredHotpointName();
+  if (text.empty()) return;
+  int x = 0, y = 0;
+  m_GameCursor.GetLabelPosition(&x, &y);
+  STextExtent extent;
+  if (!m_pFont->GetTextExtent(text.c_str(), &extent)) return;
+  const SLabelPlace place = PlaceHoverLabel(float(x), float(y), float(extent.cx), float(m_pFont->Height()));
+  m_pFont->DrawText(place.left, place.top, kLabelColour, text.c_str(), 0);
+}
 
 void CAppForm::DrawEditorStats() {
   if (!m_pFont) return;

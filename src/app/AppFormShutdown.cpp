@@ -5,6 +5,12 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/InventoryScreen.h"
+#include "gui/MessageBox.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
+#include "gui/UserMenu.h"
 #include "gui/LoadingScreen.h"
 #include "gui/MapScreen.h"
 #include "gui/Narrator.h"
@@ -26,6 +32,9 @@ using namespace vt::framework;
 HRESULT CAppForm::FinalCleanup() {
   if (!m_pFont && !m_pSprite && !m_soundServices && !g_pGameSound) return S_OK; // done already
   LogLifecycle("FinalCleanup()");
+  // The options are written back only when the start got as far as reading them.
+  if (!m_bStartupFailed && m_pFont) COptionsScreen::GetInstance()->Save();
+  SetMenuHost(nullptr);
   m_pLocation.reset();
   m_pFont.reset();
   m_pSprite.reset();
@@ -46,6 +55,12 @@ void CAppForm::ReleaseSingletons() {
   CGameState::Release();
   CSavesMap::Release();
   CMapScreen::Release();
+  CInventoryScreen::Release();
+  CUserMenu::Release();
+  COptionsScreen::Release();
+  CMessageBox::Release();
+  CSaveScreen::Release();
+  CAuthorsScreen::Release();
   CNarrator::Release();
   CResourcePacks::Release();
   CScreenFader::Release();

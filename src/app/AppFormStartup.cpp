@@ -1,6 +1,7 @@
 // The form's start-up: the work that needs no device (OneTimeSceneInit) and the device
 // objects made after each device creation (InitDeviceObjects).
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 
 #include "app/AppForm.h"
@@ -9,9 +10,15 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/AuthorsScreen.h"
 #include "gui/BitmapFont.h"
+#include "gui/InventoryScreen.h"
+#include "gui/MessageBox.h"
 #include "gui/Narrator.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
 #include "gui/ScreenServices.h"
+#include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
@@ -85,8 +92,16 @@ void CAppForm::ApplySettingsToLocation() {
 void CAppForm::LoadScreens() {
   // The bitmap fonts map text to their glyph cells through the code page "LanguageCharset" names.
   CBitmapFont::SetCodePage(vt::font::CodePageForCharSet(m_settings.charSet));
+  const std::filesystem::path menu = std::filesystem::path(m_szDataRoot) / "usermenu_scr";
+  CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
+  CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml");
+  CSaveScreen::GetInstance()->Load(menu / "save" / "saveconfig.xml", menu / "save" / "savenames.xml");
+  COptionsScreen::GetInstance()->Load(menu / "options" / "optionsconfig.xml");
+  CAuthorsScreen::GetInstance()->Load(menu / "authors" / "authorsconfig.xml");
+  CMessageBox::GetInstance()->Load(menu / "message" / "messagebox.xml");
   CNarrator::GetInstance()->Load(m_szDataRoot, "popups", "popups.xml");
   SetNarratorServices(CNarrator::GetInstance());
+  SetMenuHost(this);
 }
 
 // The services the game logic calls on the scene, the sound and the screens.
@@ -138,7 +153,26 @@ HRESULT CAppForm::InitDeviceObjects() {
   return S_OK;
 }
 
+// The user menu comes last: its first load shows it, so the game starts in the menu.
 void CAppForm::InitScreensDeviceObjects(CRenderDevice* device) {
+  CInventoryScreen::GetInstance()->InitDeviceObjects(device);
+  m_GameCursor.LoadCursors(device);
   CActBeginVisualization::GetInstance()->Load();
+  CSaveScreen::GetInstance()->InitDeviceObjects(device);
+  COptionsScreen::GetInstance()->InitDeviceObjects(device);
+  CAuthorsScreen::GetInstance()->InitDeviceObjects(device);
+  CMessageBox::GetInstance()->InitDeviceObjects(device);
   CNarrator::GetInstance()->InitDeviceObjects(device);
+  CUserMenu::GetInstance()->InitDeviceObjects(device);
+}
+
+void CAppForm::ApplySpeechDisplay(int mode) {
+  CNarrator* narrator = CNarrator::GetInstance();
+  narrator->balloonsOn = mode == 0;
+  narrator->subtitlesOn = mode == 1;
+}
+
+const CBitmapFont* CAppForm::GetSubtitleFont() {
+  CNarrator* narrator = CNarrator::GetInstance();
+  return narrator->HasSubtitleFont() ? &narrator->GetSubtitleFont() : nullptr;
 }

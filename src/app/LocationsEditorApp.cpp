@@ -37,6 +37,13 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
   m_form = std::make_unique<CAppForm>();
   m_form->SetSettingsPath(settingsPath);
   for (const SInputState& state : m_hooks.script) m_form->Input().FeedScripted(state);
+  // After the script the cursor rests where the script left it, nothing held.
+  if (!m_hooks.script.empty() && m_hooks.frames) {
+    SInputState rest;
+    rest.x = m_hooks.script.back().x;
+    rest.y = m_hooks.script.back().y;
+    for (int i = int(m_hooks.script.size()); i < *m_hooks.frames + 1; ++i) m_form->Input().FeedScripted(rest);
+  }
   const HRESULT hr = m_form->Create();
   if (Failed(hr) || m_form->StartupFailed()) return false;
   if (m_form->GetDevice()) m_form->GetDevice()->SetWindowTitle("Vantrelle");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -69,6 +70,8 @@ TEST(GameProgram, StartWithoutFontFailsCleanly) {
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find("\"Font\" and a non-zero \"FontSize\" are required"), std::string::npos)
       << run.output;
+  // A start that failed writes no options.
+  EXPECT_FALSE(std::filesystem::exists(dir / "player/vantrelle/options.xml"));
 }
 
 TEST(GameProgram, MissingSettingsFileIsOneClearMessage) {
@@ -115,6 +118,8 @@ TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
   for (size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << run.output;
   for (size_t i = 1; i < at.size(); ++i) EXPECT_LT(at[i - 1], at[i]) << i;
   EXPECT_EQ(run.output.find("still alive"), std::string::npos) << run.output;
+  // The player's options are written back at the end, into the player's folder.
+  EXPECT_TRUE(std::filesystem::exists(dir / "player/vantrelle/options.xml"));
 }
 
 TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
@@ -129,6 +134,71 @@ TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
   EXPECT_EQ(Count(run.output, "RestoreDeviceObjects()"), 2) << run.output;
   EXPECT_EQ(Count(run.output, "InvalidateDeviceObjects()"), 2) << run.output;
   EXPECT_EQ(Count(run.output, "DeleteDeviceObjects()"), 1);
+}
+
+namespace {
+
+// Runs the sample game headless with a script and returns the picture of frame `dump`.
+SImageRGBA PlayAndDump(const ScratchDir& dir, const std::string& name, const std::string& script,
+                       int frames, int dump) {
+  WriteFile(dir / (name + ".script"), script);
+  const std::string png = (dir / (name + ".png")).string();
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=" +
+                               std::to_string(frames) + " VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" +
+                               (dir / (name + ".script")).string() + " VT_TEST_DUMP=" +
+                               std::to_string(dump) + ":" + png,
+                           DemoFolder());
+  EXPECT_EQ(run.status, 0) << run.output;
+  SImageRGBA picture;
+  const std::string bytes = vt::test::ReadFile(png);
+  PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture);
+  return picture;
+}
+
+// The share of pixels inside the box whose channels all lie within `tolerance` of the other
+// picture's.
+double SameShare(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x1, int y1, int tolerance = 8) {
+  if (a.Empty() || b.Empty()) return 0.0;
+  int same = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) {
+      const uint8_t* p = a.At(x, y);
+      const uint8_t* q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+          std::abs(p[2] - q[2]) <= tolerance)
+        ++same;
+    }
+  return all ? double(same) / all : 0.0;
+}
+
+double MeanBrightness(const SImageRGBA& image) {
+  double sum = 0;
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+    sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  return image.Empty() ? 0.0 : sum / (3.0 * image.width * image.height);
+}
+
+// The sample game's menu buttons lie in one column in the middle of the picture.
+constexpr int kOptionsButtonX = 400, kOptionsButtonY = 318;
+
+} // namespace
+
+TEST(GameProgram, StartsInTheMenuAndItsButtonsOpenTheirScreens) {
+  ScratchDir dir;
+  const SImageRGBA menu = PlayAndDump(dir, "menu", "5 move 700 560\n", 40, 30);
+  ASSERT_FALSE(menu.Empty());
+  EXPECT_GT(MeanBrightness(menu), 20.0) << "the menu's picture, not a black frame";
+
+  const std::string click = "5 move " + std::to_string(kOptionsButtonX) + " " +
+                            std::to_string(kOptionsButtonY) + "\n10 click " +
+                            std::to_string(kOptionsButtonX) + " " + std::to_string(kOptionsButtonY) + "\n";
+  const SImageRGBA options = PlayAndDump(dir, "options", click, 40, 30);
+  // The options panel covers the menu's column of buttons.
+  EXPECT_LT(SameShare(menu, options, 270, 170, 530, 470), 0.5);
+
+  // Esc closes the options; with no game loaded the menu stays, its buttons as before.
+  const SImageRGBA back = PlayAndDump(dir, "back", click + "20 key Esc\n25 move 700 560\n", 50, 45);
+  EXPECT_GT(SameShare(menu, back, 270, 170, 530, 470), 0.9);
 }
 
 TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
