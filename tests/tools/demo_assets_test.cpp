@@ -335,6 +335,37 @@ TEST(DemoAssets, FootstepTablesNameSoundsThatDecode) {
   EXPECT_TRUE(problems.list.empty()) << problems.Text();
 }
 
+// The characters' animations as the walking, turning and talking code expects them: a walk
+// stands in its start and end phases and strides in a middle phase, which the walk repeats; a
+// talk has a middle phase, which repeats while the voice lasts; the turn holds a whole number
+// of frames per direction.
+TEST(DemoAssets, CharacterAnimationsHaveThePhasesTheirPlayersNeed) {
+  Problems problems;
+  auto read = [&](const std::string& name) {
+    std::vector<uint8_t> text = DemoPacks::Read(DemoPacks::Get().graphics, "animations/" + name + "/" + name + ".anf");
+    text.push_back(0);
+    CAnimation animation;
+    animation.ReadFromText(reinterpret_cast<const char*>(text.data()), name + ".anf");
+    return animation;
+  };
+  for (const char* who : {"Tevo", "Bramsel"}) {
+    for (char d = 'A'; d <= 'H'; ++d) {
+      for (const char* kind : {"_chodzi_", "_talk_"}) {
+        const std::string name = std::string(who) + kind + d;
+        CAnimation a = read(name);
+        if (a.GetMiddleCycleCount() < 1 || a.GetCycle(2)->frames.size() < 2) problems.Add(name + ": no middle phase");
+      }
+    }
+    const std::string turn = std::string(who) + "_obrot";
+    int frames = 0;
+    while (!DemoPacks::Read(DemoPacks::Get().graphics, "animations/" + turn + "/" + CAnimation::FrameFileName(turn, frames))
+                .empty())
+      ++frames;
+    if (frames < 8 || frames % 8 != 0) problems.Add(turn + ": " + std::to_string(frames) + " frames");
+  }
+  EXPECT_TRUE(problems.list.empty()) << problems.Text();
+}
+
 TEST(DemoAssets, TheWholeSampleGameStaysUnderSixtyMegabytes) {
   uintmax_t total = 0;
   for (const auto& entry : stdfs::recursive_directory_iterator(kDemo))
