@@ -21,7 +21,6 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
-#include "logic/SavesMap.h"
 #include "platform/font/CodePages.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
@@ -123,7 +122,8 @@ void CAppForm::ApplySettingsToGame() {
 }
 
 void CAppForm::LoadSavesMap() {
-  CSavesMap::GetInstance()->LoadFile(CGameState::SavesMapPath());
+  // Also removes what a save killed part way left in the saves' folder; no map yet is no error.
+  CGameState::ReadSavesMap();
 }
 
 HRESULT CAppForm::InitDeviceObjects() {
