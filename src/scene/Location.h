@@ -137,6 +137,8 @@ public:
   int GetCellIndex(int x, int y, int cellSize) const;
   int FindFreeCellNear(int* outX, int* outY, int x, int y, int r) const;
   const std::string& GetLogicMapFile() const { return m_logicMapFile; }
+  // Editor: the map name a new location starts with (empty until a map is read).
+  void SetLogicMapFile(const std::string& file) { m_logicMapFile = file; }
   bool HasLogicMap() const { return !m_logicMap.empty(); }
   // Map pixels: 4 bytes each (blue, green, red, alpha), rows top-down, width x height.
   const std::vector<uint8_t>& GetLogicMapPixels() const { return m_logicMap; }

@@ -1,0 +1,146 @@
+// Switching locations behind the save question, reading, building from pictures and saving.
+
+#include "editor/LocationEditor.h"
+
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/log/Loging.h"
+#include "platform/image/ImageDecoder.h"
+
+namespace stdfs = std::filesystem;
+
+CLocationEditor::CLocationEditor(CLocation& location) : m_location(location) {}
+
+void CLocationEditor::Report(const std::string& title, const std::string& text) {
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocationEditor", "%s", text.c_str());
+  if (showMessage) showMessage(title, text);
+}
+
+void CLocationEditor::SetLocationsFolder(const std::string& folder) { m_tree.Fill(folder, m_open); }
+
+bool CLocationEditor::ConfirmLeave() {
+  if (!m_changed) return true;
+  switch (askSave ? askSave() : ESaveAnswer::No) {
+  case ESaveAnswer::Yes:
+    // A save that failed keeps the author where the edits are.
+    return Save();
+  case ESaveAnswer::No:
+    return true;
+  case ESaveAnswer::Cancel:
+    break;
+  }
+  return false;
+}
+
+ESwitchResult CLocationEditor::SelectLocation(const SLocationTreeItem& item) {
+  if (!m_tree.HasSelectionChanged(item)) return ESwitchResult::Unchanged;
+  if (!ConfirmLeave()) {
+    m_tree.RevertSelection();
+    return ESwitchResult::Cancelled;
+  }
+  const std::string folder = m_tree.LocationFolder(item);
+  // The folder becomes the location's only once something was read from it, so a cancelled
+  // build never saves the open location into another folder.
+  if (m_location.LoadFromFolder(folder, item.location) < 0) return ESwitchResult::NeedsPictures;
+  m_folder = folder;
+  m_open = item;
+  AfterLoad();
+  return ESwitchResult::Loaded;
+}
+
+void CLocationEditor::CancelNewLocation() { m_tree.RevertSelection(); }
+
+bool CLocationEditor::NewFromPictures(const std::string& background, const std::string& logicMap) {
+  const SLocationTreeItem item = m_tree.Current();
+  const std::string folder = m_tree.LocationFolder(item);
+  const stdfs::path backgroundPath = stdfs::path(folder) / background;
+  // Checked before the location is emptied, so a bad picture leaves the open one intact.
+  std::ifstream in(backgroundPath, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SImageRGBA probe;
+  std::string reason;
+  if (bytes.empty() || !ImageDecoder::Decode(bytes.data(), bytes.size(), probe, &reason) ||
+      m_location.NewFromPicture(backgroundPath.string().c_str()) < 0) {
+    Report("Błąd", "Wczytanie tła nie powiodło się: " + backgroundPath.string() + (reason.empty() ? "" : " (" + reason + ")"));
+    m_tree.RevertSelection();
+    return false;
+  }
+  m_location.GetLayer(0)->SetFileName(background);
+  m_location.SetFolder(folder);
+  m_location.SetName(item.location);
+  m_folder = folder;
+  m_open = item;
+  m_shown.clear();
+  // A map that fails leaves no map name behind (a new location has none of the old one's).
+  m_location.SetLogicMapFile("");
+  if (!logicMap.empty() && m_location.LoadLogicMap(logicMap.c_str()) >= 0) m_location.BuildWalkGrid(CLocation::kGameCellSize);
+  m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
+  // The chosen map picture is never a layer, even when it was refused.
+  LoadLayersFromFolder(background, logicMap);
+  AddObjects(EEditorPage::Hotpoints, Addable(EEditorPage::Hotpoints));
+  AddObjects(EEditorPage::BackgroundAnims, Addable(EEditorPage::BackgroundAnims));
+  m_location.SetMusicVolume(100);
+  m_location.SetBackgroundSFXVolume(100);
+  RebuildEditorDrawList();
+  AddTevo();
+  m_changed = true;
+  return true;
+}
+
+void CLocationEditor::LoadLayersFromFolder(const std::string& background, const std::string& logicMap) {
+  std::vector<std::string> pictures;
+  std::error_code error;
+  for (stdfs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kindError;
+    if (it->is_regular_file(kindError) && it->path().extension() == ".png" && name != background && name != logicMap)
+      pictures.push_back(name);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  int depth = 1;
+  for (const std::string& name : pictures)
+    if (m_location.AddLayer((stdfs::path(m_folder) / name).string().c_str(), depth, SCENE_LAYER, 0, 0) >= 0)
+      m_location.GetLayer(m_location.GetLayerCount() - 1)->SetFileName(name), ++depth;
+}
+
+bool CLocationEditor::LoadFile(const std::string& path) {
+  if (!ConfirmLeave()) return false;
+  if (m_location.OpenFile(path) < 0) {
+    Report("Błąd", "Nie można wczytać lokacji " + path);
+    return false;
+  }
+  const stdfs::path folder = stdfs::path(path).parent_path();
+  m_folder = folder.string();
+  // The tree is the "locations" folder two levels above the file.
+  m_open = {folder.parent_path().filename().string(), folder.filename().string()};
+  m_tree.Fill(folder.parent_path().parent_path().string(), m_open);
+  AfterLoad();
+  return true;
+}
+
+void CLocationEditor::AfterLoad() {
+  m_shown.clear();
+  m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
+  RebuildEditorDrawList();
+  AddTevo();
+  m_changed = false;
+}
+
+void CLocationEditor::AddTevo() {
+  if (m_tevo != nullptr && m_location.GetCharacterCount() == 0) m_tevo->AddTo(m_location);
+  m_location.AddCharacterToDrawList(0);
+}
+
+bool CLocationEditor::Save() {
+  if (m_folder.empty() || m_location.GetName().empty()) return false;
+  const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();
+  if (!m_location.SaveToFile(path)) {
+    Report("Błąd", "Zapisanie lokacji nie powiodło się: " + path);
+    return false;
+  }
+  m_changed = false;
+  return true;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The location editor's model, with no window code: which location is open and from where,
+// the changed flag and the save question that guards every switch (tree, "Load", game mode,
+// exit), building a location from pictures, saving, the rows and fields the layers,
+// hotpoints and background pages show, and adding and removing objects.
+//
+// Rows are derived from the location on every call; the only state kept beside it is which
+// objects the author ticked "Show" for, held by identity (object addresses are stable, the
+// location holds every object through its own allocation). Removing an object forgets its
+// tick and rebuilds the draw list, and the location drops a removed object from its
+// selection, so nothing ever points into freed storage.
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/LocationTree.h"
+#include "editor/LogicMapView.h"
+#include "scene/Location.h"
+
+enum class ESaveAnswer { Yes, No, Cancel };
+
+enum class EEditorPage { Layers, Hotpoints, BackgroundAnims };
+
+// What a tree choice did.
+enum class ESwitchResult {
+  Unchanged,     // an act, an unknown item or the open location: nothing happened
+  Cancelled,     // the question was cancelled or the save failed: the tree went back
+  Loaded,        // the location file was read
+  NeedsPictures, // no readable location file: the page asks for a background and a map
+};
+
+struct SEditorRow {
+  std::string name;
+  bool shown = false;
+  bool selected = false;
+};
+
+struct SObjectFields {
+  int x = 0, y = 0, z = 0, width = 0, height = 0;
+};
+
+// The editor's own hold on Tevo: scene2 builds the character, the editor only adds it to
+// the location it opened and places it.
+class IEditorTevo {
+public:
+  virtual ~IEditorTevo() = default;
+  // Adds Tevo as the location's character 0 (after a location was read or built).
+  virtual void AddTo(CLocation& location) = 0;
+  virtual void SetPositionKeepScale(int x, int y) = 0;
+  virtual void SetScale(float scale) = 0;
+  virtual void SetDepth(int depth) = 0;
+};
+
+class CLocationEditor {
+public:
+  explicit CLocationEditor(CLocation& location);
+
+  CLocation& Location() { return m_location; }
+  CLocationTree& Tree() { return m_tree; }
+  // The logic map's channels, made again whenever the location or its map is read.
+  CLogicMapView& MapView() { return m_mapView; }
+  void SetTevo(IEditorTevo* tevo) { m_tevo = tevo; }
+  IEditorTevo* Tevo() const { return m_tevo; }
+
+  // The question "Zachowac zmiany aktualnej lokacji?" (Yes, No, Cancel); without one, No.
+  std::function<ESaveAnswer()> askSave;
+  // Messages for the author (title, text); without a receiver they are only logged.
+  std::function<void(const std::string&, const std::string&)> showMessage;
+
+  // ---- the folder and the tree --------------------------------------------------------------
+  // The "locations" folder; fills the tree (the open location, when it is in it, is current).
+  void SetLocationsFolder(const std::string& folder);
+  const std::string& LocationsFolder() const { return m_tree.Folder(); }
+
+  // ---- switching (LocationEditor.cpp) -------------------------------------------------------
+  // The save question when there are changes: true when the caller may go on (Yes with a
+  // successful save, or No); false on Cancel or when the save failed (flag kept).
+  bool ConfirmLeave();
+  ESwitchResult SelectLocation(const SLocationTreeItem& item);
+  // After NeedsPictures: a new location of the chosen folder from its background and map
+  // pictures (names in that folder); the folder's other pictures, hotpoints and background
+  // animations join it. False (location, folder and flag as they were) when the background
+  // cannot be read. CancelNewLocation is the page's answer when the author cancels.
+  bool NewFromPictures(const std::string& background, const std::string& logicMap);
+  void CancelNewLocation();
+  // "Load": the question, then the file; a file that cannot be read leaves everything.
+  bool LoadFile(const std::string& path);
+  // Game mode and exit: the question only.
+  bool RequestGameMode() { return ConfirmLeave(); }
+  bool RequestExit() { return ConfirmLeave(); }
+  bool Save();
+  const std::string& Folder() const { return m_folder; }
+  bool IsChanged() const { return m_changed; }
+  void SetChanged() { m_changed = true; }
+
+  // ---- rows, ticks and selection (LocationEditorRows.cpp) ----------------------------------
+  std::vector<SEditorRow> Rows(EEditorPage page) const;
+  int RowCount(EEditorPage page) const;
+  CSceneObject* RowObject(EEditorPage page, int row) const;
+  void SetShown(EEditorPage page, int row, bool shown);
+  // Selecting a row whose "Show" box is not ticked selects nothing.
+  void SelectRow(EEditorPage page, int row);
+  void ClearSelection() { m_location.SetSelectedObject(nullptr); }
+  // The page and row of an object, or -1.
+  int FindRow(EEditorPage page, const CSceneObject* object) const;
+  // The draw list: layer 0, then every ticked object (characters are the frame's business).
+  void RebuildEditorDrawList();
+  SObjectFields SelectedFields() const;
+
+  // ---- fields (LocationEditorFields.cpp): the text as typed ---------------------------------
+  // X and Y move the selected object, Z sets its depth (a whole number from 0); other text
+  // is ignored. Each sets the flag when the value really changes.
+  void EditX(const std::string& text);
+  void EditY(const std::string& text);
+  void EditZ(const std::string& text);
+  // The scaling factor from text starting with a number (0 and below become 1.0).
+  void EditScaling(const std::string& text);
+  // A volume from text starting with a whole number: 0..100 is taken; out of range gives
+  // back the current value for the edit; other text is kept as typed. Returns the edit's text.
+  std::string EditMusicVolume(const std::string& text);
+  std::string EditBackgroundSFXVolume(const std::string& text);
+  // Hotpoint i gets the typed name as picture name and the id "<act>\<location>\<name>".
+  void RenameHotpoint(int i, const std::string& name);
+  void SetHotpointVisible(int i, bool visible);
+
+  // ---- adding and removing (LocationEditorObjects.cpp) --------------------------------------
+  bool AddLayer(const std::string& file);
+  void RemoveRow(EEditorPage page, int row);
+  // Folders of the location's "hotpoints" / "backgroundanims" that no object names yet.
+  std::vector<std::string> Addable(EEditorPage page) const;
+  // Adds each name from its own folder; failures are reported and skipped. Returns how
+  // many were added.
+  int AddObjects(EEditorPage page, const std::vector<std::string>& names);
+
+private:
+  void AfterLoad();
+  void AddTevo();
+  void LoadLayersFromFolder(const std::string& background, const std::string& logicMap);
+  std::string HotpointId(const std::string& name) const;
+  void Report(const std::string& title, const std::string& text);
+  std::string EditVolume(const std::string& text, int current, void (CLocation::*set)(int));
+  void MoveSelected(int newX, int newY);
+
+  CLocation& m_location;
+  CLocationTree m_tree;
+  CLogicMapView m_mapView;
+  IEditorTevo* m_tevo = nullptr;
+  std::string m_folder;         // the open location's folder
+  SLocationTreeItem m_open;     // the act and location open (empty after "Load" outside the tree)
+  std::set<const CSceneObject*> m_shown;
+  bool m_changed = false;
+};
