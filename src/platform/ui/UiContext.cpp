@@ -1,0 +1,99 @@
+#include "platform/ui/UiContext.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include "platform/log/Loging.h"
+#include "platform/ui/UiRendererBackend.h"
+
+namespace {
+ImGuiContext* Ctx(void* p) { return static_cast<ImGuiContext*>(p); }
+} // namespace
+
+CUiContext::~CUiContext() { Destroy(); }
+
+bool CUiContext::Create(SDL_Window* window, SDL_Renderer* renderer) {
+  Destroy();
+  if (!renderer) return false;
+  IMGUI_CHECKVERSION();
+  m_imgui = ImGui::CreateContext();
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr; // window places are not kept between runs
+  io.LogFilename = nullptr;
+  io.BackendRendererName = "vt_sdl_renderer";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  m_window = window;
+  m_renderer = renderer;
+  if (window) ImGui_ImplSDL2_InitForSDLRenderer(window);
+  if (!CreateFontTexture()) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUiContext::Create", "cannot create the font texture: %s",
+           SDL_GetError());
+    Destroy();
+    return false;
+  }
+  return true;
+}
+
+bool CUiContext::CreateFontTexture() {
+  ImGuiIO& io = ImGui::GetIO();
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  // RGBA bytes in memory are SDL's ABGR8888 on a little-endian machine.
+  SDL_Texture* texture =
+      SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!texture) return false;
+  SDL_UpdateTexture(texture, nullptr, pixels, w * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  io.Fonts->SetTexID(static_cast<ImTextureID>(texture));
+  m_fontTexture = texture;
+  return true;
+}
+
+void CUiContext::Destroy() {
+  if (!m_imgui) return;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  if (m_window) ImGui_ImplSDL2_Shutdown();
+  if (m_fontTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(m_fontTexture));
+  ImGui::DestroyContext(Ctx(m_imgui));
+  m_imgui = m_fontTexture = nullptr;
+  m_window = nullptr;
+  m_renderer = nullptr;
+}
+
+bool CUiContext::ProcessEvent(const SDL_Event& event) {
+  if (!m_imgui || !m_window) return false;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  ImGui_ImplSDL2_ProcessEvent(&event);
+  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  return key ? WantsKeyboard() : (event.type == SDL_MOUSEWHEEL && WantsMouse());
+}
+
+void CUiContext::NewFrame(float dt, int w, int h, const SMouse& mouse) {
+  if (!m_imgui) return;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  if (m_window) ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(w), float(h));
+  io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+  io.MousePos = ImVec2(float(mouse.x), float(mouse.y));
+  io.MouseDown[0] = mouse.left;
+  io.MouseDown[1] = mouse.right;
+  io.MouseDown[2] = mouse.middle;
+  ImGui::NewFrame();
+}
+
+void CUiContext::Render() {
+  if (!m_imgui) return;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  ImGui::Render();
+  RenderUiDrawData(m_renderer, ImGui::GetDrawData());
+}
+
+bool CUiContext::WantsMouse() const { return m_imgui && ImGui::GetIO().WantCaptureMouse; }
+bool CUiContext::WantsKeyboard() const { return m_imgui && ImGui::GetIO().WantCaptureKeyboard; }
+bool CUiContext::WantsText() const { return m_imgui && ImGui::GetIO().WantTextInput; }

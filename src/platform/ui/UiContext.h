@@ -1,0 +1,53 @@
+#pragma once
+// The editor's immediate-mode interface context: Dear ImGui drawn through the window's
+// SDL_Renderer (our own renderer backend), with the mouse fed by us before each frame (the
+// platform backend reads it only while the window has focus, which a headless window never
+// has). Only editor-enabled runs create one; a game-only run never touches ImGui.
+//
+// Without a window (tests, benchmarks) the context draws into any SDL_Renderer, for example a
+// software renderer over a surface, with the display size given by the caller.
+
+#include <cstdint>
+
+struct SDL_Renderer;
+struct SDL_Window;
+union SDL_Event;
+
+class CUiContext {
+public:
+  CUiContext() = default;
+  ~CUiContext();
+  CUiContext(const CUiContext&) = delete;
+  CUiContext& operator=(const CUiContext&) = delete;
+
+  // window may be null (no keyboard or cursor handling then). False when the font texture
+  // cannot be made.
+  bool Create(SDL_Window* window, SDL_Renderer* renderer);
+  void Destroy();
+  bool IsCreated() const { return m_renderer != nullptr; }
+
+  // Keyboard, text and wheel events go to ImGui; true when ImGui wants to keep it from the
+  // editor frame.
+  bool ProcessEvent(const SDL_Event& event);
+
+  struct SMouse {
+    int x = 0, y = 0;
+    bool left = false, right = false, middle = false;
+  };
+  // Starts a frame of dt seconds on a display of w x h pixels.
+  void NewFrame(float dt, int w, int h, const SMouse& mouse);
+  // Ends the frame and draws it into the renderer's current target.
+  void Render();
+
+  bool WantsMouse() const;
+  bool WantsKeyboard() const;
+  bool WantsText() const;
+
+private:
+  bool CreateFontTexture();
+
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  void* m_fontTexture = nullptr; // SDL_Texture*
+  void* m_imgui = nullptr;       // ImGuiContext*
+};
