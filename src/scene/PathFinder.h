@@ -1,0 +1,124 @@
+#pragma once
+// Routes over a location's walk grid: a greedy best-first search on the 8-connected grid,
+// ordered by the squared distance to the target, that records each reached cell's step cost
+// from the start; the route is read back from the target along falling costs and thinned out
+// by line-of-sight tests, so a character walks straight wherever the ground allows.
+//
+// The walk grid is columns x rows bytes, index = column x rows + row, non-zero = walkable
+// (cells a character stands on hold 0). Pixels map to square cells of `size` pixels.
+//
+// The route is visible behaviour, so its tie-breaks are exact: the open list is taken in the
+// order a linear list would give (smallest distance, then nearest the front of the list, a
+// removed entry being replaced by the last one), reproduced here by a heap keyed on
+// (distance, list position). Buffers are kept between searches; a search allocates nothing
+// once the buffers have grown to the largest grid seen.
+
+#include <cstdint>
+#include <vector>
+
+struct SGridCell {
+  int32_t column = 0;
+  int32_t row = 0;
+  bool Equals(int32_t c, int32_t r) const { return column == c && row == r; }
+  bool operator==(const SGridCell&) const = default;
+};
+
+class CPathFinder {
+public:
+  // The one path finder (created on first use); Release deletes it.
+  static CPathFinder* GetInstance();
+  static void Release();
+
+  // (trunc(x) / size, trunc(y) / size) in integer division; (0, 0) when size is 0.
+  static void PixelToCell(SGridCell* out, float x, float y, int size);
+  // The centre pixel of a cell: trunc((column + 0.5) x size), trunc((row + 0.5) x size).
+  static void CellToPixel(int* x, int* y, int column, int row, int size);
+
+  // Plans a route from the pixel (fromX, fromY) to the pixel (targetX, targetY). On success
+  // `path` holds the simplified route from the target cell (index 0) back to the start cell
+  // (last index) and the result is true. An unwalkable start moves to the first walkable cell
+  // of its 3 x 3 window, column by column. False when the grid is empty, start or target lie
+  // outside it, no walkable start cell is found or the target is not reached (an unwalkable
+  // or occupied target never is); `path` is then empty, so no old route survives a failed
+  // plan.
+  bool FindPath(int targetX, int targetY, float fromX, float fromY, std::vector<SGridCell>& path,
+                const std::vector<uint8_t>& grid, int columns, int rows, int size);
+
+  // Thins a route in place: from each kept point, the furthest later point whose straight
+  // line, sampled once per route point between them, crosses no blocked cell is kept next.
+  // The first and last points stay.
+  void SimplifyPath(std::vector<SGridCell>& path, const std::vector<uint8_t>& grid, int rows,
+                    int size);
+
+private:
+  CPathFinder() = default;
+  CPathFinder(const CPathFinder&) = delete;
+  CPathFinder& operator=(const CPathFinder&) = delete;
+
+  struct SCellState {
+    uint32_t stamp = 0; // reached in this search when equal to m_generation
+    int32_t cost = 0;
+  };
+  struct SLine;
+  struct SWall;
+
+  // ---- the search (PathFinder.cpp)
+  void Prepare(const std::vector<uint8_t>& grid, int columns, int rows);
+  bool Search(int start, int target, int targetColumn, int targetRow);
+  int ReachCost(int padded) const;
+  void Push(int padded, int distance);
+  int PopNearest();
+  void SiftUp(int heapIndex);
+  void SiftDown(int heapIndex);
+  void ReadRoute(int start, int target, std::vector<SGridCell>& path) const;
+  void StartFlood(int target);
+  bool FloodStep();
+
+  // ---- the simplification (PathFinderSimplify.cpp)
+  bool LineIsClear(const SLine& line, int samples) const;
+  int ShadowRejects(const SLine& line) const;
+  bool FindBlocker(const SLine& line);
+  void MeasureRuns(const SLine& line);
+  void AddWallShadow(const SLine& line, const SWall& wall);
+  void MarkShadow(double low, double high, double far, int axis, double thickness);
+
+  // The grid with a border of blocked cells one cell wide (padded index = (column + 1) x
+  // (rows + 2) + row + 1), so neighbour look-ups need no range tests.
+  int m_columns = 0;
+  int m_rows = 0;
+  int m_stride = 0;
+  int m_offsets[8] = {};
+  std::vector<uint8_t> m_walkable;
+  // Stamps replace clearing the costs before every search.
+  std::vector<SCellState> m_state;
+  uint32_t m_generation = 0;
+  // The open list as a linear list would hold it (cell and distance by list position), and a
+  // heap of (distance, position) keys with each position's place in the heap.
+  std::vector<int32_t> m_openCell;
+  std::vector<int32_t> m_openDistance;
+  std::vector<uint64_t> m_heap;
+  std::vector<int32_t> m_heapIndex;
+  int m_openCount = 0;
+  // A plain flood from the target, run alongside the search, which tells early that the
+  // target's region is closed off from the start (a boxed-in target).
+  std::vector<uint32_t> m_floodStamp;
+  std::vector<int32_t> m_floodQueue;
+  int m_floodHead = 0;
+  int m_floodTail = 0;
+
+  // The simplification's kept points; for every blocked cell the first and last cell of its
+  // run of blocked cells in its row and in its column; and the shadows that walls cast from
+  // the current kept point: by crossing axis and direction bin, how far along that axis a
+  // line in that direction has crossed the wall, and the wall's thickness.
+  std::vector<SGridCell> m_kept;
+  std::vector<int32_t> m_rowRunFirst, m_rowRunLast, m_columnRunFirst, m_columnRunLast;
+  bool m_runsValid = false;
+  struct SShadow {
+    double far = 0;
+    double thickness = 0;
+    double lowX = 0, lowY = 0, highX = 0, highY = 0; // the wall's range of crossing directions
+    uint32_t stamp = 0; // valid for the kept point when equal to m_shadowGeneration
+  };
+  std::vector<SShadow> m_shadows; // x-axis bins, then y-axis bins
+  uint32_t m_shadowGeneration = 0;
+};
