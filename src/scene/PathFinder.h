@@ -25,6 +25,9 @@ struct SGridCell {
 
 class CPathFinder {
 public:
+  // Direction bins of the simplification's wall shadows.
+  static constexpr int kShadowBins = 4096;
+
   // The one path finder (created on first use); Release deletes it.
   static CPathFinder* GetInstance();
   static void Release();
@@ -119,6 +122,7 @@ private:
     double lowX = 0, lowY = 0, highX = 0, highY = 0; // the wall's range of crossing directions
     uint32_t stamp = 0; // valid for the kept point when equal to m_shadowGeneration
   };
-  std::vector<SShadow> m_shadows; // x-axis bins, then y-axis bins
+  std::vector<SShadow> m_shadows = std::vector<SShadow>(2 * kShadowBins); // x-axis bins, then y
+
   uint32_t m_shadowGeneration = 0;
 };

@@ -40,7 +40,7 @@ namespace {
 
 // Directions are binned by the "diamond angle", which grows with the angle like the angle
 // itself but needs one division.
-constexpr int kShadowBins = 4096;
+constexpr int kShadowBins = CPathFinder::kShadowBins;
 constexpr double kBinsPerUnit = kShadowBins / 4.0;
 
 double Diamond(double x, double y) {
@@ -84,10 +84,6 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
                                int rows, int size) {
   const int n = int(path.size());
   if (n <= 2 || size <= 0 || rows <= 0) return;
-  if (m_shadows.size() != size_t(2 * kShadowBins)) {
-    m_shadows.assign(size_t(2 * kShadowBins), SShadow{});
-    m_shadowGeneration = 0;
-  }
   SLine line;
   line.grid = &grid;
   line.rows = rows;
