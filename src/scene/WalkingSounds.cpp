@@ -1,0 +1,163 @@
+#include "scene/WalkingSounds.h"
+
+#include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+#include "sound/GameSound.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
+
+namespace {
+
+// One reference of the front end's buffer, held while the character keeps the handle.
+class CFrontEndFootstep : public IFootstepSound {
+public:
+  explicit CFrontEndFootstep(CRefPtr<CSoundBuffer> buffer) : m_buffer(std::move(buffer)) {}
+  bool IsPlaying() const override { return m_buffer && m_buffer->IsPlaying(); }
+  void Stop() override {
+    if (m_buffer) m_buffer->Stop();
+  }
+
+private:
+  CRefPtr<CSoundBuffer> m_buffer;
+};
+
+class CFrontEndFootsteps : public IFootstepSounds {
+public:
+  FootstepSoundHandle PlayFxLooped(const std::string& name) override {
+    if (g_pGameSound == nullptr) return {};
+    CRefPtr<CSoundBuffer> buffer = g_pGameSound->PlayFxLooped(name);
+    if (!buffer) return {};
+    return std::make_shared<CFrontEndFootstep>(std::move(buffer));
+  }
+};
+
+IFootstepSounds* g_footstepSounds = nullptr;
+
+} // namespace
+
+IFootstepSounds* GetFootstepSounds() {
+  static CFrontEndFootsteps frontEnd;
+  return g_footstepSounds ? g_footstepSounds : &frontEnd;
+}
+
+void SetFootstepSounds(IFootstepSounds* sounds) { g_footstepSounds = sounds; }
+
+void CWalkSound::Serialize(CXmlDocument* doc) {
+  doc->AddChild(GetNodeName());
+  doc->SetStringAttribute("SoundName", SoundName);
+  doc->SetIntAttribute("Value", Value);
+  doc->GoToParent();
+}
+
+void CWalkSound::DeSerialize(CXmlDocument* doc) {
+  SoundName.clear();
+  Value = 0;
+  doc->NextElement();
+  doc->GetStringAttribute("SoundName", &SoundName);
+  doc->GetIntAttribute("Value", &Value);
+  doc->EndElement();
+}
+
+CWalkingSounds::~CWalkingSounds() = default;
+
+int CWalkingSounds::Play(int value) {
+  if (m_current && m_currentValue == value && m_current->IsPlaying()) return 1;
+  const CWalkSound* entry = nullptr;
+  for (const CWalkSound& candidate : entries)
+    if (candidate.Value == value) {
+      entry = &candidate;
+      break;
+    }
+  if (entry == nullptr) return 0;
+  if (m_current && m_current->IsPlaying()) m_current->Stop();
+  m_current = GetFootstepSounds()->PlayFxLooped(entry->SoundName);
+  m_currentValue = value;
+  return 1;
+}
+
+void CWalkingSounds::Stop() {
+  if (!m_current) return;
+  if (m_current->IsPlaying()) m_current->Stop();
+  m_currentValue = -1;
+}
+
+void CWalkingSounds::Serialize(CXmlDocument* doc) {
+  doc->AddChild(GetNodeName());
+  entries.Serialize(doc);
+  doc->GoToParent();
+}
+
+void CWalkingSounds::DeSerialize(CXmlDocument* doc) {
+  doc->NextElement();
+  entries.DeSerialize(doc);
+  doc->EndElement();
+}
+
+namespace {
+
+// Keeps the entries whose value is a surface value; a person's typing error is logged with
+// the file, the character and the entry.
+void CheckEntries(CWalkingSounds& table, const std::string& source, int character) {
+  auto& entries = table.entries;
+  for (size_t i = 0; i < entries.size();) {
+    const CWalkSound& entry = entries[i];
+    const bool valueOk = entry.Value >= 0 && entry.Value <= 255;
+    if (valueOk && !entry.SoundName.empty()) {
+      ++i;
+      continue;
+    }
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
+           "%s: character %d, footstep %d: %s (SoundName \"%s\", Value %d); skipped", source.c_str(),
+           character + 1, int(i) + 1, valueOk ? "no sound name" : "Value is not a surface value 0 to 255",
+           entry.SoundName.c_str(), entry.Value);
+    entries.erase(entries.begin() + long(i));
+  }
+}
+
+} // namespace
+
+bool CWalkingSounds::LoadFile(const std::string& path, const std::vector<CWalkingSounds*>& tables) {
+  for (CWalkingSounds* table : tables)
+    if (table) table->entries.clear();
+  const auto found = vt::fs::FindNoCase(path);
+  if (!found) return false; // no footsteps, and nothing wrong with that
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(*found, bytes)) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s cannot be read; no footsteps",
+           found->string().c_str());
+    return false;
+  }
+  return LoadText(std::string(bytes.begin(), bytes.end()), found->string(), tables);
+}
+
+bool CWalkingSounds::LoadText(const std::string& text, const std::string& source,
+                              const std::vector<CWalkingSounds*>& tables) {
+  for (CWalkingSounds* table : tables)
+    if (table) table->entries.clear();
+  CXmlFile file;
+  if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s is not read; no footsteps", source.c_str());
+    return false;
+  }
+  // One element per character, by position; each holds its table as its first element.
+  vt::xml::Node character = file.GetPosition().element.FirstChildElement();
+  int read = 0;
+  for (; read < int(tables.size()) && !character.IsNull(); ++read, character = character.NextSiblingElement()) {
+    CWalkingSounds* table = tables[size_t(read)];
+    if (!table) continue;
+    if (character.FirstChildElement().IsNull()) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s: <%s> (character %d) holds no footstep table",
+             source.c_str(), character.Name(), read + 1);
+      continue;
+    }
+    file.SetPosition({character, false});
+    table->DeSerialize(&file);
+    CheckEntries(*table, source, read);
+  }
+  if (read < int(tables.size()))
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
+           "%s holds footstep tables for %d characters, not %d; the others walk silently", source.c_str(), read,
+           int(tables.size()));
+  return true;
+}
