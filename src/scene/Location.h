@@ -38,6 +38,7 @@
 #include "scene/Layer.h"
 #include "scene/SceneObject.h"
 
+class CAnimatedObject;
 class CRenderDevice;
 class CSprite;
 
@@ -181,6 +182,26 @@ public:
   // then advances the others and every background animation by dt.
   void UpdateSceneObjects(float dt);
 
+  // ---- characters (LocationCharacters.cpp) and the step (LocationUpdate.cpp) --------------
+  // Adds a character loaded by name (E_FAIL for a name there already, ignoring case, or a
+  // failed load); the four numbers are not used.
+  HRESULT AddCharacter(const char* name, int, int, int, int);
+  CAnimatedObject* GetCharacter(int i);
+  // The direction (1..8) of the character of that name, its index into *index; 0 and a log
+  // line when there is none.
+  int GetCharacterDirection(const std::string& name, int* index);
+  void FollowCharacter();
+  bool IsFarFromCharacter(int x, int y, int i);
+  int CharacterDistanceSq(int i, int j);
+  // One time step: fader, characters, hotpoints, static picture, view, scale and depth,
+  // the second character following the first.
+  void Update(float dt);
+  void FinishAnimations();
+  void StopSounds();
+  void StopAnimationSounds();
+  // Run by Update once a fade-out that a location change waits for has ended.
+  std::function<void()> pendingChange;
+
   // ---- values the application and the game logic set directly ------------------------------
   int edgeMargin = 0;          // "minimum_edge"
   int clickDistance = 0;       // "minimum_click_distance"
@@ -194,6 +215,8 @@ protected:
   // The folder of a hotpoint's pictures: the location's "hotpoints" folder for a static
   // hotpoint (an idle play length of exactly 1), else the data root's "animations".
   std::string HotpointFolder(CHotpoint& hotpoint) const;
+  void RebuildCharacterList();
+  void FollowFirstCharacter();
   std::string BackgroundAnimsFolder() const;
   void EmptyContent();
   bool AppendToDrawList(CSceneObject* object);
