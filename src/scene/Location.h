@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "foundation/XmlDocument.h"
+#include "logic/services/SceneServices.h"
 #include "scene/BackgroundAnim.h"
 #include "scene/Hotpoint.h"
 #include "scene/Layer.h"
@@ -202,6 +203,16 @@ public:
   // Run by Update once a fade-out that a location change waits for has ended.
   std::function<void()> pendingChange;
 
+  // ---- location change (LocationChange.cpp) ------------------------------------------------
+  // With a fade-out only remembers where to go; otherwise reads "<location>.xml" of the act's
+  // folder, places the characters, restores the hotpoints' saved states, runs the entry clip
+  // and starts the fade-in (also after a failed read, which keeps the old location: -1).
+  int ChangeLocation(const std::string& act, const std::string& location, const SLocationChange& change);
+  // Shows (true) or hides the loading picture between the two halves of a change.
+  std::function<void(bool show)> loadingPicture;
+  // The next change places the characters for (entered, "NULL") instead of (left, entered).
+  bool arriveWithoutSource = true;
+
   // ---- values the application and the game logic set directly ------------------------------
   int edgeMargin = 0;          // "minimum_edge"
   int clickDistance = 0;       // "minimum_click_distance"
@@ -217,6 +228,12 @@ protected:
   std::string HotpointFolder(CHotpoint& hotpoint) const;
   void RebuildCharacterList();
   void FollowFirstCharacter();
+  HRESULT LoadNamedLocation(const std::string& act, const std::string& name, bool keepLogicStates);
+  void RestoreHotpointStates();
+  void RunPendingChange();
+  std::string m_pendingAct, m_pendingLocation;
+  SClipReport m_pendingReport;
+  bool m_loadingShown = false;
   std::string BackgroundAnimsFolder() const;
   void EmptyContent();
   bool AppendToDrawList(CSceneObject* object);
