@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/log/Loging.h"
+#include "platform/xml/XmlTree.h"
 #include "platform/image/ImageDecoder.h"
 
 namespace stdfs = std::filesystem;
@@ -47,7 +48,7 @@ ESwitchResult CLocationEditor::SelectLocation(const SLocationTreeItem& item) {
   if (m_location.LoadFromFolder(folder, item.location) < 0) return ESwitchResult::NeedsPictures;
   m_folder = folder;
   m_open = item;
-  AfterLoad();
+  AfterLoad((stdfs::path(folder) / (item.location + ".xml")).string());
   return ESwitchResult::Loaded;
 }
 
@@ -79,6 +80,7 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   if (!logicMap.empty() && m_location.LoadLogicMap(logicMap.c_str()) >= 0) m_location.BuildWalkGrid(CLocation::kGameCellSize);
   m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
   // The chosen map picture is never a layer, even when it was refused.
+  m_fileMapName = m_location.GetLogicMapFile();
   LoadLayersFromFolder(background, logicMap);
   AddObjects(EEditorPage::Hotpoints, Addable(EEditorPage::Hotpoints));
   AddObjects(EEditorPage::BackgroundAnims, Addable(EEditorPage::BackgroundAnims));
@@ -117,11 +119,18 @@ bool CLocationEditor::LoadFile(const std::string& path) {
   // The tree is the "locations" folder two levels above the file.
   m_open = {folder.parent_path().filename().string(), folder.filename().string()};
   m_tree.Fill(folder.parent_path().parent_path().string(), m_open);
-  AfterLoad();
+  AfterLoad(path);
   return true;
 }
 
-void CLocationEditor::AfterLoad() {
+void CLocationEditor::AfterLoad(const std::string& file) {
+  m_fileMapName = m_location.GetLogicMapFile();
+  vt::xml::Document document;
+  if (document.ParseFile(file, nullptr)) {
+    const vt::xml::Node element = document.RootElement().ChildElement("Location");
+    const char* name = element.IsNull() ? nullptr : element.FindAttribute("GameLogicMap");
+    if (name != nullptr) m_fileMapName = name;
+  }
   m_shown.clear();
   m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
   RebuildEditorDrawList();
@@ -137,7 +146,12 @@ void CLocationEditor::AddTevo() {
 bool CLocationEditor::Save() {
   if (m_folder.empty() || m_location.GetName().empty()) return false;
   const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();
-  if (!m_location.SaveToFile(path)) {
+  // The shown map stays; the file keeps naming its own.
+  const std::string shownMap = m_location.GetLogicMapFile();
+  m_location.SetLogicMapFile(m_fileMapName);
+  const bool saved = m_location.SaveToFile(path);
+  m_location.SetLogicMapFile(shownMap);
+  if (!saved) {
     Report("Błąd", "Zapisanie lokacji nie powiodło się: " + path);
     return false;
   }

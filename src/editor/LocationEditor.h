@@ -135,7 +135,7 @@ public:
   int AddObjects(EEditorPage page, const std::vector<std::string>& names);
 
 private:
-  void AfterLoad();
+  void AfterLoad(const std::string& file);
   void AddTevo();
   void LoadLayersFromFolder(const std::string& background, const std::string& logicMap);
   std::string HotpointId(const std::string& name) const;
@@ -150,5 +150,8 @@ private:
   std::string m_folder;         // the open location's folder
   SLocationTreeItem m_open;     // the act and location open (empty after "Load" outside the tree)
   std::set<const CSceneObject*> m_shown;
+  // The logic map the location's file names: an act's technical map may replace the map
+  // that is shown, but a save writes the file's own name back.
+  std::string m_fileMapName;
   bool m_changed = false;
 };

@@ -3,6 +3,12 @@
 
 #include "LocationEditorFixture.h"
 
+#include <cstring>
+
+#include "logic/Act.h"
+#include "logic/Game.h"
+#include "logic/LogicLocation.h"
+
 using namespace vt::test::editor;
 
 namespace {
@@ -276,4 +282,26 @@ TEST_F(EditorTest, BadFoldersAndFilesLeaveTheLocationIntact) {
   ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
   EXPECT_EQ(editor.RowCount(EEditorPage::BackgroundAnims), 0);
   EXPECT_EQ(vt::test::ReadFile(LocationFile(env, "Akt 1", "room")), saved);
+}
+
+TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  WritePng(env.root / "locations" / "Akt 1" / "room" / "tech.png", ThreeRegionMap());
+  CGame* game = CGame::GetInstance();
+  const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" "
+                    "name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
+  ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
+  game->m_pAct->FindLocation("room")->m_strTechMap = "tech.png";
+  CTestLocation again;
+  again.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor other(again);
+  ASSERT_TRUE(other.LoadFile(LocationFile(env, "Akt 1", "room")));
+  EXPECT_EQ(again.GetLogicMapFile(), "tech.png");
+  other.EditMusicVolume("12");
+  ASSERT_TRUE(other.Save());
+  const std::string text = vt::test::ReadFile(LocationFile(env, "Akt 1", "room"));
+  EXPECT_NE(text.find("GameLogicMap=\"map.png\""), std::string::npos) << text.substr(0, 200);
+  EXPECT_EQ(again.GetLogicMapFile(), "tech.png") << "the shown map stays";
+  CGame::Release();
 }
