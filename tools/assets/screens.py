@@ -259,7 +259,7 @@ def message_box():
 
 CREDITS = [" The Dark Lighthouse", "a sample game for Vantrelle", "", " Story", "Tevo and Bramsel", "", " Pictures",
            "drawn with Cairo and Pillow", "characters rendered with Blender", "", " Music",
-           "written as MIDI, played by FluidSynth", "with the FluidR3 General MIDI sound font", "", " Voices",
+           "written as MIDI, played by FluidSynth", "with the FluidR3 GM sound font", "", " Voices",
            "spoken by eSpeak NG, shaped with SoX", "", " Fonts", "DejaVu Sans and DejaVu Serif", "",
            " Cast", "Tevo, a young sailor", "Bramsel, his hungry friend", "Olla, the fishmonger", "Captain Rusk",
            "a gull with a key", "", " Thank you for playing!", "", ""]
@@ -268,9 +268,8 @@ CREDITS = [" The Dark Lighthouse", "a sample game for Vantrelle", "", " Story", 
 def credits_screen():
     folder = os.path.join("usermenu_scr", "authors")
     s, c = P.surface(800, 600)
+    # the frame only: the panel is drawn over the scrolling names
     ui.rounded(c, 180, 60, 440, 470, 16)
-    c.set_source_rgba(0.07, 0.09, 0.18, 0.72)
-    c.fill_preserve()
     P.stroke(c, ui.BRASS, 3)
     save(P.to_pil(s), folder, "authors_panel.png")
     back = button_xml(folder, "back", 320, 545, ui.button_states(160, 42, "Back", 19), "authors_back", indent="  ")
@@ -281,6 +280,10 @@ def credits_screen():
             pic = HA.lighthouse_beam_picture().convert("RGBA")
         if k == 2:
             pic = Image.open(os.path.join(D, "locations", "AKT1", "Koniec", "Koniec.jpg")).convert("RGBA")
+        # a dark band behind the scrolling names keeps them readable over every slide
+        band = Image.new("RGBA", pic.size, (0, 0, 0, 0))
+        band.paste((14, 18, 36, 185), (180, 60, 620, 530))
+        pic = Image.alpha_composite(pic.convert("RGBA"), band)
         save(pic.convert("RGB"), folder, "slide%d.jpg" % (k + 1))
         slides.append('      <Image %s/>\n' % attrs(ID="slide%d" % (k + 1), x=0, y=0, texture="slide%d.jpg" % (k + 1),
                                                         speed="%f" % 0.0, moveleft=0))
