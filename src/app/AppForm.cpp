@@ -6,6 +6,7 @@
 #include "gui/ScreenServices.h"
 #include "scene/GameSoundServices.h"
 #include "scene/Location.h"
+#include "scene/SceneBindings.h"
 
 CAppForm* g_AppForm = nullptr;
 int g_bEditorEnabled = 0;

@@ -23,6 +23,8 @@ class CSprite;
 class CGameSoundServices;
 class CLocation;
 class CScreenServices;
+class CSceneLocationBinding;
+class CScreenFaderBinding;
 
 class CAppForm;
 extern CAppForm* g_AppForm;
@@ -114,6 +116,8 @@ private:
   void LoadScreens();
   void InitScreensDeviceObjects(CRenderDevice* device);
   void PlugGameServices();
+  void AddCharacters();
+  void WalkFirstCharacterTo(int x, int y);
   void LoadSavesMap();
   void ReleaseSingletons();
 
@@ -125,6 +129,8 @@ private:
   std::unique_ptr<CGameSoundServices> m_soundServices;
   std::unique_ptr<CScreenServices> m_screenServices;
   std::unique_ptr<CLocation> m_pLocation;
+  std::unique_ptr<CSceneLocationBinding> m_locationBinding;
+  std::unique_ptr<CScreenFaderBinding> m_faderBinding;
   CInputSnapshot m_inputSnapshot;
   SInputState m_Input{};
   uint8_t m_PrevKeys[256] = {};

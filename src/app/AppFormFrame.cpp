@@ -18,6 +18,7 @@
 #include "logic/Game.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/KeyCodes.h"
+#include "scene/AnimatedObject.h"
 #include "scene/Hotpoint.h"
 #include "scene/Location.h"
 #include "scene/ScreenFader.h"
@@ -162,6 +163,7 @@ bool CAppForm::UpdatePlay(int oldHover) {
   }
   if (KeyNewlyPressed(DIK_ESCAPE) && !ClipRuns()) {
     CUserMenu::GetInstance()->Show(true);
+    m_pLocation->StopSounds();
     PauseLocationSounds(true);
     m_GameCursor.SetCursor(CursorNormal);
     return false;
@@ -171,11 +173,13 @@ bool CAppForm::UpdatePlay(int oldHover) {
     return false;
   }
   if (KeyNewlyPressed(DIK_M) && !ClipRuns() && !fading && !game->IsMapHidden()) {
+    m_pLocation->StopSounds();
     map->Show(true);
     m_GameCursor.SetCursor(CursorNormal);
     return false;
   }
   if (KeyNewlyPressed(DIK_RETURN) && ClipRuns() && g_bEditorEnabled) {
+    m_pLocation->FinishAnimations();
     game->FireAllTimedEvents();
     return true;
   }
@@ -195,6 +199,7 @@ bool CAppForm::UpdatePlay(int oldHover) {
 }
 
 void CAppForm::OpenInventory() {
+  m_pLocation->StopSounds();
   CInventoryScreen::GetInstance()->SetSelected(-1);
   CInventoryScreen::GetInstance()->Show(true);
   m_GameCursor.SetCursor(CursorNormal);
@@ -211,14 +216,21 @@ bool CAppForm::LeftClick() {
   CGame* game = CGame::GetInstance();
   const int object = ObjectUnderCursor();
   const int action = CGameCursor::IndexFromId(m_GameCursor.GetCurrent());
+  const int px = m_Input.x + m_pLocation->GetScrollX(), py = m_Input.y + m_pLocation->GetScrollY();
   if (object >= 0) {
     m_pLocation->hoveredObject = object;
-    if (m_GameCursor.GetCurrent() != CursorWalk) game->HotpointAction(object, action, HeldItemId());
+    if (m_GameCursor.GetCurrent() == CursorWalk)
+      WalkFirstCharacterTo(px, py);
+    else
+      game->HotpointAction(object, action, HeldItemId());
   } else if (object == kTevo && m_GameCursor.GetCurrent() == CursorHand) {
     OpenInventory();
     return false;
   } else if (object == kTevo || object == kBramsel) {
     game->CharacterAction(object == kTevo ? "Tevo" : "Bramsel", action, HeldItemId());
+  } else if (m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) &&
+             m_pLocation->IsFarFromCharacter(px, py, 0)) {
+    WalkFirstCharacterTo(px, py);
   }
   if (m_GameCursor.GetCurrent() == CursorHeldItem && game->m_bHotpointClipStarted) {
     game->m_bHotpointClipStarted = false;
@@ -297,14 +309,25 @@ void CAppForm::AdvanceGameClock(float dt) {
   CNarrator::GetInstance()->UpdatePopups(m_pSprite.get(), dt);
 }
 
-void CAppForm::UpdateLocation(float step) { m_pLocation->UpdateSceneObjects(step); }
+void CAppForm::UpdateLocation(float step) { m_pLocation->Update(step); }
+
+void CAppForm::WalkFirstCharacterTo(int x, int y) {
+  CAnimatedObject* tevo = m_pLocation->GetCharacter(0);
+  if (!tevo) return;
+  const int cell = CLocation::kGameCellSize;
+  const int columns = m_pLocation->GetWidth() / cell + (m_pLocation->GetWidth() % cell ? 1 : 0);
+  const int rows = m_pLocation->GetHeight() / cell + (m_pLocation->GetHeight() % cell ? 1 : 0);
+  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), columns, rows, cell);
+}
 
 // Space during a clip: the rest of the clip runs at once, in small steps, without drawing.
 void CAppForm::SkipClip() {
   CGame* game = CGame::GetInstance();
   m_pLocation->hoveredObject = -1;
+  m_pLocation->StopSounds();
+  m_pLocation->StopAnimationSounds();
   game->StopActionSound();
-  game->SkipClip([this](float step) { UpdateLocation(step); });
+  game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
 }
 
 void CAppForm::PauseLocationSounds(bool /*pause*/) {}

@@ -23,6 +23,7 @@
 #include "platform/log/Loging.h"
 #include "scene/GameSoundServices.h"
 #include "scene/Location.h"
+#include "scene/SceneBindings.h"
 #include "scene/NarratorServices.h"
 #include "scene/ScreenFader.h"
 #include "sound/GameSound.h"
@@ -35,7 +36,11 @@ HRESULT CAppForm::FinalCleanup() {
   // The options are written back only when the start got as far as reading them.
   if (!m_bStartupFailed && m_pFont) COptionsScreen::GetInstance()->Save();
   SetMenuHost(nullptr);
+  CGame::GetInstance()->SetServices({});
+  CGame::GetInstance()->m_pLocation = nullptr;
   m_pLocation.reset();
+  m_locationBinding.reset();
+  m_faderBinding.reset();
   m_pFont.reset();
   m_pSprite.reset();
   SetNarratorServices(nullptr);

@@ -27,7 +27,11 @@
 #include "platform/input/InputDevices.h"
 #include "platform/log/Loging.h"
 #include "scene/GameSoundServices.h"
+#include "gui/LoadingScreen.h"
+#include "foundation/XmlFile.h"
+#include "scene/AnimatedObject.h"
 #include "scene/Location.h"
+#include "scene/SceneBindings.h"
 #include "scene/NarratorServices.h"
 #include "sound/GameSound.h"
 
@@ -107,10 +111,41 @@ void CAppForm::LoadScreens() {
 void CAppForm::PlugGameServices() {
   m_soundServices = std::make_unique<CGameSoundServices>();
   m_screenServices = std::make_unique<CScreenServices>();
+  m_locationBinding = std::make_unique<CSceneLocationBinding>(m_pLocation.get());
+  m_faderBinding = std::make_unique<CScreenFaderBinding>();
+  // Between the two halves of a location change the loading picture shows for one frame.
+  m_pLocation->loadingPicture = [this](bool show) {
+    if (show)
+      CLoadingScreen::GetInstance()->Show(GetDevice());
+    else
+      CLoadingScreen::GetInstance()->Hide();
+  };
   SGameServices services = CGame::GetInstance()->GetServices();
+  services.location = m_locationBinding.get();
+  services.fader = m_faderBinding.get();
   services.sound = m_soundServices.get();
   services.screens = m_screenServices.get();
   CGame::GetInstance()->SetServices(services);
+  CGame::GetInstance()->m_pLocation = m_locationBinding.get();
+}
+
+// The two playable characters, their horizontal radius and their footstep sounds
+// ("walksounds.xml" holds one element per character, in the characters' order).
+void CAppForm::AddCharacters() {
+  m_pLocation->AddCharacter("Tevo", 10, 4, 0, 0);
+  m_pLocation->AddCharacter("Bramsel", 10, 4, 0, 0);
+  for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i)
+    if (CAnimatedObject* character = m_pLocation->GetCharacter(i); character && m_settings.horizontalRadius)
+      character->HorizontalRadius = *m_settings.horizontalRadius;
+  CXmlFile file((std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string());
+  if (file.Open(0, "") != 1) return;
+  for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i) {
+    if (CAnimatedObject* character = m_pLocation->GetCharacter(i)) {
+      file.NextElement();
+      character->walkingSounds.DeSerialize(&file);
+      file.EndElement();
+    }
+  }
 }
 
 void CAppForm::ApplySettingsToGame() {
@@ -146,6 +181,7 @@ HRESULT CAppForm::InitDeviceObjects() {
   } else {
     m_inputSnapshot.RebindInput();
   }
+  if (m_bGameMode && m_bFirstDeviceInit) AddCharacters();
   if (m_bGameMode && !m_bFirstDeviceInit) m_pLocation->RestoreDeviceObjects();
   if (m_bGameMode) m_bFirstDeviceInit = false;
   InitScreensDeviceObjects(device);
