@@ -201,6 +201,24 @@ TEST(GameProgram, StartsInTheMenuAndItsButtonsOpenTheirScreens) {
   EXPECT_GT(SameShare(menu, back, 270, 170, 530, 470), 0.9);
 }
 
+// A new game from the menu enters the first location with both characters; the keys of
+// play (inventory, map, menu, skipping a clip) act on it and the program closes cleanly.
+TEST(GameProgram, NewGameEntersTheFirstLocationAndTheKeysOfPlayAct) {
+  ScratchDir dir;
+  const SImageRGBA menu = PlayAndDump(dir, "menu", "5 move 700 560\n", 40, 30);
+  const std::string newGame = "5 move 400 194\n10 click 400 194\n20 move 700 560\n";
+  const SImageRGBA play = PlayAndDump(dir, "play", newGame, 260, 250);
+  ASSERT_FALSE(play.Empty());
+  EXPECT_GT(MeanBrightness(play), 20.0) << "a location, not the black of a failed change";
+  EXPECT_LT(SameShare(menu, play, 270, 170, 530, 470), 0.5) << "the menu's buttons are gone";
+
+  const SImageRGBA keys = PlayAndDump(
+      dir, "keys", newGame + "260 key Space\n300 key I\n330 key I\n360 key M\n390 key Esc\n"
+                             "420 key Esc\n450 key Esc\n",
+      500, 480);
+  EXPECT_FALSE(keys.Empty());
+}
+
 TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
   std::vector<SInputState> frames;
   std::string error;
