@@ -4,6 +4,8 @@
 
 #include "LocationEditorFixture.h"
 #include "editor/EditorFrame.h"
+#include "editor/EditorFrameTevo.h"
+#include "scene/AnimatedObject.h"
 
 using namespace vt::test::editor;
 using namespace vt::input;
@@ -227,4 +229,32 @@ TEST_F(EditorFrameTest, AddingTwentyHotpointsWhileSomeAreShownKeepsTheDrawListSo
     env.device->EndScene();
   }
   EXPECT_EQ(editor.RowCount(EEditorPage::Hotpoints), 19);
+}
+
+TEST(EditorFrameTevo, TheRealTevoIsAddedToANewLocationAndPlacedByTheRightButton) {
+  CSceneEnv env;
+  SetMessageBoxInteractive(0);
+  for (int k = 0; k <= 8; ++k) {
+    const std::string base = k < 8 ? std::string("Tevo_chodzi_") + char('A' + k) : std::string("Tevo_obrot");
+    env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
+  }
+  CLocation location;
+  location.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor editor(location);
+  CEditorTevo tevo;
+  editor.SetTevo(&tevo);
+  WritePictures(env, "Akt 1", "room");
+  editor.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::NeedsPictures);
+  ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
+  ASSERT_EQ(location.GetCharacterCount(), 1);
+  CAnimatedObject* character = location.GetCharacter(0);
+  CEditorFrame frame(editor);
+  frame.Update(At(500, 300, false, true), 0.02f);
+  EXPECT_EQ(character->GetX(), 500);
+  EXPECT_EQ(character->GetY(), 300);
+  EXPECT_EQ(character->GetDepth(), 50);
+  EXPECT_FLOAT_EQ(character->GetScale(), 150.0f / 355.0f);
+  frame.Update(At(900, 300, false, true), 0.02f);
+  EXPECT_EQ(character->GetX(), 500) << "not walkable there";
 }
