@@ -111,8 +111,19 @@ void CAppForm::DrawGamePicture() {
 void CAppForm::DrawMenuScreens() {
   CRenderDevice* device = GetDevice();
   CSprite* sprite = m_pSprite.get();
-  if (CSaveScreen::GetInstance()->IsVisible())
-    CSaveScreen::GetInstance()->Draw(device, sprite);
+  CSaveScreen* save = CSaveScreen::GetInstance();
+  if (save->IsVisible() && save->IsCapturePending()) {
+    // The thumbnails are taken from the picture drawn so far, outside the scene; then the
+    // frame starts again on black.
+    sprite->End();
+    device->EndScene();
+    save->Draw(device, sprite);
+    device->Clear(0xFF000000);
+    device->BeginScene();
+    sprite->Begin();
+  }
+  if (save->IsVisible())
+    save->Draw(device, sprite);
   else if (COptionsScreen::GetInstance()->IsVisible())
     COptionsScreen::GetInstance()->Draw(device, sprite);
   else if (CAuthorsScreen::GetInstance()->IsVisible())

@@ -89,6 +89,9 @@ void CAppForm::ApplySettingsToLocation() {
     m_pLocation->firstDisplayName = m_localeText.firstCharacterName;
   if (!m_localeText.secondCharacterName.empty())
     m_pLocation->secondDisplayName = m_localeText.secondCharacterName;
+  CSaveScreen* save = CSaveScreen::GetInstance();
+  if (!m_localeText.deleteQuestion.empty()) save->m_strDeleteQuestion = m_localeText.deleteQuestion;
+  if (!m_localeText.overwriteQuestion.empty()) save->m_strOverwriteQuestion = m_localeText.overwriteQuestion;
 }
 
 // The screens read their definitions; a screen whose file is missing keeps its defaults.
