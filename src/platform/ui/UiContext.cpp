@@ -38,6 +38,14 @@ bool CUiContext::Create(SDL_Window* window, SDL_Renderer* renderer) {
 
 bool CUiContext::CreateFontTexture() {
   ImGuiIO& io = ImGui::GetIO();
+  // Captions and messages are Polish: DejaVu with Latin Extended-A when the system has it,
+  // else ImGui's own font (ASCII only).
+  static const ImWchar kRanges[] = {0x0020, 0x017F, 0};
+  const char* dejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (SDL_RWops* probe = SDL_RWFromFile(dejaVu, "rb")) {
+    SDL_RWclose(probe);
+    io.Fonts->AddFontFromFileTTF(dejaVu, 15.0f, nullptr, kRanges);
+  }
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);

@@ -1,0 +1,36 @@
+#pragma once
+// The editor's windows over their models, drawn with the platform's widgets each frame.
+// Each Draw function shows the window while its open flag is set and clears the flag when
+// the window closes itself (OK, Cancel or Execute).
+
+#include <string>
+#include <vector>
+
+#include "editor/ClipTree.h"
+
+class CAnimationTool;
+class CAnimPreview;
+class CEditTriggers;
+class IEditorMessages;
+
+// "Edit Triggers": ticks write the live triggers at once.
+void DrawEditTriggers(CEditTriggers& triggers, bool* open);
+
+// "Wybór klatek": the frames choice of the cycle begun on the tool; OK confirms.
+struct SFramesChoiceView {
+  std::vector<bool> available, phase; // selections
+  int caret = -1;
+};
+void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open);
+
+// "Podgląd": the preview of the tool's animation; texture is the current frame's texture.
+void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, IEditorMessages& messages,
+                     bool* open);
+
+// "Animation tool": the page's controls; phaseToEdit receives the cycle whose button was
+// pressed (the host then opens the frames choice), or stays -1.
+void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen);
+
+// "Execute Clip": the tree with the remembered path; returns the path executed, or empty.
+CClipTree::Path DrawExecuteClip(CClipTree& tree, CClipTree::Path& selection,
+                                IEditorMessages& messages, bool* open);

@@ -1,0 +1,123 @@
+#include "platform/ui/UiWidgets.h"
+
+#include <imgui.h>
+
+namespace vt::ui {
+
+bool BeginWindow(const char* title, bool* open, bool autoResize) {
+  return ImGui::Begin(title, open, autoResize ? ImGuiWindowFlags_AlwaysAutoResize : 0);
+}
+void EndWindow() { ImGui::End(); }
+void SetNextWindowPlace(float x, float y, float w, float h) {
+  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
+  if (w > 0.0f && h > 0.0f) ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+}
+void OpenModal(const char* title) { ImGui::OpenPopup(title); }
+bool BeginModal(const char* title) {
+  return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+}
+void CloseModal() { ImGui::CloseCurrentPopup(); }
+void EndModal() { ImGui::EndPopup(); }
+
+bool BeginMainMenuBar() { return ImGui::BeginMainMenuBar(); }
+void EndMainMenuBar() { ImGui::EndMainMenuBar(); }
+bool BeginMenu(const char* label) { return ImGui::BeginMenu(label); }
+void EndMenu() { ImGui::EndMenu(); }
+bool MenuItem(const char* label, const char* shortcut, bool checked, bool enabled) {
+  return ImGui::MenuItem(label, shortcut, checked, enabled);
+}
+void MenuSeparator() { ImGui::Separator(); }
+
+void Text(const std::string& text) { ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size()); }
+bool Button(const char* label, float w, float h) { return ImGui::Button(label, ImVec2(w, h)); }
+bool SmallButton(const char* label) { return ImGui::SmallButton(label); }
+bool Checkbox(const char* label, bool* value) { return ImGui::Checkbox(label, value); }
+
+bool Combo(const char* label, int* current, const std::vector<std::string>& items) {
+  const char* preview = (*current >= 0 && *current < int(items.size())) ? items[size_t(*current)].c_str() : "";
+  bool changed = false;
+  if (ImGui::BeginCombo(label, preview)) {
+    for (int i = 0; i < int(items.size()); ++i) {
+      ImGui::PushID(i);
+      if (ImGui::Selectable(items[size_t(i)].c_str(), i == *current)) {
+        *current = i;
+        changed = true;
+      }
+      ImGui::PopID();
+    }
+    ImGui::EndCombo();
+  }
+  return changed;
+}
+
+namespace {
+int GrowString(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(size_t(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+} // namespace
+
+bool InputText(const char* label, std::string* text, bool readOnly) {
+  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize;
+  if (readOnly) flags |= ImGuiInputTextFlags_ReadOnly;
+  return ImGui::InputText(label, text->data(), text->capacity() + 1, flags, GrowString, text);
+}
+
+bool Selectable(const char* label, bool selected, bool spanColumns) {
+  return ImGui::Selectable(label, selected,
+                           (spanColumns ? ImGuiSelectableFlags_SpanAllColumns : 0) |
+                               ImGuiSelectableFlags_AllowDoubleClick);
+}
+bool ItemDoubleClicked() { return ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0); }
+void SameLine() { ImGui::SameLine(); }
+void Separator() { ImGui::Separator(); }
+void PushId(int id) { ImGui::PushID(id); }
+void PopId() { ImGui::PopID(); }
+void BeginDisabled(bool disabled) { ImGui::BeginDisabled(disabled); }
+void EndDisabled() { ImGui::EndDisabled(); }
+bool BeginList(const char* id, float w, float h) { return ImGui::BeginListBox(id, ImVec2(w, h)); }
+void EndList() { ImGui::EndListBox(); }
+
+bool BeginTable(const char* id, int columns) {
+  return ImGui::BeginTable(id, columns, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
+                           ImVec2(0.0f, 200.0f));
+}
+void TableColumn(const char* label, float width) {
+  ImGui::TableSetupColumn(label, ImGuiTableColumnFlags_WidthFixed, width);
+}
+void TableHeaders() { ImGui::TableHeadersRow(); }
+void TableNextRow() { ImGui::TableNextRow(); }
+void TableNextColumn() { ImGui::TableNextColumn(); }
+void EndTable() { ImGui::EndTable(); }
+
+bool TreeNode(const std::string& label, bool leaf, bool selected, bool* clicked) {
+  ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+  if (leaf) flags |= ImGuiTreeNodeFlags_Leaf;
+  if (selected) flags |= ImGuiTreeNodeFlags_Selected;
+  const bool open = ImGui::TreeNodeEx(label.c_str(), flags);
+  if (clicked) *clicked = ImGui::IsItemClicked();
+  return open;
+}
+void TreePop() { ImGui::TreePop(); }
+
+void Picture(void* texture, int w, int h) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + float(w), at.y + float(h)), IM_COL32_WHITE);
+  if (texture) ImGui::Image(static_cast<ImTextureID>(texture), ImVec2(float(w), float(h)));
+  else ImGui::Dummy(ImVec2(float(w), float(h)));
+}
+
+bool PictureClicked(int* x, int* y) {
+  if (!ImGui::IsItemClicked()) return false;
+  const ImVec2 m = ImGui::GetMousePos();
+  const ImVec2 at = ImGui::GetItemRectMin();
+  *x = int(m.x - at.x);
+  *y = int(m.y - at.y);
+  return true;
+}
+
+} // namespace vt::ui

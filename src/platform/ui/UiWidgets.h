@@ -1,0 +1,65 @@
+#pragma once
+// The widgets the editor's windows are drawn with: thin calls over Dear ImGui, so that code
+// above the platform layer draws its dialogs without the library's headers. Every call acts
+// on the frame of the current CUiContext.
+
+#include <string>
+#include <vector>
+
+namespace vt::ui {
+
+// Windows. BeginWindow returns false when collapsed; EndWindow must follow either way.
+bool BeginWindow(const char* title, bool* open = nullptr, bool autoResize = false);
+void EndWindow();
+void SetNextWindowPlace(float x, float y, float w = 0.0f, float h = 0.0f);
+// Modal dialogs: OpenModal once, then each frame BeginModal ... EndModal while it is true.
+void OpenModal(const char* title);
+bool BeginModal(const char* title);
+void CloseModal();
+void EndModal();
+
+// Menus of the main menu strip.
+bool BeginMainMenuBar();
+void EndMainMenuBar();
+bool BeginMenu(const char* label);
+void EndMenu();
+bool MenuItem(const char* label, const char* shortcut = nullptr, bool checked = false,
+              bool enabled = true);
+void MenuSeparator();
+
+// Plain widgets.
+void Text(const std::string& text);
+bool Button(const char* label, float w = 0.0f, float h = 0.0f);
+bool SmallButton(const char* label);
+bool Checkbox(const char* label, bool* value);
+bool Combo(const char* label, int* current, const std::vector<std::string>& items);
+bool InputText(const char* label, std::string* text, bool readOnly = false);
+bool Selectable(const char* label, bool selected, bool spanColumns = false);
+bool ItemDoubleClicked();
+void SameLine();
+void Separator();
+void PushId(int id);
+void PopId();
+void BeginDisabled(bool disabled);
+void EndDisabled();
+bool BeginList(const char* id, float w, float h);
+void EndList();
+
+// Tables of rows.
+bool BeginTable(const char* id, int columns);
+void TableColumn(const char* label, float width);
+void TableHeaders();
+void TableNextRow();
+void TableNextColumn();
+void EndTable();
+
+// Trees: TreeNode returns whether the node is open (then TreePop); clicked tells a click on it.
+bool TreeNode(const std::string& label, bool leaf, bool selected, bool* clicked);
+void TreePop();
+
+// A picture (an SDL_Texture* from the device) at real size, and the mouse relative to the
+// picture's top-left when it was clicked this frame.
+void Picture(void* texture, int w, int h);
+bool PictureClicked(int* x, int* y);
+
+} // namespace vt::ui
