@@ -114,7 +114,8 @@ public:
   // is ignored. Each sets the flag when the value really changes.
   void EditX(const std::string& text);
   void EditY(const std::string& text);
-  void EditZ(const std::string& text);
+  // Z on the background animation page takes negative depths too.
+  void EditZ(const std::string& text, bool negativeAllowed = false);
   // The scaling factor from text starting with a number (0 and below become 1.0).
   void EditScaling(const std::string& text);
   // A volume from text starting with a whole number: 0..100 is taken; out of range gives
@@ -124,6 +125,9 @@ public:
   // Hotpoint i gets the typed name as picture name and the id "<act>\<location>\<name>".
   void RenameHotpoint(int i, const std::string& name);
   void SetHotpointVisible(int i, bool visible);
+  // "Play" on the background animation page: a shown animation is rewound and plays in a
+  // loop, or stops; a row whose "Show" box is not ticked is left alone.
+  void SetBackgroundAnimPlaying(int row, bool play);
 
   // ---- adding and removing (LocationEditorObjects.cpp) --------------------------------------
   bool AddLayer(const std::string& file);

@@ -43,11 +43,12 @@ void CLocationEditor::EditY(const std::string& text) {
     MoveSelected(object->GetX(), int(value));
 }
 
-void CLocationEditor::EditZ(const std::string& text) {
+void CLocationEditor::EditZ(const std::string& text, bool negativeAllowed) {
   long long value = 0;
   CSceneObject* object = m_location.GetSelectedObject();
-  // A depth is a whole number from 0: a minus sign is not one.
-  if (object == nullptr || !ParseWhole(text, value) || value < 0 || value > INT32_MAX) return;
+  // On the layers and hotpoints pages a depth is a whole number from 0.
+  if (object == nullptr || !ParseWhole(text, value) || value < (negativeAllowed ? INT32_MIN : 0) || value > INT32_MAX)
+    return;
   if (object->GetDepth() == int(value)) return;
   object->SetDepth(int(value));
   m_changed = true;
@@ -97,4 +98,11 @@ void CLocationEditor::SetHotpointVisible(int i, bool visible) {
   if (hotpoint == nullptr || hotpoint->IsVisible() == visible) return;
   hotpoint->SetVisible(visible);
   m_changed = true;
+}
+
+void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
+  CBackgroundAnim* anim = m_location.GetBackgroundAnim(row);
+  if (anim == nullptr || m_shown.count(anim) == 0) return;
+  anim->GetAnimation().Rewind();
+  anim->SetPlaying(play, play);
 }

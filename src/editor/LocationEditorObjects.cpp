@@ -74,7 +74,7 @@ int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>
   for (const std::string& name : names) {
     const bool hotpoint = page == EEditorPage::Hotpoints;
     const HRESULT result = hotpoint ? m_location.AddHotpoint(name.c_str(), 1, SCENE_HOTPOINT, 0, 0)
-                                    : m_location.AddBackgroundAnim(name.c_str(), 1, SCENE_BACKGROUND_ANIM, 0, 0);
+                                    : m_location.AddBackgroundAnim(name.c_str(), -1, SCENE_BACKGROUND_ANIM, 0, 0);
     if (result < 0) {
       Report("Błąd", std::string(hotpoint ? "Nie udało sie wczytać hotpointa " : "Nie udało sie wczytać animacji ") + name);
       continue;

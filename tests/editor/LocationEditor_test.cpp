@@ -305,3 +305,22 @@ TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
   EXPECT_EQ(again.GetLogicMapFile(), "tech.png") << "the shown map stays";
   CGame::Release();
 }
+
+TEST_F(EditorTest, BackgroundAnimationPageTakesNegativeDepthsAndPlaysOnlyShownRows) {
+  Build("Akt 1", "room");
+  CBackgroundAnim* water = location.GetBackgroundAnim(0);
+  EXPECT_EQ(water->GetDepth(), -1);
+  editor.SetBackgroundAnimPlaying(0, false);
+  EXPECT_TRUE(water->IsPlaying()) << "not shown: left alone";
+  editor.SetShown(EEditorPage::BackgroundAnims, 0, true);
+  editor.SelectRow(EEditorPage::BackgroundAnims, 0);
+  editor.EditZ("-5", true);
+  EXPECT_EQ(water->GetDepth(), -5);
+  editor.EditZ("-6");
+  EXPECT_EQ(water->GetDepth(), -5) << "the other pages take no negative depth";
+  editor.SetBackgroundAnimPlaying(0, false);
+  EXPECT_FALSE(water->IsPlaying());
+  editor.SetBackgroundAnimPlaying(0, true);
+  EXPECT_TRUE(water->IsPlaying());
+  EXPECT_TRUE(water->IsLooping());
+}
