@@ -1,0 +1,33 @@
+#pragma once
+// What the editor needs of the game program's form. The program implements it and hands it to
+// CEditorHost; the editor never includes the program's classes.
+
+#include <string>
+#include <vector>
+
+class CClipTree;
+class CTrigger;
+
+class IEditorShell {
+public:
+  virtual ~IEditorShell() = default;
+  // Modal tools stop the game clock; the picture keeps being drawn.
+  virtual void Pause(bool paused) = 0;
+  // "Editor mode" (graphics from disk first, the draw list with Tevo only) and "Game mode"
+  // (the location reloaded as the game shows it).
+  virtual void EnterEditorMode() = 0;
+  virtual void EnterGameMode() = 0;
+  // File/Load: choose and load another game file; File/Exit; Alt+Enter.
+  virtual void LoadGame() = 0;
+  virtual void Exit() = 0;
+  virtual void ToggleFullscreen() = 0;
+  // Layers/Edit...: show the location editor's sheet.
+  virtual void EditLocations() = 0;
+  // The live trigger list, for "Edit Triggers".
+  virtual std::vector<CTrigger*> Triggers() = 0;
+  // Fills the "Execute Clip" tree for the location on screen; the name of that location.
+  virtual void FillClipTree(CClipTree& tree) = 0;
+  virtual std::string LocationOnScreen() = 0;
+  // Runs the clip at the tree's path as the running clip, aborting any clip that runs.
+  virtual void RunClip(const CClipTree& tree, const std::vector<int>& path) = 0;
+};

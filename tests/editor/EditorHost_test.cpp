@@ -1,0 +1,90 @@
+// The editor host: accelerators, the mode rules, tools that pause the game, and frames drawn
+// headless with the menu strip.
+
+#include <gtest/gtest.h>
+
+#include "../scene/SceneFixtures.h"
+#include "editor/EditorHost.h"
+#include "logic/Trigger.h"
+#include "platform/ui/UiHeadless.h"
+
+using namespace vt::test::scene;
+
+namespace {
+
+struct SShell : IEditorShell {
+  void Pause(bool p) override { pauses.push_back(p); }
+  void EnterEditorMode() override { calls += "E"; }
+  void EnterGameMode() override { calls += "G"; }
+  void LoadGame() override { calls += "L"; }
+  void Exit() override { calls += "X"; }
+  void ToggleFullscreen() override { calls += "F"; }
+  void EditLocations() override { calls += "S"; }
+  std::vector<CTrigger*> Triggers() override { return {&trigger}; }
+  void FillClipTree(CClipTree& tree) override { tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; }); }
+  std::string LocationOnScreen() override { return "hall"; }
+  void RunClip(const CClipTree&, const std::vector<int>&) override { calls += "R"; }
+  std::vector<bool> pauses;
+  std::string calls;
+  CTrigger trigger{"mapa", 1, false};
+};
+
+} // namespace
+
+TEST(EditorHost, Accelerators) {
+  struct SCase {
+    SEditorKey key;
+    EEditorCommand command;
+  };
+  const std::vector<SCase> cases{
+      {{'e', 0, false, true, false}, EEditorCommand::EditorMode},
+      {{'g', 0, false, true, false}, EEditorCommand::GameMode},
+      {{'l', 0, false, true, false}, EEditorCommand::EditLocations},
+      {{0, 4, false, false, false}, EEditorCommand::EditTriggers},
+      {{0, 5, false, false, false}, EEditorCommand::ExecuteActions},
+      {{0, 6, false, false, false}, EEditorCommand::ExecuteClip},
+      {{0, 0, true, false, true}, EEditorCommand::Fullscreen},
+      {{0, 0, true, false, false}, EEditorCommand::None},
+      {{'e', 0, false, false, false}, EEditorCommand::None},
+      {{0, 7, false, false, false}, EEditorCommand::None},
+  };
+  for (const SCase& c : cases) EXPECT_EQ(CommandForKey(c.key), c.command);
+}
+
+TEST(EditorHost, ModeRulesToolsAndFrames) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(1280, 720);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  EXPECT_EQ(host.AnimationTool().EditorFolder(), env.root); // starts at the resource folder
+
+  host.Command(EEditorCommand::GameMode);     // already in game mode: nothing
+  host.Command(EEditorCommand::EditLocations); // only in editor mode: nothing
+  EXPECT_EQ(shell.calls, "");
+  host.OnKey({'e', 0, false, true, false});
+  EXPECT_FALSE(host.GameMode());
+  host.Command(EEditorCommand::EditLocations);
+  host.Command(EEditorCommand::GameMode);
+  EXPECT_EQ(shell.calls, "ESG");
+
+  host.Command(EEditorCommand::EditTriggers);
+  EXPECT_TRUE(host.ToolOpen());
+  EXPECT_EQ(shell.pauses, (std::vector<bool>{true}));
+  host.Command(EEditorCommand::ExecuteClip); // one modal tool at a time
+  for (int i = 0; i < 3; ++i) host.Frame(1.0f / 60.0f, 1280, 720, {});
+
+  host.Command(EEditorCommand::EditorMode);
+  host.Command(EEditorCommand::EditLocations);
+  host.AnimationTool().Animation(); // the page is shown with its empty animation
+  for (int i = 0; i < 3; ++i) host.Frame(1.0f / 60.0f, 1280, 720, {});
+  target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_host.png");
+  // The menu strip is drawn at the top, over the game's green.
+  target.Clear(0, 80, 0);
+  host.Frame(1.0f / 60.0f, 1280, 720, {});
+  EXPECT_NE(target.Pixel(600, 5), (std::array<int, 3>{0, 80, 0}));
+
+  host.Messages().Post("Błąd", "Pliku nie znaleziono, lub niepoprawny format pliku");
+  for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f, 1280, 720, {});
+  EXPECT_EQ(host.Messages().Pending().size(), 1u); // waits for OK
+}
