@@ -128,6 +128,8 @@ public:
   // "Play" on the background animation page: a shown animation is rewound and plays in a
   // loop, or stops; a row whose "Show" box is not ticked is left alone.
   void SetBackgroundAnimPlaying(int row, bool play);
+  // "Play" on the hotpoints page, the same for a shown hotpoint's idle animation.
+  void SetHotpointPlaying(int row, bool play);
 
   // ---- adding and removing (LocationEditorObjects.cpp) --------------------------------------
   bool AddLayer(const std::string& file);

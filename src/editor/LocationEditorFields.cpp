@@ -106,3 +106,10 @@ void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
   anim->GetAnimation().Rewind();
   anim->SetPlaying(play, play);
 }
+
+void CLocationEditor::SetHotpointPlaying(int row, bool play) {
+  CHotpoint* hotpoint = m_location.GetHotpoint(row);
+  if (hotpoint == nullptr || m_shown.count(hotpoint) == 0) return;
+  hotpoint->GetIdleAnimation().Rewind();
+  hotpoint->SetPlaying(play, play);
+}

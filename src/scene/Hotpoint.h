@@ -104,6 +104,12 @@ public:
   CAnimation* GetCurrentAnimation();
   int GetCurrentExtra() const { return m_currentExtra; }
   bool IsPlaying() const { return m_playing; }
+  bool IsLooping() const { return m_looping; }
+  // Editor: the idle animation plays (in a loop) or stands still.
+  void SetPlaying(bool playing, bool looping) {
+    m_playing = playing;
+    m_looping = looping;
+  }
   bool IsHolding() const { return m_holding != 0; }
   bool IsPending() const { return m_pending != 0; }
   int GetPopupId() const { return m_popupId; }

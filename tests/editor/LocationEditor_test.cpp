@@ -306,7 +306,7 @@ TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
   CGame::Release();
 }
 
-TEST_F(EditorTest, BackgroundAnimationPageTakesNegativeDepthsAndPlaysOnlyShownRows) {
+TEST_F(EditorTest, NegativeDepthsOnTheAnimationPageAndPlayOnlyOnShownRows) {
   Build("Akt 1", "room");
   CBackgroundAnim* water = location.GetBackgroundAnim(0);
   EXPECT_EQ(water->GetDepth(), -1);
@@ -323,4 +323,15 @@ TEST_F(EditorTest, BackgroundAnimationPageTakesNegativeDepthsAndPlaysOnlyShownRo
   editor.SetBackgroundAnimPlaying(0, true);
   EXPECT_TRUE(water->IsPlaying());
   EXPECT_TRUE(water->IsLooping());
+
+  CHotpoint* key = location.GetHotpoint(0);
+  const bool before = key->IsPlaying();
+  editor.SetHotpointPlaying(0, !before);
+  EXPECT_EQ(key->IsPlaying(), before) << "not shown: left alone";
+  editor.SetShown(EEditorPage::Hotpoints, 0, true);
+  editor.SetHotpointPlaying(0, false);
+  EXPECT_FALSE(key->IsPlaying());
+  editor.SetHotpointPlaying(0, true);
+  EXPECT_TRUE(key->IsPlaying());
+  EXPECT_TRUE(key->IsLooping());
 }
