@@ -64,7 +64,12 @@ void CEditorHost::Command(EEditorCommand command) {
     break;
   case EEditorCommand::EditTriggers: OpenTriggers(); break;
   case EEditorCommand::ExecuteClip: OpenClips(); break;
-  case EEditorCommand::ExecuteActions: break; // the Execute Actions window is not built yet
+  case EEditorCommand::ExecuteActions:
+    if (ToolOpen()) break;
+    m_action.Open(m_shell);
+    m_actionOpen = true;
+    m_shell.Pause(true);
+    break;
   case EEditorCommand::None: break;
   }
 }
@@ -107,7 +112,7 @@ void CEditorHost::DrawMenu() {
   }
   if (ui::BeginMenu("Tools")) {
     if (ui::MenuItem("Edit Triggers", "F4")) Command(EEditorCommand::EditTriggers);
-    if (ui::MenuItem("Execute Actions", "F5", false, false)) Command(EEditorCommand::ExecuteActions);
+    if (ui::MenuItem("Execute Actions", "F5")) Command(EEditorCommand::ExecuteActions);
     if (ui::MenuItem("Execute Clip", "F6")) Command(EEditorCommand::ExecuteClip);
     ui::EndMenu();
   }
@@ -118,6 +123,10 @@ void CEditorHost::DrawWindows(float dt) {
   if (m_triggersOpen && m_triggers) {
     DrawEditTriggers(*m_triggers, &m_triggersOpen);
     if (!m_triggersOpen) ToolClosed();
+  }
+  if (m_actionOpen) {
+    m_action.Draw(m_shell, m_messages, &m_actionOpen);
+    if (!m_actionOpen) ToolClosed();
   }
   if (m_clipOpen) {
     const CClipTree::Path run = DrawExecuteClip(m_clips, m_clipSelection, m_messages, &m_clipOpen);

@@ -17,6 +17,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/EditorShell.h"
 #include "editor/EditorWindows.h"
+#include "editor/ExecuteActionWindow.h"
 #include "platform/ui/UiContext.h"
 
 class CRenderDevice;
@@ -54,7 +55,8 @@ public:
   bool WantsKeyboard() const { return m_ui.WantsKeyboard(); }
   bool PreviewShown() const { return m_previewOpen; }
   // True while a modal tool holds the game paused.
-  bool ToolOpen() const { return m_triggersOpen || m_clipOpen; }
+  bool ToolOpen() const { return m_triggersOpen || m_clipOpen || m_actionOpen; }
+  CExecuteActionWindow& ExecuteAction() { return m_action; }
   CAnimationTool& AnimationTool() { return m_tool; }
   CEditorMessageQueue& Messages() { return m_messages; }
   void ShowAnimationTool(bool shown) { m_toolOpen = shown; }
@@ -76,6 +78,8 @@ private:
   CClipTree::Path m_clipSelection;
   std::string m_clipLocation; // the location of the last executed clip
   SFramesChoiceView m_framesView;
+  CExecuteActionWindow m_action;
+  bool m_actionOpen = false;
   bool m_gameMode = true;
   bool m_triggersOpen = false;
   bool m_clipOpen = false;

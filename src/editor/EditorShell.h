@@ -30,4 +30,8 @@ public:
   virtual std::string LocationOnScreen() = 0;
   // Runs the clip at the tree's path as the running clip, aborting any clip that runs.
   virtual void RunClip(const CClipTree& tree, const std::vector<int>& path) = 0;
+  // "Execute Actions": the hotpoint ids offered (of the location on screen, or of every
+  // location of the act), and the row's element built and played with the checked parameters.
+  virtual std::vector<std::string> HotpointIds(bool allLocations) = 0;
+  virtual void ExecuteAction(int row, const std::string& parameters, const std::string& hotpointId) = 0;
 };

@@ -24,6 +24,13 @@ struct SShell : IEditorShell {
   void FillClipTree(CClipTree& tree) override { tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; }); }
   std::string LocationOnScreen() override { return "hall"; }
   void RunClip(const CClipTree&, const std::vector<int>&) override { calls += "R"; }
+  std::vector<std::string> HotpointIds(bool all) override {
+    return all ? std::vector<std::string>{"A\\x", "A\\door"} : std::vector<std::string>{"A\\door"};
+  }
+  void ExecuteAction(int row, const std::string& text, const std::string& hotpoint) override {
+    executed.push_back(std::to_string(row) + "|" + text + "|" + hotpoint);
+  }
+  std::vector<std::string> executed;
   std::vector<bool> pauses;
   std::string calls;
   CTrigger trigger{"mapa", 1, false};
@@ -87,4 +94,24 @@ TEST(EditorHost, ModeRulesToolsAndFrames) {
   host.Messages().Post("Błąd", "Pliku nie znaleziono, lub niepoprawny format pliku");
   for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f, 1280, 720, {});
   EXPECT_EQ(host.Messages().Pending().size(), 1u); // waits for OK
+}
+
+TEST(EditorHost, ExecuteActionChecksBeforeHandingTheRowOver) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(800, 600);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  host.Command(EEditorCommand::ExecuteActions);
+  EXPECT_TRUE(host.ToolOpen());
+  for (int i = 0; i < 3; ++i) host.Frame(1.0f / 60.0f, 800, 600, {});
+  CExecuteActionWindow& w = host.ExecuteAction();
+  w.SelectRow(8); // "Turn to direction"
+  w.parameters = "tevo";
+  EXPECT_FALSE(w.Execute(shell, host.Messages()));
+  EXPECT_EQ(host.Messages().Pending().back().text, "Bad parameters");
+  w.parameters = "tevo,A";
+  EXPECT_TRUE(w.Execute(shell, host.Messages()));
+  ASSERT_EQ(shell.executed.size(), 1u);
+  EXPECT_EQ(shell.executed[0], "8|tevo,A|A\\door");
 }
