@@ -186,6 +186,12 @@ TEST(AnimationTool, ListFileKeepsEarlierNamesAndToleratesBadFiles) {
   EXPECT_EQ(next.Names(), (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_TRUE(next.OpenFromList("a"));
   EXPECT_FALSE(next.OpenFromList("zzz"));
+  next.AddAnimations({"gone"}); // a listed folder that does not exist
+  messages.messages.clear();
+  EXPECT_TRUE(next.OpenFromList("gone"));
+  ASSERT_EQ(messages.messages.size(), 1u);
+  EXPECT_TRUE(messages.Has("Pliku nie znaleziono"));
+  EXPECT_EQ(next.Animation().GetFrameCount(), 0);
 
   const std::vector<std::string> bad{"", "<Document>", "<Document><Size Size=\"-3\"/></Document>",
                                      "<Document><Size Size=\"5\"/><Animations id0=\"x\"/></Document>"};
