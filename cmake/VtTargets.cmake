@@ -49,6 +49,11 @@ function(vt_tests subsystem)
   foreach(test_source IN LISTS tests)
     get_filename_component(stem "${test_source}" NAME_WE)
     string(REGEX REPLACE "_test$" "" stem "${stem}")
+    # The tests of a demo program are named after it ("SoundDemo", "gfx_demo") and run the
+    # program; a build that leaves the tools out leaves them out too.
+    if(NOT VT_BUILD_TOOLS AND stem MATCHES "(Demo|_demo)$")
+      continue()
+    endif()
     set(target "${subsystem}_${stem}")
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
