@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessGameMain.h"
 #include "Interleaved.h"
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
@@ -58,12 +59,4 @@ BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("XDG_DATA_HOME", "/tmp/vantrelle-bench", 0);
-  UseHeadlessVideo();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}
+int main(int argc, char** argv) { return RunHeadlessGameBenchmarks(argc, argv); }

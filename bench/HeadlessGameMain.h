@@ -1,0 +1,19 @@
+#pragma once
+// The main of the benchmarks that run the whole game program: headless video and sound, and
+// a player folder of their own so no real player's files are touched.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/gfx/WindowEvents.h"
+
+inline int RunHeadlessGameBenchmarks(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("XDG_DATA_HOME", "/tmp/vantrelle-bench", 0);
+  UseHeadlessVideo();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
