@@ -85,7 +85,7 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
   const stdfs::path base = data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
   std::error_code error;
-  for (const std::string& suffix : {"", ".ogg", ".wav"})
+  for (const char* suffix : {"", ".ogg", ".wav"})
     if (auto found = vt::fs::FindNoCase(base.string() + suffix); found && stdfs::is_regular_file(*found, error))
       return true;
   return false;

@@ -42,6 +42,8 @@ const SClipTreeNode* CClipTree::At(const Path& path) const {
 
 std::string CClipTree::ContextText(const Path& path) const {
   if (path.size() < 3) return "";
-  const SClipTreeNode* node = At(Path(path.begin(), path.end() - 2));
+  Path hotpoint = path;
+  hotpoint.resize(path.size() - 2); // the hotpoint's node, two levels above the clip
+  const SClipTreeNode* node = At(hotpoint);
   return node ? node->text : "";
 }
