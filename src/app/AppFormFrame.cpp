@@ -330,6 +330,6 @@ void CAppForm::SkipClip() {
   game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
 }
 
-void CAppForm::PauseLocationSounds(bool /*pause*/) {}
+void CAppForm::PauseLocationSounds(bool pause) { m_pLocation->PauseSounds(pause); }
 
 void CAppForm::ResumeLocationSounds() { PauseLocationSounds(false); }

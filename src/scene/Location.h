@@ -38,6 +38,8 @@
 #include "scene/Hotpoint.h"
 #include "scene/Layer.h"
 #include "scene/SceneObject.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
 
 class CAnimatedObject;
 class CRenderDevice;
@@ -200,6 +202,14 @@ public:
   void FinishAnimations();
   void StopSounds();
   void StopAnimationSounds();
+  // The location's music and ambience (LocationSounds.cpp): started by a change, paused by
+  // the menu (kept where they were) and resumed, released at the end of the game.
+  void StartLocationSounds();
+  void PauseSounds(bool pause);
+  void ReleaseLocationSounds();
+  bool IsMusicPlaying() const;
+  CRefPtr<CSoundBuffer> m_music;    // empty when the location has no music
+  CRefPtr<CSoundBuffer> m_ambience; // empty when it has no ambience
   // Run by Update once a fade-out that a location change waits for has ended.
   std::function<void()> pendingChange;
 
@@ -270,4 +280,5 @@ protected:
   float m_scalingFactor = 1.0f;
   int m_musicVolume = 100;
   int m_ambienceVolume = 100;
+
 };

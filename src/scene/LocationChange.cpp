@@ -58,6 +58,7 @@ int CLocation::ChangeLocation(const std::string& act, const std::string& locatio
           g_pGame->PlaceCharacters(left, name);
         }
       }
+      StartLocationSounds();
       RestoreHotpointStates();
       RebuildDrawList();
       if (g_pGame) {

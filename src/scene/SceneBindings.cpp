@@ -64,7 +64,10 @@ ISceneHotpoint* CSceneLocationBinding::GetHotpointById(const std::string& id) {
 bool CSceneLocationBinding::IsEndGame() {
   if (!vt::fs::EqualsNoCase(m_location->GetName(), "Koniec")) return false;
   CTrigger* trigger = CGameState::GetInstance()->GetTrigger(std::string("endgame"));
-  return trigger != nullptr && trigger->GetState();
+  if (trigger == nullptr || !trigger->GetState()) return false;
+  // At the end the location falls silent before the credits' music.
+  m_location->ReleaseLocationSounds();
+  return true;
 }
 
 int CSceneLocationBinding::SetTechMap(const std::string& fileName) { return m_location->SetTechMap(fileName) < 0 ? -1 : 0; }
