@@ -73,11 +73,7 @@ HRESULT CBackgroundAnim::Draw(CRenderDevice* device, CSprite* sprite, const SRec
   if (!IsOnScreen()) return S_OK;
   CDeviceTexture* texture = m_animation.GetCurrentTexture();
   if (sprite == nullptr || device == nullptr || texture == nullptr) return E_FAIL;
-  sprite->Flush();
-  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x - scrollX), float((long long)m_y - scrollY)));
-  const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);
-  sprite->SetTransform(SMatrix4::Identity());
-  return drawn ? S_OK : E_FAIL;
+  return DrawTextureAt(sprite, texture, m_x, m_y, scrollX, scrollY, colour);
 }
 
 void CBackgroundAnim::Move(int dx, int dy) {

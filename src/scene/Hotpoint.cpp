@@ -214,12 +214,8 @@ HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, i
   if (!IsOnScreen()) return S_OK;
   CDeviceTexture* texture = GetCurrentTexture();
   if (device == nullptr || sprite == nullptr || texture == nullptr) return E_FAIL;
-  sprite->Flush();
-  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x + m_offsetX - scrollX),
-                                             float((long long)m_y + m_offsetY - scrollY)));
-  const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);
-  sprite->SetTransform(SMatrix4::Identity());
-  return drawn ? S_OK : E_FAIL;
+  return DrawTextureAt(sprite, texture, (long long)m_x + m_offsetX, (long long)m_y + m_offsetY, scrollX,
+                       scrollY, colour);
 }
 
 void CHotpoint::Move(int dx, int dy) {

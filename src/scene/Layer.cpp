@@ -103,10 +103,7 @@ HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view,
     if (source.Width() <= 0 || source.Height() <= 0) return S_OK;
     return sprite->Draw(m_texture.get(), &source, nullptr, nullptr, colour) ? S_OK : E_FAIL;
   }
-  sprite->SetTransform(SMatrix4::Translation(float((long long)m_x - scrollX), float((long long)m_y - scrollY)));
-  const bool drawn = sprite->Draw(m_texture.get(), nullptr, nullptr, nullptr, colour);
-  sprite->SetTransform(SMatrix4::Identity());
-  return drawn ? S_OK : E_FAIL;
+  return DrawTextureAt(sprite, m_texture.get(), m_x, m_y, scrollX, scrollY, colour);
 }
 
 void CLayer::Move(int dx, int dy) {

@@ -15,6 +15,7 @@ using vt::framework::HRESULT;
 
 class CRenderDevice;
 class CSprite;
+class CDeviceTexture;
 
 // Kinds of scene object, as GetType reports them.
 enum ESceneObjectType : int {
@@ -50,6 +51,12 @@ protected:
   CSceneObject() = default;
   CSceneObject(const CSceneObject&) = default;
   CSceneObject& operator=(const CSceneObject&) = default;
+
+  // Draws the whole texture with its top-left corner at the location point (x, y) seen
+  // through the scroll, then puts the sprite's transform back. Wide arithmetic: positions
+  // read from files may lie at the ends of the int range.
+  static HRESULT DrawTextureAt(CSprite* sprite, CDeviceTexture* texture, long long x, long long y,
+                               int scrollX, int scrollY, ArgbColor colour);
 
   int m_depth = 0; // a higher depth is drawn later, in front
   int m_type = SCENE_BACKGROUND;
