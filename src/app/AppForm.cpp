@@ -28,5 +28,3 @@ CAppForm::~CAppForm() {
   FinalCleanup();
   if (g_AppForm == this) g_AppForm = nullptr;
 }
-
-void CAppForm::RequestClose() { CD3DApplication::RequestClose(); }

@@ -78,7 +78,7 @@ public:
   CSprite* GetSprite() const { return m_pSprite.get(); }
 
   // Closes the program at the end of this pass of the loop.
-  void RequestClose() override;
+  using CD3DApplication::RequestClose;
 
   // --- what the menu screens ask of the program ---
   void PostClose() override { RequestClose(); }
