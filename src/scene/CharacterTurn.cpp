@@ -8,6 +8,7 @@
 #include "scene/AnimatedObject.h"
 #include "scene/Hotpoint.h"
 #include "scene/Location.h"
+#include "scene/SceneBindings.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::S_OK;
@@ -142,7 +143,7 @@ void CAnimatedObject::TurnToHotpoint(ISceneHotpoint* target, SClipReport report)
     Report();
     return;
   }
-  auto* hotpoint = dynamic_cast<CHotpoint*>(target);
+  auto* hotpoint = SceneHotpointOf(target);
   if (hotpoint == nullptr) {
     Accept(report);
     Report();

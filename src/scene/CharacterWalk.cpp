@@ -9,6 +9,7 @@
 #include "scene/AnimatedObject.h"
 #include "scene/Hotpoint.h"
 #include "scene/Location.h"
+#include "scene/SceneBindings.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::S_OK;
@@ -100,7 +101,7 @@ void CAnimatedObject::GoToXY(int x, int y, int ctx) {
 
 void CAnimatedObject::GoToHotpoint(ISceneHotpoint* target, SClipReport report) {
   Accept(report);
-  auto* hotpoint = dynamic_cast<CHotpoint*>(target);
+  auto* hotpoint = SceneHotpointOf(target);
   if (!m_visible || hotpoint == nullptr) {
     Report();
     return;

@@ -37,6 +37,11 @@ int CSceneLocationBinding::ChangeLocation(const std::string& actFolder, const st
 
 std::string CSceneLocationBinding::GetName() const { return m_location->GetName(); }
 
+CHotpoint* SceneHotpointOf(ISceneHotpoint* hotpoint) {
+  auto* binding = dynamic_cast<CSceneHotpointBinding*>(hotpoint);
+  return binding ? binding->Hotpoint() : nullptr;
+}
+
 ISceneCharacter* CSceneLocationBinding::GetCharacter(int index) { return m_location->GetCharacter(index); }
 int CSceneLocationBinding::GetCharacterCount() const { return m_location->GetCharacterCount(); }
 

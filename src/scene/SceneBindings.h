@@ -64,6 +64,10 @@ private:
   std::vector<std::unique_ptr<CSceneHotpointBinding>> m_hotpoints;
 };
 
+// The scene hotpoint behind a hotpoint the game logic holds (a CSceneHotpointBinding); null
+// for anything else. The characters walk and turn to hotpoints through it.
+CHotpoint* SceneHotpointOf(ISceneHotpoint* hotpoint);
+
 class CScreenFaderBinding : public IScreenFader {
 public:
   void StartFadeIn(float seconds, SClipReport report) override;
