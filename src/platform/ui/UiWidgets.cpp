@@ -2,7 +2,34 @@
 
 #include <imgui.h>
 
+#include <map>
+
 namespace vt::ui {
+
+namespace {
+bool g_recording = false;
+std::map<std::string, SItemRect> g_itemRects;
+
+// Passes the widget's result through, remembering its rectangle while recording.
+bool Remember(const char* label, bool result) {
+  if (g_recording) {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    g_itemRects[label] = {min.x, min.y, max.x - min.x, max.y - min.y};
+  }
+  return result;
+}
+} // namespace
+
+void RecordItemRects(bool on) {
+  g_recording = on;
+  g_itemRects.clear();
+}
+bool ItemRectOf(const std::string& label, SItemRect* rect) {
+  const auto it = g_itemRects.find(label);
+  if (it == g_itemRects.end()) return false;
+  *rect = it->second;
+  return true;
+}
 
 bool BeginWindow(const char* title, bool* open, bool autoResize) {
   return ImGui::Begin(title, open, autoResize ? ImGuiWindowFlags_AlwaysAutoResize : 0);
@@ -21,17 +48,17 @@ void EndModal() { ImGui::EndPopup(); }
 
 bool BeginMainMenuBar() { return ImGui::BeginMainMenuBar(); }
 void EndMainMenuBar() { ImGui::EndMainMenuBar(); }
-bool BeginMenu(const char* label) { return ImGui::BeginMenu(label); }
+bool BeginMenu(const char* label) { return Remember(label, ImGui::BeginMenu(label)); }
 void EndMenu() { ImGui::EndMenu(); }
 bool MenuItem(const char* label, const char* shortcut, bool checked, bool enabled) {
-  return ImGui::MenuItem(label, shortcut, checked, enabled);
+  return Remember(label, ImGui::MenuItem(label, shortcut, checked, enabled));
 }
 void MenuSeparator() { ImGui::Separator(); }
 
 void Text(const std::string& text) { ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size()); }
-bool Button(const char* label, float w, float h) { return ImGui::Button(label, ImVec2(w, h)); }
-bool SmallButton(const char* label) { return ImGui::SmallButton(label); }
-bool Checkbox(const char* label, bool* value) { return ImGui::Checkbox(label, value); }
+bool Button(const char* label, float w, float h) { return Remember(label, ImGui::Button(label, ImVec2(w, h))); }
+bool SmallButton(const char* label) { return Remember(label, ImGui::SmallButton(label)); }
+bool Checkbox(const char* label, bool* value) { return Remember(label, ImGui::Checkbox(label, value)); }
 
 bool Combo(const char* label, int* current, const std::vector<std::string>& items) {
   const char* preview = (*current >= 0 && *current < int(items.size())) ? items[size_t(*current)].c_str() : "";
@@ -68,9 +95,9 @@ bool InputText(const char* label, std::string* text, bool readOnly) {
 }
 
 bool Selectable(const char* label, bool selected, bool spanColumns) {
-  return ImGui::Selectable(label, selected,
-                           (spanColumns ? ImGuiSelectableFlags_SpanAllColumns : 0) |
-                               ImGuiSelectableFlags_AllowDoubleClick);
+  return Remember(label, ImGui::Selectable(label, selected,
+                                           (spanColumns ? ImGuiSelectableFlags_SpanAllColumns : 0) |
+                                               ImGuiSelectableFlags_AllowDoubleClick));
 }
 bool ItemDoubleClicked() { return ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0); }
 void SameLine() { ImGui::SameLine(); }

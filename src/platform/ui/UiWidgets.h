@@ -62,4 +62,14 @@ void TreePop();
 void Picture(void* texture, int w, int h);
 bool PictureClicked(int* x, int* y);
 
+// Tests click widgets by name: while recording is on, every button, check box, selectable
+// and menu item remembers where it was drawn, by its label (the last one drawn wins).
+struct SItemRect {
+  float x = 0, y = 0, w = 0, h = 0;
+  int CentreX() const { return int(x + w / 2); }
+  int CentreY() const { return int(y + h / 2); }
+};
+void RecordItemRects(bool on);
+bool ItemRectOf(const std::string& label, SItemRect* rect);
+
 } // namespace vt::ui
