@@ -1,7 +1,10 @@
 // Start of the game program to its first presented frame, against a bare window and renderer
-// presenting one frame: what the start-up adds over the window itself.
+// presenting one frame: what the start-up adds over the window itself. The bare side makes
+// its renderer of the kind the game's device really got (same video driver, same render
+// driver, same vsync), so the two windows cost the same.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@ const std::string kSettings = std::string(VT_SOURCE_DIR) + "/data/demo/appsettin
 // Each side's teardown happens outside its timing: the start is measured, not the end.
 std::unique_ptr<CLocationsEditorApp> g_app;
 std::unique_ptr<CRenderDevice> g_device;
+SRenderDeviceParams g_bareParams;
 
 void StartGameToFirstFrame() {
   STestHooks hooks;
@@ -28,11 +32,18 @@ void StartGameToFirstFrame() {
   if (g_app->InitInstance(kSettings, hooks)) g_app->OnIdle();
 }
 
+// The renderer the game's device got, for the bare side.
+void MatchTheGamesRenderer() {
+  if (!g_app || !g_app->Form() || !g_app->Form()->GetDevice()) return;
+  const SRenderCaps& caps = g_app->Form()->GetDevice()->Caps();
+  g_bareParams.renderer = caps.accelerated ? ERendererKind::Accelerated : ERendererKind::Software;
+  g_bareParams.vsync = caps.vsync;
+  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(), caps.vsync ? ", vsync" : "");
+}
+
 void BareWindowFrame() {
   g_device = std::make_unique<CRenderDevice>();
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
-  if (!g_device->Create(params)) return;
+  if (!g_device->Create(g_bareParams)) return;
   if (g_device->BeginScene()) {
     g_device->Clear(0xFF000000);
     g_device->EndScene();
@@ -47,6 +58,9 @@ void TearDown() {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
+    StartGameToFirstFrame(); // untimed: warms the caches both sides share, gives the renderer
+    MatchTheGamesRenderer();
+    TearDown();
     const SInterleaved r = Interleave(
         9, [] { StartGameToFirstFrame(); }, [] { BareWindowFrame(); }, TearDown);
     state.counters["game_ms"] = r.firstMs;

@@ -7,6 +7,8 @@
 // Files: every path it forms is absolute. The settings file is resolved once at start
 // (`SetSettingsPath`); the resource folder comes from it (CResourcePacks).
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +61,11 @@ public:
   void DrawEditorStats();
   // In full screen, falls back to windowed when the device has been lost.
   void CheckFullscreenDevice();
+  // The device objects the first menu frame does not need are made after it; this makes
+  // whatever is still left at once (a test driver that acts on the game without input calls
+  // it first).
+  void FinishStart();
+  bool StartFinished() const { return m_pendingDeviceObjects.empty(); }
 
   // The game frame and the fast run of the rest of a clip (Space).
   void UpdateGameFrame();
@@ -114,7 +121,9 @@ private:
   void ApplySettingsToGame();
   void ApplySettingsToLocation();
   void LoadScreens();
-  void InitScreensDeviceObjects(CRenderDevice* device);
+  void QueueDeviceObjects(bool withMenuAndCursor);
+  void ContinueStart();
+  void RunPendingDeviceObjects(size_t count);
   void PlugGameServices();
   void AddCharacters();
   void WalkFirstCharacterTo(int x, int y);
@@ -138,6 +147,8 @@ private:
   int m_bStartupFailed = 0;
   int m_bGameMode = 1;
   bool m_bFirstDeviceInit = true;
+  bool m_bInputCreated = false;
+  std::deque<std::function<void(CRenderDevice*)>> m_pendingDeviceObjects;
   bool m_bFirstFrameDrawn = false;
   CGameCursor m_GameCursor;
   bool m_bLeftWasDown = false;

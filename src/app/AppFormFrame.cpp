@@ -63,6 +63,7 @@ void CAppForm::UpdateGameFrame() {
   m_Input.mouse.rgbButtons[1] = 0;
   std::memcpy(m_PrevKeys, m_Input.keys, sizeof m_PrevKeys);
   m_inputSnapshot.ReadInput(&m_Input);
+  ContinueStart();
   CGame* game = CGame::GetInstance();
   if (IsAnyKeyDown(m_Input)) game->SetIdleElapsed(0.0f);
 

@@ -45,6 +45,7 @@ HRESULT CAppForm::InvalidateDeviceObjects() {
 
 HRESULT CAppForm::DeleteDeviceObjects() {
   LogLifecycle("DeleteDeviceObjects()");
+  m_pendingDeviceObjects.clear(); // made again, for the next device, by its InitDeviceObjects
   if (m_pFont) m_pFont->DeleteDeviceObjects();
   if (m_pLocation) m_pLocation->InvalidateDeviceObjects();
   CMessageBox::GetInstance()->DeleteDeviceObjects();

@@ -1,6 +1,7 @@
 // The form's start-up: the work that needs no device (OneTimeSceneInit) and the device
 // objects made after each device creation (InitDeviceObjects).
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <ctime>
 
@@ -25,6 +26,7 @@
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/InputState.h"
 #include "platform/log/Loging.h"
 #include "scene/GameSoundServices.h"
 #include "gui/LoadingScreen.h"
@@ -177,32 +179,72 @@ HRESULT CAppForm::InitDeviceObjects() {
   CGlobalPaths::GetInstance()->SetSprite(m_pSprite.get());
   m_pLocation->SetDevice(device, m_pSprite.get());
 
-  if (m_bFirstDeviceInit) {
+  if (!m_bInputCreated) {
     const uint32_t window = vt::input::WindowIdOf(device->SdlWindow());
     m_inputSnapshot.SetWindows(window, window);
     m_inputSnapshot.CreateInput(window);
+    m_bInputCreated = true;
   } else {
     m_inputSnapshot.RebindInput();
   }
-  if (m_bGameMode && m_bFirstDeviceInit) AddCharacters();
-  if (m_bGameMode && !m_bFirstDeviceInit) m_pLocation->RestoreDeviceObjects();
-  if (m_bGameMode) m_bFirstDeviceInit = false;
-  InitScreensDeviceObjects(device);
-  if (m_bGameMode) m_pLocation->RebuildDrawList();
+  // The very first start draws the user menu as soon as its own pictures and the cursor are
+  // in; what the menu does not draw is made between the next frames (ContinueStart). A device
+  // made later gets everything at once, in the order below.
+  const bool menuFirst = m_bGameMode && m_bFirstDeviceInit;
+  QueueDeviceObjects(!menuFirst);
+  if (menuFirst) {
+    m_GameCursor.LoadCursors(device);
+    CUserMenu::GetInstance()->InitDeviceObjects(device);
+  } else {
+    FinishStart();
+  }
   return S_OK;
 }
 
-// The user menu comes last: its first load shows it, so the game starts in the menu.
-void CAppForm::InitScreensDeviceObjects(CRenderDevice* device) {
-  CInventoryScreen::GetInstance()->InitDeviceObjects(device);
-  m_GameCursor.LoadCursors(device);
-  CActBeginVisualization::GetInstance()->Load();
-  CSaveScreen::GetInstance()->InitDeviceObjects(device);
-  COptionsScreen::GetInstance()->InitDeviceObjects(device);
-  CAuthorsScreen::GetInstance()->InitDeviceObjects(device);
-  CMessageBox::GetInstance()->InitDeviceObjects(device);
-  CNarrator::GetInstance()->InitDeviceObjects(device);
-  CUserMenu::GetInstance()->InitDeviceObjects(device);
+// The device objects in their fixed order. The user menu comes last: its first load shows it,
+// so the game starts in the menu. Each piece takes the device current when it runs.
+void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
+  m_pendingDeviceObjects.clear();
+  auto add = [this](std::function<void(CRenderDevice*)> piece) { m_pendingDeviceObjects.push_back(std::move(piece)); };
+  add([](CRenderDevice* device) { CInventoryScreen::GetInstance()->InitDeviceObjects(device); });
+  add([this](CRenderDevice*) {
+    if (m_bGameMode && m_bFirstDeviceInit) AddCharacters();
+    else if (m_bGameMode) m_pLocation->RestoreDeviceObjects();
+    if (m_bGameMode) m_bFirstDeviceInit = false;
+  });
+  if (withMenuAndCursor) add([this](CRenderDevice* device) { m_GameCursor.LoadCursors(device); });
+  add([](CRenderDevice*) { CActBeginVisualization::GetInstance()->Load(); });
+  add([](CRenderDevice* device) { CSaveScreen::GetInstance()->InitDeviceObjects(device); });
+  add([](CRenderDevice* device) { COptionsScreen::GetInstance()->InitDeviceObjects(device); });
+  add([](CRenderDevice* device) { CAuthorsScreen::GetInstance()->InitDeviceObjects(device); });
+  add([](CRenderDevice* device) { CMessageBox::GetInstance()->InitDeviceObjects(device); });
+  add([](CRenderDevice* device) { CNarrator::GetInstance()->InitDeviceObjects(device); });
+  if (withMenuAndCursor) add([](CRenderDevice* device) { CUserMenu::GetInstance()->InitDeviceObjects(device); });
+  add([this](CRenderDevice*) {
+    if (m_bGameMode) m_pLocation->RebuildDrawList();
+  });
+}
+
+// Called by the game frame once it has read the input. Anything the player does may open a
+// screen or start the game, so it finishes the start first; otherwise one piece a frame,
+// from the frame after the first one on.
+void CAppForm::ContinueStart() {
+  if (m_pendingDeviceObjects.empty()) return;
+  if (IsAnyKeyDown(m_Input) || m_Input.mouse.rgbButtons[0] || m_Input.mouse.rgbButtons[1]) {
+    FinishStart();
+  } else if (m_bFirstFrameDrawn) {
+    RunPendingDeviceObjects(1);
+  }
+}
+
+void CAppForm::FinishStart() { RunPendingDeviceObjects(m_pendingDeviceObjects.size()); }
+
+void CAppForm::RunPendingDeviceObjects(size_t count) {
+  for (; count > 0 && !m_pendingDeviceObjects.empty() && GetDevice(); --count) {
+    const std::function<void(CRenderDevice*)> piece = std::move(m_pendingDeviceObjects.front());
+    m_pendingDeviceObjects.pop_front();
+    piece(GetDevice());
+  }
 }
 
 void CAppForm::ApplySpeechDisplay(int mode) {

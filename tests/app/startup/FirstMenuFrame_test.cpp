@@ -1,0 +1,100 @@
+// The first frame of the game shows the user menu as soon as the menu's own pictures and the
+// cursor are in; the other screens and the two characters are made in the frames after it,
+// and at once when the player acts, so no screen is ever opened without its pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "TestSupport.h"
+#include "app/AppForm.h"
+#include "app/LocationsEditorApp.h"
+#include "app/TestHooks.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/MessageBox.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
+#include "gui/UserMenu.h"
+#include "platform/gfx/WindowEvents.h"
+#include "scene/Location.h"
+
+using vt::test::ScratchDir;
+
+namespace {
+
+const std::string kSettings = std::string(VT_SOURCE_DIR) + "/data/demo/appsettings.xml";
+
+class FirstMenuFrame : public ::testing::Test {
+protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+    UseHeadlessVideo();
+    CUserMenu::ResetFirstShow();
+  }
+
+  // Starts the sample game with the script given (one line per event, as the test hooks read).
+  CLocationsEditorApp& Start(const std::string& script, int frames) {
+    STestHooks hooks;
+    hooks.frames = frames;
+    hooks.step = 0.033f;
+    std::string error;
+    EXPECT_TRUE(ParseInputScript(script, hooks.script, &error)) << error;
+    m_app = std::make_unique<CLocationsEditorApp>();
+    EXPECT_TRUE(m_app->InitInstance(kSettings, hooks));
+    return *m_app;
+  }
+
+  static int LoadedScreens() {
+    return int(CSaveScreen::GetInstance()->IsLoaded()) + int(COptionsScreen::GetInstance()->IsLoaded()) +
+           int(CAuthorsScreen::GetInstance()->IsLoaded()) + int(CMessageBox::GetInstance()->IsLoaded());
+  }
+
+  ScratchDir m_dir;
+  std::unique_ptr<CLocationsEditorApp> m_app;
+};
+
+} // namespace
+
+TEST_F(FirstMenuFrame, ShowsTheMenuFirstAndMakesTheRestInTheFramesAfter) {
+  CLocationsEditorApp& app = Start("", 40);
+  CAppForm* form = app.Form();
+  // Before the first frame: the menu is ready and shown, nothing else is made yet.
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsLoaded());
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_FALSE(form->StartFinished());
+  EXPECT_EQ(LoadedScreens(), 0);
+  EXPECT_EQ(form->GetLocation()->GetCharacterCount(), 0);
+
+  ASSERT_TRUE(app.OnIdle()); // the first frame: still only the menu
+  EXPECT_EQ(LoadedScreens(), 0);
+  int frames = 1;
+  while (!form->StartFinished() && frames < 20 && app.OnIdle()) ++frames;
+  EXPECT_TRUE(form->StartFinished());
+  EXPECT_GT(frames, 2) << "a piece a frame, not all in one";
+  EXPECT_EQ(LoadedScreens(), 4);
+  EXPECT_EQ(form->GetLocation()->GetCharacterCount(), 2);
+}
+
+// A press in the very first frame finishes the start before the menu handles it.
+TEST_F(FirstMenuFrame, APressInTheFirstFrameFinishesTheStartFirst) {
+  for (const char* script : {"0 click 700 560\n", "0 key Esc\n", "0 rclick 10 10\n"}) {
+    SCOPED_TRACE(script);
+    CUserMenu::ResetFirstShow();
+    CLocationsEditorApp& app = Start(script, 5);
+    ASSERT_FALSE(app.Form()->StartFinished());
+    ASSERT_TRUE(app.OnIdle());
+    EXPECT_TRUE(app.Form()->StartFinished());
+    EXPECT_EQ(LoadedScreens(), 4);
+    EXPECT_EQ(app.Form()->GetLocation()->GetCharacterCount(), 2);
+    m_app.reset();
+  }
+}
+
+// The program closed before the rest was made: it ends cleanly, writing the options.
+TEST_F(FirstMenuFrame, ClosingAfterTheFirstFrameEndsCleanly) {
+  CLocationsEditorApp& app = Start("", 1);
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(app.Form()->StartFinished());
+  m_app.reset();
+  EXPECT_TRUE(std::filesystem::exists(m_dir / "player/vantrelle/options.xml"));
+}
