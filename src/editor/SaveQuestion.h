@@ -1,0 +1,25 @@
+#pragma once
+// The question "Zachowac zmiany aktualnej lokacji?" as a modal box with Yes, No and Cancel.
+// Asking keeps what to do with the answer; the box shows on the following frames until one
+// of the buttons is pressed (or a script answers).
+
+#include <functional>
+
+#include "editor/LocationEditor.h"
+
+class CSaveQuestion {
+public:
+  using Then = std::function<void(ESaveAnswer)>;
+  static const char* Text() { return "Zachowac zmiany aktualnej lokacji?"; }
+
+  // A second question while one waits replaces nothing: the first one is answered first.
+  bool Ask(Then then);
+  bool Pending() const { return static_cast<bool>(m_then); }
+  void Answer(ESaveAnswer answer);
+  // Draws the box while a question waits (at the root of the interface's frame).
+  void Draw();
+
+private:
+  Then m_then;
+  bool m_opened = false;
+};

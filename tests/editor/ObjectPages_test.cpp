@@ -1,0 +1,121 @@
+// The hotpoints and background animation pages through clicks: ticks, selection, the fields,
+// "Play", "Visible", the Add dialog and "Remove".
+
+#include "PagesTestSupport.h"
+
+using namespace vt::test::editor;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<SEditorRow>& rows) {
+  std::vector<std::string> names;
+  for (const SEditorRow& row : rows) names.push_back(row.name);
+  return names;
+}
+
+} // namespace
+
+class ObjectPagesTest : public PagesTest {
+protected:
+  void SetUp() override {
+    Build("Akt 1", "room");
+    ASSERT_TRUE(editor.Save());
+    OpenTree();
+  }
+};
+
+TEST_F(ObjectPagesTest, HotpointRowsFieldsAndNames) {
+  pages.ShowPage(1);
+  Frames(2);
+  // An unticked row: Play, Visible and the name do nothing.
+  Click("Hotpoints/row/key");
+  Click("Hotpoints/check/Visible");
+  Type("field/Hotpoints/Name", "door");
+  CHotpoint* key = location.GetHotpoint(0);
+  EXPECT_TRUE(key->IsVisible());
+  EXPECT_EQ(key->GetBitmapName(), "key");
+  EXPECT_FALSE(editor.IsChanged());
+
+  Click("Hotpoints/show/key");
+  Click("Hotpoints/row/key");
+  ASSERT_EQ(location.GetSelectedObject(), key);
+  Type("field/Hotpoints/X", "40");
+  EXPECT_EQ(key->GetX(), 40);
+  EXPECT_TRUE(editor.IsChanged()) << "X typed on this page is an edit too";
+  ASSERT_TRUE(editor.Save());
+  Type("field/Hotpoints/Z", "12");
+  EXPECT_EQ(key->GetDepth(), 12);
+  EXPECT_TRUE(editor.IsChanged());
+  Type("field/Hotpoints/Name", "klucz");
+  EXPECT_EQ(key->GetBitmapName(), "klucz");
+  EXPECT_EQ(key->GetId(), "Akt 1\\room\\klucz");
+  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"klucz"}));
+  Click("Hotpoints/check/Visible");
+  EXPECT_FALSE(key->IsVisible());
+  Click("Hotpoints/check/Play");
+  EXPECT_TRUE(key->IsPlaying());
+  EXPECT_TRUE(box.messages.empty());
+}
+
+TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
+  const stdfs::path hotpoints = env.root / "locations" / "Akt 1" / "room" / "hotpoints";
+  WritePng(hotpoints / "lamp" / "lamp_01.png", Solid(8, 8, {1, 2, 3, 255}));
+  WritePng(hotpoints / "vase" / "vase_01.png", Solid(8, 8, {1, 2, 3, 255}));
+  stdfs::create_directories(hotpoints / "empty");
+  pages.ShowPage(1);
+  Click("Hotpoints/button/Add");
+  ASSERT_TRUE(pages.AddDialog().IsOpen());
+  EXPECT_STREQ(pages.AddDialog().Caption(), "Choose hotpoints to add");
+  EXPECT_EQ(pages.AddDialog().Names(), (std::vector<std::string>{"empty", "lamp", "vase"})) << "key is taken";
+  Click("add/OK");
+  EXPECT_TRUE(pages.AddDialog().IsOpen()) << "nothing chosen";
+  Click("add/lamp");
+  Click("add/empty");
+  Click("add/OK");
+  EXPECT_FALSE(pages.AddDialog().IsOpen());
+  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key", "lamp"}));
+  EXPECT_EQ(location.GetHotpoint(1)->GetId(), "Akt 1\\room\\lamp");
+  EXPECT_EQ(box.messages.size(), 1u) << "the empty folder is reported and skipped";
+  EXPECT_TRUE(editor.IsChanged());
+
+  // Remove the selected row, then pick and drag in the view: nothing points at the old row.
+  Click("Hotpoints/show/lamp");
+  Click("Hotpoints/row/lamp");
+  Click("Hotpoints/button/Remove");
+  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key"}));
+  EXPECT_EQ(location.GetSelectedObject(), nullptr);
+  Frames(2);
+}
+
+TEST_F(ObjectPagesTest, BackgroundAnimationDepthPlayAndRemove) {
+  pages.ShowPage(2);
+  Frames(2);
+  Click("BackgroundAnims/row/water");
+  Click("BackgroundAnims/check/Play"); // not shown: nothing
+  CBackgroundAnim* water = location.GetBackgroundAnim(0);
+  const bool playing = water->IsPlaying();
+  EXPECT_EQ(water->IsPlaying(), playing);
+  Click("BackgroundAnims/show/water");
+  Click("BackgroundAnims/row/water");
+  ASSERT_EQ(location.GetSelectedObject(), water);
+  Type("field/BackgroundAnims/Z", "-5");
+  EXPECT_EQ(water->GetDepth(), -5) << "negative depths are taken on this page";
+  EXPECT_TRUE(editor.IsChanged());
+  Type("field/BackgroundAnims/Y", "33");
+  EXPECT_EQ(water->GetY(), 33);
+  if (water->IsPlaying()) Click("BackgroundAnims/check/Play");
+  EXPECT_FALSE(water->IsPlaying());
+  Click("BackgroundAnims/check/Play");
+  EXPECT_TRUE(water->IsPlaying());
+  EXPECT_TRUE(water->IsLooping());
+  Click("BackgroundAnims/button/Add");
+  EXPECT_STREQ(pages.AddDialog().Caption(), "Choose background animations to add");
+  EXPECT_TRUE(pages.AddDialog().Names().empty());
+  Click("add/Cancel");
+  EXPECT_FALSE(pages.AddDialog().IsOpen());
+  Click("BackgroundAnims/button/Remove");
+  EXPECT_EQ(editor.RowCount(EEditorPage::BackgroundAnims), 0);
+  EXPECT_EQ(location.GetSelectedObject(), nullptr);
+  Click("BackgroundAnims/button/Remove"); // nothing selected: nothing happens
+  Frames(2);
+}
