@@ -1,10 +1,13 @@
 // The game program in a real window on a private X server: it shows its menu, a click
-// injected through the X server opens the options, and it closes cleanly when asked to end.
+// injected through the X server opens the options, the options switch it to full screen and
+// back, and it closes cleanly when asked to end.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -23,85 +26,247 @@ namespace {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-SImageRGBA Screenshot(const std::string& display, const std::filesystem::path& file) {
-  SImageRGBA screen;
-  const std::string import = FindProgram("import");
-  if (import.empty() || Shell("DISPLAY=" + display + " " + import + " -window root \"" + file.string() +
-                              "\" 2>/dev/null") != 0)
-    return screen;
-  std::vector<char> bytes;
-  if (vt::fs::ReadWholeFile(file, bytes))
-    ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), screen);
-  return screen;
+std::string ShellOutput(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  pclose(pipe);
+  return output;
 }
 
-long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b) {
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b, int x0 = 0, int y0 = 0, int x1 = 1 << 20,
+                     int y1 = 1 << 20) {
   if (a.width != b.width || a.height != b.height) return -1;
   long count = 0;
-  for (size_t i = 0; i + 3 < a.pixels.size(); i += 4)
-    if (std::abs(a.pixels[i] - b.pixels[i]) + std::abs(a.pixels[i + 1] - b.pixels[i + 1]) +
-            std::abs(a.pixels[i + 2] - b.pixels[i + 2]) > 24)
-      ++count;
+  for (int y = y0; y < std::min(y1, a.height); ++y)
+    for (int x = x0; x < std::min(x1, a.width); ++x) {
+      const uint8_t* p = a.At(x, y);
+      const uint8_t* q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++count;
+    }
   return count;
 }
 
-// Starts the game in the background; its process id.
-pid_t StartGame(const std::string& display, const ScratchDir& dir) {
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("XDG_DATA_HOME", (dir / "player").c_str(), 1);
-  // The X server's OpenGL driver is unloaded before the leak check runs, so what it keeps has
-  // no module left to be told apart by; the headless tests check the program for leaks.
-  setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-  const std::string data = std::string(VT_SOURCE_DIR) + "/data/demo";
-  execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, data.c_str(), static_cast<char*>(nullptr));
-  _exit(127);
-}
+// The game running in a window of its own on a private X server, driven through the server.
+class CGameUnderX {
+public:
+  // Starts the X server with the screen given and the game on the data folder given; false
+  // (with the reason in `error`) when something needed is missing.
+  bool Start(const std::string& screen, const std::string& dataFolder, std::string& error) {
+    const std::string xvfb = FindProgram("Xvfb");
+    m_xdotool = FindProgram("xdotool");
+    m_import = FindProgram("import");
+    if (xvfb.empty() || m_xdotool.empty() || m_import.empty() || FindProgram("xprop").empty()) {
+      error = "Xvfb, xdotool, xprop and ImageMagick's import are needed (tools/install-deps.sh)";
+      return false;
+    }
+    if (!m_server.Start(xvfb, screen)) {
+      error = "Xvfb did not start";
+      return false;
+    }
+    m_pid = fork();
+    if (m_pid == 0) {
+      setenv("DISPLAY", m_server.Display().c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+      // The X server's OpenGL driver is unloaded before the leak check runs, so what it keeps
+      // has no module left to be told apart by; the headless tests check the program for leaks.
+      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
+      const int out = open((m_dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, dataFolder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (m_pid < 0 || Shell(X() + "search --sync --name Vantrelle > /dev/null") != 0) {
+      error = "no game window";
+      return false;
+    }
+    m_window = ShellOutput(X() + "search --name Vantrelle | head -n 1");
+    while (!m_window.empty() && (m_window.back() == '\n' || m_window.back() == ' ')) m_window.pop_back();
+    return !m_window.empty();
+  }
+
+  ~CGameUnderX() {
+    if (m_pid > 0 && !m_ended) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+  // A click at a point of the game picture, held for a moment as a hand makes it: the game
+  // polls the mouse once a frame.
+  void Click(int x, int y) {
+    Move(x, y);
+    Sleep(300);
+    Shell(X() + "mousedown 1 sleep 0.15 mouseup 1");
+  }
+  void Move(int x, int y) {
+    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
+          " > /dev/null");
+  }
+
+  SImageRGBA Screenshot(const std::string& name) {
+    SImageRGBA screen;
+    const std::filesystem::path file = m_dir / (name + ".png");
+    if (Shell("DISPLAY=" + m_server.Display() + " " + m_import + " -window root \"" + file.string() +
+              "\" 2>/dev/null") != 0)
+      return screen;
+    std::vector<char> bytes;
+    if (vt::fs::ReadWholeFile(file, bytes))
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), screen);
+    return screen;
+  }
+
+  // What the X server knows of the window: its place and size ("X Y W H"), and whether it
+  // asks the window manager for a fixed size, as a window of the game picture's size does and
+  // a full-screen one does not.
+  std::string Geometry() {
+    return ShellOutput(X() + "getwindowgeometry --shell " + m_window + " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | "
+                             "cut -d= -f2 | tr '\\n' ' '");
+  }
+  bool AsksForAFixedSize() {
+    return ShellOutput("DISPLAY=" + m_server.Display() + " xprop -id " + m_window + " WM_NORMAL_HINTS")
+               .find("program specified minimum size: 800 by 600") != std::string::npos;
+  }
+
+  bool Running() { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+  // Asks the game to end as a desktop does; its exit code, or -1 when it did not end.
+  int Stop() {
+    kill(m_pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) Sleep(100);
+    if (kill(m_pid, 0) == 0 && waitpid(m_pid, &status, WNOHANG) == 0) return -1;
+    m_ended = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  const ScratchDir& Dir() const { return m_dir; }
+  std::string Output() const { return vt::test::ReadFile(m_dir / "out.txt"); }
+
+private:
+  std::string X() const { return "DISPLAY=" + m_server.Display() + " timeout 20 " + m_xdotool + " "; }
+
+  CXvfb m_server;
+  ScratchDir m_dir;
+  pid_t m_pid = -1;
+  bool m_ended = false;
+  std::string m_window, m_xdotool, m_import;
+};
+
+std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+
+// Points of the sample game's menu and options screen, in picture pixels.
+constexpr int kOptionsX = 400, kOptionsY = 318;
+constexpr int kWindowBoxX = 370, kFullScreenBoxX = 560, kDisplayBoxY = 365;
+constexpr int kAsideX = 760, kAsideY = 570; // over nothing that answers
+// The row of the two display boxes, and a part of the panel below it that nothing drifts
+// over (the clouds and the gulls pass higher up).
+constexpr int kBoxesLeft = 280, kBoxesTop = 340, kBoxesRight = 660, kBoxesBottom = 390;
+constexpr int kStillLeft = 100, kStillTop = 395, kStillRight = 700, kStillBottom = 520;
 
 } // namespace
 
 TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  const std::string xdotool = FindProgram("xdotool");
-  ASSERT_FALSE(xdotool.empty()) << "xdotool is needed to inject input (tools/install-deps.sh)";
-  ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import takes the screenshots";
-
-  CXvfb server;
-  ASSERT_TRUE(server.Start(xvfb)) << "Xvfb did not start";
-  ScratchDir dir;
-  const pid_t game = StartGame(server.Display(), dir);
-  ASSERT_GT(game, 0);
-  const std::string x = "DISPLAY=" + server.Display() + " timeout 20 " + xdotool + " ";
-  ASSERT_EQ(Shell(x + "search --sync --name Vantrelle > /dev/null"), 0) << "no game window";
-
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const SImageRGBA menu = Screenshot(server.Display(), dir / "menu.png");
+  CGameUnderX game;
+  std::string error;
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
+  Sleep(1500);
+  const SImageRGBA menu = game.Screenshot("menu");
   ASSERT_FALSE(menu.Empty());
 
-  // The menu's "Options" button, in picture pixels of the 800 x 600 window.
-  ASSERT_EQ(Shell(x + "search --name Vantrelle mousemove --window %1 400 318 > /dev/null"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // The game polls the mouse once a frame: a press held for a moment, as a hand makes it.
-  ASSERT_EQ(Shell(x + "mousedown 1 sleep 0.15 mouseup 1"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  const SImageRGBA options = Screenshot(server.Display(), dir / "options.png");
+  game.Click(kOptionsX, kOptionsY);
+  Sleep(1200);
+  const SImageRGBA options = game.Screenshot("options");
   ASSERT_FALSE(options.Empty());
   // The options panel covers much of the menu.
   EXPECT_GT(DifferingPixels(menu, options), 60000);
 
-  kill(game, SIGTERM);
-  int status = 0;
-  for (int i = 0; i < 100 && waitpid(game, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (waitpid(game, &status, WNOHANG) == 0) {
-    kill(game, SIGKILL);
-    waitpid(game, &status, 0);
-    FAIL() << "the game did not end when asked to";
-  }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
-  EXPECT_TRUE(std::filesystem::exists(dir / "player/vantrelle/options.xml"));
+  EXPECT_TRUE(std::filesystem::exists(game.Dir() / "player/vantrelle/options.xml"));
+}
+
+// On a display of the game's own size full screen is the display's 800 x 600 mode: the window
+// covers the display in both modes, but only the windowed one asks for its fixed size, and
+// the picture stays whole in both.
+TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
+  CGameUnderX game;
+  std::string error;
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
+  Sleep(1500);
+  EXPECT_TRUE(game.AsksForAFixedSize());
+  game.Click(kOptionsX, kOptionsY);
+  Sleep(700);
+  game.Move(kAsideX, kAsideY);
+  Sleep(500);
+  const SImageRGBA windowed = game.Screenshot("windowed");
+  ASSERT_EQ(windowed.width, 800);
+
+  game.Click(kFullScreenBoxX, kDisplayBoxY);
+  Sleep(1000);
+  game.Move(kAsideX, kAsideY);
+  Sleep(500);
+  EXPECT_FALSE(game.AsksForAFixedSize()) << "full screen";
+  EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
+  const SImageRGBA full = game.Screenshot("fullscreen");
+  // The two display boxes changed; the options screen is whole and in its place.
+  EXPECT_GT(DifferingPixels(windowed, full, kBoxesLeft, kBoxesTop, kBoxesRight, kBoxesBottom), 200);
+  EXPECT_LT(DifferingPixels(windowed, full, kStillLeft, kStillTop, kStillRight, kStillBottom), 50);
+
+  game.Click(kWindowBoxX, kDisplayBoxY);
+  Sleep(1000);
+  game.Move(kAsideX, kAsideY);
+  Sleep(500);
+  EXPECT_TRUE(game.AsksForAFixedSize()) << "windowed again";
+  EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
+  const SImageRGBA back = game.Screenshot("back");
+  EXPECT_LT(DifferingPixels(windowed, back, kStillLeft, kBoxesTop, kStillRight, kStillBottom), 50)
+      << "the boxes as they were";
+
+  EXPECT_TRUE(game.Running());
+  EXPECT_EQ(game.Stop(), 0) << game.Output();
+  EXPECT_NE(vt::test::ReadFile(game.Dir() / "player/vantrelle/options.xml").find("windowed=\"1\""),
+            std::string::npos);
+}
+
+// A full-screen choice saved on a machine whose display has no 800 x 600 mode: the game
+// takes the desktop's mode once, at its first frame, and keeps running.
+TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeOnce) {
+  CGameUnderX game;
+  std::string error;
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  const ScratchDir data;
+  vt::test::WriteFile(data / "appsettings.xml",
+                      "<AppSettings><resource_path>" + DemoFolder() +
+                          "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+                          "<Loging path='' priority='TRACE_LOG_LEVEL'/></AppSettings>");
+  // The game's player folder is the scratch folder of `game`: the choice is written before
+  // the start.
+  vt::test::WriteFile(game.Dir() / "player/vantrelle/options.xml",
+                      "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
+  ASSERT_TRUE(game.Start("1024x768x24", data.Path().string(), error)) << error;
+  Sleep(2500);
+  EXPECT_TRUE(game.Running()) << game.Output();
+  EXPECT_FALSE(game.AsksForAFixedSize()) << "full screen";
+  EXPECT_EQ(game.Stop(), 0) << game.Output();
+  const std::string output = game.Output();
+  // One reset for the switch, none after: the first restore, the switch's pair, the end's
+  // invalidate.
+  int restores = 0;
+  for (size_t at = output.find("RestoreDeviceObjects()"); at != std::string::npos;
+       at = output.find("RestoreDeviceObjects()", at + 1))
+    ++restores;
+  EXPECT_EQ(restores, 2) << output;
+  EXPECT_NE(vt::test::ReadFile(game.Dir() / "player/vantrelle/options.xml").find("windowed=\"0\""),
+            std::string::npos)
+      << "the player's choice is kept";
 }
