@@ -62,6 +62,8 @@ void CPathFinder::Prepare(const std::vector<uint8_t>& grid, int columns, int row
     m_floodQueue.resize(cells);
     for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast}) runs->resize(cells);
     m_kept.reserve(cells);
+    // A route visits each cell at most once: the simplification's stretch boxes fit too.
+    for (auto* boxes : {&m_fromBlockStart, &m_toBlockEnd, &m_blockRuns}) boxes->reserve(cells);
   }
   // The grid changes between searches (characters block cells): copy it inside the border.
   for (int c = 0; c < columns; ++c)
@@ -163,6 +165,7 @@ bool CPathFinder::Search(int start, int target, int targetColumn, int targetRow)
   const int startColumn = start / m_stride - 1, startRow = start % m_stride - 1;
   int untilFlood = std::max(std::abs(startColumn - targetColumn), std::abs(startRow - targetRow)) + 32;
   bool startFlooded = false;
+  unsigned floodTurn = 0;
   m_openCount = 0;
   m_state[start] = {m_generation, 0};
   Push(start, distanceTo(startColumn, startRow));
@@ -177,11 +180,11 @@ bool CPathFinder::Search(int start, int target, int targetColumn, int targetRow)
     }
     if (current == target) return true;
     if (m_openCount == 0) return false;
-    // The flood from the target, one cell per step: once it has run dry without meeting the
+    // The flood from the target, one cell every fourth step: once it has run dry without meeting the
     // start, the target's region is closed and the search could only fail.
     if (untilFlood > 0) {
       if (--untilFlood == 0) StartFlood(target);
-    } else if (!startFlooded) {
+    } else if (!startFlooded && (++floodTurn & 3) == 0) { // a quarter of the pace: cheap
       if (!FloodStep()) return false;
       startFlooded = m_floodStamp[start] == m_generation;
     }

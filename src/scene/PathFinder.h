@@ -25,6 +25,11 @@ struct SGridCell {
 
 class CPathFinder {
 public:
+  // A bounding box of route cells (the simplification's stretches).
+  struct SBox {
+    int16_t minColumn, maxColumn, minRow, maxRow;
+  };
+
   // Direction bins of the simplification's wall shadows.
   static constexpr int kShadowBins = 4096;
 
@@ -79,11 +84,18 @@ private:
 
   // ---- the simplification (PathFinderSimplify.cpp)
   bool LineIsClear(const SLine& line, int samples) const;
-  int ShadowRejects(const SLine& line) const;
+  int ShadowRejects(const SLine& line, int p, int q);
   bool FindBlocker(const SLine& line);
   void MeasureRuns(const SLine& line);
   void AddWallShadow(const SLine& line, const SWall& wall);
   void MarkShadow(double low, double high, double far, int axis, double thickness);
+  struct SShadow;
+  // ---- whole stretches of the route behind one wall (PathFinderStretch.cpp)
+  void MeasureStretches(const std::vector<SGridCell>& path);
+  SBox StretchBox(int first, int last) const;
+  int StretchRejects(int px, int py, int size, const SShadow& shadow, int axis, int p, int q, int known);
+  // (px, py): the kept point's centre.
+  bool StretchBehind(int px, int py, int size, const SShadow& shadow, int axis, int p, int q, int count) const;
 
   // The grid with a border of blocked cells one cell wide (padded index = (column + 1) x
   // (rows + 2) + row + 1), so neighbour look-ups need no range tests.
@@ -125,4 +137,12 @@ private:
   std::vector<SShadow> m_shadows = std::vector<SShadow>(2 * kShadowBins); // x-axis bins, then y
 
   uint32_t m_shadowGeneration = 0;
+
+  // Bounding boxes of stretches of the route, so that a wall's shadow can reject many
+  // candidates at once: for every point the box from the start of its block of kBlock points
+  // and the box to the block's end, and for every run of 2^level whole blocks its box.
+  std::vector<SBox> m_fromBlockStart, m_toBlockEnd, m_blockRuns;
+  int m_blockCount = 0;
+  int m_stretchPoints = 0; // 0: not measured yet in this simplification; -1: grid too large
+  const std::vector<SGridCell>* m_route = nullptr;
 };

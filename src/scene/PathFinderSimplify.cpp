@@ -91,6 +91,8 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
   line.cells = long(grid.size());
   line.columns = int(line.cells / rows);
   m_runsValid = false;
+  m_route = &path;
+  m_stretchPoints = 0;
   // Every sum stays below 2^e in magnitude, so each addition rounds by at most 2^(e - 25).
   int exponent = 0;
   std::frexp(double(std::max(line.columns, rows) + 2) * size, &exponent);
@@ -116,7 +118,7 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
       if (line.provable) {
         // A shadow rejects this candidate and maybe the next ones, which lie within a cell
         // of each other along the route.
-        const int alsoRejected = ShadowRejects(line);
+        const int alsoRejected = ShadowRejects(line, p, q);
         if (alsoRejected >= 0) {
           q -= std::min(alsoRejected, q - (p + 2));
           continue;
@@ -128,6 +130,7 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
     m_kept.push_back(path[q]);
     p = q;
   }
+  m_route = nullptr;
   path.assign(m_kept.begin(), m_kept.end());
 }
 
@@ -152,7 +155,7 @@ bool CPathFinder::LineIsClear(const SLine& line, int samples) const {
 // candidates are rejected by the same wall too: each lies at most one cell further from this
 // one, so the count is what keeps the line's direction inside the wall's range of crossing
 // directions, its reach past the far edge and its advance per sample below the thickness.
-int CPathFinder::ShadowRejects(const SLine& line) const {
+int CPathFinder::ShadowRejects(const SLine& line, int p, int q) {
   if (line.dx == 0 && line.dy == 0) return -1;
   const size_t bin = size_t(ShadowBin(line.dx, line.dy));
   for (int axis = 0; axis < 2; ++axis) {
@@ -168,7 +171,10 @@ int CPathFinder::ShadowRejects(const SLine& line) const {
     const double byReach = (reach - shadow.far * (1 + slack) - slack) / size;
     const double byAdvance = (shadow.thickness * line.steps - reach * (1 + slack)) / (size * (1 + slack) + shadow.thickness);
     const double count = std::floor(std::min({byDirection, byReach, byAdvance - slack}));
-    return count > 0 ? int(std::min(count, 1e9)) : 0;
+    const int known = count > 0 ? int(std::min(count, 1e9)) : 0;
+    // The bound above assumes the worst turn at every point; the route's real cells often
+    // stay behind the wall much longer (a corridor beyond it).
+    return known < q - (p + 2) ? StretchRejects(line.px, line.py, line.size, shadow, axis, p, q, known) : known;
   }
   return -1;
 }

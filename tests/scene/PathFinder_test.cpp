@@ -264,6 +264,17 @@ TEST(PathFinderProperty, LargeGridsAsInTheGame) {
   EXPECT_GT(stats.found, 3);
 }
 
+// Rooms with far-apart doors: long routes whose points lie behind one wall for long stretches,
+// which the simplification rejects a stretch at a time.
+TEST(PathFinderProperty, SameRouteAsThePlainSearchThroughRooms) {
+  std::mt19937 rng(1913);
+  SCompareStats stats;
+  std::uniform_int_distribution<int> columns(10, 90), rows(8, 40), walls(1, 12);
+  for (int g = 0; g < 60; ++g) CompareOn(vt::test::WallsWithGaps(rng, columns(rng), rows(rng), walls(rng)), rng, 6, stats);
+  EXPECT_GT(stats.found, 120);
+  EXPECT_GT(stats.failed, 10);
+}
+
 TEST(PathFinder, RepeatedSearchesAllocateNothingOnceTheBuffersHaveGrown) {
   std::mt19937 rng(11);
   const SWalkGrid grid = vt::test::RandomMaze(rng, 160, 60, 100);

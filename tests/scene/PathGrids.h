@@ -87,4 +87,22 @@ inline SWalkGrid RandomMaze(std::mt19937& rng, int columns, int rows, int extraO
   return grid;
 }
 
+// Open ground crossed by `walls` full walls, each a row or a column with one to three gaps:
+// rooms whose doors are far apart, where long stretches of a route lie behind one wall.
+inline SWalkGrid WallsWithGaps(std::mt19937& rng, int columns, int rows, int walls) {
+  SWalkGrid grid(columns, rows, 1);
+  std::uniform_int_distribution<int> gaps(1, 3);
+  for (int w = 0; w < walls; ++w) {
+    const bool across = std::bernoulli_distribution(0.5)(rng); // a row wall
+    const int length = across ? columns : rows;
+    const int at = std::uniform_int_distribution<int>(0, (across ? rows : columns) - 1)(rng);
+    for (int i = 0; i < length; ++i) (across ? grid.At(i, at) : grid.At(at, i)) = 0;
+    for (int g = gaps(rng); g > 0; --g) {
+      const int i = std::uniform_int_distribution<int>(0, length - 1)(rng);
+      (across ? grid.At(i, at) : grid.At(at, i)) = 1;
+    }
+  }
+  return grid;
+}
+
 } // namespace vt::test
