@@ -1,7 +1,9 @@
-// Loading a location file with its pictures from the graphics pack (CLocation::LoadFromFolder:
-// the file, 4 layers, the logic map, 10 hotpoints' and 5 background animations' frame files)
-// against reading and decoding those pictures alone (the layers and the map decoded into
-// textures, the frame files read whole), interleaved in one run. Goal: at most 1.5x.
+// The load half of a location change (CLocation::ChangeLocation without a fade: the file, a
+// 2400 x 600 background and 3 more layers, the 2400 x 600 logic map and its walk grid, 10
+// animated hotpoints' and 5 background animations' frame files, the draw list, the fade-in
+// started) from the graphics pack, against reading and decoding those pictures alone (the
+// layers and the map decoded, the frame files read whole), interleaved in one run. Goal: at
+// most 1.5x.
 //
 // Prints "scene_load: <location> ms vs <pictures alone> ms = R x (goal <= 1.5x)".
 
@@ -43,8 +45,8 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   const stdfs::path data = base / "data", packed = base / "packed";
   const stdfs::path loc = data / "locations" / "B" / "big";
   std::vector<std::string> decoded{"bg.png", "map.png"}, held;
-  WritePicture(loc / "bg.png", Picture(1600, 600, 1, false));
-  WritePicture(loc / "map.png", Picture(1600, 600, 2, false));
+  WritePicture(loc / "bg.png", Picture(2400, 600, 1, false));
+  WritePicture(loc / "map.png", Picture(2400, 600, 2, false));
   std::string layers, hotpoints, anims;
   for (int i = 0; i < 3; ++i) {
     const std::string name = "layer" + std::to_string(i) + ".png";
@@ -93,16 +95,13 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   const std::string folder = (packed / "locations" / "B" / "big").string();
 
   auto location = std::make_unique<CLocation>();
+  location->SetDevice(&device, &sprite);
   std::vector<std::unique_ptr<CDeviceTexture>> textures;
   SInterleaved result;
   for (auto _ : state) {
     result = Interleave(
         15,
-        [&] {
-          location = std::make_unique<CLocation>();
-          location->SetDevice(&device, &sprite);
-          location->LoadFromFolder(folder, "big");
-        },
+        [&] { location->ChangeLocation("B", "big", SLocationChange{}); },
         [&] {
           textures.clear();
           for (const std::string& name : decoded) {
@@ -128,7 +127,8 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   }
   state.counters["ratio"] = result.ratio;
   state.counters["hotpoints"] = double(location->GetHotpointCount());
-  PrintRatio("scene_load (CLocation load / pictures alone)", result, "goal <= 1.5x");
+  state.counters["width"] = double(location->GetWidth());
+  PrintRatio("scene_load (location change, load half / pictures alone)", result, "goal <= 1.5x");
   location.reset();
   textures.clear();
   std::error_code error;
