@@ -1,5 +1,6 @@
 #include "app/AppForm.h"
 
+#include "app/AppFormEditor.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"

@@ -28,6 +28,8 @@ class CScreenServices;
 class CSceneLocationBinding;
 class CScreenFaderBinding;
 
+class CAppFormEditor;
+
 class CAppForm;
 extern CAppForm* g_AppForm;
 extern int g_bEditorEnabled;   // the first value of "Edit"
@@ -44,6 +46,7 @@ public:
   const std::string& GetSettingsPath() const { return m_settingsPath; }
 
   // --- framework slots ---
+  HRESULT InitializeDevice() override;
   HRESULT OneTimeSceneInit() override;
   HRESULT InitDeviceObjects() override;
   HRESULT RestoreDeviceObjects() override;
@@ -95,7 +98,14 @@ public:
 
   CGameCursor& GetGameCursor() { return m_GameCursor; }
 
+  // The editor's part (editor-enabled runs only; null otherwise) and the window's events,
+  // which reach the editor before the game (AppFormEditor*.cpp).
+  CAppFormEditor* Editor() const { return m_editor.get(); }
+  void OnWindowEvent(const SDL_Event& event);
+
 private:
+  friend class CAppFormEditor;
+
   // One line per step of the device objects' life and the start and end, for the logs.
   static void LogLifecycle(const char* step);
   void DrawGamePicture();
@@ -154,4 +164,5 @@ private:
   bool m_bLeftWasDown = false;
   bool m_bRightWasDown = false;
   int m_nOldHover = -1;
+  std::unique_ptr<CAppFormEditor> m_editor;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/AppForm.h"
+#include "app/AppFormEditor.h"
 #include "app/FrameRules.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/GameCursor.h"
@@ -40,7 +41,11 @@ bool ClipRuns() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
 } // namespace
 
 HRESULT CAppForm::FrameMove() {
-  if (m_bGameMode && CGame::GetInstance()->m_bSkipping)
+  // A modal editor tool holds the game still; the picture is still drawn.
+  if (m_editor && m_editor->Paused()) return S_OK;
+  if (m_editor && !m_bGameMode)
+    m_editor->UpdateEditorFrame();
+  else if (m_bGameMode && CGame::GetInstance()->m_bSkipping)
     SkipClip();
   else
     UpdateGameFrame();
@@ -64,6 +69,7 @@ void CAppForm::UpdateGameFrame() {
   std::memcpy(m_PrevKeys, m_Input.keys, sizeof m_PrevKeys);
   m_inputSnapshot.ReadInput(&m_Input);
   ContinueStart();
+  if (m_editor) m_editor->FilterFrameInput(m_Input);
   CGame* game = CGame::GetInstance();
   if (IsAnyKeyDown(m_Input)) game->SetIdleElapsed(0.0f);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/AppForm.h"
+#include "app/AppFormEditor.h"
 #include "foundation/GlobalPaths.h"
 #include "app/FrameRules.h"
 #include "gui/ActBeginVisualization.h"
@@ -33,6 +34,7 @@ HRESULT CAppForm::RestoreDeviceObjects() {
   LogLifecycle("RestoreDeviceObjects()");
   if (m_pFont) m_pFont->RestoreDeviceObjects();
   if (m_pSprite) m_pSprite->OnResetDevice();
+  if (m_editor) m_editor->AttachDevice(GetDevice());
   return S_OK;
 }
 
@@ -46,6 +48,7 @@ HRESULT CAppForm::InvalidateDeviceObjects() {
 HRESULT CAppForm::DeleteDeviceObjects() {
   LogLifecycle("DeleteDeviceObjects()");
   m_pendingDeviceObjects.clear(); // made again, for the next device, by its InitDeviceObjects
+  if (m_editor) m_editor->DetachDevice(GetDevice());
   if (m_pFont) m_pFont->DeleteDeviceObjects();
   if (m_pLocation) m_pLocation->InvalidateDeviceObjects();
   CMessageBox::GetInstance()->DeleteDeviceObjects();
@@ -74,7 +77,9 @@ HRESULT CAppForm::Render() {
   CRenderDevice* device = GetDevice();
   device->Clear(0xFF000000);
   if (!device->BeginScene()) return S_OK;
-  if (m_pLocation && m_pSprite && m_pSprite->Begin()) {
+  if (m_editor && m_editor->DrawPictureInstead()) {
+    // the editor's preview frame or the logic map stands in for the game picture
+  } else if (m_pLocation && m_pSprite && m_pSprite->Begin()) {
     DrawGamePicture();
     m_pSprite->End();
   }

@@ -86,7 +86,7 @@ bool CInputSnapshot::ReadCursor(SInputState* state) {
   // that has left the window lies outside the picture, so no hover label stays lit.
   if (pos.inside) {
     const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(pos.windowWidth, pos.windowHeight, m_pictureTop,
-                                                                  m_pictureWidth, m_pictureHeight);
+                                                                  m_pictureWidth, m_pictureHeight, m_pictureSide);
     vt::gfx::WindowToPicture(layout, pos.x, pos.y, x, y);
   }
   state->x = x;

@@ -46,6 +46,8 @@ public:
   // Pixels above the picture inside the window (the editor's menu strip); the drawing takes
   // the same strip (CRenderDevice::SetPictureTop).
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
+  // Pixels right of the picture (the editor's panel; CRenderDevice::SetEditorMargins).
+  void SetPictureSide(int pixels) { m_pictureSide = pixels; }
   void SetPictureSize(int width, int height);
   // Called at the end of each full-screen read with the cursor and whether the device
   // cursor should show (editor mode), for the drawing layer's cursor.
@@ -83,6 +85,7 @@ private:
   bool m_windowed = true;
   bool m_gameMode = true;
   int m_pictureTop = 0;
+  int m_pictureSide = 0;
   int m_pictureWidth = 800;
   int m_pictureHeight = 600;
   std::function<void(int, int, bool)> m_cursorHook;

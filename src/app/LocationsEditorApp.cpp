@@ -67,7 +67,7 @@ void CLocationsEditorApp::PauseWhenInactive() {
 
 bool CLocationsEditorApp::OnIdle() {
   SWindowEvents events;
-  PollWindowEvents(events);
+  PollWindowEvents(events, [this](const SDL_Event& event) { m_form->OnWindowEvent(event); });
   if (events.quit || m_form->IsCloseRequested()) return false;
   CRenderDevice* device = m_form->GetDevice();
   if (m_form->StartupFailed() || !device) return false;

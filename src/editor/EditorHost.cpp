@@ -1,9 +1,16 @@
 #include "editor/EditorHost.h"
 
+#include "platform/gfx/DeviceTexture.h"
 #include "platform/ui/UiWidgets.h"
 #include "scene/Animation.h"
 
 namespace ui = vt::ui;
+
+void CEditorMessageQueue::Dismiss() {
+  if (m_queue.empty()) return;
+  m_queue.pop_front();
+  m_shown = false;
+}
 
 void CEditorMessageQueue::Draw() {
   if (m_queue.empty()) return;
@@ -16,22 +23,36 @@ void CEditorMessageQueue::Draw() {
     ui::Text(m_queue.front().text);
     if (ui::Button("OK", 80, 0)) {
       ui::CloseModal();
-      m_queue.pop_front();
-      m_shown = false;
+      Dismiss();
     }
     ui::EndModal();
   }
 }
 
 CEditorHost::CEditorHost(IEditorShell& shell)
-    : m_shell(shell), m_tool(m_messages), m_preview(m_tool.Animation()) {}
+    : m_shell(shell), m_tool(m_messages), m_preview(m_tool.Animation()) {
+  m_choosers.workingFolderChanged = [this](const std::filesystem::path& folder) { SetEditorFolder(folder); };
+}
 
 bool CEditorHost::Create(SDL_Window* window, SDL_Renderer* renderer, CRenderDevice* device,
                          const std::filesystem::path& resourceFolder,
                          const std::filesystem::path& editorFolder) {
   // The editor folder starts at the resource folder and is kept apart from it.
-  m_tool.Init(device, resourceFolder, editorFolder.empty() ? resourceFolder : editorFolder);
+  m_editorFolder = editorFolder.empty() ? resourceFolder : editorFolder;
+  m_tool.Init(device, resourceFolder, m_editorFolder);
   return m_ui.Create(window, renderer);
+}
+
+void CEditorHost::SetEditorFolder(const std::filesystem::path& folder) {
+  m_editorFolder = folder;
+  m_tool.SetEditorFolder(folder);
+}
+
+bool CEditorHost::ProcessEvent(const SDL_Event& event) {
+  const bool taken = m_ui.ProcessEvent(event);
+  CUiContext::SKeyPress press;
+  if (!CUiContext::KeyPressOf(event, &press)) return taken;
+  return OnKey({press.letter, press.function, press.enter, press.ctrl, press.alt}) || taken;
 }
 
 bool CEditorHost::OnKey(const SEditorKey& key) {
@@ -42,36 +63,65 @@ bool CEditorHost::OnKey(const SEditorKey& key) {
   return true;
 }
 
+void CEditorHost::FilterFrameInput(SInputState& input) const {
+  if (!m_ui.IsCreated()) return;
+  if (m_ui.WantsText())
+    for (uint8_t& key : input.keys) key = 0;
+  if (m_ui.WantsMouse())
+    for (uint8_t& button : input.mouse.rgbButtons) button = 0;
+}
+
 void CEditorHost::Command(EEditorCommand command) {
   switch (command) {
-  case EEditorCommand::Load: m_shell.LoadGame(); break;
-  case EEditorCommand::Exit: m_shell.Exit(); break;
+  case EEditorCommand::Load: LoadGame(); break;
+  case EEditorCommand::Exit:
+    if (m_sheet) m_sheet->RequestLeave([this] { m_shell.Exit(); });
+    else m_shell.Exit();
+    break;
   case EEditorCommand::Fullscreen: m_shell.ToggleFullscreen(); break;
   case EEditorCommand::EditorMode:
+    if (!m_gameMode) break;
     m_gameMode = false;
     m_shell.EnterEditorMode();
     break;
   case EEditorCommand::GameMode:
     if (m_gameMode) break; // only from editor mode
-    m_gameMode = true;
-    m_toolOpen = m_framesOpen = false;
-    m_shell.EnterGameMode();
+    if (m_sheet) m_sheet->RequestLeave([this] { EnterGameMode(); });
+    else EnterGameMode();
     break;
-  case EEditorCommand::EditLocations:
-    if (m_gameMode) break;
-    m_toolOpen = true;
-    m_shell.EditLocations();
-    break;
+  case EEditorCommand::EditLocations: EditLocations(); break;
   case EEditorCommand::EditTriggers: OpenTriggers(); break;
   case EEditorCommand::ExecuteClip: OpenClips(); break;
-  case EEditorCommand::ExecuteActions:
-    if (ToolOpen()) break;
-    m_action.Open(m_shell);
-    m_actionOpen = true;
-    m_shell.Pause(true);
-    break;
+  case EEditorCommand::ExecuteActions: OpenActions(); break;
   case EEditorCommand::None: break;
   }
+}
+
+void CEditorHost::EnterGameMode() {
+  if (m_gameMode) return;
+  m_gameMode = true;
+  // The sheet goes, and with it "Show Maps" and the pages' windows (the animation tool's).
+  if (m_sheet) m_sheet->CloseSheet();
+  m_toolOpen = m_framesOpen = false;
+  m_shell.EnterGameMode();
+}
+
+void CEditorHost::EditLocations() {
+  if (m_gameMode) return;
+  if (m_sheet) {
+    // A sheet already shown stays as it is; a closed one comes back.
+    if (!m_sheet->SheetShown()) m_sheet->EditLocations(m_editorFolder);
+    return;
+  }
+  m_toolOpen = true;
+}
+
+void CEditorHost::LoadGame() {
+  if (m_choosers.Open()) return;
+  m_choosers.ChooseFile("Load", m_editorFolder.string(), ".xml", [this](const std::string& path) {
+    if (!path.empty()) m_shell.LoadGame(path);
+  });
+  FollowChooserPause();
 }
 
 void CEditorHost::OpenTriggers() {
@@ -91,7 +141,34 @@ void CEditorHost::OpenClips() {
   m_shell.Pause(true);
 }
 
-void CEditorHost::ToolClosed() { m_shell.Pause(false); }
+void CEditorHost::OpenActions() {
+  if (ToolOpen()) return;
+  m_action.Open(m_shell);
+  m_actionOpen = true;
+  m_shell.Pause(true);
+}
+
+// A chooser pauses the game like the modal tools, from the frame it opens to the one it closes.
+void CEditorHost::FollowChooserPause() {
+  const bool open = m_choosers.Open();
+  if (open == m_chooserPaused) return;
+  m_chooserPaused = open;
+  m_shell.Pause(open);
+}
+
+CDeviceTexture* CEditorHost::PreviewTexture() {
+  if (m_tool.Animation().GetFrameCount() == 0) return nullptr;
+  return m_tool.Animation().GetCurrentTexture();
+}
+
+void CEditorHost::AdvancePreviewTimer(float dt) {
+  // The frame number is a timer's text: refreshed every "timer_elapse" ms, not every frame.
+  m_previewClock += dt * 1000.0f;
+  if (m_previewFrameText.empty() || m_previewClock >= float(m_previewTimerMs)) {
+    m_previewClock = 0.0f;
+    m_previewFrameText = std::to_string(m_preview.FrameNumberShown());
+  }
+}
 
 void CEditorHost::DrawMenu() {
   if (!ui::BeginMainMenuBar()) return;
@@ -119,14 +196,14 @@ void CEditorHost::DrawMenu() {
   ui::EndMainMenuBar();
 }
 
-void CEditorHost::DrawWindows(float dt) {
+void CEditorHost::DrawToolWindows(float) {
   if (m_triggersOpen && m_triggers) {
     DrawEditTriggers(*m_triggers, &m_triggersOpen);
-    if (!m_triggersOpen) ToolClosed();
+    if (!m_triggersOpen) m_shell.Pause(false);
   }
   if (m_actionOpen) {
     m_action.Draw(m_shell, m_messages, &m_actionOpen);
-    if (!m_actionOpen) ToolClosed();
+    if (!m_actionOpen) m_shell.Pause(false);
   }
   if (m_clipOpen) {
     const CClipTree::Path run = DrawExecuteClip(m_clips, m_clipSelection, m_messages, &m_clipOpen);
@@ -134,27 +211,40 @@ void CEditorHost::DrawWindows(float dt) {
       m_shell.RunClip(m_clips, run);
       m_clipLocation = m_shell.LocationOnScreen();
     }
-    if (!m_clipOpen) ToolClosed();
+    if (!m_clipOpen) m_shell.Pause(false);
   }
-  if (m_toolOpen) {
-    int phase = -1;
+}
+
+void CEditorHost::DrawAnimationToolPage() {
+  int phase = -1;
+  DrawAnimationTool(m_tool, &phase, &m_previewOpen);
+  if (phase >= 0) {
+    m_tool.BeginPhase(phase);
+    m_framesView = {};
+    m_framesOpen = true;
+  }
+}
+
+void CEditorHost::DrawWindows(float dt) {
+  DrawToolWindows(dt);
+  if (m_sheet && m_sheet->SheetShown()) {
+    m_sheet->Draw([this] { DrawAnimationToolPage(); });
+  } else if (m_toolOpen) {
     ui::SetNextWindowPlace(810, 30, 460, 600);
-    if (ui::BeginWindow("Animation tool")) DrawAnimationTool(m_tool, &phase, &m_previewOpen);
+    if (ui::BeginWindow("Animation tool")) DrawAnimationToolPage();
     ui::EndWindow();
-    if (phase >= 0) {
-      m_tool.BeginPhase(phase);
-      m_framesView = {};
-      m_framesOpen = true;
-    }
   }
   if (m_framesOpen) DrawFramesChoice(m_tool, m_framesView, &m_framesOpen);
   if (m_previewOpen) {
     m_preview.Advance(dt, m_tool.SoundSync() ? 1 : 0);
+    AdvancePreviewTimer(dt);
     CAnimation& a = m_tool.Animation();
-    // The frame itself is drawn by the program's preview branch; the window holds its place.
-    DrawAnimPreview(m_preview, nullptr, a.GetWidth(),
-                    a.GetFrameHeight(), m_messages, &m_previewOpen);
+    CDeviceTexture* frame = PreviewTexture();
+    DrawAnimPreview(m_preview, frame ? frame->SdlTexture() : nullptr, a.GetWidth(), a.GetFrameHeight(),
+                    m_previewFrameText, m_messages, &m_previewOpen);
   }
+  m_choosers.Draw();
+  FollowChooserPause();
   m_messages.Draw();
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 // The editor in the game window: the menu strip ("File", "Layers", "Mode", "Tools"), the
 // accelerators, the mode switch, the debug tools and the animation tool with its preview,
-// and the queue of message boxes. The program creates it only when "Edit" is 1, feeds it
-// events, keys and the mouse, and calls Frame after drawing the game picture.
+// the file and folder choosers, and the queue of message boxes. The program creates it only
+// when "Edit" is 1, feeds it the window's events, filters the editor frame's input through
+// it, and calls Frame after drawing the game picture.
+//
+// The editor's working folder starts at the resource folder and is kept apart from it: the
+// choosers start there and it follows what the author chooses, while the game's data (the
+// inventory's reload, the characters, the animation tool's frames) stays on the resource
+// folder.
 
 #include <deque>
 #include <filesystem>
@@ -11,16 +17,20 @@
 
 #include "editor/AnimPreview.h"
 #include "editor/AnimationTool.h"
+#include "editor/ChooserHost.h"
 #include "editor/ClipTree.h"
 #include "editor/EditTriggers.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorMessages.h"
+#include "editor/EditorSheet.h"
 #include "editor/EditorShell.h"
 #include "editor/EditorWindows.h"
 #include "editor/ExecuteActionWindow.h"
+#include "platform/input/InputState.h"
 #include "platform/ui/UiContext.h"
 
 class CRenderDevice;
+class CDeviceTexture;
 
 // Message boxes wait here and show one at a time with an OK button.
 class CEditorMessageQueue : public IEditorMessages {
@@ -30,6 +40,8 @@ public:
   };
   void Post(const std::string& caption, const std::string& text) override { m_queue.push_back({caption, text}); }
   const std::deque<SMessage>& Pending() const { return m_queue; }
+  // The front message answered (scripts and tests).
+  void Dismiss();
   void Draw();
 
 private:
@@ -39,14 +51,29 @@ private:
 
 class CEditorHost {
 public:
+  // Where the editor's window puts its parts around the 800 x 600 picture.
+  static constexpr int kMenuStripHeight = 20;
+  static constexpr int kSidePanelWidth = 480;
+
   explicit CEditorHost(IEditorShell& shell);
 
   bool Create(SDL_Window* window, SDL_Renderer* renderer, CRenderDevice* device,
               const std::filesystem::path& resourceFolder, const std::filesystem::path& editorFolder);
-  bool ProcessEvent(const SDL_Event& event) { return m_ui.ProcessEvent(event); }
+  // The location editor's sheet (null: none; the animation tool then has its own window).
+  void SetSheet(IEditorSheet* sheet) { m_sheet = sheet; }
+  IEditorSheet* Sheet() const { return m_sheet; }
+  // The preview's frame-number text is refreshed this often ("timer_elapse", ms).
+  void SetPreviewTimer(int milliseconds) { m_previewTimerMs = milliseconds > 0 ? milliseconds : 66; }
+
+  // An event of the window: to the interface first; a key press then runs its accelerator
+  // unless a text field has the keyboard. True when the editor took it.
+  bool ProcessEvent(const SDL_Event& event);
   // Runs the key's accelerator unless a text field has the keyboard; true when it did.
   bool OnKey(const SEditorKey& key);
   void Command(EEditorCommand command);
+  // Takes from a frame's input what the editor's windows own: every key while a text field
+  // is typed in, the buttons while the mouse is over a window or a press began on one.
+  void FilterFrameInput(SInputState& input) const;
   // Advances the preview while it is shown, draws the menu and the windows, and renders.
   void Frame(float dt, int w, int h, const CUiContext::SMouse& mouse);
 
@@ -54,23 +81,49 @@ public:
   bool WantsMouse() const { return m_ui.WantsMouse(); }
   bool WantsKeyboard() const { return m_ui.WantsKeyboard(); }
   bool PreviewShown() const { return m_previewOpen; }
-  // True while a modal tool holds the game paused.
-  bool ToolOpen() const { return m_triggersOpen || m_clipOpen || m_actionOpen; }
+  // The frame the preview shows (null while none is loaded).
+  CDeviceTexture* PreviewTexture();
+  const std::string& PreviewFrameText() const { return m_previewFrameText; }
+  // "Show Maps" as the sheet has it.
+  bool ShowMaps() const { return m_sheet && m_sheet->ShowMaps(); }
+  // True while a modal tool or a chooser holds the game paused.
+  bool ToolOpen() const { return m_triggersOpen || m_clipOpen || m_actionOpen || m_choosers.Open(); }
+  bool TriggersOpen() const { return m_triggersOpen; }
+  bool ClipOpen() const { return m_clipOpen; }
+  bool ActionOpen() const { return m_actionOpen; }
+  bool AnimationToolShown() const { return m_toolOpen; }
   CExecuteActionWindow& ExecuteAction() { return m_action; }
   CAnimationTool& AnimationTool() { return m_tool; }
+  CAnimPreview& Preview() { return m_preview; }
   CEditorMessageQueue& Messages() { return m_messages; }
+  CChooserHost& Choosers() { return m_choosers; }
+  CUiContext& Ui() { return m_ui; }
   void ShowAnimationTool(bool shown) { m_toolOpen = shown; }
+  void ShowPreview(bool shown) { m_previewOpen = shown; }
+
+  const std::filesystem::path& EditorFolder() const { return m_editorFolder; }
+  void SetEditorFolder(const std::filesystem::path& folder);
 
 private:
   void DrawMenu();
   void DrawWindows(float dt);
+  void DrawToolWindows(float dt);
+  void DrawAnimationToolPage();
+  void AdvancePreviewTimer(float dt);
   void OpenTriggers();
   void OpenClips();
-  void ToolClosed();
+  void OpenActions();
+  void EditLocations();
+  void EnterGameMode();
+  void LoadGame();
+  void FollowChooserPause();
 
   IEditorShell& m_shell;
+  IEditorSheet* m_sheet = nullptr; // not owned
   CUiContext m_ui;
   CEditorMessageQueue m_messages;
+  CChooserHost m_choosers;
+  std::filesystem::path m_editorFolder;
   CAnimationTool m_tool;
   CAnimPreview m_preview;
   std::unique_ptr<CEditTriggers> m_triggers;
@@ -79,6 +132,9 @@ private:
   std::string m_clipLocation; // the location of the last executed clip
   SFramesChoiceView m_framesView;
   CExecuteActionWindow m_action;
+  std::string m_previewFrameText;
+  float m_previewClock = 0.0f;
+  int m_previewTimerMs = 66;
   bool m_actionOpen = false;
   bool m_gameMode = true;
   bool m_triggersOpen = false;
@@ -86,4 +142,5 @@ private:
   bool m_toolOpen = false;
   bool m_framesOpen = false;
   bool m_previewOpen = false;
+  bool m_chooserPaused = false;
 };

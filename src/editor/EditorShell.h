@@ -2,6 +2,7 @@
 // What the editor needs of the game program's form. The program implements it and hands it to
 // CEditorHost; the editor never includes the program's classes.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,12 @@ public:
   // (the location reloaded as the game shows it).
   virtual void EnterEditorMode() = 0;
   virtual void EnterGameMode() = 0;
-  // File/Load: choose and load another game file; File/Exit; Alt+Enter.
-  virtual void LoadGame() = 0;
+  // File/Load: loads the game file the author chose (a file that does not parse leaves the
+  // game as it was, with a message); File/Exit (the program asks about unsaved changes
+  // first); Alt+Enter.
+  virtual void LoadGame(const std::filesystem::path& file) = 0;
   virtual void Exit() = 0;
   virtual void ToggleFullscreen() = 0;
-  // Layers/Edit...: show the location editor's sheet.
-  virtual void EditLocations() = 0;
   // The live trigger list, for "Edit Triggers".
   virtual std::vector<CTrigger*> Triggers() = 0;
   // Fills the "Execute Clip" tree for the location on screen; the name of that location.

@@ -108,8 +108,8 @@ void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open)
   ui::EndWindow();
 }
 
-void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, IEditorMessages& messages,
-                     bool* open) {
+void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const std::string& frameText,
+                     IEditorMessages& messages, bool* open) {
   if (!*open) return;
   bool keep = true;
   if (ui::BeginWindow("Podgląd", &keep, true)) {
@@ -131,7 +131,7 @@ void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, IEditor
     if (ui::Button(">|")) preview.Last();
     ui::SameLine();
     if (ui::Button(preview.LoopText())) preview.ToggleLoop();
-    ui::Text("Nr. klatki: " + std::to_string(preview.FrameNumberShown()));
+    ui::Text("Nr. klatki: " + frameText);
     const std::string positioning = preview.Positioning() ? "[Popup positioning]" : "Popup positioning";
     if (ui::Button(positioning.c_str())) preview.StartPositioning();
     ui::SameLine();

@@ -23,9 +23,10 @@ struct SFramesChoiceView {
 };
 void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open);
 
-// "Podgląd": the preview of the tool's animation; texture is the current frame's texture.
-void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, IEditorMessages& messages,
-                     bool* open);
+// "Podgląd": the preview of the tool's animation; texture is the current frame's texture (an
+// SDL_Texture*, null: a white box), frameText the number the preview's timer shows last.
+void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const std::string& frameText,
+                     IEditorMessages& messages, bool* open);
 
 // "Animation tool": the page's controls; phaseToEdit receives the cycle whose button was
 // pressed (the host then opens the frames choice), or stays -1.

@@ -16,10 +16,9 @@ struct SShell : IEditorShell {
   void Pause(bool p) override { pauses.push_back(p); }
   void EnterEditorMode() override { calls += "E"; }
   void EnterGameMode() override { calls += "G"; }
-  void LoadGame() override { calls += "L"; }
+  void LoadGame(const std::filesystem::path& file) override { loaded.push_back(file); }
   void Exit() override { calls += "X"; }
   void ToggleFullscreen() override { calls += "F"; }
-  void EditLocations() override { calls += "S"; }
   std::vector<CTrigger*> Triggers() override { return {&trigger}; }
   void FillClipTree(CClipTree& tree) override { tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; }); }
   std::string LocationOnScreen() override { return "hall"; }
@@ -31,6 +30,7 @@ struct SShell : IEditorShell {
     executed.push_back(std::to_string(row) + "|" + text + "|" + hotpoint);
   }
   std::vector<std::string> executed;
+  std::vector<std::filesystem::path> loaded;
   std::vector<bool> pauses;
   std::string calls;
   CTrigger trigger{"mapa", 1, false};
@@ -72,8 +72,10 @@ TEST(EditorHost, ModeRulesToolsAndFrames) {
   host.OnKey({'e', 0, false, true, false});
   EXPECT_FALSE(host.GameMode());
   host.Command(EEditorCommand::EditLocations);
+  EXPECT_TRUE(host.AnimationToolShown()) << "without a sheet the animation tool has its own window";
   host.Command(EEditorCommand::GameMode);
-  EXPECT_EQ(shell.calls, "ESG");
+  EXPECT_FALSE(host.AnimationToolShown());
+  EXPECT_EQ(shell.calls, "EG");
 
   host.Command(EEditorCommand::EditTriggers);
   EXPECT_TRUE(host.ToolOpen());

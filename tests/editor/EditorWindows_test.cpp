@@ -66,7 +66,7 @@ TEST(EditorWindows, EveryWindowDrawsInEveryState) {
   CAnimPreview anim(tool.Animation());
   anim.StartPositioning();
   open = true;
-  u.Frames(3, [&] { DrawAnimPreview(anim, nullptr, 40, 30, messages, &open); });
+  u.Frames(3, [&] { DrawAnimPreview(anim, nullptr, 40, 30, "1", messages, &open); });
   u.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_windows_preview.png");
 
   CClipTree tree;

@@ -51,6 +51,9 @@ public:
 
   // True while the texture has a live renderer texture (its device exists and is not lost).
   bool IsUploaded() const { return m_sdl != nullptr; }
+  // The renderer's texture, for the immediate-mode interface's pictures only (null while
+  // not uploaded).
+  SDL_Texture* SdlTexture() const { return m_sdl; }
   // True once the device that made it has been destroyed.
   bool IsOrphaned() const { return m_device == nullptr; }
 

@@ -12,12 +12,12 @@ long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b
 } // namespace
 
 SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight, int pictureWidth,
-                             int pictureHeight) {
+                             int pictureHeight, int sideWidth) {
   SPictureLayout layout;
   layout.pictureWidth = pictureWidth;
   layout.pictureHeight = pictureHeight;
   const int strip = std::max(0, stripHeight);
-  const long long w = windowWidth, h = (long long)windowHeight - strip;
+  const long long w = (long long)windowWidth - std::max(0, sideWidth), h = (long long)windowHeight - strip;
   if (w <= 0 || h <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
     layout.top = strip;
     layout.width = pictureWidth;

@@ -1,8 +1,9 @@
 #pragma once
 // Where the game picture lies in a window, the one mapping that both the drawing (where the
 // picture is put) and the input (which picture pixel the mouse is over) use: below a strip at
-// the top of the window (the editor's menu; 0 for the game), the largest rectangle of the
-// picture's shape that fits the rest of the window, centred, in whole pixels.
+// the top of the window (the editor's menu; 0 for the game) and left of a panel at the right
+// (the editor's sheet and dialogs; 0 for the game), the largest rectangle of the picture's
+// shape that fits the rest of the window, centred, in whole pixels.
 
 namespace vt::gfx {
 
@@ -13,7 +14,7 @@ struct SPictureLayout {
 
 // A window or picture without area gives the picture at the strip's foot, unscaled.
 SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight, int pictureWidth,
-                             int pictureHeight);
+                             int pictureHeight, int sideWidth = 0);
 
 // The picture pixel under a window pixel, rounded toward negative infinity (so a point left
 // of or above the picture maps below 0); true when it lies inside the picture.

@@ -196,7 +196,10 @@ bool CRenderDevice::ApplyWindowMode() {
   if (m_params.windowed) {
     if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
       SDL_SetWindowFullscreen(m_window, 0);
-    SDL_SetWindowSize(m_window, m_params.backBufferWidth, m_params.backBufferHeight);
+    // The editor's window keeps the picture at real size beside its panel and under its strip.
+    const bool editor = m_pictureSide > 0;
+    SDL_SetWindowSize(m_window, m_params.backBufferWidth + m_pictureSide,
+                      m_params.backBufferHeight + (editor ? m_pictureTop : 0));
     return true;
   }
   Uint32 mode = SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -434,7 +437,7 @@ SRectI CRenderDevice::GameViewport() const {
   WindowSize(w, h);
   const int bw = m_params.backBufferWidth, bh = m_params.backBufferHeight;
   if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0) return SRectI{0, 0, bw, bh};
-  const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(w, h, m_pictureTop, bw, bh);
+  const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(w, h, m_pictureTop, bw, bh, m_pictureSide);
   return SRectI{layout.left, layout.top, layout.left + layout.width, layout.top + layout.height};
 }
 

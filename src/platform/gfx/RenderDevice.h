@@ -194,6 +194,14 @@ public:
   // game). The input mapping takes the same strip (CInputSnapshot::SetPictureTop).
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
   int GetPictureTop() const { return m_pictureTop; }
+  // The editor's window: the strip above the picture and a panel right of it, and a windowed
+  // window that grows by both so the picture stays at its real size. Takes effect at the next
+  // Create or Reset. (0, 0) is the game's window.
+  void SetEditorMargins(int top, int side) {
+    m_pictureTop = top;
+    m_pictureSide = side;
+  }
+  int GetPictureSide() const { return m_pictureSide; }
   // Where the game picture lands in the window (vt::gfx::LayoutPicture: below the strip,
   // letterboxed).
   SRectI GameViewport() const;
@@ -237,6 +245,7 @@ private:
   std::string m_lastError;
   SDL_Window* m_window = nullptr;
   int m_pictureTop = 0;
+  int m_pictureSide = 0;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;
   CDeviceTexture* m_target = nullptr;

@@ -2,12 +2,13 @@
 
 #include <SDL.h>
 
-void PollWindowEvents(SWindowEvents& out) {
+void PollWindowEvents(SWindowEvents& out, const std::function<void(const SDL_Event&)>& observer) {
   out = SWindowEvents{};
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     ++out.count;
+    if (observer) observer(event);
     if (event.type == SDL_QUIT) out.quit = true;
     if (event.type != SDL_WINDOWEVENT) continue;
     switch (event.window.event) {

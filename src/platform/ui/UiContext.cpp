@@ -102,6 +102,29 @@ void CUiContext::Render() {
   RenderUiDrawData(m_renderer, ImGui::GetDrawData());
 }
 
+CUiContext::SMouse CUiContext::ReadMouse(SDL_Window* window) {
+  SMouse mouse{-100000, -100000};
+  if (!window || SDL_GetMouseFocus() != window) return mouse;
+  const Uint32 buttons = SDL_GetMouseState(&mouse.x, &mouse.y);
+  mouse.left = (buttons & SDL_BUTTON_LMASK) != 0;
+  mouse.right = (buttons & SDL_BUTTON_RMASK) != 0;
+  mouse.middle = (buttons & SDL_BUTTON_MMASK) != 0;
+  return mouse;
+}
+
+bool CUiContext::KeyPressOf(const SDL_Event& event, SKeyPress* key) {
+  if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
+  const SDL_Keycode code = event.key.keysym.sym;
+  *key = {};
+  if (code >= SDLK_a && code <= SDLK_z) key->letter = char('a' + (code - SDLK_a));
+  else if (code >= SDLK_F1 && code <= SDLK_F12) key->function = 1 + int(code - SDLK_F1);
+  else if (code == SDLK_RETURN || code == SDLK_KP_ENTER) key->enter = true;
+  else return false;
+  key->ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+  key->alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+  return true;
+}
+
 bool CUiContext::WantsMouse() const { return m_imgui && ImGui::GetIO().WantCaptureMouse; }
 bool CUiContext::WantsKeyboard() const { return m_imgui && ImGui::GetIO().WantCaptureKeyboard; }
 bool CUiContext::WantsText() const { return m_imgui && ImGui::GetIO().WantTextInput; }

@@ -39,6 +39,18 @@ public:
   // Ends the frame and draws it into the renderer's current target.
   void Render();
 
+  // A key press of the event, as accelerators read it: a letter (lower case) or a function
+  // key number or Enter, with Ctrl and Alt. False for any other event.
+  struct SKeyPress {
+    char letter = 0;
+    int function = 0; // 1..12
+    bool enter = false, ctrl = false, alt = false;
+  };
+  static bool KeyPressOf(const SDL_Event& event, SKeyPress* key);
+  // The mouse over the window in window pixels with its buttons; far outside when the
+  // pointer is over another window.
+  static SMouse ReadMouse(SDL_Window* window);
+
   bool WantsMouse() const;
   bool WantsKeyboard() const;
   bool WantsText() const;

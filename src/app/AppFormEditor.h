@@ -1,0 +1,68 @@
+#pragma once
+// The form's editor part, made only when "Edit" is 1: it hosts the editor (menu strip,
+// accelerators, debug tools, animation tool, choosers, message boxes) in the game window and
+// answers what the editor asks of the program (IEditorShell). The window grows by the menu
+// strip above the 800 x 600 picture and a panel right of it; the picture stays at real size.
+//
+// Input: the window's events reach the editor first; the frame's keys and buttons lose what
+// the editor's windows own (CEditorHost::FilterFrameInput). Modal tools and choosers stop
+// the game (frames move nothing) while the picture and the windows keep being drawn.
+
+#include <memory>
+#include <string>
+
+#include "editor/EditorHost.h"
+#include "editor/EditorShell.h"
+
+class CAppForm;
+class CRenderDevice;
+union SDL_Event;
+
+class CAppFormEditor : public IEditorShell {
+public:
+  explicit CAppFormEditor(CAppForm& form);
+  ~CAppFormEditor() override;
+
+  // The window's margins, set on the device before it is made.
+  static void PrepareDevice(CRenderDevice& device);
+  // After each device creation or reset: the interface on the device's renderer, drawn over
+  // each presented frame. False when the interface cannot be made (the game goes on).
+  bool AttachDevice(CRenderDevice* device);
+  void DetachDevice(CRenderDevice* device);
+
+  void OnWindowEvent(const SDL_Event& event);
+  // True while a modal tool or a chooser holds the game.
+  bool Paused() const { return m_paused; }
+  // The frame's input with what the editor's windows own taken away.
+  void FilterFrameInput(SInputState& input) const { m_host.FilterFrameInput(input); }
+  // One editor-mode frame (the game frame's place in editor mode).
+  void UpdateEditorFrame();
+  // Draws the preview's frame or the logic map in place of the location; true when it did.
+  bool DrawPictureInstead();
+
+  CEditorHost& Host() { return m_host; }
+
+  // ---- IEditorShell
+  void Pause(bool paused) override { m_paused = paused; }
+  void EnterEditorMode() override;
+  void EnterGameMode() override;
+  void LoadGame(const std::filesystem::path& file) override;
+  void Exit() override;
+  void ToggleFullscreen() override;
+  std::vector<CTrigger*> Triggers() override;
+  void FillClipTree(CClipTree& tree) override;
+  std::string LocationOnScreen() override;
+  void RunClip(const CClipTree& tree, const std::vector<int>& path) override;
+  std::vector<std::string> HotpointIds(bool allLocations) override;
+  void ExecuteAction(int row, const std::string& parameters, const std::string& hotpointId) override;
+
+private:
+  void DrawOverlay();
+  void UpdateScreens();
+  void AnimateDecorations(float dt);
+
+  CAppForm& m_form;
+  CEditorHost m_host;
+  void* m_renderer = nullptr; // the SDL renderer the interface draws with
+  bool m_paused = false;
+};

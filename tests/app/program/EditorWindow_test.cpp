@@ -1,0 +1,128 @@
+// The program with and without the editor, run in this process on the dummy video driver:
+// a game-only run has no editor, no menu strip and the 800 x 600 window; an editor run
+// grows the window around the real-size picture, switches modes, holds the game still
+// while a modal tool is open, and draws the preview's frame in place of the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+#include "app/AppForm.h"
+#include "app/AppFormEditor.h"
+#include "app/LocationsEditorApp.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/image/PngEncoder.h"
+
+using vt::test::ScratchDir;
+using vt::test::WriteFile;
+
+namespace {
+
+std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+
+class CProgram {
+public:
+  explicit CProgram(int edit) {
+    setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+    WriteFile(m_dir / "appsettings.xml",
+              "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + DemoFolder() +
+                  "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
+                  "<FontSize>14</FontSize><Loging path='" + m_dir.Path().string() +
+                  "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+    STestHooks hooks;
+    hooks.step = 0.033f;
+    started = m_app.InitInstance((m_dir / "appsettings.xml").string(), hooks);
+  }
+  ~CProgram() { g_bEditorEnabled = 0; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(m_app.OnIdle());
+  }
+  CAppForm& Form() { return *m_app.Form(); }
+  CRenderDevice& Device() { return *m_app.Form()->GetDevice(); }
+  bool started = false;
+
+private:
+  ScratchDir m_dir;
+  CLocationsEditorApp m_app;
+};
+
+std::array<int, 3> PixelAt(const SImageRGBA& picture, int x, int y) {
+  const size_t i = (size_t(y) * size_t(picture.width) + size_t(x)) * 4;
+  return {picture.pixels[i], picture.pixels[i + 1], picture.pixels[i + 2]};
+}
+
+} // namespace
+
+TEST(EditorWindow, AGameOnlyRunHasNoEditorAndNoMenuStrip) {
+  CProgram program(0);
+  ASSERT_TRUE(program.started);
+  program.Frames(3);
+  EXPECT_EQ(program.Form().Editor(), nullptr);
+  int w = 0, h = 0;
+  program.Device().WindowSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_EQ(program.Device().GetPictureTop(), 0);
+  const SRectI view = program.Device().GameViewport();
+  EXPECT_EQ(view.left, 0);
+  EXPECT_EQ(view.top, 0);
+  EXPECT_EQ(view.Width(), 800);
+}
+
+TEST(EditorWindow, AnEditorRunKeepsThePictureAtRealSizeBesideItsPanel) {
+  CProgram program(1);
+  ASSERT_TRUE(program.started);
+  program.Frames(3);
+  ASSERT_NE(program.Form().Editor(), nullptr);
+  int w = 0, h = 0;
+  program.Device().WindowSize(w, h);
+  EXPECT_EQ(w, 800 + CEditorHost::kSidePanelWidth);
+  EXPECT_EQ(h, 600 + CEditorHost::kMenuStripHeight);
+  const SRectI view = program.Device().GameViewport();
+  EXPECT_EQ(view.left, 0);
+  EXPECT_EQ(view.top, CEditorHost::kMenuStripHeight);
+  EXPECT_EQ(view.Width(), 800);
+  EXPECT_EQ(view.Height(), 600);
+  EXPECT_TRUE(program.Form().Editor()->Host().Ui().IsCreated());
+}
+
+TEST(EditorWindow, ModesSwitchAndModalToolsHoldTheGame) {
+  CProgram program(1);
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CEditorHost& host = program.Form().Editor()->Host();
+  EXPECT_TRUE(program.Form().IsGameMode());
+  host.Command(EEditorCommand::EditorMode);
+  program.Frames(3);
+  EXPECT_FALSE(program.Form().IsGameMode());
+  host.Command(EEditorCommand::EditTriggers);
+  EXPECT_TRUE(program.Form().Editor()->Paused());
+  program.Frames(3); // drawn while held
+  EXPECT_TRUE(host.TriggersOpen());
+  host.Command(EEditorCommand::GameMode);
+  program.Frames(3);
+  EXPECT_TRUE(program.Form().IsGameMode());
+}
+
+TEST(EditorWindow, ThePreviewDrawsItsFrameOnWhiteInPlaceOfThePicture) {
+  CProgram program(1);
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CEditorHost& host = program.Form().Editor()->Host();
+  host.Command(EEditorCommand::EditorMode);
+  ASSERT_TRUE(host.AnimationTool().Open(DemoFolder() + "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
+  ASSERT_GT(host.AnimationTool().Animation().GetFrameCount(), 0);
+  host.ShowPreview(true);
+  program.Frames(3);
+  SImageRGBA picture;
+  ASSERT_TRUE(program.Device().ReadGamePicture(picture));
+  PngEncoder::WritePngFile(std::string(VT_TEST_OUTPUT_DIR) + "/editor_preview_picture.png", picture);
+  EXPECT_EQ(PixelAt(picture, 790, 590), (std::array<int, 3>{255, 255, 255})) << "white around the frame";
+  // The frame itself is not all white.
+  int coloured = 0;
+  const int fw = host.AnimationTool().Animation().GetWidth(), fh = host.AnimationTool().Animation().GetFrameHeight();
+  for (int y = 0; y < fh && y < 600; y += 2)
+    for (int x = 0; x < fw && x < 800; x += 2)
+      if (PixelAt(picture, x, y) != std::array<int, 3>{255, 255, 255}) ++coloured;
+  EXPECT_GT(coloured, 20);
+}
