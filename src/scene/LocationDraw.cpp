@@ -4,6 +4,7 @@
 #include "foundation/GlobalPaths.h"
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
+#include "scene/AnimatedObject.h"
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
 #include "scene/ScenePaths.h"
@@ -106,6 +107,9 @@ int CLocation::InvalidateDeviceObjects() {
   for (auto& layer : m_layers) layer->ReleaseTexture();
   for (auto& hotpoint : m_hotpoints) hotpoint->ReleaseTextures();
   for (auto& anim : m_backgroundAnims) anim->ReleaseTextures();
+  // The characters' frames too: they hold their bytes and make their textures again when drawn.
+  for (int i = 0; i < GetCharacterCount(); ++i)
+    if (CAnimatedObject* character = GetCharacter(i)) character->ReleaseTextures();
   // Decoded frames are decoded again for the device that comes back.
   CFrameCache::Instance().Clear();
   return 0;

@@ -136,6 +136,23 @@ TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
   EXPECT_EQ(Count(run.output, "DeleteDeviceObjects()"), 1);
 }
 
+// After a game was played every picture is released before the device: no object is left
+// alive, and no fatal message ends the run.
+TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
+  ScratchDir dir;
+  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
+                               " VT_TEST_FRAMES=200 VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" +
+                               (dir / "play.script").string(),
+                           dir.Path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_NE(run.output.find("quay"), std::string::npos) << "the first location, the quay, was entered\n"
+                                                       << run.output;
+  EXPECT_EQ(run.output.find("still alive"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("Message box (error)"), std::string::npos) << run.output;
+}
+
 namespace {
 
 // Runs the sample game headless with a script and returns the picture of frame `dump`.
