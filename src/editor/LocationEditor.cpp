@@ -146,6 +146,14 @@ void CLocationEditor::AddTevo() {
 bool CLocationEditor::Save() {
   if (m_folder.empty() || m_location.GetName().empty()) return false;
   const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();
+  // A write replaces the file by renaming over it, which a read-only file would not stop:
+  // the author's protection is honoured here.
+  std::error_code error;
+  const stdfs::file_status status = stdfs::status(path, error);
+  if (!error && stdfs::exists(status) && (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none) {
+    Report("Błąd", "Plik lokacji jest tylko do odczytu: " + path);
+    return false;
+  }
   // The shown map stays; the file keeps naming its own.
   const std::string shownMap = m_location.GetLogicMapFile();
   m_location.SetLogicMapFile(m_fileMapName);

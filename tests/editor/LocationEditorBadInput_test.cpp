@@ -1,0 +1,81 @@
+// Bad input the location editor meets at save and in a folder: a read-only location file, a
+// full disk, a folder gone; a picture larger than the background. A clear message, the
+// location and its file intact, the changed flag kept.
+
+#include "LocationEditorFixture.h"
+
+#include <sys/stat.h>
+
+#include "platform/fs/FileSystem.h"
+
+using namespace vt::test::editor;
+
+TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  const stdfs::path act = env.root / "locations" / "Akt 1";
+  const stdfs::path file = act / "room" / "room.xml";
+  const std::string saved = vt::test::ReadFile(file);
+  struct SCase {
+    const char* what;
+    std::function<void()> before, after;
+  };
+  const SCase cases[] = {
+      {"read-only file", [&] { ::chmod(file.c_str(), 0444); }, [&] { ::chmod(file.c_str(), 0644); }},
+      {"disk full while writing",
+       [] {
+         vt::fs::SetWriteStepHook([](vt::fs::EWriteStep step, const stdfs::path&) {
+           return step == vt::fs::EWriteStep::WriteTemporary ? vt::fs::EWriteStepAction::Fail
+                                                             : vt::fs::EWriteStepAction::Continue;
+         });
+       },
+       [] { vt::fs::SetWriteStepHook(nullptr); }},
+      {"rename refused",
+       [] {
+         vt::fs::SetWriteStepHook([](vt::fs::EWriteStep step, const stdfs::path&) {
+           return step == vt::fs::EWriteStep::Rename ? vt::fs::EWriteStepAction::Fail
+                                                     : vt::fs::EWriteStepAction::Continue;
+         });
+       },
+       [] { vt::fs::SetWriteStepHook(nullptr); }},
+      {"folder gone", [&] { stdfs::rename(act / "room", act / "away"); }, [&] { stdfs::rename(act / "away", act / "room"); }},
+  };
+  for (const SCase& c : cases) {
+    messages.clear();
+    editor.EditMusicVolume("37");
+    ASSERT_TRUE(editor.IsChanged()) << c.what;
+    c.before();
+    EXPECT_FALSE(editor.Save()) << c.what;
+    c.after();
+    EXPECT_TRUE(editor.IsChanged()) << c.what;
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_NE(messages[0].find("room.xml"), std::string::npos) << "the message names the file: " << c.what;
+    EXPECT_EQ(vt::test::ReadFile(file), saved) << c.what;
+    EXPECT_EQ(location.GetMusicVolume(), 37) << c.what;
+    location.SetMusicVolume(100);
+  }
+  // Nothing is left beside the file, and a later save works.
+  for (const auto& entry : stdfs::directory_iterator(act / "room"))
+    EXPECT_FALSE(vt::fs::IsWriteTemporary(entry.path().filename().string())) << entry.path();
+  EXPECT_TRUE(editor.Save());
+}
+
+TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {
+  const stdfs::path folder = WritePictures(env, "Akt 1", "room");
+  WritePng(folder / "huge.png", Solid(2000, 900, {5, 5, 5, 255}));
+  editor.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::NeedsPictures);
+  ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
+  EXPECT_EQ(location.GetWidth(), 1200) << "the background gives the size";
+  ASSERT_EQ(editor.RowCount(EEditorPage::Layers), 3);
+  editor.SetShown(EEditorPage::Layers, 0, true);
+  editor.SetShown(EEditorPage::Layers, 2, true);
+  const int drawn = location.GetDrawCount();
+  WritePng(folder / "extra.png", Solid(20, 20, {9, 9, 9, 255}));
+  ASSERT_TRUE(editor.AddLayer("extra.png"));
+  EXPECT_EQ(location.GetDrawCount(), drawn) << "the ticked layers stay drawn, the new one waits for its tick";
+  editor.SetShown(EEditorPage::Layers, 3, true);
+  EXPECT_EQ(location.GetDrawCount(), drawn + 1);
+  EXPECT_FALSE(editor.AddLayer("missing.png"));
+  EXPECT_EQ(editor.RowCount(EEditorPage::Layers), 4);
+}
