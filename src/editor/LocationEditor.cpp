@@ -143,6 +143,15 @@ void CLocationEditor::AddTevo() {
   m_location.AddCharacterToDrawList(0);
 }
 
+void CLocationEditor::Forget() {
+  m_tree.Clear();
+  m_folder.clear();
+  m_open = {};
+  m_shown.clear();
+  m_fileMapName.clear();
+  m_changed = false;
+}
+
 bool CLocationEditor::Save() {
   if (m_folder.empty() || m_location.GetName().empty()) return false;
   const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();

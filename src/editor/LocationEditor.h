@@ -91,6 +91,9 @@ public:
   bool RequestGameMode() { return ConfirmLeave(); }
   bool RequestExit() { return ConfirmLeave(); }
   bool Save();
+  // The location was replaced from outside (game mode reloads the game's own): nothing is
+  // open in the editor any more, so nothing is saved or asked about, and the tree empties.
+  void Forget();
   const std::string& Folder() const { return m_folder; }
   bool IsChanged() const { return m_changed; }
   void SetChanged() { m_changed = true; }

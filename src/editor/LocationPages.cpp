@@ -42,7 +42,7 @@ void CLocationPages::EditLocations(const std::string& startFolder) {
 
 void CLocationPages::CloseSheet() {
   m_sheetShown = false;
-  m_editor.Tree().Clear();
+  m_editor.Forget();
   for (const CSceneObject*& selected : m_selected) selected = nullptr;
   m_add.Cancel();
   m_showMaps = false;
@@ -64,6 +64,10 @@ void CLocationPages::Guarded(std::function<void()> action) {
 }
 
 void CLocationPages::RequestLeave(std::function<void()> then) {
+  if (m_editor.Folder().empty()) {
+    then();
+    return;
+  }
   Guarded([this, then] {
     if (m_editor.ConfirmLeave()) then();
   });
@@ -127,10 +131,10 @@ void CLocationPages::Follow() {
   if (now != m_seen) SelectInEditorPages(now);
 }
 
-void CLocationPages::Draw(const std::function<void()>& animationTool, float placeX, float placeY) {
+void CLocationPages::Draw(const std::function<void()>& animationTool, const SSheetPlace& place) {
   Follow();
   if (m_sheetShown) {
-    ui::SetNextWindowPlace(placeX, placeY, 460, 680);
+    ui::SetNextWindowPlace(place.x, place.y, place.w, place.h);
     // No close box: only game mode takes the sheet away.
     if (ui::BeginWindow("Editor")) {
       if (ui::BeginTabBar("##pages")) {

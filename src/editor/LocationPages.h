@@ -19,6 +19,11 @@
 #include "editor/LocationEditor.h"
 #include "editor/SaveQuestion.h"
 
+// Where the sheet first appears, and its size.
+struct SSheetPlace {
+  float x = 810, y = 30, w = 460, h = 590;
+};
+
 class CLocationPages {
 public:
   CLocationPages(CLocationEditor& editor, IEditorMessages& messages, IEditorChooser& chooser);
@@ -31,13 +36,14 @@ public:
   // folder first ("Podaj katalog z lokacjami"), starting in `startFolder`.
   void EditLocations(const std::string& startFolder);
   bool SheetShown() const { return m_sheetShown; }
-  // "Game mode": the sheet goes and the tree empties, so the next "Edit..." asks again for
-  // the folder; the pages forget their rows' selection.
+  // "Game mode": the sheet goes and the game's location replaces the edited one, so the
+  // editor forgets what it had open (the next "Edit..." asks again for the folder).
   void CloseSheet();
 
   // Runs `then` once the open location may be left: at once without changes, otherwise after
   // the save question (Yes saves and goes on only when the save worked, No goes on, Cancel
   // stays). Used by game mode and exit.
+  // Without a location open in the editor there is nothing to ask about.
   void RequestLeave(std::function<void()> then);
 
   // The editor frame picked an object (or nothing): the row of its page is selected when its
@@ -51,8 +57,8 @@ public:
   int MapChannel() const { return m_channel; }
 
   // The sheet with its tabs (the fourth draws the animation tool), the Add dialog and the
-  // save question. `placeX`, `placeY`: where the sheet first appears.
-  void Draw(const std::function<void()>& animationTool, float placeX = 810, float placeY = 30);
+  // save question. The place is where the sheet first appears.
+  void Draw(const std::function<void()>& animationTool, const SSheetPlace& place = {});
 
   // The page whose tab is shown next frame (the script and the tests use it).
   void ShowPage(int page) { m_selectTab = page; }

@@ -104,3 +104,26 @@ TEST_F(PagesTest, CancellingTheBackgroundKeepsTheOpenLocationAndItsFolder) {
       << "the open location is never saved into the folder that was cancelled";
   EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"55\""), std::string::npos);
 }
+
+TEST_F(PagesTest, AfterGameModeNothingIsOpenSoNothingIsAskedOrSaved) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  OpenTree();
+  Type("field/music", "61");
+  ASSERT_TRUE(editor.IsChanged());
+  bool left = false;
+  pages.RequestLeave([&left] { left = true; }); // game mode asks first
+  Click("question/No");
+  ASSERT_TRUE(left);
+  pages.CloseSheet(); // the game's own location replaces the edited one
+  EXPECT_FALSE(editor.IsChanged());
+  EXPECT_TRUE(editor.Folder().empty());
+  left = false;
+  pages.RequestLeave([&left] { left = true; }); // exit
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(pages.Question().Pending());
+  EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"100\""), std::string::npos)
+      << "the dropped edit was never saved";
+  pages.EditLocations(env.root.string());
+  EXPECT_EQ(chooser.asks.size(), 1u) << "the folder is asked for again";
+}

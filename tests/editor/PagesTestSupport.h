@@ -49,7 +49,7 @@ protected:
   void Frame(CUiContext::SMouse mouse) {
     target.Clear(0, 80, 0);
     ui.NewFrame(1.0f / 60.0f, target.Width(), target.Height(), mouse);
-    pages.Draw(nullptr, 10, 10);
+    pages.Draw(nullptr, {10, 10, 460, 590});
     ui.Render();
     m_mouse = mouse;
   }
