@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   CLocationsEditorApp app;
-  if (!app.InitInstance(settings, hooks)) return 1;
+  if (!app.InitInstance(settings, hooks)) {
+    // The one message a failed start leaves, whatever the logging settings.
+    const std::string reason = app.StartupError();
+    std::fprintf(stderr, "vantrelle: the game could not start%s%s\n", reason.empty() ? "" : ": ",
+                 reason.empty() ? " (see the message above)" : reason.c_str());
+    return 1;
+  }
   return app.Run();
 }

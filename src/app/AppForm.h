@@ -79,6 +79,10 @@ public:
   const SInputState& GetInputState() const { return m_Input; }
 
   bool StartupFailed() const { return m_bStartupFailed != 0; }
+  // A failed start: later device creations are refused and the options are not written back.
+  void SetStartupFailed() { m_bStartupFailed = 1; }
+  // Why the start failed, when the form knows it ("" otherwise).
+  const std::string& GetStartupError() const { return m_startupError; }
   bool IsGameMode() const { return m_bGameMode != 0; }
   const std::string& GetDataRoot() const { return m_szDataRoot; }
   const SStartupSettings& GetStartupSettings() const { return m_settings; }
@@ -131,6 +135,7 @@ private:
   void ApplySettingsToGame();
   void ApplySettingsToLocation();
   void LoadScreens();
+  HRESULT FailStart(const std::string& reason, HRESULT code = E_FAIL);
   void QueueDeviceObjects(bool withMenuAndCursor);
   void ContinueStart();
   void RunPendingDeviceObjects(size_t count);
@@ -155,6 +160,7 @@ private:
   uint8_t m_PrevKeys[256] = {};
   std::string m_szDataRoot;
   int m_bStartupFailed = 0;
+  std::string m_startupError;
   int m_bGameMode = 1;
   bool m_bFirstDeviceInit = true;
   bool m_bInputCreated = false;

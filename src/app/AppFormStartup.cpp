@@ -63,11 +63,14 @@ HRESULT CAppForm::OneTimeSceneInit() {
   CAppConfig* config = CAppConfig::GetInstance();
   config->Load(m_settingsPath);
   m_settings = ReadStartupSettings(*config);
-  if (!m_settings.HasFont()) {
-    log->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit",
-             "%s: \"Font\" and a non-zero \"FontSize\" are required", m_settingsPath.c_str());
-    return E_FAIL;
-  }
+  if (!m_settings.HasFont())
+    return FailStart(m_settingsPath + ": \"Font\" and a non-zero \"FontSize\" are required");
+  // Without its data folder the game has nothing to show: better one clear message than an
+  // empty window.
+  std::error_code error;
+  if (!std::filesystem::is_directory(m_szDataRoot, error))
+    return FailStart("the data folder \"" + m_szDataRoot + "\" (\"resource_path\" of " + m_settingsPath +
+                     ") does not exist");
   m_pFont = std::make_unique<CTextureFont>(m_settings.font.c_str(), m_settings.fontSize,
                                            m_settings.fontStyle, m_settings.charSet);
   ApplySettingsToLocation();
@@ -80,6 +83,14 @@ HRESULT CAppForm::OneTimeSceneInit() {
   PlugGameServices();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   return S_OK;
+}
+
+// A start that cannot go on: the reason is logged and kept for the program's exit message;
+// the framework shows its fatal message for the code.
+HRESULT CAppForm::FailStart(const std::string& reason, HRESULT code) {
+  m_startupError = reason;
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "%s", reason.c_str());
+  return code;
 }
 
 void CAppForm::ApplySettingsToLocation() {
@@ -194,7 +205,11 @@ HRESULT CAppForm::InitDeviceObjects() {
   QueueDeviceObjects(!menuFirst);
   if (menuFirst) {
     m_GameCursor.LoadCursors(device);
-    CUserMenu::GetInstance()->InitDeviceObjects(device);
+    // The game starts in its menu: without it there is no way into the game.
+    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
+      return FailStart("the menu (\"usermenuconfig.xml\" and its pictures in \"" +
+                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded",
+                       kErrMediaNotFound);
   } else {
     FinishStart();
   }

@@ -14,6 +14,10 @@ using namespace vt::framework;
 
 CLocationsEditorApp::CLocationsEditorApp() = default;
 
+std::string CLocationsEditorApp::StartupError() const {
+  return m_form ? m_form->GetStartupError() : std::string();
+}
+
 CLocationsEditorApp::~CLocationsEditorApp() {
   m_form.reset();
   SetAppTimerClock(nullptr);
@@ -45,7 +49,10 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
     for (int i = int(m_hooks.script.size()); i < *m_hooks.frames + 1; ++i) m_form->Input().FeedScripted(rest);
   }
   const HRESULT hr = m_form->Create();
-  if (Failed(hr) || m_form->StartupFailed()) return false;
+  if (Failed(hr) || m_form->StartupFailed()) {
+    m_form->SetStartupFailed();
+    return false;
+  }
   if (m_form->GetDevice()) m_form->GetDevice()->SetWindowTitle("Vantrelle");
   return true;
 }

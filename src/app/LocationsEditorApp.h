@@ -27,6 +27,8 @@ public:
   void PauseWhenInactive();
 
   CAppForm* Form() const { return m_form.get(); }
+  // Why the start failed, when it is known ("" otherwise).
+  std::string StartupError() const;
   int FramesRun() const { return m_frames; }
 
 private:

@@ -47,7 +47,13 @@ bool COptionsScreen::Load(const std::filesystem::path& path, const std::filesyst
   file.Close();
   if (!CheckDefinition(path)) return false;
   SPlayerOptions choices;
-  if (LoadPlayerOptions(PlayerFileOr(playerFile), choices)) ApplyChoices(choices);
+  const std::filesystem::path player = PlayerFileOr(playerFile);
+  std::error_code error;
+  m_bPlayerFileUnreadable = false;
+  if (LoadPlayerOptions(player, choices))
+    ApplyChoices(choices);
+  else if (std::filesystem::exists(player, error))
+    m_bPlayerFileUnreadable = true; // the player's own file stays as it is: see Save
   return true;
 }
 
@@ -84,6 +90,12 @@ SPlayerOptions COptionsScreen::CurrentChoices() const {
 
 bool COptionsScreen::Save(const std::filesystem::path& playerFile) const {
   if (!m_bUsable) return false;
+  if (m_bPlayerFileUnreadable) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "COptionsScreen::Save",
+           "\"%s\" could not be read at the start: it is kept as it is, this run's choices are not written",
+           PlayerFileOr(playerFile).string().c_str());
+    return false;
+  }
   return SavePlayerOptions(PlayerFileOr(playerFile), CurrentChoices());
 }
 

@@ -39,7 +39,8 @@ public:
   bool Load(const std::filesystem::path& path,
             const std::filesystem::path& playerFile = std::filesystem::path());
   // Writes the player's choices (the current slider values and checks) to playerFile,
-  // atomically. Nothing is written (false) when the definition was not usable.
+  // atomically. Nothing is written (false) when the definition was not usable, or when the
+  // player's file was there at the start but could not be read (it is the player's to mend).
   bool Save(const std::filesystem::path& playerFile = std::filesystem::path()) const;
 
   HRESULT InitDeviceObjects(CRenderDevice* device);
@@ -98,5 +99,6 @@ private:
   int m_nPreviousControl = -1;
   int m_nLastChangedSlider = -1;
   bool m_bUsable = false;
+  bool m_bPlayerFileUnreadable = false; // the player's file exists but did not read
   std::filesystem::path m_Folder;
 };
