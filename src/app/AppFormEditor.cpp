@@ -2,6 +2,8 @@
 // presented frame, and the editor-mode frame.
 #include "app/AppFormEditor.h"
 
+#include <cstdlib>
+
 #include "app/AppForm.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/InventoryScreen.h"
@@ -41,15 +43,35 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
     m_renderer = device->SdlRenderer();
     m_host.SetPreviewTimer(m_form.GetStartupSettings().timerElapse);
   }
+  MakeSheet();
+  if (m_sheet) m_sheet->SetDevice(device, m_form.GetSprite());
   device->SetPresentOverlay([this] { DrawOverlay(); });
   return true;
+}
+
+void CAppFormEditor::MakeSheet() {
+  if (m_sheet || !m_form.GetLocation()) return;
+  m_sheet = std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
+  // Beside the picture, below the menu strip.
+  m_sheet->SetPlace({804.0f, float(CEditorHost::kMenuStripHeight) + 4.0f, float(CEditorHost::kSidePanelWidth) - 8.0f,
+                     596.0f});
+  // A test driving the program through the X server finds the sheet's items in this file.
+  if (const char* items = std::getenv("VT_TEST_ITEMS")) m_sheet->SetItemsFile(items);
+  m_host.SetSheet(m_sheet.get());
 }
 
 void CAppFormEditor::DetachDevice(CRenderDevice* device) {
   if (device) device->SetPresentOverlay(nullptr);
   m_host.AnimationTool().Animation().ReleaseTextures();
+  if (m_sheet) m_sheet->ReleaseTextures();
   m_host.Ui().Destroy();
   m_renderer = nullptr;
+}
+
+bool CAppFormEditor::InterceptClose() {
+  if (!m_sheet || !m_sheet->Editor().IsChanged() || m_sheet->Editor().Folder().empty()) return false;
+  m_host.Command(EEditorCommand::Exit);
+  return true;
 }
 
 void CAppFormEditor::OnWindowEvent(const SDL_Event& event) {

@@ -13,6 +13,7 @@
 
 #include "editor/EditorHost.h"
 #include "editor/EditorShell.h"
+#include "editor/LocationSheet.h"
 
 class CAppForm;
 class CRenderDevice;
@@ -31,6 +32,10 @@ public:
   void DetachDevice(CRenderDevice* device);
 
   void OnWindowEvent(const SDL_Event& event);
+  // The window is asked to close: with unsaved changes to the location open in the editor
+  // the save question comes first (the program ends once it is answered), and true is
+  // returned; otherwise false and the program ends now.
+  bool InterceptClose();
   // True while a modal tool or a chooser holds the game.
   bool Paused() const { return m_paused; }
   // The frame's input with what the editor's windows own taken away.
@@ -58,11 +63,15 @@ public:
 
 private:
   void DrawOverlay();
+  void MakeSheet();
   void UpdateScreens();
   void AnimateDecorations(float dt);
 
   CAppForm& m_form;
   CEditorHost m_host;
+  // The location editor over the form's location, made once that exists; after the host,
+  // so it goes first.
+  std::unique_ptr<CLocationSheet> m_sheet;
   void* m_renderer = nullptr; // the SDL renderer the interface draws with
   bool m_paused = false;
 };

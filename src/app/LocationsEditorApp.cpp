@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/AppForm.h"
+#include "app/AppFormEditor.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppTimer.h"
 #include "platform/gfx/RenderDevice.h"
@@ -75,7 +76,9 @@ void CLocationsEditorApp::PauseWhenInactive() {
 bool CLocationsEditorApp::OnIdle() {
   SWindowEvents events;
   PollWindowEvents(events, [this](const SDL_Event& event) { m_form->OnWindowEvent(event); });
-  if (events.quit || m_form->IsCloseRequested()) return false;
+  // Closing the window asks about the editor's unsaved location first.
+  if (events.quit && !(m_form->Editor() && m_form->Editor()->InterceptClose())) return false;
+  if (m_form->IsCloseRequested()) return false;
   CRenderDevice* device = m_form->GetDevice();
   if (m_form->StartupFailed() || !device) return false;
   if (device->IsMinimized()) {

@@ -41,7 +41,7 @@ void CLocationPages::DrawLayersPage() {
 
 void CLocationPages::DrawTree() {
   ui::Text("Select location to edit");
-  if (ui::BeginPane("##tree", 0, 100)) {
+  if (ui::BeginPane("##tree", 0, 150)) {
     const SLocationTreeItem current = m_editor.Tree().Current();
     SLocationTreeItem chosen;
     for (const SLocationTreeAct& act : m_editor.Tree().Acts()) {

@@ -96,6 +96,17 @@ bool ItemCentre(const std::string& name, int* x, int* y) {
   return true;
 }
 
+std::string ItemsText() {
+  std::string text;
+  for (const auto& [name, centre] : Places().centres)
+    text += std::to_string(int(centre.x)) + " " + std::to_string(int(centre.y)) + " " + name + "\n";
+  return text;
+}
+
+void ShowMoveCursor() {
+  if (!ImGui::GetIO().WantCaptureMouse) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+}
+
 void InjectText(const std::string& text) { ImGui::GetIO().AddInputCharactersUTF8(text.c_str()); }
 
 } // namespace vt::ui

@@ -37,6 +37,13 @@ void SetItemWidth(float w);
 void RecordItems(bool on);
 void NoteItem(const std::string& name);
 bool ItemCentre(const std::string& name, int* x, int* y);
+// Every recorded item as lines "<x> <y> <name>" (for a script that drives the program from
+// outside).
+std::string ItemsText();
+
+// The four-headed arrow instead of the arrow while the mouse is over no window (the editor
+// view has an object under it).
+void ShowMoveCursor();
 
 // Text typed into the field that has the keyboard, as if from the keyboard (tests, scripts).
 void InjectText(const std::string& text);

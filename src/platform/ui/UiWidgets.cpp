@@ -31,6 +31,13 @@ bool ItemRectOf(const std::string& label, SItemRect* rect) {
   return true;
 }
 
+std::string ItemRectsText() {
+  std::string text;
+  for (const auto& [label, r] : g_itemRects)
+    text += std::to_string(int(r.x + r.w / 2)) + " " + std::to_string(int(r.y + r.h / 2)) + " " + label + "\n";
+  return text;
+}
+
 bool BeginWindow(const char* title, bool* open, bool autoResize) {
   return ImGui::Begin(title, open, autoResize ? ImGuiWindowFlags_AlwaysAutoResize : 0);
 }

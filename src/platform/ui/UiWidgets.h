@@ -71,5 +71,8 @@ struct SItemRect {
 };
 void RecordItemRects(bool on);
 bool ItemRectOf(const std::string& label, SItemRect* rect);
+// Every recorded rectangle as lines "<centre x> <centre y> <label>" (a script driving the
+// program from outside reads them).
+std::string ItemRectsText();
 
 } // namespace vt::ui
