@@ -41,7 +41,7 @@ void CLocationPages::DrawLayersPage() {
 
 void CLocationPages::DrawTree() {
   ui::Text("Select location to edit");
-  if (ui::BeginPane("##tree", 0, 150)) {
+  if (ui::BeginPane("##tree", 0, 130)) {
     const SLocationTreeItem current = m_editor.Tree().Current();
     SLocationTreeItem chosen;
     for (const SLocationTreeAct& act : m_editor.Tree().Acts()) {
@@ -84,9 +84,10 @@ void CLocationPages::DrawLayerButtons() {
 void CLocationPages::DrawLocationFields() {
   CLocation& location = m_editor.Location();
   ui::Separator();
-  ui::Text("Location background map");
+  ui::Label("Location background map");
+  ui::SameLine();
   const CLayer* background = location.GetLayerCount() > 0 ? location.GetLayer(0) : nullptr;
-  DrawField(m_background, "background", background ? background->GetFileName() : std::string(), 300, nullptr,
+  DrawField(m_background, "background", background ? background->GetFileName() : std::string(), 200, nullptr,
             true);
   if (ui::Button("Load")) {
     m_chooser.ChooseFile("Open location file", LocationFolder(), ".xml", [this](const std::string& file) {
@@ -103,6 +104,7 @@ void CLocationPages::DrawLocationFields() {
   if (ui::Button("Save")) m_editor.Save();
   ui::NoteItem("button/Save");
   ui::EndDisabled();
+  ui::SameLine();
   ui::Label("Scaling factor");
   ui::SameLine();
   DrawField(m_scaling, "scaling", Fixed2(location.GetObjectsScalingFactor()), 80, [this](const std::string& text) {

@@ -27,7 +27,7 @@ void CLocationPages::DrawRows(EEditorPage page, const char* nameColumn) {
   ui::SameLine();
   ui::Text(nameColumn);
   const std::string prefix = std::string(PageName(page)) + "/";
-  if (ui::BeginPane("##rows", 0, 95)) {
+  if (ui::BeginPane("##rows", 0, 85)) {
     const std::vector<SEditorRow> rows = m_editor.Rows(page);
     const int selected = SelectedRow(page);
     for (int row = 0; row < int(rows.size()); ++row) {
