@@ -62,7 +62,7 @@ void PrintReport(const SMonkeyReport& report, const SMonkeyOptions& options) {
     const int warmup = std::min(report.frames / 4, 3 * 60 * 30);
     std::printf("live heap %.1f MB at start, %.1f MB at the end\n", first.heapBytes / 1048576.0,
                 last.heapBytes / 1048576.0);
-    std::printf("memory growth after warm-up (live heap less frame cache): %.1f MB\n",
+    std::printf("memory growth after warm-up (live heap less the frame cache's textures): %.1f MB\n",
                 MonkeyMemoryGrowth(report.samples, warmup) / 1048576.0);
   }
   for (const SMonkeyStall& stall : report.stalls)

@@ -7,6 +7,7 @@
 
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
+#include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/Random.h"
 #include "platform/fs/ProcessMemory.h"
@@ -26,6 +27,9 @@ bool CMonkeyDriver::Start(const std::string& settingsPath) {
   // The game's own draws (clip choice, boredom) come from the seed too, so a seed replays.
   auto draws = std::make_shared<std::mt19937>(m_options.seed ^ 0x9E3779B9u);
   CRandom::SetSource([draws] { return int((*draws)() >> 1); });
+  // Each start is a run of its own, even when an earlier one ran in this process: the menu
+  // shows at its first load.
+  CUserMenu::ResetFirstShow();
   m_app = std::make_unique<CLocationsEditorApp>();
   m_report.started = m_app->InitInstance(settingsPath, hooks);
   if (m_report.started) Sample();
@@ -134,14 +138,15 @@ long long MonkeyMemoryGrowth(const std::vector<SMonkeyMemorySample>& samples, in
   for (const SMonkeyMemorySample& sample : samples) {
     if (sample.frame < warmupFrames) continue;
     const long long held = sample.heapBytes ? sample.heapBytes : (long long)sample.residentKb * 1024;
-    flat.push_back(held - sample.cacheBytes);
+    // The cache counts a frame's decoded pixels once; it is held twice, as the texture's CPU
+    // copy and as the software renderer's own texture of the headless run.
+    flat.push_back(held - 2 * sample.cacheBytes);
   }
+  // Floors, not means: a screen open at a sample (the menu holds its pictures) lifts that
+  // sample only, while a leak lifts every sample after it.
   const size_t quarter = flat.size() / 4;
   if (quarter == 0) return 0;
-  auto mean = [](auto first, auto last) {
-    long long sum = 0;
-    for (auto it = first; it != last; ++it) sum += *it;
-    return sum / (long long)(last - first);
-  };
-  return mean(flat.end() - long(quarter), flat.end()) - mean(flat.begin(), flat.begin() + long(quarter));
+  const long long firstFloor = *std::min_element(flat.begin(), flat.begin() + long(quarter));
+  const long long lastFloor = *std::min_element(flat.end() - long(quarter), flat.end());
+  return lastFloor - firstFloor;
 }

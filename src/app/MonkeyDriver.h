@@ -104,7 +104,8 @@ private:
   const void* m_act = nullptr;
 };
 
-// Growth of the memory that must stay flat (live heap, or the resident set, less the frame
-// cache) from just after warm-up to the end: the mean of the last quarter of the samples
-// after warmupFrames minus the mean of their first quarter, in bytes.
+// Growth of the memory that must stay flat (live heap, or the resident set, less the frames
+// the frame cache holds, each held twice in a headless run) from just after warm-up to the
+// end: the lowest of the last quarter of the samples after warmupFrames minus the lowest of
+// their first quarter, in bytes.
 long long MonkeyMemoryGrowth(const std::vector<SMonkeyMemorySample>& samples, int warmupFrames);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "TestSupport.h"
 #include "app/MonkeyDriver.h"
@@ -81,4 +82,25 @@ TEST(SoakWatch, AClipStandingStillLongerThanTheLimitIsReported) {
   ASSERT_FALSE(report.stalls.empty());
   EXPECT_FALSE(report.stalls.front().clip.empty());
   EXPECT_GE(report.stalls.front().frame, 15);
+}
+
+// ... and the heap's floor rises with a leak of 32 KB a frame (19 MB in 20 seconds), not
+// without it.
+TEST(SoakWatch, AHeapThatGrowsEveryFrameIsSeenGrowing) {
+  for (const size_t leak : {size_t(0), size_t(32 * 1024)}) {
+    SoakGame game;
+    SMonkeyOptions options;
+    options.seed = 18;
+    options.frames = 600;
+    std::vector<std::vector<char>> kept;
+    options.onFrame = [&](int, const SMonkeyView&, const SInputState&) {
+      if (leak) kept.emplace_back(leak, 'x');
+    };
+    CMonkeyDriver driver(options);
+    const SMonkeyReport& report = driver.Run(game.Settings());
+    ASSERT_EQ(report.frames, 600);
+    const long long growth = MonkeyMemoryGrowth(report.samples, 60);
+    if (leak) EXPECT_GT(growth, kFlatBytes);
+    else EXPECT_LT(growth, kFlatBytes);
+  }
 }
