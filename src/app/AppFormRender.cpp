@@ -32,7 +32,8 @@ constexpr ArgbColor kLabelColour = 0xFFFFFF00;
 
 HRESULT CAppForm::RestoreDeviceObjects() {
   LogLifecycle("RestoreDeviceObjects()");
-  if (m_pFont) m_pFont->RestoreDeviceObjects();
+  // The font's failure is the reset's failure: reported as such, not drawn around.
+  if (m_pFont && !m_pFont->RestoreDeviceObjects()) return E_FAIL;
   if (m_pSprite) m_pSprite->OnResetDevice();
   if (m_editor) m_editor->AttachDevice(GetDevice());
   return S_OK;

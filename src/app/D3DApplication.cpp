@@ -286,10 +286,12 @@ HRESULT CD3DApplication::RenderFrame() {
           m_PresentParams.backBufferFormat = desktop.format;
         }
       }
-      return ResetDevice(); // no frame this pass
+      return ResetAfterLoss(); // no frame this pass
     }
     m_bDeviceLost = false;
   }
+  // A reset whose objects did not come back: try again rather than draw with them half made.
+  if (m_bObjectsCreated && !m_bObjectsRestored) return ResetAfterLoss();
   const float t = AppTimer(TimerAppTime);
   const float dt = AppTimer(TimerElapsed);
   if (dt == 0.0f && m_bAnimating) return S_OK;
@@ -370,6 +372,21 @@ HRESULT CD3DApplication::ResetDevice() {
     AppTimer(TimerStop);
   }
   return S_OK;
+}
+
+// The reset after a loss. One that keeps failing would leave a frozen picture for ever: after
+// a few failures in a row the game ends with the reset failure's message. A device lost
+// again meanwhile is no failure: the loss is waited out as before.
+HRESULT CD3DApplication::ResetAfterLoss() {
+  if (m_nFailedResets >= kResetAttempts) return kErrResetFailed;
+  const HRESULT hr = ResetDevice();
+  if (Succeeded(hr)) m_nFailedResets = 0;
+  if (Succeeded(hr) || hr == kErrDeviceLost) return hr;
+  CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__, "CD3DApplication::ResetAfterLoss",
+                              "The reset after a lost device failed (0x%08X), try %d of %d", unsigned(hr),
+                              m_nFailedResets + 1, kResetAttempts);
+  if (++m_nFailedResets >= kResetAttempts) return ShowErrorMessage(AsResetFailure(hr), ErrorFatal);
+  return hr;
 }
 
 HRESULT CD3DApplication::HandleSizeChange() {

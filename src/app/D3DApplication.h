@@ -186,9 +186,12 @@ protected:
 private:
   SRenderDeviceParams DeviceParams() const;
   HRESULT ReturnToWindowedAfterFailure(HRESULT hr);
+  HRESULT ResetAfterLoss();
   void ReadBackBufferDesc();
   void ApplyCursorRules();
   void InstallCapture();
+  static constexpr int kResetAttempts = 3;
+  int m_nFailedResets = 0; // failed resets after a loss, in a row
   int m_statsFrames = 0;
   float m_statsLastTime = 0.0f;
 };

@@ -27,6 +27,15 @@ int MulDiv(int a, int b, int c) {
   return int(product >= 0 ? (product + half) / c : (product - half) / c);
 }
 
+// The glyphs' pixel height: points at dpi x scale, with the scaled dpi truncated to a whole
+// number as the system's font calls take it. Below a few dots per inch (a sheet shrunk for
+// an absurd point size) the truncation would lose the size, so there it is kept whole.
+int PixelHeight(int points, int dpi, float scale) {
+  const float scaledDpi = float(dpi) * scale;
+  if (scaledDpi >= 16.0f) return std::max(1, MulDiv(points, int(scaledDpi), 72));
+  return std::max(1, int(std::lround(double(points) * scaledDpi / 72.0)));
+}
+
 // Places every glyph on a sheet of this size; false when the last row passes the bottom.
 // usedHeight: from the top to the bottom of the last row.
 bool LayOut(std::vector<SCell>& cells, int width, int height, int lineHeight, int spacing,
@@ -114,6 +123,12 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
     scale = float(limit) / float(side);
     side = limit;
   }
+  // 224 glyphs never fit a sheet in fewer than eight rows: a taller glyph would only be
+  // rendered to be thrown away, and a size from a settings file can be absurd (thousands of
+  // points take minutes and gigabytes to render). Start no taller than that.
+  const int tallest = std::max(8, limit / 8);
+  if (PixelHeight(points, request.dpi, scale) > tallest)
+    scale = float(tallest) * 72.0f / (float(points) * float(request.dpi));
   int width = side;
   int height = side;
 
@@ -124,7 +139,7 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
   int renderedHeight = 0;
   int usedHeight = 0;
   for (int attempt = 0;; ++attempt) {
-    pixelHeight = std::max(1, MulDiv(points, int(float(request.dpi) * scale), 72));
+    pixelHeight = PixelHeight(points, request.dpi, scale);
     if (pixelHeight != renderedHeight) { // a larger sheet alone needs no new glyphs
       if (!RenderAll(face, request, pixelHeight, rasterizer, cells)) return false;
       renderedHeight = pixelHeight;

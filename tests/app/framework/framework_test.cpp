@@ -221,6 +221,48 @@ TEST_F(FrameworkTest, LossSkipsFramesAndTheResetRestoresTexturesFromTheirCopies)
   EXPECT_TRUE(m_boxes.empty());
 }
 
+// A reset after a loss that keeps failing ends the game with the reset failure's message
+// after a few tries, instead of retrying for ever over a frozen picture.
+TEST_F(FrameworkTest, AResetThatKeepsFailingEndsWithOneFatalMessage) {
+  Start();
+  Frame();
+  m_app->restoreResult = E_FAIL;
+  m_app->GetDevice()->InjectLoss(false);
+  Frame(); // the loss shows at Present
+  m_app->GetDevice()->EndInjectedLoss();
+  m_app->TakeJournal();
+  int resets = 0;
+  for (int pass = 0; pass < 10; ++pass) {
+    Frame();
+    for (const std::string& slot : m_app->TakeJournal()) {
+      EXPECT_NE(slot, "Render") << "nothing is drawn with objects that did not come back";
+      resets += slot == "RestoreDeviceObjects";
+    }
+  }
+  EXPECT_EQ(resets, 3);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, "Could not reset the Direct3D device.\n\nThis sample will now exit.");
+  EXPECT_TRUE(m_app->IsCloseRequested());
+}
+
+// A failure that does not last: the next try brings the objects back and drawing resumes.
+TEST_F(FrameworkTest, AResetThatFailsOnceIsTriedAgainAndDrawingResumes) {
+  Start();
+  Frame();
+  m_app->restoreResult = E_FAIL;
+  m_app->GetDevice()->InjectLoss(false);
+  Frame();
+  m_app->GetDevice()->EndInjectedLoss();
+  Frame(); // the first try fails
+  m_app->restoreResult = S_OK;
+  Frame(); // the second brings the objects back
+  m_app->TakeJournal();
+  Frame();
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"FrameMove", "Render"}));
+  EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(FrameworkTest, OnlyOneFatalMessageIsEverShown) {
   Start();
   EXPECT_EQ(m_app->ShowErrorMessage(kErrResetFailed, ErrorFatal), kErrResetFailed);

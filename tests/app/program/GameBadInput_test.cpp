@@ -92,12 +92,32 @@ const std::vector<SBadInputCase>& Cases() {
       {"FontFontconfigDoesNotKnow",
        [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo, "No Such Face Qwerty")); }, true,
        {"Font family \"No Such Face Qwerty\" is not installed (fontconfig offered", "First frame"}},
+      {"FontSizeNegative",
+       [](const stdfs::path& f) {
+         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
+                         "</resource_path><Font>DejaVu Sans</Font><FontSize>-14</FontSize></AppSettings>");
+       },
+       true, {}},
+      {"FontSizeAbsurd",
+       [](const stdfs::path& f) {
+         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
+                         "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
+       },
+       true, {}},
       {"DataRootMissing",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + (f / "nowhere").string() +
                          "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize></AppSettings>");
        },
        false, {"the game could not start: the data folder", "nowhere\" (\"resource_path\" of", "does not exist"}},
+      {"DataFolderWithAVeryLongPath",
+       [](const stdfs::path& f) {
+         stdfs::path deep = f;
+         for (int i = 0; i < 14; ++i) deep /= std::string(60, char('a' + i));
+         LinkDemo(kDemo, deep, {});
+         Settings(f, LoggingSettings(deep));
+       },
+       true, {"First frame"}},
       {"PacksMissing", [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo)); }, true,
        {"graphics.pac\" is not open: its files are read from folders", "First frame"}},
       {"PacksCorrupt",

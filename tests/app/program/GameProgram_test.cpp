@@ -153,6 +153,23 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
   EXPECT_EQ(run.output.find("Message box (error)"), std::string::npos) << run.output;
 }
 
+// A full-screen choice saved by the player, on a display without an 800 x 600 mode (the
+// headless display has one desktop mode): the switch happens once, at the first frame, and
+// the game runs on with the choice kept.
+TEST(GameProgram, ASavedFullScreenChoiceSwitchesOnceAndIsKept) {
+  ScratchDir dir;
+  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "player/vantrelle/options.xml", "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=30 VT_TEST_STEP=0.033",
+                           dir.Path().string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  // The first restore, the switch's pair, the invalidate of the shut-down.
+  EXPECT_EQ(Count(run.output, "RestoreDeviceObjects()"), 2) << run.output;
+  EXPECT_EQ(Count(run.output, "InvalidateDeviceObjects()"), 2) << run.output;
+  EXPECT_EQ(run.output.find("Message box"), std::string::npos) << run.output;
+  EXPECT_NE(vt::test::ReadFile(dir / "player/vantrelle/options.xml").find("windowed=\"0\""), std::string::npos);
+}
+
 namespace {
 
 // Runs the sample game headless with a script and returns the picture of frame `dump`.

@@ -16,6 +16,7 @@
 #include "gui/SaveScreen.h"
 #include "gui/UserMenu.h"
 #include "platform/gfx/WindowEvents.h"
+#include "scene/AnimatedObject.h"
 #include "scene/Location.h"
 
 using vt::test::ScratchDir;
@@ -33,14 +34,14 @@ protected:
   }
 
   // Starts the sample game with the script given (one line per event, as the test hooks read).
-  CLocationsEditorApp& Start(const std::string& script, int frames) {
+  CLocationsEditorApp& Start(const std::string& script, int frames, const std::string& settings = kSettings) {
     STestHooks hooks;
     hooks.frames = frames;
     hooks.step = 0.033f;
     std::string error;
     EXPECT_TRUE(ParseInputScript(script, hooks.script, &error)) << error;
     m_app = std::make_unique<CLocationsEditorApp>();
-    EXPECT_TRUE(m_app->InitInstance(kSettings, hooks));
+    EXPECT_TRUE(m_app->InitInstance(settings, hooks));
     return *m_app;
   }
 
@@ -97,4 +98,24 @@ TEST_F(FirstMenuFrame, ClosingAfterTheFirstFrameEndsCleanly) {
   EXPECT_FALSE(app.Form()->StartFinished());
   m_app.reset();
   EXPECT_TRUE(std::filesystem::exists(m_dir / "player/vantrelle/options.xml"));
+}
+
+// The settings are read once, from the file the program was started with, also after the
+// log set-up made its files: the radius found anywhere in it reaches both characters, and the
+// working folder is what it was.
+TEST_F(FirstMenuFrame, TheCharactersGetTheRadiusOfTheSettingsTheGameStartedWith) {
+  const std::string settings = (m_dir / "appsettings.xml").string();
+  vt::test::WriteFile(settings, "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
+                                    "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font>"
+                                    "<FontSize>14</FontSize><Loging path='' priority='WARN_LOG_LEVEL'/>"
+                                    "<Characters><HorizontalRadius>9"
+                                    "</HorizontalRadius></Characters></AppSettings>");
+  const std::filesystem::path working = std::filesystem::current_path();
+  CLocationsEditorApp& app = Start("", 5, settings);
+  app.Form()->FinishStart();
+  CLocation* location = app.Form()->GetLocation();
+  ASSERT_EQ(location->GetCharacterCount(), 2);
+  EXPECT_EQ(location->GetCharacter(0)->HorizontalRadius, 9);
+  EXPECT_EQ(location->GetCharacter(1)->HorizontalRadius, 9);
+  EXPECT_EQ(std::filesystem::current_path(), working);
 }

@@ -154,6 +154,23 @@ TEST(GlyphAtlas, SmallRendererShrinksTheGlyphsAndSaysByHowMuch) {
   for (const auto& g : atlas.glyphs) EXPECT_LE(g[3], 1.0f);
 }
 
+// Absurd sizes from a settings file are shrunk to glyphs that fit before any is rendered:
+// the sheet is the largest, every glyph is on it with ink, and the text scale says how much
+// smaller they came out than asked.
+TEST(GlyphAtlas, AbsurdSizesStartFromGlyphsThatCanFit) {
+  for (int points : {5000, -5000, 100000}) {
+    SCOPED_TRACE(points);
+    const SGlyphAtlas atlas = Build(points, ECodePage::Windows1250, 2048);
+    EXPECT_EQ(atlas.width, 2048);
+    EXPECT_LE(atlas.pixelHeight, 2048 / 8);
+    EXPECT_GT(atlas.pixelHeight, 2048 / 24) << "not shrunk further than needed to fit";
+    EXPECT_NEAR(atlas.textScale, float(atlas.pixelHeight) * 72.0f / (float(std::abs(points)) * 96.0f),
+                atlas.textScale * 0.1f);
+    for (const auto& g : atlas.glyphs) EXPECT_LE(g[3], 1.0f);
+    EXPECT_GT(InkOf(atlas, uint8_t('W')).alphaSum, 0);
+  }
+}
+
 TEST(GlyphAtlas, BoldInksMoreThanRegular) {
   const SGlyphAtlas regular = Build(14, ECodePage::Windows1250);
   const SGlyphAtlas bold = Build(14, ECodePage::Windows1250, 0, true);
