@@ -23,11 +23,13 @@ const char* PageName(EEditorPage page) {
 } // namespace
 
 void CLocationPages::DrawRows(EEditorPage page, const char* nameColumn) {
+  // The layers page shares its height with the tree and the location's fields.
+  const float height = page == EEditorPage::Layers ? 85.0f : 240.0f;
   ui::Text("Show");
   ui::SameLine();
   ui::Text(nameColumn);
   const std::string prefix = std::string(PageName(page)) + "/";
-  if (ui::BeginPane("##rows", 0, 85)) {
+  if (ui::BeginPane("##rows", 0, height)) {
     const std::vector<SEditorRow> rows = m_editor.Rows(page);
     const int selected = SelectedRow(page);
     for (int row = 0; row < int(rows.size()); ++row) {
