@@ -46,6 +46,8 @@ public:
   bool DrawPictureInstead();
 
   CEditorHost& Host() { return m_host; }
+  // The location editor (null until the form's location exists).
+  CLocationSheet* Sheet() { return m_sheet.get(); }
 
   // ---- IEditorShell
   void Pause(bool paused) override { m_paused = paused; }

@@ -135,6 +135,11 @@ void CLocationPages::DrawMapChoice() {
   ui::EndDisabled();
 }
 
+void CLocationPages::ShowMapChannel(int channel) {
+  m_showMaps = channel >= 0;
+  if (m_showMaps) ApplyMapView(channel);
+}
+
 void CLocationPages::ApplyMapView(int channel) {
   m_channel = channel;
   m_editor.MapView().Select(channel);

@@ -54,6 +54,8 @@ public:
 
   // While true the program draws the logic map's chosen channel in place of the location.
   bool ShowMaps() const { return m_showMaps; }
+  // "Show Maps" ticked with the channel's button set (-1: unticked), as the clicks do it.
+  void ShowMapChannel(int channel);
   int MapChannel() const { return m_channel; }
 
   // The sheet with its tabs (the fourth draws the animation tool), the Add dialog and the

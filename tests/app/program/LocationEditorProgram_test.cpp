@@ -1,0 +1,117 @@
+// The location editor inside the program, run in this process on the dummy video driver: a
+// location opened from the tree in editor mode, "Show Maps" drawing a channel of its logic
+// map in place of the picture, scrolled with the location, and drawn again after the device
+// was reset; game mode gives the picture back and forgets the edited location.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+#include "app/AppForm.h"
+#include "app/AppFormEditor.h"
+#include "app/LocationsEditorApp.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/image/ImageDecoder.h"
+#include "scene/Location.h"
+
+using vt::test::ScratchDir;
+using vt::test::WriteFile;
+
+namespace {
+
+std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+
+class CEditorProgram {
+public:
+  CEditorProgram() {
+    setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+    WriteFile(m_dir / "appsettings.xml",
+              "<AppSettings><Edit>1</Edit><resource_path>" + DemoFolder() +
+                  "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
+                  "<FontSize>14</FontSize><Loging path='" + m_dir.Path().string() +
+                  "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+    STestHooks hooks;
+    hooks.step = 0.033f;
+    started = m_app.InitInstance((m_dir / "appsettings.xml").string(), hooks);
+  }
+  ~CEditorProgram() { g_bEditorEnabled = 0; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(m_app.OnIdle());
+  }
+  CAppForm& Form() { return *m_app.Form(); }
+  SImageRGBA Picture() {
+    SImageRGBA picture;
+    EXPECT_TRUE(m_app.Form()->GetDevice()->ReadGamePicture(picture));
+    return picture;
+  }
+  bool started = false;
+
+private:
+  ScratchDir m_dir;
+  CLocationsEditorApp m_app;
+};
+
+int Grey(const SImageRGBA& picture, int x, int y) { return picture.At(x, y)[0]; }
+
+} // namespace
+
+TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScrolledWithIt) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  CLocationSheet* sheet = editor->Sheet();
+  ASSERT_NE(sheet, nullptr);
+  editor->Host().Command(EEditorCommand::EditorMode);
+  editor->Host().Command(EEditorCommand::EditLocations);
+  ASSERT_TRUE(sheet->SheetShown());
+  editor->Host().Choosers().Answer(false); // the folder chooser cancelled: the tree stays empty
+  EXPECT_TRUE(sheet->Editor().Tree().IsEmpty());
+  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
+  program.Frames(2);
+  const SImageRGBA location = program.Picture();
+
+  // The map as the file holds it: channel 2 is its red byte (the walkable ground).
+  std::vector<char> bytes;
+  ASSERT_TRUE(vt::fs::ReadWholeFile(DemoFolder() + "/locations/PROLOG/quay/quay_map.png", bytes));
+  SImageRGBA map;
+  ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map));
+  CLocation& quay = *program.Form().GetLocation();
+  ASSERT_GT(quay.GetWidth(), 800) << "a location that scrolls";
+
+  sheet->Pages().ShowMapChannel(2);
+  EXPECT_TRUE(editor->Host().ShowMaps());
+  const int scrolls[] = {0, 200};
+  for (int scroll : scrolls) {
+    quay.SetScrollX(scroll);
+    program.Frames(2);
+    const SImageRGBA shown = program.Picture();
+    int checked = 0;
+    for (int y = 50; y < 600; y += 97)
+      for (int x = 30; x < 800; x += 113, ++checked)
+        ASSERT_EQ(Grey(shown, x, y), map.At(x + quay.GetScrollX(), y)[0]) << x << "," << y << " scroll " << scroll;
+    EXPECT_GT(checked, 30);
+  }
+
+  // A device reset drops the channel's texture; it is made again from the kept picture.
+  editor->DetachDevice(program.Form().GetDevice());
+  ASSERT_TRUE(editor->AttachDevice(program.Form().GetDevice()));
+  program.Frames(2);
+  EXPECT_EQ(Grey(program.Picture(), 400, 300), map.At(400 + quay.GetScrollX(), 300)[0]);
+
+  // Unticked: the location again.
+  sheet->Pages().ShowMapChannel(-1);
+  quay.SetScrollX(0);
+  program.Frames(2);
+  const SImageRGBA back = program.Picture();
+  EXPECT_EQ(back.At(400, 300)[0], location.At(400, 300)[0]);
+
+  editor->Host().Command(EEditorCommand::GameMode);
+  program.Frames(2);
+  EXPECT_FALSE(sheet->SheetShown());
+  EXPECT_FALSE(editor->Host().ShowMaps());
+  EXPECT_TRUE(sheet->Editor().Folder().empty()) << "the game's location is not the editor's";
+}
