@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -38,6 +39,22 @@ std::string ShellOutput(const std::string& command) {
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls until the condition holds (a slow machine gets the time it needs); false when it
+// never did within the time given.
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000) {
+  for (int waited = 0; waited < timeoutMs; waited += 200) {
+    if (condition()) return true;
+    Sleep(200);
+  }
+  return condition();
+}
+
+double MeanBrightness(const SImageRGBA& image) {
+  double sum = 0;
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  return image.Empty() ? 0.0 : sum / (3.0 * image.width * image.height);
+}
 
 long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b, int x0 = 0, int y0 = 0, int x1 = 1 << 20,
                      int y1 = 1 << 20) {
@@ -178,16 +195,15 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   std::string error;
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
-  Sleep(1500);
-  const SImageRGBA menu = game.Screenshot("menu");
-  ASSERT_FALSE(menu.Empty());
+  SImageRGBA menu;
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
+  Sleep(500); // the menu's pictures all in
 
+  menu = game.Screenshot("menu");
   game.Click(kOptionsX, kOptionsY);
-  Sleep(1200);
-  const SImageRGBA options = game.Screenshot("options");
-  ASSERT_FALSE(options.Empty());
   // The options panel covers much of the menu.
-  EXPECT_GT(DifferingPixels(menu, options), 60000);
+  SImageRGBA options;
+  EXPECT_TRUE(WaitFor([&] { return DifferingPixels(menu, options = game.Screenshot("options")) > 60000; }));
 
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
@@ -202,35 +218,43 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   std::string error;
   if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
-  Sleep(1500);
+  SImageRGBA menu;
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
+  Sleep(500);
+  menu = game.Screenshot("menu");
   EXPECT_TRUE(game.AsksForAFixedSize());
   game.Click(kOptionsX, kOptionsY);
-  Sleep(700);
+  ASSERT_TRUE(WaitFor([&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; })) << "no options";
   game.Move(kAsideX, kAsideY);
   Sleep(500);
   const SImageRGBA windowed = game.Screenshot("windowed");
   ASSERT_EQ(windowed.width, 800);
 
   game.Click(kFullScreenBoxX, kDisplayBoxY);
-  Sleep(1000);
-  game.Move(kAsideX, kAsideY);
-  Sleep(500);
-  EXPECT_FALSE(game.AsksForAFixedSize()) << "full screen";
+  EXPECT_TRUE(WaitFor([&] { return !game.AsksForAFixedSize(); })) << "full screen";
+  // The two display boxes changed; the options screen is whole and in its place. The cursor
+  // is moved aside again at each look: a motion made while the window changed mode may be
+  // missed.
+  SImageRGBA full;
+  int nudge = 0;
+  EXPECT_TRUE(WaitFor([&] {
+    game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
+    full = game.Screenshot("fullscreen");
+    return DifferingPixels(windowed, full, kBoxesLeft, kBoxesTop, kBoxesRight, kBoxesBottom) > 200;
+  }));
+  Sleep(300);
+  full = game.Screenshot("fullscreen"); // the cursor rests aside
   EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
-  const SImageRGBA full = game.Screenshot("fullscreen");
-  // The two display boxes changed; the options screen is whole and in its place.
-  EXPECT_GT(DifferingPixels(windowed, full, kBoxesLeft, kBoxesTop, kBoxesRight, kBoxesBottom), 200);
   EXPECT_LT(DifferingPixels(windowed, full, kStillLeft, kStillTop, kStillRight, kStillBottom), 50);
 
   game.Click(kWindowBoxX, kDisplayBoxY);
-  Sleep(1000);
-  game.Move(kAsideX, kAsideY);
-  Sleep(500);
-  EXPECT_TRUE(game.AsksForAFixedSize()) << "windowed again";
+  EXPECT_TRUE(WaitFor([&] { return game.AsksForAFixedSize(); })) << "windowed again";
+  // The boxes as they were.
+  EXPECT_TRUE(WaitFor([&] {
+    game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
+    return DifferingPixels(windowed, game.Screenshot("back"), kStillLeft, kBoxesTop, kStillRight, kStillBottom) < 50;
+  }));
   EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
-  const SImageRGBA back = game.Screenshot("back");
-  EXPECT_LT(DifferingPixels(windowed, back, kStillLeft, kBoxesTop, kStillRight, kStillBottom), 50)
-      << "the boxes as they were";
 
   EXPECT_TRUE(game.Running());
   EXPECT_EQ(game.Stop(), 0) << game.Output();
@@ -254,9 +278,9 @@ TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeO
   vt::test::WriteFile(game.Dir() / "player/vantrelle/options.xml",
                       "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
   ASSERT_TRUE(game.Start("1024x768x24", data.Path().string(), error)) << error;
-  Sleep(2500);
+  EXPECT_TRUE(WaitFor([&] { return !game.AsksForAFixedSize(); })) << "full screen";
+  Sleep(1500); // frames after the switch: none may switch again
   EXPECT_TRUE(game.Running()) << game.Output();
-  EXPECT_FALSE(game.AsksForAFixedSize()) << "full screen";
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   const std::string output = game.Output();
   // One reset for the switch, none after: the first restore, the switch's pair, the end's
