@@ -61,10 +61,11 @@ HRESULT CAppForm::OneTimeSceneInit() {
   m_pLocation = std::make_unique<CLocation>();
 
   CAppConfig* config = CAppConfig::GetInstance();
-  config->Load(m_settingsPath);
+  const bool settingsRead = config->Load(m_settingsPath) == 1;
   m_settings = ReadStartupSettings(*config);
   if (!m_settings.HasFont())
-    return FailStart(m_settingsPath + ": \"Font\" and a non-zero \"FontSize\" are required");
+    return FailStart(m_settingsPath + (settingsRead ? "" : " could not be read (see above)") +
+                     ": \"Font\" and a non-zero \"FontSize\" are required");
   // Without its data folder the game has nothing to show: better one clear message than an
   // empty window.
   std::error_code error;

@@ -83,7 +83,8 @@ const std::vector<SBadInputCase>& Cases() {
        {"no settings file"}},
       {"SettingsMalformed",
        [](const stdfs::path& f) { Settings(f, "<AppSettings><Font>DejaVu Sans</Font><FontSize>14\n<Edit>1"); },
-       false, {"appsettings.xml\" does not parse", "line 2", "the game could not start"}},
+       false, {"appsettings.xml\" does not parse", "line 2",
+              "the game could not start: ", "appsettings.xml could not be read (see above)"}},
       {"SettingsWithoutFont",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><FontSize>14</FontSize></AppSettings>");
