@@ -27,7 +27,7 @@ bool CAddObjectsDialog::Confirm(CLocationEditor& editor) {
     if (m_chosen[i]) chosen.push_back(m_names[i]);
   if (chosen.empty()) return false;
   m_open = false;
-  editor.AddObjects(m_page, chosen);
+  editor.AddObjects(m_page, chosen, true);
   return true;
 }
 

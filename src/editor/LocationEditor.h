@@ -140,8 +140,9 @@ public:
   // Folders of the location's "hotpoints" / "backgroundanims" that no object names yet.
   std::vector<std::string> Addable(EEditorPage page) const;
   // Adds each name from its own folder; failures are reported and skipped. Returns how
-  // many were added.
-  int AddObjects(EEditorPage page, const std::vector<std::string>& names);
+  // many were added. `chosen`: the names come from the Add dialog (reported as "Loading
+  // hotpoint %s failed!", title "Error"), not from a new location's folder.
+  int AddObjects(EEditorPage page, const std::vector<std::string>& names, bool chosen = false);
 
 private:
   void AfterLoad(const std::string& file);

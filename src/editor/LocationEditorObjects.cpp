@@ -65,7 +65,7 @@ std::vector<std::string> CLocationEditor::Addable(EEditorPage page) const {
   return names;
 }
 
-int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>& names) {
+int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>& names, bool chosen) {
   if (page == EEditorPage::Layers) return 0;
   // Each object loads from its own folder under this one: loads in a row never depend on
   // where the one before left a reader.
@@ -76,7 +76,10 @@ int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>
     const HRESULT result = hotpoint ? m_location.AddHotpoint(name.c_str(), 1, SCENE_HOTPOINT, 0, 0)
                                     : m_location.AddBackgroundAnim(name.c_str(), -1, SCENE_BACKGROUND_ANIM, 0, 0);
     if (result < 0) {
-      Report("Błąd", std::string(hotpoint ? "Nie udało sie wczytać hotpointa " : "Nie udało sie wczytać animacji ") + name);
+      if (chosen)
+        Report("Error", std::string(hotpoint ? "Loading hotpoint " : "Loading background animation ") + name + " failed!");
+      else
+        Report("Błąd", std::string(hotpoint ? "Nie udało sie wczytać hotpointa " : "Nie udało sie wczytać animacji tła ") + name);
       continue;
     }
     if (hotpoint) m_location.GetHotpoint(m_location.GetHotpointCount() - 1)->SetId(HotpointId(name));

@@ -79,3 +79,16 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
   EXPECT_FALSE(editor.AddLayer("missing.png"));
   EXPECT_EQ(editor.RowCount(EEditorPage::Layers), 4);
 }
+
+TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
+  const stdfs::path folder = WritePictures(env, "Akt 1", "room");
+  stdfs::create_directories(folder / "hotpoints" / "empty");
+  vt::test::WriteFile(folder / "backgroundanims" / "notes" / "readme.txt", "not a picture");
+  editor.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::NeedsPictures);
+  ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
+  EXPECT_EQ(editor.RowCount(EEditorPage::Hotpoints), 1);
+  EXPECT_EQ(editor.RowCount(EEditorPage::BackgroundAnims), 1);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Nie udało sie wczytać hotpointa empty",
+                                                "Nie udało sie wczytać animacji tła notes"}));
+}

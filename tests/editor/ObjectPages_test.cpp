@@ -75,7 +75,9 @@ TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
   EXPECT_FALSE(pages.AddDialog().IsOpen());
   EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key", "lamp"}));
   EXPECT_EQ(location.GetHotpoint(1)->GetId(), "Akt 1\\room\\lamp");
-  EXPECT_EQ(box.messages.size(), 1u) << "the empty folder is reported and skipped";
+  ASSERT_EQ(box.messages.size(), 1u) << "the empty folder is reported and skipped";
+  EXPECT_EQ(box.messages[0].caption, "Error");
+  EXPECT_EQ(box.messages[0].text, "Loading hotpoint empty failed!");
   EXPECT_TRUE(editor.IsChanged());
 
   // Remove the selected row, then pick and drag in the view: nothing points at the old row.
