@@ -135,6 +135,13 @@ void CLocationPages::DrawMapChoice() {
   ui::EndDisabled();
 }
 
+std::string CLocationPages::FieldText(const std::string& name) const {
+  if (name == "scaling") return m_scaling.text;
+  if (name == "music") return m_music.text;
+  if (name == "sfx") return m_sfx.text;
+  return {};
+}
+
 void CLocationPages::ShowMapChannel(int channel) {
   m_showMaps = channel >= 0;
   if (m_showMaps) ApplyMapView(channel);

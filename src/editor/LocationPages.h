@@ -71,8 +71,11 @@ public:
     bool editing = false;
   };
 
+  // The text a field of the layers page shows: "scaling", "music" or "sfx" (empty for
+  // another name).
+  std::string FieldText(const std::string& name) const;
+
 private:
-  friend class CLocationPagesTestAccess;
 
   void Guarded(std::function<void()> action);
   void SwitchTo(const SLocationTreeItem& item);

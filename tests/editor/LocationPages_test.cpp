@@ -136,7 +136,7 @@ TEST_F(PagesTest, LocationFieldsFollowTheirRules) {
     EXPECT_EQ(location.GetBackgroundSFXVolume(), c.sfx) << c.field << " " << c.typed;
     EXPECT_FLOAT_EQ(location.GetObjectsScalingFactor(), c.scaling) << c.field << " " << c.typed;
     EXPECT_EQ(editor.IsChanged(), c.changed) << c.field << " " << c.typed;
-    (void)c.shown;
+    EXPECT_EQ(pages.FieldText(std::string(c.field).substr(6)), c.shown) << c.field << " " << c.typed;
   }
 }
 
