@@ -75,6 +75,7 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   m_folder = folder;
   m_open = item;
   m_shown.clear();
+  m_playing.clear();
   // A map that fails leaves no map name behind (a new location has none of the old one's).
   m_location.SetLogicMapFile("");
   if (!logicMap.empty() && m_location.LoadLogicMap(logicMap.c_str()) >= 0) m_location.BuildWalkGrid(CLocation::kGameCellSize);
@@ -132,6 +133,7 @@ void CLocationEditor::AfterLoad(const std::string& file) {
     if (name != nullptr) m_fileMapName = name;
   }
   m_shown.clear();
+  m_playing.clear();
   m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
   RebuildEditorDrawList();
   AddTevo();
@@ -148,6 +150,7 @@ void CLocationEditor::Forget() {
   m_folder.clear();
   m_open = {};
   m_shown.clear();
+  m_playing.clear();
   m_fileMapName.clear();
   m_changed = false;
 }

@@ -133,6 +133,8 @@ public:
   void SetBackgroundAnimPlaying(int row, bool play);
   // "Play" on the hotpoints page, the same for a shown hotpoint's idle animation.
   void SetHotpointPlaying(int row, bool play);
+  // The "Play" box of a hotpoint or background animation row: as it was last set.
+  bool RowPlaying(EEditorPage page, int row) const;
 
   // ---- adding and removing (LocationEditorObjects.cpp) --------------------------------------
   bool AddLayer(const std::string& file);
@@ -160,6 +162,9 @@ private:
   std::string m_folder;         // the open location's folder
   SLocationTreeItem m_open;     // the act and location open (empty after "Load" outside the tree)
   std::set<const CSceneObject*> m_shown;
+  // The rows whose "Play" box was last ticked; a row ticked for "Show" gives its object
+  // this state (a row never played shows a still object).
+  std::set<const CSceneObject*> m_playing;
   // The logic map the location's file names: an act's technical map may replace the map
   // that is shown, but a save writes the file's own name back.
   std::string m_fileMapName;

@@ -100,9 +100,16 @@ void CLocationEditor::SetHotpointVisible(int i, bool visible) {
   m_changed = true;
 }
 
+bool CLocationEditor::RowPlaying(EEditorPage page, int row) const {
+  const CSceneObject* object = RowObject(page, row);
+  return object != nullptr && m_playing.count(object) != 0;
+}
+
 void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
   CBackgroundAnim* anim = m_location.GetBackgroundAnim(row);
   if (anim == nullptr || m_shown.count(anim) == 0) return;
+  if (play) m_playing.insert(anim);
+  else m_playing.erase(anim);
   anim->GetAnimation().Rewind();
   anim->SetPlaying(play, play);
 }
@@ -110,6 +117,8 @@ void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
 void CLocationEditor::SetHotpointPlaying(int row, bool play) {
   CHotpoint* hotpoint = m_location.GetHotpoint(row);
   if (hotpoint == nullptr || m_shown.count(hotpoint) == 0) return;
+  if (play) m_playing.insert(hotpoint);
+  else m_playing.erase(hotpoint);
   hotpoint->GetIdleAnimation().Rewind();
   hotpoint->SetPlaying(play, play);
 }

@@ -32,6 +32,7 @@ void CLocationEditor::RemoveRow(EEditorPage page, int row) {
   CSceneObject* object = RowObject(page, row);
   if (object == nullptr) return;
   m_shown.erase(object);
+  m_playing.erase(object);
   if (m_location.GetSelectedObject() == object) m_location.SetSelectedObject(nullptr);
   switch (page) {
   case EEditorPage::Layers:

@@ -62,6 +62,10 @@ void CLocationEditor::SetShown(EEditorPage page, int row, bool shown) {
   if (object == nullptr || (m_shown.count(object) != 0) == shown) return;
   if (shown) {
     m_shown.insert(object);
+    // A shown object plays as its row's "Play" box was last set.
+    const bool play = m_playing.count(object) != 0;
+    if (page == EEditorPage::Hotpoints) m_location.GetHotpoint(row)->SetPlaying(play, play);
+    if (page == EEditorPage::BackgroundAnims) m_location.GetBackgroundAnim(row)->SetPlaying(play, play);
   } else {
     m_shown.erase(object);
     if (m_location.GetSelectedObject() == object) m_location.SetSelectedObject(nullptr);

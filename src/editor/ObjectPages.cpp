@@ -119,7 +119,7 @@ void CLocationPages::DrawHotpointFields(int row) {
               if (shown) m_editor.RenameHotpoint(row, text);
               return text;
             });
-  bool play = hotpoint != nullptr && hotpoint->IsPlaying();
+  bool play = m_editor.RowPlaying(EEditorPage::Hotpoints, row);
   if (ui::Checkbox("Play", &play)) m_editor.SetHotpointPlaying(row, play);
   ui::NoteItem("Hotpoints/check/Play");
   ui::SameLine();
@@ -130,7 +130,7 @@ void CLocationPages::DrawHotpointFields(int row) {
 
 void CLocationPages::DrawAnimationFields(int row) {
   CBackgroundAnim* anim = m_editor.Location().GetBackgroundAnim(row);
-  bool play = anim != nullptr && anim->IsPlaying();
+  bool play = m_editor.RowPlaying(EEditorPage::BackgroundAnims, row);
   if (ui::Checkbox("Play", &play)) m_editor.SetBackgroundAnimPlaying(row, play);
   ui::NoteItem("BackgroundAnims/check/Play");
   ui::BeginDisabled(anim == nullptr);

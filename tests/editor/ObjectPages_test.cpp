@@ -52,6 +52,7 @@ TEST_F(ObjectPagesTest, HotpointRowsFieldsAndNames) {
   EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"klucz"}));
   Click("Hotpoints/check/Visible");
   EXPECT_FALSE(key->IsVisible());
+  EXPECT_FALSE(key->IsPlaying()) << "shown with its row's box unticked";
   Click("Hotpoints/check/Play");
   EXPECT_TRUE(key->IsPlaying());
   EXPECT_TRUE(box.messages.empty());
@@ -95,9 +96,9 @@ TEST_F(ObjectPagesTest, BackgroundAnimationDepthPlayAndRemove) {
   Click("BackgroundAnims/row/water");
   Click("BackgroundAnims/check/Play"); // not shown: nothing
   CBackgroundAnim* water = location.GetBackgroundAnim(0);
-  const bool playing = water->IsPlaying();
-  EXPECT_EQ(water->IsPlaying(), playing);
+  EXPECT_FALSE(editor.RowPlaying(EEditorPage::BackgroundAnims, 0));
   Click("BackgroundAnims/show/water");
+  EXPECT_FALSE(water->IsPlaying()) << "a row never played shows a still animation";
   Click("BackgroundAnims/row/water");
   ASSERT_EQ(location.GetSelectedObject(), water);
   Type("field/BackgroundAnims/Z", "-5");
@@ -105,11 +106,14 @@ TEST_F(ObjectPagesTest, BackgroundAnimationDepthPlayAndRemove) {
   EXPECT_TRUE(editor.IsChanged());
   Type("field/BackgroundAnims/Y", "33");
   EXPECT_EQ(water->GetY(), 33);
-  if (water->IsPlaying()) Click("BackgroundAnims/check/Play");
-  EXPECT_FALSE(water->IsPlaying());
   Click("BackgroundAnims/check/Play");
   EXPECT_TRUE(water->IsPlaying());
   EXPECT_TRUE(water->IsLooping());
+  // Hidden and shown again: it plays as its row's box was last set.
+  Click("BackgroundAnims/show/water");
+  Click("BackgroundAnims/show/water");
+  EXPECT_TRUE(water->IsPlaying());
+  EXPECT_TRUE(editor.RowPlaying(EEditorPage::BackgroundAnims, 0));
   Click("BackgroundAnims/button/Add");
   EXPECT_STREQ(pages.AddDialog().Caption(), "Choose background animations to add");
   EXPECT_TRUE(pages.AddDialog().Names().empty());
