@@ -200,8 +200,9 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
   ASSERT_TRUE(editor.ClickItem("Layers/show/cabin_front.png")) << editor.Output();
   ASSERT_TRUE(editor.ClickItem("Layers/row/cabin_front.png"));
   editor.Drag(kCrateX, kCrateY + kMenuStrip, 40, 16);
+  const std::string original = CabinFile(editor);
   ASSERT_TRUE(editor.ClickItem("button/Save"));
-  Sleep(300);
+  for (int i = 0; i < 30 && CabinFile(editor) == original; ++i) Sleep(100);
   const std::string saved = CabinFile(editor);
   EXPECT_NE(saved.find("<Layer name=\"cabin_front.png\">\n        <Position x=\"700\" y=\"506\""), std::string::npos)
       << saved;
