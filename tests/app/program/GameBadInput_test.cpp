@@ -43,13 +43,15 @@ SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
 }
 
 // A copy of the sample game made of links, without the entries named (paths under the data
-// folder); a folder on the way to a left-out entry is made of links itself.
+// folder); a folder on the way to a left-out entry is made of links itself. The packs run.sh
+// makes are never linked: each case reads the loose files, or packs of its own.
 void LinkDemo(const stdfs::path& from, const stdfs::path& to, const std::vector<std::string>& leaveOut,
               const std::string& prefix = "") {
   stdfs::create_directories(to);
   for (const auto& entry : stdfs::directory_iterator(from)) {
     const std::string name = prefix + entry.path().filename().string();
     if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
+    if (prefix.empty() && entry.path().extension() == ".pac") continue;
     const bool onTheWay = std::any_of(leaveOut.begin(), leaveOut.end(),
                                       [&](const std::string& out) { return out.rfind(name + "/", 0) == 0; });
     if (onTheWay)
@@ -119,8 +121,12 @@ const std::vector<SBadInputCase>& Cases() {
          Settings(f, LoggingSettings(deep));
        },
        true, {"First frame"}},
-      {"PacksMissing", [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo)); }, true,
-       {"graphics.pac\" is not open: its files are read from folders", "First frame"}},
+      {"PacksMissing",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {});
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       true, {"graphics.pac\" is not open: its files are read from folders", "First frame"}},
       {"PacksCorrupt",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data", {});
