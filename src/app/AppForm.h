@@ -107,6 +107,9 @@ public:
   CAppFormEditor* Editor() const { return m_editor.get(); }
   void OnWindowEvent(const SDL_Event& event);
 
+  // Test hook: the sound engine starts without a device and threads (set before Create).
+  bool soundWithoutDevice = false;
+
 private:
   friend class CAppFormEditor;
 

@@ -54,7 +54,7 @@ HRESULT CAppForm::OneTimeSceneInit() {
     log->Log(nullptr, INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
   }
 
-  CGameSound::GetInstance()->Init(nullptr);
+  CGameSound::GetInstance()->Init(nullptr, {.openDevice = !soundWithoutDevice, .startThreads = !soundWithoutDevice});
 
   m_szDataRoot = packs->GetPath();
   CGlobalPaths::GetInstance()->Init(nullptr, m_szDataRoot.c_str());

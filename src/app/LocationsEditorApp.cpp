@@ -10,6 +10,7 @@
 #include "platform/gfx/WindowEvents.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/log/Loging.h"
+#include "sound/GameSound.h"
 
 using namespace vt::framework;
 
@@ -41,6 +42,7 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
   }
   m_form = std::make_unique<CAppForm>();
   m_form->SetSettingsPath(settingsPath);
+  m_form->soundWithoutDevice = m_hooks.soundByFrame;
   for (const SInputState& state : m_hooks.script) m_form->Input().FeedScripted(state);
   // After the script the cursor rests where the script left it, nothing held.
   if (!m_hooks.script.empty() && m_hooks.frames) {
@@ -108,6 +110,7 @@ void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {
 }
 
 void CLocationsEditorApp::ApplyTestHooksAfterFrame() {
+  if (m_hooks.soundByFrame) MixOneStep();
   auto dump = m_hooks.dumps.find(m_frames);
   if (dump == m_hooks.dumps.end() || !m_form->GetDevice()) return;
   SImageRGBA picture;
@@ -116,6 +119,18 @@ void CLocationsEditorApp::ApplyTestHooksAfterFrame() {
     CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, __FILE__, "CLocationsEditorApp",
                                 "Could not write the frame %d to %s", m_frames,
                                 dump->second.c_str());
+}
+
+// The sound of one frame's step, mixed and thrown away, then the engine's two passes.
+void CLocationsEditorApp::MixOneStep() {
+  CSoundEngine& engine = CGameSound::GetInstance()->GetEngine();
+  m_soundFrames += 44100.0 * double(m_hooks.step.value_or(1.0f / 30.0f));
+  const int frames = int(m_soundFrames);
+  m_soundFrames -= frames;
+  m_mixBuffer.resize(size_t(frames) * 2);
+  if (auto mixer = engine.GetMixer(); mixer && frames > 0) mixer->Mix(m_mixBuffer.data(), frames);
+  engine.RefillPass();
+  engine.HousekeepingPass();
 }
 
 int CLocationsEditorApp::Run() {

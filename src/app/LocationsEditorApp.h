@@ -4,8 +4,10 @@
 // events, pause while the window has no focus, render a frame whenever the framework is
 // active, and sleep while the window is minimised or paused.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/TestHooks.h"
 
@@ -34,10 +36,13 @@ public:
 private:
   void ApplyTestHooksBeforeFrame();
   void ApplyTestHooksAfterFrame();
+  void MixOneStep();
 
   std::unique_ptr<CAppForm> m_form;
   STestHooks m_hooks;
   int m_frames = 0;
   double m_testClock = 0.0;
   bool m_quit = false;
+  double m_soundFrames = 0.0;       // output frames owed to the mixer (soundByFrame)
+  std::vector<int16_t> m_mixBuffer; // where they are mixed to
 };

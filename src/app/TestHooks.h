@@ -28,9 +28,13 @@ struct STestHooks {
   std::map<int, std::string> dumps;
   int loseAt = -1;    // first frame of an injected device loss
   int loseFrames = 0; // its length
+  // The sound engine runs without a device and threads; each frame mixes exactly one step of
+  // sound, so how long a voice or an effect plays follows the game clock (a play driver's
+  // runs are then the same however fast the machine is).
+  bool soundByFrame = false;
 
   bool Active() const {
-    return frames || step || !script.empty() || !dumps.empty() || loseAt >= 0;
+    return frames || step || !script.empty() || !dumps.empty() || loseAt >= 0 || soundByFrame;
   }
 };
 

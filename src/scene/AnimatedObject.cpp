@@ -300,11 +300,15 @@ void CAnimatedObject::Accept(SClipReport report) {
   m_context = report.ctx;
   m_notify = report.report;
   m_run = CurrentClipRun();
+  m_reported = false;
 }
 
-// One report of the request that ends, for the clip run that asked for it.
+// One report of the request that ends, for the clip run that asked for it. Never a second:
+// a turn without a report (the end-of-clip restore of directions) ends through the same
+// path as a requested one and must not report the last request again.
 void CAnimatedObject::Report() {
-  if (!m_notify) return;
+  if (!m_notify || m_reported) return;
+  m_reported = true;
   if (ReportClipDone(m_context, m_run) == 0) m_context = -1;
 }
 

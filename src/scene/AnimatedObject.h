@@ -171,6 +171,7 @@ private:
   bool m_mute = false;
   bool m_turnDone = false;
   bool m_finishReported = false;
+  bool m_reported = false; // the request accepted last has had its one report
   float m_scale = 1.0f;
   std::vector<CAnimation> m_walk; // 0..7 directions, 8 the turn
   std::vector<CAnimation> m_played;

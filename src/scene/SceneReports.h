@@ -15,3 +15,8 @@ int ReportClipDone(int ctx, unsigned run);
 using ClipReportHook = std::function<int(int ctx)>;
 // Replaces the game as the receiver of reports; an empty hook restores it.
 void SetClipReportHook(ClipReportHook hook);
+
+using ClipReportObserver = std::function<void(int ctx, unsigned run)>;
+// Sees every report on its way to the game, before the game takes it (a play driver counts
+// them); an empty observer removes it.
+void SetClipReportObserver(ClipReportObserver observer);
