@@ -66,6 +66,8 @@ bool CPlayDriver::StartProgram() {
   STestHooks hooks;
   hooks.step = kStepSeconds;
   hooks.soundByFrame = true;
+  // Every start shows the menu, as a new process would.
+  CUserMenu::ResetFirstShow();
   m_app = std::make_unique<CLocationsEditorApp>();
   if (!m_app->InitInstance(settings.string(), hooks)) return false;
   // The classic 214013 / 2531011 generator with 15-bit output: the same draws everywhere.

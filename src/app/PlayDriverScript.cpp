@@ -196,7 +196,7 @@ bool CPlayDriver::Load(int slot) {
   }
   m_recorder->Observe();
   m_recorder->Log("loaded slot " + std::to_string(slot));
-  Frame();
+  WaitIdle(); // the location fades in
   auto saved = m_savedStates.find(slot);
   if (saved == m_savedStates.end()) return true; // saved by an earlier run: nothing to compare
   ++m_comparedLoads;

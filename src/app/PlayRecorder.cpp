@@ -48,8 +48,7 @@ public:
     m_inner->GoToAnimObject(m_location.Unwrap(character), report);
   }
   void GoToXY(int x, int y, int ctx) override {
-    // It reports when the character's previous request asked for a report.
-    Record("walks to " + std::to_string(x) + "," + std::to_string(y), {ctx, m_lastReport});
+    Record("walks to " + std::to_string(x) + "," + std::to_string(y), SClipReport::To(ctx));
     m_inner->GoToXY(x, y, ctx);
   }
   void PlayAnimation(const SAnimationRequest& request) override {
@@ -87,7 +86,6 @@ public:
 private:
   static std::string IdOf(ISceneHotpoint* hotpoint) { return hotpoint ? ShortId(hotpoint->GetId()) : "(no hotpoint)"; }
   void Record(const std::string& what, SClipReport report) {
-    m_lastReport = report.report;
     auto* object = dynamic_cast<CAnimatedObject*>(m_inner);
     m_recorder.Request(m_name + " " + what, report, [object] { return !object || object->IsIdle(); });
   }
@@ -96,7 +94,6 @@ private:
   CRecordingLocation& m_location;
   ISceneCharacter* m_inner;
   std::string m_name;
-  bool m_lastReport = true; // a character starts out reporting
 };
 
 // A graphic hotpoint of the scene, its requests and changes recorded.

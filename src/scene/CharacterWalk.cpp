@@ -80,8 +80,9 @@ void CAnimatedObject::GoTo(int x, int y, const char* function) {
 }
 
 void CAnimatedObject::GoToXY(int x, int y, int ctx) {
-  // The report flag of the previous request decides whether this walk reports.
-  Accept({ctx, m_notify});
+  // The clip waits for every walk to a point, so it always reports (taking the previous
+  // request's report flag instead left a clip waiting for ever after a quiet turn).
+  Accept(SClipReport::To(ctx));
   // A hidden character does not walk; the clip is not kept waiting for it.
   if (!m_visible) {
     Report();

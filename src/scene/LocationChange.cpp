@@ -104,10 +104,10 @@ void CLocation::RestoreHotpointStates() {
       continue;
     }
     hotpoint->SetVisible(logic->m_bVisible);
-    if (!logic->m_strIdleAnimation.empty()) {
-      hotpoint->SetIdleAnimation(logic->m_strIdleAnimation);
-      hotpoint->SetOffset(logic->m_nOffsetX, logic->m_nOffsetY);
-    }
+    if (!logic->m_strIdleAnimation.empty()) hotpoint->SetIdleAnimation(logic->m_strIdleAnimation);
+    // A static hotpoint moved by a clip (a crate pushed aside) keeps its place too: its
+    // offset went into its logic hotpoint when the location was left.
+    hotpoint->SetOffset(logic->m_nOffsetX, logic->m_nOffsetY);
     if (logic->m_nDepth != -1) hotpoint->SetDepth(logic->m_nDepth);
   }
 }

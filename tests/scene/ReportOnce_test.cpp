@@ -1,6 +1,7 @@
 // A character reports each request once: the turn back to a direction that a clip's end
 // makes without a report must not report the character's last request a second time (the
-// game would take it for a report of an earlier clip run).
+// game would take it for a report of an earlier clip run); and a walk to a point, which the
+// clip always waits for, reports whatever the request before it asked.
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,18 @@ TEST_F(ReportOnce, ATurnWithoutAReportAfterAReportedRequestReportsNothing) {
     EXPECT_EQ(tevo->GetDirection(), 1);
     EXPECT_EQ(reports, std::vector<int>{5}) << "the last request was reported again";
   }
+}
+
+TEST_F(ReportOnce, AWalkToAPointReportsWhateverTheRequestBeforeIt) {
+  // The clip waits for it: after a turn that asked for no report (as a location's placement
+  // makes) the walk must still report, or the clip waits for ever.
+  tevo->TurnTo(3, SClipReport::None());
+  Run(60);
+  EXPECT_TRUE(reports.empty());
+  tevo->GoToXY(480, 420, 7);
+  Run(200);
+  EXPECT_EQ(tevo->GetX(), 480);
+  EXPECT_EQ(reports, std::vector<int>{7});
 }
 
 } // namespace

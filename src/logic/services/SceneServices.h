@@ -74,8 +74,7 @@ public:
   // at once when no path is found; asked to walk to itself it neither walks nor reports.
   virtual void GoToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) = 0;
   virtual void GoToAnimObject(ISceneCharacter* character, SClipReport report) = 0;
-  // Walks to a location point; reports (ctx, true) like the walks above only when the
-  // character's previous walk, turn or animation request asked for a report.
+  // Walks to a location point; reports (ctx, true) like the walks above.
   virtual void GoToXY(int x, int y, int ctx) = 0;
 
   // Plays the animation for a clip element with its text in a popup, the voice and the sound

@@ -1,6 +1,8 @@
 #pragma once
-// Plays a game headless from a script of player actions, with fixed time steps and a fixed
-// random seed, so the same script always gives the same trace.
+// Drives the game logic over the stand-in scene (HeadlessWorld.h) from a script of player
+// actions, with fixed time steps and a fixed random seed, so the same script always gives the
+// same trace. It serves logic tests that need a scene they can script; the game itself plays
+// through the real program (app/PlayDriver.h).
 //
 // The script holds one command a line; "#" starts a comment, blank lines are skipped:
 //   wait                     advance until no clip runs and the scene owes nothing

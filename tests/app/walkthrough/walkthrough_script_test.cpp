@@ -1,0 +1,70 @@
+// The play driver's script language on the real program: a line that cannot run stops the
+// script at its number, a slot never saved does not load, and the seed reaches the game's
+// draws while the story does not depend on them.
+
+#include <gtest/gtest.h>
+
+#include "WalkthroughSupport.h"
+#include "logic/Game.h"
+#include "scene/Location.h"
+
+namespace {
+
+using namespace vt::test::walkthrough;
+using vt::play::CPlayDriver;
+
+std::string TraceFrom(const CPlayDriver& driver, size_t first) {
+  std::string text;
+  for (size_t i = first; i < driver.Trace().size(); ++i) text += driver.Trace()[i] + "\n";
+  return text;
+}
+
+TEST(WalkthroughScript, ALineThatCannotRunStopsTheScriptAtItsNumber) {
+  const char* lines[] = {"jump",        "save 9",           "load 0",          "click gull",
+                         "use KEY gull", "combine COIN",    "expect trigger hidemap", "map market",
+                         "click lighthouse_keeper OKO",     "use FISH gull"};
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const size_t first = driver.Trace().size();
+    EXPECT_FALSE(driver.RunScript(std::string("# comment\n") + line + "\nclick gull OKO\n"));
+    const std::string trace = TraceFrom(driver, first);
+    EXPECT_NE(trace.find("ERROR line 2 cannot run: " + std::string(line)), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("clip start GULL_LOOK"), std::string::npos) << "the script went on";
+    EXPECT_TRUE(driver.WaitIdle());
+  }
+}
+
+TEST(WalkthroughScript, ASlotNeverSavedDoesNotLoadAndTheGameStays) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  EXPECT_FALSE(driver.RunScript("load 3\n"));
+  std::string trace;
+  for (const auto& line : driver.Trace()) trace += line + "\n";
+  EXPECT_NE(trace.find("ERROR load 3 failed"), std::string::npos) << trace;
+  EXPECT_EQ(CGame::GetInstance()->GetActId(), "PROLOG");
+  EXPECT_EQ(driver.Location()->GetName(), "quay");
+}
+
+TEST(WalkthroughScript, AnotherSeedDrawsOtherwiseAndEveryRequestIsStillReportedOnce) {
+  // The boredom clock's interval and the choice of its clip are the game's draws.
+  std::string traces[2];
+  const uint32_t seeds[2] = {1, 2};
+  for (int i = 0; i < 2; ++i) {
+    vt::test::ScratchDir dir;
+    CPlayDriver driver({DemoFolder(), dir.Path().string(), seeds[i], DumpFolder().string()});
+    ASSERT_TRUE(driver.Start());
+    EXPECT_TRUE(driver.RunScript("wait 35\nwait\n"));
+    for (const auto& line : driver.Trace()) traces[i] += line + "\n";
+    SPlay play;
+    play.counts = driver.Counts();
+    ExpectSoundPlay(play);
+    EXPECT_NE(traces[i].find("clip start BORE_"), std::string::npos) << traces[i];
+  }
+  EXPECT_NE(traces[0], traces[1]);
+}
+
+} // namespace

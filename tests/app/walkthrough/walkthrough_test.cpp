@@ -1,0 +1,103 @@
+// The sample game played through the real program (scene, screens, sound mixed a frame at a
+// time) from its menu to the credits, in three parts so each stays short: the quay from the
+// menu's "new game", then the lighthouse and then act 1, each starting from the save the part
+// before it made (approved, so it is the same save every run). Each part's trace is compared
+// with its approved one, and what must hold whatever the trace says is checked: every request
+// reported once within its clip, walks ending on their destinations, no step into a wall, the
+// story's triggers, the game's end and the credits on screen. Pictures of the checkpoints go
+// to the test output's "walkthrough" folder.
+//
+// VT_UPDATE_APPROVED=1 rewrites the traces and saves; run this program alone and in order
+// (the parts after the first start from the saves the one before approved).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "WalkthroughSupport.h"
+#include "platform/image/PngDecoder.h"
+
+namespace {
+
+using namespace vt::test::walkthrough;
+
+SImageRGBA ReadPicture(const std::string& name) {
+  const std::string bytes = vt::test::ReadFile(DumpFolder() / (name + ".png"));
+  SImageRGBA picture;
+  PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture);
+  return picture;
+}
+
+// The share of pixels of two pictures of the same size that differ by more than a little.
+double DifferentShare(const SImageRGBA& a, const SImageRGBA& b) {
+  if (a.Empty() || a.width != b.width || a.height != b.height) return 1.0;
+  int different = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint8_t* p = a.At(x, y);
+      const uint8_t* q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++different;
+    }
+  return double(different) / (double(a.width) * a.height);
+}
+
+double MeanBrightness(const SImageRGBA& image) {
+  double sum = 0;
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  return image.Empty() ? 0.0 : sum / (3.0 * image.width * image.height);
+}
+
+bool Started(const SPlay& play, const std::string& clip) {
+  return std::find(play.clips.begin(), play.clips.end(), clip) != play.clips.end();
+}
+
+TEST(Walkthrough, TheQuayFromTheMenusNewGame) {
+  CPlay run;
+  const SPlay play = run.Run("quay.script");
+  EXPECT_TRUE(play.scriptOk) << play.trace;
+  ExpectSoundPlay(play);
+  EXPECT_GT(play.counts.requests, 30);
+  EXPECT_GT(play.counts.walks, 10);
+  for (const char* name : {"notice_read", "coin_found", "gull_fed", "key", "market_visited"})
+    EXPECT_TRUE(TriggerSet(play, name)) << name;
+  EXPECT_FALSE(TriggerSet(play, "hidemap"));
+  EXPECT_FALSE(TriggerSet(play, "fish")) << "the fish was used up";
+  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BORE_BRAMSEL_SUPPER"}) EXPECT_TRUE(Started(play, clip)) << clip;
+  // The quay at the start and the market: two different locations drawn, not black.
+  const SImageRGBA quay = ReadPicture("quay"), market = ReadPicture("market");
+  EXPECT_GT(MeanBrightness(quay), 40.0);
+  EXPECT_GT(DifferentShare(quay, market), 0.5);
+  ExpectApprovedSave(play, run, "after_quay");
+  ExpectApprovedTrace(play, "quay.trace");
+}
+
+TEST(Walkthrough, TheLighthouseIntoActOneFromTheQuaysSave) {
+  CPlay run;
+  const SPlay play = run.Run("lighthouse.script", "after_quay");
+  EXPECT_TRUE(play.scriptOk) << play.trace;
+  ExpectSoundPlay(play);
+  for (const char* name : {"crate_moved", "wick_taken", "door_open", "lamp_lit"}) EXPECT_TRUE(TriggerSet(play, name)) << name;
+  EXPECT_FALSE(TriggerSet(play, "soaked_wick")) << "the wick went into the lamp";
+  for (const char* clip : {"CRATE_PUSH", "LAMP_LIGHT"}) EXPECT_TRUE(Started(play, clip)) << clip;
+  EXPECT_GT(DifferentShare(ReadPicture("lamp_room"), ReadPicture("ferry_deck")), 0.5);
+  ExpectApprovedSave(play, run, "after_lighthouse");
+  ExpectApprovedTrace(play, "lighthouse.trace");
+}
+
+TEST(Walkthrough, ActOneToTheCreditsFromTheLighthousesSave) {
+  CPlay run;
+  const SPlay play = run.Run("ferry.script", "after_lighthouse");
+  EXPECT_TRUE(play.scriptOk) << play.trace;
+  ExpectSoundPlay(play);
+  EXPECT_TRUE(play.ended) << "the game did not reach its end";
+  EXPECT_TRUE(play.credits) << "the credits did not show";
+  for (const char* name : {"endgame", "Koniec", "captain_awake", "bell_roped"}) EXPECT_TRUE(TriggerSet(play, name)) << name;
+  EXPECT_TRUE(Started(play, "WHEEL_SAIL"));
+  // The credits cover the last location.
+  const SImageRGBA credits = ReadPicture("credits");
+  EXPECT_GT(MeanBrightness(credits), 10.0);
+  EXPECT_GT(DifferentShare(credits, ReadPicture("ferry_deck")), 0.5);
+  ExpectApprovedTrace(play, "ferry.trace");
+}
+
+} // namespace
