@@ -77,7 +77,10 @@ bool CPlayDriver::StartProgram() {
   });
   m_recorder = std::make_unique<CPlayRecorder>();
   for (int i = 0; i < 300 && !CUserMenu::GetInstance()->IsVisible(); ++i) Frame();
-  return CUserMenu::GetInstance()->IsVisible();
+  // The player looks at the menu while the program makes the rest of what it needs (the
+  // characters, the other screens), one piece a frame.
+  for (int i = 0; i < 300 && !Form()->StartFinished(); ++i) Frame();
+  return CUserMenu::GetInstance()->IsVisible() && Form()->StartFinished();
 }
 
 bool CPlayDriver::Start() {

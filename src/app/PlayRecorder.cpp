@@ -5,6 +5,8 @@
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "scene/AnimatedObject.h"
+#include "scene/Hotpoint.h"
+#include "scene/SceneBindings.h"
 #include "scene/SceneReports.h"
 #include "scene/ScreenFader.h"
 
@@ -42,6 +44,8 @@ public:
   void GoToHotpoint(ISceneHotpoint* hotpoint, SClipReport report) override {
     Record("walks to " + IdOf(hotpoint), report);
     m_inner->GoToHotpoint(m_location.Unwrap(hotpoint), report);
+    if (CHotpoint* real = SceneHotpointOf(m_location.Unwrap(hotpoint)))
+      CheckDestination(real->GetX() + real->GetStartOffsetX(), real->GetY() + real->GetStartOffsetY());
   }
   void GoToAnimObject(ISceneCharacter* character, SClipReport report) override {
     Record("walks to " + NameOf(m_location.Unwrap(character)), report);
@@ -50,6 +54,7 @@ public:
   void GoToXY(int x, int y, int ctx) override {
     Record("walks to " + std::to_string(x) + "," + std::to_string(y), SClipReport::To(ctx));
     m_inner->GoToXY(x, y, ctx);
+    if (x >= 0) CheckDestination(x, y); // a negative x asks for a free point on a circle
   }
   void PlayAnimation(const SAnimationRequest& request) override {
     Record(Describe(request), request.report);
@@ -84,6 +89,15 @@ public:
   }
 
 private:
+  // A walk that started for another pixel than the one asked (the scene's fallback).
+  void CheckDestination(int x, int y) {
+    auto* object = dynamic_cast<CAnimatedObject*>(m_inner);
+    if (!object || !object->IsWalking()) return;
+    if (object->GetDestinationX() == x && object->GetDestinationY() == y) return;
+    ++m_recorder.MutableCounts().walksRedirected;
+    m_recorder.Log(m_name + " walks to " + std::to_string(object->GetDestinationX()) + "," +
+                   std::to_string(object->GetDestinationY()) + " instead of " + std::to_string(x) + "," + std::to_string(y));
+  }
   static std::string IdOf(ISceneHotpoint* hotpoint) { return hotpoint ? ShortId(hotpoint->GetId()) : "(no hotpoint)"; }
   void Record(const std::string& what, SClipReport report) {
     auto* object = dynamic_cast<CAnimatedObject*>(m_inner);

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,22 +65,17 @@ struct SPlay {
   std::string saveFolder; // the player's saves after the play
 };
 
-// Plays a script of the walkthrough's data folder. fromSave: the approved save it starts
-// from (the program then starts in its menu and the script loads slot 1); empty: the menu's
-// "new game" starts it.
+// Plays a script of the walkthrough's data folder. fromSaves: the approved saves put into the
+// player's slots before the start (the program then starts in its menu and the script loads
+// one); none: the menu's "new game" starts it.
 class CPlay {
 public:
-  SPlay Run(const std::string& script, const std::string& fromSave = "", uint32_t seed = 1) {
+  SPlay Run(const std::string& script, const std::vector<std::pair<int, std::string>>& fromSaves = {}, uint32_t seed = 1) {
     vt::play::CPlayDriver driver({DemoFolder(), m_dir.Path().string(), seed, DumpFolder().string()});
     const stdfs::path saves = m_dir.Path() / "player" / "save";
-    if (!fromSave.empty()) {
-      stdfs::create_directories(saves);
-      for (const char* file : kSaveFiles)
-        WriteFile(saves / file, Replace(Replace(ReadFile(Approved(fromSave + "/" + file)), "@DATA@", DemoFolder()),
-                                        "@PLAYER@", (m_dir.Path() / "player").string()));
-    }
+    if (!fromSaves.empty()) PutSaves(fromSaves, saves);
     SPlay play;
-    const bool started = fromSave.empty() ? driver.Start() : driver.StartProgram();
+    const bool started = fromSaves.empty() ? driver.Start() : driver.StartProgram();
     EXPECT_TRUE(started);
     play.scriptOk = started && driver.RunScriptFile(DataPath("app/walkthrough/" + script).string());
     play.scriptOk = driver.WaitIdle() && play.scriptOk;
@@ -94,8 +90,28 @@ public:
     play.saveFolder = saves.string();
     return play;
   }
+  SPlay Run(const std::string& script, const std::string& fromSave) { return Run(script, {{1, fromSave}}); }
   const stdfs::path& Folder() const { return m_dir.Path(); }
 
+private:
+  // Each approved save into its slot, with this run's folders; the saves map lists them all.
+  void PutSaves(const std::vector<std::pair<int, std::string>>& fromSaves, const stdfs::path& saves) {
+    stdfs::create_directories(saves);
+    auto local = [&](const std::string& text) {
+      return Replace(Replace(text, "@DATA@", DemoFolder()), "@PLAYER@", (m_dir.Path() / "player").string());
+    };
+    std::string map = "<?xml version=\"1.0\"?>\n<Saves>\n";
+    for (const auto& [slot, name] : fromSaves) {
+      const std::string file = std::to_string(slot) + ".sav";
+      WriteFile(saves / file, local(ReadFile(Approved(name + "/1.sav"))));
+      std::istringstream lines(ReadFile(Approved(name + "/saves_map.xml")));
+      for (std::string line; std::getline(lines, line);)
+        if (line.find("<Save ") != std::string::npos) map += local(Replace(line, "/save/1.sav", "/save/" + file)) + "\n";
+    }
+    WriteFile(saves / "saves_map.xml", map + "</Saves>\n");
+  }
+
+public:
 private:
   ScratchDir m_dir;
 };
@@ -112,6 +128,7 @@ inline void ExpectSoundPlay(const SPlay& play) {
   EXPECT_EQ(c.requestsWithoutClip, 0) << "an element asked for a report after its clip ended";
   EXPECT_EQ(c.staleReports, 0) << "a report came after its clip had ended";
   EXPECT_EQ(c.walksOffTarget, 0) << "a walk ended short of its destination";
+  EXPECT_EQ(c.walksRedirected, 0) << "a walk set out for another pixel than the one asked";
   EXPECT_EQ(c.unwalkableSteps, 0) << "a character stepped into a wall of the logic map";
 }
 

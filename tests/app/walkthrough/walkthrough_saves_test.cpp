@@ -11,13 +11,13 @@ using namespace vt::test::walkthrough;
 
 TEST(WalkthroughSaves, EverySlotGivesBackTheWholeStateItSaved) {
   CPlay run;
-  const SPlay play = run.Run("saves.script", "after_quay");
+  const SPlay play = run.Run("saves.script", {{1, "after_quay"}, {8, "after_lighthouse"}});
   EXPECT_TRUE(play.scriptOk) << play.trace;
-  EXPECT_EQ(play.comparedLoads, 7);
+  EXPECT_EQ(play.comparedLoads, 6);
   ExpectSoundPlay(play);
-  for (int slot = 2; slot <= 7; ++slot)
+  for (int slot = 2; slot <= 6; ++slot)
     EXPECT_TRUE(stdfs::exists(stdfs::path(play.saveFolder) / (std::to_string(slot) + ".sav"))) << slot;
-  EXPECT_TRUE(TriggerSet(play, "lighthouse_visited")) << "the game went on from a loaded save";
+  EXPECT_TRUE(TriggerSet(play, "rope")) << "the game went on from a loaded save";
   ExpectApprovedTrace(play, "saves.trace");
 }
 

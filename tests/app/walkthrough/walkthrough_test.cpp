@@ -62,7 +62,7 @@ TEST(Walkthrough, TheQuayFromTheMenusNewGame) {
     EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_FALSE(TriggerSet(play, "hidemap"));
   EXPECT_FALSE(TriggerSet(play, "fish")) << "the fish was used up";
-  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BORE_BRAMSEL_SUPPER"}) EXPECT_TRUE(Started(play, clip)) << clip;
+  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BOAT_LOOK"}) EXPECT_TRUE(Started(play, clip)) << clip;
   // The quay at the start and the market: two different locations drawn, not black.
   const SImageRGBA quay = ReadPicture("quay"), market = ReadPicture("market");
   EXPECT_GT(MeanBrightness(quay), 40.0);
