@@ -29,6 +29,10 @@ CAnimatedObject::CAnimatedObject(CLocation* location) : m_location(location) {
 }
 
 CAnimatedObject::~CAnimatedObject() {
+  // A character that is gone blocks no cell and has not moved: a later character must not
+  // step round its ghost.
+  ForgetCells();
+  if (id >= 0 && size_t(id) < g_ObjectMovedFlags.size()) g_ObjectMovedFlags[size_t(id)] = 0;
   for (auto& character : g_Characters)
     if (character == this) character = nullptr;
   std::erase(g_Characters, nullptr);

@@ -7,8 +7,9 @@
 // story's triggers, the game's end and the credits on screen. Pictures of the checkpoints go
 // to the test output's "walkthrough" folder.
 //
-// VT_UPDATE_APPROVED=1 rewrites the traces and saves; run this program alone and in order
-// (the parts after the first start from the saves the one before approved).
+// VT_UPDATE_APPROVED=1 rewrites the traces and saves; run this program's tests in order (the
+// parts after the first start from the saves the one before approved). A part gives the same
+// trace alone or after the others in one process.
 
 #include <gtest/gtest.h>
 
