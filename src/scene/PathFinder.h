@@ -9,10 +9,11 @@
 //
 // The route is visible behaviour, so its tie-breaks are exact: the open list is taken in the
 // order a linear list would give (smallest distance, then nearest the front of the list, a
-// removed entry being replaced by the last one), reproduced here by a heap keyed on
-// (distance, list position). Buffers are kept between searches; a search allocates nothing
+// removed entry being replaced by the last one), reproduced here by buckets of equal
+// distance, each listing its entries' list positions. Buffers are kept between searches; a search allocates nothing
 // once the buffers have grown to the largest grid seen.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
   };
 
   // Direction bins of the simplification's wall shadows.
-  static constexpr int kShadowBins = 4096;
+  static constexpr int kShadowBins = 1024;
 
   // The one path finder (created on first use); Release deletes it.
   static CPathFinder* GetInstance();
@@ -46,9 +47,9 @@ public:
   // `path` holds the simplified route from the target cell (index 0) back to the start cell
   // (last index) and the result is true. An unwalkable start moves to the first walkable cell
   // of its 3 x 3 window, column by column. False when the grid is empty, start or target lie
-  // outside it, no walkable start cell is found or the target is not reached (an unwalkable
-  // or occupied target never is); `path` is then empty, so no old route survives a failed
-  // plan.
+  // outside it or larger than 32767 x 65535 cells, no walkable start cell is found or the
+  // target is not reached (an unwalkable or occupied target never is); `path` is then empty,
+  // so no old route survives a failed plan.
   bool FindPath(int targetX, int targetY, float fromX, float fromY, std::vector<SGridCell>& path,
                 const std::vector<uint8_t>& grid, int columns, int rows, int size);
 
@@ -63,30 +64,38 @@ private:
   CPathFinder(const CPathFinder&) = delete;
   CPathFinder& operator=(const CPathFinder&) = delete;
 
-  struct SCellState {
-    uint32_t stamp = 0; // reached in this search when equal to m_generation
-    int32_t cost = 0;
-  };
   struct SLine;
   struct SWall;
 
   // ---- the search (PathFinder.cpp)
   void Prepare(const std::vector<uint8_t>& grid, int columns, int rows);
   bool Search(int start, int target, int targetColumn, int targetRow);
-  int ReachCost(int padded) const;
-  void Push(int padded, int distance);
-  int PopNearest();
+  bool Reached(int padded) const { return m_reach[size_t(padded)] > m_reachFloor; }
+  // ---- the open list (PathFinderOpenList.cpp)
+  // A cell's column and row in one number (grids of at most 32767 x 65535 cells).
+  static int PlaceOf(int column, int row) { return (column << 16) | row; }
+  void Push(int padded, int distance, int place);
+  int PopNearest(int* place);
+  void ClearOpenList();
+  void TakeFromBucket(int distance, int position);
+  int TakeNearestFromBuckets();
+  // ---- the heap that replaces the buckets on very large grids (PathFinderHeap.cpp)
+  void HeapInsert(int distance, int position);
+  int HeapTakeFirst();
+  void HeapMove(int from, int to);
   void SiftUp(int heapIndex);
-  void SiftDown(int heapIndex);
+  void SiftDown(int heapIndex, int count);
   void ReadRoute(int start, int target, std::vector<SGridCell>& path) const;
   void StartFlood(int target);
   bool FloodStep();
 
   // ---- the simplification (PathFinderSimplify.cpp)
   bool LineIsClear(const SLine& line, int samples) const;
+  int FirstBlockedSample(const SLine& line, int samples, float* x, float* y) const;
+  int NearbyAlsoBlocked(const SLine& line, int sample, float x, float y);
   int ShadowRejects(const SLine& line, int p, int q);
   bool FindBlocker(const SLine& line);
-  void MeasureRuns(const SLine& line);
+  void MeasureRuns(const SLine& line, int column, int row);
   void AddWallShadow(const SLine& line, const SWall& wall);
   void MarkShadow(double low, double high, double far, int axis, double thickness);
   struct SShadow;
@@ -103,14 +112,29 @@ private:
   int m_rows = 0;
   int m_stride = 0;
   int m_offsets[8] = {};
-  std::vector<uint8_t> m_walkable;
-  // Stamps replace clearing the costs before every search.
-  std::vector<SCellState> m_state;
-  uint32_t m_generation = 0;
-  // The open list as a linear list would hold it (cell and distance by list position), and a
-  // heap of (distance, position) keys with each position's place in the heap.
+  // Per cell: non-zero while it is walkable and not yet reached in this search (one look-up
+  // decides whether a neighbour joins the open list); the grid's copy before the search.
+  std::vector<uint8_t> m_free;
+  // Per cell, its step cost from the start, kept as (generation x 2^32 - cost), so that a
+  // value above m_reachFloor (the previous generation's top) means reached in this search,
+  // older values need no clearing, and the lowest cost among neighbours is the largest value.
+  std::vector<int64_t> m_reach;
+  int64_t m_reachFloor = 0;
+  uint32_t m_generation = 0; // of this search, below 2^31
+  // The open list as a linear list would hold it (cell and distance by list position); for
+  // every squared distance a linked list of the positions that hold it, and a bit per
+  // distance telling that its list is not empty, below which no bit is set from
+  // m_lowestWord on.
   std::vector<int32_t> m_openCell;
   std::vector<int32_t> m_openDistance;
+  std::vector<int32_t> m_openPlace;
+  std::vector<int32_t> m_bucketHead;
+  std::vector<int32_t> m_nextInBucket;
+  std::vector<uint64_t> m_bucketBits;
+  size_t m_lowestWord = 0;
+  // Buckets for grids whose squared diagonal stays below kBucketLimit, else the heap.
+  static constexpr size_t kBucketLimit = size_t(1) << 22;
+  bool m_useBuckets = true;
   std::vector<uint64_t> m_heap;
   std::vector<int32_t> m_heapIndex;
   int m_openCount = 0;
@@ -127,7 +151,8 @@ private:
   // line in that direction has crossed the wall, and the wall's thickness.
   std::vector<SGridCell> m_kept;
   std::vector<int32_t> m_rowRunFirst, m_rowRunLast, m_columnRunFirst, m_columnRunLast;
-  bool m_runsValid = false;
+  std::vector<uint32_t> m_rowRunStamp, m_columnRunStamp; // measured when equal to m_runGeneration
+  uint32_t m_runGeneration = 0;
   struct SShadow {
     double far = 0;
     double thickness = 0;

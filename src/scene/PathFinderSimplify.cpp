@@ -18,23 +18,7 @@
 #include <cmath>
 
 #include "scene/PathFinder.h"
-
-struct CPathFinder::SLine {
-  const std::vector<uint8_t>* grid = nullptr;
-  int rows = 0;
-  int columns = 0;
-  int size = 0;
-  long cells = 0;
-  int px = 0, py = 0; // the kept point's centre, where the samples start
-  int qx = 0, qy = 0; // the candidate's centre
-  float dx = 0, dy = 0; // the step the samples add
-  int steps = 0;
-  bool provable = false; // the sums' rounding stays inside the proof's margin
-};
-
-struct CPathFinder::SWall {
-  double x0, y0, x1, y1; // shrunk, in pixels
-};
+#include "scene/PathFinderLine.h"
 
 namespace {
 
@@ -90,7 +74,18 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
   line.size = size;
   line.cells = long(grid.size());
   line.columns = int(line.cells / rows);
-  m_runsValid = false;
+  // The runs measured for another grid are forgotten.
+  const size_t cells = size_t(line.columns) * size_t(rows);
+  if (m_rowRunStamp.size() < cells) {
+    for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast}) runs->resize(cells);
+    m_rowRunStamp.assign(cells, 0);
+    m_columnRunStamp.assign(cells, 0);
+  }
+  if (++m_runGeneration == 0) {
+    std::fill(m_rowRunStamp.begin(), m_rowRunStamp.end(), 0u);
+    std::fill(m_columnRunStamp.begin(), m_columnRunStamp.end(), 0u);
+    m_runGeneration = 1;
+  }
   m_route = &path;
   m_stretchPoints = 0;
   // Every sum stays below 2^e in magnitude, so each addition rounds by at most 2^(e - 25).
@@ -98,6 +93,7 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
   std::frexp(double(std::max(line.columns, rows) + 2) * size, &exponent);
   const double roundingPerStep = std::ldexp(1.0, exponent - 25);
   const double margin = kMargin * size * 0.99;
+  line.rounding = roundingPerStep;
 
   m_kept.clear();
   m_kept.push_back(path[0]);
@@ -123,7 +119,15 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
           q -= std::min(alsoRejected, q - (p + 2));
           continue;
         }
-        if (!LineIsClear(line, kFirstSamples) || FindBlocker(line)) continue;
+        // A blocked first sample rejects this candidate; the next ones, whose first samples
+        // lie close by, often land in the same wall.
+        float x = 0, y = 0;
+        const int blocked = FirstBlockedSample(line, kFirstSamples, &x, &y);
+        if (blocked > 0) {
+          q -= std::min(NearbyAlsoBlocked(line, blocked, x, y), q - (p + 2));
+          continue;
+        }
+        if (FindBlocker(line)) continue;
       }
       if (LineIsClear(line, line.steps)) break;
     }
@@ -132,6 +136,26 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
   }
   m_route = nullptr;
   path.assign(m_kept.begin(), m_kept.end());
+}
+
+// The first of the first `samples` samples that lands in a blocked cell (its number and
+// place), 0 when none does.
+int CPathFinder::FirstBlockedSample(const SLine& line, int samples, float* bx, float* by) const {
+  const std::vector<uint8_t>& grid = *line.grid;
+  float x = float(line.px), y = float(line.py);
+  const int last = std::min(samples, line.steps);
+  for (int k = 1; k <= last; ++k) {
+    x += line.dx;
+    y += line.dy;
+    const int c = int(x) / line.size, r = int(y) / line.size;
+    const long index = long(c) * line.rows + r;
+    if (c < 0 || r < 0 || r >= line.rows || index >= line.cells || grid[size_t(index)] == 0) {
+      *bx = x;
+      *by = y;
+      return k;
+    }
+  }
+  return 0;
 }
 
 // The defined test on the first `samples` samples (all of them: the whole test).
@@ -202,29 +226,36 @@ bool Clip(double px, double py, double ux, double uy, const Box& box, double& t0
 
 } // namespace
 
-// For every blocked cell, how far its run of blocked cells reaches in its row and in its
-// column; worked out once per simplification, when the first wall is looked for.
-void CPathFinder::MeasureRuns(const SLine& line) {
-  const size_t cells = size_t(line.columns) * size_t(line.rows);
-  m_rowRunFirst.resize(cells);
-  m_rowRunLast.resize(cells);
-  m_columnRunFirst.resize(cells);
-  m_columnRunLast.resize(cells);
+// How far the run of blocked cells through the blocked cell (c, r) reaches in its row and in
+// its column; worked out when first needed in a simplification, for the whole run at once,
+// so each wall is measured once however many lines cross it.
+void CPathFinder::MeasureRuns(const SLine& line, int c, int r) {
   const std::vector<uint8_t>& grid = *line.grid;
   const int rows = line.rows, columns = line.columns;
-  for (int c = 0; c < columns; ++c)
-    for (int r = 0; r < rows; ++r) {
-      const size_t i = size_t(c) * rows + r;
-      m_columnRunFirst[i] = (grid[i] == 0 && r > 0 && grid[i - 1] == 0) ? m_columnRunFirst[i - 1] : r;
-      m_rowRunFirst[i] = (grid[i] == 0 && c > 0 && grid[i - rows] == 0) ? m_rowRunFirst[i - rows] : c;
+  auto blocked = [&](int column, int row) { return grid[size_t(column) * rows + row] == 0; };
+  const size_t i = size_t(c) * rows + r;
+  if (m_rowRunStamp[i] != m_runGeneration) {
+    int first = c, last = c;
+    while (first > 0 && blocked(first - 1, r)) --first;
+    while (last + 1 < columns && blocked(last + 1, r)) ++last;
+    for (int k = first; k <= last; ++k) {
+      const size_t at = size_t(k) * rows + r;
+      m_rowRunFirst[at] = first;
+      m_rowRunLast[at] = last;
+      m_rowRunStamp[at] = m_runGeneration;
     }
-  for (int c = columns - 1; c >= 0; --c)
-    for (int r = rows - 1; r >= 0; --r) {
-      const size_t i = size_t(c) * rows + r;
-      m_columnRunLast[i] = (grid[i] == 0 && r + 1 < rows && grid[i + 1] == 0) ? m_columnRunLast[i + 1] : r;
-      m_rowRunLast[i] = (grid[i] == 0 && c + 1 < columns && grid[i + rows] == 0) ? m_rowRunLast[i + rows] : c;
+  }
+  if (m_columnRunStamp[i] != m_runGeneration) {
+    int first = r, last = r;
+    while (first > 0 && blocked(c, first - 1)) --first;
+    while (last + 1 < rows && blocked(c, last + 1)) ++last;
+    for (int k = first; k <= last; ++k) {
+      const size_t at = size_t(c) * rows + k;
+      m_columnRunFirst[at] = first;
+      m_columnRunLast[at] = last;
+      m_columnRunStamp[at] = m_runGeneration;
     }
-  m_runsValid = true;
+  }
 }
 
 // Walks the cells the exact line crosses (a grid traversal) and, at each blocked cell, tries
@@ -257,7 +288,7 @@ bool CPathFinder::FindBlocker(const SLine& line) {
     if (entered > length || c < 0 || r < 0 || c >= line.columns || r >= line.rows) return proved;
     const size_t i = size_t(c) * line.rows + r;
     if ((*line.grid)[i] != 0) continue;
-    if (!m_runsValid) MeasureRuns(line);
+    MeasureRuns(line, c, r);
     const SWall walls[2] = {
         {m_rowRunFirst[i] * size + margin, r * size + margin, (m_rowRunLast[i] + 1) * size - margin,
          (r + 1) * size - margin},
@@ -272,9 +303,13 @@ bool CPathFinder::FindBlocker(const SLine& line) {
       proved = true;
       AddWallShadow(line, walls[w]);
       // A long wall's shadow serves many later candidates; a short one, often only this one,
-      // so the walk goes on looking for a long wall behind it.
+      // so the walk goes on looking for a long wall behind it. So does a wall whose band holds
+      // the kept point (the kept point stands in its doorway): the line leaves it through its
+      // long side, and its shadow only covers lines reaching past its far end.
       const int run = w == 0 ? m_rowRunLast[i] - m_rowRunFirst[i] : m_columnRunLast[i] - m_columnRunFirst[i];
-      if (run >= kLongWall) return true;
+      const SWall& wall = walls[w];
+      const bool inItsBand = w == 0 ? (line.py >= wall.y0 && line.py <= wall.y1) : (line.px >= wall.x0 && line.px <= wall.x1);
+      if (run >= kLongWall && !inItsBand) return true;
     }
   }
 }

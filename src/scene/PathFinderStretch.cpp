@@ -26,7 +26,7 @@ int LevelOf(int count) {
   return level;
 }
 
-CPathFinder::SBox Join(const CPathFinder::SBox& a, const CPathFinder::SBox& b) {
+inline CPathFinder::SBox Join(const CPathFinder::SBox& a, const CPathFinder::SBox& b) {
   return {std::min(a.minColumn, b.minColumn), std::max(a.maxColumn, b.maxColumn), std::min(a.minRow, b.minRow),
           std::max(a.maxRow, b.maxRow)};
 }
@@ -41,12 +41,11 @@ CPathFinder::SBox BoxOf(const SGridCell& cell) {
 void CPathFinder::MeasureStretches(const std::vector<SGridCell>& path) {
   const int n = int(path.size());
   auto box = [&](int i) { return BoxOf(path[size_t(i)]); };
-  auto join = Join;
   m_fromBlockStart.resize(size_t(n));
   m_toBlockEnd.resize(size_t(n));
-  for (int i = 0; i < n; ++i) m_fromBlockStart[size_t(i)] = i % kBlock ? join(m_fromBlockStart[size_t(i) - 1], box(i)) : box(i);
+  for (int i = 0; i < n; ++i) m_fromBlockStart[size_t(i)] = i % kBlock ? Join(m_fromBlockStart[size_t(i) - 1], box(i)) : box(i);
   for (int i = n - 1; i >= 0; --i)
-    m_toBlockEnd[size_t(i)] = (i + 1) % kBlock && i + 1 < n ? join(m_toBlockEnd[size_t(i) + 1], box(i)) : box(i);
+    m_toBlockEnd[size_t(i)] = (i + 1) % kBlock && i + 1 < n ? Join(m_toBlockEnd[size_t(i) + 1], box(i)) : box(i);
   // Runs of whole blocks, level by level: level 0 holds each block's own box.
   m_blockCount = n / kBlock;
   const int levels = m_blockCount ? LevelOf(m_blockCount) + 1 : 0;
@@ -56,7 +55,7 @@ void CPathFinder::MeasureStretches(const std::vector<SGridCell>& path) {
     const int half = 1 << (level - 1);
     SBox* runs = m_blockRuns.data() + size_t(level) * m_blockCount;
     const SBox* below = runs - m_blockCount;
-    for (int b = 0; b + 2 * half <= m_blockCount; ++b) runs[b] = join(below[b], below[b + half]);
+    for (int b = 0; b + 2 * half <= m_blockCount; ++b) runs[b] = Join(below[b], below[b + half]);
   }
   m_stretchPoints = n;
 }

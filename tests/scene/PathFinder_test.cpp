@@ -145,6 +145,12 @@ TEST(PathFinder, PointsOutsideTheGridOrAnEmptyGridFailAndEmptyThePath) {
   EXPECT_TRUE(path.empty());
   path = {{1, 1}};
   EXPECT_FALSE(finder->FindPath(5, 5, 5.f, 5.f, path, grid.cells, 9, 6, kCell)) << "grid shorter than its size";
+  // The widest grid a route is planned on is 32767 columns (327,670 pixels at 10 per cell).
+  const SWalkGrid widest(32767, 1, 1), wider(32768, 1, 1);
+  EXPECT_TRUE(finder->FindPath(327665, 5, 5.f, 5.f, path, widest.cells, widest.columns, 1, kCell));
+  EXPECT_EQ(Describe(path), "(32766,0)(0,0)");
+  EXPECT_FALSE(finder->FindPath(5, 5, 15.f, 5.f, path, wider.cells, wider.columns, 1, kCell));
+  EXPECT_TRUE(path.empty());
 }
 
 TEST(PathFinder, RouteAroundAnObstacleKeepsItsCornersAndCrossesNoWall) {
@@ -273,6 +279,16 @@ TEST(PathFinderProperty, SameRouteAsThePlainSearchThroughRooms) {
   for (int g = 0; g < 60; ++g) CompareOn(vt::test::WallsWithGaps(rng, columns(rng), rows(rng), walls(rng)), rng, 6, stats);
   EXPECT_GT(stats.found, 120);
   EXPECT_GT(stats.failed, 10);
+}
+
+// Grids whose squared diagonal exceeds 2^22 (here 2050 x 2 cells) order the open list by a
+// heap instead of a table by distance: the same routes.
+TEST(PathFinderProperty, VeryWideGridsGiveTheSameRoutes) {
+  std::mt19937 rng(2050);
+  SCompareStats stats;
+  for (int g = 0; g < 4; ++g) CompareOn(vt::test::RandomObstacles(rng, 2050, 2, 0.05), rng, 8, stats);
+  CompareOn(vt::test::RandomObstacles(rng, 2050, 2, 0.0), rng, 4, stats);
+  EXPECT_GT(stats.found, 8);
 }
 
 TEST(PathFinder, RepeatedSearchesAllocateNothingOnceTheBuffersHaveGrown) {
