@@ -143,7 +143,8 @@ void CAnimatedObject::Update(float dt, int cellSize) {
     AdvancePlayed(dt);
     return;
   }
-  if (!m_waypoints.empty()) {
+  // A walk asked for during a turn waits for the turn to end (below), then goes on.
+  if (!m_waypoints.empty() && m_animationIndex != kTurnAnimation) {
     CAnimation* walk = GetWalkAnimation(m_animationIndex);
     if (walk == nullptr || m_animationIndex >= 8 || m_waitTimer > 0.0f) return;
     walk->Advance(dt, m_playing, m_loop, 0, m_walking ? 1 : 0, false);

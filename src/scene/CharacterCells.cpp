@@ -93,6 +93,13 @@ bool CAnimatedObject::AvoidOthers() {
   OccupyCells(true);
   other->OccupyCells(true);
   if (otherWalks) {
+    // When the other already waits for this one, both waiting would meet again after the
+    // wait, for ever: this one then plans round the other, or through it (blocked).
+    if (other->m_waitTimer > 0.0f && !other->m_blocked) {
+      m_blocked = true;
+      m_waitTimer = 0.01f;
+      return true;
+    }
     if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
     m_waitTimer = 0.2f;
     return true;

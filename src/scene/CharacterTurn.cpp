@@ -110,6 +110,12 @@ void CAnimatedObject::EndTurn(int cellSize) {
   m_turnTarget = 0;
   m_walk[size_t(m_animationIndex)].Rewind();
   RemoveSpeech();
+  if (!m_waypoints.empty()) {
+    // A walk was asked for during the turn: it goes on now, and its request (which took the
+    // place of the turn's) reports on arrival.
+    m_playing = true;
+    return;
+  }
   Report();
   VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Turn ", m_name.c_str());
 }
