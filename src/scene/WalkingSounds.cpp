@@ -70,13 +70,18 @@ int CWalkingSounds::Play(int value) {
       break;
     }
   if (entry == nullptr) return 0;
+  // A sound that would not play (missing or broken) is looked for again only once the
+  // surface changes or the walk stops, not at every step.
+  if (!m_current && m_missingValue == value) return 1;
   if (m_current && m_current->IsPlaying()) m_current->Stop();
   m_current = GetFootstepSounds()->PlayFxLooped(entry->SoundName);
   m_currentValue = value;
+  m_missingValue = m_current ? -1 : value;
   return 1;
 }
 
 void CWalkingSounds::Stop() {
+  m_missingValue = -1;
   if (!m_current) return;
   if (m_current->IsPlaying()) m_current->Stop();
   m_currentValue = -1;

@@ -83,4 +83,5 @@ public:
 private:
   FootstepSoundHandle m_current;
   int m_currentValue = -1;
+  int m_missingValue = -1; // the surface whose sound would not play, until it changes
 };

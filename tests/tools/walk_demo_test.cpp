@@ -2,7 +2,7 @@
 // animation through the real scene. Its trace shows every walk ending on its target pixel,
 // no step on a cell the map makes unwalkable and every request reported exactly once; its
 // frames show the characters where the trace puts them. The frames stay under the test
-// output folder ("walk_demo/") for a person to look at.
+// output folder ("walk_demo/<test>/") for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -146,7 +146,8 @@ class WalkDemo : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_STRNE(VT_WALK_DEMO, "") << "walk_demo was not built";
-    out = stdfs::path(VT_TEST_OUTPUT_DIR) / "walk_demo";
+    // A folder per test: ctest runs them side by side.
+    out = stdfs::path(VT_TEST_OUTPUT_DIR) / "walk_demo" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     stdfs::remove_all(out);
     stdfs::create_directories(out);
     vt::test::WriteFile(out / "script.txt", kScript);
