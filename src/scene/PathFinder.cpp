@@ -11,7 +11,6 @@ CPathFinder* g_pPathFinder = nullptr;
 // Neighbour order (column offset, row offset); the first four are side steps (cost 2), the
 // rest diagonal (cost 3). The order decides ties, so it is part of the route.
 constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-constexpr int64_t kStepCost[8] = {2, 2, 2, 2, 3, 3, 3, 3};
 constexpr uint32_t kLastGeneration = 0x7FFFFFFF;
 // A cell's place packs its column and row into one int (CPathFinder::PlaceOf).
 constexpr int kMostColumns = 0x7FFF, kMostRows = 0xFFFF;
@@ -117,11 +116,14 @@ bool CPathFinder::Search(int start, int target, int targetColumn, int targetRow)
       const int neighbour = current + offsets[k];
       if (!free[neighbour]) continue;
       free[neighbour] = 0;
-      // The lowest reach cost among its neighbours plus the step: the largest value less it.
+      // The lowest reach cost among its neighbours plus the step (2 for the four side steps,
+      // 3 for the diagonals): the largest value less it.
       const int64_t* around = reach + neighbour;
-      int64_t best = around[offsets[0]] - kStepCost[0];
-      for (int m = 1; m < 8; ++m) best = std::max(best, around[offsets[m]] - kStepCost[m]);
-      reach[neighbour] = best;
+      const int64_t side = std::max(std::max(around[offsets[0]], around[offsets[1]]),
+                                    std::max(around[offsets[2]], around[offsets[3]]));
+      const int64_t diagonal = std::max(std::max(around[offsets[4]], around[offsets[5]]),
+                                        std::max(around[offsets[6]], around[offsets[7]]));
+      reach[neighbour] = std::max(side - 2, diagonal - 3);
       const int c = column + kOffsets[k][0], r = row + kOffsets[k][1];
       Push(neighbour, distanceTo(c, r), PlaceOf(c, r));
     }
@@ -160,24 +162,29 @@ bool CPathFinder::FloodStep() {
 // From the target along the lowest-cost neighbour (the first in neighbour order on a tie)
 // back to the start. Costs fall strictly along the way, so it ends. Border cells are never
 // reached, so the route never leaves the grid.
-void CPathFinder::ReadRoute(int start, int target, std::vector<SGridCell>& path) const {
-  auto toCell = [&](int padded) { return SGridCell{padded / m_stride - 1, padded % m_stride - 1}; };
-  path.push_back(toCell(target));
+void CPathFinder::ReadRoute(int start, int target, SGridCell targetCell, std::vector<SGridCell>& path) const {
+  int offsets[8];
+  std::copy_n(m_offsets, 8, offsets);
+  const int64_t* const reach = m_reach.data();
+  SGridCell cell = targetCell;
+  path.push_back(cell);
   int at = target;
   const size_t limit = size_t(m_columns) * size_t(m_rows);
   while (at != start && path.size() <= limit) {
     int best = -1;
     int64_t bestValue = m_reachFloor; // only reached neighbours lie above
     for (int k = 0; k < 8; ++k) {
-      const int neighbour = at + m_offsets[k];
-      if (m_reach[size_t(neighbour)] > bestValue) {
-        best = neighbour;
-        bestValue = m_reach[size_t(neighbour)];
+      const int64_t value = reach[at + offsets[k]];
+      if (value > bestValue) {
+        best = k;
+        bestValue = value;
       }
     }
     if (best < 0) break;
-    at = best;
-    path.push_back(toCell(at));
+    at += offsets[best];
+    cell.column += kOffsets[best][0];
+    cell.row += kOffsets[best][1];
+    path.push_back(cell);
   }
 }
 
@@ -208,7 +215,7 @@ bool CPathFinder::FindPath(int targetX, int targetY, float fromX, float fromY,
   }
   const int to = padded(target.column, target.row);
   if (!Search(from, to, target.column, target.row)) return false;
-  ReadRoute(from, to, path);
+  ReadRoute(from, to, target, path);
   SimplifyPath(path, grid, rows, size);
   return true;
 }

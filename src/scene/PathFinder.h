@@ -85,7 +85,7 @@ private:
   void HeapMove(int from, int to);
   void SiftUp(int heapIndex);
   void SiftDown(int heapIndex, int count);
-  void ReadRoute(int start, int target, std::vector<SGridCell>& path) const;
+  void ReadRoute(int start, int target, SGridCell targetCell, std::vector<SGridCell>& path) const;
   void StartFlood(int target);
   bool FloodStep();
 
