@@ -7,7 +7,7 @@
 //          [--scratch <folder>] [--samples] [--trace] [--dump <frame>:<png file>]...
 // --samples prints every memory sample (frame, resident set, live heap, frame cache); --trace
 // every click and key with the frame and the screen it went to; --dump writes the game
-// picture of a frame.
+// picture of a frame. The game's warnings and errors go to warnings.log in the scratch folder.
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +69,8 @@ void PrintReport(const SMonkeyReport& report, const SMonkeyOptions& options) {
     std::printf("STALL: clip \"%s\" stood still at element %d (frame %d)\n", stall.clip.c_str(), stall.element,
                 stall.frame);
   if (report.endedByItself) std::printf("the program ended by itself at frame %d\n", report.frames);
+  if (!options.warningLog.empty())
+    std::printf("log: %d warnings, %d errors (%s)\n", report.warnings, report.errors, options.warningLog.c_str());
   std::printf("closed cleanly: %s\n", report.closedCleanly ? "yes" : "NO");
 }
 
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
   std::printf("monkey: seed %u, %d frames of %.4f s, stall limit %.0f s, game copy %s\n", options.seed,
               options.frames, double(options.step), double(options.stallSeconds), scratch.c_str());
   if (trace) options.onFrame = TraceFrame;
+  options.warningLog = (stdfs::path(scratch) / "warnings.log").string();
   CMonkeyDriver driver(options);
   const SMonkeyReport& report = driver.Run((stdfs::path(scratch) / "game" / "appsettings.xml").string());
   if (!report.started) {

@@ -11,6 +11,7 @@
 #include "logic/Game.h"
 #include "logic/Random.h"
 #include "platform/fs/ProcessMemory.h"
+#include "platform/log/Loging.h"
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
 
@@ -32,6 +33,7 @@ bool CMonkeyDriver::Start(const std::string& settingsPath) {
   CUserMenu::ResetFirstShow();
   m_app = std::make_unique<CLocationsEditorApp>();
   m_report.started = m_app->InitInstance(settingsPath, hooks);
+  if (!m_options.warningLog.empty()) WatchWarnings();
   if (m_report.started) Sample();
   return m_report.started;
 }
@@ -67,6 +69,8 @@ bool CMonkeyDriver::Close() {
   }
   Sample();
   m_app.reset();
+  if (m_logObserver >= 0) CLoging::GetInstance()->RemoveObserver(m_logObserver);
+  m_logObserver = -1;
   CRandom::SetSource({});
   m_report.closedCleanly = ended;
   m_report.input = m_input.Counts();
@@ -82,6 +86,18 @@ const SMonkeyReport& CMonkeyDriver::Run(const std::string& settingsPath) {
   }
   m_report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return m_report;
+}
+
+// The start-up has silenced the root log (a game without the editor): from here on it takes
+// warnings and errors, to the file asked for.
+void CMonkeyDriver::WatchWarnings() {
+  CLoging* log = CLoging::GetInstance();
+  log->SetRootFile(m_options.warningLog);
+  log->SetLoggerPriority(nullptr, WARN_LOG_LEVEL);
+  m_logObserver = log->AddObserver([this](const SLogRecord& record) {
+    if (record.priority >= ERROR_LOG_LEVEL) ++m_report.errors;
+    else if (record.priority >= WARN_LOG_LEVEL) ++m_report.warnings;
+  });
 }
 
 void CMonkeyDriver::Watch(const SMonkeyView& view) {

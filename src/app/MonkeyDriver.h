@@ -28,6 +28,9 @@ struct SMonkeyOptions {
   float step = 1.0f / 30.0f;
   float stallSeconds = 120.0f;
   int sampleEvery = 30;
+  // When set, the program's warnings and errors are written to this file from its start on
+  // (a game without the editor logs nothing of its own) and counted in the report.
+  std::string warningLog;
   // Frames whose game picture is written as a PNG file (frame number to path).
   std::map<int, std::string> dumps;
   // Called with each frame's view and the input fed to it (a trace for the tool).
@@ -60,6 +63,8 @@ struct SMonkeyReport {
   std::vector<SMonkeyMemorySample> samples;
   std::vector<SMonkeyStall> stalls;
   long peakResidentKb = 0;
+  int warnings = 0; // warnings and errors logged (with warningLog set)
+  int errors = 0;
   SMonkeyCounts input;
   double wallSeconds = 0.0;
 };
@@ -82,6 +87,7 @@ public:
   CAppForm* Form() const;
 
 private:
+  void WatchWarnings();
   void Watch(const SMonkeyView& view);
   void WatchClips(const SMonkeyView& view);
   void Sample();
@@ -102,6 +108,7 @@ private:
   float m_stillSeconds = 0.0f;
   bool m_stallReported = false;
   const void* m_act = nullptr;
+  int m_logObserver = -1;
 };
 
 // Growth of the memory that must stay flat (live heap, or the resident set, less the frames

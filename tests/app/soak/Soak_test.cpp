@@ -26,6 +26,7 @@ public:
     UseHeadlessVideo();
   }
   std::string Settings() const { return (m_dir / "game/appsettings.xml").string(); }
+  std::string WarningLog() const { return (m_dir / "warnings.log").string(); }
 
 private:
   vt::test::ScratchDir m_dir;
@@ -45,6 +46,7 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   options.seed = GetParam();
   options.frames = kFrames;
   options.stallSeconds = 30.0f; // no element of the sample game lasts half a minute
+  options.warningLog = game.WarningLog();
   CMonkeyDriver driver(options);
   const SMonkeyReport& report = driver.Run(game.Settings());
 
@@ -55,6 +57,7 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   for (const SMonkeyStall& stall : report.stalls)
     ADD_FAILURE() << "clip \"" << stall.clip << "\" stood still at element " << stall.element << " (frame "
                   << stall.frame << ")";
+  EXPECT_EQ(report.errors, 0) << vt::test::ReadFile(game.WarningLog());
   // The random player played: a game started, clips ran and ended, screens opened.
   EXPECT_GE(report.gamesStarted, 1);
   EXPECT_GT(report.clipsFinished, 5);
