@@ -71,6 +71,7 @@ void PrintReport(const SMonkeyReport& report, const SMonkeyOptions& options) {
   if (report.endedByItself) std::printf("the program ended by itself at frame %d\n", report.frames);
   if (!options.warningLog.empty())
     std::printf("log: %d warnings, %d errors (%s)\n", report.warnings, report.errors, options.warningLog.c_str());
+  for (const std::string& line : report.firstWarnings) std::printf("  %s\n", line.c_str());
   std::printf("closed cleanly: %s\n", report.closedCleanly ? "yes" : "NO");
 }
 

@@ -95,8 +95,10 @@ void CMonkeyDriver::WatchWarnings() {
   log->SetRootFile(m_options.warningLog);
   log->SetLoggerPriority(nullptr, WARN_LOG_LEVEL);
   m_logObserver = log->AddObserver([this](const SLogRecord& record) {
-    if (record.priority >= ERROR_LOG_LEVEL) ++m_report.errors;
-    else if (record.priority >= WARN_LOG_LEVEL) ++m_report.warnings;
+    if (record.priority < WARN_LOG_LEVEL) return;
+    ++(record.priority >= ERROR_LOG_LEVEL ? m_report.errors : m_report.warnings);
+    if (m_report.firstWarnings.size() < 20)
+      m_report.firstWarnings.push_back("frame " + std::to_string(m_report.frames) + ": " + record.message);
   });
 }
 

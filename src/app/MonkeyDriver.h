@@ -65,6 +65,7 @@ struct SMonkeyReport {
   long peakResidentKb = 0;
   int warnings = 0; // warnings and errors logged (with warningLog set)
   int errors = 0;
+  std::vector<std::string> firstWarnings; // the first few, each with its frame
   SMonkeyCounts input;
   double wallSeconds = 0.0;
 };
