@@ -2,13 +2,13 @@
 // (1) the avoidance worst case, a corridor two cells high where the other character stands
 // in the way and no point round the destination lets it step aside, so every probe fails;
 // (2) the second character walled off from the first, so that for 100 steps it tries to
-// follow and finds no way. The sample game's characters walk. Prints the longest and the median frame (goal: none above 2 ms)
-// and the route searches of the avoidance.
+// follow and finds no way. The sample game's characters walk. Prints the longest and the median
+// frame in processor time (goal: none above 2 ms) and the route searches of the avoidance.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -82,10 +82,18 @@ struct SFrames {
   }
 };
 
+// The frame's processor time on this thread: on a machine shared with other programs, the
+// wall clock also counts the time the thread was not running, which is no part of the frame.
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 template <class F> double Milliseconds(F&& work) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadMilliseconds();
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return ThreadMilliseconds() - start;
 }
 
 struct SScene {
