@@ -50,9 +50,14 @@ void CEditorHost::SetEditorFolder(const std::filesystem::path& folder) {
 
 bool CEditorHost::ProcessEvent(const SDL_Event& event) {
   const bool taken = m_ui.ProcessEvent(event);
+  if (CUiContext::IsKeyRelease(event)) m_keysTaken = false;
   CUiContext::SKeyPress press;
   if (!CUiContext::KeyPressOf(event, &press)) return taken;
-  return OnKey({press.letter, press.function, press.enter, press.ctrl, press.alt}) || taken;
+  const bool used = press.escape ? CancelTopTool()
+                                 : OnKey({press.letter, press.function, press.enter, press.ctrl, press.alt});
+  // A key the editor used is not the game's as well (Esc would open the game's menu).
+  if (used) m_keysTaken = true;
+  return used || taken;
 }
 
 bool CEditorHost::OnKey(const SEditorKey& key) {
@@ -63,9 +68,25 @@ bool CEditorHost::OnKey(const SEditorKey& key) {
   return true;
 }
 
+// Esc cancels the modal tool or chooser in front, as it cancels a dialog; the game frame
+// does not see it then.
+bool CEditorHost::CancelTopTool() {
+  if (m_ui.WantsText() && !m_choosers.Open()) return false;
+  if (m_choosers.Open()) {
+    m_choosers.Answer(false);
+    FollowChooserPause();
+    return true;
+  }
+  bool* open = m_clipOpen ? &m_clipOpen : m_actionOpen ? &m_actionOpen : m_triggersOpen ? &m_triggersOpen : nullptr;
+  if (!open) return false;
+  *open = false;
+  m_shell.Pause(false);
+  return true;
+}
+
 void CEditorHost::FilterFrameInput(SInputState& input) const {
   if (!m_ui.IsCreated()) return;
-  if (m_ui.WantsText())
+  if (m_ui.WantsText() || m_keysTaken)
     for (uint8_t& key : input.keys) key = 0;
   if (m_ui.WantsMouse())
     for (uint8_t& button : input.mouse.rgbButtons) button = 0;

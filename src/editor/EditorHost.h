@@ -70,6 +70,8 @@ public:
   bool ProcessEvent(const SDL_Event& event);
   // Runs the key's accelerator unless a text field has the keyboard; true when it did.
   bool OnKey(const SEditorKey& key);
+  // Esc: the modal tool or chooser in front closes as with Cancel; false when none is open.
+  bool CancelTopTool();
   void Command(EEditorCommand command);
   // Takes from a frame's input what the editor's windows own: every key while a text field
   // is typed in, the buttons while the mouse is over a window or a press began on one.
@@ -143,4 +145,5 @@ private:
   bool m_framesOpen = false;
   bool m_previewOpen = false;
   bool m_chooserPaused = false;
+  bool m_keysTaken = false; // a key the editor used is held: the frame sees no keys
 };

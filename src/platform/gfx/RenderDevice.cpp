@@ -75,9 +75,11 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
     m_videoAcquired = true;
   }
   if (!m_window) {
+    // Made at its final size, so that it is centred as it will be shown.
+    const bool editor = m_pictureSide > 0;
     m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, params.backBufferWidth,
-                                params.backBufferHeight, SDL_WINDOW_SHOWN);
+                                SDL_WINDOWPOS_CENTERED, params.backBufferWidth + m_pictureSide,
+                                params.backBufferHeight + (editor ? m_pictureTop : 0), SDL_WINDOW_SHOWN);
     if (!m_window)
       return Fail("CRenderDevice::Create", std::string("no window: ") + SDL_GetError());
   } else {

@@ -40,13 +40,14 @@ public:
   void Render();
 
   // A key press of the event, as accelerators read it: a letter (lower case) or a function
-  // key number or Enter, with Ctrl and Alt. False for any other event.
+  // key number, Enter or Esc, with Ctrl and Alt. False for any other event.
   struct SKeyPress {
     char letter = 0;
     int function = 0; // 1..12
-    bool enter = false, ctrl = false, alt = false;
+    bool enter = false, escape = false, ctrl = false, alt = false;
   };
   static bool KeyPressOf(const SDL_Event& event, SKeyPress* key);
+  static bool IsKeyRelease(const SDL_Event& event);
   // The mouse over the window in window pixels with its buttons; far outside when the
   // pointer is over another window.
   static SMouse ReadMouse(SDL_Window* window);

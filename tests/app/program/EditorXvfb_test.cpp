@@ -1,0 +1,243 @@
+// The editor in a real window on a private X server: started with "Edit" 1, the window shows
+// the menu strip over the real-size picture; Ctrl+E switches to editor mode, F4, F5 and F6
+// open their tools (Esc closes each), Ctrl+L shows the animation tool and its "View
+// animation" the preview, whose white picture replaces the game's; Ctrl+G goes back, and
+// File/Exit ends the program with status 0. Widgets are found where the same windows lay
+// out headless in this process (the program draws them with the same code and font).
+// A run with "Edit" 0 has the plain 800 x 600 window without a menu.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "../../editor/UiClicker.h"
+#include "TestSupport.h"
+#include "XvfbServer.h"
+#include "editor/EditorHost.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
+
+using vt::test::CXvfb;
+using vt::test::FindProgram;
+using vt::test::ScratchDir;
+using vt::test::editor::CUiClicker;
+
+namespace {
+
+constexpr int kWindowWidth = 800 + CEditorHost::kSidePanelWidth;
+constexpr int kWindowHeight = 600 + CEditorHost::kMenuStripHeight;
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+struct SShot {
+  SImageRGBA image;
+  std::array<int, 3> At(int x, int y) const {
+    const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+    return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+  }
+  // Pixels that differ clearly from the other shot inside the rectangle.
+  long Differing(const SShot& other, int x0, int y0, int x1, int y1) const {
+    long count = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const auto a = At(x, y), b = other.At(x, y);
+        if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24) ++count;
+      }
+    return count;
+  }
+};
+
+// The null editor shell the headless layout runs with.
+struct SNoShell : IEditorShell {
+  void Pause(bool) override {}
+  void EnterEditorMode() override {}
+  void EnterGameMode() override {}
+  void LoadGame(const std::filesystem::path&) override {}
+  void Exit() override {}
+  void ToggleFullscreen() override {}
+  std::vector<CTrigger*> Triggers() override { return {}; }
+  void FillClipTree(CClipTree&) override {}
+  std::string LocationOnScreen() override { return {}; }
+  void RunClip(const CClipTree&, const std::vector<int>&) override {}
+  std::vector<std::string> HotpointIds(bool) override { return {}; }
+  void ExecuteAction(int, const std::string&, const std::string&) override {}
+};
+
+// Where the program's window puts "View animation", "File" and File's "Exit".
+struct SLayout {
+  vt::ui::SItemRect view, file, exit;
+  bool Measure(const std::filesystem::path& resources) {
+    CUiClicker u(kWindowWidth, kWindowHeight);
+    SNoShell shell;
+    CEditorHost host(shell);
+    if (!host.Create(nullptr, u.Target().Renderer(), nullptr, resources, {})) return false;
+    host.Command(EEditorCommand::EditorMode);
+    host.Command(EEditorCommand::EditLocations);
+    auto draw = [&] { host.Frame(1.0f / 60.0f, kWindowWidth, kWindowHeight, {-1000, -1000}); };
+    u.Frames(3, draw);
+    if (!vt::ui::ItemRectOf("View animation", &view) || !vt::ui::ItemRectOf("File", &file)) return false;
+    // The host draws with its own mouse; open File through its context.
+    CUiContext::SMouse at{file.CentreX(), file.CentreY()};
+    for (bool down : {false, true, false}) {
+      at.left = down;
+      host.Frame(1.0f / 60.0f, kWindowWidth, kWindowHeight, at);
+    }
+    return vt::ui::ItemRectOf("Exit", &exit);
+  }
+};
+
+class CRun {
+public:
+  CRun(const std::string& display, int edit) : m_display(display) {
+    const std::string demo = std::string(VT_SOURCE_DIR) + "/data/demo";
+    vt::test::WriteFile(m_dir / "appsettings.xml",
+                        "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + demo +
+                            "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+                            "<Loging path='" + m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+    m_pid = fork();
+    if (m_pid != 0) return;
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+    setenv("LSAN_OPTIONS", "detect_leaks=0", 1); // see GameWindow_test.cpp
+    execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, m_dir.Path().c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ~CRun() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  std::string X() const { return "DISPLAY=" + m_display + " timeout 20 " + FindProgram("xdotool") + " "; }
+  bool FindWindow() {
+    m_window = Output(X() + "search --sync --name Vantrelle | head -1");
+    return !m_window.empty();
+  }
+  void Key(const std::string& keys) {
+    Shell(X() + "key --window " + m_window + " " + keys);
+    Settle();
+  }
+  void Click(int x, int y) {
+    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y));
+    Settle(300);
+    Shell(X() + "mousedown 1 sleep 0.15 mouseup 1");
+    Settle();
+  }
+  SShot Shot(const std::string& name) {
+    SShot shot;
+    const std::filesystem::path file = std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
+    if (Shell("DISPLAY=" + m_display + " " + FindProgram("import") + " -window " + m_window + " \"" +
+              file.string() + "\" 2>/dev/null") != 0)
+      return shot;
+    std::vector<char> bytes;
+    if (vt::fs::ReadWholeFile(file, bytes))
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), shot.image);
+    return shot;
+  }
+  // The exit status once the program ended by itself within the time; -1 otherwise.
+  int WaitForExit(int milliseconds) {
+    int status = 0;
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+  void Settle(int milliseconds = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+private:
+  ScratchDir m_dir;
+  std::string m_display;
+  std::string m_window;
+  pid_t m_pid = -1;
+};
+
+} // namespace
+
+TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is needed to inject input (tools/install-deps.sh)";
+  ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import takes the screenshots";
+  SLayout layout;
+  ASSERT_TRUE(layout.Measure(std::string(VT_SOURCE_DIR) + "/data/demo"));
+
+  CXvfb server;
+  ASSERT_TRUE(server.Start(xvfb, "1600x900x24")) << "Xvfb did not start";
+  CRun run(server.Display(), 1);
+  ASSERT_TRUE(run.FindWindow()) << "no editor window";
+  run.Settle(1500);
+  const SShot game = run.Shot("game");
+  ASSERT_EQ(game.image.width, kWindowWidth);
+  ASSERT_EQ(game.image.height, kWindowHeight);
+  // The menu strip over the picture: lit, with its captions; the game's menu below it.
+  EXPECT_NE(game.At(700, 10), (std::array<int, 3>{0, 0, 0}));
+
+  run.Key("ctrl+e");
+  const SShot editor = run.Shot("editor_mode");
+  // Editor mode draws no game menu: the picture changes widely.
+  EXPECT_GT(editor.Differing(game, 0, 20, 800, 620), 50000);
+
+  const char* tools[] = {"F4", "F5", "F6"};
+  for (const char* key : tools) {
+    run.Key(key);
+    const SShot open = run.Shot(std::string("tool_") + key);
+    // Compared below the frame-rate texts and above the mouse text, which change by themselves.
+    EXPECT_GT(open.Differing(editor, 0, 60, kWindowWidth, 595), 3000) << key << " opened no window";
+    run.Key("Escape");
+    const SShot closed = run.Shot(std::string("tool_") + key + "_closed");
+    EXPECT_LT(closed.Differing(editor, 0, 60, kWindowWidth, 595), 200) << key << " did not close on Esc";
+  }
+
+  run.Key("ctrl+l");
+  const SShot tool = run.Shot("animation_tool");
+  EXPECT_GT(tool.Differing(editor, 800, 20, kWindowWidth, kWindowHeight), 20000) << "the animation tool beside the picture";
+  run.Click(layout.view.CentreX(), layout.view.CentreY());
+  const SShot preview = run.Shot("preview");
+  // The preview's picture is white where the game's was dark.
+  EXPECT_EQ(preview.At(400, 600), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_GT(preview.Differing(tool, 0, 20, kWindowWidth, kWindowHeight), 100000);
+
+  run.Click(layout.file.CentreX(), layout.file.CentreY());
+  run.Click(layout.exit.CentreX(), layout.exit.CentreY());
+  EXPECT_EQ(run.WaitForExit(10000), 0) << "File/Exit did not end the program cleanly";
+}
+
+TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  ASSERT_FALSE(FindProgram("import").empty());
+  CXvfb server;
+  ASSERT_TRUE(server.Start(xvfb, "1600x900x24"));
+  CRun run(server.Display(), 0);
+  ASSERT_TRUE(run.FindWindow());
+  run.Settle(1500);
+  const SShot game = run.Shot("game_only");
+  EXPECT_EQ(game.image.width, 800);
+  EXPECT_EQ(game.image.height, 600);
+  run.Key("ctrl+e");
+  run.Key("F4");
+  const SShot after = run.Shot("game_only_keys");
+  // Neither the accelerators nor a menu exist: only the game's own picture changes.
+  EXPECT_EQ(after.image.width, 800);
+}
