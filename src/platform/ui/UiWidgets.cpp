@@ -24,6 +24,8 @@ void RecordItemRects(bool on) {
   g_recording = on;
   g_itemRects.clear();
 }
+void NoteItem(const char* label) { Remember(label, true); }
+
 bool ItemRectOf(const std::string& label, SItemRect* rect) {
   const auto it = g_itemRects.find(label);
   if (it == g_itemRects.end()) return false;
