@@ -42,13 +42,13 @@ bool DrawDeviceSettingsDialog(CDeviceSettingsDialog& dialog, bool* ok) {
     ui::Text("Display mode settings");
     ui::BeginDisabled(!dialog.WindowedPossible());
     const bool windowed = ui::RadioButton("Windowed", dialog.Windowed());
-    ui::NoteItem("Windowed");
+    ui::NoteItemRect("Windowed");
     if (windowed) dialog.ChooseWindowed(true);
     ui::EndDisabled();
     ui::SameLine();
     ui::BeginDisabled(!dialog.FullscreenPossible());
     const bool fullscreen = ui::RadioButton("Fullscreen", !dialog.Windowed());
-    ui::NoteItem("Fullscreen");
+    ui::NoteItemRect("Fullscreen");
     if (fullscreen) dialog.ChooseWindowed(false);
     ui::EndDisabled();
     for (L::EList id : {L::AdapterFormat, L::Resolution, L::RefreshRate}) ListRow(dialog, id);

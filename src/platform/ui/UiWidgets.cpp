@@ -24,7 +24,7 @@ void RecordItemRects(bool on) {
   g_recording = on;
   g_itemRects.clear();
 }
-void NoteItem(const char* label) { Remember(label, true); }
+void NoteItemRect(const char* label) { Remember(label, true); }
 
 bool ItemRectOf(const std::string& label, SItemRect* rect) {
   const auto it = g_itemRects.find(label);

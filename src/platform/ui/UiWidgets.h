@@ -71,7 +71,7 @@ struct SItemRect {
 };
 void RecordItemRects(bool on);
 // Records the item drawn last under the label (for widgets drawn by other helpers).
-void NoteItem(const char* label);
+void NoteItemRect(const char* label);
 bool ItemRectOf(const std::string& label, SItemRect* rect);
 // Every recorded rectangle as lines "<centre x> <centre y> <label>" (a script driving the
 // program from outside reads them).

@@ -1,14 +1,16 @@
 // The editor in a real window on a private X server: started with "Edit" 1, the window shows
 // the menu strip over the real-size picture; Ctrl+E switches to editor mode, F4, F5 and F6
 // open their tools (Esc closes each), Ctrl+L shows the animation tool and its "View
-// animation" the preview, whose white picture replaces the game's; Ctrl+G goes back, and
-// File/Exit ends the program with status 0. Widgets are found where the same windows lay
-// out headless in this process (the program draws them with the same code and font).
+// animation" the preview, whose white picture replaces the game's; File/Exit ends the program
+// with status 0. Widgets are found where the same windows lay
+// out headless in this process (the program draws them with the same code and font), and
+// the sheet's items through the file the program writes for scripts.
 // A run with "Edit" 0 has the plain 800 x 600 window without a menu.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <sstream>
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
@@ -79,19 +81,17 @@ struct SNoShell : IEditorShell {
   void ExecuteAction(int, const std::string&, const std::string&) override {}
 };
 
-// Where the program's window puts "View animation", "File" and File's "Exit".
+// Where the program's window puts "File" and File's "Exit".
 struct SLayout {
-  vt::ui::SItemRect view, file, exit;
+  vt::ui::SItemRect file, exit;
   bool Measure(const std::filesystem::path& resources) {
     CUiClicker u(kWindowWidth, kWindowHeight);
     SNoShell shell;
     CEditorHost host(shell);
     if (!host.Create(nullptr, u.Target().Renderer(), nullptr, resources, {})) return false;
-    host.Command(EEditorCommand::EditorMode);
-    host.Command(EEditorCommand::EditLocations);
     auto draw = [&] { host.Frame(1.0f / 60.0f, kWindowWidth, kWindowHeight, {-1000, -1000}); };
     u.Frames(3, draw);
-    if (!vt::ui::ItemRectOf("View animation", &view) || !vt::ui::ItemRectOf("File", &file)) return false;
+    if (!vt::ui::ItemRectOf("File", &file)) return false;
     // The host draws with its own mouse; open File through its context.
     CUiContext::SMouse at{file.CentreX(), file.CentreY()};
     for (bool down : {false, true, false}) {
@@ -116,6 +116,7 @@ public:
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     setenv("LSAN_OPTIONS", "detect_leaks=0", 1); // see GameWindow_test.cpp
+    setenv("VT_TEST_ITEMS", (m_dir / "items.txt").c_str(), 1);
     execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, m_dir.Path().c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -163,6 +164,17 @@ public:
     }
     return -1;
   }
+  // The centre of an item of the sheet as the program last wrote it ("x y label" lines).
+  bool Item(const std::string& label, int* x, int* y) {
+    std::istringstream lines(vt::test::ReadFile(m_dir / "items.txt"));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string rest;
+      if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label) return true;
+    }
+    return false;
+  }
   void Settle(int milliseconds = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 private:
@@ -209,10 +221,19 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
     EXPECT_LT(closed.Differing(editor, 0, 60, kWindowWidth, 595), 200) << key << " did not close on Esc";
   }
 
+  // "Edit..." shows the sheet beside the picture and, its tree being empty, asks for the
+  // locations folder over the picture; Esc cancels the question.
   run.Key("ctrl+l");
+  const SShot sheet = run.Shot("sheet_and_folder_chooser");
+  EXPECT_GT(sheet.Differing(editor, 800, 20, kWindowWidth, kWindowHeight), 20000) << "the sheet beside the picture";
+  EXPECT_GT(sheet.Differing(editor, 200, 120, 640, 460), 20000) << "the folder chooser over the picture";
+  run.Key("Escape");
+  int x = 0, y = 0;
+  ASSERT_TRUE(run.Item("tab/Animation tool", &x, &y)) << "the sheet's tab";
+  run.Click(x, y);
   const SShot tool = run.Shot("animation_tool");
-  EXPECT_GT(tool.Differing(editor, 800, 20, kWindowWidth, kWindowHeight), 20000) << "the animation tool beside the picture";
-  run.Click(layout.view.CentreX(), layout.view.CentreY());
+  ASSERT_TRUE(run.Item("View animation", &x, &y));
+  run.Click(x, y);
   const SShot preview = run.Shot("preview");
   // The preview's picture is white where the game's was dark.
   EXPECT_EQ(preview.At(400, 600), (std::array<int, 3>{255, 255, 255}));
