@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <sstream>
 #include <cstdlib>
 #include <string>
@@ -152,6 +153,16 @@ public:
       ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), shot.image);
     return shot;
   }
+  // Shots until one meets the condition (a loaded machine draws late); the last one taken.
+  SShot ShotWhen(const std::string& name, const std::function<bool(const SShot&)>& condition) {
+    SShot shot;
+    for (int i = 0; i < 12; ++i) {
+      shot = Shot(name);
+      if (!shot.image.Empty() && condition(shot)) break;
+      Settle(500);
+    }
+    return shot;
+  }
   // The exit status once the program ended by itself within the time; -1 otherwise.
   int WaitForExit(int milliseconds) {
     int status = 0;
@@ -198,46 +209,50 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   ASSERT_TRUE(server.Start(xvfb, "1600x900x24")) << "Xvfb did not start";
   CRun run(server.Display(), 1);
   ASSERT_TRUE(run.FindWindow()) << "no editor window";
-  run.Settle(1500);
-  const SShot game = run.Shot("game");
+  const SShot game = run.ShotWhen("game", [](const SShot& s) { return s.At(400, 320) != std::array<int, 3>{0, 0, 0}; });
   ASSERT_EQ(game.image.width, kWindowWidth);
   ASSERT_EQ(game.image.height, kWindowHeight);
   // The menu strip over the picture: lit, with its captions; the game's menu below it.
   EXPECT_NE(game.At(700, 10), (std::array<int, 3>{0, 0, 0}));
 
   run.Key("ctrl+e");
-  const SShot editor = run.Shot("editor_mode");
   // Editor mode draws no game menu: the picture changes widely.
-  EXPECT_GT(editor.Differing(game, 0, 20, 800, 620), 50000);
+  auto noMenu = [&](const SShot& s) { return s.Differing(game, 0, 20, 800, 620) > 50000; };
+  const SShot editor = run.ShotWhen("editor_mode", noMenu);
+  EXPECT_TRUE(noMenu(editor));
 
   const char* tools[] = {"F4", "F5", "F6"};
   for (const char* key : tools) {
     run.Key(key);
-    const SShot open = run.Shot(std::string("tool_") + key);
     // Compared below the frame-rate texts and above the mouse text, which change by themselves.
-    EXPECT_GT(open.Differing(editor, 0, 60, kWindowWidth, 595), 3000) << key << " opened no window";
+    auto shown = [&](const SShot& s) { return s.Differing(editor, 0, 60, kWindowWidth, 595) > 3000; };
+    EXPECT_TRUE(shown(run.ShotWhen(std::string("tool_") + key, shown))) << key << " opened no window";
     run.Key("Escape");
-    const SShot closed = run.Shot(std::string("tool_") + key + "_closed");
-    EXPECT_LT(closed.Differing(editor, 0, 60, kWindowWidth, 595), 200) << key << " did not close on Esc";
+    auto gone = [&](const SShot& s) { return s.Differing(editor, 0, 60, kWindowWidth, 595) < 200; };
+    EXPECT_TRUE(gone(run.ShotWhen(std::string("tool_") + key + "_closed", gone))) << key << " did not close on Esc";
   }
 
   // "Edit..." shows the sheet beside the picture and, its tree being empty, asks for the
   // locations folder over the picture; Esc cancels the question.
   run.Key("ctrl+l");
-  const SShot sheet = run.Shot("sheet_and_folder_chooser");
-  EXPECT_GT(sheet.Differing(editor, 800, 20, kWindowWidth, kWindowHeight), 20000) << "the sheet beside the picture";
-  EXPECT_GT(sheet.Differing(editor, 200, 120, 640, 460), 20000) << "the folder chooser over the picture";
+  auto sheetAndChooser = [&](const SShot& s) {
+    return s.Differing(editor, 800, 20, kWindowWidth, kWindowHeight) > 20000 && s.Differing(editor, 200, 120, 640, 460) > 20000;
+  };
+  EXPECT_TRUE(sheetAndChooser(run.ShotWhen("sheet_and_folder_chooser", sheetAndChooser)))
+      << "the sheet beside the picture, the folder chooser over it";
   run.Key("Escape");
   int x = 0, y = 0;
+  for (int i = 0; i < 10 && !run.Item("tab/Animation tool", &x, &y); ++i) run.Settle(500);
   ASSERT_TRUE(run.Item("tab/Animation tool", &x, &y)) << "the sheet's tab";
   run.Click(x, y);
-  const SShot tool = run.Shot("animation_tool");
+  for (int i = 0; i < 10 && !run.Item("View animation", &x, &y); ++i) run.Settle(500);
   ASSERT_TRUE(run.Item("View animation", &x, &y));
   run.Click(x, y);
-  const SShot preview = run.Shot("preview");
   // The preview's picture is white where the game's was dark.
-  EXPECT_EQ(preview.At(400, 600), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_GT(preview.Differing(tool, 0, 20, kWindowWidth, kWindowHeight), 100000);
+  auto white = [](const SShot& s) { return s.At(400, 600) == std::array<int, 3>{255, 255, 255}; };
+  const SShot preview = run.ShotWhen("preview", white);
+  EXPECT_TRUE(white(preview));
+  EXPECT_GT(preview.Differing(editor, 0, 60, 800, 595), 100000);
 
   run.Click(layout.file.CentreX(), layout.file.CentreY());
   run.Click(layout.exit.CentreX(), layout.exit.CentreY());
