@@ -6,6 +6,7 @@
 
 #include "app/AppForm.h"
 #include "foundation/ResourcePacks.h"
+#include "logic/ClipElement.h"
 #include "gui/InventoryScreen.h"
 #include "gui/MapScreen.h"
 #include "gui/Narrator.h"

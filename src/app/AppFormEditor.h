@@ -16,6 +16,7 @@
 #include "editor/LocationSheet.h"
 
 class CAppForm;
+class CClipElement;
 class CRenderDevice;
 union SDL_Event;
 
@@ -61,7 +62,10 @@ public:
   std::string LocationOnScreen() override;
   void RunClip(const CClipTree& tree, const std::vector<int>& path) override;
   std::vector<std::string> HotpointIds(bool allLocations) override;
-  void ExecuteAction(int row, const std::string& parameters, const std::string& hotpointId) override;
+  std::vector<std::string> LocationNames() override;
+  std::vector<std::string> AnimationNames() override;
+  bool ClipRunning() override;
+  std::string ExecuteAction(const SDebugActionInput& input) override;
 
 private:
   void DrawOverlay();
@@ -74,6 +78,7 @@ private:
   // The location editor over the form's location, made once that exists; after the host,
   // so it goes first.
   std::unique_ptr<CLocationSheet> m_sheet;
+  std::vector<std::unique_ptr<CClipElement>> m_playedActions; // see ExecuteAction
   void* m_renderer = nullptr; // the SDL renderer the interface draws with
   bool m_paused = false;
 };

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/DebugElement.h"
+
 class CClipTree;
 class CTrigger;
 
@@ -32,7 +34,13 @@ public:
   // Runs the clip at the tree's path as the running clip, aborting any clip that runs.
   virtual void RunClip(const CClipTree& tree, const std::vector<int>& path) = 0;
   // "Execute Actions": the hotpoint ids offered (of the location on screen, or of every
-  // location of the act), and the row's element built and played with the checked parameters.
+  // location of the act), the act's location names and the game's animation names for the
+  // parameters list, whether a clip runs, and the row's element built and played with the
+  // checked parameters (a running clip is stopped first). The reason when nothing was
+  // played ("Animation doesn't exist!"), else empty.
   virtual std::vector<std::string> HotpointIds(bool allLocations) = 0;
-  virtual void ExecuteAction(int row, const std::string& parameters, const std::string& hotpointId) = 0;
+  virtual std::vector<std::string> LocationNames() = 0;
+  virtual std::vector<std::string> AnimationNames() = 0;
+  virtual bool ClipRunning() = 0;
+  virtual std::string ExecuteAction(const SDebugActionInput& input) = 0;
 };

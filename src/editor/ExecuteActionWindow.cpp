@@ -17,6 +17,7 @@ CExecuteActionWindow::CExecuteActionWindow() {
     return std::string(DebugAction(a).displayName) < DebugAction(b).displayName;
   });
   for (int row : m_rows) m_names.push_back(DebugAction(row).displayName);
+  m_controls = DebugRowControls(Row());
 }
 
 int CExecuteActionWindow::Row() const { return m_rows[size_t(m_action)]; }
@@ -24,6 +25,21 @@ int CExecuteActionWindow::Row() const { return m_rows[size_t(m_action)]; }
 void CExecuteActionWindow::SelectRow(int row) {
   const auto it = std::find(m_rows.begin(), m_rows.end(), row);
   if (it != m_rows.end()) m_action = int(it - m_rows.begin());
+  m_controls = DebugRowControls(Row());
+}
+
+// The lists are sorted as the dialog's sorted combo boxes show them ("false" before "true").
+void CExecuteActionWindow::FillChoices(IEditorShell& shell) {
+  m_controls = DebugRowControls(Row());
+  switch (m_controls.choices) {
+  case EDebugChoices::None: return; // the list keeps what it had
+  case EDebugChoices::Locations: m_choices = shell.LocationNames(); break;
+  case EDebugChoices::InOut: m_choices = {"in", "out"}; break;
+  case EDebugChoices::TrueFalse: m_choices = {"true", "false"}; break;
+  case EDebugChoices::Animations: m_choices = shell.AnimationNames(); break;
+  }
+  std::sort(m_choices.begin(), m_choices.end());
+  m_choice = m_choices.empty() ? -1 : 0;
 }
 
 void CExecuteActionWindow::Open(IEditorShell& shell) {
@@ -32,30 +48,47 @@ void CExecuteActionWindow::Open(IEditorShell& shell) {
   std::sort(m_hotpoints.begin(), m_hotpoints.end());
   const auto it = std::find(m_hotpoints.begin(), m_hotpoints.end(), kept);
   m_hotpoint = it == m_hotpoints.end() ? (m_hotpoints.empty() ? -1 : 0) : int(it - m_hotpoints.begin());
+  const std::string choice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
+  FillChoices(shell);
+  const auto again = std::find(m_choices.begin(), m_choices.end(), choice);
+  if (again != m_choices.end()) m_choice = int(again - m_choices.begin());
 }
 
 bool CExecuteActionWindow::Execute(IEditorShell& shell, IEditorMessages& messages) {
-  const std::string problem = CheckActionParameters(Row(), parameters, false);
+  const std::string problem = CheckActionParameters(Row(), parameters, m_controls.readOnly);
   if (!problem.empty()) {
     messages.Post("Vantrelle", problem);
     return false;
   }
-  const std::string hotpoint = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
-  shell.ExecuteAction(Row(), parameters, hotpoint);
-  return true;
+  SDebugActionInput input;
+  input.row = Row();
+  input.text = parameters;
+  input.choice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
+  input.hotpointId = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
+  const std::string refused = shell.ExecuteAction(input);
+  if (refused.empty()) return true;
+  messages.Post("Vantrelle", refused);
+  return false;
 }
 
 void CExecuteActionWindow::Draw(IEditorShell& shell, IEditorMessages& messages, bool* open) {
   if (!*open) return;
   if (ui::BeginWindow("Execute Action", open, true)) {
     ui::Text("Action");
-    ui::Combo("##action", &m_action, m_names);
+    if (ui::Combo("##action", &m_action, m_names)) FillChoices(shell);
+    ui::Text("Parameters");
+    ui::BeginDisabled(!m_controls.choiceEnabled);
+    ui::Combo("##choice", &m_choice, m_choices);
+    ui::EndDisabled();
     ui::Text("Additional parameters");
-    ui::InputText("##parameters", &parameters);
+    ui::InputText("##parameters", &parameters, m_controls.readOnly);
     ui::Text("Current Hotpoint id");
+    ui::BeginDisabled(!m_controls.hotpointEnabled);
     ui::Combo("##hotpoint", &m_hotpoint, m_hotpoints);
+    ui::EndDisabled();
     if (ui::Checkbox("All hotpoints", &m_allHotpoints)) Open(shell);
     ui::Text(std::string("Example: ") + DebugAction(Row()).hint);
+    if (shell.ClipRunning()) ui::Text("A clip is running: Execute stops it first.");
     if (ui::Button("Execute") && Execute(shell, messages)) *open = false;
   }
   ui::EndWindow();

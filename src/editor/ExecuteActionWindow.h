@@ -1,10 +1,16 @@
 #pragma once
-// "Execute Action": the action rows by display name (sorted), the additional parameters, the
+// "Execute Action": the action rows by display name (sorted), the parameters list the row
+// offers (locations, in/out, true/false or animation names), the additional parameters, the
 // hotpoint id and its "All hotpoints" box, the row's example, and "Execute", which checks the
 // parameters and hands the row to the program. The choices survive between showings.
+//
+// An action run while a clip runs would step that clip when it completes, so the program
+// stops the running clip first; the window says so while a clip runs.
 
 #include <string>
 #include <vector>
+
+#include "editor/DebugElement.h"
 
 class IEditorMessages;
 class IEditorShell;
@@ -12,21 +18,30 @@ class IEditorShell;
 class CExecuteActionWindow {
 public:
   CExecuteActionWindow();
-  // Refills the hotpoint ids when shown.
+  // Refills the hotpoint ids and the row's parameters list when shown.
   void Open(IEditorShell& shell);
   // Draws while open; closes after a successful Execute.
   void Draw(IEditorShell& shell, IEditorMessages& messages, bool* open);
-  // Checks and executes the current choices: true when the row was handed over.
+  // Checks and executes the current choices: true when the program played the element.
   bool Execute(IEditorShell& shell, IEditorMessages& messages);
 
   int Row() const;
   void SelectRow(int row);
+  // The row's controls and its parameters list (sorted), with the entry chosen.
+  const SDebugRowControls& Controls() const { return m_controls; }
+  const std::vector<std::string>& Choices() const { return m_choices; }
+  void SelectChoice(int index) { m_choice = index >= 0 && index < int(m_choices.size()) ? index : m_choice; }
   std::string parameters;
 
 private:
+  void FillChoices(IEditorShell& shell);
+
   std::vector<std::string> m_names; // sorted display names
   std::vector<int> m_rows;          // their rows
   int m_action = 0;                 // index into m_names
+  SDebugRowControls m_controls;
+  std::vector<std::string> m_choices;
+  int m_choice = -1;
   std::vector<std::string> m_hotpoints;
   int m_hotpoint = -1;
   bool m_allHotpoints = false;

@@ -26,8 +26,12 @@ struct SShell : IEditorShell {
   std::vector<std::string> HotpointIds(bool all) override {
     return all ? std::vector<std::string>{"A\\x", "A\\door"} : std::vector<std::string>{"A\\door"};
   }
-  void ExecuteAction(int row, const std::string& text, const std::string& hotpoint) override {
-    executed.push_back(std::to_string(row) + "|" + text + "|" + hotpoint);
+  std::vector<std::string> LocationNames() override { return {"hall", "attic"}; }
+  std::vector<std::string> AnimationNames() override { return {"wave"}; }
+  bool ClipRunning() override { return false; }
+  std::string ExecuteAction(const SDebugActionInput& input) override {
+    executed.push_back(std::to_string(input.row) + "|" + input.text + "|" + input.choice + "|" + input.hotpointId);
+    return {};
   }
   std::vector<std::string> executed;
   std::vector<std::filesystem::path> loaded;
@@ -115,5 +119,6 @@ TEST(EditorHost, ExecuteActionChecksBeforeHandingTheRowOver) {
   w.parameters = "tevo,A";
   EXPECT_TRUE(w.Execute(shell, host.Messages()));
   ASSERT_EQ(shell.executed.size(), 1u);
-  EXPECT_EQ(shell.executed[0], "8|tevo,A|A\\door");
+  // A row without a parameters list leaves the list as the last row filled it (locations).
+  EXPECT_EQ(shell.executed[0], "8|tevo,A|attic|A\\door");
 }

@@ -10,6 +10,8 @@
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
 #include "app/LocationsEditorApp.h"
+#include "logic/GameState.h"
+#include "logic/Trigger.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/image/PngEncoder.h"
 
@@ -22,7 +24,7 @@ std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 class CProgram {
 public:
-  explicit CProgram(int edit) {
+  explicit CProgram(int edit, const std::string& script = "") {
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     WriteFile(m_dir / "appsettings.xml",
               "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + DemoFolder() +
@@ -31,6 +33,8 @@ public:
                   "' priority='WARN_LOG_LEVEL'/></AppSettings>");
     STestHooks hooks;
     hooks.step = 0.033f;
+    std::string error;
+    if (!script.empty()) ParseInputScript(script, hooks.script, &error);
     started = m_app.InitInstance((m_dir / "appsettings.xml").string(), hooks);
   }
   ~CProgram() { g_bEditorEnabled = 0; }
@@ -125,4 +129,32 @@ TEST(EditorWindow, ThePreviewDrawsItsFrameOnWhiteInPlaceOfThePicture) {
     for (int x = 0; x < fw && x < 800; x += 2)
       if (PixelAt(picture, x, y) != std::array<int, 3>{255, 255, 255}) ++coloured;
   EXPECT_GT(coloured, 20);
+}
+
+namespace {
+
+// A program with the editor that has started a new game from the menu.
+struct SStartedGame {
+  SStartedGame() : program(1, "5 move 400 194\n10 click 400 194\n") {}
+  CProgram program;
+};
+
+} // namespace
+
+TEST(EditorWindow, ExecuteActionsPlaysOnTheLiveGameAndKeepsWhatATimedEventNeeds) {
+  SStartedGame s;
+  ASSERT_TRUE(s.program.started);
+  s.program.Frames(80);
+  CAppFormEditor& editor = *s.program.Form().Editor();
+  CTrigger* off = nullptr;
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    if (!trigger->GetState()) off = trigger.get();
+  ASSERT_NE(off, nullptr) << "the sample game has a trigger that is off at the start";
+  EXPECT_EQ(editor.ExecuteAction({1, std::to_string(off->GetId()), "true", ""}), "");
+  EXPECT_TRUE(off->GetState());
+  // "Show picture" after one second: its timed event plays the element again later, so the
+  // element must outlive the dialog's call (a freed one would be read here).
+  EXPECT_EQ(editor.ExecuteAction({21, "missing.png,1,1", "", ""}), "");
+  s.program.Frames(60);
+  EXPECT_EQ(editor.ExecuteAction({19, "tevo", "no such animation", ""}), "Animation doesn't exist!");
 }

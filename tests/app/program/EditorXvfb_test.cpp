@@ -79,7 +79,10 @@ struct SNoShell : IEditorShell {
   std::string LocationOnScreen() override { return {}; }
   void RunClip(const CClipTree&, const std::vector<int>&) override {}
   std::vector<std::string> HotpointIds(bool) override { return {}; }
-  void ExecuteAction(int, const std::string&, const std::string&) override {}
+  std::vector<std::string> LocationNames() override { return {}; }
+  std::vector<std::string> AnimationNames() override { return {}; }
+  bool ClipRunning() override { return false; }
+  std::string ExecuteAction(const SDebugActionInput&) override { return {}; }
 };
 
 // Where the program's window puts "File" and File's "Exit".
