@@ -266,11 +266,15 @@ void CAppForm::RightClick() {
   }
   if (actions.empty()) return;
   const int start = m_GameCursor.GetCurrent();
-  do {
+  // At most one turn through the shapes: when some are missing (a damaged "cursors.xml") the
+  // cursor need never come back to where it started.
+  for (int turn = 0; turn <= CGameCursor::ShapeCount; ++turn) {
     m_GameCursor.NextCursor();
-  } while (std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(m_GameCursor.GetCurrent())) ==
-               actions.end() &&
-           m_GameCursor.GetCurrent() != start);
+    const int current = m_GameCursor.GetCurrent();
+    if (current == start ||
+        std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(current)) != actions.end())
+      break;
+  }
 }
 
 // Hovering chooses the cursor: exit over an exit, walk over walkable floor, eye over

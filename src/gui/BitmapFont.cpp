@@ -9,6 +9,7 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
+#include "platform/log/Loging.h"
 
 namespace {
 
@@ -64,8 +65,13 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
   m_widthsLoaded = false;
   if (!widthTable.empty()) {
     std::vector<char> bytes;
-    if (vt::fs::ReadWholeFile(widthTable, bytes))
-      SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    const bool read = vt::fs::ReadWholeFile(widthTable, bytes);
+    if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!m_widthsLoaded)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",
+             "width table \"%s\" %s where %zu bytes are needed; every glyph takes the cell's width",
+             widthTable.string().c_str(), read ? ("has " + std::to_string(bytes.size()) + " bytes").c_str() : "cannot be read",
+             kTableSize);
   }
   return 1;
 }

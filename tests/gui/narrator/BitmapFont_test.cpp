@@ -69,14 +69,20 @@ TEST_F(BitmapFontTest, WidthTableCountsOnlyWhenWholeAndTruncatesScaledAdvances) 
                          {"255 bytes: not used", 255, false}, {"empty file", 0, false}};
   for (const SCase& c : cases) {
     WriteFile(dir / "w.dat", table.substr(0, c.bytes));
+    LogCapture log;
     CBitmapFont font(&m_device, m_device.CreateBlankTexture(160, 160), dir / "w.dat");
     EXPECT_EQ(font.WidthsLoaded(), c.loaded) << c.what;
+    // A table that is not used is named, with its size.
+    EXPECT_EQ(log.Contains((dir / "w.dat").string() + "\" has " + std::to_string(c.bytes) + " bytes"), !c.loaded)
+        << c.what;
     const int expected = c.loaded ? ('A' % 13 + 3) : 10;
     EXPECT_EQ(font.Advance('A', 1.0f), expected) << c.what;
     EXPECT_EQ(font.Advance('A', 0.7f), int(float(expected) * 0.7f)) << c.what;
   }
+  LogCapture log;
   CBitmapFont missing(&m_device, m_device.CreateBlankTexture(160, 160), dir / "none.dat");
   EXPECT_FALSE(missing.WidthsLoaded());
+  EXPECT_TRUE(log.Contains((dir / "none.dat").string() + "\" cannot be read"));
 }
 
 TEST_F(BitmapFontTest, WrapsAtBlanksAndUnderscoresAsTheTableSays) {

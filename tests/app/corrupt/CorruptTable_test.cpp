@@ -1,0 +1,139 @@
+// A fixed sample of the damaged-data table: a file of each kind the sample game reads while
+// the table's script plays (menu, new game, the quay, the walk to the market, inventory and
+// menu), each deleted, cut to half and given flipped bytes. The real program runs on a scratch
+// copy per row; it must play on and name the file in its log, or (the settings and the menu)
+// stop with one clear message, and never crash, hang or rewrite a player's file it could not
+// read. The authors' checker must report the damage of the files it checks.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <thread>
+
+#include "../../../tools/corrupt_table.h"
+#include "TestSupport.h"
+
+using namespace vt::corrupt;
+
+namespace {
+
+struct SSample {
+  const char* path;
+  const char* kind;
+  EPlace place;
+  bool packs;
+};
+
+// Each is read by the script: a start-up file, a screen, a file of the first location.
+const SSample kSample[] = {
+    {"appsettings.xml", "settings", EPlace::Data, false},
+    {"prolog.xml", "act", EPlace::Data, false},
+    {"locations/PROLOG/quay/quay.xml", "location", EPlace::Data, false},
+    {"locations/PROLOG/quay/quay.xml", "location", EPlace::Data, true},
+    {"animations/gull_idle/gull_idle.anf", "animation", EPlace::Data, false},
+    {"inventory_scr/Inventoryconfig.xml", "screen", EPlace::Data, false},
+    {"popups/popups.xml", "popups", EPlace::Data, false},
+    {"cursors/cursors.xml", "cursors", EPlace::Data, false},
+    {"Sounds/walksounds.xml", "walksounds", EPlace::Data, false},
+    {"popups/font_popup.dat", "width table", EPlace::Data, false},
+    {"locations/PROLOG/quay/quay.jpg", "picture", EPlace::Data, true},
+    {"Sounds/Talks/pro_market_arrive_01.ogg", "sound", EPlace::Data, false},
+    {"vantrelle/options.xml", "options", EPlace::Player, false},
+    {"vantrelle/save/1.sav", "save", EPlace::Player, false},
+    {"graphics.pac", "pack", EPlace::Data, true},
+};
+
+void PrintTo(const SSample& sample, std::ostream* out) { *out << sample.path << (sample.packs ? " (packs)" : ""); }
+
+const EDamage kDamages[] = {EDamage::Deleted, EDamage::Half, EDamage::Flipped};
+
+std::string Describe(const SRow& row) {
+  return row.file.path + " " + DamageName(row.damage) + (row.packs ? " (packs)" : " (folders)") + ": " +
+         OutcomeName(row.outcome) + ": " + row.detail;
+}
+
+// The three damages of one file, each a run of the program, played at the same time.
+std::vector<SRow> PlayRows(const SSample& sample, const std::filesystem::path& work) {
+  SConfig config;
+  config.game = VT_GAME_PROGRAM;
+  config.vtcheck = VT_VTCHECK;
+  config.source = std::string(VT_SOURCE_DIR) + "/data/demo";
+  config.work = work;
+  config.step = 0.1; // the script's 25 seconds in 250 frames
+  config.timeout = 60;
+  config.checkedKinds = {"act", "sound"};
+  config.buildPacks = sample.packs;
+  config.preparePlayer = sample.place == EPlace::Player;
+  CTable table(config);
+  std::string error;
+  if (!table.Prepare(error)) {
+    ADD_FAILURE() << error;
+    return {};
+  }
+  const SFile file{sample.path, sample.kind, sample.place};
+  std::vector<SRow> rows(std::size(kDamages));
+  std::vector<std::thread> runs;
+  for (size_t i = 0; i < rows.size(); ++i)
+    runs.emplace_back([&, i] { rows[i] = table.Run(file, kDamages[i], sample.packs, int(i)); });
+  for (std::thread& run : runs) run.join();
+  return rows;
+}
+
+// Files whose absence is an ordinary state, noted below the warning level if at all: no
+// options chosen yet (a first start), a game run from its folders, the default sound played
+// for a missing one, an empty save slot.
+bool MayBeAbsent(const SFile& file) {
+  return file.kind == "options" || file.kind == "pack" || file.kind == "sound" || file.kind == "save";
+}
+
+class CorruptTable : public testing::TestWithParam<SSample> {};
+
+std::string SampleName(const testing::TestParamInfo<SSample>& info) {
+  std::string name = std::string(info.param.kind) + (info.param.packs ? "_packs" : "");
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+} // namespace
+
+TEST_P(CorruptTable, TheFileIsNamedAndTheGamePlaysOn) {
+  vt::test::ScratchDir scratch;
+  for (const SRow& row : PlayRows(GetParam(), scratch / "table")) {
+    SCOPED_TRACE(Describe(row));
+    EXPECT_FALSE(IsFailure(row.outcome));
+    if (MayRefuse(row.file)) {
+      // Without its settings the game cannot open its window: one message, then the end.
+      EXPECT_TRUE(row.outcome == EOutcome::Refused || row.outcome == EOutcome::Logged);
+    } else if (row.damage == EDamage::Half || (row.damage == EDamage::Deleted && !MayBeAbsent(row.file))) {
+      // A file the script reads that is missing or cut short is named. (Flipped bytes in the
+      // middle may still make a valid file: a picture with wrong pixels, a different number.)
+      EXPECT_EQ(row.outcome, EOutcome::Logged);
+    }
+    // The checker sees what is there: a damaged file, or a sound an act names that is gone.
+    const bool checkerCanSee = row.file.kind == "sound" || row.damage != EDamage::Deleted;
+    if (row.vtcheckRan && checkerCanSee && row.damage != EDamage::Flipped) EXPECT_TRUE(row.vtcheckReported);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, CorruptTable, testing::ValuesIn(kSample), SampleName);
+
+TEST(CorruptDamage, ReplacesTheFileAndLeavesItsLinkedOriginal) {
+  vt::test::ScratchDir scratch;
+  const std::string bytes(3000, 'x');
+  vt::test::WriteFile(scratch / "original", bytes);
+  for (EDamage damage : kDamages) {
+    std::filesystem::create_hard_link(scratch / "original", scratch / "copy");
+    ASSERT_TRUE(ApplyDamage(scratch / "copy", damage, "copy") || damage == EDamage::Deleted);
+    EXPECT_EQ(vt::test::ReadFile(scratch / "original"), bytes) << DamageName(damage);
+    const std::string damaged = std::filesystem::exists(scratch / "copy") ? ReadBytes(scratch / "copy") : "";
+    if (damage == EDamage::Half) EXPECT_EQ(damaged.size(), bytes.size() / 2);
+    if (damage == EDamage::Flipped) {
+      EXPECT_EQ(damaged.size(), bytes.size());
+      EXPECT_NE(damaged, bytes);
+      // Only the middle third changes, and the same name flips the same bytes.
+      EXPECT_EQ(damaged.substr(0, 1000), bytes.substr(0, 1000));
+      EXPECT_EQ(damaged, FlipMiddle(bytes, SeedOf("copy")));
+    }
+    std::filesystem::remove(scratch / "copy");
+  }
+}
