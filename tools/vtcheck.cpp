@@ -1,10 +1,11 @@
 // vtcheck <data folder>: the authors' check of a game's data before it ships.
 //
 // Loads every act of every game file and every sound the game reads, the way the game reads
-// them (and checks that every sound an act names is there), and prints every problem the game would log (a value that does not scan, a reference
-// that names nothing, a file that does not decode or that the game cannot play) with its file
-// and line. The exit status is 0 when there is none, 1 when there is any, 2 for a wrong
-// command line.
+// them (and checks that every sound an act names is there), parses every other XML file and
+// every animation file, decodes every picture, and prints every problem the game would log (a
+// value that does not scan, a reference that names nothing, a file that does not decode or
+// that the game cannot play) with its file and line. The exit status is 0 when there is none,
+// 1 when there is any, 2 for a wrong command line.
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -25,7 +26,9 @@
 #include "logic/GameCheck.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "scene/Animation.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
 
@@ -136,10 +139,58 @@ void CheckSounds(SCheckContext& context) {
   }
 }
 
+// Every other XML file (locations, screens, popups, cursors, footsteps) must parse; what
+// each holds is checked by its own reader when the game loads it.
+void CheckXmlFiles(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
+    if (file.parent_path() == context.data && (!ActsOf(file).empty() || file.filename() == "appsettings.xml"))
+      continue; // the acts are loaded whole above; the settings are the program's
+    ++context.filesChecked;
+    CXmlFile xml(file.string());
+    xml.Open(0, "");
+  }
+}
+
+// Every animation file, read by the scene's own reader.
+void CheckAnimations(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".anf", true)) {
+    ++context.filesChecked;
+    std::vector<char> text;
+    if (!vt::fs::ReadWholeFile(file, text)) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.string().c_str());
+      continue;
+    }
+    text.push_back('\0');
+    CAnimation animation;
+    animation.ReadFromText(text.data(), file.string());
+  }
+}
+
+// Every picture must decode whole (a cut JPEG decodes with a warning: that counts too).
+void CheckPictures(SCheckContext& context) {
+  for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"})
+    for (const stdfs::path& file : FilesUnder(context.data, extension, true)) {
+      ++context.filesChecked;
+      std::vector<char> bytes;
+      SImageRGBA picture;
+      std::string error;
+      if (!vt::fs::ReadWholeFile(file, bytes))
+        error = "cannot be read";
+      else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, &error) &&
+               error.empty())
+        error = "does not decode";
+      if (!error.empty())
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.string().c_str(), error.c_str());
+    }
+}
+
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"acts", CheckActs},
     {"sounds", CheckSounds},
+    {"xml", CheckXmlFiles},
+    {"animations", CheckAnimations},
+    {"pictures", CheckPictures},
 };
 
 } // namespace

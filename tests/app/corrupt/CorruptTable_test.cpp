@@ -60,7 +60,8 @@ std::vector<SRow> PlayRows(const SSample& sample, const std::filesystem::path& w
   config.work = work;
   config.step = 0.1; // the script's 25 seconds in 250 frames
   config.timeout = 60;
-  config.checkedKinds = {"act", "sound"};
+  config.checkedKinds = {"act", "sound", "location", "animation", "screen", "popups", "cursors", "walksounds",
+                         "picture"};
   config.buildPacks = sample.packs;
   config.preparePlayer = sample.place == EPlace::Player;
   CTable table(config);
@@ -109,9 +110,9 @@ TEST_P(CorruptTable, TheFileIsNamedAndTheGamePlaysOn) {
       // middle may still make a valid file: a picture with wrong pixels, a different number.)
       EXPECT_EQ(row.outcome, EOutcome::Logged);
     }
-    // The checker sees what is there: a damaged file, or a sound an act names that is gone.
-    const bool checkerCanSee = row.file.kind == "sound" || row.damage != EDamage::Deleted;
-    if (row.vtcheckRan && checkerCanSee && row.damage != EDamage::Flipped) EXPECT_TRUE(row.vtcheckReported);
+    // The checker sees what is there (a file cut short), and a sound an act names that is gone.
+    const bool checkerCanSee = row.damage == EDamage::Half || (row.file.kind == "sound" && row.damage == EDamage::Deleted);
+    if (row.vtcheckRan && checkerCanSee) EXPECT_TRUE(row.vtcheckReported);
   }
 }
 
