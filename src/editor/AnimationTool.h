@@ -59,6 +59,8 @@ public:
   bool OpenFromList(const std::string& name);
   // Writes the animation as ".anf"; a failure is reported, never silent.
   bool Save(const std::filesystem::path& anfPath);
+  // "Save animation" does nothing until an animation has been opened.
+  bool HasName() const { return !m_name.empty(); }
   std::filesystem::path SaveStartFolder() const;
   const std::filesystem::path& LastOpenedFolder() const { return m_lastOpened; }
 

@@ -39,6 +39,7 @@ bool CEditorHost::Create(SDL_Window* window, SDL_Renderer* renderer, CRenderDevi
                          const std::filesystem::path& editorFolder) {
   // The editor folder starts at the resource folder and is kept apart from it.
   m_editorFolder = editorFolder.empty() ? resourceFolder : editorFolder;
+  m_resourceFolder = resourceFolder;
   m_tool.Init(device, resourceFolder, m_editorFolder);
   return m_ui.Create(window, renderer);
 }
@@ -123,7 +124,7 @@ void CEditorHost::EnterGameMode() {
   m_gameMode = true;
   // The sheet goes, and with it "Show Maps" and the pages' windows (the animation tool's).
   if (m_sheet) m_sheet->CloseSheet();
-  m_toolOpen = m_framesOpen = false;
+  m_toolOpen = m_framesOpen = m_listOpen = false;
   m_shell.EnterGameMode();
 }
 
@@ -238,12 +239,62 @@ void CEditorHost::DrawToolWindows(float) {
 
 void CEditorHost::DrawAnimationToolPage() {
   int phase = -1;
-  DrawAnimationTool(m_tool, &phase, &m_previewOpen);
+  EAnimationToolFile file = EAnimationToolFile::None;
+  DrawAnimationTool(m_tool, &phase, &m_previewOpen, &file);
   if (phase >= 0) {
     m_tool.BeginPhase(phase);
     m_framesView = {};
     m_framesOpen = true;
   }
+  AnimationToolFile(file);
+}
+
+// The talk sound "default" as the game finds it: "Sounds/Talks" of the resource folder.
+std::string CEditorHost::FindDefaultTalkSound() const {
+  std::error_code ec;
+  for (const char* ext : {".wav", ".ogg"}) {
+    const std::filesystem::path file = m_resourceFolder / "Sounds" / "Talks" / (std::string("default") + ext);
+    if (std::filesystem::is_regular_file(file, ec)) return file.string();
+  }
+  return {};
+}
+
+// The page's buttons that go through a chooser or a dialog; the tool does the work.
+void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
+  const bool busy = m_choosers.Open() || m_listOpen;
+  switch (file) {
+  case EAnimationToolFile::None: return;
+  case EAnimationToolFile::Open:
+    if (busy) return;
+    m_choosers.ChooseFile("Open", m_editorFolder.string(), ".anf", [this](const std::string& path) {
+      if (!path.empty()) m_tool.Open(path);
+    });
+    break;
+  case EAnimationToolFile::Save:
+    if (busy || !m_tool.HasName()) return;
+    m_choosers.ChooseSaveFile("Save animation", m_tool.SaveStartFolder().string(), ".anf",
+                              [this](const std::string& path) {
+                                if (!path.empty()) m_tool.Save(path);
+                              });
+    break;
+  case EAnimationToolFile::OpenSound:
+    if (busy) return;
+    m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(), ".wav", [this](const std::string& path) {
+      if (!path.empty()) m_tool.ChooseSoundFile(path);
+    });
+    break;
+  case EAnimationToolFile::AddAnimations:
+    if (busy) return;
+    m_listDialog.Open(m_tool);
+    m_listOpen = true;
+    break;
+  case EAnimationToolFile::DefaultWaveOn:
+  case EAnimationToolFile::DefaultWaveOff:
+    m_tool.UseDefaultWave(file == EAnimationToolFile::DefaultWaveOn, [this] { return FindDefaultTalkSound(); },
+                          (m_resourceFolder / "Sounds" / "Talks").string() + "/");
+    break;
+  }
+  FollowChooserPause();
 }
 
 void CEditorHost::DrawWindows(float dt) {
@@ -256,6 +307,7 @@ void CEditorHost::DrawWindows(float dt) {
     ui::EndWindow();
   }
   if (m_framesOpen) DrawFramesChoice(m_tool, m_framesView, &m_framesOpen);
+  if (m_listOpen && DrawAnimationsList(m_listDialog, &m_listOpen)) m_tool.AddAnimations(m_listDialog.Chosen());
   if (m_previewOpen) {
     m_preview.Advance(dt, m_tool.SoundSync() ? 1 : 0);
     AdvancePreviewTimer(dt);

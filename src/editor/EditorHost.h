@@ -17,6 +17,7 @@
 
 #include "editor/AnimPreview.h"
 #include "editor/AnimationTool.h"
+#include "editor/AnimationsListDialog.h"
 #include "editor/ChooserHost.h"
 #include "editor/ClipTree.h"
 #include "editor/EditTriggers.h"
@@ -94,6 +95,8 @@ public:
   bool ClipOpen() const { return m_clipOpen; }
   bool ActionOpen() const { return m_actionOpen; }
   bool AnimationToolShown() const { return m_toolOpen; }
+  bool AnimationsListShown() const { return m_listOpen; }
+  CAnimationsListDialog& AnimationsList() { return m_listDialog; }
   CExecuteActionWindow& ExecuteAction() { return m_action; }
   CAnimationTool& AnimationTool() { return m_tool; }
   CAnimPreview& Preview() { return m_preview; }
@@ -111,6 +114,8 @@ private:
   void DrawWindows(float dt);
   void DrawToolWindows(float dt);
   void DrawAnimationToolPage();
+  void AnimationToolFile(EAnimationToolFile file);
+  std::string FindDefaultTalkSound() const;
   void AdvancePreviewTimer(float dt);
   void OpenTriggers();
   void OpenClips();
@@ -133,6 +138,9 @@ private:
   CClipTree::Path m_clipSelection;
   std::string m_clipLocation; // the location of the last executed clip
   SFramesChoiceView m_framesView;
+  CAnimationsListDialog m_listDialog;
+  std::filesystem::path m_resourceFolder;
+  bool m_listOpen = false;
   CExecuteActionWindow m_action;
   std::string m_previewFrameText;
   float m_previewClock = 0.0f;

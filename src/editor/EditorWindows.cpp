@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/AnimPreview.h"
+#include "editor/AnimationsListDialog.h"
 #include "editor/AnimationTool.h"
 #include "editor/EditTriggers.h"
 #include "editor/EditorMessages.h"
@@ -171,7 +172,9 @@ void PhaseRow(CAnimationTool& tool, int cycle, int* phaseToEdit) {
 
 } // namespace
 
-void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen) {
+void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen,
+                       EAnimationToolFile* file) {
+  EAnimationToolFile pressed = EAnimationToolFile::None;
   ui::Text("Resource folder: " + tool.ResourceFolder().string());
   ui::Text("Editor folder: " + tool.EditorFolder().string());
   ui::Text(tool.FolderName());
@@ -187,15 +190,28 @@ void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen
   if (ui::SmallButton("-##fps")) tool.SpinFps(1);
   ui::SameLine();
   if (ui::SmallButton("+##fps")) tool.SpinFps(-1);
+  if (ui::Button("Open")) pressed = EAnimationToolFile::Open;
+  ui::SameLine();
+  if (ui::Button("Save animation")) pressed = EAnimationToolFile::Save;
+  ui::SameLine();
   if (ui::Button("Clear")) tool.Clear();
   ui::SameLine();
   if (ui::Button("View animation")) *previewOpen = true;
-  ui::SameLine();
   if (ui::Button("Hotpoints bounding box calculations")) {
     tool.Animation().CalcStartOffsets();
     tool.Animation().CalcEndOffsets();
   }
   if (ui::Button("Animated objects bounding box calculations")) tool.Animation().CalcFramePoints();
+  if (ui::Button("Open sound file")) pressed = EAnimationToolFile::OpenSound;
+  ui::SameLine();
+  ui::BeginDisabled(true);
+  ui::Button("Location"); // shown, never used
+  ui::EndDisabled();
+  ui::SameLine();
+  if (ui::Button("Add animations")) pressed = EAnimationToolFile::AddAnimations;
+  bool defaultWave = tool.DefaultWave();
+  if (ui::Checkbox("Use default wave file", &defaultWave))
+    pressed = defaultWave ? EAnimationToolFile::DefaultWaveOn : EAnimationToolFile::DefaultWaveOff;
   bool sync = tool.SoundSync();
   if (ui::Checkbox("Animation with sound sunchronization", &sync)) tool.ClickSoundSync();
   ui::Text("Aniamations list");
@@ -208,6 +224,33 @@ void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen
     }
     ui::EndList();
   }
+  if (file) *file = pressed;
+}
+
+bool DrawAnimationsList(CAnimationsListDialog& dialog, bool* open) {
+  if (!*open) return false;
+  bool taken = false;
+  const std::string title = std::string(CAnimationsListDialog::kCaption) + "###animationslist";
+  ui::SetNextWindowPlace(300, 120, 320, 380);
+  if (ui::BeginWindow(title.c_str(), open)) {
+    if (ui::BeginList("##addable", 290, 280)) {
+      for (int i = 0; i < int(dialog.Entries().size()); ++i) {
+        ui::PushId(i);
+        if (ui::Selectable(dialog.Entries()[size_t(i)].c_str(), dialog.Picked(i))) dialog.Toggle(i);
+        ui::PopId();
+      }
+      ui::EndList();
+    }
+    // OK with nothing picked keeps the dialog open.
+    if (ui::Button("OK", 80, 0) && dialog.Ok()) {
+      taken = true;
+      *open = false;
+    }
+    ui::SameLine();
+    if (ui::Button("Cancel", 80, 0)) *open = false;
+  }
+  ui::EndWindow();
+  return taken;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "editor/ClipTree.h"
 
 class CAnimationTool;
+class CAnimationsListDialog;
 class CAnimPreview;
 class CEditTriggers;
 class IEditorMessages;
@@ -28,9 +29,16 @@ void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open)
 void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const std::string& frameText,
                      IEditorMessages& messages, bool* open);
 
+// The page's buttons that need a chooser, a dialog or the game's sounds: the host answers them.
+enum class EAnimationToolFile { None, Open, Save, AddAnimations, OpenSound, DefaultWaveOn, DefaultWaveOff };
+
 // "Animation tool": the page's controls; phaseToEdit receives the cycle whose button was
-// pressed (the host then opens the frames choice), or stays -1.
-void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen);
+// pressed (the host then opens the frames choice), or stays -1; file the button pressed.
+void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen,
+                       EAnimationToolFile* file = nullptr);
+
+// "Wybierz animacje do dodania": true when OK took a choice (the window then closes).
+bool DrawAnimationsList(CAnimationsListDialog& dialog, bool* open);
 
 // "Execute Clip": the tree with the remembered path; returns the path executed, or empty.
 CClipTree::Path DrawExecuteClip(CClipTree& tree, CClipTree::Path& selection,
