@@ -43,6 +43,10 @@ struct CInputDevices::Impl {
   bool startedEvents = false;
   std::array<uint8_t, 256> keys{};
   SMouseState mouse;          // buttons current, motion and wheel pending since the last read
+  // Keys and buttons pressed since the last read. A press released again before the game
+  // reads (a quick tap while a frame takes long) still reads as down once, so it is not lost.
+  std::array<uint8_t, 256> keyTaps{};
+  std::array<uint8_t, sizeof(SMouseState::rgbButtons)> buttonTaps{};
   std::set<uint32_t> unfocused; // windows whose last focus event was a loss
   std::set<uint32_t> left;      // windows the pointer has left (and not entered again)
   std::array<SDeviceSlot, 2> devices{};
@@ -68,6 +72,7 @@ struct CInputDevices::Impl {
     case SDL_KEYUP: {
       const uint8_t key = KeyFromScancode(event.key.keysym.scancode);
       if (key != 0) keys[key] = event.type == SDL_KEYDOWN ? kDownBit : 0;
+      if (key != 0 && event.type == SDL_KEYDOWN) keyTaps[key] = kDownBit;
       break;
     }
     case SDL_MOUSEMOTION:
@@ -79,6 +84,7 @@ struct CInputDevices::Impl {
     case SDL_MOUSEBUTTONUP: {
       const int index = ButtonIndex(event.button.button);
       if (index >= 0) mouse.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDownBit : 0;
+      if (index >= 0 && event.type == SDL_MOUSEBUTTONDOWN) buttonTaps[index] = kDownBit;
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -92,7 +98,9 @@ struct CInputDevices::Impl {
         unfocused.insert(event.window.windowID);
         // Keys held while the window loses focus would otherwise stay down for good.
         keys.fill(0);
+        keyTaps.fill(0);
         std::memset(mouse.rgbButtons, 0, sizeof mouse.rgbButtons);
+        buttonTaps.fill(0);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused.erase(event.window.windowID);
       } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
@@ -199,7 +207,8 @@ bool CInputDevices::GetKeyboardState(uint8_t keys[256]) {
     slot.acquired = false;
     return false;
   }
-  std::memcpy(keys, m_impl->keys.data(), 256);
+  for (size_t i = 0; i < 256; ++i) keys[i] = m_impl->keys[i] | m_impl->keyTaps[i];
+  m_impl->keyTaps.fill(0);
   return true;
 }
 
@@ -212,6 +221,8 @@ bool CInputDevices::GetMouseState(SMouseState* mouse) {
     return false;
   }
   *mouse = m_impl->mouse;
+  for (size_t i = 0; i < m_impl->buttonTaps.size(); ++i) mouse->rgbButtons[i] |= m_impl->buttonTaps[i];
+  m_impl->buttonTaps.fill(0);
   // Motion and wheel are relative: what this read reported is not reported again.
   m_impl->mouse.lX = m_impl->mouse.lY = m_impl->mouse.lZ = 0;
   return true;
@@ -246,7 +257,9 @@ void CInputDevices::Release() {
   m_impl->created = false;
   m_impl->startedEvents = false;
   m_impl->keys.fill(0);
+  m_impl->keyTaps.fill(0);
   m_impl->mouse = SMouseState{};
+  m_impl->buttonTaps.fill(0);
   m_impl->unfocused.clear();
   m_impl->left.clear();
   m_impl->devices = {};

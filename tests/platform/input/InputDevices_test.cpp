@@ -87,6 +87,27 @@ TEST_F(InputDevicesTest, MouseReportsButtonsAndMotionSinceTheLastRead) {
   EXPECT_EQ(mouse.lZ, 0);
 }
 
+// A key or button pressed and released again between two reads (a quick tap while a frame
+// takes long) reads as down once, then up: the game still sees the click.
+TEST_F(InputDevicesTest, ATapBetweenTwoReadsReadsAsDownOnce) {
+  uint8_t keys[256];
+  SMouseState mouse;
+  PushKey(SDL_SCANCODE_ESCAPE, true);
+  PushKey(SDL_SCANCODE_ESCAPE, false);
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_LEFT, false);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(keys[DIK_ESCAPE], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[0], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[1], 0);
+
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(keys[DIK_ESCAPE], 0);
+  EXPECT_EQ(mouse.rgbButtons[0], 0);
+}
+
 // Foreground devices cannot be read or acquired while their window lacks focus; background
 // ones can. Keys held when focus goes are let go.
 TEST_F(InputDevicesTest, ForegroundDevicesNeedTheWindowsFocus) {
