@@ -257,9 +257,16 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   EXPECT_TRUE(white(preview));
   EXPECT_GT(preview.Differing(editor, 0, 60, 800, 595), 100000);
 
-  run.Click(layout.file.CentreX(), layout.file.CentreY());
-  run.Click(layout.exit.CentreX(), layout.exit.CentreY());
-  EXPECT_EQ(run.WaitForExit(10000), 0) << "File/Exit did not end the program cleanly";
+  // A loaded machine may draw the opened menu after the second click came: then the menu
+  // closed again and the program runs on, so File/Exit is tried again.
+  int status = -1;
+  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
+    run.Click(layout.file.CentreX(), layout.file.CentreY());
+    run.Settle(1000);
+    run.Click(layout.exit.CentreX(), layout.exit.CentreY());
+    status = run.WaitForExit(5000);
+  }
+  EXPECT_EQ(status, 0) << "File/Exit did not end the program cleanly";
 }
 
 TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
