@@ -206,7 +206,7 @@ bool CAnimatedObject::HitTest(int x, int y) {
 void CAnimatedObject::Move(int dx, int dy) {
   m_x += float(dx);
   m_y += float(dy);
-  m_playedIndex = -1;
+  DropPlayed();
   if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
   OccupyCells(true);
 }
@@ -222,7 +222,7 @@ void CAnimatedObject::SetPosition(int x, int y) {
 void CAnimatedObject::SetPositionKeepScale(int x, int y) {
   m_x = float(x);
   m_y = float(y);
-  m_playedIndex = -1;
+  DropPlayed();
   if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
   OccupyCells(true);
 }
@@ -260,12 +260,12 @@ void CAnimatedObject::UpdateDepthScale() {
 void CAnimatedObject::ResetAnimation() {
   if (m_walk.empty()) return;
   m_animationIndex = 0;
-  m_playedIndex = -1;
+  DropPlayed();
   m_walk[0].Rewind();
 }
 
 void CAnimatedObject::ResetToIdle() {
-  m_playedIndex = -1;
+  DropPlayed();
   m_finishReported = false;
   if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
 }
@@ -293,18 +293,26 @@ int CAnimatedObject::GetDirection() const {
 
 // ---- reports --------------------------------------------------------------------------------
 
-// A new request; a walk or a turn that a clip still waits for is reported first, so that
-// every request gets its one report.
+// A new request. The request before it can no longer report once this one takes its place,
+// so a walk, turn or played animation a clip still waits for reports now, to its own run.
 void CAnimatedObject::Accept(SClipReport report) {
-  if (m_walkForAction || m_turnDone) {
-    m_walkForAction = false;
-    m_turnDone = false;
-    Report();
-  }
+  m_walkForAction = false;
+  m_turnDone = false;
+  m_playedOwnsRequest = false;
+  Report();
   m_context = report.ctx;
   m_notify = report.report;
   m_run = CurrentClipRun();
   m_reported = false;
+}
+
+// The played animation ends before its end (a placement, a walk, a turn, a reset): when it
+// is still the request a clip waits for, that request reports.
+void CAnimatedObject::DropPlayed() {
+  m_playedIndex = -1;
+  if (!m_playedOwnsRequest) return;
+  m_playedOwnsRequest = false;
+  Report();
 }
 
 // One report of the request that ends, for the clip run that asked for it. Never a second:

@@ -12,8 +12,6 @@ using vt::framework::E_FAIL;
 using vt::framework::S_OK;
 
 void CAnimatedObject::PlayAnimation(const SAnimationRequest& request) {
-  // A finished animation whose end was not handled yet is reported first.
-  if (m_playedIndex >= 0 && !m_playing && !m_finishReported) Report();
   m_mute = false;
   if (!m_visible) {
     Accept(request.report);
@@ -36,6 +34,7 @@ void CAnimatedObject::PlayAnimation(const SAnimationRequest& request) {
     return;
   }
   m_playedIndex = 0;
+  m_playedOwnsRequest = true;
   m_playing = true;
   m_loop = false;
   m_popupKind = request.popupKind;
@@ -92,7 +91,11 @@ bool CAnimatedObject::FinishPlayedIfEnded() {
   m_playing = false;
   RemoveSpeech();
   m_finishReported = true;
-  Report();
+  // A request that took the animation's place has reported it already.
+  if (m_playedOwnsRequest) {
+    m_playedOwnsRequest = false;
+    Report();
+  }
   VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Anim ", m_name.c_str());
   return true;
 }

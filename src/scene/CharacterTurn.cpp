@@ -38,7 +38,7 @@ void CAnimatedObject::TurnToDirection(int direction) {
   }
   // A turn started during a turn starts from the direction the running turn goes to.
   if (m_animationIndex == kTurnAnimation) m_animationIndex = (m_turnTarget >= 1 ? m_turnTarget : 1) - 1;
-  m_playedIndex = -1;
+  DropPlayed();
   m_walk[size_t(m_animationIndex)].Rewind();
   CAnimation& turn = m_walk[kTurnAnimation];
   const int fpd = turn.GetFrameCount() / 8;
@@ -111,9 +111,11 @@ void CAnimatedObject::EndTurn(int cellSize) {
   m_walk[size_t(m_animationIndex)].Rewind();
   RemoveSpeech();
   if (!m_waypoints.empty()) {
-    // A walk was asked for during the turn: it goes on now, and its request (which took the
-    // place of the turn's) reports on arrival.
+    // A walk was asked for during the turn: it goes on now. A clip's walk (which took the
+    // place of the turn's request) reports on arrival; under a player's walk the turn's own
+    // request ends here.
     m_playing = true;
+    if (!m_walkForAction) Report();
     return;
   }
   Report();

@@ -34,7 +34,7 @@ bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int colum
       break;
     }
     if (attempt == attempts) {
-      m_playedIndex = -1;
+      DropPlayed();
       if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
       m_waitTimer = -1.0f;
     }
@@ -52,7 +52,7 @@ bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int colum
   }
   m_walking = true;
   m_playing = true;
-  m_playedIndex = -1;
+  DropPlayed();
   if (CAnimation* walk = GetWalkAnimation(m_animationIndex)) walk->Rewind();
   m_waitTimer = -1.0f;
   OccupyCells(true);

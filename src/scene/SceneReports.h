@@ -8,6 +8,9 @@
 
 // The clip run a report belongs to: the game's current run, 0 without a game.
 unsigned CurrentClipRun();
+using ClipRunSource = std::function<unsigned()>;
+// Replaces the game as the source of the current clip run (tests); empty restores it.
+void SetClipRunSource(ClipRunSource source);
 // Reports (ctx, true) for that run; returns the game's answer (0: the clip ended), 1
 // without a game.
 int ReportClipDone(int ctx, unsigned run);
@@ -17,6 +20,6 @@ using ClipReportHook = std::function<int(int ctx)>;
 void SetClipReportHook(ClipReportHook hook);
 
 using ClipReportObserver = std::function<void(int ctx, unsigned run)>;
-// Sees every report on its way to the game, before the game takes it (a play driver counts
-// them); an empty observer removes it.
+// Sees every report on its way to the game (or the hook), before it is taken (a play driver
+// counts them); an empty observer removes it.
 void SetClipReportObserver(ClipReportObserver observer);
