@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "TestSupport.h"
 #include "scene/AnimatedObject.h"
@@ -19,24 +20,13 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
-const Rgba kWall{0, 0, 0, 255};
-
 class CharacterBadInput : public ::testing::Test {
 public:
   void SetUp() override {
-    g_Characters.clear();
-    g_OccupiedCells.clear();
-    SetClipReportHook([this](int ctx) {
-      reports.push_back(ctx);
-      return 1;
-    });
+    BeginCharacterScene(reports);
   }
   void TearDown() override {
-    SetClipReportHook({});
-    CScreenFader::Release();
-    g_Characters.clear();
-    g_OccupiedCells.clear();
+    EndCharacterScene();
   }
   // Walk folders of `frames(k)` frames for direction k (0 for an empty folder, -1 for none),
   // and the turn when `turn` is set.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
@@ -17,30 +18,14 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
-const Rgba kWall{0, 0, 0, 255};
-
 class CharacterWalkFaults : public ::testing::Test {
 public:
   void SetUp() override {
-    // The characters' shared tables start empty, whatever ran before.
-    g_Characters.clear();
-    g_OccupiedCells.clear();
-    SetClipReportHook([this](int ctx) {
-      reports.push_back(ctx);
-      return 1;
-    });
-    for (const char* name : {"Tevo", "Bramsel"})
-      for (int k = 0; k <= 8; ++k) {
-        const std::string base = k < 8 ? std::string(name) + "_chodzi_" + char('A' + k) : std::string(name) + "_obrot";
-        env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
-      }
+    BeginCharacterScene(reports);
+    WriteWalkingCharacters(env);
   }
   void TearDown() override {
-    SetClipReportHook({});
-    CScreenFader::Release();
-    g_Characters.clear();
-    g_OccupiedCells.clear();
+    EndCharacterScene();
   }
   void Load(const SImageRGBA& map) {
     const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(map.width, map.height, {10, 20, 30, 255}), map);

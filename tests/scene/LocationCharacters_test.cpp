@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "foundation/GlobalPaths.h"
 #include "scene/AnimatedObject.h"
@@ -16,21 +17,11 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
-const Rgba kWall{0, 0, 0, 255};
-
 class LocationCharacters : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetClipReportHook([this](int ctx) {
-      reports.push_back(ctx);
-      return 1;
-    });
-    for (const char* name : {"Tevo", "Bramsel"})
-      for (int k = 0; k <= 8; ++k) {
-        const std::string base = k < 8 ? std::string(name) + "_chodzi_" + char('A' + k) : std::string(name) + "_obrot";
-        env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
-      }
+    RecordClipReports(reports);
+    WriteWalkingCharacters(env);
   }
   void TearDown() override {
     SetClipReportHook({});

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "foundation/AppTimer.h"
 #include "scene/AnimatedObject.h"
@@ -19,31 +20,16 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
-const Rgba kWall{0, 0, 0, 255};
-
 class SceneFaults : public ::testing::Test {
 protected:
   void SetUp() override {
-    g_Characters.clear();
-    g_OccupiedCells.clear();
-    SetClipReportHook([this](int ctx) {
-      reports.push_back(ctx);
-      return 1;
-    });
-    for (const char* name : {"Tevo", "Bramsel"})
-      for (int k = 0; k <= 8; ++k) {
-        const std::string base = k < 8 ? std::string(name) + "_chodzi_" + char('A' + k) : std::string(name) + "_obrot";
-        env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
-      }
+    BeginCharacterScene(reports);
+    WriteWalkingCharacters(env);
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   void TearDown() override {
     SetAppTimerClock(nullptr);
-    SetClipReportHook({});
-    CScreenFader::Release();
-    g_Characters.clear();
-    g_OccupiedCells.clear();
+    EndCharacterScene();
   }
   CSceneEnv env;
   CLocation location;

@@ -17,6 +17,7 @@
 
 #include <sys/wait.h>
 
+#include "RunCommand.h"
 #include "TestSupport.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -24,22 +25,11 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-struct SRun {
-  int status = -1;
-  std::string output;
-};
+using SRun = vt::test::SCommandRun;
 
 SRun RunWalkDemo(const std::string& arguments) {
   const std::string command = std::string(VT_WALK_DEMO) + " " + arguments + " 2>&1";
-  SRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return vt::test::RunCommand(command);
 }
 
 std::string Demo() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }

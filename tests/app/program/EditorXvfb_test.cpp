@@ -8,45 +8,27 @@
 // A run with "Edit" 0 has the plain 800 x 600 window without a menu.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
+#include <array>
 #include <functional>
 #include <sstream>
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "../../editor/UiClicker.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "XvfbSession.h"
 #include "editor/EditorHost.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/image/ImageDecoder.h"
 
 using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
+using vt::test::Shell;
 using vt::test::editor::CUiClicker;
 
 namespace {
 
 constexpr int kWindowWidth = 800 + CEditorHost::kSidePanelWidth;
 constexpr int kWindowHeight = 600 + CEditorHost::kMenuStripHeight;
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-  return out;
-}
 
 struct SShot {
   SImageRGBA image;
@@ -114,15 +96,10 @@ public:
                         "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + demo +
                             "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
                             "<Loging path='" + m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
-    m_pid = fork();
-    if (m_pid != 0) return;
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
-    setenv("LSAN_OPTIONS", "detect_leaks=0", 1); // see GameWindow_test.cpp
-    setenv("VT_TEST_ITEMS", (m_dir / "items.txt").c_str(), 1);
-    execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, m_dir.Path().c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+    m_pid = vt::test::StartInWindow(display,
+                                    {{"XDG_DATA_HOME", (m_dir / "player").string()},
+                                     {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
+                                    {}, VT_GAME_PROGRAM, m_dir.Path().string());
   }
   ~CRun() {
     if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
@@ -130,9 +107,9 @@ public:
       waitpid(m_pid, nullptr, 0);
     }
   }
-  std::string X() const { return "DISPLAY=" + m_display + " timeout 20 " + FindProgram("xdotool") + " "; }
+  std::string X() const { return vt::test::XdotoolOn(m_display, FindProgram("xdotool")); }
   bool FindWindow() {
-    m_window = Output(X() + "search --sync --name Vantrelle | head -1");
+    m_window = vt::test::WaitForProgramWindow(X());
     return !m_window.empty();
   }
   void Key(const std::string& keys) {
@@ -148,12 +125,8 @@ public:
   SShot Shot(const std::string& name) {
     SShot shot;
     const std::filesystem::path file = std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
-    if (Shell("DISPLAY=" + m_display + " " + FindProgram("import") + " -window " + m_window + " \"" +
-              file.string() + "\" 2>/dev/null") != 0)
-      return shot;
-    std::vector<char> bytes;
-    if (vt::fs::ReadWholeFile(file, bytes))
-      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), shot.image);
+    if (vt::test::ImportWindow(m_display, FindProgram("import"), m_window, file))
+      shot.image = vt::test::ReadScreenshot(file);
     return shot;
   }
   // Shots until one meets the condition (a loaded machine draws late); the last one taken.
@@ -168,15 +141,9 @@ public:
   }
   // The exit status once the program ended by itself within the time; -1 otherwise.
   int WaitForExit(int milliseconds) {
-    int status = 0;
-    for (int waited = 0; waited < milliseconds; waited += 100) {
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return -1;
+    int code = -1;
+    if (vt::test::WaitForEnd(m_pid, milliseconds, &code)) m_pid = -1;
+    return code;
   }
   // The centre of an item of the sheet as the program last wrote it ("x y label" lines).
   bool Item(const std::string& label, int* x, int* y) {
@@ -189,7 +156,7 @@ public:
     }
     return false;
   }
-  void Settle(int milliseconds = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+  void Settle(int milliseconds = 700) { vt::test::Sleep(milliseconds); }
 
 private:
   ScratchDir m_dir;

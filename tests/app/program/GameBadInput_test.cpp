@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "RunCommand.h"
 #include "TestSupport.h"
 
 using vt::test::ScratchDir;
@@ -22,23 +23,14 @@ const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data/demo";
 const std::string kPlayerOptions =
     "<?xml version=\"1.0\"?>\n<Options>\n  <Display windowed=\"1\" />\n</Options>\n";
 
-struct SRun {
-  int status = -1; // the exit code; -1 when the program did not exit by itself (a crash, a hang)
-  std::string output;
-};
+using SRun = vt::test::SCommandRun;
 
 SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
   const std::string command = "XDG_DATA_HOME=" + player.string() +
                               " VT_TEST_FRAMES=8 VT_TEST_STEP=0.033 timeout 60 " VT_GAME_PROGRAM " \"" +
                               folder.string() + "\" 2>&1";
-  SRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) && WEXITSTATUS(status) != 124 ? WEXITSTATUS(status) : -1;
+  SRun run = vt::test::RunCommand(command);
+  if (run.status == 124) run.status = -1; // timeout ended a hang
   return run;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sys/wait.h>
 
+#include "RunCommand.h"
 #include "TestSupport.h"
 #include "app/TestHooks.h"
 #include "platform/image/PngDecoder.h"
@@ -17,24 +18,13 @@ using vt::test::WriteFile;
 
 namespace {
 
-struct SRun {
-  int status = -1;
-  std::string output;
-};
+using SRun = vt::test::SCommandRun;
 
 // Runs the program with the environment assignments and arguments given, output and errors
 // together.
 SRun RunGame(const std::string& environment, const std::string& arguments) {
   const std::string command = environment + " " + VT_GAME_PROGRAM + " " + arguments + " 2>&1";
-  SRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer;
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return vt::test::RunCommand(command);
 }
 
 std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }

@@ -3,52 +3,21 @@
 // back, and it closes cleanly when asked to end.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <functional>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "TestSupport.h"
 #include "XvfbServer.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/image/ImageDecoder.h"
+#include "XvfbSession.h"
 
 using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
+using vt::test::Shell;
+using vt::test::ShellOutput;
+using vt::test::Sleep;
+using vt::test::WaitFor;
 
 namespace {
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-std::string ShellOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Polls until the condition holds (a slow machine gets the time it needs); false when it
-// never did within the time given.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000) {
-  for (int waited = 0; waited < timeoutMs; waited += 200) {
-    if (condition()) return true;
-    Sleep(200);
-  }
-  return condition();
-}
 
 double MeanBrightness(const SImageRGBA& image) {
   double sum = 0;
@@ -86,26 +55,12 @@ public:
       error = "Xvfb did not start";
       return false;
     }
-    m_pid = fork();
-    if (m_pid == 0) {
-      setenv("DISPLAY", m_server.Display().c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
-      // The X server's OpenGL driver is unloaded before the leak check runs, so what it keeps
-      // has no module left to be told apart by; the headless tests check the program for leaks.
-      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-      const int out = open((m_dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(out, 2);
-      execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, dataFolder.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (m_pid < 0 || Shell(X() + "search --sync --name Vantrelle > /dev/null") != 0) {
+    m_pid = vt::test::StartInWindow(m_server.Display(), {{"XDG_DATA_HOME", (m_dir / "player").string()}},
+                                    m_dir / "out.txt", VT_GAME_PROGRAM, dataFolder);
+    if (m_pid < 0 || (m_window = vt::test::WaitForProgramWindow(X())).empty()) {
       error = "no game window";
       return false;
     }
-    m_window = ShellOutput(X() + "search --name Vantrelle | head -n 1");
-    while (!m_window.empty() && (m_window.back() == '\n' || m_window.back() == ' ')) m_window.pop_back();
     return !m_window.empty();
   }
 
@@ -129,15 +84,9 @@ public:
   }
 
   SImageRGBA Screenshot(const std::string& name) {
-    SImageRGBA screen;
     const std::filesystem::path file = m_dir / (name + ".png");
-    if (Shell("DISPLAY=" + m_server.Display() + " " + m_import + " -window root \"" + file.string() +
-              "\" 2>/dev/null") != 0)
-      return screen;
-    std::vector<char> bytes;
-    if (vt::fs::ReadWholeFile(file, bytes))
-      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), screen);
-    return screen;
+    if (!vt::test::ImportWindow(m_server.Display(), m_import, "root", file)) return {};
+    return vt::test::ReadScreenshot(file);
   }
 
   // What the X server knows of the window: its place and size ("X Y W H"), and whether it
@@ -157,18 +106,17 @@ public:
   // Asks the game to end as a desktop does; its exit code, or -1 when it did not end.
   int Stop() {
     kill(m_pid, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) Sleep(100);
-    if (kill(m_pid, 0) == 0 && waitpid(m_pid, &status, WNOHANG) == 0) return -1;
+    int code = -1;
+    if (!vt::test::WaitForEnd(m_pid, 10000, &code)) return -1;
     m_ended = true;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
   }
 
   const ScratchDir& Dir() const { return m_dir; }
   std::string Output() const { return vt::test::ReadFile(m_dir / "out.txt"); }
 
 private:
-  std::string X() const { return "DISPLAY=" + m_server.Display() + " timeout 20 " + m_xdotool + " "; }
+  std::string X() const { return vt::test::XdotoolOn(m_server.Display(), m_xdotool); }
 
   CXvfb m_server;
   ScratchDir m_dir;

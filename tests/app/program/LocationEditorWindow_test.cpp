@@ -4,41 +4,22 @@
 // the saved file holds the move. A second drag left unsaved makes closing the window ask.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "XvfbSession.h"
 
 using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
+using vt::test::Shell;
+using vt::test::Sleep;
 
 namespace {
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-std::string ShellOutput(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  char buffer[4096];
-  size_t got;
-  while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  pclose(pipe);
-  return output;
-}
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The program with "Edit" 1 on a scratch copy of the sample game, in a window on a private X
 // server; the editor's items are found through the file the program writes for scripts.
@@ -61,27 +42,15 @@ public:
       error = "Xvfb did not start";
       return false;
     }
-    m_pid = fork();
-    if (m_pid == 0) {
-      setenv("DISPLAY", m_server.Display().c_str(), 1);
-      setenv("SDL_VIDEODRIVER", "x11", 1);
-      setenv("SDL_AUDIODRIVER", "dummy", 1);
-      setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
-      setenv("VT_TEST_ITEMS", (m_dir / "items.txt").c_str(), 1);
-      // See GameWindow_test: the X server's driver is gone before the leak check runs.
-      setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
-      const int out = open((m_dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      dup2(out, 2);
-      execl(VT_GAME_PROGRAM, VT_GAME_PROGRAM, Data().c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (m_pid < 0 || Shell(X() + "search --sync --name Vantrelle > /dev/null") != 0) {
+    m_pid = vt::test::StartInWindow(m_server.Display(),
+                                    {{"SDL_AUDIODRIVER", "dummy"},
+                                     {"XDG_DATA_HOME", (m_dir / "player").string()},
+                                     {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
+                                    m_dir / "out.txt", VT_GAME_PROGRAM, Data().string());
+    if (m_pid < 0 || (m_window = vt::test::WaitForProgramWindow(X())).empty()) {
       error = "no window";
       return false;
     }
-    m_window = ShellOutput(X() + "search --name Vantrelle | head -n 1");
-    while (!m_window.empty() && (m_window.back() == '\n' || m_window.back() == ' ')) m_window.pop_back();
     return !m_window.empty();
   }
 
@@ -142,28 +111,21 @@ public:
     Sleep(300);
   }
   bool Screenshot(const std::filesystem::path& file) {
-    return Shell("DISPLAY=" + m_server.Display() + " " + m_import + " -window " + m_window + " \"" + file.string() +
-                 "\" 2>/dev/null") == 0;
+    return vt::test::ImportWindow(m_server.Display(), m_import, m_window, file);
   }
   bool Running() { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
   // Asks the program to end as a desktop does, and waits up to `ms`; its exit code, or -1
   // while it keeps running.
   void AskToClose() { kill(m_pid, SIGTERM); }
   int WaitEnd(int ms) {
-    int status = 0;
-    for (int i = 0; i < ms / 100; ++i) {
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_ended = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      Sleep(100);
-    }
-    return -1;
+    int code = -1;
+    if (vt::test::WaitForEnd(m_pid, ms, &code)) m_ended = true;
+    return code;
   }
   std::string Output() const { return vt::test::ReadFile(m_dir / "out.txt"); }
 
 private:
-  std::string X() const { return "DISPLAY=" + m_server.Display() + " timeout 20 " + m_xdotool + " "; }
+  std::string X() const { return vt::test::XdotoolOn(m_server.Display(), m_xdotool); }
 
   CXvfb m_server;
   ScratchDir m_dir;
