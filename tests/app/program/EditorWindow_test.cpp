@@ -1,7 +1,9 @@
 // The program with and without the editor, run in this process on the dummy video driver:
 // a game-only run has no editor, no menu strip and the 800 x 600 window; an editor run
 // grows the window around the real-size picture, switches modes, holds the game still
-// while a modal tool is open, and draws the preview's frame in place of the picture.
+// while a modal tool is open, and draws the preview's frame in place of the picture. On a
+// started game, Execute Clip aborts the running clip first and File/Load of a broken game
+// file leaves the game as it was.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +12,10 @@
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
 #include "app/LocationsEditorApp.h"
+#include "editor/ClipTree.h"
+#include "logic/Clip.h"
+#include "logic/ClipElement.h"
+#include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/Trigger.h"
 #include "platform/gfx/RenderDevice.h"
@@ -157,4 +163,93 @@ TEST(EditorWindow, ExecuteActionsPlaysOnTheLiveGameAndKeepsWhatATimedEventNeeds)
   EXPECT_EQ(editor.ExecuteAction({21, "missing.png,1,1", "", ""}), "");
   s.program.Frames(60);
   EXPECT_EQ(editor.ExecuteAction({19, "tevo", "no such animation", ""}), "Animation doesn't exist!");
+}
+
+namespace {
+
+// The clips of a tree with their paths, depth first.
+void CollectClips(const std::vector<SClipTreeNode>& nodes, CClipTree::Path& at,
+                  std::vector<std::pair<CClipTree::Path, CClip*>>& out) {
+  for (int i = 0; i < int(nodes.size()); ++i) {
+    at.push_back(i);
+    if (nodes[size_t(i)].clip) out.push_back({at, nodes[size_t(i)].clip});
+    CollectClips(nodes[size_t(i)].children, at, out);
+    at.pop_back();
+  }
+}
+
+bool HasDelayedElement(const CClip& clip) {
+  for (int i = 0; i < clip.GetElementCount(); ++i) {
+    const CClipElement* e = clip.GetElement(i);
+    if (e && !e->GetGroup().empty() && e->GetDelay() > 0.0f) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(EditorWindow, ExecuteClipAbortsTheRunningClipBeforeStartingTheNewOne) {
+  SStartedGame s;
+  ASSERT_TRUE(s.program.started);
+  s.program.Frames(80);
+  CAppFormEditor& editor = *s.program.Form().Editor();
+  CClipTree tree;
+  editor.FillClipTree(tree);
+  std::vector<std::pair<CClipTree::Path, CClip*>> clips;
+  CClipTree::Path at;
+  CollectClips(tree.Roots(), at, clips);
+  CClipTree::Path delayedPath, talkPath;
+  for (const auto& [path, clip] : clips) {
+    if (HasDelayedElement(*clip) && delayedPath.empty()) delayedPath = path;
+    if (clip->GetId() == "CRATE_LOOK") talkPath = path;
+  }
+  ASSERT_FALSE(delayedPath.empty()) << "the sample game's quay has a clip with a delayed element";
+  ASSERT_FALSE(talkPath.empty());
+  CGame* game = CGame::GetInstance();
+  // The first clip walks, then starts an element that waits half a second on a timed event.
+  editor.RunClip(tree, delayedPath);
+  for (int i = 0; i < 300 && game->GetTimedEvents().empty(); ++i) s.program.Frames(1);
+  ASSERT_FALSE(game->GetTimedEvents().empty());
+  CClip* talk = tree.At(talkPath)->clip;
+  editor.RunClip(tree, talkPath);
+  EXPECT_EQ(game->m_pRunningClip, talk);
+  EXPECT_TRUE(game->GetTimedEvents().empty()) << "the old clip's timed events go with it";
+  // Well past the old delay the new clip (a long talk) still runs, and the old clip's
+  // delayed element (the crate sliding) never played.
+  s.program.Frames(40);
+  EXPECT_EQ(game->m_pRunningClip, talk);
+  for (const std::string& id : game->GetAnimatingHotpoints()) EXPECT_EQ(id.find("crate"), std::string::npos) << id;
+}
+
+TEST(EditorWindow, FileLoadOfAGameFileThatDoesNotParseSaysSoAndTheGameGoesOn) {
+  SStartedGame s;
+  ASSERT_TRUE(s.program.started);
+  s.program.Frames(80);
+  CEditorHost& host = s.program.Form().Editor()->Host();
+  CAppFormEditor& editor = *s.program.Form().Editor();
+  const ScratchDir dir;
+  WriteFile(dir / "broken.xml", "<Game><Act name='x'>\n  <Location </Game>");
+  const std::string location = editor.LocationOnScreen();
+  std::vector<int> triggers;
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) triggers.push_back(trigger->GetState());
+  ASSERT_FALSE(location.empty());
+
+  host.Command(EEditorCommand::Load);
+  ASSERT_NE(host.Choosers().File(), nullptr);
+  host.Choosers().File()->SetFolder(dir.Path());
+  host.Choosers().File()->FileName() = "broken.xml";
+  host.Choosers().Answer(true);
+  s.program.Frames(5);
+
+  ASSERT_EQ(host.Messages().Pending().size(), 1u);
+  EXPECT_NE(host.Messages().Pending().front().text.find("niepoprawny format pliku"), std::string::npos);
+  EXPECT_NE(host.Messages().Pending().front().text.find("broken.xml"), std::string::npos);
+  EXPECT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  EXPECT_EQ(editor.LocationOnScreen(), location);
+  std::vector<int> after;
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) after.push_back(trigger->GetState());
+  EXPECT_EQ(after, triggers);
+  host.Messages().Dismiss();
+  s.program.Frames(5); // the game goes on
+  EXPECT_EQ(editor.LocationOnScreen(), location);
 }
