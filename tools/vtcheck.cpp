@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
@@ -151,6 +153,60 @@ void CheckXmlFiles(SCheckContext& context) {
   }
 }
 
+// The attributes the scene's and the screens' readers take as names of files of the data,
+// with the words their warnings use; "*" stands for any element. The game refuses a name
+// that leaves its folder (absolute, or climbing with ".."), and so does this check.
+struct SNameAttribute {
+  const char* element;
+  const char* attribute;
+  const char* what;
+};
+const SNameAttribute kNameAttributes[] = {
+    {"Location", "name", "location name"},
+    {"Location", "GameLogicMap", "logic map"},
+    {"Layer", "name", "layer picture"},
+    {"Hotpoint", "idle_animation", "idle animation"},
+    {"Hotpoint", "bitmap", "bitmap"},
+    {"BackgroundAnimation", "name", "background animation"},
+    {"Animation", "name", "animation"},
+    {"WalkSound", "SoundName", "footstep sound"},
+    {"SubLog", "filename", "log file"},
+    {"*", "texture", "texture"},
+    {"*", "fontfilename", "fontfilename"},
+    {"*", "datfilename", "datfilename"},
+    {"Popup", "borderL", "borderL"},   {"Popup", "borderR", "borderR"},
+    {"Popup", "borderU", "borderU"},   {"Popup", "borderD", "borderD"},
+    {"Popup", "cornerLU", "cornerLU"}, {"Popup", "cornerRU", "cornerRU"},
+    {"Popup", "cornerLD", "cornerLD"}, {"Popup", "cornerRD", "cornerRD"},
+    {"Popup", "tail", "tail"},
+    {"GameCursor", "NormalCursor", "cursor shape"}, {"GameCursor", "OutCursor", "cursor shape"},
+    {"GameCursor", "WalkCursor", "cursor shape"},   {"GameCursor", "HandCursor", "cursor shape"},
+    {"GameCursor", "MouthCursor", "cursor shape"},  {"GameCursor", "EyeCursor", "cursor shape"},
+    {"GameCursor", "MoveCursor", "cursor shape"},
+};
+
+void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXmlFile& xml) {
+  for (vt::xml::Node node = element; !node.IsNull(); node = node.NextSiblingElement()) {
+    for (const SNameAttribute& rule : kNameAttributes) {
+      if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name()) continue;
+      if (const char* value = node.FindAttribute(rule.attribute))
+        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)), rule.what, value);
+    }
+    CheckNamesUnder(node.FirstChildElement(), file, xml);
+  }
+}
+
+// Every name of a file in the XML files other than the acts (whose readers report their own
+// when the acts load) must stay inside its folder.
+void CheckNames(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
+    if (file.parent_path() == context.data && !ActsOf(file).empty()) continue;
+    CXmlFile xml(file.string());
+    if (xml.Open(0, "") != XML_SUCCESS) continue; // reported by the xml check
+    CheckNamesUnder(xml.GetPosition().element, file, xml);
+  }
+}
+
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".anf", true)) {
@@ -191,6 +247,7 @@ const SCheck kChecks[] = {
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
     {"pictures", CheckPictures},
+    {"names", CheckNames},
 };
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "platform/image/ImageDecoder.h"
@@ -157,7 +159,15 @@ void CLocationEditor::Forget() {
 
 bool CLocationEditor::Save() {
   if (m_folder.empty() || m_location.GetName().empty()) return false;
-  const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();
+  // The file is the location's name with ".xml" in its folder, and nothing else: a name read
+  // from the file that would lead elsewhere (absolute, or climbing with "..") is refused.
+  const std::optional<std::string> fileName = vt::fs::ResolveInside(m_location.GetName() + ".xml");
+  if (!fileName || fileName->empty() || fileName->back() == '/') {
+    Report("Błąd", "Nazwa lokacji \"" + m_location.GetName() +
+                       "\" prowadzi poza folder lokacji; lokacja nie została zapisana");
+    return false;
+  }
+  const std::string path = (stdfs::path(m_folder) / *fileName).string();
   // A write replaces the file by renaming over it, which a read-only file would not stop:
   // the author's protection is honoured here.
   std::error_code error;

@@ -89,7 +89,8 @@ void CPackReader::SetCurrentDir(const char* dir) { m_currentDir = dir ? dir : ""
 std::string CPackReader::JoinCurrentDir(const char* name) const {
   std::string relative = name ? name : "";
   if (m_currentDir.empty()) return relative;
-  return m_currentDir + "/" + relative;
+  // A name relative to the current folder never reaches outside it (see ConfineInside).
+  return m_currentDir + "/" + vt::fs::ConfineInside(relative);
 }
 
 bool CPackReader::NameInPack(const std::string& normalizedPath, std::string& name) const {

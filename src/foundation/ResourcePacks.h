@@ -61,7 +61,9 @@ public:
   void SetCurrentDir(const char* dir);
   const char* GetCurrentDir() const { return m_currentDir.c_str(); }
 
-  // Reads the current folder + "/" + name; see ReadFileFromPath.
+  // Reads the current folder + "/" + name; see ReadFileFromPath. The name stays inside the
+  // current folder: "a/../b" reads "b", and a name that would leave it (absolute, or climbing
+  // with "..") is kept inside (vt::fs::ConfineInside).
   void* ReadFile(const char* name, void** data, int* size);
   char* ReadTextFile(const char* name, char** text, int* size);
   // Reads a whole file into a new buffer stored in *data and returned; *size receives its

@@ -1,11 +1,13 @@
 #include "gui/AuthorsScreen.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/UserMenu.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
@@ -18,6 +20,8 @@ void ReadFont(CXmlDocument* doc, SCreditsFont& font) {
   doc->NextElement();
   doc->GetStringAttribute("fontfilename", &font.pictureFile);
   doc->GetStringAttribute("datfilename", &font.widthFile);
+  if (!AcceptDataName(doc, "fontfilename", font.pictureFile)) font.pictureFile.clear();
+  if (!AcceptDataName(doc, "datfilename", font.widthFile)) font.widthFile.clear();
   ReadColourAndScale(doc, font.colour, font.scale, "authorsconfig.xml");
   doc->EndElement();
 }
@@ -176,8 +180,9 @@ HRESULT CAuthorsScreen::InitDeviceObjects(CRenderDevice* device) {
     return result;
   }
   for (SCreditsFont* font : {&m_TitleFont, &m_NamesFont}) {
-    const std::filesystem::path widths = font->widthFile.empty() ? std::filesystem::path() : m_Folder / font->widthFile;
-    font->font = std::make_unique<CBitmapFont>(device, m_Folder / font->pictureFile, widths);
+    const std::filesystem::path widths =
+        font->widthFile.empty() ? std::filesystem::path() : m_Folder / vt::fs::ConfineInside(font->widthFile);
+    font->font = std::make_unique<CBitmapFont>(device, m_Folder / vt::fs::ConfineInside(font->pictureFile), widths);
   }
   m_nLoaded = 1;
   return S_OK;

@@ -72,7 +72,7 @@ void CInventoryScreen::Load(const std::string& fileName) {
   int size = 0;
   reader->ReadTextFile(fileName.c_str(), &text, &size);
   if (text == nullptr) return;
-  CXmlFile file;
+  CXmlFile file(ScreenFilePath(*reader, fileName)); // names it in warnings
   if (file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS)
     DeSerialize(&file);
   else

@@ -105,7 +105,7 @@ HRESULT CMapScreen::Load(CRenderDevice* device, const std::string& fileName) {
   int size = 0;
   reader->ReadTextFile(fileName.c_str(), &text, &size);
   if (text == nullptr) return E_FAIL;
-  CXmlFile file;
+  CXmlFile file(ScreenFilePath(*reader, fileName)); // names it in warnings
   const int parsed = file.LoadFromBuffer(text, GetNodeName());
   CPackReader::FreeBuffer(text);
   if (parsed != XML_SUCCESS) {

@@ -61,7 +61,7 @@ const char* KeywordCharacter(const std::string& text) {
 
 // A name the scene turns into a path must stay inside its folder.
 bool IsSafeName(const char* action, const std::string& id, const std::string& name) {
-  if (!name.empty() && vt::fs::IsSafeRelative(vt::fs::NormalizePath(name))) return true;
+  if (!name.empty() && vt::fs::ResolveInside(name)) return true;
   VT_LOG("Astel", WARN_LOG_LEVEL, action, "Action \"%s\": \"%s\" is no name inside the game's folders; ignored",
          id.c_str(), name.c_str());
   return false;
@@ -188,14 +188,15 @@ int CActionFade::Play(int ctx) {
 int CActionFinishAct::Play(int ctx) {
   CGame* game = Game();
   game->m_bSkipping = false;
-  if (m_strGameFile.empty() || !vt::fs::IsSafeRelative(vt::fs::NormalizePath(m_strGameFile))) {
+  const std::string gameFile = vt::fs::ResolveInside(m_strGameFile).value_or("");
+  if (gameFile.empty()) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CActionFinishAct::Play",
            "Action \"%s\": \"%s\" is no game file inside the resource folder; the act goes on",
            m_strId.c_str(), m_strGameFile.c_str());
     return ReportNow(ctx);
   }
   const std::string path =
-      CResourcePacks::GetInstance()->GetPath() + "/" + vt::fs::NormalizePath(m_strGameFile);
+      CResourcePacks::GetInstance()->GetPath() + "/" + gameFile;
   game->m_bLoadInitialTriggers = false;
   CAppConfig::GetInstance()->Load(path);
   const bool loaded = game->LoadGameXml(path, "", true);
@@ -337,7 +338,7 @@ int CActionSetPos::Play(int ctx) {
 int CActionSetTechMap::Play(int ctx) {
   CGame* game = Game();
   ISceneLocation* location = game->m_pLocation;
-  if (!vt::fs::IsSafeRelative(vt::fs::NormalizePath(m_strFileName))) {
+  if (m_strFileName.empty() || !vt::fs::ResolveInside(m_strFileName)) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CActionSetTechMap::Play",
            "Action \"%s\": map \"%s\" is not a file of the location's folder; not changed",
            m_strId.c_str(), m_strFileName.c_str());

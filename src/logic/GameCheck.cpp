@@ -16,6 +16,7 @@
 #include "logic/HotpointClip.h"
 #include "logic/LocationsPos.h"
 #include "logic/TableLog.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ private:
 };
 
 void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name, bool effect) {
-  if (name.empty() || m_soundExists(name, effect)) return;
+  // A name that leaves its folder was reported when it was read, and is never looked for.
+  if (name.empty() || !vt::fs::ResolveInside(name) || m_soundExists(name, effect)) return;
   Report(line, "%s: %s \"%s\" is no sound file", record.c_str(), effect ? "effect" : "voice", name.c_str());
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -444,9 +445,26 @@ bool CGameState::ReadSavesMap() {
 
 namespace {
 
+// The file a name relative to the resource folder names in it; empty when the name leaves
+// the folder (see vt::fs::ResolveInside) or names no file.
+std::string InFolder(const std::string& folder, const std::string& relative) {
+  const std::optional<std::string> inside = vt::fs::ResolveInside(relative);
+  if (!inside || inside->empty() || inside->back() == '/') return std::string();
+  return folder + "/" + *inside;
+}
+
+// The same for the tail of a path after the resource folder ("/akt1.xml"): relative to the
+// folder however many separators begin it.
+std::string TailInFolder(const std::string& folder, const std::string& tail) {
+  const size_t start = tail.find_first_not_of("/\\");
+  return start == std::string::npos ? std::string() : InFolder(folder, tail.substr(start));
+}
+
 // The act file of a save: the file's own "ActPath" when it names a file in the resource
-// folder, else the saves map's record, else "ActPath" wherever it points (a game folder that
-// moved keeps its act files under the same names). Empty when none of them is a file.
+// folder, else the saves map's record, else the file of the same name in the resource folder
+// (a game folder that moved keeps its act files under the same names). Only files inside the
+// resource folder are taken: a path or record that leads elsewhere names nothing. Empty when
+// none of them is a file.
 std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
   const std::string folder = ResourceFolder();
   std::vector<std::string> candidates;
@@ -454,20 +472,21 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
     const std::string written = vt::fs::NormalizePath(*saved.actPath);
     const std::string relative = SavesMapKey(written, folder);
     if (relative != vt::text::ToLowerAscii(written)) // inside the folder: its tail as written
-      candidates.push_back(folder + "/" + written.substr(written.size() - relative.size()));
-    else if (vt::fs::IsSafeRelative(written))
-      candidates.push_back(folder + "/" + written);
+      candidates.push_back(TailInFolder(folder, written.substr(written.size() - relative.size())));
+    else
+      candidates.push_back(InFolder(folder, written));
   }
   std::string value;
   if (CSavesMap::GetInstance()->GetSaveName(SavesMapKey(savePath, folder), value))
-    candidates.push_back(folder + value);
+    candidates.push_back(TailInFolder(folder, value));
   if (saved.actPath && !saved.actPath->empty()) {
-    candidates.push_back(*saved.actPath);
-    candidates.push_back(folder + "/" + std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string());
+    const std::string name = std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string();
+    if (name.find_first_of("/\\") == std::string::npos) candidates.push_back(InFolder(folder, name));
   }
   std::error_code error;
   for (const std::string& candidate : candidates)
-    if (auto found = vt::fs::FindNoCase(candidate); found && std::filesystem::is_regular_file(*found, error))
+    if (auto found = candidate.empty() ? std::nullopt : vt::fs::FindNoCase(candidate);
+        found && std::filesystem::is_regular_file(*found, error))
       return found->string();
   return std::string();
 }

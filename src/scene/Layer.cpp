@@ -8,6 +8,7 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "scene/ScenePaths.h"
+#include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 
 using vt::framework::E_FAIL;
@@ -137,6 +138,7 @@ void CLayer::DeSerialize(CXmlDocument* doc) {
   const vt::xml::Node element = doc->GetPosition().element;
   std::string name;
   m_fileName = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  if (!AcceptDataName(doc, "layer picture", m_fileName)) m_fileName.clear();
   int background = 0;
   std::string backgroundText;
   const bool hasBackground = doc->GetStringAttribute("Background", &backgroundText) == XML_SUCCESS &&
