@@ -174,23 +174,32 @@ const SNameAttribute kNameAttributes[] = {
     {"*", "texture", "texture"},
     {"*", "fontfilename", "fontfilename"},
     {"*", "datfilename", "datfilename"},
-    {"Popup", "borderL", "borderL"},   {"Popup", "borderR", "borderR"},
-    {"Popup", "borderU", "borderU"},   {"Popup", "borderD", "borderD"},
-    {"Popup", "cornerLU", "cornerLU"}, {"Popup", "cornerRU", "cornerRU"},
-    {"Popup", "cornerLD", "cornerLD"}, {"Popup", "cornerRD", "cornerRD"},
+    {"Popup", "borderL", "borderL"},
+    {"Popup", "borderR", "borderR"},
+    {"Popup", "borderU", "borderU"},
+    {"Popup", "borderD", "borderD"},
+    {"Popup", "cornerLU", "cornerLU"},
+    {"Popup", "cornerRU", "cornerRU"},
+    {"Popup", "cornerLD", "cornerLD"},
+    {"Popup", "cornerRD", "cornerRD"},
     {"Popup", "tail", "tail"},
-    {"GameCursor", "NormalCursor", "cursor shape"}, {"GameCursor", "OutCursor", "cursor shape"},
-    {"GameCursor", "WalkCursor", "cursor shape"},   {"GameCursor", "HandCursor", "cursor shape"},
-    {"GameCursor", "MouthCursor", "cursor shape"},  {"GameCursor", "EyeCursor", "cursor shape"},
+    {"GameCursor", "NormalCursor", "cursor shape"},
+    {"GameCursor", "OutCursor", "cursor shape"},
+    {"GameCursor", "WalkCursor", "cursor shape"},
+    {"GameCursor", "HandCursor", "cursor shape"},
+    {"GameCursor", "MouthCursor", "cursor shape"},
+    {"GameCursor", "EyeCursor", "cursor shape"},
     {"GameCursor", "MoveCursor", "cursor shape"},
 };
 
 void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXmlFile& xml) {
   for (vt::xml::Node node = element; !node.IsNull(); node = node.NextSiblingElement()) {
     for (const SNameAttribute& rule : kNameAttributes) {
-      if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name()) continue;
+      if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name())
+        continue;
       if (const char* value = node.FindAttribute(rule.attribute))
-        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)), rule.what, value);
+        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)),
+                       rule.what, value);
     }
     CheckNamesUnder(node.FirstChildElement(), file, xml);
   }
@@ -242,12 +251,9 @@ void CheckPictures(SCheckContext& context) {
 
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
-    {"acts", CheckActs},
-    {"sounds", CheckSounds},
-    {"xml", CheckXmlFiles},
-    {"animations", CheckAnimations},
-    {"pictures", CheckPictures},
-    {"names", CheckNames},
+    {"acts", CheckActs},         {"sounds", CheckSounds},
+    {"xml", CheckXmlFiles},      {"animations", CheckAnimations},
+    {"pictures", CheckPictures}, {"names", CheckNames},
 };
 
 } // namespace

@@ -30,11 +30,12 @@ std::string SubLogFile(const std::string& resourceFolder, const SSubLog& subLog)
   const auto own = vt::fs::ResolveInside(subLog.name + ".log");
   const bool hasDefault = own && own->find('/') == std::string::npos;
   const std::string fallback = hasDefault ? (folder / *own).string() : std::string();
-  CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "SetupLogging",
-                              "%s: SubLog \"%s\": filename \"%s\" is not a file inside the resource "
-                              "folder; it logs to %s instead",
-                              subLog.where.c_str(), subLog.name.c_str(), subLog.fileName.c_str(),
-                              hasDefault ? ("\"" + fallback + "\"").c_str() : "the root log");
+  CLoging::GetInstance()->Log(
+      nullptr, WARN_LOG_LEVEL, kSource, "SetupLogging",
+      "%s: SubLog \"%s\": filename \"%s\" is not a file inside the resource "
+      "folder; it logs to %s instead",
+      subLog.where.c_str(), subLog.name.c_str(), subLog.fileName.c_str(),
+      hasDefault ? ("\"" + fallback + "\"").c_str() : "the root log");
   return fallback;
 }
 

@@ -180,9 +180,11 @@ HRESULT CAuthorsScreen::InitDeviceObjects(CRenderDevice* device) {
     return result;
   }
   for (SCreditsFont* font : {&m_TitleFont, &m_NamesFont}) {
-    const std::filesystem::path widths =
-        font->widthFile.empty() ? std::filesystem::path() : m_Folder / vt::fs::ConfineInside(font->widthFile);
-    font->font = std::make_unique<CBitmapFont>(device, m_Folder / vt::fs::ConfineInside(font->pictureFile), widths);
+    const std::filesystem::path widths = font->widthFile.empty()
+                                             ? std::filesystem::path()
+                                             : m_Folder / vt::fs::ConfineInside(font->widthFile);
+    font->font = std::make_unique<CBitmapFont>(
+        device, m_Folder / vt::fs::ConfineInside(font->pictureFile), widths);
   }
   m_nLoaded = 1;
   return S_OK;

@@ -1,5 +1,6 @@
 #include "logic/Clip.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
 #include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"
@@ -36,6 +37,9 @@ std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, SHeldTexts& held)
                                {"params", &params},           {"popup", &held.popup},
                                {"groupelem", &held.groupElem}, {"character", &held.character}};
   ReadAttributesOnce(doc, wanted, 8);
+  // A sound whose name leaves the sounds' folders is not played.
+  if (!AcceptDataName(doc, "voice", voice)) voice.clear();
+  if (!AcceptDataName(doc, "sound effect", sfx)) sfx.clear();
   auto animation = std::make_unique<CClipAnimation>();
   animation->SetTexts(animationId, voice, text, sfx, params);
   return animation;

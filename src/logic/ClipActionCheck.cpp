@@ -47,7 +47,8 @@ std::vector<SParam> ParamsOf(const SClipActionTexts& t, std::string_view keyword
 }
 
 // The texts an action reads as names of files of the data, by what they name.
-std::vector<std::pair<const char*, std::string>> FileNamesOf(const SClipActionTexts& t, std::string_view keyword) {
+std::vector<std::pair<const char*, std::string>> FileNamesOf(const SClipActionTexts& t,
+                                                             std::string_view keyword) {
   if (keyword == "playsound") return {{"sound", t.wave.empty() ? t.sfx : t.wave}};
   if (keyword == "zakoncz akt") return {{"game file", t.params}};
   if (keyword == "settechmap") return {{"map", t.params}};
@@ -108,11 +109,12 @@ int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, co
   }
   for (const auto& [what, name] : FileNamesOf(texts, keyword)) {
     if (vt::fs::ResolveInside(name)) continue;
-    vt::logic::LogDataProblem("CClip::DeSerialize",
-                              "%s: clip \"%s\", action \"%s\" (%s): %s \"%s\" leaves its folder of the "
-                              "data (absolute or with \"..\"); it is not read",
-                              where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), what,
-                              name.c_str());
+    vt::logic::LogDataProblem(
+        "CClip::DeSerialize",
+        "%s: clip \"%s\", action \"%s\" (%s): %s \"%s\" leaves its folder of the "
+        "data (absolute or with \"..\"); it is not read",
+        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), what,
+        name.c_str());
     ++warnings;
   }
   return warnings;

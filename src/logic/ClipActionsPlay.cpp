@@ -195,8 +195,7 @@ int CActionFinishAct::Play(int ctx) {
            m_strId.c_str(), m_strGameFile.c_str());
     return ReportNow(ctx);
   }
-  const std::string path =
-      CResourcePacks::GetInstance()->GetPath() + "/" + gameFile;
+  const std::string path = CResourcePacks::GetInstance()->GetPath() + "/" + gameFile;
   game->m_bLoadInitialTriggers = false;
   CAppConfig::GetInstance()->Load(path);
   const bool loaded = game->LoadGameXml(path, "", true);

@@ -480,8 +480,10 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
   if (CSavesMap::GetInstance()->GetSaveName(SavesMapKey(savePath, folder), value))
     candidates.push_back(TailInFolder(folder, value));
   if (saved.actPath && !saved.actPath->empty()) {
-    const std::string name = std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string();
-    if (name.find_first_of("/\\") == std::string::npos) candidates.push_back(InFolder(folder, name));
+    const std::string name =
+        std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string();
+    if (name.find_first_of("/\\") == std::string::npos)
+      candidates.push_back(InFolder(folder, name));
   }
   std::error_code error;
   for (const std::string& candidate : candidates)

@@ -296,7 +296,8 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
   const vt::xml::Node element = doc->GetPosition().element;
 
   std::string name;
-  if (doc->GetStringAttribute("name", &name) == XML_SUCCESS && AcceptDataName(doc, "animation", name))
+  if (doc->GetStringAttribute("name", &name) == XML_SUCCESS &&
+      AcceptDataName(doc, "animation", name))
     m_baseName = name.substr(0, 511);
   else m_baseName.clear();
   std::string fpsText;

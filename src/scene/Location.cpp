@@ -200,7 +200,9 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
   if (!mapName.empty()) LoadLogicMap(mapName.c_str());
-  else if (!mapRefused) VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap", m_source.c_str());
+  else if (!mapRefused)
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap",
+           m_source.c_str());
   BuildWalkGrid(kGameCellSize);
 
   // 2. Miscelaneous.

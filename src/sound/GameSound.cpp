@@ -184,8 +184,8 @@ std::string CGameSound::FindSoundFileOnDisk(const char* name, int category) cons
   if (!name || !IsCategory(category, "CGameSound::FindSoundFileOnDisk")) return {};
   const std::optional<std::string> inside = vt::fs::ResolveInside(name);
   if (!inside || inside->empty()) return {};
-  const std::string base = vt::fs::NormalizePath(ResourceFolder() + "/" +
-                                                 g_SoundCategoryFolders[category] + *inside);
+  const std::string base =
+      vt::fs::NormalizePath(ResourceFolder() + "/" + g_SoundCategoryFolders[category] + *inside);
   for (const std::string& candidate : {base, base + ".ogg", base + ".wav"}) {
     auto path = vt::fs::FindNoCase(candidate);
     if (!path) continue;

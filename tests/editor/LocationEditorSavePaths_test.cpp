@@ -56,7 +56,8 @@ TEST_F(EditorTest, ASaveUnderANameThatLeavesTheFolderIsRefused) {
     EXPECT_NE(messages[0].find("\"" + name + "\""), std::string::npos) << messages[0];
     EXPECT_TRUE(editor.IsChanged());
     EXPECT_EQ(vt::test::ReadFile(file), hostile);
-    EXPECT_EQ(vt::test::FilesOutside(env.scratch.Path(), env.root / "locations"), std::vector<std::string>{});
+    EXPECT_EQ(vt::test::FilesOutside(env.scratch.Path(), env.root / "locations"),
+              std::vector<std::string>{});
   }
 }
 

@@ -20,16 +20,16 @@ const char* const kShapes[7] = {"NormalCursor", "OutCursor", "WalkCursor", "Hand
 
 // The spellings of a name that reaches `target` (a path beside the data folder) from a folder
 // `depth` levels inside the data folder.
-std::vector<std::string> HostileNames(const std::filesystem::path& root, const std::filesystem::path& target,
-                                      int depth) {
+std::vector<std::string> HostileNames(const std::filesystem::path& root,
+                                      const std::filesystem::path& target, int depth) {
   std::string up;
   for (int i = 0; i < depth; ++i) up += "../";
   const std::string relative = up + target.lexically_relative(root).generic_string();
   std::string backslashed = relative;
   for (char& c : backslashed)
     if (c == '/') c = '\\';
-  return {relative, backslashed, "..\\" + relative.substr(3), "x/../" + relative, target.string(),
-          "C:\\" + target.filename().string()};
+  return {relative,           backslashed,     "..\\" + relative.substr(3),
+          "x/../" + relative, target.string(), "C:\\" + target.filename().string()};
 }
 
 class ScreenHostileNames : public ::testing::Test {
@@ -39,7 +39,8 @@ protected:
     WritePng(m_bait / "bait.png", SolidImage(8, 8, kRed));
     WritePng(m_bait / "bait" / "bait_01.png", SolidImage(8, 8, kRed));
     WriteFile(m_bait / "bait" / "bait.anf",
-              "<Document><Animation name=\"bait\"><Size Size=\"1\"/><Cycle frames=\"0\"/></Animation></Document>");
+              "<Document><Animation name=\"bait\"><Size Size=\"1\"/><Cycle "
+              "frames=\"0\"/></Animation></Document>");
   }
   CScreenRig m_rig;
   ScratchDir m_bait;
@@ -63,7 +64,9 @@ TEST_F(ScreenHostileNames, TexturesOutsideTheScreensFolderAreRefused) {
     CTexture texture;
     ReadTextureElement(&xml, texture);
     EXPECT_EQ(texture.GetFileName(), "");
-    EXPECT_EQ(log.Count("\"" + file.string() + "\" line 2: texture \"" + name + "\" leaves its folder"), 1);
+    EXPECT_EQ(
+        log.Count("\"" + file.string() + "\" line 2: texture \"" + name + "\" leaves its folder"),
+        1);
     // Loading the name as it stands never leaves the folder either.
     CTexture direct;
     EXPECT_LT(direct.LoadFromFile(m_rig.Device(), screen, name.c_str()), 0);
@@ -80,7 +83,8 @@ TEST_F(ScreenHostileNames, CursorShapesOutsideTheCursorsFolderAreRefused) {
   for (const char* shape : {"c", "d"}) {
     const std::string base = shape;
     WriteFile(game.Root() / "cursors" / base / (base + ".anf"),
-              "<Document><Animation name=\"" + base + "\"><Size Size=\"1\"/><Cycle frames=\"0\"/></Animation></Document>");
+              "<Document><Animation name=\"" + base +
+                  "\"><Size Size=\"1\"/><Cycle frames=\"0\"/></Animation></Document>");
     WritePng(game.Root() / "cursors" / base / (base + "_01.png"), SolidImage(8, 8, kGreen));
   }
   game.Open(m_rig.Device(), m_rig.Sprite());
@@ -88,7 +92,8 @@ TEST_F(ScreenHostileNames, CursorShapesOutsideTheCursorsFolderAreRefused) {
   for (const std::string& name : HostileNames(game.Root(), m_bait / "bait", 1)) {
     SCOPED_TRACE(name);
     std::string attributes;
-    for (int i = 0; i < 7; ++i) attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? name : "c") + "\"";
+    for (int i = 0; i < 7; ++i)
+      attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? name : "c") + "\"";
     WriteFile(file, "<Document>\n<GameCursor" + attributes + "/>\n</Document>\n");
     LogCapture log;
     FileWatch watch;
@@ -100,7 +105,8 @@ TEST_F(ScreenHostileNames, CursorShapesOutsideTheCursorsFolderAreRefused) {
   }
   // A shape whose name climbs into a sibling and stays inside "cursors" keeps working.
   std::string attributes;
-  for (int i = 0; i < 7; ++i) attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? "c/../d" : "c") + "\"";
+  for (int i = 0; i < 7; ++i)
+    attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? "c/../d" : "c") + "\"";
   WriteFile(file, "<Document>\n<GameCursor" + attributes + "/>\n</Document>\n");
   LogCapture log;
   CGameCursor cursor;

@@ -24,11 +24,11 @@ struct SKind {
 };
 
 const SKind kKinds[] = {
-    {"layer picture", 4, "bait.png"},         // data/locations/ACT/hall
-    {"logic map", 4, "bait.png"},             // the same folder
-    {"idle animation", 2, "bait"},            // data/animations
-    {"bitmap", 5, "bait_01.png"},             // data/locations/ACT/hall/hotpoints
-    {"background animation", 5, "bait"},      // data/locations/ACT/hall/backgroundanims
+    {"layer picture", 4, "bait.png"},    // data/locations/ACT/hall
+    {"logic map", 4, "bait.png"},        // the same folder
+    {"idle animation", 2, "bait"},       // data/animations
+    {"bitmap", 5, "bait_01.png"},        // data/locations/ACT/hall/hotpoints
+    {"background animation", 5, "bait"}, // data/locations/ACT/hall/backgroundanims
 };
 
 std::string Up(int levels, const char* separator) {
@@ -40,12 +40,12 @@ std::string Up(int levels, const char* separator) {
 // The hostile spellings of a name that reaches the bait from a folder `depth` levels down.
 std::vector<std::string> HostileSpellings(const SKind& kind, const stdfs::path& scratch) {
   return {
-      (scratch / kind.bait).string(),                       // absolute
-      Up(kind.depth, "/") + kind.bait,                      // climbing
-      Up(kind.depth, "\\") + kind.bait,                     // climbing, Windows separators
-      "..\\../" + Up(kind.depth - 2, "\\") + kind.bait,     // mixed separators
-      "x/../" + Up(kind.depth, "/") + kind.bait,            // into a folder, back and out
-      std::string("C:\\") + kind.bait,                      // a drive letter
+      (scratch / kind.bait).string(),                   // absolute
+      Up(kind.depth, "/") + kind.bait,                  // climbing
+      Up(kind.depth, "\\") + kind.bait,                 // climbing, Windows separators
+      "..\\../" + Up(kind.depth - 2, "\\") + kind.bait, // mixed separators
+      "x/../" + Up(kind.depth, "/") + kind.bait,        // into a folder, back and out
+      std::string("C:\\") + kind.bait,                  // a drive letter
   };
 }
 
@@ -60,18 +60,30 @@ std::string LocationXml(const std::string& what, const std::string& name) {
   const std::string n = Escape(name);
   const std::string layer = what == "layer picture" ? n : "pillar.png";
   const std::string map = what == "logic map" ? n : "map.png";
-  const std::string hotpoint = what == "idle animation"
-                                   ? "idle_animation=\"" + n + "\""
-                                   : "bitmap=\"" + (what == "bitmap" ? n : std::string("key_01.png")) + "\"";
+  const std::string hotpoint =
+      what == "idle animation"
+          ? "idle_animation=\"" + n + "\""
+          : "bitmap=\"" + (what == "bitmap" ? n : std::string("key_01.png")) + "\"";
   const std::string anim = what == "background animation" ? n : "smoke";
-  return "<Document>\n<Location name=\"hall\" GameLogicMap=\"" + map + "\">\n<Layers><Size Size=\"2\"/>\n"
-         "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>\n"
-         "<Layer name=\"" + layer + "\"><Position x=\"640\" y=\"10\"/><Depth z=\"200\"/></Layer>\n</Layers>\n"
-         "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" BackgroundSFXVolume=\"100\"/>\n"
-         "<Hotpoints><Size Size=\"1\"/>\n<Hotpoint id=\"ACT\\hall\\key\" name=\"key\" x=\"300\" y=\"200\" z=\"40\" "
-         "Visible=\"1\" " + hotpoint + "/>\n</Hotpoints>\n<BackgroundAnimations><Size Size=\"1\"/>\n"
-         "<BackgroundAnimation name=\"" + anim + "\" x=\"50\" y=\"60\" z=\"5\">\n"
-         "<Animation name=\"smoke\" fps=\"8.000000\"><Size Size=\"1\"/><Cycle frames=\"0 1\" repeat=\"1\"/></Animation>\n"
+  return "<Document>\n<Location name=\"hall\" GameLogicMap=\"" + map +
+         "\">\n<Layers><Size Size=\"2\"/>\n"
+         "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth "
+         "z=\"0\"/></Layer>\n"
+         "<Layer name=\"" +
+         layer +
+         "\"><Position x=\"640\" y=\"10\"/><Depth z=\"200\"/></Layer>\n</Layers>\n"
+         "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" "
+         "BackgroundSFXVolume=\"100\"/>\n"
+         "<Hotpoints><Size Size=\"1\"/>\n<Hotpoint id=\"ACT\\hall\\key\" name=\"key\" x=\"300\" "
+         "y=\"200\" z=\"40\" "
+         "Visible=\"1\" " +
+         hotpoint +
+         "/>\n</Hotpoints>\n<BackgroundAnimations><Size Size=\"1\"/>\n"
+         "<BackgroundAnimation name=\"" +
+         anim +
+         "\" x=\"50\" y=\"60\" z=\"5\">\n"
+         "<Animation name=\"smoke\" fps=\"8.000000\"><Size Size=\"1\"/><Cycle frames=\"0 1\" "
+         "repeat=\"1\"/></Animation>\n"
          "</BackgroundAnimation>\n</BackgroundAnimations>\n</Location>\n</Document>\n";
 }
 
@@ -86,7 +98,8 @@ int LineOf(const std::string& what) {
 class HostileNames : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "hall", Solid(1000, 600, {30, 40, 50, 255}), Solid(1000, 600, {255, 255, 0, 255}));
+    folder = env.WriteLocation("ACT", "hall", Solid(1000, 600, {30, 40, 50, 255}),
+                               Solid(1000, 600, {255, 255, 0, 255}));
     WritePng(folder / "pillar.png", Solid(40, 300, {90, 90, 90, 255}));
     WritePng(folder / "hotpoints" / "key" / "key_01.png", Solid(16, 12, {200, 200, 0, 255}));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 2);
@@ -96,7 +109,8 @@ protected:
     WritePng(scratch / "bait_01.png", Solid(16, 12, {1, 2, 3, 255}));
     env.WriteFrames(scratch / "bait", "bait", 3);
     vt::test::WriteFile(scratch / "bait" / "bait.anf",
-                        "<Document><Animation name=\"bait\"><Size Size=\"1\"/><Cycle frames=\"0 1 2\"/></Animation></Document>");
+                        "<Document><Animation name=\"bait\"><Size Size=\"1\"/><Cycle frames=\"0 1 "
+                        "2\"/></Animation></Document>");
     location.SetDevice(env.device.get(), env.sprite.get());
   }
 
@@ -116,7 +130,8 @@ TEST_F(HostileNames, AreRefusedWithFileLineAndNameAndNothingOutsideIsRead) {
       vt::test::FileWatch watch;
       ASSERT_EQ(location.LoadFromFolder(folder.string(), "hall"), 0);
       EXPECT_EQ(watch.Outside({env.root}), std::vector<std::string>{});
-      const std::string where = "\"" + (folder / "hall.xml").string() + "\" line " + std::to_string(LineOf(kind.what));
+      const std::string where =
+          "\"" + (folder / "hall.xml").string() + "\" line " + std::to_string(LineOf(kind.what));
       EXPECT_EQ(log.Count(where + ": " + kind.what + " \"" + name + "\" leaves its folder"), 1);
       // What the name would have reached shows nowhere: no bait picture, no bait frames.
       if (std::string(kind.what) == "layer picture") EXPECT_EQ(location.GetLayer(1)->GetWidth(), 0);
@@ -153,5 +168,6 @@ TEST(ScenePathJoin, KeepsEveryNameInsideItsFolder) {
       {"a/../../b", "/data/loc/b"},
       {"C:\\x.png", "/data/loc/x.png"},
   };
-  for (const auto& [name, joined] : rows) EXPECT_EQ(ScenePath::Join("/data/loc", name), joined) << name;
+  for (const auto& [name, joined] : rows)
+    EXPECT_EQ(ScenePath::Join("/data/loc", name), joined) << name;
 }

@@ -52,8 +52,9 @@ public:
   std::vector<std::string> Outside(std::initializer_list<std::filesystem::path> folders) const {
     std::vector<std::string> outside;
     auto inside = [&](const std::filesystem::path& path) {
-      return std::any_of(folders.begin(), folders.end(),
-                         [&](const std::filesystem::path& folder) { return IsInsideFolder(path, folder); });
+      return std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& folder) {
+        return IsInsideFolder(path, folder);
+      });
     };
     for (const auto& path : m_read)
       if (!inside(path)) outside.push_back("read " + path.string());
@@ -69,11 +70,14 @@ private:
 
 // The regular files under root that are not inside the folder, sorted (root itself need not
 // exist).
-inline std::vector<std::string> FilesOutside(const std::filesystem::path& root, const std::filesystem::path& folder) {
+inline std::vector<std::string> FilesOutside(const std::filesystem::path& root,
+                                             const std::filesystem::path& folder) {
   std::vector<std::string> files;
   std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-    if (it->is_regular_file(error) && !IsInsideFolder(it->path(), folder)) files.push_back(it->path().string());
+  for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
+       it.increment(error))
+    if (it->is_regular_file(error) && !IsInsideFolder(it->path(), folder))
+      files.push_back(it->path().string());
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -150,9 +150,11 @@ TEST_F(SetupLoggingTest, SubLogFilesOutsideTheResourceFolderAreRefused) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fileName);
     const std::string name = "TestHostile" + std::to_string(++n);
-    WriteFile(res / "appsettings.xml", "<AppSettings><Loging path='' priority='WARN_LOG_LEVEL'>\n"
-                                       "<SubLog name='" + name + "' filename='" + row.fileName +
-                                           "' priority='TRACE_LOG_LEVEL'/>\n</Loging></AppSettings>");
+    WriteFile(res / "appsettings.xml",
+              "<AppSettings><Loging path='' priority='WARN_LOG_LEVEL'>\n"
+              "<SubLog name='" +
+                  name + "' filename='" + row.fileName +
+                  "' priority='TRACE_LOG_LEVEL'/>\n</Loging></AppSettings>");
     vt::test::LogCapture capture;
     ASSERT_TRUE(SetupLogging(res.string(), (res / "appsettings.xml").string()));
     EXPECT_EQ(capture.Count("line 2: SubLog \"" + name + "\": filename \"" + row.fileName +

@@ -372,18 +372,16 @@ TEST(PackReader, RelativeNamesStayInsideTheCurrentFolder) {
   WriteFile(dir / "secret.txt", "secret");
   WriteFile(res / "usermenu_scr/menu.txt", "menu");
   WriteFile(res / "usermenu_scr/secret.txt", "decoy inside");
-  ASSERT_TRUE(BuildPackFromEntries({{"usermenu_scr/packed.txt", "packed"}}, (res / "graphics.pac").string()));
+  ASSERT_TRUE(BuildPackFromEntries({{"usermenu_scr/packed.txt", "packed"}},
+                                   (res / "graphics.pac").string()));
   CPackReader reader;
   ASSERT_TRUE(reader.Load((res / "graphics.pac").c_str()));
   reader.SetCurrentDir((res / "usermenu_scr").c_str());
   const std::pair<std::string, const char*> rows[] = {
-      {"../../secret.txt", "decoy inside"},
-      {"..\\..\\secret.txt", "decoy inside"},
-      {"..\\../secret.txt", "decoy inside"},
-      {"x/../../../secret.txt", "decoy inside"},
+      {"../../secret.txt", "decoy inside"},      {"..\\..\\secret.txt", "decoy inside"},
+      {"..\\../secret.txt", "decoy inside"},     {"x/../../../secret.txt", "decoy inside"},
       {(dir / "secret.txt").string(), "<null>"}, // read as a path under the folder
-      {"C:\\secret.txt", "decoy inside"},
-      {"sub/../menu.txt", "menu"},
+      {"C:\\secret.txt", "decoy inside"},        {"sub/../menu.txt", "menu"},
       {"sub\\..\\packed.txt", "packed"},
   };
   vt::test::FileWatch watch;

@@ -60,7 +60,8 @@ TEST_F(NarratorHostileNames, PicturesAndFontsOutsideTheFolderAreRefused) {
   };
   for (const Row& row : rows) {
     const std::string attribute = row.attribute;
-    const std::string file = attribute.substr(attribute.find('"') + 1, attribute.size() - attribute.find('"') - 2);
+    const std::string file =
+        attribute.substr(attribute.find('"') + 1, attribute.size() - attribute.find('"') - 2);
     const std::string names[] = {
         "../../" + file,
         "..\\..\\" + file,
@@ -78,7 +79,8 @@ TEST_F(NarratorHostileNames, PicturesAndFontsOutsideTheFolderAreRefused) {
       ASSERT_EQ(narrator.Load((folder / "popups.xml").string()), 1);
       narrator.InitDeviceObjects(&m_device);
       EXPECT_EQ(watch.Outside({folder}), std::vector<std::string>{});
-      const std::string where = "\"" + (folder / "popups.xml").string() + "\" line " + std::to_string(row.line);
+      const std::string where =
+          "\"" + (folder / "popups.xml").string() + "\" line " + std::to_string(row.line);
       EXPECT_EQ(log.Count(where + ": " + row.what + " \"" + name + "\" leaves its folder"), 1);
     }
   }

@@ -38,14 +38,16 @@ protected:
     StateGame::SetUp();
     // The bait: a copy of the act file outside the resource folder, and the way to it.
     std::filesystem::copy_file(scratch / "prolog.xml", outside / "bait.xml");
-    up = std::filesystem::path(outside.Path()).lexically_relative(scratch.Path()).string() + "/bait.xml";
+    up = std::filesystem::path(outside.Path()).lexically_relative(scratch.Path()).string() +
+         "/bait.xml";
   }
 
   // Loads slot 9 written with the text and the saves-map record.
   bool Load(const std::string& text, const std::string& mapValue) {
     WriteFile(SlotPath(9), text);
     CSavesMap::GetInstance()->Clear();
-    if (!mapValue.empty()) CSavesMap::GetInstance()->SetSaveName("/usermenu_scr/save/9.sav", mapValue);
+    if (!mapValue.empty())
+      CSavesMap::GetInstance()->SetSaveName("/usermenu_scr/save/9.sav", mapValue);
     return CGameState::GetInstance()->LoadGame(SlotPath(9));
   }
 
@@ -88,7 +90,8 @@ TEST_F(SavePaths, ActFilesOutsideTheResourceFolderNeverLoad) {
     FileWatch watch;
     EXPECT_FALSE(Load(SaveNaming(row.actPath), row.mapValue));
     EXPECT_EQ(watch.Outside({scratch.Path()}), std::vector<std::string>{});
-    EXPECT_TRUE(log.Contains("which is not there, and the saves map knows no other; nothing is loaded"));
+    EXPECT_TRUE(
+        log.Contains("which is not there, and the saves map knows no other; nothing is loaded"));
     EXPECT_EQ(game->m_strGamePath, GamePath());
     EXPECT_FALSE(Trigger("key")); // the save was not applied
   }
