@@ -64,10 +64,14 @@ inline bool WriteBytes(const stdfs::path& path, const std::string& bytes) {
   return bool(out);
 }
 
-// The seed of a file's flips: the same file gets the same flips in every run.
-inline uint32_t SeedOf(const std::string& name) {
+// The seed of a file's flips: the same file gets the same flips in every run of the same
+// run seed. Run seed 0 (the default) seeds by the name alone, as the approved table was made;
+// any other run seed gives every file other flips.
+inline uint32_t SeedOf(const std::string& name, uint32_t runSeed = 0) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  for (int shift = 0; runSeed != 0 && shift < 32; shift += 8)
+    hash = (hash ^ ((runSeed >> shift) & 0xFFu)) * 16777619u;
   return hash;
 }
 
@@ -83,14 +87,14 @@ inline std::string FlipMiddle(std::string bytes, uint32_t seed) {
   return bytes;
 }
 
-// Damages the file in place. `name` seeds the flips.
-inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name) {
+// Damages the file in place. `name` and `runSeed` seed the flips.
+inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name, uint32_t runSeed = 0) {
   std::error_code error;
   if (damage == EDamage::Deleted) return stdfs::remove(path, error);
   std::string bytes = ReadBytes(path);
   if (damage == EDamage::Half) bytes.resize(bytes.size() / 2);
   if (damage == EDamage::Empty) bytes.clear();
-  if (damage == EDamage::Flipped) bytes = FlipMiddle(std::move(bytes), SeedOf(name));
+  if (damage == EDamage::Flipped) bytes = FlipMiddle(std::move(bytes), SeedOf(name, runSeed));
   return WriteBytes(path, bytes);
 }
 
@@ -412,6 +416,7 @@ struct SConfig {
   bool buildPacks = true;   // false: rows run from the folders only
   bool preparePlayer = true; // false: the player's folder starts empty (no untouched run)
   bool traceReads = false;   // an untouched run under strace: which files the script reads
+  uint32_t seed = 0;         // seeds the flipped bytes with the file's name; 0: the name alone
 };
 
 struct SRow {
@@ -521,7 +526,7 @@ public:
       row.detail = "no such file in the prepared copy";
       return row;
     }
-    ApplyDamage(target, damage, file.path);
+    ApplyDamage(target, damage, file.path, m_config.seed);
     if (packs && file.place == EPlace::Data && file.kind != "pack" && file.kind != "settings")
       BuildPacks(data, data, dir / "staging", IsSoundPath(file.path) ? "sounds.pac" : "graphics.pac");
     const stdfs::path options = player / "vantrelle/options.xml";
