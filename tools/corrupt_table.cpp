@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     workers.emplace_back([&, job] {
       for (size_t i; (i = next++) < plan.size();) {
         rows[i] = table.Run(plan[i].file, plan[i].damage, plan[i].packs, job);
+        rows[i].output.clear(); // the table keeps the lines naming the file only
+        rows[i].vtcheckOutput.clear();
         std::lock_guard<std::mutex> lock(printing);
         std::printf("%5zu %-10s %-8s %-7s %-9s %s%s\n", i + 1, rows[i].file.kind.c_str(), DamageName(rows[i].damage),
                     rows[i].packs ? "packs" : "folders", OutcomeName(rows[i].outcome), rows[i].file.path.c_str(),

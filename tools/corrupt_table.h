@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -427,8 +428,13 @@ struct SRow {
   bool vtcheckRan = false;
   bool vtcheckReported = false;
   std::string detail; // the lines naming the file, or what went wrong
+  std::string output; // the game's whole output
+  std::string vtcheckOutput;
   double seconds = 0;
 };
+
+// Damages the file at the path given; false when it could not.
+using DamageFunction = std::function<bool(const stdfs::path& file)>;
 
 inline bool IsSoundPath(const std::string& relative) { return StartsWith(Lower(relative), "sounds/"); }
 
@@ -509,9 +515,16 @@ public:
 
   // Plays one row; `index` names its scratch folder (rows may run at the same time).
   SRow Run(const SFile& file, EDamage damage, bool packs, int index) const {
+    return RunDamaged(file, damage, packs, index, [&](const stdfs::path& target) {
+      return ApplyDamage(target, damage, file.path, m_config.seed);
+    });
+  }
+
+  // The same with a damage of the caller's (the row is labelled with `label`).
+  SRow RunDamaged(const SFile& file, EDamage label, bool packs, int index, const DamageFunction& damage) const {
     SRow row;
     row.file = file;
-    row.damage = damage;
+    row.damage = label;
     row.packs = packs;
     const stdfs::path dir = m_config.work / ("row" + std::to_string(index));
     std::error_code ec;
@@ -526,7 +539,7 @@ public:
       row.detail = "no such file in the prepared copy";
       return row;
     }
-    ApplyDamage(target, damage, file.path, m_config.seed);
+    damage(target);
     if (packs && file.place == EPlace::Data && file.kind != "pack" && file.kind != "settings")
       BuildPacks(data, data, dir / "staging", IsSoundPath(file.path) ? "sounds.pac" : "graphics.pac");
     const stdfs::path options = player / "vantrelle/options.xml";
@@ -534,6 +547,7 @@ public:
     const SRunResult run = RunGame(data, player, dir, PlayScript());
     row.seconds = run.seconds;
     row.outcome = Classify(row, run, ReadBytes(options) != optionsBefore);
+    row.output = run.output;
     if (row.outcome == EOutcome::Quiet && file.place == EPlace::Data && !m_reads.empty() &&
         !m_reads.count(Lower(file.path)))
       row.outcome = EOutcome::Unread;
@@ -543,6 +557,7 @@ public:
                                           m_config.timeout);
       row.vtcheckRan = true;
       row.vtcheckReported = check.exitCode == 1 && OutputNames(check.output, file.path);
+      row.vtcheckOutput = check.output;
     }
     if (!m_config.keepRows) stdfs::remove_all(dir, ec);
     return row;

@@ -52,7 +52,7 @@ void CActBeginVisualization::Load() {
            "\"%s\" cannot be read: the acts load without their intro", path.c_str());
     return;
   }
-  CXmlFile file;
+  CXmlFile file(path); // named, so that a parse error names the file
   const bool parsed = file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS;
   CPackReader::FreeBuffer(text);
   if (!parsed) {

@@ -103,7 +103,7 @@ HRESULT CLocation::LoadFromFolder(const std::string& folder, const std::string& 
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: location file missing", path.c_str());
     return E_FAIL;
   }
-  CXmlFile file;
+  CXmlFile file(path); // named, so that a parse error names the file
   if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: not a location file (XML does not parse)",
            path.c_str());
