@@ -62,10 +62,11 @@ HRESULT CAppForm::OneTimeSceneInit() {
 
   CAppConfig* config = CAppConfig::GetInstance();
   const bool settingsRead = config->Load(m_settingsPath) == 1;
-  m_settings = ReadStartupSettings(*config);
+  m_settings = ReadStartupSettings(*config, m_settingsPath);
   if (!m_settings.HasFont())
     return FailStart(m_settingsPath + (settingsRead ? "" : " could not be read (see above)") +
-                     ": \"Font\" and a non-zero \"FontSize\" are required");
+                     ": \"Font\" and a non-zero \"FontSize\" are required" +
+                     (m_settings.fontRefused.empty() ? "" : " (" + m_settings.fontRefused + ")"));
   // Without its data folder the game has nothing to show: better one clear message than an
   // empty window.
   std::error_code error;
@@ -207,10 +208,13 @@ HRESULT CAppForm::InitDeviceObjects() {
   if (menuFirst) {
     m_GameCursor.LoadCursors(device);
     // The game starts in its menu: without it there is no way into the game.
-    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
+    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded()) {
+      const std::string& picture = CUserMenu::GetInstance()->GetFailedPicture();
       return FailStart("the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded",
+                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded" +
+                           (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken"),
                        kErrMediaNotFound);
+    }
   } else {
     FinishStart();
   }

@@ -83,8 +83,11 @@ bool CPlayDriver::StartProgram() {
   return CUserMenu::GetInstance()->IsVisible() && Form()->StartFinished();
 }
 
+std::string CPlayDriver::StartupError() const { return m_app ? m_app->StartupError() : std::string(); }
+
 bool CPlayDriver::Start() {
   if (!m_app && !StartProgram()) return false;
+  if (!m_recorder) return false; // a start that failed before the menu showed
   CGuiButton& newGame = CUserMenu::GetInstance()->GetButton(CUserMenu::ButtonNewGame);
   const int x = newGame.GetX() + newGame.GetWidth() / 2, y = newGame.GetY() + newGame.GetHeight() / 2;
   m_recorder->Log("> new game (menu button at " + std::to_string(x) + "," + std::to_string(y) + ")");

@@ -79,6 +79,9 @@ public:
   // The whole game state a save should keep, one fact a line.
   std::string DescribeState();
 
+  // Why the program did not start ("" when it did, or gave no reason).
+  std::string StartupError() const;
+  // Valid once StartProgram has succeeded.
   CPlayRecorder& Recorder() { return *m_recorder; }
   const std::vector<std::string>& Trace() const { return m_recorder->Trace(); }
   SPlayCounts Counts() const { return m_recorder->Counts(); }

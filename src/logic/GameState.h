@@ -23,6 +23,8 @@ struct SSavedGame;
 
 using CTriggerList = std::vector<std::unique_ptr<CTrigger>>;
 
+class ISceneLocation;
+
 class CGameState : public CXmlSerializable {
 public:
   static CGameState* GetInstance();
@@ -110,6 +112,8 @@ public:
 private:
   CGameState() = default;
   void RebuildIndex();
+  // Moves saved character positions outside the location on screen inside it, with a warning.
+  void KeepCharactersInside(const ISceneLocation& scene, const std::string& path);
 
   CTriggerList m_Triggers;
   std::unordered_map<int, CTrigger*> m_TriggerById;            // first trigger of each id

@@ -358,6 +358,26 @@ void CGameState::ApplySavedGame(SSavedGame&& saved) {
   if (saved.bramselDirection) m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
 }
 
+// A saved position outside the location on screen (a hand-edited or damaged save) is moved
+// to the nearest pixel inside it, with a warning naming the save: a character off the
+// picture could neither be seen nor walk back.
+void CGameState::KeepCharactersInside(const ISceneLocation& scene, const std::string& path) {
+  int width = 0, height = 0;
+  if (!scene.GetSize(width, height)) return;
+  const auto keep = [&](const char* name, int& x, int& y) {
+    const int insideX = std::clamp(x, 0, width - 1), insideY = std::clamp(y, 0, height - 1);
+    if (insideX == x && insideY == y) return;
+    LogDataProblem("CGameState::LoadGame",
+                   "The save \"%s\" places %s at (%d, %d), outside location \"%s\" (%d x %d); "
+                   "(%d, %d) is used",
+                   path.c_str(), name, x, y, scene.GetName().c_str(), width, height, insideX, insideY);
+    x = insideX;
+    y = insideY;
+  };
+  keep("Tevo", m_nTevoX, m_nTevoY);
+  keep("Bramsel", m_nBramselX, m_nBramselY);
+}
+
 void CGameState::DeSerializeHotpointState(CXmlDocument* doc) {
   SSavedGame saved;
   const vt::xml::Node root = doc->GetPosition().element;
@@ -564,6 +584,7 @@ bool CGameState::LoadGame(const std::string& path) {
                        m_strCurrentLocation.c_str());
     }
     if (!changed) ApplyStatesInPlace(game, scene);
+    KeepCharactersInside(*scene, path);
     game->SetCharacterPositions(m_nTevoX, m_nTevoY, m_nBramselX, m_nBramselY);
     ISceneCharacter* tevo = game->FindCharacter("Tevo");
     ISceneCharacter* bramsel = game->FindCharacter("Bramsel");

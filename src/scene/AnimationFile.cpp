@@ -353,7 +353,7 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
 }
 
 bool CAnimation::ReadFromText(const char* text, const std::string& source) {
-  CXmlFile file;
+  CXmlFile file(source); // named, so that a parse error names the file
   if (file.LoadFromBuffer(text, "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::ReadFromText", "%s: not an animation file (XML does not parse)",
            source.c_str());

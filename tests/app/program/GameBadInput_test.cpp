@@ -98,7 +98,15 @@ const std::vector<SBadInputCase>& Cases() {
          Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
                          "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
        },
-       true, {}},
+       false, {"the game could not start", "(\"FontSize\" 100000 is beyond 128 (either sign))"}},
+      // Refused before anything is built from them (such a font once cost 300 MB).
+      {"FontSizeAndNameAbsurd",
+       [](const stdfs::path& f) {
+         Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><Font>" +
+                         std::string(1 << 20, 'F') + "</Font><FontSize>99999999</FontSize></AppSettings>");
+       },
+       false, {"the game could not start", "\"FontSize\" 99999999 is beyond 128",
+               "\"Font\" \"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF...\" has 1048576 characters, more than 79"}},
       {"DataRootMissing",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + (f / "nowhere").string() +
@@ -135,6 +143,22 @@ const std::vector<SBadInputCase>& Cases() {
        },
        false, {"usermenuconfig.xml\": cannot read the file", "Could not load required media",
                "the game could not start: the menu (\"usermenuconfig.xml\""}},
+      // The picture is named: in the log and in the start's own message.
+      {"MenuPictureMissing",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {"usermenu_scr/menu_button2_h.png"});
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       false, {"\"usermenuconfig.xml\": the picture \"menu_button2_h.png\" (in \"",
+               "its picture \"menu_button2_h.png\" is missing or broken", "Could not load required media"}},
+      {"MenuPictureOfAnAbsurdSize",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {"usermenu_scr/menu_panel.jpg"});
+         WriteFile(f / "data/usermenu_scr/menu_panel.jpg", vt::test::PngDeclaring(60000, 60000));
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       false, {"\"usermenuconfig.xml\": the picture \"menu_panel.jpg\" (in \"",
+               "its picture \"menu_panel.jpg\" is missing or broken", "Could not load required media"}},
       {"OtherScreenFilesMissing",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data",

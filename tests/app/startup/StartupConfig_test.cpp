@@ -83,6 +83,43 @@ TEST(StartupSettings, FontCheckNeedsFaceAndNonZeroSize) {
   EXPECT_TRUE(ReadFrom("<AppSettings><Font>X</Font><FontSize>-12</FontSize></AppSettings>").HasFont());
 }
 
+TEST(StartupSettings, AbsurdFontSizesAndNamesAreRefusedWithAWarning) {
+  struct Row {
+    std::string font;
+    std::string size;
+    bool taken;
+    const char* warning; // "" when none
+  };
+  const std::string longest(kMaxFontNameLength, 'F');
+  const Row rows[] = {
+      {"DejaVu Sans", "14", true, ""},
+      {"DejaVu Sans", "128", true, ""},
+      {"DejaVu Sans", "-128", true, ""},
+      {longest, "14", true, ""},
+      {"DejaVu Sans", "129", false, "\"FontSize\" 129 is beyond 128"},
+      {"DejaVu Sans", "-129", false, "\"FontSize\" -129 is beyond 128"},
+      {"DejaVu Sans", "99999999", false, "\"FontSize\" 99999999 is beyond 128"},
+      {longest + "F", "14", false, "has 80 characters, more than 79"},
+      {std::string(1 << 20, 'x'), "99999999", false, "has 1048576 characters"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size + " " + std::to_string(row.font.size()));
+    vt::test::LogCapture log;
+    const SStartupSettings s =
+        ReadFrom("<AppSettings><Font>" + row.font + "</Font><FontSize>" + row.size + "</FontSize></AppSettings>");
+    EXPECT_EQ(s.HasFont(), row.taken);
+    EXPECT_EQ(s.fontRefused.empty(), row.taken);
+    if (row.taken) {
+      EXPECT_FALSE(log.Contains("refused"));
+      continue;
+    }
+    EXPECT_TRUE(log.Contains("appsettings.xml: \"F")) << s.fontRefused;
+    EXPECT_TRUE(log.Contains(row.warning)) << s.fontRefused;
+    // A refused name is quoted by its start only.
+    for (const SLogRecord& record : log.Records()) EXPECT_LT(record.message.size(), 400u);
+  }
+}
+
 class SetupLoggingTest : public ::testing::Test {
 protected:
   void SetUp() override { m_saved = CLoging::GetInstance()->GetLoggerPriority(nullptr); }
