@@ -17,13 +17,18 @@
 #include "platform/log/Loging.h"
 #include "scene/BackgroundAnim.h"
 #include "scene/Hotpoint.h"
+#include "scene/Layer.h"
 #include "scene/Location.h"
 
 using namespace vt::input;
 
-CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {}
+CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {
+  // With the editor on, a layer picture that cannot be opened is told to the author.
+  CLayer::SetMessageReceiver(
+      [this](const std::string& caption, const std::string& text) { m_host.Messages().Post(caption, text); });
+}
 
-CAppFormEditor::~CAppFormEditor() = default;
+CAppFormEditor::~CAppFormEditor() { CLayer::SetMessageReceiver(nullptr); }
 
 void CAppFormEditor::PrepareDevice(CRenderDevice& device) {
   device.SetEditorMargins(CEditorHost::kMenuStripHeight, CEditorHost::kSidePanelWidth);

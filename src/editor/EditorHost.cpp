@@ -279,9 +279,11 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
     break;
   case EAnimationToolFile::OpenSound:
     if (busy) return;
-    m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(), ".wav", [this](const std::string& path) {
-      if (!path.empty()) m_tool.ChooseSoundFile(path);
-    });
+    // Talk sounds may be Ogg as well: "All Files" lists them.
+    m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(),
+                          {{"Wave Files", {".wav"}}, {"All Files", {}}}, [this](const std::string& path) {
+                            if (!path.empty()) m_tool.ChooseSoundFile(path);
+                          });
     break;
   case EAnimationToolFile::AddAnimations:
     if (busy) return;

@@ -92,6 +92,8 @@ void CLocationPages::AskForPictures() {
       m_editor.CancelNewLocation();
       return;
     }
+    // A background that cannot be read gives its message and nothing more.
+    if (!m_editor.CheckBackground(InFolder(background, folder))) return;
     m_chooser.ChooseFile("Open scale/occlusion map file", folder, ".png",
                          [this, folder, background](const std::string& map) {
                            m_editor.NewFromPictures(InFolder(background, folder),

@@ -75,7 +75,7 @@ bool Combo(const char* label, int* current, const std::vector<std::string>& item
   if (ImGui::BeginCombo(label, preview)) {
     for (int i = 0; i < int(items.size()); ++i) {
       ImGui::PushID(i);
-      if (ImGui::Selectable(items[size_t(i)].c_str(), i == *current)) {
+      if (Remember(items[size_t(i)].c_str(), ImGui::Selectable(items[size_t(i)].c_str(), i == *current))) {
         *current = i;
         changed = true;
       }
