@@ -71,6 +71,7 @@ EChooserResult DrawFileChooser(CFileChooser& chooser) {
         },
         [&](int i) { chooser.Select(i); }, 220);
     ui::InputText("File name", &chooser.FileName());
+    ui::NoteItemRect("File name");
     if (chooser.Filters().size() > 1) {
       std::vector<std::string> names;
       for (int i = 0; i < int(chooser.Filters().size()); ++i) names.push_back(chooser.FilterText(i));

@@ -136,8 +136,9 @@ void CLocationPages::Follow() {
 void CLocationPages::Draw(const std::function<void()>& animationTool, const SSheetPlace& place) {
   Follow();
   if (m_sheetShown) {
-    ui::SetNextWindowPlace(place.x, place.y, place.w, place.h);
-    // No close box: only game mode takes the sheet away.
+    // Beside the picture, wherever the window's layout puts that. No close box: only game
+    // mode takes the sheet away.
+    ui::PinNextWindow(place.x, place.y, place.w, place.h);
     if (ui::BeginWindow("Editor")) {
       if (ui::BeginTabBar("##pages")) {
         const char* const tabs[4] = {"Layers editor", "Hotpoints editor", "Background animation editor",

@@ -171,3 +171,34 @@ TEST(EditorHost, ExecuteActionCancelKeepsTheLastExecutedChoices) {
   EXPECT_TRUE(w.Execute(shell, host.Messages()));
   EXPECT_EQ(shell.executed.back(), "2||true|A\\door") << "and its parameter";
 }
+
+// Over the running game's picture only the game's cursor shows: the system's hides there in
+// game mode, and shows over the panel and the menu strip, in editor mode, and while a tool
+// holds the game. A held game keeps the keyboard and the mouse from it too.
+TEST(EditorHost, TheSystemCursorHidesOverThePictureOfTheRunningGame) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(1280, 620);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  host.SetPicture(0, 20, 800, 620);
+  const auto hiddenAt = [&](int x, int y) {
+    for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f, 1280, 620, {x, y});
+    return host.SystemCursorHidden();
+  };
+  EXPECT_FALSE(hiddenAt(799 + 5, 300)) << "the panel";
+  EXPECT_FALSE(hiddenAt(400, 5)) << "the menu strip";
+  EXPECT_TRUE(host.HoldsMouse()) << "over the menu strip";
+  EXPECT_TRUE(hiddenAt(2, 30));
+  EXPECT_TRUE(hiddenAt(400, 300));
+  EXPECT_FALSE(host.HoldsKeyboard());
+  EXPECT_FALSE(host.HoldsMouse());
+  host.Command(EEditorCommand::EditTriggers);
+  EXPECT_FALSE(hiddenAt(30, 600)) << "a tool holds the game";
+  EXPECT_TRUE(host.HoldsKeyboard());
+  EXPECT_TRUE(host.HoldsMouse());
+  EXPECT_TRUE(host.CancelTopTool());
+  EXPECT_TRUE(hiddenAt(30, 600));
+  host.Command(EEditorCommand::EditorMode);
+  EXPECT_FALSE(hiddenAt(30, 600)) << "editor mode keeps the system's arrows";
+}
