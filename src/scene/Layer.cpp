@@ -23,6 +23,11 @@ CLayer::~CLayer() = default;
 
 namespace {
 
+CLayer::MessageReceiver& Receiver() {
+  static CLayer::MessageReceiver receiver;
+  return receiver;
+}
+
 // The name with everything from its first '.' replaced by ".jpg" (a new string: a short
 // extension never overruns anything).
 std::string JpegName(const std::string& name) { return name.substr(0, name.find('.')) + ".jpg"; }
@@ -65,12 +70,15 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
   return TakePicture(Decode(device, bytes, path));
 }
 
+void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
+
 HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (file == nullptr || reader == nullptr) return E_FAIL;
   std::vector<uint8_t> bytes;
   if (!ScenePath::ReadBytes(*reader, file, bytes)) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadImage", "Nie można otworzyć pliku %s", file);
+    if (Receiver()) Receiver()("Błąd", std::string("Nie można otworzyć pliku ") + file);
     return E_FAIL;
   }
   if (TakePicture(Decode(device, bytes, file)) < 0) return E_FAIL;

@@ -80,6 +80,34 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
   EXPECT_EQ(editor.RowCount(EEditorPage::Layers), 4);
 }
 
+// With the editor on, a layer picture that cannot be opened is told once, in the layer's own
+// words; one that opens but does not decode gets the editor's message; without a receiver
+// (the game) both are only logged.
+TEST_F(EditorTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
+  Build("Akt 1", "room");
+  vt::test::WriteFile(env.root / "locations" / "Akt 1" / "room" / "broken.png", "not a picture");
+  std::vector<std::pair<std::string, std::string>> told;
+  CLayer::SetMessageReceiver([&](const std::string& caption, const std::string& text) { told.push_back({caption, text}); });
+  messages.clear();
+  const std::string missing = (env.root / "locations" / "Akt 1" / "room" / "missing.png").string();
+  EXPECT_FALSE(editor.AddLayer("missing.png"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, "Błąd");
+  EXPECT_EQ(told[0].second, "Nie można otworzyć pliku " + missing);
+  EXPECT_TRUE(messages.empty()) << "not told twice";
+  EXPECT_FALSE(editor.AddLayer("broken.png"));
+  EXPECT_EQ(told.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("broken.png"), std::string::npos);
+
+  CLayer::SetMessageReceiver(nullptr);
+  CLayer layer;
+  vt::test::LogCapture log;
+  EXPECT_LT(layer.LoadImage(env.device.get(), missing.c_str(), 1, SCENE_LAYER, 0, 0), 0);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(log.Contains("Nie można otworzyć pliku")) << "the game logs it";
+}
+
 TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
   const stdfs::path folder = WritePictures(env, "Akt 1", "room");
   stdfs::create_directories(folder / "hotpoints" / "empty");

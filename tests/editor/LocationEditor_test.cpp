@@ -91,6 +91,38 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
   EXPECT_EQ(vt::test::ReadFile(file), first);
 }
 
+// "Load" draws the loaded background alone: Tevo is there for the right button to put down,
+// but not drawn until then. A location chosen in the tree shows him at once.
+TEST_F(EditorTest, LoadDrawsTheBackgroundAloneTheTreeShowsTevo) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  const auto drawsTevo = [](CLocation& l) {
+    for (int i = 0; i < l.GetDrawCount(); ++i)
+      if (l.GetCharacterCount() > 0 && l.GetDrawListObject(i) == l.GetCharacterObject(0)) return true;
+    return false;
+  };
+  CTestLocation again;
+  again.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor reader(again);
+  CRecordingTevo probe;
+  reader.SetTevo(&probe);
+  ASSERT_TRUE(reader.LoadFile(LocationFile(env, "Akt 1", "room")));
+  ASSERT_EQ(again.GetDrawCount(), 1);
+  EXPECT_EQ(again.GetDrawListObject(0), again.GetLayer(0));
+  EXPECT_EQ(probe.added, 1) << "Tevo belongs to the location";
+  EXPECT_FALSE(drawsTevo(again));
+
+  CTestLocation third;
+  third.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor chooser(third);
+  CRecordingTevo other;
+  chooser.SetTevo(&other);
+  chooser.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(chooser.SelectLocation({"Akt 1", "room"}), ESwitchResult::Loaded);
+  EXPECT_EQ(other.added, 1);
+  EXPECT_TRUE(drawsTevo(third));
+}
+
 TEST_F(EditorTest, OnlyRealChangesSetTheFlag) {
   Build("Akt 1", "room");
   Place(1, 150, 160);

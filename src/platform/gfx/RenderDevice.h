@@ -195,8 +195,10 @@ public:
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
   int GetPictureTop() const { return m_pictureTop; }
   // The editor's window: the strip above the picture and a panel right of it, and a windowed
-  // window that grows by both so the picture stays at its real size. Takes effect at the next
-  // Create or Reset. (0, 0) is the game's window.
+  // window made to grow by both so the picture shows at its real size, as far as the display's
+  // usable area allows (else it starts maximised); the author may resize it, and the picture
+  // scales into what is left beside the panel. Takes effect when the window is made. (0, 0)
+  // is the game's window.
   void SetEditorMargins(int top, int side) {
     m_pictureTop = top;
     m_pictureSide = side;
