@@ -131,6 +131,7 @@ private:
   bool LeftClick();
   void RightClick();
   void Hover(int oldHover);
+  bool KeepsChosenCursor(int object);
   int ObjectUnderCursor();
   void AdvanceGameClock(float dt);
   void UpdateLocation(float step);

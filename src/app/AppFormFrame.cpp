@@ -38,6 +38,15 @@ constexpr float kSkipStep = 0.03f;
 
 bool ClipRuns() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
 
+// The name a right click's choice of cursor is kept under: the hotpoint's id, or the
+// character's name; empty for nothing.
+std::string ChoiceOwner(CLocation* location, int object) {
+  if (object == kTevo) return "Tevo";
+  if (object == kBramsel) return "Bramsel";
+  CHotpoint* hotpoint = object >= 0 ? location->GetHotpoint(object) : nullptr;
+  return hotpoint ? hotpoint->GetId() : std::string();
+}
+
 } // namespace
 
 HRESULT CAppForm::FrameMove() {
@@ -275,6 +284,7 @@ void CAppForm::RightClick() {
         std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(current)) != actions.end())
       break;
   }
+  m_GameCursor.ChooseFor(ChoiceOwner(m_pLocation.get(), object));
 }
 
 // Hovering chooses the cursor: exit over an exit, walk over walkable floor, eye over
@@ -288,6 +298,7 @@ void CAppForm::Hover(int oldHover) {
   if (ClipRuns()) return;
   const int object = ObjectUnderCursor();
   m_pLocation->hoveredObject = object;
+  if (KeepsChosenCursor(object)) return;
   const int px = m_Input.x + m_pLocation->GetScrollX(), py = m_Input.y + m_pLocation->GetScrollY();
   auto setCursor = [&](int shape) {
     if (m_GameCursor.GetCurrent() != shape) m_GameCursor.SetCursor(shape);
@@ -303,6 +314,15 @@ void CAppForm::Hover(int oldHover) {
   } else {
     setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk : CursorNormal);
   }
+}
+
+// A shape the player chose with a right click stays while the pointer stays over the same
+// object, so the cycle reaches every action the object offers (the walk shape included, which
+// the hover would otherwise turn back into the eye where the point is not floor).
+bool CAppForm::KeepsChosenCursor(int object) {
+  if (m_GameCursor.IsChosenFor(ChoiceOwner(m_pLocation.get(), object))) return true;
+  m_GameCursor.ForgetChoice();
+  return false;
 }
 
 int CAppForm::ObjectUnderCursor() {

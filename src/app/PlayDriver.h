@@ -15,6 +15,10 @@
 //                            Bramsel: the cursor goes to a pixel of its picture (Tevo first
 //                            walks towards it while it lies beyond the edge of the view), right
 //                            clicks turn the cursor until it shows the action, a left click acts
+//   reach <target>|all       the pointer over the target (every visible hotpoint and both
+//                            characters for "all") and right clicks through a whole turn of
+//                            the cursor, as a player looking for an action would: every action
+//                            the target offers must show; traced as "reach <target>: <words>"
 //   use <ITEM> <target>      I, the item picked up with the hand, I, a click on the target
 //   combine <ITEM> <ITEM>    I, the second item picked up, a click on the first, I
 //   look <ITEM>              I, the eye's click on the item, I
@@ -112,6 +116,10 @@ private:
   // Right clicks until the cursor shows the action; false when the object never offers it.
   bool ChooseAction(int action, int x, int y);
   bool ClickObject(const std::string& target, int action, bool holdingItem);
+  // Right clicks over the object through a whole turn; an error for each offered action
+  // that never showed.
+  bool Reach(const std::string& target);
+  bool ReachObject(int object);
   bool OpenInventory();
   bool CloseInventory();
   bool ItemSlotPixel(const std::string& item, int& x, int& y);

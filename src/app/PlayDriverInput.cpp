@@ -10,6 +10,7 @@
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"
 #include "logic/Game.h"
+#include "logic/PlayerActions.h"
 #include "platform/input/KeyCodes.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
@@ -173,6 +174,61 @@ bool CPlayDriver::ClickObject(const std::string& target, int action, bool holdin
     return false;
   }
   Click(x, y, 0);
+  return true;
+}
+
+bool CPlayDriver::Reach(const std::string& target) {
+  if (CGame::GetInstance()->m_pRunningClip) {
+    Error("a clip runs: the right clicks are not taken");
+    return true;
+  }
+  if (target != "all") {
+    ReachObject(FindObject(target));
+    return true;
+  }
+  std::vector<int> objects;
+  for (int i = 0; i < Location()->GetHotpointCount(); ++i)
+    if (Location()->GetHotpoint(i)->IsVisible()) objects.push_back(i);
+  for (int character = 0; character < 2; ++character)
+    if (Location()->GetCharacter(character) && Location()->GetCharacter(character)->IsVisible())
+      objects.push_back(kTevo - character);
+  for (int object : objects) ReachObject(object);
+  return true;
+}
+
+bool CPlayDriver::ReachObject(int object) {
+  CLocation* location = Location();
+  std::string name;
+  if (object >= 0 && location->GetHotpoint(object)) name = location->GetHotpoint(object)->GetId();
+  else if (object == kTevo || object == kBramsel) name = object == kTevo ? "Tevo" : "Bramsel";
+  if (name.empty()) {
+    Error("nothing to reach");
+    return false;
+  }
+  std::vector<int> offered;
+  CGame::GetInstance()->GetHotpointActions(name, offered);
+  int x = 0, y = 0;
+  if (!BringOnScreen(object) || !FindOnScreen(object, x, y)) {
+    // A thing that never shows on screen (covered for good) offers nothing a player can take.
+    if (!offered.empty()) Error(name + " cannot be brought on screen");
+    return false;
+  }
+  MoveTo(x, y);
+  CGameCursor& cursor = Form()->GetGameCursor();
+  std::vector<int> shown{CGameCursor::IndexFromId(cursor.GetCurrent())};
+  // Twice the shapes: a turn that comes back where it began has shown all it ever will.
+  for (int i = 0; i < 2 * (CGameCursor::ShapeCount + 1); ++i) {
+    Click(x, y, 1);
+    shown.push_back(CGameCursor::IndexFromId(cursor.GetCurrent()));
+  }
+  std::string words;
+  for (int action : offered) {
+    if (action == ACTION_ITEM) continue; // an item is used from the inventory, not chosen here
+    const bool reached = std::find(shown.begin(), shown.end(), action) != shown.end();
+    words += " " + CGame::WordFromAction(action) + (reached ? "" : "(never)");
+    if (!reached) Error("right clicks over " + name + " never reach " + CGame::WordFromAction(action));
+  }
+  m_recorder->Log("reach " + name + ":" + words);
   return true;
 }
 

@@ -74,6 +74,7 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
     if (action == ACTION_ITEM) return false; // not an action word
     return ClickObject(w[1], action, false);
   }
+  if (verb == "reach" && w.size() == 2) return Reach(w[1]);
   if (verb == "use" && w.size() == 3) return Use(w[1], w[2]);
   if (verb == "combine" && w.size() == 3) return Combine(w[1], w[2]);
   if (verb == "look" && w.size() == 2) return Look(w[1]);

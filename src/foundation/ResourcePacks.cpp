@@ -1,6 +1,7 @@
 #include "foundation/ResourcePacks.h"
 
 #include <climits>
+#include <filesystem>
 #include <system_error>
 
 #include "foundation/AppConfig.h"
@@ -179,6 +180,16 @@ char* CPackReader::ReadTextFileFromPath(const char* path, char** text, int* size
   *size = length;
   *text = buffer.release();
   return *text;
+}
+
+bool CPackReader::HasFile(const char* name) {
+  if (name == nullptr) return false;
+  const std::string normalized = vt::fs::NormalizePath(JoinCurrentDir(name));
+  std::string inPack;
+  if (m_loaded && NameInPack(normalized, inPack) && !inPack.empty() && OpenFile(inPack)) return true;
+  const auto path = vt::fs::FindNoCase(normalized);
+  std::error_code error;
+  return path && std::filesystem::is_regular_file(*path, error);
 }
 
 void* CPackReader::ReadFile(const char* name, void** data, int* size) {

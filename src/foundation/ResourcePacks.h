@@ -72,6 +72,9 @@ public:
   // is left alone, and a log line names the path.
   void* ReadFileFromPath(const char* path, void** data, int* size);
   char* ReadTextFileFromPath(const char* path, char** text, int* size);
+  // Whether the current folder + "/" + name is in the pack (when it lies in the pack's
+  // folder) or on the disk, found as a read would find it; nothing is read and nothing logged.
+  bool HasFile(const char* name);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

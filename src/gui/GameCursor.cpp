@@ -104,6 +104,15 @@ void CGameCursor::DropItem() {
   m_nCurrent = 0;
 }
 
+void CGameCursor::ChooseFor(const std::string& object) {
+  m_nChosen = m_nCurrent;
+  m_strChosenFor = object;
+}
+
+bool CGameCursor::IsChosenFor(const std::string& object) const {
+  return m_nChosen >= 0 && m_nChosen == m_nCurrent && !object.empty() && object == m_strChosenFor;
+}
+
 CDeviceTexture* CGameCursor::Update(float dt, int /*spare*/) {
   if (m_nCurrent < 0 || m_nCurrent >= int(m_Shapes.size())) return nullptr;
   CAnimation& shape = m_Shapes[size_t(m_nCurrent)];

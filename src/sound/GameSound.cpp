@@ -106,6 +106,13 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
     ogg = path + ".ogg";
   }
   reader->SetCurrentDir(ResourceFolder().c_str());
+  // A name without its extension is looked up quietly first: only the one that exists is read
+  // (and a read that fails then is logged); when neither does, the caller warns once.
+  if (!wave.empty() && !ogg.empty()) {
+    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data)) return false;
+    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data);
+    return true;
+  }
   if (!wave.empty() && ReadCandidate(*reader, wave, data)) return false;
   if (!ogg.empty()) ReadCandidate(*reader, ogg, data);
   return true;

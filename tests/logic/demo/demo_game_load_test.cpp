@@ -593,8 +593,10 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
       }
     });
   });
-  EXPECT_EQ(affectors, (std::set<int>{0, 1, 2, 3, 4, 5, 6}))
-      << "exit, walk, hand, mouth, eye, move, item";
+  // The walk is a character's rule (Bramsel's): with the walk cursor a click on a hotpoint
+  // only walks Tevo there, so a hotpoint's walk rule would never play.
+  EXPECT_EQ(affectors, (std::set<int>{0, 2, 3, 4, 5, 6})) << "exit, hand, mouth, eye, move, item";
+  EXPECT_TRUE(characterActions[0].count(1)) << "Bramsel's walk rule";
   for (const auto& actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
   EXPECT_EQ(popups, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fadeKinds, (std::set<std::string>{"in", "out"}));
