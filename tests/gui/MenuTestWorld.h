@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../logic/fakes/FakeServices.h"
+#include "CleanWorld.h"
 #include "ScreenTestKit.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/PlayerData.h"
@@ -81,7 +82,7 @@ inline void WriteGlyphSheet(const std::filesystem::path& picture, const std::fil
   WriteFile(widths, table);
 }
 
-class MenuWorld : public ::testing::Test {
+class MenuWorld : public CleanWorld {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -221,20 +222,10 @@ inline void MenuWorld::SetUp() {
 }
 
 inline void MenuWorld::TearDown() {
-  CMessageBox::Release();
-  CSaveScreen::Release();
-  COptionsScreen::Release();
-  CAuthorsScreen::Release();
-  CUserMenu::Release();
+  ReleaseWorld();
   CUserMenu::ResetFirstShow();
   SetMenuHost(nullptr);
   host.font.reset();
-  CGame::Release();
-  CGameState::Release();
-  CSavesMap::Release();
-  CGlobalPaths::Release();
-  CResourcePacks::Release();
-  CPlayerData::SetFolder({});
 }
 
 inline void MenuWorld::Frame(int x, int y, int down, std::initializer_list<uint8_t> keys, float dt) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
@@ -18,7 +19,7 @@ namespace {
 
 const Rgba kFloor{255, 255, 0, 255};
 
-class LocationChange : public ::testing::Test {
+class LocationChange : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     SetClipReportHook([this](int ctx) {
@@ -36,7 +37,7 @@ protected:
   }
   void TearDown() override {
     SetClipReportHook({});
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
   CSceneEnv env;
   CLocation location;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "foundation/GlobalPaths.h"
@@ -17,7 +18,7 @@ using namespace vt::test::scene;
 
 namespace {
 
-class LocationCharacters : public ::testing::Test {
+class LocationCharacters : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     RecordClipReports(reports);
@@ -25,7 +26,7 @@ protected:
   }
   void TearDown() override {
     SetClipReportHook({});
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
   void Load(const SImageRGBA& map, int width = 1600) {
     const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(width, 600, {10, 20, 30, 255}), map);

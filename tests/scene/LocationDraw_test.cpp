@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "scene/Location.h"
 #include "scene/ScreenFader.h"
@@ -51,10 +52,9 @@ Rgba Expected(int sx, int sy, int scroll, int grey) {
   return c;
 }
 
-class LocationDraw : public ::testing::Test {
+class LocationDraw : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CScreenFader::Release();
     SImageRGBA background;
     background.Resize(1000, 600);
     for (int y = 0; y < 600; ++y)
@@ -82,7 +82,7 @@ protected:
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "yard"), 0);
     location.RebuildDrawList();
   }
-  void TearDown() override { CScreenFader::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   SImageRGBA Render(bool noFade, const std::string& name) {
     EXPECT_TRUE(env.device->BeginScene());

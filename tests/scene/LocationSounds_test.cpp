@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../sound/engine/SoundTestHelpers.h"
 #include "SceneFixtures.h"
 #include "foundation/GlobalPaths.h"
@@ -20,7 +21,7 @@ using namespace vt::test::sound;
 
 namespace {
 
-class LocationSounds : public ::testing::Test {
+class LocationSounds : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     const std::vector<uint8_t> wave = RampWave(0.5);
@@ -40,7 +41,7 @@ protected:
   }
   void TearDown() override {
     location.ReleaseLocationSounds();
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
     CGameSound::Release();
   }
   CSceneEnv env;

@@ -2,6 +2,7 @@
 // locale text file.
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "app/LocaleText.h"
 #include "app/LoggingSetup.h"
@@ -81,12 +82,12 @@ TEST(StartupSettings, FontCheckNeedsFaceAndNonZeroSize) {
   EXPECT_TRUE(ReadFrom("<AppSettings><Font>X</Font><FontSize>-12</FontSize></AppSettings>").HasFont());
 }
 
-class SetupLoggingTest : public ::testing::Test {
+class SetupLoggingTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { m_saved = CLoging::GetInstance()->GetLoggerPriority(nullptr); }
   void TearDown() override {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, m_saved);
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
   }
   ScratchDir dir;
   int m_saved = 0;

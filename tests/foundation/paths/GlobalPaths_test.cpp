@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/Thumbnail.h"
@@ -16,9 +17,9 @@ using vt::test::ScratchDir;
 
 namespace {
 
-class GlobalPathsTest : public ::testing::Test {
+class GlobalPathsTest : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CGlobalPaths::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 };
 
 SImageRGBA Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
