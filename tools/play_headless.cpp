@@ -16,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/AppForm.h"
+#include "app/TestHooks.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/ClipElement.h"
 #include "gui/InventoryScreen.h"
@@ -57,7 +58,7 @@ void CAppFormEditor::MakeSheet() {
   m_sheet->SetPlace({804.0f, float(CEditorHost::kMenuStripHeight) + 4.0f, float(CEditorHost::kSidePanelWidth) - 8.0f,
                      596.0f});
   // A test driving the program through the X server finds the sheet's items in this file.
-  if (const char* items = std::getenv("VT_TEST_ITEMS")) m_sheet->SetItemsFile(items);
+  if (const std::string items = TestItemsFile(); !items.empty()) m_sheet->SetItemsFile(items);
   m_host.SetSheet(m_sheet.get());
 }
 
