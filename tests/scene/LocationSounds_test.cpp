@@ -34,9 +34,9 @@ protected:
     const std::string quiet = "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"50\" "
                               "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
                               "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
-    env.WriteLocation("ACT", "harbour", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, {255, 255, 0, 255}),
+    env.WriteLocation("ACT", "harbour", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}),
                       "", quiet);
-    env.WriteLocation("ACT", "cellar", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, {255, 255, 0, 255}));
+    env.WriteLocation("ACT", "cellar", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   void TearDown() override {

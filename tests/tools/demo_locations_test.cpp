@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CleanWorld.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -98,9 +99,7 @@ protected:
   void SetUp() override {
     CResourcePacks::GetInstance()->SetPath(kDemo.string());
     CFrameCache::Instance().Clear();
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     m_sprite = std::make_unique<CSprite>(&m_device);
     CGlobalPaths::GetInstance()->Init(&m_device, kDemo.string().c_str());
     CGlobalPaths::GetInstance()->SetSprite(m_sprite.get());
