@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/AppForm.h"
+#include "app/TestHooks.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/ClipElement.h"
 #include "gui/InventoryScreen.h"
@@ -61,7 +62,7 @@ void CAppFormEditor::MakeSheet() {
   if (m_sheet || !m_form.GetLocation()) return;
   m_sheet = std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
   // A test driving the program through the X server finds the sheet's items in this file.
-  if (const char* items = std::getenv("VT_TEST_ITEMS")) m_sheet->SetItemsFile(items);
+  if (const std::string items = TestItemsFile(); !items.empty()) m_sheet->SetItemsFile(items);
   m_host.SetSheet(m_sheet.get());
 }
 

@@ -189,7 +189,6 @@ private:
   HRESULT ResetAfterLoss();
   void ReadBackBufferDesc();
   void ApplyCursorRules();
-  void InstallCapture();
   static constexpr int kResetAttempts = 3;
   int m_nFailedResets = 0; // failed resets after a loss, in a row
   int m_statsFrames = 0;

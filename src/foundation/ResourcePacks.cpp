@@ -1,4 +1,5 @@
 #include "foundation/ResourcePacks.h"
+#include "foundation/Singletons.h"
 
 #include <climits>
 #include <filesystem>
@@ -264,13 +265,17 @@ CResourcePacks::CResourcePacks() {
 CResourcePacks::~CResourcePacks() = default;
 
 CResourcePacks* CResourcePacks::GetInstance() {
-  if (!g_pResourcePacks) g_pResourcePacks = new CResourcePacks();
+  if (!g_pResourcePacks) {
+    g_pResourcePacks = new CResourcePacks();
+    vt::NoteSingletonCreated(vt::ESingleton::ResourcePacks, &CResourcePacks::Release);
+  }
   return g_pResourcePacks;
 }
 
 void CResourcePacks::Release() {
   delete g_pResourcePacks;
   g_pResourcePacks = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::ResourcePacks);
 }
 
 void CResourcePacks::OpenPacks() {

@@ -1,4 +1,5 @@
 #include "gui/ActBeginVisualization.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 #include <set>
@@ -23,11 +24,17 @@ constexpr int kMaxNames = 256;
 } // namespace
 
 CActBeginVisualization* CActBeginVisualization::GetInstance() {
-  if (!g_pActBeginVisualization) g_pActBeginVisualization.reset(new CActBeginVisualization());
+  if (!g_pActBeginVisualization) {
+    g_pActBeginVisualization.reset(new CActBeginVisualization());
+    vt::NoteSingletonCreated(vt::ESingleton::ActBeginVisualization, &CActBeginVisualization::Release);
+  }
   return g_pActBeginVisualization.get();
 }
 
-void CActBeginVisualization::Release() { g_pActBeginVisualization.reset(); }
+void CActBeginVisualization::Release() {
+  g_pActBeginVisualization.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::ActBeginVisualization);
+}
 
 int CActBeginVisualization::ActIndex(const std::string& actName) {
   static const char* const kActs[] = {"Prolog", "Akt 1", "Akt 2", "Akt 3", "Koniec"};

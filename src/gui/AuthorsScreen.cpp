@@ -1,4 +1,5 @@
 #include "gui/AuthorsScreen.h"
+#include "foundation/Singletons.h"
 
 #include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
@@ -38,11 +39,17 @@ void WriteFont(CXmlDocument* doc, const char* name, const SCreditsFont& font) {
 } // namespace
 
 CAuthorsScreen* CAuthorsScreen::GetInstance() {
-  if (!g_authorsScreen) g_authorsScreen.reset(new CAuthorsScreen());
+  if (!g_authorsScreen) {
+    g_authorsScreen.reset(new CAuthorsScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::AuthorsScreen, &CAuthorsScreen::Release);
+  }
   return g_authorsScreen.get();
 }
 
-void CAuthorsScreen::Release() { g_authorsScreen.reset(); }
+void CAuthorsScreen::Release() {
+  g_authorsScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::AuthorsScreen);
+}
 
 CAuthorsScreen::~CAuthorsScreen() {
   if (m_Music) m_Music->Stop();

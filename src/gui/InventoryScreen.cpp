@@ -1,4 +1,5 @@
 #include "gui/InventoryScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -58,11 +59,17 @@ HRESULT CInventorySlot::Draw(CRenderDevice* /*device*/, CSprite* sprite) {
 // ---- the screen -------------------------------------------------------------------------
 
 CInventoryScreen* CInventoryScreen::GetInstance() {
-  if (!g_pInventoryScreen) g_pInventoryScreen.reset(new CInventoryScreen());
+  if (!g_pInventoryScreen) {
+    g_pInventoryScreen.reset(new CInventoryScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::InventoryScreen, &CInventoryScreen::Release);
+  }
   return g_pInventoryScreen.get();
 }
 
-void CInventoryScreen::Release() { g_pInventoryScreen.reset(); }
+void CInventoryScreen::Release() {
+  g_pInventoryScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::InventoryScreen);
+}
 
 void CInventoryScreen::Load(const std::string& fileName) {
   CPackReader* reader = GraphicsPackIn(kFolder);

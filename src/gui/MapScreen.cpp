@@ -1,4 +1,5 @@
 #include "gui/MapScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -20,11 +21,17 @@ constexpr const char* kBackId = "powrot";
 } // namespace
 
 CMapScreen* CMapScreen::GetInstance() {
-  if (!g_pMapScreen) g_pMapScreen.reset(new CMapScreen());
+  if (!g_pMapScreen) {
+    g_pMapScreen.reset(new CMapScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::MapScreen, &CMapScreen::Release);
+  }
   return g_pMapScreen.get();
 }
 
-void CMapScreen::Release() { g_pMapScreen.reset(); }
+void CMapScreen::Release() {
+  g_pMapScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::MapScreen);
+}
 
 CGuiButton* CMapScreen::FindButton(const std::string& id) {
   for (CGuiButton& button : m_Buttons)

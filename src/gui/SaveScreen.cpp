@@ -1,4 +1,5 @@
 #include "gui/SaveScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 #include <vector>
@@ -67,11 +68,17 @@ bool EscDown(const SInputState* input) { return (Keys(input)[vt::input::DIK_ESCA
 } // namespace
 
 CSaveScreen* CSaveScreen::GetInstance() {
-  if (!g_saveScreen) g_saveScreen.reset(new CSaveScreen());
+  if (!g_saveScreen) {
+    g_saveScreen.reset(new CSaveScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::SaveScreen, &CSaveScreen::Release);
+  }
   return g_saveScreen.get();
 }
 
-void CSaveScreen::Release() { g_saveScreen.reset(); }
+void CSaveScreen::Release() {
+  g_saveScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::SaveScreen);
+}
 
 CSaveScreen::CSaveScreen() : m_Slots(CPlayerData::SaveFolder()) {}
 

@@ -1,4 +1,5 @@
 #include "gui/UserMenu.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -25,11 +26,17 @@ bool g_showAtFirstLoad = true;
 } // namespace
 
 CUserMenu* CUserMenu::GetInstance() {
-  if (!g_userMenu) g_userMenu.reset(new CUserMenu());
+  if (!g_userMenu) {
+    g_userMenu.reset(new CUserMenu());
+    vt::NoteSingletonCreated(vt::ESingleton::UserMenu, &CUserMenu::Release);
+  }
   return g_userMenu.get();
 }
 
-void CUserMenu::Release() { g_userMenu.reset(); }
+void CUserMenu::Release() {
+  g_userMenu.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::UserMenu);
+}
 
 void CUserMenu::ResetFirstShow() { g_showAtFirstLoad = true; }
 

@@ -1,4 +1,5 @@
 #include "logic/Game.h"
+#include "foundation/Singletons.h"
 
 #include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
@@ -35,13 +36,17 @@ CClip* FindClip(const CClipList& clips, const std::string& id) {
 // ---- lifetime -----------------------------------------------------------------------------
 
 CGame* CGame::GetInstance() {
-  if (!g_pGame) g_pGame = new CGame();
+  if (!g_pGame) {
+    g_pGame = new CGame();
+    vt::NoteSingletonCreated(vt::ESingleton::Game, &CGame::Release);
+  }
   return g_pGame;
 }
 
 void CGame::Release() {
   delete g_pGame;
   g_pGame = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::Game);
 }
 
 CGame::~CGame() {

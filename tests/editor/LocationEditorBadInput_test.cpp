@@ -62,7 +62,7 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
 
 TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {
   const stdfs::path folder = WritePictures(env, "Akt 1", "room");
-  WritePng(folder / "huge.png", Solid(2000, 900, {5, 5, 5, 255}));
+  WritePng(folder / "huge.png", SolidImage(2000, 900, {5, 5, 5, 255}));
   editor.SetLocationsFolder((env.root / "locations").string());
   ASSERT_EQ(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::NeedsPictures);
   ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
@@ -71,7 +71,7 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
   editor.SetShown(EEditorPage::Layers, 0, true);
   editor.SetShown(EEditorPage::Layers, 2, true);
   const int drawn = location.GetDrawCount();
-  WritePng(folder / "extra.png", Solid(20, 20, {9, 9, 9, 255}));
+  WritePng(folder / "extra.png", SolidImage(20, 20, {9, 9, 9, 255}));
   ASSERT_TRUE(editor.AddLayer("extra.png"));
   EXPECT_EQ(location.GetDrawCount(), drawn) << "the ticked layers stay drawn, the new one waits for its tick";
   editor.SetShown(EEditorPage::Layers, 3, true);

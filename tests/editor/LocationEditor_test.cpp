@@ -45,7 +45,7 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   EXPECT_FALSE(editor.IsChanged());
-  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png", Solid(30, 30, {9, 9, 9, 255}));
+  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png", SolidImage(30, 30, {9, 9, 9, 255}));
 
   Place(1, 150, 160); // tree
   editor.EditZ("9");
@@ -280,7 +280,7 @@ TEST_F(EditorTest, BadFoldersAndFilesLeaveTheLocationIntact) {
   // Folders: without pictures; with a map of another size; with hotpoints that hold no pictures.
   stdfs::create_directories(locations / "empty");
   WritePictures(env, "Akt 1", "badmap");
-  WritePng(locations / "badmap" / "map.png", Solid(300, 200, {255, 0, 0, 255}));
+  WritePng(locations / "badmap" / "map.png", SolidImage(300, 200, {255, 0, 0, 255}));
   WritePictures(env, "Akt 1", "junk");
   stdfs::remove_all(locations / "junk" / "hotpoints" / "key");
   stdfs::create_directories(locations / "junk" / "hotpoints" / "empty");

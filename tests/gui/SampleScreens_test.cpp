@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "ScreenTestKit.h"
 #include "gui/ActBeginVisualization.h"
@@ -20,7 +21,7 @@ namespace {
 
 const std::filesystem::path kDemo = std::filesystem::path(VT_SOURCE_DIR) / "data" / "demo";
 
-class SampleScreensTest : public ::testing::Test {
+class SampleScreensTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Start());
@@ -30,14 +31,7 @@ protected:
     ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((kDemo / "prolog.xml").string(), "", false));
   }
   void TearDown() override {
-    CInventoryScreen::Release();
-    CMapScreen::Release();
-    CActBeginVisualization::Release();
-    CLoadingScreen::Release();
-    CGame::Release();
-    CGameState::Release();
-    CResourcePacks::Release();
-    CGlobalPaths::Release();
+    vt::test::ReleaseWorld();
   }
 
   // Some pixel of the frame is not black: the screen drew something.

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
-  env.WriteLocation("ACT", "first", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, kFloor));
+  env.WriteLocation("ACT", "first", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor));
   ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   std::chrono::nanoseconds now{0};
@@ -63,9 +63,9 @@ TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
 
 TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
   // Rows 29 and 30 open across 2400 pixels; Bramsel stands in the middle.
-  SImageRGBA map = Solid(2400, 600, kWall);
-  Fill(map, 0, 290, 2400, 20, kFloor);
-  const stdfs::path folder = env.WriteLocation("ACT", "corridor", Solid(2400, 600, {10, 20, 30, 255}), map);
+  SImageRGBA map = SolidImage(2400, 600, kWall);
+  FillRect(map, 0, 290, 2400, 20, kFloor);
+  const stdfs::path folder = env.WriteLocation("ACT", "corridor", SolidImage(2400, 600, {10, 20, 30, 255}), map);
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "corridor"), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   ASSERT_EQ(location.AddCharacter("Bramsel", 10, 4, 0, 0), 0);

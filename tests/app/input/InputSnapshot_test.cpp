@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "SdlEvents.h"
+#include "TestPictures.h"
 
 #include <algorithm>
 #include <string>
@@ -297,9 +298,7 @@ TEST_F(InputSnapshotTest, APointerOutsideTheWindowLiesOutsideThePicture) {
 // cursor reads there.
 TEST_F(InputSnapshotTest, TheCursorReadsThePixelTheDrawingPutsUnderIt) {
   CRenderDevice device;
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
-  ASSERT_TRUE(device.Create(params)) << device.LastError();
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
   const uint32_t window = SDL_GetWindowID(device.SdlWindow());
   m_input.SetWindows(window, window);
   ASSERT_TRUE(m_input.CreateInput(window));

@@ -2,6 +2,7 @@
 // locale text file.
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "FileWatch.h"
 #include "TestSupport.h"
 #include "app/LocaleText.h"
@@ -120,12 +121,12 @@ TEST(StartupSettings, AbsurdFontSizesAndNamesAreRefusedWithAWarning) {
   }
 }
 
-class SetupLoggingTest : public ::testing::Test {
+class SetupLoggingTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { m_saved = CLoging::GetInstance()->GetLoggerPriority(nullptr); }
   void TearDown() override {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, m_saved);
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
   }
   ScratchDir dir;
   int m_saved = 0;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "CleanWorld.h"
 #include "FileWatch.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
@@ -40,7 +41,7 @@ Names Sorted(Names names) {
 
 // A resource folder with both packs and loose folders of the same layout, and a working
 // folder whose "appsettings.xml" points at it. Tests run in the working folder.
-class ResourcePacksTest : public ::testing::Test {
+class ResourcePacksTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -65,8 +66,7 @@ protected:
   }
 
   void TearDown() override {
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "CleanWorld.h"
 #include "../engine/SoundTestHelpers.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -31,7 +32,7 @@ const std::string kDefaultFxWave = AsText(MakeWave(2, 44100, 16, AsBytes(RampFra
 const std::string kMenuOgg = vt::test::ReadFile(stdfs::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg");
 const std::string kNoiseOgg = vt::test::ReadFile(vt::test::DataPath("sound/noise_44k_stereo.ogg"));
 
-class GameSoundTest : public ::testing::Test {
+class GameSoundTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -63,8 +64,7 @@ protected:
     CGameSound::Release();
     EXPECT_EQ(g_pGameSound, nullptr);
     EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 

@@ -1,4 +1,4 @@
-#include "app/MonkeyInput.h"
+#include "testdrivers/MonkeyInput.h"
 
 #include <algorithm>
 

@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PlayRecorder.h"
+#include "testdrivers/PlayRecorder.h"
 #include "platform/input/InputRecord.h"
 
 class CAppForm;

@@ -1,4 +1,4 @@
-#include "app/PlayRecorder.h"
+#include "testdrivers/PlayRecorder.h"
 
 #include <cstdio>
 

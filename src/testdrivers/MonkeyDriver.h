@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MonkeyInput.h"
+#include "testdrivers/MonkeyInput.h"
 
 class CAppForm;
 class CLocationsEditorApp;

@@ -5,7 +5,7 @@
 
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 #include "foundation/TextNoCase.h"
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"

@@ -1,4 +1,4 @@
-#include "app/MonkeyView.h"
+#include "testdrivers/MonkeyView.h"
 
 #include "app/AppForm.h"
 #include "gui/AuthorsScreen.h"

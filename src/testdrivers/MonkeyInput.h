@@ -14,7 +14,7 @@
 #include <functional>
 #include <random>
 
-#include "app/MonkeyView.h"
+#include "testdrivers/MonkeyView.h"
 #include "platform/input/InputRecord.h"
 
 struct SMonkeyCounts {

@@ -1,4 +1,4 @@
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 
 #include <filesystem>
 #include <sstream>

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/AppForm.h"
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 #include "foundation/TextNoCase.h"
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"

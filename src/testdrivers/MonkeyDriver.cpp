@@ -1,4 +1,4 @@
-#include "app/MonkeyDriver.h"
+#include "testdrivers/MonkeyDriver.h"
 
 #include <algorithm>
 #include <chrono>
