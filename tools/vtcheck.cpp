@@ -290,6 +290,7 @@ void CheckMenuPictures(SCheckContext& context) {
   CUserMenu* menu = CUserMenu::GetInstance();
   if (menu->Load(folder / "usermenuconfig.xml")) {
     for (const std::string& name : menu->GetPictureNames()) {
+      if (!name.empty() && !vt::fs::ResolveInside(name)) continue; // the names' check reports it
       std::error_code error;
       const auto found = vt::fs::FindNoCase(folder / vt::fs::NormalizePath(name));
       if (name.empty() || !found || !stdfs::is_regular_file(*found, error))
@@ -311,6 +312,9 @@ void CheckWidthTables(SCheckContext& context) {
       const char* table = font.element.FindAttribute("datfilename");
       const char* sheet = font.element.FindAttribute("fontfilename");
       if (table == nullptr || *table == '\0') continue;
+      // A name that leaves the screen's folder is the names' check's to report: never read it.
+      if (!vt::fs::ResolveInside(table) || (sheet != nullptr && !vt::fs::ResolveInside(sheet)))
+        continue;
       ++context.filesChecked;
       const stdfs::path tablePath = file.parent_path() / vt::fs::NormalizePath(table);
       std::vector<char> widths, picture;

@@ -98,15 +98,15 @@ int LineOf(const std::string& what) {
 class HostileNames : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "hall", Solid(1000, 600, {30, 40, 50, 255}),
-                               Solid(1000, 600, {255, 255, 0, 255}));
-    WritePng(folder / "pillar.png", Solid(40, 300, {90, 90, 90, 255}));
-    WritePng(folder / "hotpoints" / "key" / "key_01.png", Solid(16, 12, {200, 200, 0, 255}));
+    folder = env.WriteLocation("ACT", "hall", SolidImage(1000, 600, {30, 40, 50, 255}),
+                               SolidImage(1000, 600, {255, 255, 0, 255}));
+    WritePng(folder / "pillar.png", SolidImage(40, 300, {90, 90, 90, 255}));
+    WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(16, 12, {200, 200, 0, 255}));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 2);
     // The bait beside the data folder: a picture, a logic map, an animation with its frames.
     const stdfs::path scratch = env.scratch.Path();
-    WritePng(scratch / "bait.png", Solid(1000, 600, {255, 255, 0, 255}));
-    WritePng(scratch / "bait_01.png", Solid(16, 12, {1, 2, 3, 255}));
+    WritePng(scratch / "bait.png", SolidImage(1000, 600, {255, 255, 0, 255}));
+    WritePng(scratch / "bait_01.png", SolidImage(16, 12, {1, 2, 3, 255}));
     env.WriteFrames(scratch / "bait", "bait", 3);
     vt::test::WriteFile(scratch / "bait" / "bait.anf",
                         "<Document><Animation name=\"bait\"><Size Size=\"1\"/><Cycle frames=\"0 1 "
