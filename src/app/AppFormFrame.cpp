@@ -36,7 +36,7 @@ constexpr int kTevo = -2;
 constexpr int kBramsel = -3;
 constexpr float kSkipStep = 0.03f;
 
-bool ClipRuns() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
+bool ClipRuns() { return CGame::GetInstance()->IsClipRunning(); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ HRESULT CAppForm::FrameMove() {
   if (m_editor && m_editor->Paused()) return S_OK;
   if (m_editor && !m_bGameMode)
     m_editor->UpdateEditorFrame();
-  else if (m_bGameMode && CGame::GetInstance()->m_bSkipping)
+  else if (m_bGameMode && CGame::GetInstance()->IsSkipping())
     SkipClip();
   else
     UpdateGameFrame();
@@ -191,7 +191,7 @@ bool CAppForm::UpdatePlay(int oldHover) {
     return true;
   }
   if (KeyNewlyPressed(DIK_SPACE) && ClipRuns()) {
-    game->m_bSkipping = true;
+    game->RequestSkip();
     return true;
   }
   const bool leftPressed = left && !m_bLeftWasDown;
@@ -239,8 +239,8 @@ bool CAppForm::LeftClick() {
              m_pLocation->IsFarFromCharacter(px, py, 0)) {
     WalkFirstCharacterTo(px, py);
   }
-  if (m_GameCursor.GetCurrent() == CursorHeldItem && game->m_bHotpointClipStarted) {
-    game->m_bHotpointClipStarted = false;
+  if (m_GameCursor.GetCurrent() == CursorHeldItem && game->HotpointClipStarted()) {
+    game->SetHotpointClipStarted(false);
     m_GameCursor.DropItem();
     CInventoryScreen::GetInstance()->SetSelected(-1);
   }

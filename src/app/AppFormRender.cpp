@@ -148,7 +148,7 @@ bool CAppForm::CursorShown() const {
                           CMapScreen::GetInstance()->IsVisible();
   if (screenOpen) return true;
   return !CLoadingScreen::GetInstance()->IsVisible() && !CScreenFader::GetInstance()->IsActive() &&
-         CGame::GetInstance()->m_pRunningClip == nullptr;
+         !CGame::GetInstance()->IsClipRunning();
 }
 
 HRESULT CAppForm::RenderLoadingFrame() {

@@ -138,7 +138,7 @@ void CInventoryScreen::BuildSlots(CRenderDevice* device) {
   m_Slots.clear();
   CPackReader* reader = GraphicsPackIn(kFolder);
   if (reader == nullptr) return;
-  for (const std::unique_ptr<CItem>& item : CGame::GetInstance()->m_Inventory.GetItems()) {
+  for (const std::unique_ptr<CItem>& item : CGame::GetInstance()->GetInventory().GetItems()) {
     if (!item || !item->IsActive()) continue;
     m_Slots.emplace_back();
     m_Slots.back().Load(device, item.get(), reader);
@@ -291,7 +291,7 @@ void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGame
   const int hovered = LayOutSlots(x, y);
   m_strHoverName.clear();
   if (hovered >= 0)
-    if (const CItem* item = CGame::GetInstance()->m_Inventory.GetItem(m_Slots[size_t(hovered)].m_strItemId))
+    if (const CItem* item = CGame::GetInstance()->GetInventory().GetItem(m_Slots[size_t(hovered)].m_strItemId))
       m_strHoverName = item->GetDisplayName();
 
   if (GraphicsPackIn(kFolder) == nullptr) return;

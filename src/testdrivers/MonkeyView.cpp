@@ -107,7 +107,7 @@ SMonkeyView ObserveMonkeyView(CAppForm& form) {
   SMonkeyView view;
   CGame* game = CGame::GetInstance();
   view.gameLoaded = game->IsGameLoaded();
-  view.clipRunning = game->m_pRunningClip != nullptr;
+  view.clipRunning = game->IsClipRunning();
   view.itemHeld = form.GetGameCursor().GetCurrent() == kHeldItemCursor;
   if (CUserMenu::GetInstance()->IsVisible()) {
     if (CMessageBox::GetInstance()->IsVisible()) {

@@ -111,7 +111,7 @@ bool CPlayDriver::Idle() const {
   // A screen the game opened (the map a clip shows, the menu and credits at the end) waits
   // for the player while game time stands still.
   if (location && ScreenOpen()) return true;
-  if (!location || game->m_pRunningClip || !game->GetTimedEvents().empty()) return false;
+  if (!location || game->IsClipRunning() || !game->GetTimedEvents().empty()) return false;
   if (CScreenFader::GetInstance()->IsActive() || CScreenFader::GetInstance()->IsPending()) return false;
   if (location->IsStaticPictureShown()) return false;
   for (int i = 0; i < location->GetCharacterCount(); ++i) {
@@ -127,9 +127,9 @@ bool CPlayDriver::WaitIdle() {
     if (Idle()) return true;
     Frame();
   }
-  const CClip* clip = CGame::GetInstance()->m_pRunningClip;
+  const CClip* clip = CGame::GetInstance()->GetRunningClip();
   Error("stuck: " + (clip ? "clip " + clip->GetId() + " at element " + std::to_string(clip->m_nIndex) + " with " +
-                                std::to_string(CGame::GetInstance()->m_nPending) + " pending"
+                                std::to_string(CGame::GetInstance()->GetPendingCount()) + " pending"
                           : std::string("the scene never finishes")));
   return false;
 }
@@ -239,8 +239,8 @@ std::string CPlayDriver::DescribeState() {
   }
   for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
     out << "trigger " << trigger->GetName() << " " << trigger->GetState() << "\n";
-  if (game->m_pAct)
-    for (const auto& logic : game->m_pAct->GetLocations()) {
+  if (game->GetAct())
+    for (const auto& logic : game->GetAct()->GetLocations()) {
       out << "walk map of " << logic->GetName() << ": " << logic->m_strTechMap << "\n";
       for (const auto& h : logic->GetHotpoints()) {
         out << "hotpoint " << h->GetId() << " visible " << h->m_bVisible << " idle " << h->m_strIdleAnimation

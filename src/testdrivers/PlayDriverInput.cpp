@@ -148,7 +148,7 @@ bool CPlayDriver::ChooseAction(int action, int x, int y) {
 }
 
 bool CPlayDriver::ClickObject(const std::string& target, int action, bool holdingItem) {
-  if (CGame::GetInstance()->m_pRunningClip) {
+  if (CGame::GetInstance()->IsClipRunning()) {
     Error("a clip runs: the click is not taken");
     return true;
   }

@@ -109,7 +109,7 @@ bool CPlayDriver::Use(const std::string& item, const std::string& target) {
   if (!picked) return false;
   const bool clicked = ClickObject(target, ACTION_ITEM, true);
   // The item stays in the hand when nothing took it: a right click lets go of it.
-  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor && !CGame::GetInstance()->m_pRunningClip)
+  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor && !CGame::GetInstance()->IsClipRunning())
     Click(m_input.x, m_input.y, 1);
   return clicked;
 }
@@ -170,7 +170,7 @@ bool CPlayDriver::Travel(const std::string& location) {
 }
 
 bool CPlayDriver::Skip() {
-  if (!CGame::GetInstance()->m_pRunningClip) {
+  if (!CGame::GetInstance()->IsClipRunning()) {
     Error("no clip runs: nothing to skip");
     return true;
   }
