@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "app/LocationsEditorApp.h"
 #include "foundation/PlayerData.h"
 #include "gui/AuthorsScreen.h"
@@ -152,23 +153,18 @@ static bool CellWalkable(const CLocation& location, int x, int y) {
   return location.IsWalkablePixel((x / cell) * cell + cell / 2, (y / cell) * cell + cell / 2);
 }
 
-bool CPlayDriver::ScreenOpen() {
-  return CUserMenu::GetInstance()->IsVisible() || CMapScreen::GetInstance()->IsVisible() ||
-         CInventoryScreen::GetInstance()->IsVisible();
-}
+bool CPlayDriver::ScreenOpen() { return TopOpenScreen() != nullptr; }
 
 // The screens over the location, traced as they open and close.
 void CPlayDriver::ObserveScreens() {
-  const std::pair<const char*, bool> screens[] = {{"menu", CUserMenu::GetInstance()->IsVisible()},
-                                                  {"map", CMapScreen::GetInstance()->IsVisible()},
-                                                  {"inventory", CInventoryScreen::GetInstance()->IsVisible()},
-                                                  {"credits", CAuthorsScreen::GetInstance()->IsVisible()}};
-  for (const auto& [name, shown] : screens) {
-    bool& seen = m_screensSeen[name];
-    if (seen != shown) m_recorder->Log(std::string("screen ") + name + (shown ? " opened" : " closed"));
+  for (EGameScreen id : {EGameScreen::Menu, EGameScreen::Map, EGameScreen::Inventory, EGameScreen::Credits}) {
+    const SGameScreen& screen = GameScreen(id);
+    const bool shown = screen.isShown();
+    bool& seen = m_screensSeen[screen.name];
+    if (seen != shown) m_recorder->Log(std::string("screen ") + screen.name + (shown ? " opened" : " closed"));
     seen = shown;
   }
-  if (CAuthorsScreen::GetInstance()->IsVisible()) m_creditsShown = true;
+  if (GameScreen(EGameScreen::Credits).isShown()) m_creditsShown = true;
 }
 
 // A wall cell with a walkable cell beside it (left, right, above or below).
