@@ -55,8 +55,8 @@ void CAppFormEditor::MakeSheet() {
   if (m_sheet || !m_form.GetLocation()) return;
   m_sheet = std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
   // Beside the picture, below the menu strip.
-  m_sheet->SetPlace({804.0f, float(CEditorHost::kMenuStripHeight) + 4.0f, float(CEditorHost::kSidePanelWidth) - 8.0f,
-                     596.0f});
+  m_sheet->SetPlace({float(kGamePictureWidth) + 4.0f, float(CEditorHost::kMenuStripHeight) + 4.0f,
+                     float(CEditorHost::kSidePanelWidth) - 8.0f, float(kGamePictureHeight) - 4.0f});
   // A test driving the program through the X server finds the sheet's items in this file.
   if (const std::string items = TestItemsFile(); !items.empty()) m_sheet->SetItemsFile(items);
   m_host.SetSheet(m_sheet.get());

@@ -30,11 +30,8 @@ using namespace vt::input;
 
 namespace {
 
-// Cursor shapes and what they stand for.
-enum ECursorShape { CursorNormal = 0, CursorExit = 1, CursorWalk = 2, CursorHand = 3, CursorEye = 5,
-                    CursorHeldItem = 7 };
-constexpr int kTevo = -2;
-constexpr int kBramsel = -3;
+constexpr int kTevo = CLocation::kFirstCharacterObject;
+constexpr int kBramsel = CLocation::kSecondCharacterObject;
 constexpr float kSkipStep = 0.03f;
 
 bool ClipRuns() { return CGame::GetInstance()->IsClipRunning(); }
@@ -284,10 +281,8 @@ void CAppForm::UpdateLocation(float step) { m_pLocation->Update(step); }
 void CAppForm::WalkFirstCharacterTo(int x, int y) {
   CAnimatedObject* tevo = m_pLocation->GetCharacter(0);
   if (!tevo) return;
-  const int cell = CLocation::kGameCellSize;
-  const int columns = m_pLocation->GetWidth() / cell + (m_pLocation->GetWidth() % cell ? 1 : 0);
-  const int rows = m_pLocation->GetHeight() / cell + (m_pLocation->GetHeight() % cell ? 1 : 0);
-  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), columns, rows, cell);
+  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), m_pLocation->GetGridColumns(), m_pLocation->GetGridRows(),
+               CLocation::kGameCellSize);
 }
 
 // Space during a clip: the rest of the clip runs at once, in small steps, without drawing.

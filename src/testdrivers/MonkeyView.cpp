@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kHeldItemCursor = 7;
-
 SRectI Box(int x, int y, int width, int height) { return SRectI{x, y, x + width, y + height}; }
 
 // A button that can be hit: shown and with a picture.
@@ -92,7 +90,8 @@ void ObserveLocation(SMonkeyView& view, CAppForm& form) {
     CAnimatedObject* character = location->GetCharacter(c);
     if (!character) continue;
     const int x = character->GetX() - scrollX, y = character->GetY() - scrollY;
-    view.targets.push_back({Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object, -2 - c});
+    view.targets.push_back(
+        {Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object, CLocation::kFirstCharacterObject - c});
   }
 }
 
@@ -109,7 +108,7 @@ SMonkeyView ObserveMonkeyView(CAppForm& form) {
   CGame* game = CGame::GetInstance();
   view.gameLoaded = game->IsGameLoaded();
   view.clipRunning = game->IsClipRunning();
-  view.itemHeld = form.GetGameCursor().GetCurrent() == kHeldItemCursor;
+  view.itemHeld = form.GetGameCursor().GetCurrent() == CursorHeldItem;
   const SGameScreen* top = TopOpenScreen();
   switch (top ? top->id : EGameScreen::Count) {
   case EGameScreen::Question:

@@ -135,7 +135,7 @@ bool CPlayDriver::Look(const std::string& item) {
   const bool ok = ItemSlotPixel(item, x, y);
   if (ok) {
     MoveTo(x, y);
-    if (Form()->GetGameCursor().GetCurrent() != 5) Error("the eye does not show over " + item);
+    if (Form()->GetGameCursor().GetCurrent() != CursorEye) Error("the eye does not show over " + item);
     Click(x, y, 0);
   }
   CloseInventory();
