@@ -23,7 +23,7 @@ HRESULT CAppForm::FinalCleanup() {
   if (!m_bStartupFailed && m_pFont) COptionsScreen::GetInstance()->Save();
   SetMenuHost(nullptr);
   CGame::GetInstance()->SetServices({});
-  CGame::GetInstance()->m_pLocation = nullptr;
+  CGame::GetInstance()->SetSceneLocation(nullptr);
   m_pLocation.reset();
   m_locationBinding.reset();
   m_faderBinding.reset();

@@ -144,7 +144,7 @@ void CAppForm::PlugGameServices() {
   services.sound = m_soundServices.get();
   services.screens = m_screenServices.get();
   CGame::GetInstance()->SetServices(services);
-  CGame::GetInstance()->m_pLocation = m_locationBinding.get();
+  CGame::GetInstance()->SetSceneLocation(m_locationBinding.get());
 }
 
 // The two playable characters, their horizontal radius and their footstep sounds
@@ -168,9 +168,9 @@ void CAppForm::AddCharacters() {
 
 void CAppForm::ApplySettingsToGame() {
   CGame* game = CGame::GetInstance();
-  if (m_settings.boredomMin) game->m_fBoredomMin = *m_settings.boredomMin;
-  if (m_settings.boredomMax) game->m_fBoredomMax = *m_settings.boredomMax;
-  if (game->m_fBoredomMin > game->m_fBoredomMax) game->m_fBoredomMax = game->m_fBoredomMin;
+  const float boredomMin = m_settings.boredomMin.value_or(game->GetBoredomMin());
+  const float boredomMax = m_settings.boredomMax.value_or(game->GetBoredomMax());
+  game->SetBoredomRange(boredomMin, boredomMin > boredomMax ? boredomMin : boredomMax);
   game->ResetIdleInterval();
 }
 

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputDevices.h"
 
@@ -90,8 +91,8 @@ private:
   bool m_gameMode = true;
   int m_pictureTop = 0;
   int m_pictureSide = 0;
-  int m_pictureWidth = 800;
-  int m_pictureHeight = 600;
+  int m_pictureWidth = kGamePictureWidth;
+  int m_pictureHeight = kGamePictureHeight;
   bool m_hideSystemCursor = true;
   std::function<void(int, int, bool)> m_cursorHook;
   std::deque<SInputState> m_script;

@@ -21,9 +21,21 @@
 #include "gui/Texture.h"
 #include "scene/Animation.h"
 
+// The shapes by index (see above).
+enum ECursorShape {
+  CursorNormal = 0,
+  CursorExit = 1,
+  CursorWalk = 2,
+  CursorHand = 3,
+  CursorMouth = 4,
+  CursorEye = 5,
+  CursorMove = 6,
+  CursorHeldItem = 7,
+};
+
 class CGameCursor : public CXmlSerializable {
 public:
-  enum { ShapeCount = 7, ItemCursor = 7 };
+  enum { ShapeCount = 7, ItemCursor = CursorHeldItem };
 
   CGameCursor();
   ~CGameCursor() override;

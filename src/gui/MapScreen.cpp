@@ -91,7 +91,7 @@ void CMapScreen::SetAvailabilityFromTriggers() {
 }
 
 void CMapScreen::HideUnknownLocations() {
-  const CAct* act = CGame::GetInstance()->m_pAct.get();
+  const CAct* act = CGame::GetInstance()->GetAct();
   if (act == nullptr) return;
   for (CGuiButton& button : m_Buttons) {
     if (vt::fs::EqualsNoCase(button.GetID(), kBackId) || act->FindLocation(button.GetID()) != nullptr)
@@ -172,7 +172,7 @@ void CMapScreen::Update(int x, int y, int left) {
       hovered = &button;
   }
   m_strHoverName.clear();
-  const CAct* act = CGame::GetInstance()->m_pAct.get();
+  const CAct* act = CGame::GetInstance()->GetAct();
   if (hovered != nullptr && act != nullptr)
     if (const CLogicLocation* location = act->FindLocation(hovered->GetID()))
       m_strHoverName = location->GetDisplayName();
@@ -188,7 +188,7 @@ void CMapScreen::Update(int x, int y, int left) {
 
 void CMapScreen::Travel(const std::string& location) {
   CGame* game = CGame::GetInstance();
-  ISceneLocation* scene = game->m_pLocation;
+  ISceneLocation* scene = game->GetSceneLocation();
   if (scene == nullptr) return;
   if (vt::fs::EqualsNoCase(location, scene->GetName())) return;
   scene->SetStartPlacement(true);

@@ -317,7 +317,7 @@ ESaveResult CSaveScreen::SaveGame(int slot) {
 
 bool CSaveScreen::LoadGame(int slot) {
   CGame* game = CGame::GetInstance();
-  const std::string locationBefore = game->m_pLocation ? game->m_pLocation->GetName() : std::string();
+  const std::string locationBefore = game->GetSceneLocation() ? game->GetSceneLocation()->GetName() : std::string();
   Hide();
   CUserMenu::GetInstance()->Show(false);
   if (!m_Slots.LoadGame(slot)) {
@@ -328,7 +328,7 @@ bool CSaveScreen::LoadGame(int slot) {
   }
   // A load into the location on screen changes no location, so its paused sounds would stay
   // paused: they play again here.
-  if (game->m_pLocation && game->m_pLocation->GetName() == locationBefore)
+  if (game->GetSceneLocation() && game->GetSceneLocation()->GetName() == locationBefore)
     if (IMenuHost* host = GetMenuHost()) host->ResumeLocationSounds();
   return true;
 }
@@ -386,7 +386,7 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
 
 void CSaveScreen::AskToSave(int control) {
   CGame* game = CGame::GetInstance();
-  if (!game->IsGameLoaded() || game->m_pRunningClip) return;
+  if (!game->IsGameLoaded() || game->IsClipRunning()) return;
   if (m_Entry.IsTyping()) {
     CommitName();
     return;

@@ -188,6 +188,10 @@ void CGame::StartClip(CClip* clip, int /*ctx*/) {
   clip->m_nIndex = 0;
 }
 
+void CGame::AddAnimation(std::unique_ptr<CAnimationDef> definition) {
+  m_Animations.push_back(std::move(definition));
+}
+
 void CGame::StopActionSound() {
   if (!m_ActionSound) return;
   m_ActionSound->Stop();

@@ -46,6 +46,14 @@ public:
   // game untouched, when the file is missing or does not parse, or its act file cannot be
   // found or loaded.
   bool LoadGame(const std::string& path);
+  // How a saved game is loaded from the player's screens.
+  struct SLoadOptions {
+    // Entering the saved location runs its change-location clip and sets its visit triggers.
+    bool runEntryClips = true;
+  };
+  // LoadGame with the game's location-entry flag set as the options say for the time of the
+  // load, then as it was.
+  bool LoadGame(const std::string& path, const SLoadOptions& options);
   // Writes the five sections under the root the caller has opened.
   void Serialize(CXmlDocument* doc) override;
   // Reads the sections and applies them to the loaded game model (triggers, hotpoint states)

@@ -164,9 +164,9 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerializeHotpointState", "hotpoints count (%d)",
          static_cast<int>(hotpoints));
   CGame* game = CGame::GetInstance();
-  if (!game->m_pAct) return;
+  if (!game->GetAct()) return;
   size_t next = 0;
-  for (const auto& location : game->m_pAct->GetLocations()) {
+  for (const auto& location : game->GetAct()->GetLocations()) {
     if (!location) continue;
     if (next >= saved.size()) return; // the rest keep their states
     const SSavedLocation& entry = saved[next++];
@@ -196,7 +196,7 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
 
 void CopyScreenIntoModel() {
   CGame* game = CGame::GetInstance();
-  ISceneLocation* scene = game->m_pLocation;
+  ISceneLocation* scene = game->GetSceneLocation();
   if (!scene) return;
   for (int i = 0; i < scene->GetHotpointCount(); ++i) {
     ISceneHotpoint* graphic = scene->GetHotpoint(i);
@@ -258,20 +258,20 @@ void CGameState::Serialize(CXmlDocument* doc) {
   SerializeHotpointState(doc);
 
   doc->AddChild("CurrentAct");
-  m_strActId = game->m_strActId;
+  m_strActId = game->GetActId();
   doc->SetStringAttribute("id", m_strActId);
-  doc->SetStringAttribute("ActPath", game->m_strGamePath);
+  doc->SetStringAttribute("ActPath", game->GetGamePath());
   doc->GoToParent();
 
   doc->AddChild("CurrentLocation");
-  if (game->m_pLocation) m_strCurrentLocation = game->m_pLocation->GetName();
+  if (game->GetSceneLocation()) m_strCurrentLocation = game->GetSceneLocation()->GetName();
   doc->SetStringAttribute("name", m_strCurrentLocation);
   doc->GoToParent();
 
   doc->AddChild("CharactersPos");
   m_nTevoX = m_nTevoY = m_nBramselX = m_nBramselY = 0;
   int tevoVisible = 0, bramselVisible = 0;
-  if (game->m_pLocation) {
+  if (game->GetSceneLocation()) {
     ISceneCharacter* tevo = game->FindCharacter("Tevo", &m_nTevoDirection);
     ISceneCharacter* bramsel = game->FindCharacter("Bramsel", &m_nBramselDirection);
     if (tevo && bramsel) {
@@ -298,8 +298,8 @@ void CGameState::SerializeHotpointState(CXmlDocument* doc) {
   doc->AddChild("Hotpoints");
   CopyScreenIntoModel();
   CGame* game = CGame::GetInstance();
-  if (game->m_pAct) {
-    for (const auto& location : game->m_pAct->GetLocations()) {
+  if (game->GetAct()) {
+    for (const auto& location : game->GetAct()->GetLocations()) {
       if (!location) continue;
       doc->AddChild("Location");
       doc->SetStringAttribute("techmap", location->m_strTechMap);
@@ -400,7 +400,7 @@ namespace {
 
 // Puts the restored states of the location on screen onto its graphic hotpoints.
 void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
-  CLogicLocation* location = game->m_pAct ? game->m_pAct->FindLocation(scene->GetName()) : nullptr;
+  CLogicLocation* location = game->GetAct() ? game->GetAct()->FindLocation(scene->GetName()) : nullptr;
   if (!location) return;
   for (const auto& hotpoint : location->GetHotpoints()) {
     if (!hotpoint) continue;
@@ -425,7 +425,7 @@ void ForgetRunningClip(CGame* game) {
 
 bool CGameState::SaveGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
-  if (!game->m_pAct) {
+  if (!game->GetAct()) {
     LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"", path.c_str());
     return false;
   }
@@ -444,7 +444,7 @@ bool CGameState::SaveGame(const std::string& path) {
   // may lag behind without making this save unloadable.
   CSavesMap* map = CSavesMap::GetInstance();
   const std::string folder = ResourceFolder();
-  map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->m_strGamePath, folder));
+  map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->GetGamePath(), folder));
   CPlayerData::EnsureFolder(CPlayerData::SaveFolder());
   if (!map->SaveFile(SavesMapPath()))
     LogDataProblem("CGameState::SaveGame",
@@ -515,6 +515,15 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
 
 } // namespace
 
+bool CGameState::LoadGame(const std::string& path, const SLoadOptions& options) {
+  CGame* game = CGame::GetInstance();
+  const bool entryClips = game->RunsEntryClips();
+  game->SetRunEntryClips(options.runEntryClips);
+  const bool loaded = LoadGame(path);
+  game->SetRunEntryClips(entryClips);
+  return loaded;
+}
+
 bool CGameState::LoadGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
   // The whole file is read and parsed before anything changes.
@@ -543,9 +552,9 @@ bool CGameState::LoadGame(const std::string& path) {
     return false;
   }
   const std::string actId = saved.actId.value_or("");
-  const bool reload = !game->m_pAct ||
-                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->m_strGamePath)) ||
-                      (!actId.empty() && !vt::text::EqualsNoCase(actId, game->m_strActId));
+  const bool reload = !game->GetAct() ||
+                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->GetGamePath())) ||
+                      (!actId.empty() && !vt::text::EqualsNoCase(actId, game->GetActId()));
   if (reload && !game->LoadGameXml(gameXml, actId, false)) {
     LogDataProblem("CGameState::LoadGame",
                    "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",
@@ -556,17 +565,17 @@ bool CGameState::LoadGame(const std::string& path) {
   ForgetRunningClip(game);
   ApplySavedGame(std::move(saved));
 
-  if (ISceneLocation* scene = game->m_pLocation) {
+  if (ISceneLocation* scene = game->GetSceneLocation()) {
     bool changed = false;
-    if (!game->m_pAct->FindLocation(m_strCurrentLocation)) {
+    if (!game->GetAct()->FindLocation(m_strCurrentLocation)) {
       // A location the act lacks: the one on screen stays when it belongs to the act, else
       // the act starts where it begins.
-      const CLogicLocation* start = game->m_pAct->GetStartLocation();
-      const bool screenInAct = game->m_pAct->FindLocation(scene->GetName()) != nullptr;
+      const CLogicLocation* start = game->GetAct()->GetStartLocation();
+      const bool screenInAct = game->GetAct()->FindLocation(scene->GetName()) != nullptr;
       LogDataProblem("CGameState::LoadGame",
                      "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
                      "%s",
-                     path.c_str(), m_strCurrentLocation.c_str(), game->m_strActId.c_str(),
+                     path.c_str(), m_strCurrentLocation.c_str(), game->GetActId().c_str(),
                      screenInAct || !start ? "the location on screen stays" : "the act's start location is shown");
       if (screenInAct || !start) m_strCurrentLocation = scene->GetName();
       else m_strCurrentLocation = start->GetName();
@@ -574,11 +583,11 @@ bool CGameState::LoadGame(const std::string& path) {
     if (scene->GetName() != m_strCurrentLocation) {
       // No entry clip and no visit triggers; the departing location keeps the states just
       // read (its on-screen states are not copied back over them).
-      const bool entryClips = game->m_bRunEntryClips;
-      game->m_bRunEntryClips = false;
-      changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation,
+      const bool entryClips = game->RunsEntryClips();
+      game->SetRunEntryClips(false);
+      changed = scene->ChangeLocation(game->GetActId(), m_strCurrentLocation,
                                       {.keepLogicStates = true}) >= 0;
-      game->m_bRunEntryClips = entryClips;
+      game->SetRunEntryClips(entryClips);
       if (!changed)
         LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
                        m_strCurrentLocation.c_str());

@@ -331,4 +331,4 @@ void CAnimatedObject::Report() {
   if (ReportClipDone(m_context, m_run) == 0) m_context = -1;
 }
 
-bool CAnimatedObject::ClipRunning() const { return g_pGame != nullptr && g_pGame->m_pRunningClip != nullptr; }
+bool CAnimatedObject::ClipRunning() const { return g_pGame != nullptr && g_pGame->IsClipRunning(); }

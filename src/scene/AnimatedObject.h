@@ -36,7 +36,7 @@ extern std::vector<uint8_t> g_ObjectMovedFlags;
 class CAnimatedObject : public CSceneObject, public ISceneCharacter {
 public:
   static constexpr int kTurnAnimation = 8;
-  static constexpr int kWalkCellSize = 10;
+  static constexpr int kWalkCellSize = kWalkGridCellSize;
 
   // The location it stands in (not owned; it owns the character).
   explicit CAnimatedObject(CLocation* location);

@@ -195,8 +195,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   }
 
   // The act's technical map of this location replaces the file's map.
-  if (g_pGame != nullptr && g_pGame->m_pAct) {
-    if (CLogicLocation* logic = g_pGame->m_pAct->FindLocation(m_name))
+  if (g_pGame != nullptr && g_pGame->GetAct()) {
+    if (CLogicLocation* logic = g_pGame->GetAct()->FindLocation(m_name))
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
   if (!mapName.empty()) LoadLogicMap(mapName.c_str());

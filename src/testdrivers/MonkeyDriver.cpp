@@ -107,7 +107,7 @@ void CMonkeyDriver::Watch(const SMonkeyView& view) {
     m_report.locations.insert(location->GetName());
   ++m_report.screenFrames[view.screen];
   // Each load builds a new act.
-  const void* act = CGame::GetInstance()->m_pAct.get();
+  const void* act = CGame::GetInstance()->GetAct();
   if (act && act != m_act) ++m_report.gamesStarted;
   m_act = act;
   WatchClips(view);
@@ -120,10 +120,10 @@ void CMonkeyDriver::Watch(const SMonkeyView& view) {
 void CMonkeyDriver::WatchClips(const SMonkeyView& view) {
   CGame* game = CGame::GetInstance();
   SClipMark mark;
-  mark.clip = game->m_pRunningClip;
+  mark.clip = game->GetRunningClip();
   mark.run = game->GetClipRun();
-  mark.element = game->m_pRunningClip ? game->m_pRunningClip->m_nIndex : 0;
-  mark.pending = game->m_nPending;
+  mark.element = game->GetRunningClip() ? game->GetRunningClip()->m_nIndex : 0;
+  mark.pending = game->GetPendingCount();
   mark.timedEvents = game->GetTimedEvents().size();
   if (mark.clip && (mark.clip != m_clipMark.clip || mark.run != m_clipMark.run)) ++m_report.clipsStarted;
   if (!mark.clip && m_clipMark.clip) ++m_report.clipsFinished;
@@ -133,7 +133,7 @@ void CMonkeyDriver::WatchClips(const SMonkeyView& view) {
   } else if (view.screen == EMonkeyScreen::Play) {
     m_stillSeconds += m_options.step;
     if (m_stillSeconds >= m_options.stallSeconds && !m_stallReported) {
-      m_report.stalls.push_back({m_report.frames, game->m_pRunningClip->GetId(), mark.element});
+      m_report.stalls.push_back({m_report.frames, game->GetRunningClip()->GetId(), mark.element});
       m_stallReported = true;
     }
   }

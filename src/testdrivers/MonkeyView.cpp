@@ -1,6 +1,7 @@
 #include "testdrivers/MonkeyView.h"
 
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/InventoryScreen.h"
 #include "gui/MapScreen.h"
@@ -14,8 +15,6 @@
 #include "scene/Location.h"
 
 namespace {
-
-constexpr int kHeldItemCursor = 7;
 
 SRectI Box(int x, int y, int width, int height) { return SRectI{x, y, x + width, y + height}; }
 
@@ -91,7 +90,8 @@ void ObserveLocation(SMonkeyView& view, CAppForm& form) {
     CAnimatedObject* character = location->GetCharacter(c);
     if (!character) continue;
     const int x = character->GetX() - scrollX, y = character->GetY() - scrollY;
-    view.targets.push_back({Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object, -2 - c});
+    view.targets.push_back(
+        {Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object, CLocation::kFirstCharacterObject - c});
   }
 }
 
@@ -107,35 +107,43 @@ SMonkeyView ObserveMonkeyView(CAppForm& form) {
   SMonkeyView view;
   CGame* game = CGame::GetInstance();
   view.gameLoaded = game->IsGameLoaded();
-  view.clipRunning = game->m_pRunningClip != nullptr;
-  view.itemHeld = form.GetGameCursor().GetCurrent() == kHeldItemCursor;
-  if (CUserMenu::GetInstance()->IsVisible()) {
-    if (CMessageBox::GetInstance()->IsVisible()) {
-      view.screen = EMonkeyScreen::Question;
-      AddButton(view, CMessageBox::GetInstance()->GetYesButton());
-      AddButton(view, CMessageBox::GetInstance()->GetNoButton());
-    } else if (COptionsScreen::GetInstance()->IsVisible()) {
-      view.screen = EMonkeyScreen::Options;
-      ObserveOptions(view);
-    } else if (CSaveScreen::GetInstance()->IsVisible()) {
-      view.screen = EMonkeyScreen::Saves;
-      ObserveSaves(view);
-    } else if (CAuthorsScreen::GetInstance()->IsVisible()) {
-      view.screen = EMonkeyScreen::Credits;
-      AddButton(view, CAuthorsScreen::GetInstance()->GetBackButton());
-    } else {
-      view.screen = EMonkeyScreen::Menu;
-      ObserveMenu(view);
-    }
-  } else if (CMapScreen::GetInstance()->IsVisible()) {
+  view.clipRunning = game->IsClipRunning();
+  view.itemHeld = form.GetGameCursor().GetCurrent() == CursorHeldItem;
+  const SGameScreen* top = TopOpenScreen();
+  switch (top ? top->id : EGameScreen::Count) {
+  case EGameScreen::Question:
+    view.screen = EMonkeyScreen::Question;
+    AddButton(view, CMessageBox::GetInstance()->GetYesButton());
+    AddButton(view, CMessageBox::GetInstance()->GetNoButton());
+    break;
+  case EGameScreen::Options:
+    view.screen = EMonkeyScreen::Options;
+    ObserveOptions(view);
+    break;
+  case EGameScreen::Saves:
+    view.screen = EMonkeyScreen::Saves;
+    ObserveSaves(view);
+    break;
+  case EGameScreen::Credits:
+    view.screen = EMonkeyScreen::Credits;
+    AddButton(view, CAuthorsScreen::GetInstance()->GetBackButton());
+    break;
+  case EGameScreen::Menu:
+    view.screen = EMonkeyScreen::Menu;
+    ObserveMenu(view);
+    break;
+  case EGameScreen::Map:
     view.screen = EMonkeyScreen::Map;
     ObserveMap(view);
-  } else if (CInventoryScreen::GetInstance()->IsVisible()) {
+    break;
+  case EGameScreen::Inventory:
     view.screen = EMonkeyScreen::Inventory;
     ObserveInventory(view);
-  } else {
+    break;
+  case EGameScreen::Count: // no screen: the location
     view.screen = EMonkeyScreen::Play;
     ObserveLocation(view, form);
+    break;
   }
   return view;
 }

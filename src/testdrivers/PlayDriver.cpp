@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "app/LocationsEditorApp.h"
 #include "foundation/PlayerData.h"
 #include "gui/AuthorsScreen.h"
@@ -114,7 +115,7 @@ bool CPlayDriver::Idle() const {
   // A screen the game opened (the map a clip shows, the menu and credits at the end) waits
   // for the player while game time stands still.
   if (location && ScreenOpen()) return true;
-  if (!location || game->m_pRunningClip || !game->GetTimedEvents().empty()) return false;
+  if (!location || game->IsClipRunning() || !game->GetTimedEvents().empty()) return false;
   if (CScreenFader::GetInstance()->IsActive() || CScreenFader::GetInstance()->IsPending()) return false;
   if (location->IsStaticPictureShown()) return false;
   for (int i = 0; i < location->GetCharacterCount(); ++i) {
@@ -130,9 +131,9 @@ bool CPlayDriver::WaitIdle() {
     if (Idle()) return true;
     Frame();
   }
-  const CClip* clip = CGame::GetInstance()->m_pRunningClip;
+  const CClip* clip = CGame::GetInstance()->GetRunningClip();
   Error("stuck: " + (clip ? "clip " + clip->GetId() + " at element " + std::to_string(clip->m_nIndex) + " with " +
-                                std::to_string(CGame::GetInstance()->m_nPending) + " pending"
+                                std::to_string(CGame::GetInstance()->GetPendingCount()) + " pending"
                           : std::string("the scene never finishes")));
   return false;
 }
@@ -155,23 +156,18 @@ static bool CellWalkable(const CLocation& location, int x, int y) {
   return location.IsWalkablePixel((x / cell) * cell + cell / 2, (y / cell) * cell + cell / 2);
 }
 
-bool CPlayDriver::ScreenOpen() {
-  return CUserMenu::GetInstance()->IsVisible() || CMapScreen::GetInstance()->IsVisible() ||
-         CInventoryScreen::GetInstance()->IsVisible();
-}
+bool CPlayDriver::ScreenOpen() { return TopOpenScreen() != nullptr; }
 
 // The screens over the location, traced as they open and close.
 void CPlayDriver::ObserveScreens() {
-  const std::pair<const char*, bool> screens[] = {{"menu", CUserMenu::GetInstance()->IsVisible()},
-                                                  {"map", CMapScreen::GetInstance()->IsVisible()},
-                                                  {"inventory", CInventoryScreen::GetInstance()->IsVisible()},
-                                                  {"credits", CAuthorsScreen::GetInstance()->IsVisible()}};
-  for (const auto& [name, shown] : screens) {
-    bool& seen = m_screensSeen[name];
-    if (seen != shown) m_recorder->Log(std::string("screen ") + name + (shown ? " opened" : " closed"));
+  for (EGameScreen id : {EGameScreen::Menu, EGameScreen::Map, EGameScreen::Inventory, EGameScreen::Credits}) {
+    const SGameScreen& screen = GameScreen(id);
+    const bool shown = screen.isShown();
+    bool& seen = m_screensSeen[screen.name];
+    if (seen != shown) m_recorder->Log(std::string("screen ") + screen.name + (shown ? " opened" : " closed"));
     seen = shown;
   }
-  if (CAuthorsScreen::GetInstance()->IsVisible()) m_creditsShown = true;
+  if (GameScreen(EGameScreen::Credits).isShown()) m_creditsShown = true;
 }
 
 // A wall cell with a walkable cell beside it (left, right, above or below).
@@ -242,8 +238,8 @@ std::string CPlayDriver::DescribeState() {
   }
   for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
     out << "trigger " << trigger->GetName() << " " << trigger->GetState() << "\n";
-  if (game->m_pAct)
-    for (const auto& logic : game->m_pAct->GetLocations()) {
+  if (game->GetAct())
+    for (const auto& logic : game->GetAct()->GetLocations()) {
       out << "walk map of " << logic->GetName() << ": " << logic->m_strTechMap << "\n";
       for (const auto& h : logic->GetHotpoints()) {
         out << "hotpoint " << h->GetId() << " visible " << h->m_bVisible << " idle " << h->m_strIdleAnimation

@@ -19,8 +19,8 @@ namespace vt::play {
 
 namespace {
 
-constexpr int kTevo = -2;
-constexpr int kBramsel = -3;
+constexpr int kTevo = CLocation::kFirstCharacterObject;
+constexpr int kBramsel = CLocation::kSecondCharacterObject;
 constexpr int kScanStep = 4; // pixels between the probes of the picture search
 constexpr int kItemCursor = CGameCursor::ItemCursor;
 
@@ -106,7 +106,7 @@ bool CPlayDriver::BringOnScreen(int object) {
     if (FindOnScreen(object, x, y)) return true;
     int objectX = -1;
     if (object >= 0 && location->GetHotpoint(object)) objectX = location->GetHotpoint(object)->GetX();
-    if (object < -1 && location->GetCharacter(-2 - object)) objectX = location->GetCharacter(-2 - object)->GetX();
+    if (object < -1 && location->GetCharacter(kTevo - object)) objectX = location->GetCharacter(kTevo - object)->GetX();
     const int scrollX = location->GetScrollX(), scrollY = location->GetScrollY();
     const bool right = objectX >= scrollX + CLocation::kScreenWidth / 2;
     // Floor near the edge, the rows nearest Tevo's first (a route along the floor he stands
@@ -149,7 +149,7 @@ bool CPlayDriver::ChooseAction(int action, int x, int y) {
 }
 
 bool CPlayDriver::ClickObject(const std::string& target, int action, bool holdingItem) {
-  if (CGame::GetInstance()->m_pRunningClip) {
+  if (CGame::GetInstance()->IsClipRunning()) {
     Error("a clip runs: the click is not taken");
     return true;
   }
@@ -264,7 +264,7 @@ bool CPlayDriver::PickUpItem(const std::string& item) {
   if (!ItemSlotPixel(item, x, y)) return false;
   MoveTo(x, y);
   CGameCursor& cursor = Form()->GetGameCursor();
-  for (int i = 0; i < 3 && cursor.GetCurrent() != 3; ++i) Click(x, y, 1);
+  for (int i = 0; i < 3 && cursor.GetCurrent() != CursorHand; ++i) Click(x, y, 1);
   Click(x, y, 0);
   if (cursor.GetCurrent() != kItemCursor) {
     Error("the item " + item + " is not in the hand");

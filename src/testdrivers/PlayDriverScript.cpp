@@ -110,7 +110,7 @@ bool CPlayDriver::Use(const std::string& item, const std::string& target) {
   if (!picked) return false;
   const bool clicked = ClickObject(target, ACTION_ITEM, true);
   // The item stays in the hand when nothing took it: a right click lets go of it.
-  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor && !CGame::GetInstance()->m_pRunningClip)
+  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor && !CGame::GetInstance()->IsClipRunning())
     Click(m_input.x, m_input.y, 1);
   return clicked;
 }
@@ -136,7 +136,7 @@ bool CPlayDriver::Look(const std::string& item) {
   const bool ok = ItemSlotPixel(item, x, y);
   if (ok) {
     MoveTo(x, y);
-    if (Form()->GetGameCursor().GetCurrent() != 5) Error("the eye does not show over " + item);
+    if (Form()->GetGameCursor().GetCurrent() != CursorEye) Error("the eye does not show over " + item);
     Click(x, y, 0);
   }
   CloseInventory();
@@ -171,7 +171,7 @@ bool CPlayDriver::Travel(const std::string& location) {
 }
 
 bool CPlayDriver::Skip() {
-  if (!CGame::GetInstance()->m_pRunningClip) {
+  if (!CGame::GetInstance()->IsClipRunning()) {
     Error("no clip runs: nothing to skip");
     return true;
   }

@@ -211,7 +211,7 @@ CPlayRecorder::CPlayRecorder() {
   services.location = m_location.get();
   services.fader = m_fader.get();
   game->SetServices(services);
-  game->m_pLocation = m_location.get();
+  game->SetSceneLocation(m_location.get());
   SetClipReportObserver([this](int ctx, unsigned run) { OnReport(ctx, run); });
 }
 
@@ -219,7 +219,7 @@ CPlayRecorder::~CPlayRecorder() {
   SetClipReportObserver({});
   CGame* game = CGame::GetInstance();
   game->SetServices(m_real);
-  game->m_pLocation = m_real.location;
+  game->SetSceneLocation(m_real.location);
 }
 
 void CPlayRecorder::Log(const std::string& text) {
@@ -230,7 +230,7 @@ void CPlayRecorder::Log(const std::string& text) {
 }
 
 std::string CPlayRecorder::ElementTag() const {
-  const CClip* clip = CGame::GetInstance()->m_pRunningClip;
+  const CClip* clip = CGame::GetInstance()->GetRunningClip();
   if (!clip) return "[no clip]";
   return "[" + clip->GetId() + "#" + std::to_string(clip->m_nIndex) + "]";
 }
@@ -241,7 +241,7 @@ void CPlayRecorder::Request(const std::string& what, SClipReport report, std::fu
   Log("play " + ElementTag() + " " + what + " ctx " + std::to_string(report.ctx) + (report.report ? " (reports)" : ""));
   if (!report.report) return;
   ++m_counts.requests;
-  if (!game->m_pRunningClip) {
+  if (!game->IsClipRunning()) {
     ++m_counts.requestsWithoutClip;
     Log("ERROR a report asked for while no clip runs: " + what);
   }
@@ -277,7 +277,7 @@ void CPlayRecorder::OnReport(int ctx, unsigned run) {
 }
 
 void CPlayRecorder::CheckPending() {
-  if (CGame::GetInstance()->m_nPending < 0) {
+  if (CGame::GetInstance()->GetPendingCount() < 0) {
     ++m_counts.pendingNegative;
     Log("ERROR the pending count is below 0");
   }
@@ -286,7 +286,7 @@ void CPlayRecorder::CheckPending() {
 SPlayCounts CPlayRecorder::Counts() const {
   SPlayCounts counts = m_counts;
   const unsigned run = CGame::GetInstance()->GetClipRun();
-  const bool clipRuns = CGame::GetInstance()->m_pRunningClip != nullptr;
+  const bool clipRuns = CGame::GetInstance()->IsClipRunning();
   for (const auto& [key, list] : m_owed)
     if (key.first != run || !clipRuns) counts.unreported += int(list.size());
   return counts;
@@ -295,7 +295,7 @@ SPlayCounts CPlayRecorder::Counts() const {
 void CPlayRecorder::Observe() {
   CGame* game = CGame::GetInstance();
   CheckPending();
-  const CClip* clip = game->m_pRunningClip;
+  const CClip* clip = game->GetRunningClip();
   const unsigned run = game->GetClipRun();
   if (run != m_seenRun || (clip ? clip->GetId() : "") != m_seenClipId) {
     if (!m_seenClipId.empty()) Log("clip end " + m_seenClipId);

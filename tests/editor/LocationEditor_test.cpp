@@ -324,7 +324,7 @@ TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
   const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" "
                     "name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
-  game->m_pAct->FindLocation("room")->m_strTechMap = "tech.png";
+  game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
   CTestLocation again;
   again.SetDevice(env.device.get(), env.sprite.get());
   CLocationEditor other(again);

@@ -63,13 +63,13 @@ TEST_F(SampleScreensTest, TheCursorHasItsSevenShapes) {
 }
 
 TEST_F(SampleScreensTest, TheInventoryShowsEveryCarriedItem) {
-  for (const auto& item : CGame::GetInstance()->m_Inventory.GetItems())
+  for (const auto& item : CGame::GetInstance()->GetInventory().GetItems())
     if (CTrigger* trigger = CGameState::GetInstance()->GetTrigger(item->GetTriggerId())) trigger->SetState(true);
   CInventoryScreen* inventory = CInventoryScreen::GetInstance();
   inventory->Load("Inventoryconfig.xml");
   inventory->Show(true);
   ASSERT_TRUE(inventory->IsVisible());
-  EXPECT_EQ(inventory->GetSlots().size(), CGame::GetInstance()->m_Inventory.GetItems().size());
+  EXPECT_EQ(inventory->GetSlots().size(), CGame::GetInstance()->GetInventory().GetItems().size());
   inventory->Update(10, 10, 0, 0, 0.02f, nullptr);
   ASSERT_EQ(inventory->Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
   SaveFrame(m_rig.Frame(), "sample_inventory");

@@ -169,14 +169,14 @@ TEST_F(AnimationPlay, NoTalkWhileSkippingOrWithTwoPhases) {
   const std::string cycles = "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
   CAnimation a = Make(5, cycles, 10.0f);
   a.SetName("hello");
-  CGame::GetInstance()->m_bSkipping = true;
+  CGame::GetInstance()->RequestSkip();
   bool playing = true;
   std::vector<int> seen{a.GetCurrentFrame()};
   for (int i = 0; i < 6; ++i) {
     a.Advance(0.11f, playing, false, 1, 0, false);
     seen.push_back(a.GetCurrentFrame());
   }
-  CGame::GetInstance()->m_bSkipping = false;
+  CGame::GetInstance()->StopSkipping();
   EXPECT_EQ(seen, std::vector<int>({0, 1, 2, 3, 4, 4, 4}));
   EXPECT_TRUE(talks.started.empty());
 

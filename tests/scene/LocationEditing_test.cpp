@@ -130,8 +130,8 @@ TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
   CGame* game = CGame::GetInstance();
   const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
-  ASSERT_NE(game->m_pAct->FindLocation("room"), nullptr);
-  game->m_pAct->FindLocation("room")->m_strTechMap = "tech.png";
+  ASSERT_NE(game->GetAct()->FindLocation("room"), nullptr);
+  game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   EXPECT_EQ(location.GetLogicMapFile(), "tech.png");
   EXPECT_EQ(location.IsWalkable(50, 50, 10), 1);

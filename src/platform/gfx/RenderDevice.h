@@ -46,13 +46,13 @@ enum class ERendererKind {
 struct SRenderDeviceParams {
   bool windowed = true;
   // Size of the game picture (the back buffer).
-  int backBufferWidth = 800;
-  int backBufferHeight = 600;
+  int backBufferWidth = kGamePictureWidth;
+  int backBufferHeight = kGamePictureHeight;
   // Full screen: the display and the mode to switch it to. A width or height of 0 asks for
   // the desktop mode, with the picture scaled and letterboxed; a refresh rate of 0 takes any.
   int displayIndex = 0;
-  int fullscreenWidth = 800;
-  int fullscreenHeight = 600;
+  int fullscreenWidth = kGamePictureWidth;
+  int fullscreenHeight = kGamePictureHeight;
   int fullscreenRefreshRate = 0;
   ERendererKind renderer = ERendererKind::Accelerated;
   // When an accelerated renderer cannot be made, take the software one instead of failing.

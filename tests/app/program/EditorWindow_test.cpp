@@ -226,12 +226,12 @@ TEST(EditorWindow, ExecuteClipAbortsTheRunningClipBeforeStartingTheNewOne) {
   ASSERT_FALSE(game->GetTimedEvents().empty());
   CClip* talk = tree.At(talkPath)->clip;
   editor.RunClip(tree, talkPath);
-  EXPECT_EQ(game->m_pRunningClip, talk);
+  EXPECT_EQ(game->GetRunningClip(), talk);
   EXPECT_TRUE(game->GetTimedEvents().empty()) << "the old clip's timed events go with it";
   // Well past the old delay the new clip (a long talk) still runs, and the old clip's
   // delayed element (the crate sliding) never played.
   s.program.Frames(40);
-  EXPECT_EQ(game->m_pRunningClip, talk);
+  EXPECT_EQ(game->GetRunningClip(), talk);
   for (const std::string& id : game->GetAnimatingHotpoints()) EXPECT_EQ(id.find("crate"), std::string::npos) << id;
 }
 
