@@ -178,7 +178,7 @@ bool CPlayDriver::ClickObject(const std::string& target, int action, bool holdin
 }
 
 bool CPlayDriver::Reach(const std::string& target) {
-  if (CGame::GetInstance()->m_pRunningClip) {
+  if (CGame::GetInstance()->IsClipRunning()) {
     Error("a clip runs: the right clicks are not taken");
     return true;
   }
