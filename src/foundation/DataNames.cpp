@@ -7,7 +7,8 @@
 bool AcceptDataName(const std::string& where, const char* what, const std::string& name) {
   if (vt::fs::ResolveInside(name)) return true;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "AcceptDataName",
-         "%s: %s \"%s\" leaves its folder of the data (absolute or with \"..\"); it is not read",
+         "%s: %s \"%s\" leaves its folder of the data (absolute or with \"..\"); nothing "
+         "outside that folder is read",
          where.c_str(), what, name.c_str());
   return false;
 }

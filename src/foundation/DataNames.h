@@ -9,7 +9,8 @@ class CXmlDocument;
 
 // True when the name (empty included) stays inside the folder it is relative to. Otherwise a
 // warning naming where it was read ("\"file\" line N"), what the name names and the name
-// itself is logged, and false comes back: the reader then reads nothing for it.
+// itself is logged, and false comes back: the reader then reads nothing for it (or, for a
+// name that is also an identity, such as a location's, keeps it as a name only).
 bool AcceptDataName(const std::string& where, const char* what, const std::string& name);
 // The same, where being the current element of doc (CXmlDocument::GetWhere).
 bool AcceptDataName(const CXmlDocument* doc, const char* what, const std::string& name);

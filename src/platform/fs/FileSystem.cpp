@@ -118,14 +118,18 @@ std::optional<std::string> ResolveInside(std::string_view name) {
   if (HasDriveLetter(name)) return std::nullopt;
   std::string result;
   if (!ResolveSegments(name, false, result)) return std::nullopt;
+  // "./C:/x" resolves to a name that starts with a drive letter.
+  if (HasDriveLetter(result)) return std::nullopt;
   return result;
 }
 
 std::string ConfineInside(std::string_view name) {
   name = UpToNul(name);
-  if (HasDriveLetter(name)) name.remove_prefix(2);
-  std::string result;
-  ResolveSegments(name, true, result);
+  std::string result(name);
+  do {
+    const std::string rest = HasDriveLetter(result) ? result.substr(2) : result;
+    ResolveSegments(rest, true, result);
+  } while (HasDriveLetter(result));
   return result;
 }
 

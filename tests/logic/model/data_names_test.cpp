@@ -1,5 +1,5 @@
 // Names of files in a game file (a voice, a sound effect, an item's pictures, a location an
-// action changes to) that would lead out of their folders of the data (absolute, climbing
+// action changes to, the folders of an act and of its locations) that would lead out of their folders of the data (absolute, climbing
 // with "..", with either separator) are refused with a warning naming the file, the line and
 // the name; the game still loads. A name that climbs and stays inside is no problem.
 
@@ -28,6 +28,8 @@ const SPlace kPlaces[] = {
     {"item picture", R"(picname=")", "key.png"},
     {"item cursor", R"(cursorname=")", "key_cur.png"},
     {"location", R"(name="zmiana lokacji" params=")", "hall"},
+    {"act folder", R"(<Act id=")", "PROLOG"},
+    {"location folder", R"(<Location name=")", "hall"},
 };
 
 const char* const kHostile[] = {"../../{}",   "..\\..\\{}", "..\\../{}",

@@ -85,6 +85,9 @@ TEST(ResolveInside, KeepsNamesThatStayAndRefusesNamesThatLeave) {
       {"c:x", nullptr, "x"},
       {"1:x", "1:x", "1:x"},
       {"ok/C:/x", "ok/C:/x", "ok/C:/x"},
+      {"./C:/x", nullptr, "x"},
+      {"a/../C:x", nullptr, "x"},
+      {"C:C:x", nullptr, "x"},
   };
   for (const Row& row : rows) {
     const std::optional<std::string> resolved = vt::fs::ResolveInside(row.name);
