@@ -10,7 +10,8 @@ set(VT_DEMO_DIR "${PROJECT_SOURCE_DIR}/data/demo")
 if(TARGET vtpack)
   file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS "${VT_DEMO_DIR}/*")
   list(FILTER demo_files EXCLUDE REGEX "\\.[pP][aA][cC]$")
-  set(demo_packs "${CMAKE_BINARY_DIR}/demo-packs/graphics.pac" "${CMAKE_BINARY_DIR}/demo-packs/sounds.pac")
+  set(demo_packs "${CMAKE_BINARY_DIR}/demo-packs/graphics.pac"
+                 "${CMAKE_BINARY_DIR}/demo-packs/sounds.pac")
   add_custom_command(
     OUTPUT ${demo_packs}
     COMMAND "${CMAKE_COMMAND}" "-DVTPACK=$<TARGET_FILE:vtpack>" "-DSOURCE=${VT_DEMO_DIR}"
@@ -25,7 +26,8 @@ if(TARGET vtpack)
   # settings, the act files, the menu's screens, the balloons and the table of footsteps.
   file(GLOB demo_top_files "${VT_DEMO_DIR}/*.xml")
   install(FILES ${demo_top_files} DESTINATION share/vantrelle)
-  install(DIRECTORY "${VT_DEMO_DIR}/usermenu_scr" "${VT_DEMO_DIR}/popups" DESTINATION share/vantrelle)
+  install(DIRECTORY "${VT_DEMO_DIR}/usermenu_scr" "${VT_DEMO_DIR}/popups"
+          DESTINATION share/vantrelle)
   install(FILES "${VT_DEMO_DIR}/Sounds/walksounds.xml" DESTINATION share/vantrelle/Sounds)
   install(FILES "${PROJECT_SOURCE_DIR}/data/linux/vantrelle.desktop" DESTINATION share/applications)
   install(FILES "${PROJECT_SOURCE_DIR}/data/linux/vantrelle.png"

@@ -1,4 +1,5 @@
-# cmake -DVTPACK=<vtpack> -DSOURCE=<data folder> -DSTAGE=<scratch folder> -DOUT=<folder> -P PackDemo.cmake
+# cmake -DVTPACK=<vtpack> -DSOURCE=<data folder> -DSTAGE=<scratch folder> -DOUT=<folder>
+#       -P PackDemo.cmake
 #
 # Packs a game's data folder as the game ships: "graphics.pac" with everything but "Sounds"
 # (and any pack already there), "sounds.pac" with "Sounds". The files are copied into a

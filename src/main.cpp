@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
   stdfs::path given = argc > 1 ? stdfs::path(argv[1]) : DefaultDataFolder();
   std::error_code error;
   if (!stdfs::exists(given, error)) {
-    std::fprintf(stderr, "vantrelle: the data folder \"%s\" does not exist\n", given.string().c_str());
+    std::fprintf(stderr, "vantrelle: the data folder \"%s\" does not exist\n",
+                 given.string().c_str());
     return 1;
   }
   if (stdfs::is_directory(given, error)) given /= kSettingsName;

@@ -187,7 +187,8 @@ bool CPackReader::HasFile(const char* name) {
   if (name == nullptr) return false;
   const std::string normalized = vt::fs::NormalizePath(JoinCurrentDir(name));
   std::string inPack;
-  if (m_loaded && NameInPack(normalized, inPack) && !inPack.empty() && OpenFile(inPack)) return true;
+  if (m_loaded && NameInPack(normalized, inPack) && !inPack.empty() && OpenFile(inPack))
+    return true;
   const auto path = vt::fs::FindNoCase(normalized);
   std::error_code error;
   return path && std::filesystem::is_regular_file(*path, error);

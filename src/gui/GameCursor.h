@@ -94,8 +94,8 @@ private:
   std::vector<std::string> m_ShapeFolders;
   CTexture m_ItemPicture;
   int m_nCurrent = -1;
-  int m_nChosen = -1;          // the shape a right click chose, -1 none
-  std::string m_strChosenFor;  // over which object
+  int m_nChosen = -1;         // the shape a right click chose, -1 none
+  std::string m_strChosenFor; // over which object
   int m_nMouseX = 0;
   int m_nMouseY = 0;
 };

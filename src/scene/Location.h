@@ -276,6 +276,7 @@ protected:
   int m_scrollX = 0;
   int m_scrollY = 0;
   int m_staticAction = -1;
+  unsigned m_staticRun = 0; // the clip run that showed the static picture: its end reports there
   std::string m_name;
   std::string m_folder;
   std::string m_editorFolder;

@@ -7,6 +7,7 @@
 #include "scene/AnimatedObject.h"
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
+#include "scene/SceneReports.h"
 #include "scene/ScenePaths.h"
 #include "scene/ScreenFader.h"
 
@@ -83,6 +84,7 @@ HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int
   }
   m_staticTime = seconds;
   m_staticAction = action;
+  m_staticRun = CurrentClipRun();
   return result;
 }
 

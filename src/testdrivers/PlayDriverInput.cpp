@@ -199,8 +199,10 @@ bool CPlayDriver::Reach(const std::string& target) {
 bool CPlayDriver::ReachObject(int object) {
   CLocation* location = Location();
   std::string name;
-  if (object >= 0 && location->GetHotpoint(object)) name = location->GetHotpoint(object)->GetId();
-  else if (object == kTevo || object == kBramsel) name = object == kTevo ? "Tevo" : "Bramsel";
+  if (object >= 0 && location->GetHotpoint(object))
+    name = location->GetHotpoint(object)->GetId();
+  else if (object == kTevo || object == kBramsel)
+    name = object == kTevo ? "Tevo" : "Bramsel";
   if (name.empty()) {
     Error("nothing to reach");
     return false;
@@ -226,7 +228,8 @@ bool CPlayDriver::ReachObject(int object) {
     if (action == ACTION_ITEM) continue; // an item is used from the inventory, not chosen here
     const bool reached = std::find(shown.begin(), shown.end(), action) != shown.end();
     words += " " + CGame::WordFromAction(action) + (reached ? "" : "(never)");
-    if (!reached) Error("right clicks over " + name + " never reach " + CGame::WordFromAction(action));
+    if (!reached)
+      Error("right clicks over " + name + " never reach " + CGame::WordFromAction(action));
   }
   m_recorder->Log("reach " + name + ":" + words);
   return true;

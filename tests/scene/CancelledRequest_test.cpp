@@ -127,3 +127,17 @@ TEST_F(CancelledRequest, ATurnUnderAPlayersWalkReportsOnce) {
 }
 
 } // namespace
+
+// A static picture reports its end to the clip run that showed it: when that clip was cut
+// short meanwhile (Execute Clip runs another), the clip running now does not take it.
+TEST_F(CancelledRequest, AStaticPictureReportsToTheRunThatShowedIt) {
+  WritePng(env.root / "static" / "card.png", Solid(800, 600, {200, 180, 120, 255}));
+  run = 3;
+  ASSERT_EQ(location.ShowStaticPicture("card.png", 1.0f, 7), 0);
+  Run(10);
+  run = 4; // another clip now runs
+  Run(30);
+  EXPECT_FALSE(location.IsStaticPictureShown());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports.front(), SReport(7, 3u));
+}

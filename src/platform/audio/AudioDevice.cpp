@@ -89,7 +89,8 @@ void CAudioDevice::SilentLoop() {
     m_silentWake.wait_for(lock, kSilentPeriod, [this] { return m_stopSilent; });
     if (m_stopSilent) break;
     lock.unlock();
-    const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     const uint64_t due = uint64_t(elapsed.count()) * rate / 1000000u;
     while (mixed < due) {
       const int frames = int(std::min<uint64_t>(due - mixed, kPeriodFrames));

@@ -138,7 +138,8 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
                            dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_NE(run.output.find("CGame::DeSerialize: Loading start"), std::string::npos)
-      << "the new game's act was loaded\n" << run.output;
+      << "the new game's act was loaded\n"
+      << run.output;
   EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("still alive"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Message box (error)"), std::string::npos) << run.output;

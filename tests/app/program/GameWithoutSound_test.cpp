@@ -36,19 +36,21 @@ int BalloonPixels(const std::filesystem::path& path) {
 TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
   if (std::string(VT_GAME_PROGRAM).empty()) GTEST_SKIP() << "the game program is not built";
   ScratchDir dir;
-  vt::test::WriteFile(dir / "appsettings.xml",
-                      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
-                          "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14"
-                          "</FontSize><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
+  vt::test::WriteFile(
+      dir / "appsettings.xml",
+      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
+          "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14"
+          "</FontSize><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
   vt::test::WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
   // New game at frame 10; the act's title card for 3 s; Tevo's first line (7 s) from about
   // frame 195 on. Two pictures a second apart inside it.
   const auto early = dir / "early.png", late = dir / "late.png";
-  const std::string command = "XDG_DATA_HOME=" + (dir / "player").string() +
-                              " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=250 VT_TEST_STEP=0.033"
-                              " VT_TEST_SCRIPT=" + (dir / "play.script").string() +
-                              " VT_TEST_DUMP=210:" + early.string() + ",240:" + late.string() + " " +
-                              VT_GAME_PROGRAM + " " + dir.Path().string() + " 2>&1";
+  const std::string command =
+      "XDG_DATA_HOME=" + (dir / "player").string() +
+      " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=250 VT_TEST_STEP=0.033"
+      " VT_TEST_SCRIPT=" +
+      (dir / "play.script").string() + " VT_TEST_DUMP=210:" + early.string() +
+      ",240:" + late.string() + " " + VT_GAME_PROGRAM + " " + dir.Path().string() + " 2>&1";
   const vt::test::SCommandRun run = vt::test::RunCommand(command);
   ASSERT_EQ(run.status, 0) << run.output;
   size_t count = 0;

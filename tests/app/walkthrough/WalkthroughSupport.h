@@ -73,7 +73,9 @@ public:
   SPlay Run(const std::string& script, const std::vector<std::pair<int, std::string>>& fromSaves = {}, uint32_t seed = 1) {
     return Play(DataPath("app/walkthrough/" + script).string(), "", fromSaves, seed);
   }
-  SPlay Run(const std::string& script, const std::string& fromSave) { return Run(script, {{1, fromSave}}); }
+  SPlay Run(const std::string& script, const std::string& fromSave) {
+    return Run(script, {{1, fromSave}});
+  }
   // A script given as text (scriptFile empty).
   SPlay RunText(const std::string& text, const std::string& fromSave = {}) {
     std::vector<std::pair<int, std::string>> saves;
@@ -91,7 +93,8 @@ private:
     SPlay play;
     const bool started = fromSaves.empty() ? driver.Start() : driver.StartProgram();
     EXPECT_TRUE(started);
-    play.scriptOk = started && (scriptFile.empty() ? driver.RunScript(text) : driver.RunScriptFile(scriptFile));
+    play.scriptOk =
+        started && (scriptFile.empty() ? driver.RunScript(text) : driver.RunScriptFile(scriptFile));
     play.scriptOk = driver.WaitIdle() && play.scriptOk;
     for (const auto& line : driver.Trace()) play.trace += line + "\n";
     play.ended = driver.Recorder().GameEnded();

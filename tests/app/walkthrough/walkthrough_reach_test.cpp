@@ -30,27 +30,36 @@ TEST_P(WalkthroughReach, EveryActionOfEveryThingIsReachedByRightClicks) {
   EXPECT_TRUE(play.scriptOk) << play.trace;
   EXPECT_EQ(play.trace.find("(never)"), std::string::npos) << play.trace;
   for (const std::string& thing : c.things)
-    EXPECT_NE(play.trace.find("reach " + thing + ":"), std::string::npos) << thing << "\n" << play.trace;
+    EXPECT_NE(play.trace.find("reach " + thing + ":"), std::string::npos) << thing << "\n"
+                                                                          << play.trace;
   for (const std::string& clip : c.clips)
-    EXPECT_NE(play.trace.find("clip start " + clip + "\n"), std::string::npos) << clip << "\n" << play.trace;
+    EXPECT_NE(play.trace.find("clip start " + clip + "\n"), std::string::npos) << clip << "\n"
+                                                                               << play.trace;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SampleGame, WalkthroughReach,
     ::testing::Values(
-        SReachCase{"QuayAndMarket", "",
-                   "wait\nreach all\nclick boat REKA\nwait\nclick Bramsel NOGI\nwait\nclick lane OUTLOC\nwait\n"
+        SReachCase{"QuayAndMarket",
+                   "",
+                   "wait\nreach all\nclick boat REKA\nwait\nclick Bramsel NOGI\nwait\nclick lane "
+                   "OUTLOC\nwait\n"
                    "expect location market\nreach all\n",
-                   {"PROLOG\\quay\\boat", "PROLOG\\quay\\gull", "PROLOG\\quay\\crate", "PROLOG\\quay\\notice",
-                    "PROLOG\\market\\puddle", "PROLOG\\market\\fishmonger", "Tevo", "Bramsel"},
+                   {"PROLOG\\quay\\boat", "PROLOG\\quay\\gull", "PROLOG\\quay\\crate",
+                    "PROLOG\\quay\\notice", "PROLOG\\market\\puddle", "PROLOG\\market\\fishmonger",
+                    "Tevo", "Bramsel"},
                    {"BOAT_TAKE_WICK", "WALK_BRAMSEL"}},
-        SReachCase{"LighthouseAndLampRoom", "after_quay",
-                   "load 1\nuse KEY boat\nwait\nclick crate MOVE\nwait\nreach all\nmap market\nwait\n"
-                   "click hill_path OUTLOC\nwait\nexpect location lighthouse\nreach all\nuse KEY door\nwait\n"
-                   "click door OUTLOC\nwait\nexpect location lamp_room\nreach all\n",
-                   {"PROLOG\\quay\\oilcan", "PROLOG\\lighthouse\\door", "PROLOG\\lamp_room\\lamp"},
-                   {}},
-        SReachCase{"FerryAndCabin", "after_lighthouse",
+        SReachCase{
+            "LighthouseAndLampRoom",
+            "after_quay",
+            "load 1\nuse KEY boat\nwait\nclick crate MOVE\nwait\nreach all\nmap market\nwait\n"
+            "click hill_path OUTLOC\nwait\nexpect location lighthouse\nreach all\nuse KEY "
+            "door\nwait\n"
+            "click door OUTLOC\nwait\nexpect location lamp_room\nreach all\n",
+            {"PROLOG\\quay\\oilcan", "PROLOG\\lighthouse\\door", "PROLOG\\lamp_room\\lamp"},
+            {}},
+        SReachCase{"FerryAndCabin",
+                   "after_lighthouse",
                    "load 1\nexpect location ferry_deck\nreach all\nclick hatch OUTLOC\nwait\n"
                    "expect location cabin\nreach all\n",
                    {"AKT1\\ferry_deck\\captain", "AKT1\\cabin\\hammock"},
