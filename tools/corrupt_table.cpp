@@ -80,8 +80,8 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
       const unsigned long seed = std::strtoul(argv[++i], &end, 10);
       if (end == argv[i] || *end != '\0' || seed > 0xFFFFFFFFul) return false;
       options.config.seed = uint32_t(seed);
-    }
-    else return false;
+    } else
+      return false;
   }
   return options.mode == "folders" || options.mode == "packs" || options.mode == "both";
 }
@@ -158,8 +158,10 @@ void PrintSummary(const std::vector<SRow>& rows) {
 int main(int argc, char** argv) {
   SOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: corrupt_table [--game P] [--vtcheck P] [--data D] [--work D] [--mode folders|packs|both]\n"
-                         "                     [--kinds K,K] [--every N] [--jobs N] [--step S] [--seed N] [--keep]\n");
+    std::fprintf(stderr, "usage: corrupt_table [--game P] [--vtcheck P] [--data D] [--work D] "
+                         "[--mode folders|packs|both]\n"
+                         "                     [--kinds K,K] [--every N] [--jobs N] [--step S] "
+                         "[--seed N] [--keep]\n");
     return 2;
   }
   options.config.traceReads = stdfs::exists("/usr/bin/strace");
@@ -170,8 +172,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<SPlan> plan = PlanRows(options);
-  std::printf("corrupt_table: %zu rows, %d at a time, flips of seed %u\n", plan.size(), options.jobs,
-              options.config.seed);
+  std::printf("corrupt_table: %zu rows, %d at a time, flips of seed %u\n", plan.size(),
+              options.jobs, options.config.seed);
   std::fflush(stdout);
   std::vector<SRow> rows(plan.size());
   std::atomic<size_t> next{0};

@@ -89,7 +89,8 @@ inline std::string FlipMiddle(std::string bytes, uint32_t seed) {
 }
 
 // Damages the file in place. `name` and `runSeed` seed the flips.
-inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name, uint32_t runSeed = 0) {
+inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name,
+                        uint32_t runSeed = 0) {
   std::error_code error;
   if (damage == EDamage::Deleted) return stdfs::remove(path, error);
   std::string bytes = ReadBytes(path);
@@ -521,7 +522,8 @@ public:
   }
 
   // The same with a damage of the caller's (the row is labelled with `label`).
-  SRow RunDamaged(const SFile& file, EDamage label, bool packs, int index, const DamageFunction& damage) const {
+  SRow RunDamaged(const SFile& file, EDamage label, bool packs, int index,
+                  const DamageFunction& damage) const {
     SRow row;
     row.file = file;
     row.damage = label;

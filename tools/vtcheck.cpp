@@ -294,8 +294,9 @@ void CheckMenuPictures(SCheckContext& context) {
       std::error_code error;
       const auto found = vt::fs::FindNoCase(folder / vt::fs::NormalizePath(name));
       if (name.empty() || !found || !stdfs::is_regular_file(*found, error))
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing",
-               name.c_str(), folder.string().c_str());
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing", name.c_str(),
+               folder.string().c_str());
     }
   }
   CUserMenu::Release();
@@ -307,7 +308,9 @@ void CheckWidthTables(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
     vt::xml::Document document;
     std::vector<vt::xml::XPathMatch> fonts;
-    if (!document.ParseFile(file, nullptr) || !document.SelectAll("//*[@datfilename]", fonts, nullptr)) continue;
+    if (!document.ParseFile(file, nullptr) ||
+        !document.SelectAll("//*[@datfilename]", fonts, nullptr))
+      continue;
     for (const vt::xml::XPathMatch& font : fonts) {
       const char* table = font.element.FindAttribute("datfilename");
       const char* sheet = font.element.FindAttribute("fontfilename");
@@ -319,18 +322,21 @@ void CheckWidthTables(SCheckContext& context) {
       const stdfs::path tablePath = file.parent_path() / vt::fs::NormalizePath(table);
       std::vector<char> widths, picture;
       if (!vt::fs::ReadWholeFile(tablePath, widths) || widths.size() < 256) {
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "width table \"%s\" (named in \"%s\") %s where 256 bytes are needed",
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "width table \"%s\" (named in \"%s\") %s where 256 bytes are needed",
                tablePath.string().c_str(), file.string().c_str(),
-               widths.empty() ? "cannot be read or is empty" : ("has " + std::to_string(widths.size()) + " bytes").c_str());
+               widths.empty() ? "cannot be read or is empty"
+                              : ("has " + std::to_string(widths.size()) + " bytes").c_str());
         continue;
       }
       SImageRGBA image;
       if (sheet == nullptr ||
           !vt::fs::ReadWholeFile(file.parent_path() / vt::fs::NormalizePath(sheet), picture) ||
-          !ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size(), image, nullptr))
+          !ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size(),
+                                image, nullptr))
         continue; // the sheet's own problem is the pictures' check's
-      CBitmapFont::CheckWidthTable(reinterpret_cast<const uint8_t*>(widths.data()), widths.size(), image.width,
-                                   tablePath.string());
+      CBitmapFont::CheckWidthTable(reinterpret_cast<const uint8_t*>(widths.data()), widths.size(),
+                                   image.width, tablePath.string());
     }
   }
 }
@@ -346,29 +352,34 @@ void CheckCharacterAnimations(SCheckContext& context) {
     return found && stdfs::is_regular_file(*found, error);
   };
   auto frame = [&](const std::string& base, int number) {
-    return animations / base / (base + (number < 10 ? "_0" : "_") + std::to_string(number) + ".png");
+    return animations / base /
+           (base + (number < 10 ? "_0" : "_") + std::to_string(number) + ".png");
   };
   for (const char* character : {"Tevo", "Bramsel"}) {
     for (char letter = 'A'; letter <= 'H'; ++letter) {
       ++context.filesChecked;
       const std::string base = std::string(character) + "_chodzi_" + letter;
       if (!exists(frame(base, 1)))
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "Failed to load frames for animation %s (\"%s\" is missing)",
-               base.c_str(), frame(base, 1).string().c_str());
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "Failed to load frames for animation %s (\"%s\" is missing)", base.c_str(),
+               frame(base, 1).string().c_str());
     }
     const std::string turn = std::string(character) + "_obrot";
     if (!exists(frame(turn, 8)))
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "Failed to load frames for animation %s (8 frames or more needed)",
-             turn.c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "Failed to load frames for animation %s (8 frames or more needed)", turn.c_str());
   }
   std::error_code error;
-  for (stdfs::directory_iterator it(animations, error), end; !error && it != end; it.increment(error)) {
+  for (stdfs::directory_iterator it(animations, error), end; !error && it != end;
+       it.increment(error)) {
     const std::string base = it->path().filename().string();
     if (!it->is_directory(error) || !exists(frame(base, 1))) continue;
     const std::string lower = vt::fs::ToLowerAscii(base);
-    if (lower.size() > 6 && lower.compare(lower.size() - 6, 6, "_obrot") == 0) continue; // turns have none
+    if (lower.size() > 6 && lower.compare(lower.size() - 6, 6, "_obrot") == 0)
+      continue; // turns have none
     if (!exists(it->path() / (base + ".anf")))
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
              (it->path() / (base + ".anf")).string().c_str(), base.c_str());
   }
 }
@@ -381,9 +392,11 @@ void CheckSettings(SCheckContext& context) {
   ++context.filesChecked;
   CAppConfig::Release();
   if (CAppConfig::GetInstance()->Load(file.string()) == 1) {
-    const SStartupSettings settings = ReadStartupSettings(*CAppConfig::GetInstance(), file.string());
+    const SStartupSettings settings =
+        ReadStartupSettings(*CAppConfig::GetInstance(), file.string());
     if (!settings.HasFont())
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s: \"Font\" and a non-zero \"FontSize\" are required; the game does not start",
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "%s: \"Font\" and a non-zero \"FontSize\" are required; the game does not start",
              file.string().c_str());
   }
   CAppConfig::Release();

@@ -208,12 +208,15 @@ HRESULT CAppForm::InitDeviceObjects() {
   if (menuFirst) {
     m_GameCursor.LoadCursors(device);
     // The game starts in its menu: without it there is no way into the game.
-    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded()) {
+    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 ||
+        !CUserMenu::GetInstance()->IsLoaded()) {
       const std::string& picture = CUserMenu::GetInstance()->GetFailedPicture();
-      return FailStart("the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded" +
-                           (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken"),
-                       kErrMediaNotFound);
+      return FailStart(
+          "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
+              (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() +
+              "\") could not be loaded" +
+              (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken"),
+          kErrMediaNotFound);
     }
   } else {
     FinishStart();

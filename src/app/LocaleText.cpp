@@ -17,8 +17,8 @@ std::string ToUtf8(const std::string& line, const std::string& path, int lineNum
   const auto* data = reinterpret_cast<const unsigned char*>(line.data());
   if (vt::xml::FindInvalidUtf8(data, line.size()) == line.size()) return line;
   CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
-                              "%s:%d: the line is not UTF-8; read as Windows-1250",
-                              path.c_str(), lineNumber);
+                              "%s:%d: the line is not UTF-8; read as Windows-1250", path.c_str(),
+                              lineNumber);
   return vt::font::DecodeFromCodePage(line, vt::font::ECodePage::Windows1250);
 }
 

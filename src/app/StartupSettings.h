@@ -22,7 +22,7 @@ struct SStartupSettings {
   std::optional<float> boredomMax;      // "Boredom/@max", seconds
   std::optional<int> horizontalRadius;  // "HorizontalRadius", by tag name anywhere
 
-  std::string fontRefused;      // why "Font" or "FontSize" was refused; "" when not
+  std::string fontRefused; // why "Font" or "FontSize" was refused; "" when not
 
   // The font check of the start: a face and a non-zero size.
   bool HasFont() const { return !font.empty() && fontSize != 0; }
@@ -39,4 +39,5 @@ constexpr size_t kMaxFontNameLength = 79;
 // kMaxFontSize or a "Font" longer than kMaxFontNameLength is refused (left empty or 0, so
 // the start's font check fails) with a warning naming `source` and the value, before
 // anything is built from it.
-SStartupSettings ReadStartupSettings(CAppConfig& config, const std::string& source = "appsettings.xml");
+SStartupSettings ReadStartupSettings(CAppConfig& config,
+                                     const std::string& source = "appsettings.xml");

@@ -67,8 +67,8 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     std::vector<char> bytes;
     const bool read = vt::fs::ReadWholeFile(widthTable, bytes);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (m_widthsLoaded &&
-        CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth, widthTable.string()) > 0) {
+    if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
+                                          widthTable.string()) > 0) {
       // A glyph wider than its cell would show a piece of the next glyph: it takes the cell.
       const uint8_t cell = uint8_t(std::clamp(int(m_cellWidth), 0, 255));
       for (uint8_t& width : m_widths) width = std::min(width, cell);
@@ -91,7 +91,8 @@ int CBitmapFont::CheckWidthTable(const uint8_t* widths, size_t size, int sheetWi
   for (size_t c = 0; c < kTableSize; ++c) {
     if (widths[c] <= cell) continue;
     if (++wide <= 8)
-      codes += (codes.empty() ? "" : ", ") + std::to_string(c) + " (" + std::to_string(widths[c]) + ")";
+      codes +=
+          (codes.empty() ? "" : ", ") + std::to_string(c) + " (" + std::to_string(widths[c]) + ")";
   }
   if (wide > 0)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",

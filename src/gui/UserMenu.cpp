@@ -145,7 +145,8 @@ HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
   };
   HRESULT result = load(m_Panel);
   for (CGuiButton& button : m_Buttons)
-    for (int i = 0; i < button.GetPictureCount() && result >= 0; ++i) result = load(button.GetPicture(i));
+    for (int i = 0; i < button.GetPictureCount() && result >= 0; ++i)
+      result = load(button.GetPicture(i));
   for (CMovingImage& image : m_Images)
     if (result >= 0) result = load(image.GetPicture());
   for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = load(m_FlashPictures[size_t(k)]);
@@ -169,7 +170,8 @@ HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
 std::vector<std::string> CUserMenu::GetPictureNames() {
   std::vector<std::string> names = {m_Panel.GetFileName()};
   for (CGuiButton& button : m_Buttons)
-    for (int i = 0; i < button.GetPictureCount(); ++i) names.push_back(button.GetPicture(i).GetFileName());
+    for (int i = 0; i < button.GetPictureCount(); ++i)
+      names.push_back(button.GetPicture(i).GetFileName());
   for (CMovingImage& image : m_Images) names.push_back(image.GetPicture().GetFileName());
   for (int k = 0; k < m_nFlashCount; ++k) names.push_back(m_FlashPictures[size_t(k)].GetFileName());
   return names;

@@ -370,7 +370,8 @@ void CGameState::KeepCharactersInside(const ISceneLocation& scene, const std::st
     LogDataProblem("CGameState::LoadGame",
                    "The save \"%s\" places %s at (%d, %d), outside location \"%s\" (%d x %d); "
                    "(%d, %d) is used",
-                   path.c_str(), name, x, y, scene.GetName().c_str(), width, height, insideX, insideY);
+                   path.c_str(), name, x, y, scene.GetName().c_str(), width, height, insideX,
+                   insideY);
     x = insideX;
     y = insideY;
   };

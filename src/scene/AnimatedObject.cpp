@@ -68,8 +68,8 @@ HRESULT CAnimatedObject::Load(const char* name, CRenderDevice* device) {
     const std::string folder = ScenePath::AnimationFolder(base);
     m_walk.emplace_back();
     if (m_walk.back().LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::HoldBytes) < 0) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load", "Failed to load frames for animation %s",
-             base.c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load",
+             "Failed to load frames for animation %s", base.c_str());
       m_walk.clear();
       return E_FAIL;
     }

@@ -84,7 +84,9 @@ bool CPlayDriver::StartProgram() {
   return CUserMenu::GetInstance()->IsVisible() && Form()->StartFinished();
 }
 
-std::string CPlayDriver::StartupError() const { return m_app ? m_app->StartupError() : std::string(); }
+std::string CPlayDriver::StartupError() const {
+  return m_app ? m_app->StartupError() : std::string();
+}
 
 bool CPlayDriver::Start() {
   if (!m_app && !StartProgram()) return false;

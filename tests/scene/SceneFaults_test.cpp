@@ -82,3 +82,15 @@ TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
 }
 
 } // namespace
+
+// A saved position is held inside the location on screen by its size: none before a load.
+TEST_F(SceneFaults, TheSceneGivesTheSizeOfTheLocationOnScreen) {
+  int width = -1, height = -1;
+  EXPECT_FALSE(scene.GetSize(width, height));
+  const stdfs::path folder =
+      env.WriteLocation("ACT", "wide", Solid(2400, 600, {10, 20, 30, 255}), Solid(2400, 600, kFloor));
+  ASSERT_EQ(location.LoadFromFolder(folder.string(), "wide"), 0);
+  ASSERT_TRUE(scene.GetSize(width, height));
+  EXPECT_EQ(width, 2400);
+  EXPECT_EQ(height, 600);
+}

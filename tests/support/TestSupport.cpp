@@ -94,10 +94,12 @@ std::string Chunk(const std::string& type, const std::string& data) {
 
 std::string PngDeclaring(uint32_t width, uint32_t height) {
   // 8 bits per channel, colour type 6 (RGBA), deflate, adaptive filters, no interlace.
-  const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
+  const std::string header =
+      BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
   // A zlib stream of one empty stored block: far too little for the pixels declared.
   const std::string data("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", data) + Chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", data) +
+         Chunk("IEND", "");
 }
 
 } // namespace vt::test

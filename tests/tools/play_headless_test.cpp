@@ -26,7 +26,8 @@ void PrintTo(const SStartCase& c, std::ostream* out) { *out << c.name; }
 const SStartCase kCases[] = {
     {"MenuPictureOf60000x60000",
      [](const stdfs::path& data) {
-       vt::corrupt::WriteBytes(data / "usermenu_scr/menu_panel.jpg", vt::test::PngDeclaring(60000, 60000));
+       vt::corrupt::WriteBytes(data / "usermenu_scr/menu_panel.jpg",
+                               vt::test::PngDeclaring(60000, 60000));
      },
      "its picture \"menu_panel.jpg\" is missing or broken"},
     {"MenuPictureMissing",
@@ -51,14 +52,15 @@ TEST_P(PlayHeadlessStart, AFailedStartIsReportedAndEndsWithOne) {
   ASSERT_STRNE(VT_PLAY_HEADLESS, "") << "play_headless was not built";
   vt::test::ScratchDir scratch;
   const stdfs::path data = scratch / "data";
-  ASSERT_TRUE(vt::corrupt::LinkTree(stdfs::path(VT_SOURCE_DIR) / "data/demo", data, [](const std::string& r) {
-    return stdfs::path(r).extension() == ".pac";
-  }));
+  ASSERT_TRUE(vt::corrupt::LinkTree(
+      stdfs::path(VT_SOURCE_DIR) / "data/demo", data,
+      [](const std::string& r) { return stdfs::path(r).extension() == ".pac"; }));
   GetParam().damage(data);
   vt::test::WriteFile(scratch / "script.txt", "");
-  const vt::test::SCommandRun run = vt::test::RunCommand(
-      "timeout 120 " + std::string(VT_PLAY_HEADLESS) + " --data \"" + data.string() + "\" --script \"" +
-      (scratch / "script.txt").string() + "\" --scratch \"" + (scratch / "run").string() + "\" 2>&1");
+  const vt::test::SCommandRun run =
+      vt::test::RunCommand("timeout 120 " + std::string(VT_PLAY_HEADLESS) + " --data \"" +
+                           data.string() + "\" --script \"" + (scratch / "script.txt").string() +
+                           "\" --scratch \"" + (scratch / "run").string() + "\" 2>&1");
   EXPECT_EQ(run.status, 1) << run.output;
   const size_t report = run.output.find("play_headless: the game could not start: ");
   ASSERT_NE(report, std::string::npos) << run.output;
@@ -70,4 +72,6 @@ TEST_P(PlayHeadlessStart, AFailedStartIsReportedAndEndsWithOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlayHeadlessStart, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SStartCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SStartCase>& info) {
+                           return info.param.name;
+                         });

@@ -20,7 +20,7 @@ struct SQuietRow {
   const char* kind;
   EDamage damage;
   EOutcome outcome;
-  const char* text; // on a line of the game's output that names the file
+  const char* text;    // on a line of the game's output that names the file
   bool custom = false; // `nested` below instead of `damage`
 };
 
@@ -33,20 +33,28 @@ bool Nest(const stdfs::path& file) {
 }
 
 const SQuietRow kRows[] = {
-    {"act_intro/act_intro.xml", "screen", EDamage::Deleted, EOutcome::Logged, "cannot be read: the acts load without"},
+    {"act_intro/act_intro.xml", "screen", EDamage::Deleted, EOutcome::Logged,
+     "cannot be read: the acts load without"},
     {"act_intro/act_intro.xml", "screen", EDamage::Half, EOutcome::Logged, "does not parse"},
-    {"act_intro/act_intro.xml", "screen", EDamage::Empty, EOutcome::Logged, "the acts load without their intro"},
+    {"act_intro/act_intro.xml", "screen", EDamage::Empty, EOutcome::Logged,
+     "the acts load without their intro"},
     {"act_intro/act_intro.xml", "screen", EDamage::Flipped, EOutcome::Logged, "act_intro.xml"},
-    {"usermenu_scr/locale_text.", "locale text", EDamage::Deleted, EOutcome::Logged, "cannot be read"},
-    {"usermenu_scr/locale_text.", "locale text", EDamage::Half, EOutcome::Logged, "has 3 of its 4 lines"},
-    {"usermenu_scr/locale_text.", "locale text", EDamage::Empty, EOutcome::Logged, "has 0 of its 4 lines"},
-    {"popups/font_popup.dat", "width table", EDamage::Flipped, EOutcome::Logged, "wider than the sheet's 24-pixel cell"},
+    {"usermenu_scr/locale_text.", "locale text", EDamage::Deleted, EOutcome::Logged,
+     "cannot be read"},
+    {"usermenu_scr/locale_text.", "locale text", EDamage::Half, EOutcome::Logged,
+     "has 3 of its 4 lines"},
+    {"usermenu_scr/locale_text.", "locale text", EDamage::Empty, EOutcome::Logged,
+     "has 0 of its 4 lines"},
+    {"popups/font_popup.dat", "width table", EDamage::Flipped, EOutcome::Logged,
+     "wider than the sheet's 24-pixel cell"},
     {"animations/Tevo_chodzi_A/Tevo_chodzi_A.anf", "animation", EDamage::Deleted, EOutcome::Logged,
      "cannot be read: animation Tevo_chodzi_A has no cycles"},
     {"animations/Tevo_chodzi_A/Tevo_chodzi_A.anf", "animation", EDamage::Empty, EOutcome::Logged,
      "not an animation file"},
-    {"animations/Tevo_chodzi_A/Tevo_chodzi_A_01.png", "picture", EDamage::Empty, EOutcome::Logged, "shows nothing"},
-    {"usermenu_scr/menu_button2_h.png", "picture", EDamage::Deleted, EOutcome::Refused, "is missing or broken"},
+    {"animations/Tevo_chodzi_A/Tevo_chodzi_A_01.png", "picture", EDamage::Empty, EOutcome::Logged,
+     "shows nothing"},
+    {"usermenu_scr/menu_button2_h.png", "picture", EDamage::Deleted, EOutcome::Refused,
+     "is missing or broken"},
     {"locations/PROLOG/quay/quay.xml", "location", EDamage::Flipped, EOutcome::Logged,
      "nested deeper than 256 levels", true},
 };
@@ -107,11 +115,13 @@ TEST_F(QuietDamage, EachDamagedFileIsNamedByTheGameAndTheChecker) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const SQuietRow& row = kRows[i];
     const SRow& result = rows[i];
-    SCOPED_TRACE(testing::PrintToString(row) + ": " + OutcomeName(result.outcome) + ": " + result.detail);
+    SCOPED_TRACE(testing::PrintToString(row) + ": " + OutcomeName(result.outcome) + ": " +
+                 result.detail);
     EXPECT_EQ(result.outcome, row.outcome);
     const std::vector<std::string> lines = LinesNamingFile(result.output, row.path);
     EXPECT_TRUE(SomeLineHas(lines, row.text)) << result.output.substr(0, 6000);
-    for (const std::string& line : lines) EXPECT_EQ(line.find("no frames"), std::string::npos) << line;
+    for (const std::string& line : lines)
+      EXPECT_EQ(line.find("no frames"), std::string::npos) << line;
     if (row.outcome == EOutcome::Refused) {
       // One message at the end, still the one the start always gave.
       EXPECT_NE(result.output.find("Could not load required media."), std::string::npos);

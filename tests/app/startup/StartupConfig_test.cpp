@@ -106,8 +106,8 @@ TEST(StartupSettings, AbsurdFontSizesAndNamesAreRefusedWithAWarning) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.size + " " + std::to_string(row.font.size()));
     vt::test::LogCapture log;
-    const SStartupSettings s =
-        ReadFrom("<AppSettings><Font>" + row.font + "</Font><FontSize>" + row.size + "</FontSize></AppSettings>");
+    const SStartupSettings s = ReadFrom("<AppSettings><Font>" + row.font + "</Font><FontSize>" +
+                                        row.size + "</FontSize></AppSettings>");
     EXPECT_EQ(s.HasFont(), row.taken);
     EXPECT_EQ(s.fontRefused.empty(), row.taken);
     if (row.taken) {

@@ -195,7 +195,7 @@ public:
   bool IsIdleOnFinish() const override { return idleOnFinish; }
 
   std::string name;
-  int width = 0, height = 0; // the location's size; 0: unknown (no clamping)
+  int width = 0, height = 0;  // the location's size; 0: unknown (no clamping)
   std::string missingPicture; // HasStaticPicture answers false for this file
   int changeResult = 0;
   bool startPlacement = false;

@@ -317,12 +317,17 @@ TEST_F(Saves, PositionsOutsideTheLocationAreMovedInsideWithAWarning) {
     bool warned;
   };
   const Row rows[] = {
-      {"2147483647", "20", 1199, 20, true}, {"10", "600", 10, 599, true},  {"-7", "-2147483648", 0, 0, false},
-      {"1199", "599", 1199, 599, false},     {"0", "0", 0, 0, false},       {"1200", "300", 1199, 300, true},
+      {"2147483647", "20", 1199, 20, true},
+      {"10", "600", 10, 599, true},
+      {"-7", "-2147483648", 0, 0, false},
+      {"1199", "599", 1199, 599, false},
+      {"0", "0", 0, 0, false},
+      {"1200", "300", 1199, 300, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.tevoX) + "," + row.tevoY);
-    std::string text = Replace(kHandWritten, "tevo_x=\"10\"", std::string("tevo_x=\"") + row.tevoX + "\"");
+    std::string text =
+        Replace(kHandWritten, "tevo_x=\"10\"", std::string("tevo_x=\"") + row.tevoX + "\"");
     text = Replace(text, "tevo_y=\"20\"", std::string("tevo_y=\"") + row.tevoY + "\"");
     LogCapture log;
     const std::string path = PutSave(text);
@@ -335,8 +340,8 @@ TEST_F(Saves, PositionsOutsideTheLocationAreMovedInsideWithAWarning) {
     EXPECT_EQ(log.Contains(warning), row.warned);
     if (row.warned) {
       EXPECT_TRUE(log.Contains("9.sav\" places Tevo at"));
-      EXPECT_TRUE(log.Contains("outside location \"hall\" (1200 x 600); (" + std::to_string(row.x) + ", " +
-                               std::to_string(row.y) + ") is used"));
+      EXPECT_TRUE(log.Contains("outside location \"hall\" (1200 x 600); (" + std::to_string(row.x) +
+                               ", " + std::to_string(row.y) + ") is used"));
     }
     EXPECT_FALSE(log.Contains("places Bramsel"));
   }
