@@ -4,9 +4,7 @@
 // checker must report it.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <sstream>
-#include <thread>
 
 #include "../../../tools/corrupt_table.h"
 #include "TestSupport.h"
@@ -78,11 +76,13 @@ bool SomeLineHas(const std::vector<std::string>& lines, const std::string& text)
   return false;
 }
 
-class QuietDamage : public ::testing::Test {};
+// Each row is a test of its own, so that rows run side by side and each has its own deadline.
+class QuietDamage : public ::testing::TestWithParam<SQuietRow> {};
 
 } // namespace
 
-TEST_F(QuietDamage, EachDamagedFileIsNamedByTheGameAndTheChecker) {
+TEST_P(QuietDamage, TheDamagedFileIsNamedByTheGameAndTheChecker) {
+  const SQuietRow& row = GetParam();
   vt::test::ScratchDir scratch;
   SConfig config;
   config.game = VT_GAME_PROGRAM;
@@ -97,37 +97,22 @@ TEST_F(QuietDamage, EachDamagedFileIsNamedByTheGameAndTheChecker) {
   std::string error;
   ASSERT_TRUE(table.Prepare(error)) << error;
 
-  // Three rows at a time, each in its own scratch folder.
-  std::vector<SRow> rows(std::size(kRows));
-  std::atomic<size_t> next{0};
-  std::vector<std::thread> workers;
-  for (int job = 0; job < 3; ++job)
-    workers.emplace_back([&, job] {
-      for (size_t i; (i = next++) < rows.size();) {
-        const SQuietRow& row = kRows[i];
-        const SFile file{row.path, row.kind, EPlace::Data};
-        rows[i] = row.custom ? table.RunDamaged(file, row.damage, false, job, Nest)
-                             : table.Run(file, row.damage, false, job);
-      }
-    });
-  for (std::thread& worker : workers) worker.join();
-
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const SQuietRow& row = kRows[i];
-    const SRow& result = rows[i];
-    SCOPED_TRACE(testing::PrintToString(row) + ": " + OutcomeName(result.outcome) + ": " +
-                 result.detail);
-    EXPECT_EQ(result.outcome, row.outcome);
-    const std::vector<std::string> lines = LinesNamingFile(result.output, row.path);
-    EXPECT_TRUE(SomeLineHas(lines, row.text)) << result.output.substr(0, 6000);
-    for (const std::string& line : lines)
-      EXPECT_EQ(line.find("no frames"), std::string::npos) << line;
-    if (row.outcome == EOutcome::Refused) {
-      // One message at the end, still the one the start always gave.
-      EXPECT_NE(result.output.find("Could not load required media."), std::string::npos);
-      EXPECT_TRUE(SomeLineHas(lines, "the game could not start")) << result.output;
-    }
-    EXPECT_TRUE(result.vtcheckRan);
-    EXPECT_TRUE(result.vtcheckReported) << result.vtcheckOutput;
+  const SFile file{row.path, row.kind, EPlace::Data};
+  const SRow result = row.custom ? table.RunDamaged(file, row.damage, false, 0, Nest)
+                                 : table.Run(file, row.damage, false, 0);
+  SCOPED_TRACE(OutcomeName(result.outcome) + std::string(": ") + result.detail);
+  EXPECT_EQ(result.outcome, row.outcome);
+  const std::vector<std::string> lines = LinesNamingFile(result.output, row.path);
+  EXPECT_TRUE(SomeLineHas(lines, row.text)) << result.output.substr(0, 6000);
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("no frames"), std::string::npos) << line;
+  if (row.outcome == EOutcome::Refused) {
+    // One message at the end, still the one the start always gave.
+    EXPECT_NE(result.output.find("Could not load required media."), std::string::npos);
+    EXPECT_TRUE(SomeLineHas(lines, "the game could not start")) << result.output;
   }
+  EXPECT_TRUE(result.vtcheckRan);
+  EXPECT_TRUE(result.vtcheckReported) << result.vtcheckOutput;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sample, QuietDamage, ::testing::ValuesIn(kRows));
