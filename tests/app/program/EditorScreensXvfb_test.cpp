@@ -309,6 +309,32 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
   }
 }
 
+// Where the whole editor fits, the window starts with the picture at its real size; the
+// author may resize it, and the panel follows the new layout beside the smaller picture.
+TEST(EditorScreensXvfb, AResizedWindowKeepsThePanelBesideThePicture) {
+  CDesktop desktop(1600, 900);
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << desktop.Missing();
+  ASSERT_EQ(desktop.Missing(), "");
+  CDesktop::SPlace place = desktop.Place();
+  EXPECT_EQ(place.w, 800 + CEditorHost::kSidePanelWidth);
+  EXPECT_EQ(place.h, 600 + CEditorHost::kMenuStripHeight);
+  ASSERT_TRUE(OpenTheSheet(desktop)) << desktop.Output();
+  const auto resize = [&] { Shell(desktop.X() + "windowsize " + desktop.Window() + " 1000 650"); };
+  resize();
+  int x = 0, y = 0;
+  const auto followed = [&] {
+    place = desktop.Place();
+    const vt::gfx::SPictureLayout picture = PictureIn(place.w, place.h);
+    return place.w == 1000 && place.h == 650 &&
+           picture.width == 1000 - CEditorHost::kSidePanelWidth &&
+           desktop.Item("tab/Animation tool", &x, &y) && x >= picture.left + picture.width &&
+           x < 1000;
+  };
+  EXPECT_TRUE(Eventually(followed, 20000, resize))
+      << "window " << place.w << " x " << place.h << ", the last tab at " << x;
+}
+
 TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount) {
   CDesktop desktop(1280, 800);
   if (FindProgram("Xvfb").empty())
