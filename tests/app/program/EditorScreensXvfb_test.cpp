@@ -37,13 +37,12 @@ using Clock = std::chrono::steady_clock;
 
 // True once the condition holds, trying it again until the deadline (milliseconds); `again`
 // runs between tries (to send an input the program did not take).
-bool Eventually(const std::function<bool()> &condition, int deadlineMs,
-                const std::function<void()> &again = nullptr, int againEveryMs = 1500) {
+bool Eventually(const std::function<bool()>& condition, int deadlineMs,
+                const std::function<void()>& again = nullptr, int againEveryMs = 1500) {
   const auto start = Clock::now();
   auto lastSent = start;
   while (Clock::now() - start < std::chrono::milliseconds(deadlineMs)) {
-    if (condition())
-      return true;
+    if (condition()) return true;
     if (again && Clock::now() - lastSent >= std::chrono::milliseconds(againEveryMs)) {
       again();
       lastSent = Clock::now();
@@ -53,19 +52,18 @@ bool Eventually(const std::function<bool()> &condition, int deadlineMs,
   return condition();
 }
 
-std::array<int, 3> PixelOf(const SImageRGBA &image, int x, int y) {
-  if (x < 0 || y < 0 || x >= image.width || y >= image.height)
-    return {-1, -1, -1};
+std::array<int, 3> PixelOf(const SImageRGBA& image, int x, int y) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
   const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
   return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
 }
 
-bool Lit(const std::array<int, 3> &c) { return c[0] + c[1] + c[2] > 40; }
+bool Lit(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 40; }
 
 // A window ("root": the screen) as a picture, or an empty one. ImageMagick's import may wait
 // for ever on a window that goes while it reads it, so it gets a deadline.
-SImageRGBA Snapshot(const std::string &display, const std::string &window,
-                    const std::filesystem::path &file) {
+SImageRGBA Snapshot(const std::string& display, const std::string& window,
+                    const std::filesystem::path& file) {
   std::filesystem::remove(file);
   if (Shell("DISPLAY=" + display + " timeout 15 " + FindProgram("import") + " -window " + window +
             " \"" + file.string() + "\" 2>/dev/null") != 0)
@@ -91,7 +89,7 @@ public:
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 1);
       dup2(devNull, 2);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
       _exit(127);
     }
     // A window manager announces itself on the root window once it manages the screen.
@@ -130,17 +128,15 @@ public:
         60000);
   }
   ~CDesktop() {
-    for (pid_t *pid : {&m_pid, &m_wm}) {
-      if (*pid <= 0)
-        continue;
+    for (pid_t* pid : {&m_pid, &m_wm}) {
+      if (*pid <= 0) continue;
       kill(*pid, SIGKILL);
       waitpid(*pid, nullptr, 0);
     }
   }
   // Why the desktop is not there (empty when it is).
   std::string Missing() const {
-    if (m_xvfb.empty())
-      return "Xvfb is not installed";
+    if (m_xvfb.empty()) return "Xvfb is not installed";
     if (m_window.empty())
       return "no editor window on a managed " + std::to_string(m_width) + " x " +
              std::to_string(m_height) +
@@ -150,8 +146,8 @@ public:
   }
 
   std::string X() const { return vt::test::XdotoolOn(m_server.Display(), FindProgram("xdotool")); }
-  void Key(const std::string &keys) { Shell(X() + "key --window " + m_window + " " + keys); }
-  void Type(const std::string &text) {
+  void Key(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
+  void Type(const std::string& text) {
     Shell(X() + "type --window " + m_window + " '" + text + "'");
   }
   // A short click: pressed and released with no pause between.
@@ -175,10 +171,9 @@ public:
     std::istringstream info(vt::test::ShellOutput(env + "timeout 15 xwininfo -id " + m_window));
     std::string line;
     while (std::getline(info, line)) {
-      const auto value = [&](const char *key, int *to) {
+      const auto value = [&](const char* key, int* to) {
         const size_t at = line.find(key);
-        if (at != std::string::npos)
-          *to = std::atoi(line.c_str() + at + std::strlen(key));
+        if (at != std::string::npos) *to = std::atoi(line.c_str() + at + std::strlen(key));
       };
       value("Absolute upper-left X:", &place.x);
       value("Absolute upper-left Y:", &place.y);
@@ -196,25 +191,24 @@ public:
     }
     return place;
   }
-  SImageRGBA Screen(const std::string &name) const {
+  SImageRGBA Screen(const std::string& name) const {
     return Snapshot(m_server.Display(), "root",
                     std::filesystem::path(VT_TEST_OUTPUT_DIR) /
                         ("editor_screens_" + name + ".png"));
   }
   // The centre of an item of the sheet or a dialog, in window pixels, as the program last
   // wrote it ("x y label" lines).
-  bool Item(const std::string &label, int *x, int *y) const {
+  bool Item(const std::string& label, int* x, int* y) const {
     std::istringstream lines(vt::test::ReadFile(m_dir / "items.txt"));
     std::string line;
     while (std::getline(lines, line)) {
       std::istringstream fields(line);
       std::string rest;
-      if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label)
-        return true;
+      if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label) return true;
     }
     return false;
   }
-  bool HasItem(const std::string &label) const {
+  bool HasItem(const std::string& label) const {
     int x = 0, y = 0;
     return Item(label, &x, &y);
   }
@@ -223,7 +217,7 @@ public:
     const std::string text = vt::test::ReadFile(m_dir / "output.txt");
     return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
   }
-  const std::string &Window() const { return m_window; }
+  const std::string& Window() const { return m_window; }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
@@ -244,7 +238,7 @@ vt::gfx::SPictureLayout PictureIn(int w, int h) {
 }
 
 // Ctrl+E, then Ctrl+L until the sheet shows (its tabs are in the items file).
-bool OpenTheSheet(CDesktop &desktop) {
+bool OpenTheSheet(CDesktop& desktop) {
   const auto send = [&] {
     desktop.Key("ctrl+e");
     desktop.Key("ctrl+l");
@@ -257,12 +251,11 @@ bool OpenTheSheet(CDesktop &desktop) {
 
 TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
   const std::pair<int, int> screens[] = {{1280, 800}, {1024, 768}, {800, 600}};
-  for (const auto &screen : screens) {
+  for (const auto& screen : screens) {
     const int width = screen.first, height = screen.second;
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     CDesktop desktop(width, height);
-    if (FindProgram("Xvfb").empty())
-      GTEST_SKIP() << desktop.Missing();
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << desktop.Missing();
     ASSERT_EQ(desktop.Missing(), "");
     const std::string name = std::to_string(width) + "x" + std::to_string(height);
     // The window with its frame on the screen.
@@ -293,7 +286,7 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
     // (a new window takes a frame or two to settle).
     ASSERT_TRUE(OpenTheSheet(desktop)) << "the sheet never showed in " << desktop.Window() << ":\n"
                                        << desktop.Output();
-    for (const char *tab : {"tab/Layers editor", "tab/Animation tool"}) {
+    for (const char* tab : {"tab/Layers editor", "tab/Animation tool"}) {
       int x = 0, y = 0;
       const auto besidePicture = [&] {
         if (!desktop.Item(tab, &x, &y) || x < picture.left + picture.width || x >= place.w ||
@@ -313,8 +306,7 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
 // author may resize it, and the panel follows the new layout beside the smaller picture.
 TEST(EditorScreensXvfb, AResizedWindowKeepsThePanelBesideThePicture) {
   CDesktop desktop(1600, 900);
-  if (FindProgram("Xvfb").empty())
-    GTEST_SKIP() << desktop.Missing();
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << desktop.Missing();
   ASSERT_EQ(desktop.Missing(), "");
   CDesktop::SPlace place = desktop.Place();
   EXPECT_EQ(place.w, 800 + CEditorHost::kSidePanelWidth);
@@ -337,8 +329,7 @@ TEST(EditorScreensXvfb, AResizedWindowKeepsThePanelBesideThePicture) {
 
 TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount) {
   CDesktop desktop(1280, 800);
-  if (FindProgram("Xvfb").empty())
-    GTEST_SKIP() << desktop.Missing();
+  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << desktop.Missing();
   ASSERT_EQ(desktop.Missing(), "");
   ASSERT_TRUE(OpenTheSheet(desktop)) << "the sheet never showed in " << desktop.Window() << ":\n"
                                      << desktop.Output();
@@ -348,7 +339,7 @@ TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount
   // lights its middle.
   const int midX = place.x + picture.left + picture.width / 2,
             midY = place.y + picture.top + picture.height / 2;
-  const auto middleLit = [&](const std::string &name) {
+  const auto middleLit = [&](const std::string& name) {
     return Lit(PixelOf(desktop.Screen(name), midX, midY));
   };
   // The folder chooser asked for first is cancelled with Esc.
