@@ -25,8 +25,9 @@ using namespace vt::input;
 
 CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {
   // With the editor on, a layer picture that cannot be opened is told to the author.
-  CLayer::SetMessageReceiver(
-      [this](const std::string& caption, const std::string& text) { m_host.Messages().Post(caption, text); });
+  CLayer::SetMessageReceiver([this](const std::string& caption, const std::string& text) {
+    m_host.Messages().Post(caption, text);
+  });
 }
 
 CAppFormEditor::~CAppFormEditor() { CLayer::SetMessageReceiver(nullptr); }
@@ -60,7 +61,8 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
 
 void CAppFormEditor::MakeSheet() {
   if (m_sheet || !m_form.GetLocation()) return;
-  m_sheet = std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
+  m_sheet =
+      std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
   // A test driving the program through the X server finds the sheet's items in this file.
   if (const std::string items = TestItemsFile(); !items.empty()) m_sheet->SetItemsFile(items);
   m_host.SetSheet(m_sheet.get());
@@ -86,7 +88,8 @@ bool CAppFormEditor::InterceptClose() {
 void CAppFormEditor::OnWindowEvent(const SDL_Event& event) {
   if (!m_host.Ui().IsCreated()) return;
   const bool taken = m_host.ProcessEvent(event);
-  if (const uint8_t key = KeyPressedBy(event); taken && key != 0) m_form.m_inputSnapshot.Devices().TakeKey(key);
+  if (const uint8_t key = KeyPressedBy(event); taken && key != 0)
+    m_form.m_inputSnapshot.Devices().TakeKey(key);
 }
 
 void CAppFormEditor::HoldInput(bool keyboard, bool mouse) {

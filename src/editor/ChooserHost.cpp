@@ -18,7 +18,8 @@ void CChooserHost::ChooseFile(const std::string& title, const std::string& folde
 void CChooserHost::ChooseFile(const std::string& title, const std::string& folder,
                               std::vector<SFileFilter> filters, Done done) {
   m_folder.reset();
-  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Open, folder, title, std::move(filters));
+  m_file =
+      std::make_unique<CFileChooser>(CFileChooser::EMode::Open, folder, title, std::move(filters));
   m_done = std::move(done);
 }
 

@@ -74,7 +74,8 @@ EChooserResult DrawFileChooser(CFileChooser& chooser) {
     ui::NoteItemRect("File name");
     if (chooser.Filters().size() > 1) {
       std::vector<std::string> names;
-      for (int i = 0; i < int(chooser.Filters().size()); ++i) names.push_back(chooser.FilterText(i));
+      for (int i = 0; i < int(chooser.Filters().size()); ++i)
+        names.push_back(chooser.FilterText(i));
       int index = chooser.FilterIndex();
       ui::Text("Files of type:");
       if (ui::Combo("##filter", &index, names)) chooser.SelectFilter(index);

@@ -284,7 +284,8 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
     if (busy) return;
     // Talk sounds may be Ogg as well: "All Files" lists them.
     m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(),
-                          {{"Wave Files", {".wav"}}, {"All Files", {}}}, [this](const std::string& path) {
+                          {{"Wave Files", {".wav"}}, {"All Files", {}}},
+                          [this](const std::string& path) {
                             if (!path.empty()) m_tool.ChooseSoundFile(path);
                           });
     break;
@@ -333,8 +334,8 @@ void CEditorHost::Frame(float dt, int w, int h, const CUiContext::SMouse& mouse)
   DrawWindows(dt);
   // Over the running game's picture only the game's cursor shows; the windows, the menu
   // strip, the panel and a held game keep the system's.
-  const bool overPicture = mouse.x >= m_picture[0] && mouse.y >= m_picture[1] && mouse.x < m_picture[2] &&
-                           mouse.y < m_picture[3];
+  const bool overPicture = mouse.x >= m_picture[0] && mouse.y >= m_picture[1] &&
+                           mouse.x < m_picture[2] && mouse.y < m_picture[3];
   if (m_gameMode && overPicture && !m_ui.WantsMouse() && !HoldsGame()) ui::HideSystemCursor();
   m_ui.Render();
 }
@@ -362,6 +363,10 @@ void CEditorHost::PanelFor(int w, int h, float* x, float* y, float* width, float
 
 bool CEditorHost::HoldsGame() const { return ToolOpen() || !m_messages.Pending().empty(); }
 
-bool CEditorHost::HoldsKeyboard() const { return m_ui.IsCreated() && (m_ui.WantsKeyboard() || HoldsGame()); }
+bool CEditorHost::HoldsKeyboard() const {
+  return m_ui.IsCreated() && (m_ui.WantsKeyboard() || HoldsGame());
+}
 
-bool CEditorHost::HoldsMouse() const { return m_ui.IsCreated() && (m_ui.WantsMouse() || HoldsGame()); }
+bool CEditorHost::HoldsMouse() const {
+  return m_ui.IsCreated() && (m_ui.WantsMouse() || HoldsGame());
+}

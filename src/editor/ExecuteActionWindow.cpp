@@ -52,7 +52,8 @@ void CExecuteActionWindow::FillHotpoints(IEditorShell& shell) {
 namespace {
 bool SameNoCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -76,8 +77,11 @@ void CExecuteActionWindow::Open(IEditorShell& shell) {
 
 void CExecuteActionWindow::Remember(IEditorShell& shell) {
   m_rememberedRow = Row();
-  m_rememberedChoice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
-  m_rememberedHotpoint = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
+  m_rememberedChoice =
+      m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
+  m_rememberedHotpoint = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size())
+                             ? m_hotpoints[size_t(m_hotpoint)]
+                             : "";
   m_rememberedLocation = shell.LocationOnScreen();
 }
 

@@ -7,13 +7,15 @@ namespace stdfs = std::filesystem;
 
 CFileChooser::CFileChooser(EMode mode, const stdfs::path& folder, std::string title,
                            std::vector<std::string> extensions)
-    : CFileChooser(mode, folder, std::move(title), std::vector<SFileFilter>{{"", std::move(extensions)}}) {}
+    : CFileChooser(mode, folder, std::move(title),
+                   std::vector<SFileFilter>{{"", std::move(extensions)}}) {}
 
 CFileChooser::CFileChooser(EMode mode, const stdfs::path& folder, std::string title,
                            std::vector<SFileFilter> filters)
     : m_mode(mode), m_title(std::move(title)), m_filters(std::move(filters)) {
   if (m_filters.empty()) m_filters.push_back({});
-  if (!m_filters.front().extensions.empty()) m_defaultExtension = m_filters.front().extensions.front();
+  if (!m_filters.front().extensions.empty())
+    m_defaultExtension = m_filters.front().extensions.front();
   SetFolder(folder);
 }
 

@@ -58,7 +58,8 @@ void CLocationEditor::CancelNewLocation() { m_tree.RevertSelection(); }
 
 bool CLocationEditor::ReadableBackground(const std::string& path, std::string* reason) const {
   std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   SImageRGBA probe;
   return !bytes.empty() && ImageDecoder::Decode(bytes.data(), bytes.size(), probe, reason);
 }
@@ -67,7 +68,8 @@ bool CLocationEditor::CheckBackground(const std::string& background) {
   const stdfs::path path = stdfs::path(m_tree.LocationFolder(m_tree.Current())) / background;
   std::string reason;
   if (ReadableBackground(path.string(), &reason)) return true;
-  Report("Błąd", "Wczytanie tła nie powiodło się: " + path.string() + (reason.empty() ? "" : " (" + reason + ")"));
+  Report("Błąd", "Wczytanie tła nie powiodło się: " + path.string() +
+                     (reason.empty() ? "" : " (" + reason + ")"));
   m_tree.RevertSelection();
   return false;
 }

@@ -154,7 +154,8 @@ TEST(AnimationTool, OlderTextFormKeepsTheFractionThroughSave) {
     int shown;
     float kept;
   };
-  const SCase cases[] = {{"FPS: 8.5", 8, 8.5f}, {"FPS: 12.25", 12, 12.25f}, {"FPS: 8", 8, 8.0f}, {"1,2", 12, 12.0f}};
+  const SCase cases[] = {
+      {"FPS: 8.5", 8, 8.5f}, {"FPS: 12.25", 12, 12.25f}, {"FPS: 8", 8, 8.0f}, {"1,2", 12, 12.0f}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.firstLine);
     SToolEnv t;
@@ -166,7 +167,8 @@ TEST(AnimationTool, OlderTextFormKeepsTheFractionThroughSave) {
     ASSERT_TRUE(t.tool.Save(folder / "saved.anf"));
     ASSERT_TRUE(t.tool.Open(folder / "saved.anf"));
     EXPECT_EQ(t.tool.Fps(), c.shown);
-    EXPECT_FLOAT_EQ(t.tool.Animation().GetFps(), c.kept) << vt::test::ReadFile(folder / "saved.anf");
+    EXPECT_FLOAT_EQ(t.tool.Animation().GetFps(), c.kept)
+        << vt::test::ReadFile(folder / "saved.anf");
   }
 }
 

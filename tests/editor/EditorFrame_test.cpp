@@ -95,13 +95,13 @@ TEST_F(EditorFrameTest, ArrowsNudgeAtOnceThenOncePerTenthOfASecondHeld) {
     int x, y;
   };
   const SStep steps[] = {
-      {0.05f, 1, 0, 101, 100}, // pressed: at once
+      {0.05f, 1, 0, 101, 100},                                                   // pressed: at once
       {0.04f, 1, 0, 101, 100}, {0.02f, 1, 0, 101, 100}, {0.05f, 1, 0, 102, 100}, // 0.11 gathered
-      {0.10f, 1, 1, 102, 100},                                                 // exactly 0.1: not above
-      {0.01f, 1, 1, 103, 101},                                                 // both axes at once
-      {0.5f, 0, 0, 103, 101},                                                  // released: the mouse again
-      {0.02f, 0, 1, 103, 102},                                                 // pressed again: at once
-      {0.2f, 0, 1, 103, 103},                                                  // one step per frame at most
+      {0.10f, 1, 1, 102, 100}, // exactly 0.1: not above
+      {0.01f, 1, 1, 103, 101}, // both axes at once
+      {0.5f, 0, 0, 103, 101},  // released: the mouse again
+      {0.02f, 0, 1, 103, 102}, // pressed again: at once
+      {0.2f, 0, 1, 103, 103},  // one step per frame at most
       {0.02f, 0, 0, 103, 103}, {0.02f, 1, 0, 104, 103}, {0.02f, 0, 0, 104, 103}, // a tap: one pixel
   };
   for (const SStep& s : steps) {

@@ -107,7 +107,9 @@ TEST(FileChooser, ListsFoldersThenTheFilesOfTheFilter) {
   EXPECT_EQ(names, (std::vector<std::string>{"..", "animations", "locations", "Game.xml"}));
   EXPECT_EQ(folders, (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(chooser.FilterText(), "*.xml");
-  EXPECT_EQ(CFileChooser(CFileChooser::EMode::Open, d.root, "", std::vector<std::string>{}).FilterText(), "*.*");
+  EXPECT_EQ(
+      CFileChooser(CFileChooser::EMode::Open, d.root, "", std::vector<std::string>{}).FilterText(),
+      "*.*");
 }
 
 // A "Files of type" list: the first filter lists its files and gives the default extension,
@@ -129,7 +131,8 @@ TEST(FileChooser, FiltersOfTypeListTheirFilesAndKeepTheDefaultExtension) {
   EXPECT_EQ(files(), (std::vector<std::string>{"voice.wav"}));
   chooser.SelectFilter(1);
   EXPECT_EQ(chooser.FilterIndex(), 1);
-  EXPECT_EQ(files(), (std::vector<std::string>{"Game.xml", "notes.txt", "voice.wav", "voice2.ogg"}));
+  EXPECT_EQ(files(),
+            (std::vector<std::string>{"Game.xml", "notes.txt", "voice.wav", "voice2.ogg"}));
   chooser.FileName() = "voice";
   ASSERT_TRUE(chooser.Ok());
   EXPECT_EQ(chooser.Chosen().filename(), "voice.wav");

@@ -87,7 +87,9 @@ TEST_F(EditorTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
   Build("Akt 1", "room");
   vt::test::WriteFile(env.root / "locations" / "Akt 1" / "room" / "broken.png", "not a picture");
   std::vector<std::pair<std::string, std::string>> told;
-  CLayer::SetMessageReceiver([&](const std::string& caption, const std::string& text) { told.push_back({caption, text}); });
+  CLayer::SetMessageReceiver([&](const std::string& caption, const std::string& text) {
+    told.push_back({caption, text});
+  });
   messages.clear();
   const std::string missing = (env.root / "locations" / "Akt 1" / "room" / "missing.png").string();
   EXPECT_FALSE(editor.AddLayer("missing.png"));

@@ -98,7 +98,8 @@ TEST_F(EditorTest, LoadDrawsTheBackgroundAloneTheTreeShowsTevo) {
   ASSERT_TRUE(editor.Save());
   const auto drawsTevo = [](CLocation& l) {
     for (int i = 0; i < l.GetDrawCount(); ++i)
-      if (l.GetCharacterCount() > 0 && l.GetDrawListObject(i) == l.GetCharacterObject(0)) return true;
+      if (l.GetCharacterCount() > 0 && l.GetDrawListObject(i) == l.GetCharacterObject(0))
+        return true;
     return false;
   };
   CTestLocation again;

@@ -118,7 +118,8 @@ TEST_F(PagesTest, AnUnreadableBackgroundStopsBeforeTheMapIsAskedFor) {
   EXPECT_TRUE(chooser.asks.empty()) << "asked for " << chooser.asks.front().title;
   ASSERT_EQ(box.messages.size(), 1u);
   EXPECT_EQ(box.messages[0].caption, "Błąd");
-  EXPECT_EQ(box.messages[0].text.rfind("Wczytanie tła nie powiodło się", 0), 0u) << box.messages[0].text;
+  EXPECT_EQ(box.messages[0].text.rfind("Wczytanie tła nie powiodło się", 0), 0u)
+      << box.messages[0].text;
   EXPECT_TRUE(editor.Tree().Current().Empty()) << "the tree is back where it was";
   EXPECT_TRUE(editor.Folder().empty());
   EXPECT_EQ(location.GetLayerCount(), 0);

@@ -87,15 +87,17 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
       // that area (without a window manager nothing maximises it).
       flags |= SDL_WINDOW_RESIZABLE;
       SDL_Rect usable{};
-      if (SDL_GetDisplayUsableBounds(params.displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      if (SDL_GetDisplayUsableBounds(params.displayIndex, &usable) == 0 && usable.w > 0 &&
+          usable.h > 0) {
         constexpr int kFrameWidth = 16, kFrameHeight = 48; // room for a window manager's frame
-        if (width + kFrameWidth > usable.w || height + kFrameHeight > usable.h) flags |= SDL_WINDOW_MAXIMIZED;
+        if (width + kFrameWidth > usable.w || height + kFrameHeight > usable.h)
+          flags |= SDL_WINDOW_MAXIMIZED;
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
       }
     }
-    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
+    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window)
       return Fail("CRenderDevice::Create", std::string("no window: ") + SDL_GetError());
     if (editor) SDL_SetWindowMinimumSize(m_window, m_pictureSide + 160, m_pictureTop + 120);

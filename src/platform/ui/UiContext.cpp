@@ -78,8 +78,10 @@ bool CUiContext::ProcessEvent(const SDL_Event& event) {
   ImGui::SetCurrentContext(Ctx(m_imgui));
   ImGui_ImplSDL2_ProcessEvent(&event);
   if (event.type == SDL_MOUSEBUTTONDOWN) {
-    const int index = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1
-                      : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+    const int index = event.button.button == SDL_BUTTON_LEFT     ? 0
+                      : event.button.button == SDL_BUTTON_RIGHT  ? 1
+                      : event.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                 : -1;
     if (index >= 0) m_buttonPressed[index] = true;
   }
   if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat) {

@@ -59,8 +59,12 @@ void PlaceNextWindow(float x, float y, float w, float h, ImGuiCond condition) {
 }
 } // namespace
 
-void SetNextWindowPlace(float x, float y, float w, float h) { PlaceNextWindow(x, y, w, h, ImGuiCond_Appearing); }
-void PinNextWindow(float x, float y, float w, float h) { PlaceNextWindow(x, y, w, h, ImGuiCond_Always); }
+void SetNextWindowPlace(float x, float y, float w, float h) {
+  PlaceNextWindow(x, y, w, h, ImGuiCond_Appearing);
+}
+void PinNextWindow(float x, float y, float w, float h) {
+  PlaceNextWindow(x, y, w, h, ImGuiCond_Always);
+}
 void OpenModal(const char* title) { ImGui::OpenPopup(title); }
 bool BeginModal(const char* title) {
   return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
@@ -88,7 +92,8 @@ bool Combo(const char* label, int* current, const std::vector<std::string>& item
   if (ImGui::BeginCombo(label, preview)) {
     for (int i = 0; i < int(items.size()); ++i) {
       ImGui::PushID(i);
-      if (Remember(items[size_t(i)].c_str(), ImGui::Selectable(items[size_t(i)].c_str(), i == *current))) {
+      if (Remember(items[size_t(i)].c_str(),
+                   ImGui::Selectable(items[size_t(i)].c_str(), i == *current))) {
         *current = i;
         changed = true;
       }

@@ -235,10 +235,11 @@ TEST_F(InputSnapshotTest, TheSystemCursorHidesOverThePictureInGameMode) {
     int x, y;
     bool gameMode, shown;
   };
-  const SCase cases[] = {{500, 300, true, false}, {50, 300, true, true},  {950, 10, true, true},
+  const SCase cases[] = {{500, 300, true, false}, {50, 300, true, true},   {950, 10, true, true},
                          {100, 0, true, false},   {500, 300, false, true}, {899, 599, true, false}};
   for (const SCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.gameMode ? " game" : " editor"));
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) +
+                 (c.gameMode ? " game" : " editor"));
     m_input.SetGameMode(c.gameMode);
     SDL_WarpMouseInWindow(m_window, c.x, c.y);
     SInputState state;

@@ -133,7 +133,8 @@ TEST_F(PopupPagingTest, NoFadingTimeChangesThePageAtOnce) {
   EXPECT_EQ(popup->CurrentPage(), 1);
   EXPECT_EQ(popup->FadeState(), FADE_STEADY);
   EXPECT_EQ(popup->TextColor(), 0xFFFFFFFFu);
-  EXPECT_EQ(litPixels(), firstPage) << "the second page (three lines as the first) shows whole at once";
+  EXPECT_EQ(litPixels(), firstPage)
+      << "the second page (three lines as the first) shows whole at once";
   popup->Update(0.02f);
   EXPECT_EQ(popup->FadeState(), FADE_STEADY);
   EXPECT_EQ(popup->TextColor(), 0xFFFFFFFFu);
