@@ -46,7 +46,7 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
   }
   MakeSheet();
   if (m_sheet) m_sheet->SetDevice(device, m_form.GetSprite());
-  device->SetPresentOverlay([this] { DrawOverlay(); });
+  device->SetPresentOverlay([this] { m_host.DrawFrame(); }, [this] { return BuildOverlay(); });
   return true;
 }
 
@@ -80,12 +80,13 @@ void CAppFormEditor::OnWindowEvent(const SDL_Event& event) {
 }
 
 // Drawn at window resolution after the picture is in place: the menu strip and the windows.
-void CAppFormEditor::DrawOverlay() {
+// Made before the device decides whether the frame changed, drawn when it did.
+uint64_t CAppFormEditor::BuildOverlay() {
   CRenderDevice* device = m_form.GetDevice();
-  if (!device) return;
+  if (!device) return 0;
   int w = 0, h = 0;
   device->WindowSize(w, h);
-  m_host.Frame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
+  return m_host.BuildFrame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
 }
 
 bool CAppFormEditor::DrawPictureInstead() {

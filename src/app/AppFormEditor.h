@@ -68,7 +68,7 @@ public:
   std::string ExecuteAction(const SDebugActionInput& input) override;
 
 private:
-  void DrawOverlay();
+  uint64_t BuildOverlay();
   void MakeSheet();
   void UpdateScreens();
   void AnimateDecorations(float dt);

@@ -206,15 +206,32 @@ HRESULT CAppForm::InitDeviceObjects() {
   QueueDeviceObjects(!menuFirst);
   if (menuFirst) {
     m_GameCursor.LoadCursors(device);
-    // The game starts in its menu: without it there is no way into the game.
-    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
-      return FailStart("the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded",
-                       kErrMediaNotFound);
+    // The game starts in its menu: without it there is no way into the game. Only what its
+    // first frame shows is loaded now; the rest comes last in the queue.
+    if (CUserMenu::GetInstance()->InitShownPictures(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
+      return FailStart(MenuFailure(), kErrMediaNotFound);
+    m_pendingDeviceObjects.push_back([this](CRenderDevice* device) { LoadRemainingMenuPictures(device); });
   } else {
     FinishStart();
   }
   return S_OK;
+}
+
+std::string CAppForm::MenuFailure() const {
+  return "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
+         (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded";
+}
+
+// The menu's pictures its first frame did not need. One that cannot be loaded ends the game
+// as a menu picture that cannot be loaded at the start does.
+void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
+  CUserMenu* menu = CUserMenu::GetInstance();
+  if (menu->HasRemainingPictures()) menu->LoadRemainingPictures(device);
+  if (menu->FailedPicture().empty()) return;
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "The menu picture \"%s\" could not be loaded",
+                              menu->FailedPicture().c_str());
+  FailStart(MenuFailure(), kErrMediaNotFound);
+  ShowErrorMessage(kErrMediaNotFound, ErrorFatal);
 }
 
 // The device objects in their fixed order. The user menu comes last: its first load shows it,

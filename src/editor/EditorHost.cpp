@@ -322,9 +322,18 @@ void CEditorHost::DrawWindows(float dt) {
 }
 
 void CEditorHost::Frame(float dt, int w, int h, const CUiContext::SMouse& mouse) {
-  if (!m_ui.IsCreated()) return;
+  BuildFrame(dt, w, h, mouse);
+  DrawFrame();
+}
+
+uint64_t CEditorHost::BuildFrame(float dt, int w, int h, const CUiContext::SMouse& mouse) {
+  if (!m_ui.IsCreated()) return 0;
   m_ui.NewFrame(dt, w, h, mouse);
   DrawMenu();
   DrawWindows(dt);
-  m_ui.Render();
+  return m_ui.Finish();
+}
+
+void CEditorHost::DrawFrame() {
+  if (m_ui.IsCreated()) m_ui.Draw();
 }

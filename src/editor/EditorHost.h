@@ -79,6 +79,10 @@ public:
   void FilterFrameInput(SInputState& input) const;
   // Advances the preview while it is shown, draws the menu and the windows, and renders.
   void Frame(float dt, int w, int h, const CUiContext::SMouse& mouse);
+  // Frame in two halves: BuildFrame makes the frame's windows and returns the signature of
+  // their picture; DrawFrame draws it.
+  uint64_t BuildFrame(float dt, int w, int h, const CUiContext::SMouse& mouse);
+  void DrawFrame();
 
   bool GameMode() const { return m_gameMode; }
   bool WantsMouse() const { return m_ui.WantsMouse(); }

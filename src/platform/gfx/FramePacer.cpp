@@ -1,0 +1,25 @@
+#include "platform/gfx/FramePacer.h"
+
+#include <thread>
+
+void CFramePacer::SetRate(int framesPerSecond) {
+  const int rate = framesPerSecond > 0 ? framesPerSecond : 60;
+  if (rate != m_rate) m_started = false;
+  m_rate = rate;
+}
+
+void CFramePacer::Wait() {
+  const Clock::duration period =
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / m_rate));
+  const Clock::time_point now = Clock::now();
+  if (!m_started) {
+    m_started = true;
+    m_due = now;
+  }
+  m_due += period;
+  if (m_due < now) {
+    m_due = now; // behind by more than a frame: no burst of frames to catch up
+    return;
+  }
+  std::this_thread::sleep_until(m_due);
+}
