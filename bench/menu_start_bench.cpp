@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -28,9 +29,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchXServer.h"
 #include "Interleaved.h"
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
+#include "gui/AuthorsScreen.h"
+#include "gui/OptionsScreen.h"
+#include "gui/SaveScreen.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/RenderDevice.h"
 
@@ -122,6 +127,42 @@ void InProcess(const char* where, int rounds) {
   PrintRatio(name.c_str(), r, kGoal);
 }
 
+// Opening each of the menu's screens once the start is over: the screen shown and its first
+// frame drawn and presented. The longest of the rounds is printed (goal: within a frame).
+void ScreenOpenings(int rounds) {
+  struct SScreen {
+    const char* name;
+    std::function<void(bool)> show;
+  };
+  const std::vector<SScreen> screens = {
+      {"save and load", [](bool on) { CSaveScreen::GetInstance()->Show(on); }},
+      {"options", [](bool on) { COptionsScreen::GetInstance()->Show(on); }},
+      {"credits", [](bool on) { CAuthorsScreen::GetInstance()->Show(on); }},
+  };
+  std::vector<double> longest(screens.size(), 0.0);
+  for (int round = 0; round < rounds; ++round) {
+    STestHooks hooks;
+    hooks.frames = 1;
+    hooks.step = 1.0f / 60.0f;
+    g_app = std::make_unique<CLocationsEditorApp>();
+    if (!g_app->InitInstance(kSettings, hooks)) return;
+    for (int frame = 0; frame < 30; ++frame) g_app->OnIdle(); // the start's queue runs out
+    for (size_t i = 0; i < screens.size(); ++i) {
+      const double ms = TimeMs([&] {
+        screens[i].show(true);
+        g_app->OnIdle();
+      });
+      longest[i] = std::max(longest[i], ms);
+      screens[i].show(false);
+      g_app->OnIdle();
+    }
+    TearDown();
+  }
+  for (size_t i = 0; i < screens.size(); ++i)
+    std::printf("opening the %s screen after the start: %.3f ms at most over %d rounds (goal <= 16 ms)\n",
+                screens[i].name, longest[i], rounds);
+}
+
 // --- the two sides as whole processes ---------------------------------------------------------
 
 std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
@@ -187,57 +228,6 @@ void WholeProcesses(const char* where, int rounds, const std::vector<std::pair<s
   PrintRatio(name.c_str(), r, kGoal);
 }
 
-// --- a private X server ---------------------------------------------------------------------
-
-std::string FindOnPath(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string list = path ? path : "/usr/bin:/bin";
-  size_t begin = 0;
-  while (begin <= list.size()) {
-    const size_t end = list.find(':', begin);
-    const std::string dir = list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    if (end == std::string::npos) break;
-    begin = end + 1;
-  }
-  return {};
-}
-
-struct SXServer {
-  pid_t pid = -1;
-  std::string display;
-  bool Start() {
-    const std::string xvfb = FindOnPath("Xvfb");
-    if (xvfb.empty()) return false;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[32] = {};
-    const ssize_t got = read(fds[0], buffer, sizeof buffer - 1);
-    close(fds[0]);
-    if (got <= 0) return false;
-    display = ":" + std::to_string(std::atoi(buffer));
-    return true;
-  }
-  ~SXServer() {
-    if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -266,13 +256,15 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--in-process") == 0) {
     if (argc > 2) rounds = std::atoi(argv[2]);
     InProcess(x11 ? "under Xvfb" : "headless", rounds);
+    if (x11) ScreenOpenings(rounds);
     return 0;
   }
   if (argc > 1) rounds = std::max(3, std::atoi(argv[1]));
   std::printf("pictures of the first menu frame: %zu\n", g_files.size());
   InProcess("headless", rounds);
+  ScreenOpenings(rounds);
   WholeProcesses("headless", rounds, {{"SDL_VIDEODRIVER", "dummy"}});
-  SXServer server;
+  SBenchXServer server;
   if (!server.Start()) {
     std::printf("Xvfb is not installed: no figures in a real window\n");
     return 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
@@ -119,7 +120,8 @@ void CLocationsEditorApp::KeepToDisplay() {
   m_pacer.Wait();
 }
 
-// "frames F presented P skipped S refresh R paced 0|1", one line, rewritten whole.
+// "frames F presented P skipped S refresh R paced 0|1 time T" (T: seconds of a steady clock
+// at the writing), one line, rewritten whole.
 void CLocationsEditorApp::WriteFrameStats() {
   if (m_frameStatsPath.empty()) return;
   const auto now = std::chrono::steady_clock::now();
@@ -132,7 +134,9 @@ void CLocationsEditorApp::WriteFrameStats() {
     std::ofstream out(temporary, std::ios::trunc);
     out << "frames " << m_frames << " presented " << device->PresentedFrames() << " skipped "
         << device->SkippedFrames() << " refresh " << device->RefreshRate() << " paced "
-        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << "\n";
+        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time "
+        << std::fixed << std::setprecision(3)
+        << std::chrono::duration<double>(now.time_since_epoch()).count() << "\n";
   }
   std::rename(temporary.c_str(), m_frameStatsPath.c_str());
 }
