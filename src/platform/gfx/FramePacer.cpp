@@ -17,9 +17,11 @@ void CFramePacer::Wait() {
     m_due = now;
   }
   m_due += period;
-  if (m_due < now) {
-    m_due = now; // behind by more than a frame: no burst of frames to catch up
+  if (m_due < now - kCatchUpFrames * period) {
+    m_due = now; // far behind (a stall): a new schedule, no burst of frames to catch up
     return;
   }
-  std::this_thread::sleep_until(m_due);
+  // A frame or two late (a slow frame, a busy machine): the next ones run without waiting
+  // until the schedule is met again, so the rate holds.
+  if (m_due > now) std::this_thread::sleep_until(m_due);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the frame loop to the display's refresh when presenting does not wait for it (no
 // vsync, or the software renderer): Wait sleeps until the next refresh is due. The schedule
-// is absolute, so the rate does not drift; a loop that fell behind by more than a frame
-// starts a new schedule instead of rushing to catch up.
+// is absolute, so the rate does not drift; a loop a few frames late runs its next frames
+// without waiting until it is on time again, and one further behind (a stall) starts a new
+// schedule instead of rushing through a burst of frames.
 
 #include <chrono>
 
@@ -20,6 +21,7 @@ public:
   void Restart() { m_started = false; }
 
 private:
+  static constexpr int kCatchUpFrames = 3;
   int m_rate = 60;
   bool m_started = false;
   Clock::time_point m_due;
