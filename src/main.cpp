@@ -93,5 +93,11 @@ int main(int argc, char** argv) {
                  reason.empty() ? " (see the message above)" : reason.c_str());
     return 1;
   }
-  return app.Run();
+  const int status = app.Run();
+  // A menu picture loaded after the first frame that could not be: the start's message.
+  if (const std::string reason = app.StartupError(); !reason.empty()) {
+    std::fprintf(stderr, "vantrelle: the game could not start: %s\n", reason.c_str());
+    return 1;
+  }
+  return status;
 }

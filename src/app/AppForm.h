@@ -143,6 +143,8 @@ private:
   HRESULT FailStart(const std::string& reason, HRESULT code = E_FAIL);
   void QueueDeviceObjects(bool withMenuAndCursor);
   void ContinueStart();
+  std::string MenuFailure() const;
+  void LoadRemainingMenuPictures(CRenderDevice* device);
   void RunPendingDeviceObjects(size_t count);
   void PlugGameServices();
   void AddCharacters();

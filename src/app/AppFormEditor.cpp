@@ -55,7 +55,7 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
   }
   MakeSheet();
   if (m_sheet) m_sheet->SetDevice(device, m_form.GetSprite());
-  device->SetPresentOverlay([this] { DrawOverlay(); });
+  device->SetPresentOverlay([this] { m_host.DrawFrame(); }, [this] { return BuildOverlay(); });
   return true;
 }
 
@@ -99,9 +99,10 @@ void CAppFormEditor::HoldInput(bool keyboard, bool mouse) {
 
 // Drawn at window resolution after the picture is in place: the menu strip and the windows,
 // laid out for the window's size now (the panel right of the picture, however large that is).
-void CAppFormEditor::DrawOverlay() {
+// Made before the device decides whether the frame changed, drawn when it did.
+uint64_t CAppFormEditor::BuildOverlay() {
   CRenderDevice* device = m_form.GetDevice();
-  if (!device) return;
+  if (!device) return 0;
   int w = 0, h = 0;
   device->WindowSize(w, h);
   SSheetPlace panel;
@@ -110,9 +111,11 @@ void CAppFormEditor::DrawOverlay() {
   if (m_sheet) m_sheet->SetPlace(panel);
   const SRectI picture = device->GameViewport();
   m_host.SetPicture(picture.left, picture.top, picture.right, picture.bottom);
-  m_host.Frame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
+  const uint64_t signature =
+      m_host.BuildFrame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
   // What is pressed while the windows hold the keyboard or the mouse is theirs alone.
   HoldInput(m_host.HoldsKeyboard(), m_host.HoldsMouse());
+  return signature;
 }
 
 bool CAppFormEditor::DrawPictureInstead() {

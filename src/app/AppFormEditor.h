@@ -68,7 +68,7 @@ public:
   std::string ExecuteAction(const SDebugActionInput& input) override;
 
 private:
-  void DrawOverlay();
+  uint64_t BuildOverlay();
   // Keeps what is pressed from now on from the game's input (CInputDevices::SetCaptured).
   void HoldInput(bool keyboard, bool mouse);
   void MakeSheet();

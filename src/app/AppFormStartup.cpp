@@ -206,22 +206,34 @@ HRESULT CAppForm::InitDeviceObjects() {
   const bool menuFirst = m_bGameMode && m_bFirstDeviceInit;
   QueueDeviceObjects(!menuFirst);
   if (menuFirst) {
-    m_GameCursor.LoadCursors(device);
-    // The game starts in its menu: without it there is no way into the game.
-    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 ||
-        !CUserMenu::GetInstance()->IsLoaded()) {
-      const std::string& picture = CUserMenu::GetInstance()->GetFailedPicture();
-      return FailStart(
-          "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-              (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() +
-              "\") could not be loaded" +
-              (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken"),
-          kErrMediaNotFound);
-    }
+    m_GameCursor.LoadCursors(device, 1); // the first frame shows the first shape alone
+    // The game starts in its menu: without it there is no way into the game. Only what its
+    // first frame shows is loaded now; the rest comes with the queue's last piece.
+    if (CUserMenu::GetInstance()->InitShownPictures(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
+      return FailStart(MenuFailure(), kErrMediaNotFound);
   } else {
     FinishStart();
   }
   return S_OK;
+}
+
+std::string CAppForm::MenuFailure() const {
+  const std::string& picture = CUserMenu::GetInstance()->FailedPicture();
+  return "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
+         (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded" +
+         (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken");
+}
+
+// The menu's pictures its first frame did not need. One that cannot be loaded ends the game
+// as a menu picture that cannot be loaded at the start does.
+void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
+  CUserMenu* menu = CUserMenu::GetInstance();
+  if (menu->HasRemainingPictures()) menu->LoadRemainingPictures(device);
+  if (menu->FailedPicture().empty()) return;
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "The menu picture \"%s\" could not be loaded",
+                              menu->FailedPicture().c_str());
+  FailStart(MenuFailure(), kErrMediaNotFound);
+  ShowErrorMessage(kErrMediaNotFound, ErrorFatal);
 }
 
 // The device objects in their fixed order. The user menu comes last: its first load shows it,
@@ -230,21 +242,29 @@ void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
   m_pendingDeviceObjects.clear();
   auto add = [this](std::function<void(CRenderDevice*)> piece) { m_pendingDeviceObjects.push_back(std::move(piece)); };
   add([](CRenderDevice* device) { CInventoryScreen::GetInstance()->InitDeviceObjects(device); });
-  add([this](CRenderDevice*) {
+  add([this](CRenderDevice* device) {
+    if (m_GameCursor.HasRemainingShapes()) m_GameCursor.LoadRemainingShapes(device);
     if (m_bGameMode && m_bFirstDeviceInit) AddCharacters();
     else if (m_bGameMode) m_pLocation->RestoreDeviceObjects();
     if (m_bGameMode) m_bFirstDeviceInit = false;
   });
   if (withMenuAndCursor) add([this](CRenderDevice* device) { m_GameCursor.LoadCursors(device); });
-  add([](CRenderDevice*) { CActBeginVisualization::GetInstance()->Load(); });
+  add([this](CRenderDevice*) {
+    CActBeginVisualization::GetInstance()->Load();
+    if (m_pFont) m_pFont->PrepareSheet();
+  });
   add([](CRenderDevice* device) { CSaveScreen::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { COptionsScreen::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { CAuthorsScreen::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { CMessageBox::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { CNarrator::GetInstance()->InitDeviceObjects(device); });
   if (withMenuAndCursor) add([](CRenderDevice* device) { CUserMenu::GetInstance()->InitDeviceObjects(device); });
-  add([this](CRenderDevice*) {
+  // The last piece also makes what the first frame did not need: the rest of the menu's
+  // pictures and the texture font's glyph sheet (unless a text needed it already). They ride
+  // on existing pieces: the queue keeps its length, and with it the frame the start ends on.
+  add([this](CRenderDevice* device) {
     if (m_bGameMode) m_pLocation->RebuildDrawList();
+    LoadRemainingMenuPictures(device);
   });
 }
 

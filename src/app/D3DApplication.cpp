@@ -106,7 +106,24 @@ void CD3DApplication::RequestClose() {
 
 // --- start ----------------------------------------------------------------------------------
 
+namespace {
+
+// Holds SDL video from the description of the display system to the device's creation, so
+// that it is started once, not once for each.
+struct SVideoHold {
+  bool held = AcquireVideo();
+  SVideoHold() = default;
+  SVideoHold(const SVideoHold&) = delete;
+  SVideoHold& operator=(const SVideoHold&) = delete;
+  ~SVideoHold() {
+    if (held) ReleaseVideo();
+  }
+};
+
+} // namespace
+
 HRESULT CD3DApplication::Create() {
+  const SVideoHold video;
   // The display system stands where the Direct3D object stood.
   if (!m_bDisplaySystemForTest) {
     std::string error;

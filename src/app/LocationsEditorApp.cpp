@@ -1,6 +1,10 @@
 #include "app/LocationsEditorApp.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
 
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
@@ -57,6 +61,8 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
     return false;
   }
   if (m_form->GetDevice()) m_form->GetDevice()->SetWindowTitle("Vantrelle");
+  m_keepToDisplay = !m_hooks.Active() && CRenderDevice::HasRealDisplay();
+  if (const char* stats = std::getenv("VT_FRAME_STATS")) m_frameStatsPath = stats;
   return true;
 }
 
@@ -85,20 +91,54 @@ bool CLocationsEditorApp::OnIdle() {
   if (m_form->StartupFailed() || !device) return false;
   if (device->IsMinimized()) {
     WaitForWindowEvent(50);
+    m_pacer.Restart();
     return true;
   }
   PauseWhenInactive();
   if (!m_form->m_bActive) {
     WaitForWindowEvent(50);
+    m_pacer.Restart();
     return true;
   }
   m_form->CheckFullscreenDevice();
   ApplyTestHooksBeforeFrame();
   m_form->RenderFrame();
   ApplyTestHooksAfterFrame();
+  KeepToDisplay();
   ++m_frames;
+  WriteFrameStats();
   if (m_hooks.frames && m_frames >= *m_hooks.frames) return false;
   return true;
+}
+
+void CLocationsEditorApp::KeepToDisplay() {
+  CRenderDevice* device = m_form->GetDevice();
+  if (!m_keepToDisplay || !device) return;
+  if (!device->SkipsUnchangedFrames()) device->SetSkipUnchangedFrames(true);
+  if (device->PresentWaitsForDisplay()) return;
+  m_pacer.SetRate(device->RefreshRate());
+  m_pacer.Wait();
+}
+
+// "frames F presented P skipped S refresh R paced 0|1 time T" (T: seconds of a steady clock
+// at the writing), one line, rewritten whole.
+void CLocationsEditorApp::WriteFrameStats() {
+  if (m_frameStatsPath.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < m_frameStatsDue) return;
+  m_frameStatsDue = now + std::chrono::seconds(1);
+  CRenderDevice* device = m_form->GetDevice();
+  if (!device) return;
+  const std::string temporary = m_frameStatsPath + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << "frames " << m_frames << " presented " << device->PresentedFrames() << " skipped "
+        << device->SkippedFrames() << " refresh " << device->RefreshRate() << " paced "
+        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time "
+        << std::fixed << std::setprecision(3)
+        << std::chrono::duration<double>(now.time_since_epoch()).count() << "\n";
+  }
+  std::rename(temporary.c_str(), m_frameStatsPath.c_str());
 }
 
 void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {

@@ -3,13 +3,21 @@
 // loop that stands where the window system's idle processing stood: pump the window's
 // events, pause while the window has no focus, render a frame whenever the framework is
 // active, and sleep while the window is minimised or paused.
+//
+// In a window a person sees (and no test hook in force), the loop keeps to the display: when
+// presenting does not wait for the refresh itself, each pass waits for the next one; and a
+// frame whose picture is the one already shown is neither drawn nor presented. Runs with a
+// test hook (a fixed step, a frame count, a script) and headless runs go as fast as they can
+// and draw every frame.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/TestHooks.h"
+#include "platform/gfx/FramePacer.h"
 
 class CAppForm;
 
@@ -32,8 +40,12 @@ public:
   // Why the start failed, when it is known ("" otherwise).
   std::string StartupError() const;
   int FramesRun() const { return m_frames; }
+  // Whether the loop keeps to the display and leaves unchanged frames out (see above).
+  bool KeepsToDisplay() const { return m_keepToDisplay; }
 
 private:
+  void KeepToDisplay();
+  void WriteFrameStats();
   void ApplyTestHooksBeforeFrame();
   void ApplyTestHooksAfterFrame();
   void MixOneStep();
@@ -41,6 +53,12 @@ private:
   std::unique_ptr<CAppForm> m_form;
   STestHooks m_hooks;
   int m_frames = 0;
+  bool m_keepToDisplay = false;
+  CFramePacer m_pacer;
+  // VT_FRAME_STATS names a file the loop rewrites about once a second with its counts, for
+  // tools that watch the program from outside.
+  std::string m_frameStatsPath;
+  std::chrono::steady_clock::time_point m_frameStatsDue;
   double m_testClock = 0.0;
   bool m_quit = false;
   double m_soundFrames = 0.0;       // output frames owed to the mixer (soundByFrame)

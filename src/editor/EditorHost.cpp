@@ -328,7 +328,12 @@ void CEditorHost::DrawWindows(float dt) {
 }
 
 void CEditorHost::Frame(float dt, int w, int h, const CUiContext::SMouse& mouse) {
-  if (!m_ui.IsCreated()) return;
+  BuildFrame(dt, w, h, mouse);
+  DrawFrame();
+}
+
+uint64_t CEditorHost::BuildFrame(float dt, int w, int h, const CUiContext::SMouse& mouse) {
+  if (!m_ui.IsCreated()) return 0;
   m_ui.NewFrame(dt, w, h, mouse);
   DrawMenu();
   DrawWindows(dt);
@@ -337,7 +342,11 @@ void CEditorHost::Frame(float dt, int w, int h, const CUiContext::SMouse& mouse)
   const bool overPicture = mouse.x >= m_picture[0] && mouse.y >= m_picture[1] &&
                            mouse.x < m_picture[2] && mouse.y < m_picture[3];
   if (m_gameMode && overPicture && !m_ui.WantsMouse() && !HoldsGame()) ui::HideSystemCursor();
-  m_ui.Render();
+  return m_ui.Finish();
+}
+
+void CEditorHost::DrawFrame() {
+  if (m_ui.IsCreated()) m_ui.Draw();
 }
 
 void CEditorHost::SetPicture(int left, int top, int right, int bottom) {

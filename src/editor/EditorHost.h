@@ -79,6 +79,10 @@ public:
   void FilterFrameInput(SInputState& input) const;
   // Advances the preview while it is shown, draws the menu and the windows, and renders.
   void Frame(float dt, int w, int h, const CUiContext::SMouse& mouse);
+  // Frame in two halves: BuildFrame makes the frame's windows and returns the signature of
+  // their picture; DrawFrame draws it.
+  uint64_t BuildFrame(float dt, int w, int h, const CUiContext::SMouse& mouse);
+  void DrawFrame();
 
   // The window's layout, told before each frame: where the game picture lies (window pixels,
   // right and bottom excluded) and where the panel beside it goes.

@@ -1,5 +1,7 @@
 #include "gui/GameCursor.h"
 
+#include <algorithm>
+
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
@@ -27,10 +29,11 @@ void CGameCursor::DestroyShapes() {
   if (m_nCurrent != ItemCursor) m_nCurrent = -1;
 }
 
-HRESULT CGameCursor::LoadCursors(CRenderDevice* device) {
+HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
   CPackReader* reader = GraphicsPackIn(kFolder);
   if (reader == nullptr) return E_FAIL;
   DestroyShapes();
+  m_nShapesLoaded = 0;
   char* text = nullptr;
   int size = 0;
   reader->ReadTextFile(kFile, &text, &size);
@@ -46,7 +49,22 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device) {
     DestroyShapes();
     return E_FAIL;
   }
-  for (size_t i = 0; i < m_Shapes.size(); ++i) {
+  const HRESULT result = LoadShapes(device, reader, std::min(m_Shapes.size(), size_t(std::max(shapes, 1))));
+  if (result < 0) return result;
+  if (m_nCurrent != ItemCursor) SetCursor(0);
+  return S_OK;
+}
+
+HRESULT CGameCursor::LoadRemainingShapes(CRenderDevice* device) {
+  if (m_nShapesLoaded == 0 || m_nShapesLoaded >= m_Shapes.size()) return S_OK;
+  CPackReader* reader = GraphicsPackIn(kFolder);
+  if (reader == nullptr) return E_FAIL;
+  return LoadShapes(device, reader, m_Shapes.size());
+}
+
+// Reads the frames of the shapes up to `count`; a failure destroys every shape.
+HRESULT CGameCursor::LoadShapes(CRenderDevice* device, CPackReader* reader, size_t count) {
+  for (size_t i = m_nShapesLoaded; i < count; ++i) {
     const std::string folder = DataFolder(std::string(kFolder) + "/" + m_ShapeFolders[i]).string();
     reader->SetCurrentDir(folder.c_str());
     const HRESULT result = m_Shapes[i].LoadFramesFrom(folder, nullptr, "png", 0, device, EFrameMode::CreateNow);
@@ -55,10 +73,11 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device) {
              "%s=\"%s\": the frames of \"%s\" cannot be read from %s; no cursor is shown", kShapeAttributes[i],
              m_ShapeFolders[i].c_str(), m_Shapes[i].GetBaseName().c_str(), folder.c_str());
       DestroyShapes();
+      m_nShapesLoaded = 0;
       return result;
     }
+    m_nShapesLoaded = i + 1;
   }
-  if (m_nCurrent != ItemCursor) SetCursor(0);
   return S_OK;
 }
 

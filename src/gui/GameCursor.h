@@ -41,8 +41,12 @@ public:
   ~CGameCursor() override;
 
   // Reads "cursors.xml" and every shape's frames. A missing file, shape or frame destroys
-  // every shape and fails: no cursor is drawn.
-  HRESULT LoadCursors(CRenderDevice* device);
+  // every shape and fails: no cursor is drawn. With `shapes` below ShapeCount only the
+  // frames of the first `shapes` shapes are read (a start's first frame shows shape 0 alone);
+  // LoadRemainingShapes then reads the others, failing the same way.
+  HRESULT LoadCursors(CRenderDevice* device, int shapes = ShapeCount);
+  HRESULT LoadRemainingShapes(CRenderDevice* device);
+  bool HasRemainingShapes() const { return m_nShapesLoaded > 0 && m_nShapesLoaded < m_Shapes.size(); }
   // Releases every frame texture and the item picture's.
   int DeleteDeviceObjects();
 
@@ -85,11 +89,13 @@ public:
 
 private:
   void DestroyShapes();
+  HRESULT LoadShapes(CRenderDevice* device, CPackReader* reader, size_t count);
   // Whether the cursor stands on an element carrying one of the shape attributes.
   static bool HasShapeAttributes(CXmlDocument* doc);
   void ReadShape(CPackReader* reader, const std::string& folder);
 
   std::vector<CAnimation> m_Shapes;
+  size_t m_nShapesLoaded = 0; // shapes whose frames are read
   // The attribute values the shapes were read from: their folders under "cursors".
   std::vector<std::string> m_ShapeFolders;
   CTexture m_ItemPicture;

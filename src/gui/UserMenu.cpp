@@ -134,29 +134,48 @@ void CUserMenu::ReleasePictures() {
   for (CTexture& picture : m_FlashPictures) picture.Release();
 }
 
-HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
-  DeleteDeviceObjects();
-  m_FailedPicture.clear();
-  // Each picture in turn; the first that does not load is remembered by name.
-  auto load = [&](CTexture& picture) {
-    const HRESULT loaded = picture.LoadFromFile(device, m_Folder);
-    if (loaded < 0) m_FailedPicture = picture.GetFileName();
-    return loaded;
-  };
-  HRESULT result = load(m_Panel);
+// Loads one picture; a failure names the file.
+static HRESULT LoadPicture(CTexture& picture, CRenderDevice* device, const std::filesystem::path& folder,
+                           std::string* failedFile) {
+  const HRESULT result = picture.LoadFromFile(device, folder);
+  if (result < 0 && failedFile) *failedFile = picture.GetFileName();
+  return result;
+}
+
+// Panel, the buttons' normal states, the images: what the menu's first frame shows.
+HRESULT CUserMenu::LoadShown(CRenderDevice* device, std::string* failedFile) {
+  HRESULT result = LoadPicture(m_Panel, device, m_Folder, failedFile);
   for (CGuiButton& button : m_Buttons)
-    for (int i = 0; i < button.GetPictureCount() && result >= 0; ++i)
-      result = load(button.GetPicture(i));
+    if (result >= 0 && button.GetPictureCount() > 0)
+      result = LoadPicture(button.GetPicture(0), device, m_Folder, failedFile);
   for (CMovingImage& image : m_Images)
-    if (result >= 0) result = load(image.GetPicture());
-  for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = load(m_FlashPictures[size_t(k)]);
+    if (result >= 0) {
+      result = image.InitDeviceObjects(device, m_Folder);
+      if (result < 0 && failedFile) *failedFile = image.GetPicture().GetFileName();
+    }
+  return result;
+}
+
+HRESULT CUserMenu::LoadRemaining(CRenderDevice* device, std::string* failedFile) {
+  HRESULT result = S_OK;
+  for (CGuiButton& button : m_Buttons)
+    for (int i = 1; i < button.GetPictureCount() && result >= 0; ++i)
+      result = LoadPicture(button.GetPicture(i), device, m_Folder, failedFile);
+  for (int k = 0; k < m_nFlashCount && result >= 0; ++k)
+    result = LoadPicture(m_FlashPictures[size_t(k)], device, m_Folder, failedFile);
+  return result;
+}
+
+HRESULT CUserMenu::FinishLoad(HRESULT result) {
   if (result < 0) {
-    if (device != nullptr)
+    if (!m_FailedPicture.empty())
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::InitDeviceObjects",
              "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing or broken",
              m_FailedPicture.c_str(), m_Folder.string().c_str());
     LogPictureFailure("usermenuconfig.xml", m_Folder);
     ReleasePictures();
+    m_nLoaded = 0;
+    m_bRemainingPictures = false;
     return result;
   }
   m_nLoaded = 1;
@@ -177,8 +196,42 @@ std::vector<std::string> CUserMenu::GetPictureNames() {
   return names;
 }
 
+HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
+  DeleteDeviceObjects();
+  m_FailedPicture.clear();
+  // With no device (the checker) nothing loads and nothing is named.
+  std::string* failed = device ? &m_FailedPicture : nullptr;
+  HRESULT result = LoadShown(device, failed);
+  if (result >= 0) result = LoadRemaining(device, failed);
+  return FinishLoad(result);
+}
+
+HRESULT CUserMenu::InitShownPictures(CRenderDevice* device, std::string* failedFile) {
+  DeleteDeviceObjects();
+  m_FailedPicture.clear();
+  const HRESULT result = LoadShown(device, device ? &m_FailedPicture : nullptr);
+  if (failedFile) *failedFile = m_FailedPicture;
+  m_bRemainingPictures = result >= 0;
+  return FinishLoad(result);
+}
+
+HRESULT CUserMenu::LoadRemainingPictures(CRenderDevice* device, std::string* failedFile) {
+  if (!m_bRemainingPictures) return m_nLoaded ? S_OK : E_FAIL;
+  m_bRemainingPictures = false;
+  std::string file;
+  const HRESULT result = LoadRemaining(device, &file);
+  if (failedFile) *failedFile = file;
+  if (result >= 0) return S_OK;
+  m_FailedPicture = file;
+  LogPictureFailure("usermenuconfig.xml", m_Folder);
+  ReleasePictures();
+  m_nLoaded = 0;
+  return result;
+}
+
 void CUserMenu::DeleteDeviceObjects() {
   m_nLoaded = 0;
+  m_bRemainingPictures = false;
   ReleasePictures();
 }
 
@@ -241,6 +294,12 @@ void CUserMenu::SetMusicVolume(int percent) {
 // ---- per frame ---------------------------------------------------------------------------------
 
 void CUserMenu::Update(int x, int y, int buttonDown, float dt) {
+  if (m_bRemainingPictures) {
+    // A button about to light up or be pressed needs its other pictures.
+    bool over = buttonDown != 0;
+    for (const CGuiButton& button : m_Buttons) over = over || button.HitTestBox(x, y);
+    if (over) LoadRemainingPictures(CGlobalPaths::GetInstance()->GetDevice());
+  }
   m_nButtonDown = buttonDown;
   m_Flash.Update(dt);
   for (CGuiButton& button : m_Buttons) button.Update(x, y, buttonDown);

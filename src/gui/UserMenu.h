@@ -36,6 +36,19 @@ public:
   bool Load(const std::filesystem::path& path);
   // Loads the menu's pictures; the first success of the run shows the menu.
   HRESULT InitDeviceObjects(CRenderDevice* device);
+  // The same in two halves, for a start that shows the menu before all is loaded:
+  // InitShownPictures loads what the menu's first frame shows (the panel, each button's
+  // picture of its normal state, the drifting images) and counts as the load;
+  // LoadRemainingPictures loads the rest (the buttons' other states, the flash). Until then
+  // the menu takes no pointer over a button and no press (the first Update that sees one loads
+  // the rest at once) and shows no flash. A failure of either releases everything and returns
+  // the error, as InitDeviceObjects does; `failedFile` then names the picture.
+  HRESULT InitShownPictures(CRenderDevice* device, std::string* failedFile = nullptr);
+  HRESULT LoadRemainingPictures(CRenderDevice* device, std::string* failedFile = nullptr);
+  bool HasRemainingPictures() const { return m_bRemainingPictures; }
+  // The first picture the last load (of every picture, the shown ones or the rest) could not
+  // load; "" when none failed.
+  const std::string& FailedPicture() const { return m_FailedPicture; }
   void DeleteDeviceObjects();
   // Shows the menu (loading its pictures and those of the save, options and credits screens
   // when they are not loaded) or hides it (releasing them), and starts or stops the music.
@@ -55,8 +68,6 @@ public:
   bool IsLoaded() const { return m_nLoaded != 0; }
   // Every picture the file names, in the order InitDeviceObjects loads them (the checker's).
   std::vector<std::string> GetPictureNames();
-  // The name of the first picture the last InitDeviceObjects could not load; "" when all did.
-  const std::string& GetFailedPicture() const { return m_FailedPicture; }
   int GetFlashFrame() const { return m_Flash.GetFrame(); }
   bool HasMusic() const { return bool(m_Music); }
   CGuiButton& GetButton(int index) { return m_Buttons[size_t(index)]; }
@@ -73,6 +84,9 @@ public:
 private:
   CUserMenu() = default;
   void ReleasePictures();
+  HRESULT LoadShown(CRenderDevice* device, std::string* failedFile);
+  HRESULT LoadRemaining(CRenderDevice* device, std::string* failedFile);
+  HRESULT FinishLoad(HRESULT result);
   void LoadAllScreens();
   void StartMusic();
   void StartNewGame();
@@ -95,5 +109,6 @@ private:
   int m_nPreviousPressed = -1;
   int m_nButtonDown = 0;
   std::filesystem::path m_Folder;
+  bool m_bRemainingPictures = false; // loaded by InitShownPictures; the rest still to load
   std::string m_FailedPicture;
 };

@@ -34,9 +34,20 @@ CTextureFont::~CTextureFont() {
 
 bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
   if (device == nullptr) return false;
-  if (device == m_device && m_texture) return true; // once per device
+  if (device == m_device && (m_texture || m_sheetPending)) return true; // once per device
   DeleteDeviceObjects();
+  // The face and its sheet wait for the first text (or PrepareSheet).
+  m_device = device;
+  m_sheetPending = true;
+  return true;
+}
 
+bool CTextureFont::EnsureSheet() const { return !m_sheetPending || BuildSheet(); }
+
+bool CTextureFont::BuildSheet() const {
+  m_sheetPending = false;
+  CRenderDevice* device = m_device;
+  if (device == nullptr) return false;
   vt::font::SGlyphAtlasRequest request;
   request.family = m_faceName;
   request.heightPoints = m_height;
@@ -69,7 +80,6 @@ bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
     return false;
   }
   texture->SetFilter(ETextureFilter::Nearest);
-  m_device = device;
   m_texture = std::move(texture);
   m_textureWidth = width;
   m_textureHeight = height;
@@ -81,7 +91,7 @@ bool CTextureFont::InitDeviceObjects(CRenderDevice* device) {
 }
 
 bool CTextureFont::RestoreDeviceObjects() {
-  if (!m_texture) return false;
+  if (!m_texture && !m_sheetPending) return false;
   m_vertices.clear();
   m_vertices.reserve(kBatchVertices);
   m_restored = true;
@@ -96,6 +106,7 @@ bool CTextureFont::InvalidateDeviceObjects() {
 }
 
 bool CTextureFont::DeleteDeviceObjects() {
+  m_sheetPending = false;
   m_texture.reset();
   m_device = nullptr;
   m_textureWidth = m_textureHeight = 0;
@@ -104,6 +115,7 @@ bool CTextureFont::DeleteDeviceObjects() {
 }
 
 const std::array<float, 4>& CTextureFont::Glyph(uint8_t code) const {
+  EnsureSheet();
   static const std::array<float, 4> none{};
   return code < 32 ? none : m_glyphs[size_t(code - 32)];
 }
@@ -134,7 +146,7 @@ float CTextureFont::FirstRowWidth(const std::string& bytes) const {
 }
 
 bool CTextureFont::GetTextExtent(const char* text, STextExtent* size) const {
-  if (text == nullptr || size == nullptr || !m_texture) return false;
+  if (text == nullptr || size == nullptr || !EnsureSheet() || !m_texture) return false;
   const std::string bytes = vt::font::EncodeToCodePage(text, m_codePage);
   const float rowHeight = RowHeight();
   float rowWidth = 0.0f;
@@ -167,7 +179,7 @@ void CTextureFont::Flush() {
 bool CTextureFont::DrawText(float x, float y, ArgbColor colour, const char* text,
                             uint32_t flags) {
   m_lastBatches.clear();
-  if (m_device == nullptr || !m_texture || !m_restored || text == nullptr) return false;
+  if (m_device == nullptr || !EnsureSheet() || !m_texture || !m_restored || text == nullptr) return false;
   const std::string bytes = vt::font::EncodeToCodePage(text, m_codePage);
 
   // Only this call's filtering changes; the sheet goes back to point sampling afterwards.

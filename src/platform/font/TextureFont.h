@@ -53,8 +53,8 @@ public:
   CTextureFont(const CTextureFont&) = delete;
   CTextureFont& operator=(const CTextureFont&) = delete;
 
-  // Renders the glyph sheet and uploads it (once per device). False, with a log line, when
-  // no face can be found or the texture cannot be made; the font then has no sheet.
+  // Takes the device the glyph sheet will be made for (once per device); the sheet itself is
+  // made when first needed (see EnsureSheet). False without a device.
   bool InitDeviceObjects(CRenderDevice* device);
   // Makes the vertex batch used by DrawText. False without a sheet.
   bool RestoreDeviceObjects();
@@ -74,28 +74,38 @@ public:
   // made (or after they are invalidated).
   bool DrawText(float x, float y, ArgbColor colour, const char* text, uint32_t flags = 0);
 
+  // Renders and uploads the glyph sheet now, if it is not made yet; false, with a log line,
+  // when it cannot be made. Otherwise the first text measured or drawn makes it.
+  bool PrepareSheet() { return EnsureSheet(); }
+
   // Caps the sheet's side below what the renderer allows (0: the renderer's limit only), as a
   // small-texture renderer would; read by the next InitDeviceObjects.
   void SetSheetLimit(int pixels) { m_sheetLimit = pixels; }
 
   // --- for the statistics line, tests and tools ---------------------------------------------
   const std::string& FaceName() const { return m_faceName; }
-  const std::string& FamilyUsed() const { return m_familyUsed; }
+  const std::string& FamilyUsed() const { return EnsureSheet(), m_familyUsed; }
   int Height() const { return m_height; }
   uint32_t StyleFlags() const { return m_styleFlags; }
   uint8_t CharSet() const { return m_charSet; }
   vt::font::ECodePage CodePage() const { return m_codePage; }
-  int TextureWidth() const { return m_textureWidth; }
-  int TextureHeight() const { return m_textureHeight; }
-  float TextScale() const { return m_textScale; }
-  int Spacing() const { return m_spacing; }
+  int TextureWidth() const { return EnsureSheet(), m_textureWidth; }
+  int TextureHeight() const { return EnsureSheet(), m_textureHeight; }
+  float TextScale() const { return EnsureSheet(), m_textScale; }
+  int Spacing() const { return EnsureSheet(), m_spacing; }
   // Texture rectangle (left, top, right, bottom in 0..1) of a code 32..255.
   const std::array<float, 4>& Glyph(uint8_t code) const;
-  CDeviceTexture* Texture() const { return m_texture.get(); }
+  CDeviceTexture* Texture() const { return EnsureSheet(), m_texture.get(); }
   // Vertex counts of the draw calls the last DrawText made.
   const std::vector<int>& LastBatches() const { return m_lastBatches; }
 
 private:
+  // The sheet is rendered and uploaded when a text is first measured or drawn (or a figure of
+  // it asked for, or PrepareSheet called), not by InitDeviceObjects: a start whose first
+  // frames draw no text pays nothing for it, not even the font's look-up. False, with a log
+  // line, when it cannot be made.
+  bool EnsureSheet() const;
+  bool BuildSheet() const;
   float RowHeight() const;
   float GlyphWidth(uint8_t code) const;  // screen pixels, margins included
   float ScreenSpacing() const;
@@ -103,7 +113,7 @@ private:
   void Flush();
 
   std::string m_faceName;
-  std::string m_familyUsed;
+  mutable std::string m_familyUsed;
   int m_height = 0;
   uint32_t m_styleFlags = 0;
   uint8_t m_charSet = 0;
@@ -111,12 +121,13 @@ private:
 
   int m_sheetLimit = 0;
   CRenderDevice* m_device = nullptr; // not owned
-  std::unique_ptr<CDeviceTexture> m_texture;
-  int m_textureWidth = 0;
-  int m_textureHeight = 0;
-  float m_textScale = 1.0f;
-  int m_spacing = 0;
-  std::array<std::array<float, 4>, 224> m_glyphs{};
+  mutable bool m_sheetPending = false; // InitDeviceObjects ran; the sheet is still to make
+  mutable std::unique_ptr<CDeviceTexture> m_texture;
+  mutable int m_textureWidth = 0;
+  mutable int m_textureHeight = 0;
+  mutable float m_textScale = 1.0f;
+  mutable int m_spacing = 0;
+  mutable std::array<std::array<float, 4>, 224> m_glyphs{};
 
   bool m_restored = false;
   std::vector<SVertex2D> m_vertices; // the batch being filled; capacity for 50 characters

@@ -42,6 +42,11 @@ void CDeviceTexture::Unlock() {
 }
 
 void CDeviceTexture::SetFilter(ETextureFilter filter) {
+  if (filter == m_filter) return;
+  if (m_device) {
+    m_device->GoLiveIfHeld(*this); // held-back draws keep the sampling they were issued with
+    m_device->TouchTexture(*this);
+  }
   m_filter = filter;
   if (m_sdl)
     SDL_SetTextureScaleMode(m_sdl, filter == ETextureFilter::Linear ? SDL_ScaleModeLinear

@@ -28,16 +28,43 @@ int FindRenderDriver(const char* name) {
 
 // Converts RGBA bytes to the renderer's native ARGB8888 words, so blits take SDL's fast
 // same-format path. Texels below the alpha-test reference become fully transparent.
-void ToArgbWords(const SImageRGBA& image, uint8_t alphaReference, std::vector<uint32_t>& out) {
+// Returns whether every word is opaque.
+bool ToArgbWords(const SImageRGBA& image, uint8_t alphaReference, std::vector<uint32_t>& out) {
   const size_t count = size_t(image.width) * size_t(image.height);
   out.resize(count);
   const uint8_t* src = image.pixels.data();
+  uint32_t alphas = 0xFF000000u;
   for (size_t i = 0; i < count; ++i, src += 4) {
     const uint8_t a = src[3];
     out[i] = (alphaReference > 1 && a < alphaReference)
                  ? 0u
                  : (uint32_t(a) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    alphas &= out[i];
   }
+  return count > 0 && (alphas & 0xFF000000u) == 0xFF000000u;
+}
+
+// Every change of a texture's pixels gets a new number, never used before by any texture, so
+// a texture made where a freed one was is never taken for it.
+uint64_t g_textureVersions = 0;
+
+uint64_t FloatBits(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The pixel a coordinate falls in as the software renderer takes it (the fraction cut off);
+// values no picture reaches are held to a billion.
+int WholePixel(float value) {
+  if (!(value == value)) return 0;
+  if (value > 1e9f) return 1000000000;
+  if (value < -1e9f) return -1000000000;
+  return int(value);
+}
+
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
 }
 
 SDL_Color ToSdlColor(ArgbColor c) {
@@ -117,6 +144,8 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
   m_lost = false;
   m_injectedHold = false;
   m_rendererDead = false;
+  EndFrame();
+  m_havePresented = false;
   return true;
 }
 
@@ -162,6 +191,8 @@ bool CRenderDevice::CreateRenderer() {
 }
 
 void CRenderDevice::DestroyRenderer() {
+  EndFrame(); // nothing held back can be drawn without the renderer
+  m_havePresented = false;
   for (CDeviceTexture* texture : m_textures) ReleaseSdlTexture(*texture);
   if (m_backBuffer) SDL_DestroyTexture(m_backBuffer);
   m_backBuffer = nullptr;
@@ -252,11 +283,16 @@ void CRenderDevice::Unregister(CDeviceTexture* texture) {
 }
 
 void CRenderDevice::ReleaseSdlTexture(CDeviceTexture& texture) {
+  // The draws held back may use it, and so may the overlay's picture: the frame is drawn.
+  if (texture.m_sdl) GoLive();
   if (texture.m_sdl && m_renderer) SDL_DestroyTexture(texture.m_sdl);
   texture.m_sdl = nullptr;
 }
 
 bool CRenderDevice::Upload(CDeviceTexture& texture) {
+  // The draws held back may use it, and so may the overlay's picture: the frame is drawn.
+  GoLive();
+  TouchTexture(texture);
   if (!m_renderer) return true; // uploaded when the device is made again
   const bool target = texture.m_pool == ETexturePool::RenderTarget;
   if (texture.m_sdl && target) return true;
@@ -268,6 +304,7 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
       return Fail("CRenderDevice::Upload", std::string("no texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.m_sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.m_sdl, ToScaleMode(texture.m_filter));
+    texture.m_drawnCovering = false;
   }
   if (target) {
     SDL_SetRenderTarget(m_renderer, texture.m_sdl);
@@ -278,7 +315,7 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
     return true;
   }
   static thread_local std::vector<uint32_t> words;
-  ToArgbWords(texture.m_cpu, m_alphaReference, words);
+  texture.m_opaque = ToArgbWords(texture.m_cpu, m_alphaReference, words);
   if (SDL_UpdateTexture(texture.m_sdl, nullptr, words.data(), texture.m_width * 4) != 0)
     return Fail("CRenderDevice::Upload", std::string("texture upload failed: ") + SDL_GetError());
   return true;
@@ -324,7 +361,7 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int
     return nullptr;
   }
   SImageRGBA image;
-  image.Resize(width, height);
+  image.ResizeForOverwrite(width, height);
   const uint8_t texel[4] = {ArgbRed(fill), ArgbGreen(fill), ArgbBlue(fill), ArgbAlpha(fill)};
   for (size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(&image.pixels[i], texel, 4);
   return CreateTexture(std::move(image));
@@ -361,6 +398,21 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateRenderTarget(int width, int
 
 int CRenderDevice::EventWatch(void* userData, SDL_Event* e) {
   auto* device = static_cast<CRenderDevice*>(userData);
+  if (e->type == SDL_WINDOWEVENT && device->m_window &&
+      e->window.windowID == SDL_GetWindowID(device->m_window)) {
+    switch (e->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: device->m_redrawRequested = true; break;
+    default: break;
+    }
+  }
+  if (e->type == SDL_RENDER_DEVICE_RESET || e->type == SDL_RENDER_TARGETS_RESET)
+    device->m_redrawRequested = true;
   if (e->type == SDL_RENDER_DEVICE_RESET)
     device->m_eventLoss = 2;
   else if (e->type == SDL_RENDER_TARGETS_RESET && device->m_eventLoss.load() < 1)
@@ -430,6 +482,8 @@ bool CRenderDevice::Reset(const SRenderDeviceParams& params) {
   m_inScene = false;
   if (m_params.vsync != m_caps.vsync && SDL_RenderSetVSync(m_renderer, m_params.vsync ? 1 : 0) == 0)
     m_caps.vsync = m_params.vsync;
+  EndFrame();
+  m_havePresented = false;
   if (!ApplyWindowMode() || !CreateBackBuffer() || !RestoreTextures()) {
     m_lost = true;
     return false;
@@ -464,7 +518,20 @@ SRectI CRenderDevice::GameViewport() const {
 
 bool CRenderDevice::Present() {
   NoteLoss();
-  if (!CanDraw()) return false;
+  if (!CanDraw()) {
+    EndFrame();
+    return false;
+  }
+  if (m_overlaySignature) Sign(m_overlaySignature());
+  else if (m_overlay) m_redrawRequested = true; // an overlay that cannot tell its changes
+  if (m_skipUnchanged && !m_frameLive && m_havePresented && m_signature == m_presentedSignature &&
+      !m_redrawRequested.exchange(false)) {
+    ++m_skippedFrames;
+    EndFrame();
+    return true;
+  }
+  m_redrawRequested = false;
+  GoLive();
   const SRectI view = GameViewport();
   const SDL_Rect dst{view.left, view.top, view.Width(), view.Height()};
   SDL_SetRenderTarget(m_renderer, nullptr);
@@ -480,8 +547,179 @@ bool CRenderDevice::Present() {
   if (m_overlay) m_overlay();
   SDL_RenderPresent(m_renderer);
   SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
+  ++m_presentedFrames;
+  m_presentedSignature = m_signature;
+  m_havePresented = true;
+  EndFrame();
   NoteLoss();
   return true;
+}
+
+// --- unchanged frames -------------------------------------------------------------------------
+
+void CRenderDevice::SetSkipUnchangedFrames(bool skip) {
+  if (!skip) GoLive();
+  m_skipUnchanged = skip;
+  m_redrawRequested = true;
+}
+
+void CRenderDevice::Sign(uint64_t value) {
+  // A 64-bit mix (splitmix-style) of the running signature and the value.
+  uint64_t h = m_signature ^ (value + 0x9E3779B97F4A7C15ull + (m_signature << 6) + (m_signature >> 2));
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  m_signature = h;
+}
+
+void CRenderDevice::SignDraw(const SHeldDraw& d, const void* vertices, size_t vertexBytes,
+                             const int* indices, size_t indexCount) {
+  if (!m_skipUnchanged) return;
+  Sign(uint64_t(d.kind) | (uint64_t(d.flip) << 8) | (uint64_t(d.extended) << 16) |
+       (uint64_t(d.color) << 32));
+  Sign(reinterpret_cast<uintptr_t>(d.texture));
+  Sign(d.texture ? d.texture->m_version : 0);
+  // The current target: the game picture or a render target, by its identity and version.
+  Sign(m_target ? m_target->m_version : 0);
+  Sign((uint64_t(uint32_t(d.src[0])) << 32) | uint32_t(d.src[1]));
+  Sign((uint64_t(uint32_t(d.src[2])) << 32) | uint32_t(d.src[3]));
+  if (d.extended) {
+    Sign((FloatBits(d.dst[0]) << 32) | FloatBits(d.dst[1]));
+    Sign((FloatBits(d.dst[2]) << 32) | FloatBits(d.dst[3]));
+  } else {
+    // A plain copy or fill lands on whole pixels (the software renderer cuts the fraction
+    // off the same way): a move within a pixel changes nothing that is drawn.
+    Sign((uint64_t(uint32_t(WholePixel(d.dst[0]))) << 32) | uint32_t(WholePixel(d.dst[1])));
+    Sign((uint64_t(uint32_t(WholePixel(d.dst[2]))) << 32) | uint32_t(WholePixel(d.dst[3])));
+  }
+  if (d.extended) {
+    uint64_t angle = 0;
+    std::memcpy(&angle, &d.angle, sizeof angle);
+    Sign(angle);
+    Sign((FloatBits(d.pivot[0]) << 32) | FloatBits(d.pivot[1]));
+  }
+  // Vertices and indices: 8 bytes at a time.
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  size_t i = 0;
+  for (; i + 8 <= vertexBytes; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + i, 8);
+    Sign(word);
+  }
+  for (; i < vertexBytes; ++i) Sign(bytes[i]);
+  for (size_t k = 0; k < indexCount; ++k) Sign(uint64_t(uint32_t(indices[k])));
+}
+
+void CRenderDevice::GoLive() {
+  if (m_frameLive) return;
+  m_frameLive = true;
+  if (m_held.empty()) return;
+  if (m_renderer && m_backBuffer && CanDraw()) {
+    SDL_SetRenderTarget(m_renderer, m_backBuffer);
+    for (const SHeldDraw& draw : m_held) RunDraw(draw);
+    SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
+  }
+  m_held.clear();
+  m_heldVertices.clear();
+  m_heldIndices.clear();
+}
+
+void CRenderDevice::GoLiveIfHeld(const CDeviceTexture& texture) {
+  if (m_held.empty()) return;
+  for (const SHeldDraw& draw : m_held)
+    if (draw.texture == &texture) {
+      GoLive();
+      return;
+    }
+}
+
+void CRenderDevice::EndFrame() {
+  m_held.clear();
+  m_heldVertices.clear();
+  m_heldIndices.clear();
+  m_frameLive = false;
+  m_signature = 0;
+}
+
+// An opaque picture drawn at full alpha covers what is under it whatever the blending: with
+// skipping on (a window a person sees) it is copied without reading the target, which the
+// software rasterisers of OpenGL do at half the cost.
+void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
+  const bool cover = m_skipUnchanged && texture.m_opaque && ArgbAlpha(modulate) == 255 &&
+                     texture.m_pool == ETexturePool::Managed;
+  if (cover == texture.m_drawnCovering) return;
+  texture.m_drawnCovering = cover;
+  SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+void CRenderDevice::TouchTexture(CDeviceTexture& texture) { texture.m_version = ++g_textureVersions; }
+
+void CRenderDevice::RunDraw(const SHeldDraw& d) {
+  switch (d.kind) {
+  case SHeldDraw::EKind::Clear:
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color),
+                           ArgbAlpha(d.color));
+    SDL_RenderClear(m_renderer);
+    break;
+  case SHeldDraw::EKind::Fill: {
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color),
+                           ArgbAlpha(d.color));
+    const SDL_FRect r{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
+    SDL_RenderFillRectF(m_renderer, &r);
+    break;
+  }
+  case SHeldDraw::EKind::Copy: {
+    SDL_Texture* sdl = d.texture ? d.texture->m_sdl : nullptr;
+    if (!sdl) break;
+    // The software renderer's geometry path changes a texture's modulation: set it every time.
+    SDL_SetTextureColorMod(sdl, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color));
+    SDL_SetTextureAlphaMod(sdl, ArgbAlpha(d.color));
+    SetCopyBlend(*d.texture, d.color);
+    const SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
+    const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
+    if (!d.extended) {
+      SDL_RenderCopyF(m_renderer, sdl, &src, &dst);
+    } else {
+      const SDL_FPoint pivot{d.pivot[0], d.pivot[1]};
+      SDL_RenderCopyExF(m_renderer, sdl, &src, &dst, d.angle, &pivot, SDL_RendererFlip(d.flip));
+    }
+    break;
+  }
+  case SHeldDraw::EKind::Geometry: {
+    SDL_Texture* sdl = d.texture ? d.texture->m_sdl : nullptr;
+    if (d.texture && !sdl) break;
+    if (sdl) {
+      SDL_SetTextureColorMod(sdl, 255, 255, 255);
+      SDL_SetTextureAlphaMod(sdl, 255);
+      SetCopyBlend(*d.texture, 0); // the vertices' alphas blend
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    const auto* vertices =
+        reinterpret_cast<const SDL_Vertex*>(m_heldVertices.data()) + d.firstVertex;
+    SDL_RenderGeometry(m_renderer, sdl, vertices, int(d.vertexCount),
+                       d.indexCount ? m_heldIndices.data() + d.firstIndex : nullptr,
+                       int(d.indexCount));
+    break;
+  }
+  }
+}
+
+int CRenderDevice::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
+bool CRenderDevice::HasRealDisplay() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return !IsHeadlessDriver(hint);
+  }
+  return !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }
 
 // --- targets and drawing ----------------------------------------------------------------------
@@ -489,6 +727,12 @@ bool CRenderDevice::Present() {
 bool CRenderDevice::SetRenderTarget(CDeviceTexture* target) {
   if (target && (target->m_pool != ETexturePool::RenderTarget || target->m_device != this))
     return Fail("CRenderDevice::SetRenderTarget", "not a render target of this device");
+  if (target) {
+    // What is drawn into a render target counts only through the target's version: the draws
+    // run as issued from here on, and the frame is presented.
+    GoLive();
+    TouchTexture(*target);
+  }
   m_target = target;
   if (!CanDraw()) return target == nullptr;
   if (target && !target->m_sdl) return false;
@@ -497,45 +741,69 @@ bool CRenderDevice::SetRenderTarget(CDeviceTexture* target) {
 
 void CRenderDevice::Clear(ArgbColor color) {
   if (!CanDraw()) return;
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m_renderer, ArgbRed(color), ArgbGreen(color), ArgbBlue(color),
-                         ArgbAlpha(color));
-  SDL_RenderClear(m_renderer);
+  SHeldDraw draw;
+  draw.kind = SHeldDraw::EKind::Clear;
+  draw.color = color;
+  SignDraw(draw, nullptr, 0, nullptr, 0);
+  if (m_target) TouchTexture(*m_target);
+  if (Holding()) m_held.push_back(draw);
+  else RunDraw(draw);
 }
 
 void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
   if (!CanDraw()) return;
-  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(m_renderer, ArgbRed(color), ArgbGreen(color), ArgbBlue(color),
-                         ArgbAlpha(color));
-  const SDL_FRect r{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderFillRectF(m_renderer, &r);
+  SHeldDraw draw;
+  draw.kind = SHeldDraw::EKind::Fill;
+  draw.color = color;
+  draw.dst[0] = rect.x, draw.dst[1] = rect.y, draw.dst[2] = rect.w, draw.dst[3] = rect.h;
+  SignDraw(draw, nullptr, 0, nullptr, 0);
+  if (m_target) TouchTexture(*m_target);
+  if (Holding()) m_held.push_back(draw);
+  else RunDraw(draw);
 }
 
 bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& copy) {
   if (!CanDraw() || !texture.m_sdl || texture.m_device != this) return false;
-  SDL_Rect src{0, 0, texture.m_width, texture.m_height};
+  SHeldDraw draw;
+  draw.kind = SHeldDraw::EKind::Copy;
+  draw.texture = &texture;
+  draw.src[2] = texture.m_width;
+  draw.src[3] = texture.m_height;
   if (copy.source) {
     // Only the part of the source rectangle inside the picture can be drawn.
     const int left = std::max(copy.source->left, 0), top = std::max(copy.source->top, 0);
     const int right = std::min(copy.source->right, texture.m_width);
     const int bottom = std::min(copy.source->bottom, texture.m_height);
     if (right <= left || bottom <= top) return true;
-    src = SDL_Rect{left, top, right - left, bottom - top};
+    draw.src[0] = left, draw.src[1] = top, draw.src[2] = right - left, draw.src[3] = bottom - top;
+  }
+  draw.color = copy.modulate;
+  draw.dst[0] = copy.destination.x, draw.dst[1] = copy.destination.y;
+  draw.dst[2] = copy.destination.w, draw.dst[3] = copy.destination.h;
+  draw.extended = copy.flipHorizontal || copy.flipVertical || copy.angleDegrees != 0.0;
+  if (draw.extended) {
+    draw.flip = (copy.flipHorizontal ? SDL_FLIP_HORIZONTAL : 0) |
+                (copy.flipVertical ? SDL_FLIP_VERTICAL : 0);
+    draw.angle = copy.angleDegrees;
+    draw.pivot[0] = copy.pivot.x, draw.pivot[1] = copy.pivot.y;
+  }
+  SignDraw(draw, nullptr, 0, nullptr, 0);
+  if (m_target) TouchTexture(*m_target);
+  if (Holding()) {
+    m_held.push_back(draw);
+    return true;
   }
   // The software renderer's geometry path changes a texture's modulation: set it every time.
   SDL_SetTextureColorMod(texture.m_sdl, ArgbRed(copy.modulate), ArgbGreen(copy.modulate),
                          ArgbBlue(copy.modulate));
   SDL_SetTextureAlphaMod(texture.m_sdl, ArgbAlpha(copy.modulate));
-  const SDL_FRect dst{copy.destination.x, copy.destination.y, copy.destination.w,
-                      copy.destination.h};
-  if (!copy.flipHorizontal && !copy.flipVertical && copy.angleDegrees == 0.0)
-    return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
-  const int flip = (copy.flipHorizontal ? SDL_FLIP_HORIZONTAL : 0) |
-                   (copy.flipVertical ? SDL_FLIP_VERTICAL : 0);
-  const SDL_FPoint pivot{copy.pivot.x, copy.pivot.y};
-  return SDL_RenderCopyExF(m_renderer, texture.m_sdl, &src, &dst, copy.angleDegrees, &pivot,
-                           SDL_RendererFlip(flip)) == 0;
+  SetCopyBlend(texture, copy.modulate);
+  const SDL_Rect src{draw.src[0], draw.src[1], draw.src[2], draw.src[3]};
+  const SDL_FRect dst{draw.dst[0], draw.dst[1], draw.dst[2], draw.dst[3]};
+  if (!draw.extended) return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
+  const SDL_FPoint pivot{draw.pivot[0], draw.pivot[1]};
+  return SDL_RenderCopyExF(m_renderer, texture.m_sdl, &src, &dst, draw.angle, &pivot,
+                           SDL_RendererFlip(draw.flip)) == 0;
 }
 
 bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices, int count,
@@ -563,13 +831,31 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
   } else {
     count -= count % 3;
   }
+  const int vertexCount = type == EPrimitiveType::TriangleStrip ? int(sdlVertices.size()) : count;
+  SHeldDraw draw;
+  draw.kind = SHeldDraw::EKind::Geometry;
+  draw.texture = texture;
+  draw.vertexCount = uint32_t(vertexCount);
+  draw.indexCount = uint32_t(indexCount);
+  SignDraw(draw, sdlVertices.data(), size_t(vertexCount) * sizeof(SDL_Vertex), indexData,
+           size_t(indexCount));
+  if (m_target) TouchTexture(*m_target);
+  if (Holding()) {
+    draw.firstVertex = uint32_t(m_heldVertices.size() / sizeof(SDL_Vertex));
+    draw.firstIndex = uint32_t(m_heldIndices.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(sdlVertices.data());
+    m_heldVertices.insert(m_heldVertices.end(), bytes, bytes + size_t(vertexCount) * sizeof(SDL_Vertex));
+    if (indexData) m_heldIndices.insert(m_heldIndices.end(), indexData, indexData + indexCount);
+    m_held.push_back(draw);
+    return true;
+  }
   SDL_Texture* sdlTexture = texture ? texture->m_sdl : nullptr;
   if (sdlTexture) {
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
+    SetCopyBlend(*texture, 0); // the vertices' alphas blend
   }
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-  const int vertexCount = type == EPrimitiveType::TriangleStrip ? int(sdlVertices.size()) : count;
   return SDL_RenderGeometry(m_renderer, sdlTexture, sdlVertices.data(), vertexCount, indexData,
                             indexCount) == 0;
 }
@@ -588,8 +874,9 @@ void CRenderDevice::SetAlphaTestReference(uint8_t reference) {
 bool CRenderDevice::ReadGamePicture(SImageRGBA& out) {
   NoteLoss();
   if (!CanDraw()) return false;
+  GoLive();
   SImageRGBA image;
-  image.Resize(m_params.backBufferWidth, m_params.backBufferHeight);
+  image.ResizeForOverwrite(m_params.backBufferWidth, m_params.backBufferHeight);
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
   const int rc = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
                                       image.pixels.data(), image.width * 4);
@@ -606,8 +893,9 @@ bool CRenderDevice::ReadRenderTarget(CDeviceTexture& target, SImageRGBA& out) {
   if (!CanDraw() || target.m_pool != ETexturePool::RenderTarget || !target.m_sdl ||
       target.m_device != this)
     return false;
+  GoLive();
   SImageRGBA image;
-  image.Resize(target.m_width, target.m_height);
+  image.ResizeForOverwrite(target.m_width, target.m_height);
   SDL_SetRenderTarget(m_renderer, target.m_sdl);
   const int rc = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
                                       image.pixels.data(), image.width * 4);

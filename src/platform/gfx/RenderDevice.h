@@ -136,7 +136,39 @@ public:
   // when the device is lost (the loss is noted; nothing is shown).
   bool Present();
   // Called by Present with the window as target, after the game picture is drawn into it.
-  void SetPresentOverlay(std::function<void()> overlay) { m_overlay = std::move(overlay); }
+  // `signature`, when given, is asked before Present decides whether the frame changed: it
+  // prepares the overlay's picture and sums it up. An overlay without one makes every frame
+  // count as changed.
+  void SetPresentOverlay(std::function<void()> overlay, std::function<uint64_t()> signature = {}) {
+    m_overlay = std::move(overlay);
+    m_overlaySignature = std::move(signature);
+  }
+
+  // --- unchanged frames --------------------------------------------------------------------
+  // With skipping on, the draws into the game picture since the last Present are held back
+  // and summed up in a signature as they are issued: every rectangle, colour, flip, angle,
+  // vertex and fill, each texture by its identity and the version of its pixels. Present then
+  // compares it with the last presented frame's: when they are equal and no window event asked
+  // for a redraw (exposed, resized, shown, restored, renderer reset), nothing is drawn or
+  // presented, and the game picture and the window keep the last frame. Whatever needs the
+  // held-back draws done at once (a read-back, a render target, a texture they use being
+  // changed or freed) runs them first, and that frame is drawn and presented. Off by default.
+  void SetSkipUnchangedFrames(bool skip);
+  bool SkipsUnchangedFrames() const { return m_skipUnchanged; }
+  // Frames Present drew and presented / left out as unchanged, since the device was made.
+  uint64_t PresentedFrames() const { return m_presentedFrames; }
+  uint64_t SkippedFrames() const { return m_skippedFrames; }
+  // The next Present draws and presents whatever the signature says.
+  void RequestRedraw() { m_redrawRequested = true; }
+
+  // --- display timing ----------------------------------------------------------------------
+  // The refresh rate of the display the window is on; 60 when SDL does not tell.
+  int RefreshRate() const;
+  // Whether Present itself waits for the display's refresh (vsync on an accelerated
+  // renderer; the software renderer never waits).
+  bool PresentWaitsForDisplay() const { return m_caps.vsync && m_caps.accelerated; }
+  // Whether the window is on a display a person sees (not the dummy or offscreen driver).
+  static bool HasRealDisplay();
 
   // --- targets -----------------------------------------------------------------------------
   // Directs drawing into a render target texture, or back into the game picture (null).
@@ -242,6 +274,36 @@ private:
   bool Fail(const char* function, const std::string& message);
   static int EventWatch(void* userData, SDL_Event* event);
 
+  // The held-back draws of the frame (see SetSkipUnchangedFrames).
+  struct SHeldDraw {
+    enum class EKind : uint8_t { Clear, Fill, Copy, Geometry };
+    EKind kind = EKind::Clear;
+    CDeviceTexture* texture = nullptr;
+    ArgbColor color = 0;
+    int src[4] = {0, 0, 0, 0};
+    float dst[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int flip = 0;
+    double angle = 0.0;
+    float pivot[2] = {0.0f, 0.0f};
+    bool extended = false;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+  };
+  bool Holding() const { return m_skipUnchanged && !m_frameLive && m_target == nullptr; }
+  void Sign(uint64_t value);
+  void SignDraw(const SHeldDraw& draw, const void* vertices, size_t vertexBytes,
+                const int* indices, size_t indexCount);
+  // Runs the held-back draws into the game picture; the frame is then presented.
+  void GoLive();
+  // Runs the held-back draws first when one of them uses the texture.
+  void GoLiveIfHeld(const CDeviceTexture& texture);
+  void RunDraw(const SHeldDraw& draw);
+  void EndFrame();
+  void TouchTexture(CDeviceTexture& texture);
+  void SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate);
+
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;
   std::string m_lastError;
@@ -253,6 +315,18 @@ private:
   CDeviceTexture* m_target = nullptr;
   std::vector<CDeviceTexture*> m_textures;
   std::function<void()> m_overlay;
+  std::function<uint64_t()> m_overlaySignature;
+  bool m_skipUnchanged = false;
+  bool m_frameLive = false;         // the frame's draws went to the renderer as issued
+  bool m_havePresented = false;     // m_presentedSignature belongs to the game picture
+  std::atomic<bool> m_redrawRequested{true};
+  uint64_t m_signature = 0;
+  uint64_t m_presentedSignature = 0;
+  uint64_t m_presentedFrames = 0;
+  uint64_t m_skippedFrames = 0;
+  std::vector<SHeldDraw> m_held;
+  std::vector<uint8_t> m_heldVertices; // SDL vertices, as bytes
+  std::vector<int> m_heldIndices;
   uint8_t m_alphaReference = 0;
   bool m_videoAcquired = false;
   bool m_watching = false;

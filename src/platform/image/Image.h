@@ -4,21 +4,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
+
+// An allocator whose elements made without a value are left as they are (not zeroed): a
+// decoder's buffer is written whole anyway, and zeroing it first costs as much again.
+template <class T> struct SNoZeroAllocator : std::allocator<T> {
+  template <class U> struct rebind {
+    using other = SNoZeroAllocator<U>;
+  };
+  SNoZeroAllocator() = default;
+  template <class U> SNoZeroAllocator(const SNoZeroAllocator<U>&) noexcept {}
+  template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  template <class U, class... Args> void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 struct SImageRGBA {
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels; // width * height * 4 bytes: R, G, B, A
+  // width * height * 4 bytes: R, G, B, A. Note that resize() leaves new bytes unwritten.
+  std::vector<uint8_t, SNoZeroAllocator<uint8_t>> pixels;
 
   bool Empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
   uint8_t* At(int x, int y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }
   const uint8_t* At(int x, int y) const {
     return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
   }
+  // A picture of the size, every byte 0.
   void Resize(int w, int h) {
     width = w;
     height = h;
     pixels.assign(size_t(w) * size_t(h) * 4, 0);
+  }
+  // A picture of the size whose bytes are left unwritten: for a writer that fills it whole.
+  void ResizeForOverwrite(int w, int h) {
+    width = w;
+    height = h;
+    pixels.clear();
+    pixels.resize(size_t(w) * size_t(h) * 4);
   }
 };

@@ -50,7 +50,7 @@ bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* e
     return false;
   }
   SImageRGBA image;
-  image.Resize(width, int(height));
+  image.ResizeForOverwrite(width, int(height)); // every row is written below
   bool anyAlpha = false;
   for (int y = 0; y < int(height); ++y) {
     const int srcRow = topDown ? y : int(height) - 1 - y;

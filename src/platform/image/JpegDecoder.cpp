@@ -1,5 +1,6 @@
 #include "platform/image/JpegDecoder.h"
 
+#include <algorithm>
 // jpeglib.h needs size_t and FILE declared before it.
 #include <cstdio>
 #include <jpeglib.h>
@@ -136,7 +137,7 @@ bool RunJpeg(SJpegJob* job) {
     job->failure = "JPEG colour layout not supported";
     return false;
   }
-  job->image.Resize(width, int(info->output_height));
+  job->image.ResizeForOverwrite(width, int(info->output_height));
   job->row.resize(size_t(width) * size_t(components));
   while (info->output_scanline < info->output_height) {
     const int y = int(info->output_scanline);
@@ -144,6 +145,10 @@ bool RunJpeg(SJpegJob* job) {
     if (jpeg_read_scanlines(info, &rowPointer, 1) != 1) break;
     ConvertRow(job->row.data(), width, components, cmyk, job->image.At(0, y));
   }
+  // Rows the decoder did not give are transparent black, as a zeroed buffer had them.
+  const size_t written = size_t(info->output_scanline) * size_t(width) * 4;
+  if (written < job->image.pixels.size())
+    std::fill(job->image.pixels.begin() + std::ptrdiff_t(written), job->image.pixels.end(), uint8_t(0));
   jpeg_finish_decompress(info);
   return true;
 }

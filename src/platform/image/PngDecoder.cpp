@@ -115,7 +115,7 @@ bool RunPng(SPngJob* job) {
     job->failure = "PNG pixel layout not supported";
     return false;
   }
-  job->image.Resize(int(width), int(height));
+  job->image.ResizeForOverwrite(int(width), int(height)); // png_read_image writes every row
   job->rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->image.At(0, int(y));
   png_read_image(png, job->rows.data());

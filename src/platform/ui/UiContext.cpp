@@ -124,10 +124,47 @@ void CUiContext::NewFrame(float dt, int w, int h, const SMouse& mouse) {
 }
 
 void CUiContext::Render() {
-  if (!m_imgui) return;
+  Finish();
+  Draw();
+}
+
+uint64_t CUiContext::Finish() {
+  if (!m_imgui) return 0;
   ImGui::SetCurrentContext(Ctx(m_imgui));
   ImGui::Render();
-  RenderUiDrawData(m_renderer, ImGui::GetDrawData());
+  const ImDrawData* data = ImGui::GetDrawData();
+  // FNV-1a over the lists' vertices and indices and the commands' clips and pictures.
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto add = [&h](const void* bytes, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+  };
+  if (!data) return h;
+  add(&data->DisplayPos, sizeof data->DisplayPos);
+  add(&data->DisplaySize, sizeof data->DisplaySize);
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    add(list->VtxBuffer.Data, size_t(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+    add(list->IdxBuffer.Data, size_t(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      add(&cmd.ClipRect, sizeof cmd.ClipRect);
+      const ImTextureID texture = cmd.GetTexID();
+      add(&texture, sizeof texture);
+      add(&cmd.VtxOffset, sizeof cmd.VtxOffset);
+      add(&cmd.IdxOffset, sizeof cmd.IdxOffset);
+      add(&cmd.ElemCount, sizeof cmd.ElemCount);
+      const bool callback = cmd.UserCallback != nullptr;
+      add(&callback, sizeof callback);
+    }
+  }
+  return h;
+}
+
+void CUiContext::Draw() {
+  if (!m_imgui) return;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  if (const ImDrawData* data = ImGui::GetDrawData(); data && data->Valid)
+    RenderUiDrawData(m_renderer, data);
 }
 
 CUiContext::SMouse CUiContext::ReadMouse(SDL_Window* window) {

@@ -41,6 +41,11 @@ public:
   void NewFrame(float dt, int w, int h, const SMouse& mouse);
   // Ends the frame and draws it into the renderer's current target.
   void Render();
+  // The same in two halves: Finish ends the frame and returns a signature of what it will
+  // draw (equal for equal pictures); Draw then draws it (any number of times until the next
+  // NewFrame).
+  uint64_t Finish();
+  void Draw();
 
   // A key press of the event, as accelerators read it: a letter (lower case) or a function
   // key number, Enter or Esc, with Ctrl and Alt. False for any other event.

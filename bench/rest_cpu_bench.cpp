@@ -1,0 +1,269 @@
+// What the game costs when nobody plays: the game program in a real window on a private X
+// server (Xvfb, software OpenGL), its processor time read from /proc (all its threads) over
+// a stretch of wall time, in four situations:
+//   - the menu at rest (the pointer still, over nothing that answers);
+//   - the editor at rest ("Edit" 1, editor mode, the pointer still);
+//   - the quay at rest (a new game, its opening skipped; only the quay's own animations move);
+//   - a walk across the quay: the frame rate against the display's refresh.
+// The program reports its frames through VT_FRAME_STATS. Needs Xvfb and xdotool.
+// Usage: rest_cpu_bench [seconds]    (default 30)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "BenchXServer.h"
+
+namespace {
+
+const std::string kDemo = std::string(VT_SOURCE_DIR) + "/data/demo";
+
+std::string GamePath() {
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+  return (self.parent_path().parent_path() / "src" / "vantrelle").string();
+}
+
+void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// Processor seconds the process has used, all threads (user + system).
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t close = text.rfind(')'); // the command name may hold spaces
+  if (close == std::string::npos) return -1.0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::atof(field.c_str());
+    if (i == 15) stime = std::atof(field.c_str());
+  }
+  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct SStats {
+  double frames = 0, presented = 0, skipped = 0, refresh = 0, time = 0;
+  bool ok = false;
+};
+
+SStats ReadStats(const std::string& file) {
+  SStats s;
+  std::ifstream in(file);
+  std::string word;
+  while (in >> word) {
+    double value = 0;
+    if (!(in >> value)) break;
+    if (word == "frames") s.frames = value, s.ok = true;
+    else if (word == "presented") s.presented = value;
+    else if (word == "skipped") s.skipped = value;
+    else if (word == "refresh") s.refresh = value;
+    else if (word == "time") s.time = value;
+  }
+  return s;
+}
+
+// The game in a window, driven through xdotool.
+class CGameRun {
+public:
+  CGameRun(const std::string& display, const std::string& xdotool, const std::filesystem::path& dir)
+      : m_display(display), m_xdotool(xdotool), m_dir(dir), m_stats((dir / "stats").string()) {}
+  ~CGameRun() { Stop(); }
+
+  bool Start(const std::string& settings) {
+    std::filesystem::remove(m_stats);
+    m_pid = fork();
+    if (m_pid == 0) {
+      setenv("DISPLAY", m_display.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
+      setenv("VT_FRAME_STATS", m_stats.c_str(), 1);
+      const int out = open((m_dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      const std::string game = GamePath();
+      execl(game.c_str(), game.c_str(), settings.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (m_pid < 0) return false;
+    // The window, then the first frames counted.
+    if (X("search --sync --name Vantrelle > /dev/null") != 0) return false;
+    m_window = Output("search --name Vantrelle | head -n 1");
+    for (int i = 0; i < 300 && !ReadStats(m_stats).ok; ++i) Sleep(0.05);
+    return ReadStats(m_stats).ok;
+  }
+  void Stop() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i) Sleep(0.1);
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+
+  int X(const std::string& command) {
+    return std::system(("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str());
+  }
+  std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str(), "r");
+    if (!pipe) return out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+    return out;
+  }
+  void Move(int x, int y) { X("mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y)); }
+  void Click(int x, int y) {
+    Move(x, y);
+    Sleep(0.3);
+    X("mousedown 1 sleep 0.15 mouseup 1");
+  }
+  void Key(const std::string& keys) { X("key --window " + m_window + " " + keys); }
+
+  // Processor share and frame figures over the given wall time.
+  struct SFigures {
+    double cpuPercent = 0, framesPerSecond = 0, presentedPerSecond = 0, refresh = 0;
+  };
+  SFigures Measure(double seconds) {
+    // Stats are written about once a second: start and end on a fresh line.
+    const SStats before = NextStats();
+    const double cpuBefore = CpuSeconds(m_pid);
+    const auto start = std::chrono::steady_clock::now();
+    Sleep(seconds);
+    const SStats after = NextStats();
+    const double cpuAfter = CpuSeconds(m_pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    SFigures f;
+    f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
+    const double span = after.time - before.time;
+    if (span > 0) {
+      f.framesPerSecond = (after.frames - before.frames) / span;
+      f.presentedPerSecond = (after.presented - before.presented) / span;
+    }
+    f.refresh = after.refresh;
+    return f;
+  }
+  bool Alive() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+  // Waits for the program's next stats line.
+  SStats NextStats() {
+    const SStats now = ReadStats(m_stats);
+    for (int i = 0; i < 100; ++i) {
+      const SStats next = ReadStats(m_stats);
+      if (next.ok && next.time != now.time) return next;
+      Sleep(0.02);
+    }
+    return ReadStats(m_stats);
+  }
+
+  std::string m_display, m_xdotool;
+  std::filesystem::path m_dir;
+  std::string m_stats;
+  std::string m_window;
+  pid_t m_pid = -1;
+};
+
+void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
+  std::printf("%s: %.1f%% of a core (%s); %.1f frames/s, %.1f presented/s, display %.0f Hz\n", what,
+              f.cpuPercent, goal, f.framesPerSecond, f.presentedPerSecond, f.refresh);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  setvbuf(stdout, nullptr, _IOLBF, 0);
+  const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 30.0;
+  const std::string xdotool = FindOnPath("xdotool");
+  if (xdotool.empty()) {
+    std::printf("xdotool is not installed\n");
+    return 1;
+  }
+  // A screen wide enough for the editor's window (the picture and its side panel).
+  SBenchXServer server;
+  if (!server.Start("1600x1000x24")) {
+    std::printf("Xvfb is not installed or did not start\n");
+    return 1;
+  }
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("vantrelle-rest-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::printf("the game in a real window on Xvfb (software OpenGL), %.0f s each\n", seconds);
+
+  { // The menu at rest.
+    CGameRun game(server.display, xdotool, dir);
+    if (game.Start(kDemo + "/appsettings.xml")) {
+      game.Move(760, 570);
+      Sleep(2.0);
+      Print("menu at rest", game.Measure(seconds), "goal <= 10%");
+    } else {
+      std::printf("menu: the game did not start\n");
+    }
+  }
+  { // The editor at rest: "Edit" 1, editor mode.
+    std::ifstream in(kDemo + "/appsettings.xml");
+    std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto replace = [&settings](const std::string& from, const std::string& to) {
+      if (const size_t at = settings.find(from); at != std::string::npos) settings.replace(at, from.size(), to);
+    };
+    replace("<Edit>0</Edit>", "<Edit>1</Edit>");
+    replace("<resource_path></resource_path>", "<resource_path>" + kDemo + "</resource_path>");
+    replace("<Loging path=\"\"", "<Loging path=\"" + dir.string() + "\"");
+    const std::filesystem::path file = dir / "appsettings.xml";
+    std::ofstream(file) << settings;
+    CGameRun game(server.display, xdotool, dir);
+    if (game.Start(file.string())) {
+      game.Key("ctrl+e");
+      Sleep(1.0);
+      game.Move(1100, 500); // over the side panel's empty part
+      Sleep(2.0);
+      Print("editor at rest", game.Measure(seconds), "goal <= 15%");
+    } else {
+      std::printf("editor: the game did not start\n");
+    }
+  }
+  { // The quay: a new game, its opening skipped.
+    CGameRun game(server.display, xdotool, dir);
+    if (game.Start(kDemo + "/appsettings.xml")) {
+      game.Click(400, 190); // "New game"
+      Sleep(6.0);
+      for (int i = 0; i < 6; ++i) {
+        game.Key("space");
+        Sleep(1.0);
+      }
+      game.Move(760, 90); // the sky: nothing answers there
+      Sleep(2.0);
+      Print("quay at rest", game.Measure(seconds), "goal <= 35%");
+      // Walks from one end of the quay to the other and back, measured while walking.
+      double frames = 0, wall = 0, refresh = 0, cpu = 0;
+      for (int i = 0; i < 4; ++i) {
+        game.Click(i % 2 == 0 ? 150 : 650, 560);
+        const CGameRun::SFigures f = game.Measure(3.0);
+        frames += f.framesPerSecond * 3.0, wall += 3.0, refresh = f.refresh, cpu += f.cpuPercent * 3.0;
+      }
+      const double rate = frames / wall;
+      std::printf("walk across the quay: %.1f frames/s at %.0f Hz = %.1f%% of the refresh (goal within 5%%); "
+                  "%.1f%% of a core\n",
+                  rate, refresh, refresh > 0 ? 100.0 * rate / refresh : 0.0, cpu / wall);
+    } else {
+      std::printf("quay: the game did not start\n");
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove_all(dir, error);
+  return 0;
+}
