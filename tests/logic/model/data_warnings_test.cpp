@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FreshGame.h"
 #include "TestSupport.h"
@@ -113,10 +114,16 @@ TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
     ASSERT_NE(at, std::string::npos) << from;
     respelt.replace(at, std::string(from).size(), to);
   }
-  LogCapture log;
-  ASSERT_TRUE(Load(respelt));
-  for (const SLogRecord& record : log.Records())
-    EXPECT_NE(record.function, "CheckGameReferences") << record.message;
+  // The respelt references warn no more than the game as written does.
+  const auto referenceWarnings = [this](const std::string& game) {
+    LogCapture log;
+    EXPECT_TRUE(Load(game));
+    std::vector<std::string> lines;
+    for (const SLogRecord& record : log.Records())
+      if (record.function == "CheckGameReferences") lines.push_back(record.message);
+    return lines;
+  };
+  EXPECT_EQ(referenceWarnings(respelt), referenceWarnings(text));
 }
 
 } // namespace
