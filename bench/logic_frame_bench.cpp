@@ -43,7 +43,7 @@ struct Frame {
     services.location.AddCharacter("Bramsel");
     game->SetServices(services.Services());
     game->LoadGameFromBuffer(kGame, sizeof(kGame) - 1, "bench.xml", "", true);
-    game->m_fIdleInterval = 1.0e9f; // boredom never comes
+    game->SetIdleInterval(1.0e9f); // boredom never comes
   }
   ~Frame() {
     clip.reset();
@@ -89,9 +89,9 @@ void BM_LogicFrameClipWaiting(benchmark::State& state) {
     frame.game->UpdateTimedEvents(1.0e-9f);
     frame.game->UpdateBoredom(1.0f / 60.0f);
   }
-  if (frame.game->GetTimedEvents().size() != 2 || !frame.game->m_pRunningClip) {
+  if (frame.game->GetTimedEvents().size() != 2 || !frame.game->GetRunningClip()) {
     std::fprintf(stderr, "events %zu, clip %s, pending %d\n", frame.game->GetTimedEvents().size(),
-                 frame.game->m_pRunningClip ? "runs" : "none", frame.game->m_nPending);
+                 frame.game->GetRunningClip() ? "runs" : "none", frame.game->GetPendingCount());
     state.SkipWithError("the clip is not waiting as set up");
   }
   Report(state);

@@ -67,9 +67,7 @@ void BuildGame(int hotpoints) {
     }
     act->AddLocation(std::move(location));
   }
-  game->m_pAct = std::move(act);
-  game->m_strActId = "PROLOG";
-  game->m_strGamePath = (Folder() / "prolog.xml").string();
+  game->SetAct(std::move(act), "PROLOG", (Folder() / "prolog.xml").string());
   CTriggerList triggers;
   for (int t = 1; t <= 2 * hotpoints; ++t)
     triggers.push_back(std::make_unique<CTrigger>("trigger_" + std::to_string(t), t, t % 3 == 0));

@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   CGame* game = CGame::GetInstance();
   if (game->LoadGameFromBuffer(reinterpret_cast<const char*>(data), size, "fuzz.xml", "", true)) {
-    ChooseEverywhere(game->m_pBramselHotpoint.get());
-    ChooseEverywhere(game->m_pTevoHotpoint.get());
-    if (game->m_pAct)
-      for (const auto& location : game->m_pAct->GetLocations())
+    ChooseEverywhere(game->GetBramselHotpoint());
+    ChooseEverywhere(game->GetTevoHotpoint());
+    if (game->GetAct())
+      for (const auto& location : game->GetAct()->GetLocations())
         if (location)
           for (const auto& hotpoint : location->GetHotpoints()) ChooseEverywhere(hotpoint.get());
     (void)DumpGame(*game);

@@ -1,12 +1,16 @@
 // vantrelle [data folder]
 //
-// Starts the game from the data folder's "appsettings.xml" (default: the sample game). The
-// data folder may also be given as the settings file itself.
+// Starts the game from the data folder's "appsettings.xml". The data folder may also be given
+// as the settings file itself. Without one: the installed game's data beside the program
+// (<prefix>/share/vantrelle for <prefix>/bin/vantrelle), else the sample game of the source
+// tree the program was built from.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/LocationsEditorApp.h"
+#include "foundation/PlayerData.h"
+#include "platform/fs/FileSystem.h"
 
 #ifndef VT_DEFAULT_DATA_DIR
 #define VT_DEFAULT_DATA_DIR "data/demo"
@@ -14,21 +18,64 @@
 
 namespace {
 
-std::string SettingsPathFrom(int argc, char** argv) {
-  std::filesystem::path given = argc > 1 ? argv[1] : VT_DEFAULT_DATA_DIR;
-  if (std::filesystem::is_directory(given)) given /= "appsettings.xml";
-  return std::filesystem::absolute(given).lexically_normal().string();
+namespace stdfs = std::filesystem;
+
+constexpr const char* kSettingsName = "appsettings.xml";
+
+// The installed data when the program runs from an installation, else the source tree's.
+stdfs::path DefaultDataFolder() {
+  std::error_code error;
+  const stdfs::path folder = vt::fs::ExecutableFolder();
+  if (!folder.empty()) {
+    const stdfs::path installed = (folder / ".." / "share" / "vantrelle").lexically_normal();
+    if (stdfs::is_regular_file(installed / kSettingsName, error)) return installed;
+  }
+  return VT_DEFAULT_DATA_DIR;
+}
+
+void PrintHelp() {
+  std::printf(
+      "usage: vantrelle [data folder]\n"
+      "\n"
+      "Starts the game from the data folder's \"%s\" (or from that file, given itself).\n"
+      "Without a folder: %s\n"
+      "\n"
+      "Mouse: the cursor shows what a left click does there (walk, look, take, talk, use, leave);\n"
+      "       a right click turns it to the next action the thing under it offers, or drops\n"
+      "       the item in the hand.\n"
+      "Keys:  Esc      the menu (new game, save and load, options, credits, quit)\n"
+      "       I        the inventory\n"
+      "       M        the map\n"
+      "       Space    skips the running scene\n"
+      "       Ctrl+E, Ctrl+L   the editor (when the settings have <Edit>1</Edit>)\n"
+      "\n"
+      "The player's files (saved games, their names and pictures, the options) live in\n"
+      "%s ($XDG_DATA_HOME/vantrelle, else ~/.local/share/vantrelle);\n"
+      "the data folder is only read.\n",
+      kSettingsName, DefaultDataFolder().string().c_str(), CPlayerData::Folder().string().c_str());
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    PrintHelp();
+    return 0;
+  }
   if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-    std::fprintf(stderr, "usage: vantrelle [data folder]\n");
+    std::fprintf(stderr, "usage: vantrelle [data folder]   (vantrelle --help tells more)\n");
     return 2;
   }
-  const std::string settings = SettingsPathFrom(argc, argv);
-  if (!std::filesystem::exists(settings)) {
+  stdfs::path given = argc > 1 ? stdfs::path(argv[1]) : DefaultDataFolder();
+  std::error_code error;
+  if (!stdfs::exists(given, error)) {
+    std::fprintf(stderr, "vantrelle: the data folder \"%s\" does not exist\n",
+                 given.string().c_str());
+    return 1;
+  }
+  if (stdfs::is_directory(given, error)) given /= kSettingsName;
+  const std::string settings = stdfs::absolute(given).lexically_normal().string();
+  if (!stdfs::exists(settings, error)) {
     std::fprintf(stderr, "vantrelle: no settings file \"%s\"\n", settings.c_str());
     return 1;
   }

@@ -19,6 +19,8 @@
 //   --file PATH      only this file (relative to its folder), to look at one row again
 //   --jobs N         rows played at the same time (default 3)
 //   --step S         seconds of game time per frame (default 0.05)
+//   --seed N         other flipped bytes: each file's flips are seeded by its name and N
+//                    (default 0: by the name alone, the flips of the approved table)
 //   --keep           keep each row's scratch folder
 // Prints the counts per kind and outcome and every failed row; exit status 1 when a row failed.
 
@@ -73,7 +75,13 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
     else if (arg == "--every") options.every = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--jobs") options.jobs = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--step") options.config.step = std::atof(argv[++i]);
-    else return false;
+    else if (arg == "--seed") {
+      char* end = nullptr;
+      const unsigned long seed = std::strtoul(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || seed > 0xFFFFFFFFul) return false;
+      options.config.seed = uint32_t(seed);
+    } else
+      return false;
   }
   return options.mode == "folders" || options.mode == "packs" || options.mode == "both";
 }
@@ -150,8 +158,10 @@ void PrintSummary(const std::vector<SRow>& rows) {
 int main(int argc, char** argv) {
   SOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: corrupt_table [--game P] [--vtcheck P] [--data D] [--work D] [--mode folders|packs|both]\n"
-                         "                     [--kinds K,K] [--every N] [--jobs N] [--step S] [--keep]\n");
+    std::fprintf(stderr, "usage: corrupt_table [--game P] [--vtcheck P] [--data D] [--work D] "
+                         "[--mode folders|packs|both]\n"
+                         "                     [--kinds K,K] [--every N] [--jobs N] [--step S] "
+                         "[--seed N] [--keep]\n");
     return 2;
   }
   options.config.traceReads = stdfs::exists("/usr/bin/strace");
@@ -162,7 +172,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<SPlan> plan = PlanRows(options);
-  std::printf("corrupt_table: %zu rows, %d at a time\n", plan.size(), options.jobs);
+  std::printf("corrupt_table: %zu rows, %d at a time, flips of seed %u\n", plan.size(),
+              options.jobs, options.config.seed);
   std::fflush(stdout);
   std::vector<SRow> rows(plan.size());
   std::atomic<size_t> next{0};
@@ -172,6 +183,8 @@ int main(int argc, char** argv) {
     workers.emplace_back([&, job] {
       for (size_t i; (i = next++) < plan.size();) {
         rows[i] = table.Run(plan[i].file, plan[i].damage, plan[i].packs, job);
+        rows[i].output.clear(); // the table keeps the lines naming the file only
+        rows[i].vtcheckOutput.clear();
         std::lock_guard<std::mutex> lock(printing);
         std::printf("%5zu %-10s %-8s %-7s %-9s %s%s\n", i + 1, rows[i].file.kind.c_str(), DamageName(rows[i].damage),
                     rows[i].packs ? "packs" : "folders", OutcomeName(rows[i].outcome), rows[i].file.path.c_str(),

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -64,10 +65,14 @@ inline bool WriteBytes(const stdfs::path& path, const std::string& bytes) {
   return bool(out);
 }
 
-// The seed of a file's flips: the same file gets the same flips in every run.
-inline uint32_t SeedOf(const std::string& name) {
+// The seed of a file's flips: the same file gets the same flips in every run of the same
+// run seed. Run seed 0 (the default) seeds by the name alone, as the approved table was made;
+// any other run seed gives every file other flips.
+inline uint32_t SeedOf(const std::string& name, uint32_t runSeed = 0) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  for (int shift = 0; runSeed != 0 && shift < 32; shift += 8)
+    hash = (hash ^ ((runSeed >> shift) & 0xFFu)) * 16777619u;
   return hash;
 }
 
@@ -83,14 +88,15 @@ inline std::string FlipMiddle(std::string bytes, uint32_t seed) {
   return bytes;
 }
 
-// Damages the file in place. `name` seeds the flips.
-inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name) {
+// Damages the file in place. `name` and `runSeed` seed the flips.
+inline bool ApplyDamage(const stdfs::path& path, EDamage damage, const std::string& name,
+                        uint32_t runSeed = 0) {
   std::error_code error;
   if (damage == EDamage::Deleted) return stdfs::remove(path, error);
   std::string bytes = ReadBytes(path);
   if (damage == EDamage::Half) bytes.resize(bytes.size() / 2);
   if (damage == EDamage::Empty) bytes.clear();
-  if (damage == EDamage::Flipped) bytes = FlipMiddle(std::move(bytes), SeedOf(name));
+  if (damage == EDamage::Flipped) bytes = FlipMiddle(std::move(bytes), SeedOf(name, runSeed));
   return WriteBytes(path, bytes);
 }
 
@@ -412,6 +418,7 @@ struct SConfig {
   bool buildPacks = true;   // false: rows run from the folders only
   bool preparePlayer = true; // false: the player's folder starts empty (no untouched run)
   bool traceReads = false;   // an untouched run under strace: which files the script reads
+  uint32_t seed = 0;         // seeds the flipped bytes with the file's name; 0: the name alone
 };
 
 struct SRow {
@@ -422,8 +429,13 @@ struct SRow {
   bool vtcheckRan = false;
   bool vtcheckReported = false;
   std::string detail; // the lines naming the file, or what went wrong
+  std::string output; // the game's whole output
+  std::string vtcheckOutput;
   double seconds = 0;
 };
+
+// Damages the file at the path given; false when it could not.
+using DamageFunction = std::function<bool(const stdfs::path& file)>;
 
 inline bool IsSoundPath(const std::string& relative) { return StartsWith(Lower(relative), "sounds/"); }
 
@@ -504,9 +516,17 @@ public:
 
   // Plays one row; `index` names its scratch folder (rows may run at the same time).
   SRow Run(const SFile& file, EDamage damage, bool packs, int index) const {
+    return RunDamaged(file, damage, packs, index, [&](const stdfs::path& target) {
+      return ApplyDamage(target, damage, file.path, m_config.seed);
+    });
+  }
+
+  // The same with a damage of the caller's (the row is labelled with `label`).
+  SRow RunDamaged(const SFile& file, EDamage label, bool packs, int index,
+                  const DamageFunction& damage) const {
     SRow row;
     row.file = file;
-    row.damage = damage;
+    row.damage = label;
     row.packs = packs;
     const stdfs::path dir = m_config.work / ("row" + std::to_string(index));
     std::error_code ec;
@@ -521,7 +541,7 @@ public:
       row.detail = "no such file in the prepared copy";
       return row;
     }
-    ApplyDamage(target, damage, file.path);
+    damage(target);
     if (packs && file.place == EPlace::Data && file.kind != "pack" && file.kind != "settings")
       BuildPacks(data, data, dir / "staging", IsSoundPath(file.path) ? "sounds.pac" : "graphics.pac");
     const stdfs::path options = player / "vantrelle/options.xml";
@@ -529,6 +549,7 @@ public:
     const SRunResult run = RunGame(data, player, dir, PlayScript());
     row.seconds = run.seconds;
     row.outcome = Classify(row, run, ReadBytes(options) != optionsBefore);
+    row.output = run.output;
     if (row.outcome == EOutcome::Quiet && file.place == EPlace::Data && !m_reads.empty() &&
         !m_reads.count(Lower(file.path)))
       row.outcome = EOutcome::Unread;
@@ -538,6 +559,7 @@ public:
                                           m_config.timeout);
       row.vtcheckRan = true;
       row.vtcheckReported = check.exitCode == 1 && OutputNames(check.output, file.path);
+      row.vtcheckOutput = check.output;
     }
     if (!m_config.keepRows) stdfs::remove_all(dir, ec);
     return row;

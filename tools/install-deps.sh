@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libimgui-dev libpugixml-dev libzip-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xauth xdotool imagemagick sox vorbis-tools zip
+  xvfb xauth xdotool openbox imagemagick sox vorbis-tools zip
   fonts-dejavu-core libgl1 libgl1-mesa-dri
 )
 missing=()

@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/MonkeyDriver.h"
+#include "testdrivers/MonkeyDriver.h"
 #include "platform/gfx/WindowEvents.h"
 
 namespace {

@@ -7,7 +7,8 @@
 // Without --script the commands are read from standard input. The settings, the player's
 // folder (saves, options) and the pictures "dump" writes go into --scratch (default: a new
 // folder under /tmp). The exit status is 0 when the script ran without an error and every
-// request was reported once, in its clip; 1 otherwise; 2 for a wrong command line.
+// request was reported once, in its clip; 1 otherwise (a game that cannot start is reported
+// with the program's reason); 2 for a wrong command line.
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 
 namespace {
 
@@ -55,7 +56,14 @@ int main(int argc, char** argv) {
   }
 
   vt::play::CPlayDriver driver({std::filesystem::absolute(data).string(), scratch, uint32_t(seed), {}});
-  bool ok = driver.StartProgram();
+  if (!driver.StartProgram()) {
+    // Nothing was played: no trace, no counts; the program's own reason when it gave one.
+    const std::string reason = driver.StartupError();
+    std::cout << "play_headless: the game could not start"
+              << (reason.empty() ? std::string(" (see the log above)") : ": " + reason) << "\n";
+    return 1;
+  }
+  bool ok = true;
   driver.Recorder().SetEcho([](const std::string& line) { std::cout << line << "\n"; });
   ok = ok && driver.Start();
   if (ok) {

@@ -18,16 +18,25 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/LocaleText.h"
+#include "app/StartupSettings.h"
+#include "foundation/AppConfig.h"
+#include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
+#include "gui/ActBeginVisualization.h"
+#include "gui/BitmapFont.h"
+#include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "platform/xml/XmlTree.h"
 #include "scene/Animation.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -151,6 +160,69 @@ void CheckXmlFiles(SCheckContext& context) {
   }
 }
 
+// The attributes the scene's and the screens' readers take as names of files of the data,
+// with the words their warnings use; "*" stands for any element. The game refuses a name
+// that leaves its folder (absolute, or climbing with ".."), and so does this check.
+struct SNameAttribute {
+  const char* element;
+  const char* attribute;
+  const char* what;
+};
+const SNameAttribute kNameAttributes[] = {
+    {"Location", "name", "location name"},
+    {"Location", "GameLogicMap", "logic map"},
+    {"Layer", "name", "layer picture"},
+    {"Hotpoint", "idle_animation", "idle animation"},
+    {"Hotpoint", "bitmap", "bitmap"},
+    {"BackgroundAnimation", "name", "background animation"},
+    {"Animation", "name", "animation"},
+    {"WalkSound", "SoundName", "footstep sound"},
+    {"SubLog", "filename", "log file"},
+    {"*", "texture", "texture"},
+    {"*", "fontfilename", "fontfilename"},
+    {"*", "datfilename", "datfilename"},
+    {"Popup", "borderL", "borderL"},
+    {"Popup", "borderR", "borderR"},
+    {"Popup", "borderU", "borderU"},
+    {"Popup", "borderD", "borderD"},
+    {"Popup", "cornerLU", "cornerLU"},
+    {"Popup", "cornerRU", "cornerRU"},
+    {"Popup", "cornerLD", "cornerLD"},
+    {"Popup", "cornerRD", "cornerRD"},
+    {"Popup", "tail", "tail"},
+    {"GameCursor", "NormalCursor", "cursor shape"},
+    {"GameCursor", "OutCursor", "cursor shape"},
+    {"GameCursor", "WalkCursor", "cursor shape"},
+    {"GameCursor", "HandCursor", "cursor shape"},
+    {"GameCursor", "MouthCursor", "cursor shape"},
+    {"GameCursor", "EyeCursor", "cursor shape"},
+    {"GameCursor", "MoveCursor", "cursor shape"},
+};
+
+void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXmlFile& xml) {
+  for (vt::xml::Node node = element; !node.IsNull(); node = node.NextSiblingElement()) {
+    for (const SNameAttribute& rule : kNameAttributes) {
+      if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name())
+        continue;
+      if (const char* value = node.FindAttribute(rule.attribute))
+        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)),
+                       rule.what, value);
+    }
+    CheckNamesUnder(node.FirstChildElement(), file, xml);
+  }
+}
+
+// Every name of a file in the XML files other than the acts (whose readers report their own
+// when the acts load) must stay inside its folder.
+void CheckNames(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
+    if (file.parent_path() == context.data && !ActsOf(file).empty()) continue;
+    CXmlFile xml(file.string());
+    if (xml.Open(0, "") != XML_SUCCESS) continue; // reported by the xml check
+    CheckNamesUnder(xml.GetPosition().element, file, xml);
+  }
+}
+
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".anf", true)) {
@@ -184,6 +256,152 @@ void CheckPictures(SCheckContext& context) {
     }
 }
 
+// ---- what the start reads besides the acts: damage that would pass without a word ----------
+
+bool IsFolder(const stdfs::path& path) {
+  std::error_code error;
+  return stdfs::is_directory(path, error);
+}
+
+// The act intro's definition, read by the intro itself: a file that cannot be read or parsed,
+// names no frame or names a picture that is not in its folder.
+void CheckActIntro(SCheckContext& context) {
+  if (!IsFolder(context.data / "act_intro")) return;
+  ++context.filesChecked;
+  CActBeginVisualization::GetInstance()->Load();
+  CActBeginVisualization::Release();
+}
+
+// The user menu's locale text: missing, empty or cut short.
+void CheckLocaleText(SCheckContext& context) {
+  if (!IsFolder(context.data / "usermenu_scr")) return;
+  ++context.filesChecked;
+  SLocaleText text;
+  LoadLocaleText(context.data.string(), text);
+}
+
+// The user menu's definition and each picture it names: without one of them the game does
+// not start. (Every picture that is there is decoded by the pictures' check.)
+void CheckMenuPictures(SCheckContext& context) {
+  const stdfs::path folder = context.data / "usermenu_scr";
+  if (!IsFolder(folder)) return;
+  ++context.filesChecked;
+  CUserMenu::Release();
+  CUserMenu* menu = CUserMenu::GetInstance();
+  if (menu->Load(folder / "usermenuconfig.xml")) {
+    for (const std::string& name : menu->GetPictureNames()) {
+      if (!name.empty() && !vt::fs::ResolveInside(name)) continue; // the names' check reports it
+      std::error_code error;
+      const auto found = vt::fs::FindNoCase(folder / vt::fs::NormalizePath(name));
+      if (name.empty() || !found || !stdfs::is_regular_file(*found, error))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing", name.c_str(),
+               folder.string().c_str());
+    }
+  }
+  CUserMenu::Release();
+}
+
+// Every width table a screen names beside its glyph sheet ("datfilename" and "fontfilename",
+// relative to the screen's folder): it must hold 256 widths, none wider than a cell.
+void CheckWidthTables(SCheckContext& context) {
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
+    vt::xml::Document document;
+    std::vector<vt::xml::XPathMatch> fonts;
+    if (!document.ParseFile(file, nullptr) ||
+        !document.SelectAll("//*[@datfilename]", fonts, nullptr))
+      continue;
+    for (const vt::xml::XPathMatch& font : fonts) {
+      const char* table = font.element.FindAttribute("datfilename");
+      const char* sheet = font.element.FindAttribute("fontfilename");
+      if (table == nullptr || *table == '\0') continue;
+      // A name that leaves the screen's folder is the names' check's to report: never read it.
+      if (!vt::fs::ResolveInside(table) || (sheet != nullptr && !vt::fs::ResolveInside(sheet)))
+        continue;
+      ++context.filesChecked;
+      const stdfs::path tablePath = file.parent_path() / vt::fs::NormalizePath(table);
+      std::vector<char> widths, picture;
+      if (!vt::fs::ReadWholeFile(tablePath, widths) || widths.size() < 256) {
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "width table \"%s\" (named in \"%s\") %s where 256 bytes are needed",
+               tablePath.string().c_str(), file.string().c_str(),
+               widths.empty() ? "cannot be read or is empty"
+                              : ("has " + std::to_string(widths.size()) + " bytes").c_str());
+        continue;
+      }
+      SImageRGBA image;
+      if (sheet == nullptr ||
+          !vt::fs::ReadWholeFile(file.parent_path() / vt::fs::NormalizePath(sheet), picture) ||
+          !ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(picture.data()), picture.size(),
+                                image, nullptr))
+        continue; // the sheet's own problem is the pictures' check's
+      CBitmapFont::CheckWidthTable(reinterpret_cast<const uint8_t*>(widths.data()), widths.size(),
+                                   image.width, tablePath.string());
+    }
+  }
+}
+
+// The two characters' animations: eight walk cycles, each with its frames and its ".anf",
+// and the turn with at least 8 frames; and every other animation with frames beside an ".anf".
+void CheckCharacterAnimations(SCheckContext& context) {
+  const stdfs::path animations = context.data / "animations";
+  if (!IsFolder(animations)) return;
+  auto exists = [](const stdfs::path& path) {
+    std::error_code error;
+    const auto found = vt::fs::FindNoCase(path);
+    return found && stdfs::is_regular_file(*found, error);
+  };
+  auto frame = [&](const std::string& base, int number) {
+    return animations / base /
+           (base + (number < 10 ? "_0" : "_") + std::to_string(number) + ".png");
+  };
+  for (const char* character : {"Tevo", "Bramsel"}) {
+    for (char letter = 'A'; letter <= 'H'; ++letter) {
+      ++context.filesChecked;
+      const std::string base = std::string(character) + "_chodzi_" + letter;
+      if (!exists(frame(base, 1)))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+               "Failed to load frames for animation %s (\"%s\" is missing)", base.c_str(),
+               frame(base, 1).string().c_str());
+    }
+    const std::string turn = std::string(character) + "_obrot";
+    if (!exists(frame(turn, 8)))
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "Failed to load frames for animation %s (8 frames or more needed)", turn.c_str());
+  }
+  std::error_code error;
+  for (stdfs::directory_iterator it(animations, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string base = it->path().filename().string();
+    if (!it->is_directory(error) || !exists(frame(base, 1))) continue;
+    const std::string lower = vt::fs::ToLowerAscii(base);
+    if (lower.size() > 6 && lower.compare(lower.size() - 6, 6, "_obrot") == 0)
+      continue; // turns have none
+    if (!exists(it->path() / (base + ".anf")))
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
+             (it->path() / (base + ".anf")).string().c_str(), base.c_str());
+  }
+}
+
+// The program's settings: a font the start would refuse, or none.
+void CheckSettings(SCheckContext& context) {
+  const stdfs::path file = context.data / "appsettings.xml";
+  std::error_code error;
+  if (!stdfs::is_regular_file(file, error)) return;
+  ++context.filesChecked;
+  CAppConfig::Release();
+  if (CAppConfig::GetInstance()->Load(file.string()) == 1) {
+    const SStartupSettings settings =
+        ReadStartupSettings(*CAppConfig::GetInstance(), file.string());
+    if (!settings.HasFont())
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "%s: \"Font\" and a non-zero \"FontSize\" are required; the game does not start",
+             file.string().c_str());
+  }
+  CAppConfig::Release();
+}
+
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"acts", CheckActs},
@@ -191,6 +409,13 @@ const SCheck kChecks[] = {
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
     {"pictures", CheckPictures},
+    {"act intro", CheckActIntro},
+    {"locale text", CheckLocaleText},
+    {"menu", CheckMenuPictures},
+    {"width tables", CheckWidthTables},
+    {"characters", CheckCharacterAnimations},
+    {"settings", CheckSettings},
+    {"names", CheckNames},
 };
 
 } // namespace

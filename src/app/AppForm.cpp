@@ -17,8 +17,8 @@ int g_bHasFocus = 1;
 CAppForm::CAppForm() {
   g_AppForm = this;
   m_pszTitle = "Vantrelle";
-  m_nStartWidth = 800;
-  m_nStartHeight = 600;
+  m_nStartWidth = kGamePictureWidth;
+  m_nStartHeight = kGamePictureHeight;
   m_bDeviceCursorFullscreen = true;
   m_bPreferFullscreen = false;
   m_bFixedFullscreen = true;

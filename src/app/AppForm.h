@@ -29,6 +29,7 @@ class CSceneLocationBinding;
 class CScreenFaderBinding;
 
 class CAppFormEditor;
+struct SGameScreen;
 
 class CAppForm;
 extern CAppForm* g_AppForm;
@@ -116,14 +117,14 @@ private:
   // One line per step of the device objects' life and the start and end, for the logs.
   static void LogLifecycle(const char* step);
   void DrawGamePicture();
-  void DrawMenuScreens();
+  void DrawScreens();
   bool CursorShown() const;
 
   // The game frame's parts.
   bool KeyNewlyPressed(uint8_t key) const;
   bool KeyDown(uint8_t key) const;
   void ApplyWindowModeChoice();
-  void UpdateMenuScreens();
+  void TakeScreenInput(const SGameScreen& screen);
   void CloseMenu();
   bool UpdatePlay(int oldHover);
   void OpenInventory();
@@ -131,6 +132,7 @@ private:
   bool LeftClick();
   void RightClick();
   void Hover(int oldHover);
+  bool KeepsChosenCursor(int object);
   int ObjectUnderCursor();
   void AdvanceGameClock(float dt);
   void UpdateLocation(float step);

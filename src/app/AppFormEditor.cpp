@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/AppForm.h"
+#include "app/TestHooks.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/ClipElement.h"
 #include "gui/InventoryScreen.h"
@@ -17,13 +18,18 @@
 #include "platform/log/Loging.h"
 #include "scene/BackgroundAnim.h"
 #include "scene/Hotpoint.h"
+#include "scene/Layer.h"
 #include "scene/Location.h"
 
 using namespace vt::input;
 
-CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {}
+CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {
+  // With the editor on, a layer picture that cannot be opened is told to the author.
+  CLayer::SetMessageReceiver(
+      [this](const std::string& caption, const std::string& text) { m_host.Messages().Post(caption, text); });
+}
 
-CAppFormEditor::~CAppFormEditor() = default;
+CAppFormEditor::~CAppFormEditor() { CLayer::SetMessageReceiver(nullptr); }
 
 void CAppFormEditor::PrepareDevice(CRenderDevice& device) {
   device.SetEditorMargins(CEditorHost::kMenuStripHeight, CEditorHost::kSidePanelWidth);
@@ -33,6 +39,8 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
   if (!device) return false;
   m_form.m_inputSnapshot.SetPictureTop(device->GetPictureTop());
   m_form.m_inputSnapshot.SetPictureSide(device->GetPictureSide());
+  // The editor's frame decides where the system cursor shows (CEditorHost::Frame).
+  m_form.m_inputSnapshot.SetSystemCursorOverPicture(false);
   if (m_host.Ui().IsCreated() && m_renderer != device->SdlRenderer()) m_host.Ui().Destroy();
   if (!m_host.Ui().IsCreated()) {
     if (!m_host.Create(device->SdlWindow(), device->SdlRenderer(), device, m_form.GetDataRoot(),
@@ -53,16 +61,14 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
 void CAppFormEditor::MakeSheet() {
   if (m_sheet || !m_form.GetLocation()) return;
   m_sheet = std::make_unique<CLocationSheet>(*m_form.GetLocation(), m_host.Messages(), m_host.Choosers());
-  // Beside the picture, below the menu strip.
-  m_sheet->SetPlace({804.0f, float(CEditorHost::kMenuStripHeight) + 4.0f, float(CEditorHost::kSidePanelWidth) - 8.0f,
-                     596.0f});
   // A test driving the program through the X server finds the sheet's items in this file.
-  if (const char* items = std::getenv("VT_TEST_ITEMS")) m_sheet->SetItemsFile(items);
+  if (const std::string items = TestItemsFile(); !items.empty()) m_sheet->SetItemsFile(items);
   m_host.SetSheet(m_sheet.get());
 }
 
 void CAppFormEditor::DetachDevice(CRenderDevice* device) {
   if (device) device->SetPresentOverlay(nullptr);
+  HoldInput(false, false);
   m_host.AnimationTool().Animation().ReleaseTextures();
   if (m_sheet) m_sheet->ReleaseTextures();
   m_host.Ui().Destroy();
@@ -75,17 +81,35 @@ bool CAppFormEditor::InterceptClose() {
   return true;
 }
 
+// A key the editor took (an accelerator, typing into a field) is taken back from the game's
+// input as well, so the game never reads it, not even after a dialog it opened has closed.
 void CAppFormEditor::OnWindowEvent(const SDL_Event& event) {
-  if (m_host.Ui().IsCreated()) m_host.ProcessEvent(event);
+  if (!m_host.Ui().IsCreated()) return;
+  const bool taken = m_host.ProcessEvent(event);
+  if (const uint8_t key = KeyPressedBy(event); taken && key != 0) m_form.m_inputSnapshot.Devices().TakeKey(key);
 }
 
-// Drawn at window resolution after the picture is in place: the menu strip and the windows.
+void CAppFormEditor::HoldInput(bool keyboard, bool mouse) {
+  m_form.m_inputSnapshot.Devices().SetCaptured(EDevice::Keyboard, keyboard);
+  m_form.m_inputSnapshot.Devices().SetCaptured(EDevice::Mouse, mouse);
+}
+
+// Drawn at window resolution after the picture is in place: the menu strip and the windows,
+// laid out for the window's size now (the panel right of the picture, however large that is).
 void CAppFormEditor::DrawOverlay() {
   CRenderDevice* device = m_form.GetDevice();
   if (!device) return;
   int w = 0, h = 0;
   device->WindowSize(w, h);
+  SSheetPlace panel;
+  CEditorHost::PanelFor(w, h, &panel.x, &panel.y, &panel.w, &panel.h);
+  m_host.SetPanel(panel.x, panel.y, panel.w, panel.h);
+  if (m_sheet) m_sheet->SetPlace(panel);
+  const SRectI picture = device->GameViewport();
+  m_host.SetPicture(picture.left, picture.top, picture.right, picture.bottom);
   m_host.Frame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
+  // What is pressed while the windows hold the keyboard or the mouse is theirs alone.
+  HoldInput(m_host.HoldsKeyboard(), m_host.HoldsMouse());
 }
 
 bool CAppFormEditor::DrawPictureInstead() {

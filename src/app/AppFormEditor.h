@@ -69,6 +69,8 @@ public:
 
 private:
   void DrawOverlay();
+  // Keeps what is pressed from now on from the game's input (CInputDevices::SetCaptured).
+  void HoldInput(bool keyboard, bool mouse);
   void MakeSheet();
   void UpdateScreens();
   void AnimateDecorations(float dt);

@@ -31,11 +31,11 @@ std::string CAppFormEditor::ExecuteAction(const SDebugActionInput& input) {
   return {};
 }
 
-bool CAppFormEditor::ClipRunning() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
+bool CAppFormEditor::ClipRunning() { return CGame::GetInstance()->IsClipRunning(); }
 
 std::vector<std::string> CAppFormEditor::LocationNames() {
   std::vector<std::string> names;
-  if (const CAct* act = CGame::GetInstance()->m_pAct.get())
+  if (const CAct* act = CGame::GetInstance()->GetAct())
     for (const auto& location : act->GetLocations())
       if (location) names.push_back(location->GetName());
   return names;
@@ -43,7 +43,7 @@ std::vector<std::string> CAppFormEditor::LocationNames() {
 
 std::vector<std::string> CAppFormEditor::AnimationNames() {
   std::vector<std::string> names;
-  for (const auto& definition : CGame::GetInstance()->m_Animations)
+  for (const auto& definition : CGame::GetInstance()->GetAnimations())
     if (definition) names.push_back(definition->GetName());
   return names;
 }

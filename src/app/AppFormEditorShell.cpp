@@ -77,14 +77,14 @@ std::string CAppFormEditor::LocationOnScreen() {
 void CAppFormEditor::FillClipTree(CClipTree& tree) {
   CGame* game = CGame::GetInstance();
   const std::string name = LocationOnScreen();
-  const CLogicLocation* logic = game->m_pAct ? game->m_pAct->FindLocation(name) : nullptr;
+  const CLogicLocation* logic = game->GetAct() ? game->GetAct()->FindLocation(name) : nullptr;
   std::vector<std::string> startClips;
-  if (game->m_pChangeLoc) game->m_pChangeLoc->GetClipsId(name, startClips);
+  if (game->GetChangeLoc()) game->GetChangeLoc()->GetClipsId(name, startClips);
   tree.Build(
       logic, startClips,
       [game](int action, const std::string& itemId) {
         if (action != 6) return CGame::WordFromAction(action);
-        const CItem* item = game->m_Inventory.GetItem(itemId);
+        const CItem* item = game->GetInventory().GetItem(itemId);
         return item && !item->GetPrzedmiot().empty() ? item->GetPrzedmiot() : itemId;
       },
       [game](const std::string& id) { return game->GetLocClip(id); });
@@ -97,7 +97,7 @@ void CAppFormEditor::RunClip(const CClipTree& tree, const std::vector<int>& path
   CGame* game = CGame::GetInstance();
   CClip* clip = node->clip;
   if (clip->IsReference()) {
-    const CLogicLocation* logic = game->m_pAct ? game->m_pAct->FindLocation(LocationOnScreen()) : nullptr;
+    const CLogicLocation* logic = game->GetAct() ? game->GetAct()->FindLocation(LocationOnScreen()) : nullptr;
     clip = logic ? logic->GetClip(clip->GetRefClipId()) : nullptr;
     if (!clip) {
       m_host.Messages().Post("Vantrelle", "Clip doesn't select!");
@@ -112,15 +112,15 @@ void CAppFormEditor::RunClip(const CClipTree& tree, const std::vector<int>& path
 std::vector<std::string> CAppFormEditor::HotpointIds(bool allLocations) {
   std::vector<std::string> ids;
   CGame* game = CGame::GetInstance();
-  if (!game->m_pAct) return ids;
+  if (!game->GetAct()) return ids;
   auto add = [&](const CLogicLocation& location) {
     for (const auto& hotpoint : location.GetHotpoints())
       if (hotpoint) ids.push_back(hotpoint->GetId());
   };
   if (allLocations) {
-    for (const auto& location : game->m_pAct->GetLocations())
+    for (const auto& location : game->GetAct()->GetLocations())
       if (location) add(*location);
-  } else if (const CLogicLocation* location = game->m_pAct->FindLocation(LocationOnScreen())) {
+  } else if (const CLogicLocation* location = game->GetAct()->FindLocation(LocationOnScreen())) {
     add(*location);
   }
   return ids;

@@ -1,12 +1,13 @@
-// The game frame: the input of the frame goes to the first open screen, or becomes game
-// actions on the location; then the game clock advances (timed clip events, boredom, the
-// location in bounded steps, the cursor and the balloons). While the user menu, the map or
-// the inventory is open, game time stands still.
+// The game frame: the input of the frame goes to the first open screen (GameScreens.h), or
+// becomes game actions on the location; then the game clock advances (timed clip events,
+// boredom, the location in bounded steps, the cursor and the balloons). While the user menu,
+// the map or the inventory is open, game time stands still.
 #include <cstring>
 
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
 #include "app/FrameRules.h"
+#include "app/GameScreens.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"
@@ -29,14 +30,20 @@ using namespace vt::input;
 
 namespace {
 
-// Cursor shapes and what they stand for.
-enum ECursorShape { CursorNormal = 0, CursorExit = 1, CursorWalk = 2, CursorHand = 3, CursorEye = 5,
-                    CursorHeldItem = 7 };
-constexpr int kTevo = -2;
-constexpr int kBramsel = -3;
+constexpr int kTevo = CLocation::kFirstCharacterObject;
+constexpr int kBramsel = CLocation::kSecondCharacterObject;
 constexpr float kSkipStep = 0.03f;
 
-bool ClipRuns() { return CGame::GetInstance()->m_pRunningClip != nullptr; }
+bool ClipRuns() { return CGame::GetInstance()->IsClipRunning(); }
+
+// The name a right click's choice of cursor is kept under: the hotpoint's id, or the
+// character's name; empty for nothing.
+std::string ChoiceOwner(CLocation* location, int object) {
+  if (object == kTevo) return "Tevo";
+  if (object == kBramsel) return "Bramsel";
+  CHotpoint* hotpoint = object >= 0 ? location->GetHotpoint(object) : nullptr;
+  return hotpoint ? hotpoint->GetId() : std::string();
+}
 
 } // namespace
 
@@ -45,7 +52,7 @@ HRESULT CAppForm::FrameMove() {
   if (m_editor && m_editor->Paused()) return S_OK;
   if (m_editor && !m_bGameMode)
     m_editor->UpdateEditorFrame();
-  else if (m_bGameMode && CGame::GetInstance()->m_bSkipping)
+  else if (m_bGameMode && CGame::GetInstance()->IsSkipping())
     SkipClip();
   else
     UpdateGameFrame();
@@ -78,8 +85,8 @@ void CAppForm::UpdateGameFrame() {
     CUserMenu::GetInstance()->Show(true);
     CAuthorsScreen::GetInstance()->Show(true);
   }
-  if (CUserMenu::GetInstance()->IsVisible()) {
-    UpdateMenuScreens();
+  if (const SGameScreen* screen = TopOpenScreen()) {
+    TakeScreenInput(*screen);
   } else if (UpdatePlay(oldHover)) {
     AdvanceGameClock(m_fElapsed);
   }
@@ -94,47 +101,21 @@ void CAppForm::ApplyWindowModeChoice() {
   m_GameCursor.SetCursor(CursorNormal);
 }
 
-void CAppForm::UpdateMenuScreens() {
-  const int x = m_Input.x, y = m_Input.y;
-  const int left = (m_Input.mouse.rgbButtons[0] & kDownBit) ? 1 : 0;
-  const float dt = m_fElapsed;
-  if (m_GameCursor.GetCurrent() != CursorNormal) m_GameCursor.SetCursor(CursorNormal);
-  if (CMessageBox* box = CMessageBox::GetInstance(); box->IsVisible()) {
-    box->Update(x, y, left, dt);
-    box->OnButton();
-    return;
-  }
-  if (COptionsScreen* options = COptionsScreen::GetInstance(); options->IsVisible()) {
-    if (KeyDown(DIK_ESCAPE)) {
-      options->Show(false);
-      CloseMenu();
-      return;
-    }
-    options->Update(x, y, left, dt);
-    options->OnButton();
-    return;
-  }
-  if (CSaveScreen* save = CSaveScreen::GetInstance(); save->IsVisible()) {
-    save->Update(x, y, left, dt, &m_Input);
-    save->OnButton();
-    return;
-  }
-  if (CAuthorsScreen* credits = CAuthorsScreen::GetInstance(); credits->IsVisible()) {
-    if (KeyDown(DIK_ESCAPE)) {
-      credits->Show(false);
-      CloseMenu();
-      return;
-    }
-    credits->Update(x, y, left, dt);
-    credits->OnButton();
-    return;
-  }
-  if (KeyNewlyPressed(DIK_ESCAPE) && CGame::GetInstance()->IsGameLoaded()) {
-    CloseMenu();
-    return;
-  }
-  CUserMenu::GetInstance()->Update(x, y, left, dt);
-  CUserMenu::GetInstance()->OnButton();
+// The open screen on top takes the frame's input; the menu and its pages show the arrow.
+void CAppForm::TakeScreenInput(const SGameScreen& screen) {
+  if (screen.place != EScreenPlace::Panel && m_GameCursor.GetCurrent() != CursorNormal)
+    m_GameCursor.SetCursor(CursorNormal);
+  SScreenInput input;
+  input.x = m_Input.x;
+  input.y = m_Input.y;
+  input.left = (m_Input.mouse.rgbButtons[0] & kDownBit) ? 1 : 0;
+  input.right = (m_Input.mouse.rgbButtons[1] & kDownBit) ? 1 : 0;
+  input.dt = m_fElapsed;
+  input.state = &m_Input;
+  input.keyDown = [this](uint8_t key) { return KeyDown(key); };
+  input.keyPressed = [this](uint8_t key) { return KeyNewlyPressed(key); };
+  input.cursor = &m_GameCursor;
+  if (screen.takeInput(input)) CloseMenu();
 }
 
 // Back from the menu to the game, unless there is no game to go back to or it has ended.
@@ -145,29 +126,13 @@ void CAppForm::CloseMenu() {
   ResumeLocationSounds();
 }
 
-// The frame while the menu is hidden. True when the game clock should advance.
+// The frame while no screen is open. True when the game clock should advance.
 bool CAppForm::UpdatePlay(int oldHover) {
-  const int x = m_Input.x, y = m_Input.y;
   const int left = (m_Input.mouse.rgbButtons[0] & kDownBit) ? 1 : 0;
   const int right = (m_Input.mouse.rgbButtons[1] & kDownBit) ? 1 : 0;
   CMapScreen* map = CMapScreen::GetInstance();
-  CInventoryScreen* inventory = CInventoryScreen::GetInstance();
   CGame* game = CGame::GetInstance();
   const bool fading = CScreenFader::GetInstance()->IsActive();
-  if (map->IsVisible()) {
-    if (KeyDown(DIK_ESCAPE) || KeyNewlyPressed(DIK_M))
-      map->Show(false);
-    else
-      map->Update(x, y, left);
-    return false;
-  }
-  if (inventory->IsVisible()) {
-    if (KeyDown(DIK_ESCAPE) || KeyNewlyPressed(DIK_I))
-      inventory->Show(false);
-    else
-      inventory->Update(x, y, left, right, m_fElapsed, &m_GameCursor);
-    return false;
-  }
   if (KeyNewlyPressed(DIK_ESCAPE) && !ClipRuns()) {
     CUserMenu::GetInstance()->Show(true);
     m_pLocation->StopSounds();
@@ -191,7 +156,7 @@ bool CAppForm::UpdatePlay(int oldHover) {
     return true;
   }
   if (KeyNewlyPressed(DIK_SPACE) && ClipRuns()) {
-    game->m_bSkipping = true;
+    game->RequestSkip();
     return true;
   }
   const bool leftPressed = left && !m_bLeftWasDown;
@@ -239,8 +204,8 @@ bool CAppForm::LeftClick() {
              m_pLocation->IsFarFromCharacter(px, py, 0)) {
     WalkFirstCharacterTo(px, py);
   }
-  if (m_GameCursor.GetCurrent() == CursorHeldItem && game->m_bHotpointClipStarted) {
-    game->m_bHotpointClipStarted = false;
+  if (m_GameCursor.GetCurrent() == CursorHeldItem && game->HotpointClipStarted()) {
+    game->SetHotpointClipStarted(false);
     m_GameCursor.DropItem();
     CInventoryScreen::GetInstance()->SetSelected(-1);
   }
@@ -275,6 +240,7 @@ void CAppForm::RightClick() {
         std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(current)) != actions.end())
       break;
   }
+  m_GameCursor.ChooseFor(ChoiceOwner(m_pLocation.get(), object));
 }
 
 // Hovering chooses the cursor: exit over an exit, walk over walkable floor, eye over
@@ -288,6 +254,7 @@ void CAppForm::Hover(int oldHover) {
   if (ClipRuns()) return;
   const int object = ObjectUnderCursor();
   m_pLocation->hoveredObject = object;
+  if (KeepsChosenCursor(object)) return;
   const int px = m_Input.x + m_pLocation->GetScrollX(), py = m_Input.y + m_pLocation->GetScrollY();
   auto setCursor = [&](int shape) {
     if (m_GameCursor.GetCurrent() != shape) m_GameCursor.SetCursor(shape);
@@ -303,6 +270,15 @@ void CAppForm::Hover(int oldHover) {
   } else {
     setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk : CursorNormal);
   }
+}
+
+// A shape the player chose with a right click stays while the pointer stays over the same
+// object, so the cycle reaches every action the object offers (the walk shape included, which
+// the hover would otherwise turn back into the eye where the point is not floor).
+bool CAppForm::KeepsChosenCursor(int object) {
+  if (m_GameCursor.IsChosenFor(ChoiceOwner(m_pLocation.get(), object))) return true;
+  m_GameCursor.ForgetChoice();
+  return false;
 }
 
 int CAppForm::ObjectUnderCursor() {
@@ -325,10 +301,8 @@ void CAppForm::UpdateLocation(float step) { m_pLocation->Update(step); }
 void CAppForm::WalkFirstCharacterTo(int x, int y) {
   CAnimatedObject* tevo = m_pLocation->GetCharacter(0);
   if (!tevo) return;
-  const int cell = CLocation::kGameCellSize;
-  const int columns = m_pLocation->GetWidth() / cell + (m_pLocation->GetWidth() % cell ? 1 : 0);
-  const int rows = m_pLocation->GetHeight() / cell + (m_pLocation->GetHeight() % cell ? 1 : 0);
-  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), columns, rows, cell);
+  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), m_pLocation->GetGridColumns(), m_pLocation->GetGridRows(),
+               CLocation::kGameCellSize);
 }
 
 // Space during a clip: the rest of the clip runs at once, in small steps, without drawing.

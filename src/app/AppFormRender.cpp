@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "app/AppFormEditor.h"
 #include "foundation/GlobalPaths.h"
 #include "app/FrameRules.h"
@@ -89,7 +90,7 @@ HRESULT CAppForm::Render() {
   return S_OK;
 }
 
-// The location, then the game's own screens over it, in the fixed order.
+// The location, then the game's own screens over it from the bottom of their list up.
 void CAppForm::DrawGamePicture() {
   CLoadingScreen* loading = CLoadingScreen::GetInstance();
   CActBeginVisualization* intro = CActBeginVisualization::GetInstance();
@@ -102,53 +103,48 @@ void CAppForm::DrawGamePicture() {
       return;
     }
     CNarrator::GetInstance()->DrawPopups(m_pSprite.get());
-    if (menu->IsVisible()) DrawMenuScreens();
   }
-  CInventoryScreen* inventory = CInventoryScreen::GetInstance();
-  if (inventory->IsVisible()) inventory->Draw(GetDevice(), m_pSprite.get());
-  CMapScreen* map = CMapScreen::GetInstance();
-  if (map->IsVisible()) map->Draw(GetDevice(), m_pSprite.get());
+  DrawScreens();
   if (m_bGameMode && CursorShown()) {
     m_GameCursor.Draw(GetDevice(), m_pSprite.get(), m_Input.x, m_Input.y);
     DrawHoverLabel();
   }
 }
 
-// Exactly one of the menu's screens, then the message box over it.
-void CAppForm::DrawMenuScreens() {
+// The open screens from the bottom of the list up: the panels, then (in the game) the menu's
+// top page alone and the question over it.
+void CAppForm::DrawScreens() {
   CRenderDevice* device = GetDevice();
   CSprite* sprite = m_pSprite.get();
-  CSaveScreen* save = CSaveScreen::GetInstance();
-  if (save->IsVisible() && save->IsCapturePending()) {
-    // The thumbnails are taken from the picture drawn so far, outside the scene; then the
-    // frame starts again on black.
-    sprite->End();
-    device->EndScene();
-    save->Draw(device, sprite);
-    device->Clear(0xFF000000);
-    device->BeginScene();
-    sprite->Begin();
+  const SGameScreen* page = TopOpenPage();
+  const std::vector<SGameScreen>& screens = GameScreens();
+  for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen) {
+    if (!IsScreenOpen(*screen)) continue;
+    if (screen->place == EScreenPlace::Panel) {
+      screen->draw(device, sprite);
+      continue;
+    }
+    if (!m_bGameMode || (screen->place == EScreenPlace::Page && &*screen != page)) continue;
+    if (screen->id == EGameScreen::Saves && CSaveScreen::GetInstance()->IsCapturePending()) {
+      // The thumbnails are taken from the picture drawn so far, outside the scene; then the
+      // frame starts again on black.
+      sprite->End();
+      device->EndScene();
+      screen->draw(device, sprite);
+      device->Clear(0xFF000000);
+      device->BeginScene();
+      sprite->Begin();
+    }
+    screen->draw(device, sprite);
   }
-  if (save->IsVisible())
-    save->Draw(device, sprite);
-  else if (COptionsScreen::GetInstance()->IsVisible())
-    COptionsScreen::GetInstance()->Draw(device, sprite);
-  else if (CAuthorsScreen::GetInstance()->IsVisible())
-    CAuthorsScreen::GetInstance()->Draw(device, sprite);
-  else
-    CUserMenu::GetInstance()->Draw(device, sprite);
-  if (CMessageBox::GetInstance()->IsVisible()) CMessageBox::GetInstance()->Draw(device, sprite);
 }
 
 // With a screen open the cursor always shows; in play it hides while the loading picture
 // shows, a fade runs or a clip runs.
 bool CAppForm::CursorShown() const {
-  const bool screenOpen = CUserMenu::GetInstance()->IsVisible() ||
-                          CInventoryScreen::GetInstance()->IsVisible() ||
-                          CMapScreen::GetInstance()->IsVisible();
-  if (screenOpen) return true;
+  if (TopOpenScreen()) return true;
   return !CLoadingScreen::GetInstance()->IsVisible() && !CScreenFader::GetInstance()->IsActive() &&
-         CGame::GetInstance()->m_pRunningClip == nullptr;
+         !CGame::GetInstance()->IsClipRunning();
 }
 
 HRESULT CAppForm::RenderLoadingFrame() {

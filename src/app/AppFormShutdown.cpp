@@ -1,23 +1,10 @@
 // The form's shut-down: the options written back, the scene and the font deleted, the
 // singletons released in a fixed order, the logger and last the sound.
 #include "app/AppForm.h"
-#include "foundation/AppConfig.h"
-#include "foundation/GlobalPaths.h"
-#include "foundation/ResourcePacks.h"
-#include "gui/ActBeginVisualization.h"
-#include "gui/AuthorsScreen.h"
-#include "gui/InventoryScreen.h"
-#include "gui/MessageBox.h"
+#include "foundation/Singletons.h"
 #include "gui/OptionsScreen.h"
-#include "gui/SaveScreen.h"
-#include "gui/UserMenu.h"
-#include "gui/LoadingScreen.h"
-#include "gui/MapScreen.h"
-#include "gui/Narrator.h"
 #include "gui/ScreenServices.h"
 #include "logic/Game.h"
-#include "logic/GameState.h"
-#include "logic/SavesMap.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
@@ -25,7 +12,6 @@
 #include "scene/Location.h"
 #include "scene/SceneBindings.h"
 #include "scene/NarratorServices.h"
-#include "scene/ScreenFader.h"
 #include "sound/GameSound.h"
 
 using namespace vt::framework;
@@ -37,7 +23,7 @@ HRESULT CAppForm::FinalCleanup() {
   if (!m_bStartupFailed && m_pFont) COptionsScreen::GetInstance()->Save();
   SetMenuHost(nullptr);
   CGame::GetInstance()->SetServices({});
-  CGame::GetInstance()->m_pLocation = nullptr;
+  CGame::GetInstance()->SetSceneLocation(nullptr);
   m_pLocation.reset();
   m_locationBinding.reset();
   m_faderBinding.reset();
@@ -53,22 +39,5 @@ HRESULT CAppForm::FinalCleanup() {
   return S_OK;
 }
 
-void CAppForm::ReleaseSingletons() {
-  CAppConfig::Release();
-  CGlobalPaths::Release();
-  CGame::Release();
-  CGameState::Release();
-  CSavesMap::Release();
-  CMapScreen::Release();
-  CInventoryScreen::Release();
-  CUserMenu::Release();
-  COptionsScreen::Release();
-  CMessageBox::Release();
-  CSaveScreen::Release();
-  CAuthorsScreen::Release();
-  CNarrator::Release();
-  CResourcePacks::Release();
-  CScreenFader::Release();
-  CLoadingScreen::Release();
-  CActBeginVisualization::Release();
-}
+// Every singleton, in the order of the table (CAppConfig first, the act introduction last).
+void CAppForm::ReleaseSingletons() { vt::ReleaseAllSingletons(); }

@@ -62,10 +62,11 @@ HRESULT CAppForm::OneTimeSceneInit() {
 
   CAppConfig* config = CAppConfig::GetInstance();
   const bool settingsRead = config->Load(m_settingsPath) == 1;
-  m_settings = ReadStartupSettings(*config);
+  m_settings = ReadStartupSettings(*config, m_settingsPath);
   if (!m_settings.HasFont())
     return FailStart(m_settingsPath + (settingsRead ? "" : " could not be read (see above)") +
-                     ": \"Font\" and a non-zero \"FontSize\" are required");
+                     ": \"Font\" and a non-zero \"FontSize\" are required" +
+                     (m_settings.fontRefused.empty() ? "" : " (" + m_settings.fontRefused + ")"));
   // Without its data folder the game has nothing to show: better one clear message than an
   // empty window.
   std::error_code error;
@@ -143,7 +144,7 @@ void CAppForm::PlugGameServices() {
   services.sound = m_soundServices.get();
   services.screens = m_screenServices.get();
   CGame::GetInstance()->SetServices(services);
-  CGame::GetInstance()->m_pLocation = m_locationBinding.get();
+  CGame::GetInstance()->SetSceneLocation(m_locationBinding.get());
 }
 
 // The two playable characters, their horizontal radius and their footstep sounds
@@ -167,9 +168,9 @@ void CAppForm::AddCharacters() {
 
 void CAppForm::ApplySettingsToGame() {
   CGame* game = CGame::GetInstance();
-  if (m_settings.boredomMin) game->m_fBoredomMin = *m_settings.boredomMin;
-  if (m_settings.boredomMax) game->m_fBoredomMax = *m_settings.boredomMax;
-  if (game->m_fBoredomMin > game->m_fBoredomMax) game->m_fBoredomMax = game->m_fBoredomMin;
+  const float boredomMin = m_settings.boredomMin.value_or(game->GetBoredomMin());
+  const float boredomMax = m_settings.boredomMax.value_or(game->GetBoredomMax());
+  game->SetBoredomRange(boredomMin, boredomMin > boredomMax ? boredomMin : boredomMax);
   game->ResetIdleInterval();
 }
 
@@ -207,10 +208,16 @@ HRESULT CAppForm::InitDeviceObjects() {
   if (menuFirst) {
     m_GameCursor.LoadCursors(device);
     // The game starts in its menu: without it there is no way into the game.
-    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
-      return FailStart("the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-                           (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded",
-                       kErrMediaNotFound);
+    if (CUserMenu::GetInstance()->InitDeviceObjects(device) < 0 ||
+        !CUserMenu::GetInstance()->IsLoaded()) {
+      const std::string& picture = CUserMenu::GetInstance()->GetFailedPicture();
+      return FailStart(
+          "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
+              (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() +
+              "\") could not be loaded" +
+              (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken"),
+          kErrMediaNotFound);
+    }
   } else {
     FinishStart();
   }

@@ -160,8 +160,8 @@ public:
   std::string m_szDeviceText;
   std::string m_szFrameText;
   std::string m_pszTitle = "D3D9 Application";
-  int m_nStartWidth = 800;
-  int m_nStartHeight = 600;
+  int m_nStartWidth = kGamePictureWidth;
+  int m_nStartHeight = kGamePictureHeight;
   bool m_bDeviceCursorFullscreen = false;
   bool m_bClipCursorFullscreen = true;
   bool m_bPreferFullscreen = false;
@@ -189,7 +189,6 @@ private:
   HRESULT ResetAfterLoss();
   void ReadBackBufferDesc();
   void ApplyCursorRules();
-  void InstallCapture();
   static constexpr int kResetAttempts = 3;
   int m_nFailedResets = 0; // failed resets after a loss, in a row
   int m_statsFrames = 0;

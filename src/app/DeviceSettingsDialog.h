@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/DeviceEnumeration.h"
+#include "platform/gfx/GfxTypes.h"
 
 class CDeviceSettingsDialog {
 public:
@@ -36,8 +37,8 @@ public:
   static constexpr EList kLists[] = {Adapter,          Device,             AdapterFormat,   Resolution,
                                      RefreshRate,      BackBufferFormat,   DepthStencilFormat,
                                      MultisampleType,  MultisampleQuality, VertexProcessing, PresentInterval};
-  static constexpr int kResolutionWidth = 800;
-  static constexpr int kResolutionHeight = 600;
+  static constexpr int kResolutionWidth = kGamePictureWidth;
+  static constexpr int kResolutionHeight = kGamePictureHeight;
 
   struct SList {
     std::vector<std::string> texts;

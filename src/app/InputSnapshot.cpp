@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/PictureLayout.h"
+#include "platform/input/SystemCursor.h"
 #include "platform/log/Loging.h"
 
 using vt::input::EDevice;
@@ -82,13 +83,15 @@ bool CInputSnapshot::ReadCursor(SInputState* state) {
   if (!m_devices.GetCursorPos(window, &pos)) return false;
   int x = kCursorOutside;
   int y = kCursorOutside;
+  bool overPicture = false;
   // The drawing's own mapping (the picture below the menu strip, letterboxed); a pointer
   // that has left the window lies outside the picture, so no hover label stays lit.
   if (pos.inside) {
     const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(pos.windowWidth, pos.windowHeight, m_pictureTop,
                                                                   m_pictureWidth, m_pictureHeight, m_pictureSide);
-    vt::gfx::WindowToPicture(layout, pos.x, pos.y, x, y);
+    overPicture = vt::gfx::WindowToPicture(layout, pos.x, pos.y, x, y);
   }
+  if (m_hideSystemCursor) vt::input::ShowSystemCursor(!(overPicture && m_gameMode));
   state->x = x;
   state->y = y;
   return true;

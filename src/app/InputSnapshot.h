@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputDevices.h"
 
@@ -49,6 +50,10 @@ public:
   // Pixels right of the picture (the editor's panel; CRenderDevice::SetEditorMargins).
   void SetPictureSide(int pixels) { m_pictureSide = pixels; }
   void SetPictureSize(int width, int height);
+  // Hides the system's cursor while the pointer is over the game picture in game mode (the
+  // game draws its own there) and shows it elsewhere, at each read. On unless the editor,
+  // which places the system cursor itself, turns it off.
+  void SetSystemCursorOverPicture(bool hidden) { m_hideSystemCursor = hidden; }
   // Called at the end of each full-screen read with the cursor and whether the device
   // cursor should show (editor mode), for the drawing layer's cursor.
   void SetDeviceCursorHook(std::function<void(int x, int y, bool show)> hook) {
@@ -86,8 +91,9 @@ private:
   bool m_gameMode = true;
   int m_pictureTop = 0;
   int m_pictureSide = 0;
-  int m_pictureWidth = 800;
-  int m_pictureHeight = 600;
+  int m_pictureWidth = kGamePictureWidth;
+  int m_pictureHeight = kGamePictureHeight;
+  bool m_hideSystemCursor = true;
   std::function<void(int, int, bool)> m_cursorHook;
   std::deque<SInputState> m_script;
   int m_rebinds = 0;

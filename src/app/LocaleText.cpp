@@ -16,9 +16,9 @@ constexpr const char* kSource = "LocaleText.cpp";
 std::string ToUtf8(const std::string& line, const std::string& path, int lineNumber) {
   const auto* data = reinterpret_cast<const unsigned char*>(line.data());
   if (vt::xml::FindInvalidUtf8(data, line.size()) == line.size()) return line;
-  CLoging::GetInstance()->Log(nullptr, 30000, kSource, "LoadLocaleText",
-                              "%s:%d: the line is not UTF-8; read as Windows-1250",
-                              path.c_str(), lineNumber);
+  CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+                              "%s:%d: the line is not UTF-8; read as Windows-1250", path.c_str(),
+                              lineNumber);
   return vt::font::DecodeFromCodePage(line, vt::font::ECodePage::Windows1250);
 }
 
@@ -29,7 +29,13 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
       std::filesystem::path(resourceFolder) / "usermenu_scr" / "locale_text.";
   const auto found = vt::fs::FindNoCase(wanted);
   std::vector<char> bytes;
-  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) return 0;
+  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) {
+    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+                                "\"%s\" cannot be read: the characters' names and the save "
+                                "screen's questions keep their built-in texts",
+                                wanted.string().c_str());
+    return 0;
+  }
 
   std::array<std::string*, 4> receivers = {&text.firstCharacterName, &text.secondCharacterName,
                                            &text.deleteQuestion, &text.overwriteQuestion};
@@ -41,5 +47,10 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
     *receivers[count] = ToUtf8(line, found->string(), count + 1);
     ++count;
   }
+  if (count < int(receivers.size()))
+    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+                                "\"%s\" has %d of its %d lines (the file is empty or cut short): "
+                                "the texts of the missing lines keep their built-in texts",
+                                found->string().c_str(), count, int(receivers.size()));
   return count;
 }

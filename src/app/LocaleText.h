@@ -15,5 +15,7 @@ struct SLocaleText {
 // order above; a line the file lacks leaves its text as it was. Returns the number of lines
 // read (0 when the file does not open). Lines are stored without their line end: the
 // screens draw the text as it stands, and a line end would show as a glyph. The file is
-// UTF-8; a line that is not is taken as Windows-1250 text and converted, with a warning.
+// UTF-8; a line that is not is taken as Windows-1250 text and converted, with a warning. A
+// file that cannot be read, or has fewer than four lines (empty or cut short), is a warning
+// naming it.
 int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text);

@@ -5,6 +5,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -15,7 +16,28 @@ struct SSubLog {
   std::string name;
   std::string fileName;
   std::string level;
+  std::string where; // "\"file\" line N", for warnings
 };
+
+// The file a sub-log writes to: its file name inside the resource folder. A name that would
+// leave the folder (absolute, or climbing with "..") is refused with one warning, and the
+// sub-log writes to its default file, its own name with ".log" in the resource folder (or,
+// when its name cannot be a file name there, to the root log only).
+std::string SubLogFile(const std::string& resourceFolder, const SSubLog& subLog) {
+  const std::filesystem::path folder(resourceFolder);
+  if (const auto inside = vt::fs::ResolveInside(subLog.fileName); inside && !inside->empty())
+    return (folder / *inside).string();
+  const auto own = vt::fs::ResolveInside(subLog.name + ".log");
+  const bool hasDefault = own && own->find('/') == std::string::npos;
+  const std::string fallback = hasDefault ? (folder / *own).string() : std::string();
+  CLoging::GetInstance()->Log(
+      nullptr, WARN_LOG_LEVEL, kSource, "SetupLogging",
+      "%s: SubLog \"%s\": filename \"%s\" is not a file inside the resource "
+      "folder; it logs to %s instead",
+      subLog.where.c_str(), subLog.name.c_str(), subLog.fileName.c_str(),
+      hasDefault ? ("\"" + fallback + "\"").c_str() : "the root log");
+  return fallback;
+}
 
 // The sub-logs by element, so that one lacking an attribute never shifts the others' files
 // or levels onto the wrong name.
@@ -30,6 +52,7 @@ std::vector<SSubLog> ReadSubLogs(const std::string& settingsPath) {
     file.GetTagName(&tag);
     if (tag == "SubLog") {
       SSubLog subLog;
+      subLog.where = file.GetWhere();
       const bool complete = file.GetStringAttribute("name", &subLog.name) == 1 &&
                             file.GetStringAttribute("filename", &subLog.fileName) == 1 &&
                             file.GetStringAttribute("priority", &subLog.level) == 1;
@@ -68,7 +91,7 @@ bool SetupLogging(const std::string& resourceFolder, const std::string& settings
   const std::vector<SSubLog> subLogs = ReadSubLogs(settingsPath);
   if (subLogs.empty()) return false;
   for (const SSubLog& subLog : subLogs) {
-    const std::string file = (std::filesystem::path(resourceFolder) / subLog.fileName).string();
+    const std::string file = SubLogFile(resourceFolder, subLog);
     log->AddLogger(subLog.name.c_str(), LogLevelFromName(subLog.level), file.c_str());
   }
   return true;

@@ -8,7 +8,9 @@
 
 // Reads "Loging" from the settings file `settingsPath` (absolute) into the logger:
 // "Loging/@priority" becomes the root threshold and each "Loging/SubLog" (name, filename,
-// priority, paired by element) a sub-log writing to resourceFolder/filename. Returns false
+// priority, paired by element) a sub-log writing to resourceFolder/filename. A filename that
+// is not inside the resource folder (absolute, or climbing with "..") is refused with a warning
+// and the sub-log writes to resourceFolder/<name>.log instead. Returns false
 // when a step found its key missing, keeping what the earlier steps did.
 //
 // "Loging/@path" named the folder the old program made its working directory; this program

@@ -1,6 +1,7 @@
 #include "app/StartupSettings.h"
 
 #include "foundation/AppConfig.h"
+#include "platform/log/Loging.h"
 
 namespace {
 
@@ -33,9 +34,29 @@ uint32_t ReadFontStyle(CAppConfig& config) {
   return style;
 }
 
+// Refuses a size or a face name no font can have, with a warning quoting it (a long name
+// only by its start and length).
+void RefuseAbsurdFont(SStartupSettings& settings, const std::string& source) {
+  if (settings.fontSize > kMaxFontSize || settings.fontSize < -kMaxFontSize) {
+    settings.fontRefused = "\"FontSize\" " + std::to_string(settings.fontSize) + " is beyond " +
+                           std::to_string(kMaxFontSize) + " (either sign)";
+    settings.fontSize = 0;
+  }
+  if (settings.font.size() > kMaxFontNameLength) {
+    if (!settings.fontRefused.empty()) settings.fontRefused += "; ";
+    settings.fontRefused += "\"Font\" \"" + settings.font.substr(0, 40) + "...\" has " +
+                            std::to_string(settings.font.size()) + " characters, more than " +
+                            std::to_string(kMaxFontNameLength);
+    settings.font.clear();
+  }
+  if (!settings.fontRefused.empty())
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadStartupSettings", "%s: %s; refused", source.c_str(),
+           settings.fontRefused.c_str());
+}
+
 } // namespace
 
-SStartupSettings ReadStartupSettings(CAppConfig& config) {
+SStartupSettings ReadStartupSettings(CAppConfig& config, const std::string& source) {
   SStartupSettings settings;
   settings.edit = FirstInt(config, "Edit").value_or(0);
   settings.timerElapse = FirstInt(config, "timer_elapse").value_or(66);
@@ -50,5 +71,6 @@ SStartupSettings ReadStartupSettings(CAppConfig& config) {
   settings.boredomMin = FirstFloat(config, "Boredom/@min");
   settings.boredomMax = FirstFloat(config, "Boredom/@max");
   settings.horizontalRadius = FirstInt(config, "HorizontalRadius", false);
+  RefuseAbsurdFont(settings, source);
   return settings;
 }

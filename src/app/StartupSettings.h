@@ -22,9 +22,22 @@ struct SStartupSettings {
   std::optional<float> boredomMax;      // "Boredom/@max", seconds
   std::optional<int> horizontalRadius;  // "HorizontalRadius", by tag name anywhere
 
+  std::string fontRefused; // why "Font" or "FontSize" was refused; "" when not
+
   // The font check of the start: a face and a non-zero size.
   bool HasFont() const { return !font.empty() && fontSize != 0; }
 };
 
-// Reads every key from the settings document loaded in `config`.
-SStartupSettings ReadStartupSettings(CAppConfig& config);
+// The largest font size taken, either sign: the hover label on the 800 x 600 picture is 14 in
+// the sample game, and up to 128 the glyphs still fit the font's largest sheet (2048 x 2048).
+constexpr int kMaxFontSize = 128;
+// The longest face name taken: the font keeps 79 characters of it, so a longer name cannot
+// name the face meant (family names are a few words).
+constexpr size_t kMaxFontNameLength = 79;
+
+// Reads every key from the settings document loaded in `config`. A "FontSize" beyond
+// kMaxFontSize or a "Font" longer than kMaxFontNameLength is refused (left empty or 0, so
+// the start's font check fails) with a warning naming `source` and the value, before
+// anything is built from it.
+SStartupSettings ReadStartupSettings(CAppConfig& config,
+                                     const std::string& source = "appsettings.xml");

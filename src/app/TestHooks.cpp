@@ -77,6 +77,11 @@ bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
   return true;
 }
 
+std::string TestItemsFile() {
+  const char* items = std::getenv("VT_TEST_ITEMS");
+  return items ? items : "";
+}
+
 STestHooks ReadTestHooks(std::string* error) {
   STestHooks hooks;
   if (const char* frames = std::getenv("VT_TEST_FRAMES")) hooks.frames = std::atoi(frames);

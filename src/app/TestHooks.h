@@ -13,6 +13,8 @@
 //                           blank lines and lines starting with '#' are skipped
 //   VT_TEST_DUMP=K:FILE[,K:FILE...]  write the game picture of frame K as a PNG file
 //   VT_TEST_LOSE=K:N        the device is lost from frame K for N frames, then comes back
+//   VT_TEST_ITEMS=FILE      the editor's location sheet writes where its items are to FILE,
+//                           so a test driving the window through the X server finds them
 
 #include <map>
 #include <optional>
@@ -37,6 +39,9 @@ struct STestHooks {
     return frames || step || !script.empty() || !dumps.empty() || loseAt >= 0 || soundByFrame;
   }
 };
+
+// The file named by VT_TEST_ITEMS, or empty.
+std::string TestItemsFile();
 
 // Reads the hooks from the environment. Problems (an unreadable script, a bad line) are
 // returned in `error`; the hooks are then not used.

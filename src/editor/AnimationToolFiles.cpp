@@ -66,8 +66,10 @@ void CAnimationTool::ReadInto(const fs::path& anfPath, const std::string& name) 
     m_animation = std::move(read);
     m_fps = int(m_animation.GetFps());
   } else {
-    m_fps = int(ReadAnimationTextForm(text, m_animation, anfPath.string()));
-    m_animation.SetFps(float(m_fps));
+    // The page shows whole frames per second; the animation keeps the fraction read.
+    const float fps = ReadAnimationTextForm(text, m_animation, anfPath.string());
+    m_animation.SetFps(fps);
+    m_fps = int(fps);
   }
   m_fps = std::max(0, m_fps);
   SyncRepeatsFromAnimation();

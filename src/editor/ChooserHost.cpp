@@ -15,6 +15,13 @@ void CChooserHost::ChooseFile(const std::string& title, const std::string& folde
   m_done = std::move(done);
 }
 
+void CChooserHost::ChooseFile(const std::string& title, const std::string& folder,
+                              std::vector<SFileFilter> filters, Done done) {
+  m_folder.reset();
+  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Open, folder, title, std::move(filters));
+  m_done = std::move(done);
+}
+
 void CChooserHost::ChooseSaveFile(const std::string& title, const std::string& folder,
                                   const std::string& extension, Done done) {
   m_folder.reset();

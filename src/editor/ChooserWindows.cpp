@@ -71,7 +71,17 @@ EChooserResult DrawFileChooser(CFileChooser& chooser) {
         },
         [&](int i) { chooser.Select(i); }, 220);
     ui::InputText("File name", &chooser.FileName());
-    ui::Text("Files of type: " + chooser.FilterText());
+    ui::NoteItemRect("File name");
+    if (chooser.Filters().size() > 1) {
+      std::vector<std::string> names;
+      for (int i = 0; i < int(chooser.Filters().size()); ++i) names.push_back(chooser.FilterText(i));
+      int index = chooser.FilterIndex();
+      ui::Text("Files of type:");
+      if (ui::Combo("##filter", &index, names)) chooser.SelectFilter(index);
+      ui::NoteItemRect("Files of type");
+    } else {
+      ui::Text("Files of type: " + chooser.FilterText());
+    }
     result = OkCancel(!chooser.FileName().empty(), ok);
     if (!chooser.Error().empty()) ui::Text(chooser.Error());
     if (activated >= 0) chosen = chooser.Activate(activated);

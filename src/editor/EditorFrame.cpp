@@ -35,8 +35,10 @@ void CEditorFrame::Update(const SInputState& input, float dt) {
   } else if (IsKeyDown(input, DIK_LSHIFT) || IsKeyDown(input, DIK_RSHIFT)) {
     location.SetScrollX(location.GetScrollX() + 20 * dx);
   } else if (selected != nullptr && (dx != 0 || dy != 0)) {
+    // A press moves at once (a tap between two frames reads as down once); a held arrow
+    // moves again each time more than 0.1 s of holding has gathered.
     m_arrowRepeat += dt;
-    if (m_arrowRepeat > 0.1f) {
+    if (!m_previousArrows || m_arrowRepeat > 0.1f) {
       m_arrowRepeat = 0.0f;
       selected->Move(dx, dy);
       m_editor.SetChanged();
@@ -72,4 +74,5 @@ void CEditorFrame::Update(const SInputState& input, float dt) {
   m_previousY = input.y;
   m_previousLeft = left;
   m_previousRight = right;
+  m_previousArrows = input.left || input.right || input.up || input.down;
 }

@@ -35,4 +35,5 @@ private:
   int m_previousY = 0;
   bool m_previousLeft = false;
   bool m_previousRight = false;
+  bool m_previousArrows = false;
 };

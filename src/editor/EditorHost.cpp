@@ -1,6 +1,9 @@
 #include "editor/EditorHost.h"
 
+#include <algorithm>
+
 #include "platform/gfx/DeviceTexture.h"
+#include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 #include "scene/Animation.h"
 
@@ -279,9 +282,11 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
     break;
   case EAnimationToolFile::OpenSound:
     if (busy) return;
-    m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(), ".wav", [this](const std::string& path) {
-      if (!path.empty()) m_tool.ChooseSoundFile(path);
-    });
+    // Talk sounds may be Ogg as well: "All Files" lists them.
+    m_choosers.ChooseFile("Open Sound File", m_editorFolder.string(),
+                          {{"Wave Files", {".wav"}}, {"All Files", {}}}, [this](const std::string& path) {
+                            if (!path.empty()) m_tool.ChooseSoundFile(path);
+                          });
     break;
   case EAnimationToolFile::AddAnimations:
     if (busy) return;
@@ -302,7 +307,7 @@ void CEditorHost::DrawWindows(float dt) {
   if (m_sheet && m_sheet->SheetShown()) {
     m_sheet->Draw([this] { DrawAnimationToolPage(); });
   } else if (m_toolOpen) {
-    ui::SetNextWindowPlace(810, 30, 460, 600);
+    ui::SetNextWindowPlace(m_panel[0], m_panel[1], m_panel[2], m_panel[3]);
     if (ui::BeginWindow("Animation tool")) DrawAnimationToolPage();
     ui::EndWindow();
   }
@@ -326,5 +331,37 @@ void CEditorHost::Frame(float dt, int w, int h, const CUiContext::SMouse& mouse)
   m_ui.NewFrame(dt, w, h, mouse);
   DrawMenu();
   DrawWindows(dt);
+  // Over the running game's picture only the game's cursor shows; the windows, the menu
+  // strip, the panel and a held game keep the system's.
+  const bool overPicture = mouse.x >= m_picture[0] && mouse.y >= m_picture[1] && mouse.x < m_picture[2] &&
+                           mouse.y < m_picture[3];
+  if (m_gameMode && overPicture && !m_ui.WantsMouse() && !HoldsGame()) ui::HideSystemCursor();
   m_ui.Render();
 }
+
+void CEditorHost::SetPicture(int left, int top, int right, int bottom) {
+  m_picture[0] = left;
+  m_picture[1] = top;
+  m_picture[2] = right;
+  m_picture[3] = bottom;
+}
+
+void CEditorHost::SetPanel(float x, float y, float w, float h) {
+  m_panel[0] = x;
+  m_panel[1] = y;
+  m_panel[2] = w;
+  m_panel[3] = h;
+}
+
+void CEditorHost::PanelFor(int w, int h, float* x, float* y, float* width, float* height) {
+  *x = float(std::max(0, w - kSidePanelWidth) + 4);
+  *y = float(kMenuStripHeight + 4);
+  *width = float(kSidePanelWidth - 8);
+  *height = float(std::max(120, h - kMenuStripHeight - 8));
+}
+
+bool CEditorHost::HoldsGame() const { return ToolOpen() || !m_messages.Pending().empty(); }
+
+bool CEditorHost::HoldsKeyboard() const { return m_ui.IsCreated() && (m_ui.WantsKeyboard() || HoldsGame()); }
+
+bool CEditorHost::HoldsMouse() const { return m_ui.IsCreated() && (m_ui.WantsMouse() || HoldsGame()); }

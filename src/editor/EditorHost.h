@@ -80,6 +80,21 @@ public:
   // Advances the preview while it is shown, draws the menu and the windows, and renders.
   void Frame(float dt, int w, int h, const CUiContext::SMouse& mouse);
 
+  // The window's layout, told before each frame: where the game picture lies (window pixels,
+  // right and bottom excluded) and where the panel beside it goes.
+  void SetPicture(int left, int top, int right, int bottom);
+  void SetPanel(float x, float y, float w, float h);
+  // The panel for a window of w x h pixels: right of the picture, below the menu strip.
+  static void PanelFor(int w, int h, float* x, float* y, float* width, float* height);
+  // Whether the editor's windows hold the keyboard or the mouse now: a field or window
+  // wants it, or a modal tool, a chooser or a message holds the game. What is pressed
+  // meanwhile is theirs alone (the program keeps it from the game's input).
+  bool HoldsKeyboard() const;
+  bool HoldsMouse() const;
+  // Whether the last frame asked for no system cursor: in game mode, the mouse over the
+  // picture and over no window, nothing holding the game (the game's own cursor shows).
+  bool SystemCursorHidden() const { return m_ui.SystemCursorHidden(); }
+
   bool GameMode() const { return m_gameMode; }
   bool WantsMouse() const { return m_ui.WantsMouse(); }
   bool WantsKeyboard() const { return m_ui.WantsKeyboard(); }
@@ -124,6 +139,8 @@ private:
   void EnterGameMode();
   void LoadGame();
   void FollowChooserPause();
+  // A modal tool, a chooser or a message box is up (the game stands still behind it).
+  bool HoldsGame() const;
 
   IEditorShell& m_shell;
   IEditorSheet* m_sheet = nullptr; // not owned
@@ -154,4 +171,6 @@ private:
   bool m_previewOpen = false;
   bool m_chooserPaused = false;
   bool m_keysTaken = false; // a key the editor used is held: the frame sees no keys
+  int m_picture[4] = {0, 0, 0, 0}; // left, top, right, bottom
+  float m_panel[4] = {810, 30, 460, 600};
 };

@@ -1,6 +1,7 @@
 #include "editor/ExecuteActionWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 
 #include "editor/DebugActions.h"
@@ -22,10 +23,10 @@ CExecuteActionWindow::CExecuteActionWindow() {
 
 int CExecuteActionWindow::Row() const { return m_rows[size_t(m_action)]; }
 
-void CExecuteActionWindow::SelectRow(int row) {
+void CExecuteActionWindow::SelectRow(int row, IEditorShell& shell) {
   const auto it = std::find(m_rows.begin(), m_rows.end(), row);
   if (it != m_rows.end()) m_action = int(it - m_rows.begin());
-  m_controls = DebugRowControls(Row());
+  FillChoices(shell);
 }
 
 // The lists are sorted as the dialog's sorted combo boxes show them ("false" before "true").
@@ -42,16 +43,42 @@ void CExecuteActionWindow::FillChoices(IEditorShell& shell) {
   m_choice = m_choices.empty() ? -1 : 0;
 }
 
-void CExecuteActionWindow::Open(IEditorShell& shell) {
-  const std::string kept = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
+void CExecuteActionWindow::FillHotpoints(IEditorShell& shell) {
   m_hotpoints = shell.HotpointIds(m_allHotpoints);
   std::sort(m_hotpoints.begin(), m_hotpoints.end());
-  const auto it = std::find(m_hotpoints.begin(), m_hotpoints.end(), kept);
-  m_hotpoint = it == m_hotpoints.end() ? (m_hotpoints.empty() ? -1 : 0) : int(it - m_hotpoints.begin());
-  const std::string choice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
-  FillChoices(shell);
-  const auto again = std::find(m_choices.begin(), m_choices.end(), choice);
-  if (again != m_choices.end()) m_choice = int(again - m_choices.begin());
+  m_hotpoint = m_hotpoints.empty() ? -1 : 0;
+}
+
+namespace {
+bool SameNoCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+int IndexOf(const std::vector<std::string>& list, const std::string& text) {
+  const auto it = std::find(list.begin(), list.end(), text);
+  return it == list.end() ? -1 : int(it - list.begin());
+}
+} // namespace
+
+// Each showing starts from the last execution's choices, whatever was chosen since.
+void CExecuteActionWindow::Open(IEditorShell& shell) {
+  SelectRow(m_rememberedRow >= 0 ? m_rememberedRow : m_rows.front(), shell);
+  FillHotpoints(shell);
+  if (m_rememberedRow >= 0 && SameNoCase(shell.LocationOnScreen(), m_rememberedLocation)) {
+    const int hotpoint = IndexOf(m_hotpoints, m_rememberedHotpoint);
+    if (hotpoint >= 0) m_hotpoint = hotpoint;
+  }
+  const int choice = IndexOf(m_choices, m_rememberedChoice);
+  if (choice >= 0) m_choice = choice;
+}
+
+void CExecuteActionWindow::Remember(IEditorShell& shell) {
+  m_rememberedRow = Row();
+  m_rememberedChoice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
+  m_rememberedHotpoint = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
+  m_rememberedLocation = shell.LocationOnScreen();
 }
 
 bool CExecuteActionWindow::Execute(IEditorShell& shell, IEditorMessages& messages) {
@@ -66,7 +93,10 @@ bool CExecuteActionWindow::Execute(IEditorShell& shell, IEditorMessages& message
   input.choice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
   input.hotpointId = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
   const std::string refused = shell.ExecuteAction(input);
-  if (refused.empty()) return true;
+  if (refused.empty()) {
+    Remember(shell);
+    return true;
+  }
   messages.Post("Vantrelle", refused);
   return false;
 }
@@ -86,7 +116,7 @@ void CExecuteActionWindow::Draw(IEditorShell& shell, IEditorMessages& messages, 
     ui::BeginDisabled(!m_controls.hotpointEnabled);
     ui::Combo("##hotpoint", &m_hotpoint, m_hotpoints);
     ui::EndDisabled();
-    if (ui::Checkbox("All hotpoints", &m_allHotpoints)) Open(shell);
+    if (ui::Checkbox("All hotpoints", &m_allHotpoints)) FillHotpoints(shell);
     ui::Text(std::string("Example: ") + DebugAction(Row()).hint);
     if (shell.ClipRunning()) ui::Text("A clip is running: Execute stops it first.");
     if (ui::Button("Execute") && Execute(shell, messages)) *open = false;

@@ -7,15 +7,29 @@ namespace stdfs = std::filesystem;
 
 CFileChooser::CFileChooser(EMode mode, const stdfs::path& folder, std::string title,
                            std::vector<std::string> extensions)
-    : m_mode(mode), m_title(std::move(title)), m_extensions(std::move(extensions)) {
+    : CFileChooser(mode, folder, std::move(title), std::vector<SFileFilter>{{"", std::move(extensions)}}) {}
+
+CFileChooser::CFileChooser(EMode mode, const stdfs::path& folder, std::string title,
+                           std::vector<SFileFilter> filters)
+    : m_mode(mode), m_title(std::move(title)), m_filters(std::move(filters)) {
+  if (m_filters.empty()) m_filters.push_back({});
+  if (!m_filters.front().extensions.empty()) m_defaultExtension = m_filters.front().extensions.front();
   SetFolder(folder);
 }
 
-std::string CFileChooser::FilterText() const {
-  if (m_extensions.empty()) return "*.*";
+std::string CFileChooser::FilterText(int index) const {
+  if (index < 0 || index >= int(m_filters.size())) return {};
+  const SFileFilter& filter = m_filters[size_t(index)];
   std::string text;
-  for (const std::string& e : m_extensions) text += (text.empty() ? "*" : ";*") + e;
-  return text;
+  for (const std::string& e : filter.extensions) text += (text.empty() ? "*" : ";*") + e;
+  if (text.empty()) text = "*.*";
+  return filter.name.empty() ? text : filter.name + " (" + text + ")";
+}
+
+void CFileChooser::SelectFilter(int index) {
+  if (index < 0 || index >= int(m_filters.size()) || index == m_filter) return;
+  m_filter = index;
+  Fill();
 }
 
 void CFileChooser::SetFolder(const stdfs::path& folder) {
@@ -27,7 +41,8 @@ void CFileChooser::Fill() {
   m_entries.clear();
   if (m_folder.has_relative_path()) m_entries.push_back({CFolderView::kParentEntry, true});
   for (std::string& name : vt::editor::ListSubFolders(m_folder)) m_entries.push_back({std::move(name), true});
-  for (std::string& name : vt::editor::ListFiles(m_folder, m_extensions)) m_entries.push_back({std::move(name), false});
+  for (std::string& name : vt::editor::ListFiles(m_folder, m_filters[size_t(m_filter)].extensions))
+    m_entries.push_back({std::move(name), false});
   m_selected = -1;
 }
 
@@ -64,7 +79,7 @@ bool CFileChooser::Ok() {
     m_fileName.clear();
     return false;
   }
-  if (!found && !m_extensions.empty() && !path.has_extension()) path += m_extensions.front();
+  if (!found && !m_defaultExtension.empty() && !path.has_extension()) path += m_defaultExtension;
   return Choose(path);
 }
 

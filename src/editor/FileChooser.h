@@ -17,6 +17,13 @@
 
 #include "editor/FolderChooser.h"
 
+// One entry of the "Files of type" list: its name as shown and the extensions it lists
+// (empty: every file).
+struct SFileFilter {
+  std::string name;
+  std::vector<std::string> extensions;
+};
+
 class CFileChooser {
 public:
   enum class EMode { Open, Save };
@@ -28,13 +35,22 @@ public:
   // extensions: ".xml" and the like (the first is the default one); empty lists every file.
   CFileChooser(EMode mode, const std::filesystem::path& folder, std::string title,
                std::vector<std::string> extensions);
+  // Several filters, the first chosen; the first extension of the first filter is the
+  // default one, whichever filter is chosen.
+  CFileChooser(EMode mode, const std::filesystem::path& folder, std::string title,
+               std::vector<SFileFilter> filters);
 
   EMode Mode() const { return m_mode; }
   const std::string& Title() const { return m_title; }
   const std::filesystem::path& Folder() const { return m_folder; }
   const std::vector<SEntry>& Entries() const { return m_entries; }
-  // The filter as shown: "*.xml" (or "*.*").
-  std::string FilterText() const;
+  // The chosen filter as shown: "*.xml" (or "*.*"), after its name when it has one.
+  std::string FilterText() const { return FilterText(m_filter); }
+  std::string FilterText(int index) const;
+  const std::vector<SFileFilter>& Filters() const { return m_filters; }
+  int FilterIndex() const { return m_filter; }
+  // Lists the folder again through another filter.
+  void SelectFilter(int index);
 
   int Selected() const { return m_selected; }
   void Select(int index);
@@ -58,7 +74,9 @@ private:
   EMode m_mode;
   std::filesystem::path m_folder;
   std::string m_title;
-  std::vector<std::string> m_extensions;
+  std::vector<SFileFilter> m_filters;
+  int m_filter = 0;
+  std::string m_defaultExtension;
   std::vector<SEntry> m_entries;
   std::string m_fileName;
   std::filesystem::path m_chosen;

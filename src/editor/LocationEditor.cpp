@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "platform/image/ImageDecoder.h"
@@ -48,22 +50,35 @@ ESwitchResult CLocationEditor::SelectLocation(const SLocationTreeItem& item) {
   if (m_location.LoadFromFolder(folder, item.location) < 0) return ESwitchResult::NeedsPictures;
   m_folder = folder;
   m_open = item;
-  AfterLoad((stdfs::path(folder) / (item.location + ".xml")).string());
+  AfterLoad((stdfs::path(folder) / (item.location + ".xml")).string(), true);
   return ESwitchResult::Loaded;
 }
 
 void CLocationEditor::CancelNewLocation() { m_tree.RevertSelection(); }
+
+bool CLocationEditor::ReadableBackground(const std::string& path, std::string* reason) const {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SImageRGBA probe;
+  return !bytes.empty() && ImageDecoder::Decode(bytes.data(), bytes.size(), probe, reason);
+}
+
+bool CLocationEditor::CheckBackground(const std::string& background) {
+  const stdfs::path path = stdfs::path(m_tree.LocationFolder(m_tree.Current())) / background;
+  std::string reason;
+  if (ReadableBackground(path.string(), &reason)) return true;
+  Report("Błąd", "Wczytanie tła nie powiodło się: " + path.string() + (reason.empty() ? "" : " (" + reason + ")"));
+  m_tree.RevertSelection();
+  return false;
+}
 
 bool CLocationEditor::NewFromPictures(const std::string& background, const std::string& logicMap) {
   const SLocationTreeItem item = m_tree.Current();
   const std::string folder = m_tree.LocationFolder(item);
   const stdfs::path backgroundPath = stdfs::path(folder) / background;
   // Checked before the location is emptied, so a bad picture leaves the open one intact.
-  std::ifstream in(backgroundPath, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  SImageRGBA probe;
   std::string reason;
-  if (bytes.empty() || !ImageDecoder::Decode(bytes.data(), bytes.size(), probe, &reason) ||
+  if (!ReadableBackground(backgroundPath.string(), &reason) ||
       m_location.NewFromPicture(backgroundPath.string().c_str()) < 0) {
     Report("Błąd", "Wczytanie tła nie powiodło się: " + backgroundPath.string() + (reason.empty() ? "" : " (" + reason + ")"));
     m_tree.RevertSelection();
@@ -88,7 +103,7 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   m_location.SetMusicVolume(100);
   m_location.SetBackgroundSFXVolume(100);
   RebuildEditorDrawList();
-  AddTevo();
+  AddTevo(true);
   m_changed = true;
   return true;
 }
@@ -120,11 +135,11 @@ bool CLocationEditor::LoadFile(const std::string& path) {
   // The tree is the "locations" folder two levels above the file.
   m_open = {folder.parent_path().filename().string(), folder.filename().string()};
   m_tree.Fill(folder.parent_path().parent_path().string(), m_open);
-  AfterLoad(path);
+  AfterLoad(path, false);
   return true;
 }
 
-void CLocationEditor::AfterLoad(const std::string& file) {
+void CLocationEditor::AfterLoad(const std::string& file, bool showTevo) {
   m_fileMapName = m_location.GetLogicMapFile();
   vt::xml::Document document;
   if (document.ParseFile(file, nullptr)) {
@@ -136,13 +151,15 @@ void CLocationEditor::AfterLoad(const std::string& file) {
   m_playing.clear();
   m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
   RebuildEditorDrawList();
-  AddTevo();
+  AddTevo(showTevo);
   m_changed = false;
 }
 
-void CLocationEditor::AddTevo() {
+// Tevo belongs to every location the editor opens, so that the right button can put him
+// down; `show` puts him in the draw list as well.
+void CLocationEditor::AddTevo(bool show) {
   if (m_tevo != nullptr && m_location.GetCharacterCount() == 0) m_tevo->AddTo(m_location);
-  m_location.AddCharacterToDrawList(0);
+  if (show) m_location.AddCharacterToDrawList(0);
 }
 
 void CLocationEditor::Forget() {
@@ -157,7 +174,15 @@ void CLocationEditor::Forget() {
 
 bool CLocationEditor::Save() {
   if (m_folder.empty() || m_location.GetName().empty()) return false;
-  const std::string path = (stdfs::path(m_folder) / (m_location.GetName() + ".xml")).string();
+  // The file is the location's name with ".xml" in its folder, and nothing else: a name read
+  // from the file that would lead elsewhere (absolute, or climbing with "..") is refused.
+  const std::optional<std::string> fileName = vt::fs::ResolveInside(m_location.GetName() + ".xml");
+  if (!fileName || fileName->empty() || fileName->back() == '/') {
+    Report("Błąd", "Nazwa lokacji \"" + m_location.GetName() +
+                       "\" prowadzi poza folder lokacji; lokacja nie została zapisana");
+    return false;
+  }
+  const std::string path = (stdfs::path(m_folder) / *fileName).string();
   // A write replaces the file by renaming over it, which a read-only file would not stop:
   // the author's protection is honoured here.
   std::error_code error;

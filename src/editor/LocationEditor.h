@@ -84,8 +84,14 @@ public:
   // animations join it. False (location, folder and flag as they were) when the background
   // cannot be read. CancelNewLocation is the page's answer when the author cancels.
   bool NewFromPictures(const std::string& background, const std::string& logicMap);
+  // The background picture chosen for a new location (a name in the current tree item's
+  // folder) before its map is asked for: false, with the message "Wczytanie tła nie powiodło
+  // się" and the tree selection restored, when it cannot be read; nothing more is asked then.
+  bool CheckBackground(const std::string& background);
   void CancelNewLocation();
-  // "Load": the question, then the file; a file that cannot be read leaves everything.
+  // "Load": the question, then the file; a file that cannot be read leaves everything. The
+  // draw list then holds the loaded location's background only: Tevo stays out of it until
+  // the right button puts him down (a tree choice shows him at once).
   bool LoadFile(const std::string& path);
   // Game mode and exit: the question only.
   bool RequestGameMode() { return ConfirmLeave(); }
@@ -147,8 +153,9 @@ public:
   int AddObjects(EEditorPage page, const std::vector<std::string>& names, bool chosen = false);
 
 private:
-  void AfterLoad(const std::string& file);
-  void AddTevo();
+  void AfterLoad(const std::string& file, bool showTevo);
+  void AddTevo(bool show);
+  bool ReadableBackground(const std::string& path, std::string* reason) const;
   void LoadLayersFromFolder(const std::string& background, const std::string& logicMap);
   std::string HotpointId(const std::string& name) const;
   void Report(const std::string& title, const std::string& text);

@@ -18,7 +18,9 @@ bool CLocationEditor::AddLayer(const std::string& file) {
   const std::string path = stdfs::path(file).is_absolute() ? file : (stdfs::path(m_folder) / file).string();
   const int depth = RowCount(EEditorPage::Layers);
   if (m_location.AddLayer(path.c_str(), depth, SCENE_LAYER, 0, 0) < 0) {
-    Report("Błąd", "Nie można wczytać warstwy " + path);
+    // A missing file the layer tells itself; a picture that does not decode is told here.
+    std::error_code error;
+    if (stdfs::is_regular_file(path, error)) Report("Błąd", "Nie można wczytać warstwy " + path);
     return false;
   }
   m_location.GetLayer(m_location.GetLayerCount() - 1)->SetFileName(stdfs::path(file).filename().string());

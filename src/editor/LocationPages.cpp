@@ -92,6 +92,8 @@ void CLocationPages::AskForPictures() {
       m_editor.CancelNewLocation();
       return;
     }
+    // A background that cannot be read gives its message and nothing more.
+    if (!m_editor.CheckBackground(InFolder(background, folder))) return;
     m_chooser.ChooseFile("Open scale/occlusion map file", folder, ".png",
                          [this, folder, background](const std::string& map) {
                            m_editor.NewFromPictures(InFolder(background, folder),
@@ -134,8 +136,9 @@ void CLocationPages::Follow() {
 void CLocationPages::Draw(const std::function<void()>& animationTool, const SSheetPlace& place) {
   Follow();
   if (m_sheetShown) {
-    ui::SetNextWindowPlace(place.x, place.y, place.w, place.h);
-    // No close box: only game mode takes the sheet away.
+    // Beside the picture, wherever the window's layout puts that. No close box: only game
+    // mode takes the sheet away.
+    ui::PinNextWindow(place.x, place.y, place.w, place.h);
     if (ui::BeginWindow("Editor")) {
       if (ui::BeginTabBar("##pages")) {
         const char* const tabs[4] = {"Layers editor", "Hotpoints editor", "Background animation editor",

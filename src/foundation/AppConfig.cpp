@@ -1,4 +1,5 @@
 #include "foundation/AppConfig.h"
+#include "foundation/Singletons.h"
 
 #include "foundation/XmlScan.h"
 #include "platform/log/Loging.h"
@@ -50,6 +51,7 @@ CAppConfig::~CAppConfig() = default;
 CAppConfig* CAppConfig::GetInstance() {
   if (g_pAppConfig == nullptr) {
     g_pAppConfig = new CAppConfig();
+    vt::NoteSingletonCreated(vt::ESingleton::AppConfig, &CAppConfig::Release);
     g_pAppConfig->Create("");
   }
   return g_pAppConfig;
@@ -58,6 +60,7 @@ CAppConfig* CAppConfig::GetInstance() {
 void CAppConfig::Release() {
   delete g_pAppConfig;
   g_pAppConfig = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::AppConfig);
 }
 
 int CAppConfig::Create(const std::string& path) {

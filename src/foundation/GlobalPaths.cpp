@@ -1,4 +1,5 @@
 #include "foundation/GlobalPaths.h"
+#include "foundation/Singletons.h"
 
 #include <cmath>
 #include <filesystem>
@@ -30,13 +31,17 @@ CGlobalPaths::CGlobalPaths() = default;
 CGlobalPaths::~CGlobalPaths() = default;
 
 CGlobalPaths* CGlobalPaths::GetInstance() {
-  if (!g_pGlobalPaths) g_pGlobalPaths = new CGlobalPaths();
+  if (!g_pGlobalPaths) {
+    g_pGlobalPaths = new CGlobalPaths();
+    vt::NoteSingletonCreated(vt::ESingleton::GlobalPaths, &CGlobalPaths::Release);
+  }
   return g_pGlobalPaths;
 }
 
 void CGlobalPaths::Release() {
   delete g_pGlobalPaths;
   g_pGlobalPaths = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::GlobalPaths);
 }
 
 void CGlobalPaths::Init(CRenderDevice* device, const char* dataRoot) {

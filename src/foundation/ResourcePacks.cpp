@@ -1,6 +1,8 @@
 #include "foundation/ResourcePacks.h"
+#include "foundation/Singletons.h"
 
 #include <climits>
+#include <filesystem>
 #include <system_error>
 
 #include "foundation/AppConfig.h"
@@ -89,7 +91,8 @@ void CPackReader::SetCurrentDir(const char* dir) { m_currentDir = dir ? dir : ""
 std::string CPackReader::JoinCurrentDir(const char* name) const {
   std::string relative = name ? name : "";
   if (m_currentDir.empty()) return relative;
-  return m_currentDir + "/" + relative;
+  // A name relative to the current folder never reaches outside it (see ConfineInside).
+  return m_currentDir + "/" + vt::fs::ConfineInside(relative);
 }
 
 bool CPackReader::NameInPack(const std::string& normalizedPath, std::string& name) const {
@@ -180,6 +183,17 @@ char* CPackReader::ReadTextFileFromPath(const char* path, char** text, int* size
   return *text;
 }
 
+bool CPackReader::HasFile(const char* name) {
+  if (name == nullptr) return false;
+  const std::string normalized = vt::fs::NormalizePath(JoinCurrentDir(name));
+  std::string inPack;
+  if (m_loaded && NameInPack(normalized, inPack) && !inPack.empty() && OpenFile(inPack))
+    return true;
+  const auto path = vt::fs::FindNoCase(normalized);
+  std::error_code error;
+  return path && std::filesystem::is_regular_file(*path, error);
+}
+
 void* CPackReader::ReadFile(const char* name, void** data, int* size) {
   if (name == nullptr) return ReadFileFromPath(nullptr, data, size);
   return ReadFileFromPath(JoinCurrentDir(name).c_str(), data, size);
@@ -252,13 +266,17 @@ CResourcePacks::CResourcePacks() {
 CResourcePacks::~CResourcePacks() = default;
 
 CResourcePacks* CResourcePacks::GetInstance() {
-  if (!g_pResourcePacks) g_pResourcePacks = new CResourcePacks();
+  if (!g_pResourcePacks) {
+    g_pResourcePacks = new CResourcePacks();
+    vt::NoteSingletonCreated(vt::ESingleton::ResourcePacks, &CResourcePacks::Release);
+  }
   return g_pResourcePacks;
 }
 
 void CResourcePacks::Release() {
   delete g_pResourcePacks;
   g_pResourcePacks = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::ResourcePacks);
 }
 
 void CResourcePacks::OpenPacks() {

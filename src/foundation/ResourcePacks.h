@@ -61,7 +61,9 @@ public:
   void SetCurrentDir(const char* dir);
   const char* GetCurrentDir() const { return m_currentDir.c_str(); }
 
-  // Reads the current folder + "/" + name; see ReadFileFromPath.
+  // Reads the current folder + "/" + name; see ReadFileFromPath. The name stays inside the
+  // current folder: "a/../b" reads "b", and a name that would leave it (absolute, or climbing
+  // with "..") is kept inside (vt::fs::ConfineInside).
   void* ReadFile(const char* name, void** data, int* size);
   char* ReadTextFile(const char* name, char** text, int* size);
   // Reads a whole file into a new buffer stored in *data and returned; *size receives its
@@ -70,6 +72,9 @@ public:
   // is left alone, and a log line names the path.
   void* ReadFileFromPath(const char* path, void** data, int* size);
   char* ReadTextFileFromPath(const char* path, char** text, int* size);
+  // Whether the current folder + "/" + name is in the pack (when it lies in the pack's
+  // folder) or on the disk, found as a read would find it; nothing is read and nothing logged.
+  bool HasFile(const char* name);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

@@ -1,6 +1,8 @@
 #include "gui/ActBeginVisualization.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
+#include <set>
 
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
@@ -22,11 +24,17 @@ constexpr int kMaxNames = 256;
 } // namespace
 
 CActBeginVisualization* CActBeginVisualization::GetInstance() {
-  if (!g_pActBeginVisualization) g_pActBeginVisualization.reset(new CActBeginVisualization());
+  if (!g_pActBeginVisualization) {
+    g_pActBeginVisualization.reset(new CActBeginVisualization());
+    vt::NoteSingletonCreated(vt::ESingleton::ActBeginVisualization, &CActBeginVisualization::Release);
+  }
   return g_pActBeginVisualization.get();
 }
 
-void CActBeginVisualization::Release() { g_pActBeginVisualization.reset(); }
+void CActBeginVisualization::Release() {
+  g_pActBeginVisualization.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::ActBeginVisualization);
+}
 
 int CActBeginVisualization::ActIndex(const std::string& actName) {
   static const char* const kActs[] = {"Prolog", "Akt 1", "Akt 2", "Akt 3", "Koniec"};
@@ -42,13 +50,44 @@ ISoundServices* CActBeginVisualization::Sound() const {
 void CActBeginVisualization::Load() {
   CPackReader* reader = GraphicsPackIn(kFolder);
   if (reader == nullptr) return;
+  const std::string path = (DataFolder(kFolder) / kFile).string();
   char* text = nullptr;
   int size = 0;
   reader->ReadTextFile(kFile, &text, &size);
-  if (text == nullptr) return;
-  CXmlFile file;
-  if (file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS) DeSerialize(&file);
+  if (text == nullptr) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
+           "\"%s\" cannot be read: the acts load without their intro", path.c_str());
+    return;
+  }
+  CXmlFile file(path); // named, so that a parse error names the file
+  const bool parsed = file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS;
   CPackReader::FreeBuffer(text);
+  if (!parsed) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
+           "\"%s\" does not parse (see above): the acts load without their intro", path.c_str());
+    return;
+  }
+  DeSerialize(&file);
+  CheckNames(*reader, path);
+}
+
+// Every picture the file names must be in the intro's folder: a name that is not there (or
+// an empty one) shows black instead of its frame, and a file without frames shows no intro.
+void CActBeginVisualization::CheckNames(CPackReader& reader, const std::string& path) const {
+  if (m_FrameNames.empty())
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
+           "\"%s\" names no background frame: the acts load without their intro", path.c_str());
+  std::set<std::string> listed;
+  for (const std::string& name : reader.ListFiles("")) listed.insert(vt::fs::ToLowerAscii(name));
+  auto check = [&](const std::vector<std::string>& names, const char* prefix) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i].empty() || !listed.count(vt::fs::ToLowerAscii(vt::fs::NormalizePath(names[i]))))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
+               "\"%s\": %s%zu=\"%s\" is no picture of the folder \"%s\"", path.c_str(), prefix, i,
+               names[i].c_str(), kFolder);
+  };
+  check(m_FrameNames, "BackgroundFrame");
+  check(m_TitleNames, "Title");
 }
 
 void CActBeginVisualization::Begin(CRenderDevice* device, const std::string& actName) {

@@ -23,7 +23,9 @@ public:
   static CActBeginVisualization* GetInstance();
   static void Release();
 
-  // Reads "act_intro.xml"; failures leave the intro without frames (it never shows).
+  // Reads "act_intro.xml"; failures leave the intro without frames (it never shows). A file
+  // that cannot be read or parsed, names no frame or names a picture that is not in the
+  // folder is logged as a warning naming it.
   void Load();
   // Starts the intro for the act: frame 0, the thunder ("piorun1" or "piorun2" at random),
   // the act's title. Stays hidden when frame 0 cannot be loaded.
@@ -60,6 +62,8 @@ public:
 private:
   CActBeginVisualization() = default;
   ISoundServices* Sound() const;
+  // Warns of a file without frames and of names that are no picture of the folder.
+  void CheckNames(CPackReader& reader, const std::string& path) const;
   // Reads a counted list of names "<prefix>0".."<prefix><n-1>".
   void ReadNames(CXmlDocument* doc, const char* countName, const char* prefix,
                  std::vector<std::string>& names);

@@ -1,11 +1,14 @@
 #include "gui/AuthorsScreen.h"
+#include "foundation/Singletons.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/UserMenu.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
@@ -18,6 +21,8 @@ void ReadFont(CXmlDocument* doc, SCreditsFont& font) {
   doc->NextElement();
   doc->GetStringAttribute("fontfilename", &font.pictureFile);
   doc->GetStringAttribute("datfilename", &font.widthFile);
+  if (!AcceptDataName(doc, "fontfilename", font.pictureFile)) font.pictureFile.clear();
+  if (!AcceptDataName(doc, "datfilename", font.widthFile)) font.widthFile.clear();
   ReadColourAndScale(doc, font.colour, font.scale, "authorsconfig.xml");
   doc->EndElement();
 }
@@ -34,11 +39,17 @@ void WriteFont(CXmlDocument* doc, const char* name, const SCreditsFont& font) {
 } // namespace
 
 CAuthorsScreen* CAuthorsScreen::GetInstance() {
-  if (!g_authorsScreen) g_authorsScreen.reset(new CAuthorsScreen());
+  if (!g_authorsScreen) {
+    g_authorsScreen.reset(new CAuthorsScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::AuthorsScreen, &CAuthorsScreen::Release);
+  }
   return g_authorsScreen.get();
 }
 
-void CAuthorsScreen::Release() { g_authorsScreen.reset(); }
+void CAuthorsScreen::Release() {
+  g_authorsScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::AuthorsScreen);
+}
 
 CAuthorsScreen::~CAuthorsScreen() {
   if (m_Music) m_Music->Stop();
@@ -176,8 +187,11 @@ HRESULT CAuthorsScreen::InitDeviceObjects(CRenderDevice* device) {
     return result;
   }
   for (SCreditsFont* font : {&m_TitleFont, &m_NamesFont}) {
-    const std::filesystem::path widths = font->widthFile.empty() ? std::filesystem::path() : m_Folder / font->widthFile;
-    font->font = std::make_unique<CBitmapFont>(device, m_Folder / font->pictureFile, widths);
+    const std::filesystem::path widths = font->widthFile.empty()
+                                             ? std::filesystem::path()
+                                             : m_Folder / vt::fs::ConfineInside(font->widthFile);
+    font->font = std::make_unique<CBitmapFont>(
+        device, m_Folder / vt::fs::ConfineInside(font->pictureFile), widths);
   }
   m_nLoaded = 1;
   return S_OK;

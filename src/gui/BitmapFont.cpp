@@ -67,6 +67,12 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     std::vector<char> bytes;
     const bool read = vt::fs::ReadWholeFile(widthTable, bytes);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
+                                          widthTable.string()) > 0) {
+      // A glyph wider than its cell would show a piece of the next glyph: it takes the cell.
+      const uint8_t cell = uint8_t(std::clamp(int(m_cellWidth), 0, 255));
+      for (uint8_t& width : m_widths) width = std::min(width, cell);
+    }
     if (!m_widthsLoaded)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",
              "width table \"%s\" %s where %zu bytes are needed; every glyph takes the cell's width",
@@ -74,6 +80,27 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
              kTableSize);
   }
   return 1;
+}
+
+int CBitmapFont::CheckWidthTable(const uint8_t* widths, size_t size, int sheetWidth,
+                                 const std::string& name) {
+  if (widths == nullptr || size < kTableSize || sheetWidth <= 0) return 0;
+  const int cell = int(float(sheetWidth) * 0.0625f);
+  int wide = 0;
+  std::string codes;
+  for (size_t c = 0; c < kTableSize; ++c) {
+    if (widths[c] <= cell) continue;
+    if (++wide <= 8)
+      codes +=
+          (codes.empty() ? "" : ", ") + std::to_string(c) + " (" + std::to_string(widths[c]) + ")";
+  }
+  if (wide > 0)
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",
+           "width table \"%s\": %d glyph(s) wider than the sheet's %d-pixel cell, code (width) "
+           "%s%s; the table is damaged or belongs to another sheet, and those glyphs take the "
+           "cell's width",
+           name.c_str(), wide, cell, codes.c_str(), wide > 8 ? ", ..." : "");
+  return wide;
 }
 
 void CBitmapFont::SetWidthTable(const uint8_t* bytes, size_t size) {

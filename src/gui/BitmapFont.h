@@ -61,6 +61,11 @@ public:
   int LoadMetrics(const std::filesystem::path& widthTable);
   // The same from bytes in memory (the fuzz target, tests).
   void SetWidthTable(const uint8_t* bytes, size_t size);
+  // Warns (naming the table) of every glyph wider than a cell of a sheet `sheetWidth` pixels
+  // wide, which only a damaged table, or one made for another sheet, has. Returns how many
+  // there are; a table shorter than 256 bytes or no sheet: 0.
+  static int CheckWidthTable(const uint8_t* widths, size_t size, int sheetWidth,
+                             const std::string& name);
 
   // ---- code-page bytes -----------------------------------------------------------------
   // Draws text[first..last] (inclusive; clipped to the text) with its top-left at (x, y).

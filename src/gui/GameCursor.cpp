@@ -1,5 +1,6 @@
 #include "gui/GameCursor.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
@@ -34,7 +35,7 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device) {
   int size = 0;
   reader->ReadTextFile(kFile, &text, &size);
   if (text != nullptr) {
-    CXmlFile file;
+    CXmlFile file(ScreenFilePath(*reader, kFile)); // names it in warnings
     if (file.LoadFromBuffer(text, "") == XML_SUCCESS) DeSerialize(&file);
     CPackReader::FreeBuffer(text);
   }
@@ -101,6 +102,15 @@ HRESULT CGameCursor::SetItemCursor(CRenderDevice* device, const std::string& fil
 void CGameCursor::DropItem() {
   m_ItemPicture.Release();
   m_nCurrent = 0;
+}
+
+void CGameCursor::ChooseFor(const std::string& object) {
+  m_nChosen = m_nCurrent;
+  m_strChosenFor = object;
+}
+
+bool CGameCursor::IsChosenFor(const std::string& object) const {
+  return m_nChosen >= 0 && m_nChosen == m_nCurrent && !object.empty() && object == m_strChosenFor;
 }
 
 CDeviceTexture* CGameCursor::Update(float dt, int /*spare*/) {
@@ -177,7 +187,9 @@ void CGameCursor::DeSerialize(CXmlDocument* doc) {
   for (const char* name : kShapeAttributes) {
     std::string value;
     doc->GetStringAttribute(name, &value);
-    ReadShape(reader, vt::fs::NormalizePath(value));
+    // A shape whose folder would leave "cursors" stays empty, as a missing one does.
+    if (!AcceptDataName(doc, "cursor shape", value)) value.clear();
+    ReadShape(reader, vt::fs::ResolveInside(value).value_or(""));
   }
   reader->SetCurrentDir(folder.c_str());
 }

@@ -21,9 +21,21 @@
 #include "gui/Texture.h"
 #include "scene/Animation.h"
 
+// The shapes by index (see above).
+enum ECursorShape {
+  CursorNormal = 0,
+  CursorExit = 1,
+  CursorWalk = 2,
+  CursorHand = 3,
+  CursorMouth = 4,
+  CursorEye = 5,
+  CursorMove = 6,
+  CursorHeldItem = 7,
+};
+
 class CGameCursor : public CXmlSerializable {
 public:
-  enum { ShapeCount = 7, ItemCursor = 7 };
+  enum { ShapeCount = 7, ItemCursor = CursorHeldItem };
 
   CGameCursor();
   ~CGameCursor() override;
@@ -46,6 +58,14 @@ public:
   HRESULT SetItemCursor(CRenderDevice* device, const std::string& fileName);
   // Releases the item picture; the normal shape becomes current.
   void DropItem();
+  // The player's own choice: a right click turned the cursor to its current shape over the
+  // named object (a hotpoint id, "Tevo" or "Bramsel"). The hover then keeps that shape while
+  // the pointer stays over the same object, so every action the object offers can be reached
+  // and used, the walk too where the point under it is not floor.
+  void ChooseFor(const std::string& object);
+  // Whether the current shape is the one a right click chose over that object.
+  bool IsChosenFor(const std::string& object) const;
+  void ForgetChoice() { m_nChosen = -1; }
   // Advances the current shape's animation (always looping); returns its frame texture.
   CDeviceTexture* Update(float dt, int spare = 0);
   // Draws the current shape or item at the mouse position, its hot spot on the point.
@@ -74,6 +94,8 @@ private:
   std::vector<std::string> m_ShapeFolders;
   CTexture m_ItemPicture;
   int m_nCurrent = -1;
+  int m_nChosen = -1;         // the shape a right click chose, -1 none
+  std::string m_strChosenFor; // over which object
   int m_nMouseX = 0;
   int m_nMouseY = 0;
 };

@@ -1,4 +1,5 @@
 #include "gui/InventoryScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -20,8 +21,6 @@ constexpr const char* kMapId = "mapa";
 constexpr const char* kBackId = "powrot";
 constexpr const char* kDefaultPicture = "default.png";
 constexpr const char* kDefaultCursor = "default_kurs.png";
-// Cursor shapes the screen reacts to.
-constexpr int kNormal = 0, kHand = 3, kEye = 5;
 // More slots in a row or rows on the panel than a screen can hold.
 constexpr int kMaxSlotsPerLine = 1000;
 
@@ -58,11 +57,17 @@ HRESULT CInventorySlot::Draw(CRenderDevice* /*device*/, CSprite* sprite) {
 // ---- the screen -------------------------------------------------------------------------
 
 CInventoryScreen* CInventoryScreen::GetInstance() {
-  if (!g_pInventoryScreen) g_pInventoryScreen.reset(new CInventoryScreen());
+  if (!g_pInventoryScreen) {
+    g_pInventoryScreen.reset(new CInventoryScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::InventoryScreen, &CInventoryScreen::Release);
+  }
   return g_pInventoryScreen.get();
 }
 
-void CInventoryScreen::Release() { g_pInventoryScreen.reset(); }
+void CInventoryScreen::Release() {
+  g_pInventoryScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::InventoryScreen);
+}
 
 void CInventoryScreen::Load(const std::string& fileName) {
   CPackReader* reader = GraphicsPackIn(kFolder);
@@ -72,7 +77,7 @@ void CInventoryScreen::Load(const std::string& fileName) {
   int size = 0;
   reader->ReadTextFile(fileName.c_str(), &text, &size);
   if (text == nullptr) return;
-  CXmlFile file;
+  CXmlFile file(ScreenFilePath(*reader, fileName)); // names it in warnings
   if (file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS)
     DeSerialize(&file);
   else
@@ -131,7 +136,7 @@ void CInventoryScreen::BuildSlots(CRenderDevice* device) {
   m_Slots.clear();
   CPackReader* reader = GraphicsPackIn(kFolder);
   if (reader == nullptr) return;
-  for (const std::unique_ptr<CItem>& item : CGame::GetInstance()->m_Inventory.GetItems()) {
+  for (const std::unique_ptr<CItem>& item : CGame::GetInstance()->GetInventory().GetItems()) {
     if (!item || !item->IsActive()) continue;
     m_Slots.emplace_back();
     m_Slots.back().Load(device, item.get(), reader);
@@ -207,7 +212,7 @@ void CInventoryScreen::AfterReaction(CGameCursor* cursor, bool dropItem) {
   m_nSelected = -1;
   m_Slots.clear();
   if (cursor != nullptr) {
-    cursor->SetCursor(kNormal);
+    cursor->SetCursor(CursorNormal);
     if (dropItem) cursor->DropItem();
   }
   BuildSlots(CGlobalPaths::GetInstance()->GetDevice());
@@ -215,7 +220,7 @@ void CInventoryScreen::AfterReaction(CGameCursor* cursor, bool dropItem) {
 
 void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress, CGameCursor* cursor) {
   CGame* game = CGame::GetInstance();
-  const int shape = cursor != nullptr ? cursor->GetCurrent() : kNormal;
+  const int shape = cursor != nullptr ? cursor->GetCurrent() : CursorNormal;
   CRenderDevice* device = CGlobalPaths::GetInstance()->GetDevice();
   if (leftPress) {
     if (hovered < 0) return;
@@ -226,7 +231,7 @@ void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress
       const CInventorySlot* held = GetSelectedSlot();
       if (held != nullptr && hovered != m_nSelected && game->CombineItems(itemId, held->m_strItemId))
         AfterReaction(cursor, /*dropItem=*/true);
-    } else if (shape == kHand) {
+    } else if (shape == CursorHand) {
       m_nSelected = hovered;
       if (cursor != nullptr) {
         if (cursor->SetItemCursor(device, cursorName) < 0) cursor->SetItemCursor(device, kDefaultCursor);
@@ -234,25 +239,25 @@ void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress
       }
     } else {
       m_nSelected = hovered;
-      if (game->UseItem(itemId, CGameCursor::IndexFromId(kEye))) AfterReaction(cursor, false);
+      if (game->UseItem(itemId, CGameCursor::IndexFromId(CursorEye))) AfterReaction(cursor, false);
     }
     return;
   }
   if (cursor == nullptr) return;
   if (rightPress) {
-    if (shape == kEye) {
-      if (hovered >= 0) cursor->SetCursor(kHand);
+    if (shape == CursorEye) {
+      if (hovered >= 0) cursor->SetCursor(CursorHand);
     } else if (shape == CGameCursor::ItemCursor) {
       cursor->DropItem();
       m_nSelected = -1;
-      if (hovered >= 0) cursor->SetCursor(kEye);
+      if (hovered >= 0) cursor->SetCursor(CursorEye);
     } else if (hovered >= 0) {
-      cursor->SetCursor(kEye);
+      cursor->SetCursor(CursorEye);
     }
     return;
   }
-  if (shape == kNormal && hovered >= 0) cursor->SetCursor(kEye);
-  else if (shape == kEye && hovered < 0) cursor->SetCursor(kNormal);
+  if (shape == CursorNormal && hovered >= 0) cursor->SetCursor(CursorEye);
+  else if (shape == CursorEye && hovered < 0) cursor->SetCursor(CursorNormal);
 }
 
 void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGameCursor* cursor) {
@@ -284,7 +289,7 @@ void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGame
   const int hovered = LayOutSlots(x, y);
   m_strHoverName.clear();
   if (hovered >= 0)
-    if (const CItem* item = CGame::GetInstance()->m_Inventory.GetItem(m_Slots[size_t(hovered)].m_strItemId))
+    if (const CItem* item = CGame::GetInstance()->GetInventory().GetItem(m_Slots[size_t(hovered)].m_strItemId))
       m_strHoverName = item->GetDisplayName();
 
   if (GraphicsPackIn(kFolder) == nullptr) return;

@@ -1,4 +1,5 @@
 #include "gui/LoadingScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -9,11 +10,17 @@ std::unique_ptr<CLoadingScreen> g_pLoadingScreen;
 } // namespace
 
 CLoadingScreen* CLoadingScreen::GetInstance() {
-  if (!g_pLoadingScreen) g_pLoadingScreen.reset(new CLoadingScreen());
+  if (!g_pLoadingScreen) {
+    g_pLoadingScreen.reset(new CLoadingScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::LoadingScreen, &CLoadingScreen::Release);
+  }
   return g_pLoadingScreen.get();
 }
 
-void CLoadingScreen::Release() { g_pLoadingScreen.reset(); }
+void CLoadingScreen::Release() {
+  g_pLoadingScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::LoadingScreen);
+}
 
 bool CLoadingScreen::Show(CRenderDevice* device) {
   m_nVisible = LoadPicture(device) >= 0 ? 1 : 0;

@@ -1,4 +1,5 @@
 #include "gui/MapScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -20,11 +21,17 @@ constexpr const char* kBackId = "powrot";
 } // namespace
 
 CMapScreen* CMapScreen::GetInstance() {
-  if (!g_pMapScreen) g_pMapScreen.reset(new CMapScreen());
+  if (!g_pMapScreen) {
+    g_pMapScreen.reset(new CMapScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::MapScreen, &CMapScreen::Release);
+  }
   return g_pMapScreen.get();
 }
 
-void CMapScreen::Release() { g_pMapScreen.reset(); }
+void CMapScreen::Release() {
+  g_pMapScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::MapScreen);
+}
 
 CGuiButton* CMapScreen::FindButton(const std::string& id) {
   for (CGuiButton& button : m_Buttons)
@@ -84,7 +91,7 @@ void CMapScreen::SetAvailabilityFromTriggers() {
 }
 
 void CMapScreen::HideUnknownLocations() {
-  const CAct* act = CGame::GetInstance()->m_pAct.get();
+  const CAct* act = CGame::GetInstance()->GetAct();
   if (act == nullptr) return;
   for (CGuiButton& button : m_Buttons) {
     if (vt::fs::EqualsNoCase(button.GetID(), kBackId) || act->FindLocation(button.GetID()) != nullptr)
@@ -105,7 +112,7 @@ HRESULT CMapScreen::Load(CRenderDevice* device, const std::string& fileName) {
   int size = 0;
   reader->ReadTextFile(fileName.c_str(), &text, &size);
   if (text == nullptr) return E_FAIL;
-  CXmlFile file;
+  CXmlFile file(ScreenFilePath(*reader, fileName)); // names it in warnings
   const int parsed = file.LoadFromBuffer(text, GetNodeName());
   CPackReader::FreeBuffer(text);
   if (parsed != XML_SUCCESS) {
@@ -165,7 +172,7 @@ void CMapScreen::Update(int x, int y, int left) {
       hovered = &button;
   }
   m_strHoverName.clear();
-  const CAct* act = CGame::GetInstance()->m_pAct.get();
+  const CAct* act = CGame::GetInstance()->GetAct();
   if (hovered != nullptr && act != nullptr)
     if (const CLogicLocation* location = act->FindLocation(hovered->GetID()))
       m_strHoverName = location->GetDisplayName();
@@ -181,7 +188,7 @@ void CMapScreen::Update(int x, int y, int left) {
 
 void CMapScreen::Travel(const std::string& location) {
   CGame* game = CGame::GetInstance();
-  ISceneLocation* scene = game->m_pLocation;
+  ISceneLocation* scene = game->GetSceneLocation();
   if (scene == nullptr) return;
   if (vt::fs::EqualsNoCase(location, scene->GetName())) return;
   scene->SetStartPlacement(true);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "gui/ScreenSize.h"
+
 namespace {
-constexpr float kScreenWidthPixels = 800.0f;
+constexpr float kScreenWidthPixels = float(kScreenWidth);
 }
 
 void CMenuFlash::Configure(int count, float period, float frameTime) {

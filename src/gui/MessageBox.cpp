@@ -1,4 +1,5 @@
 #include "gui/MessageBox.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -14,11 +15,17 @@ std::unique_ptr<CMessageBox> g_messageBox;
 }
 
 CMessageBox* CMessageBox::GetInstance() {
-  if (!g_messageBox) g_messageBox.reset(new CMessageBox());
+  if (!g_messageBox) {
+    g_messageBox.reset(new CMessageBox());
+    vt::NoteSingletonCreated(vt::ESingleton::MessageBox, &CMessageBox::Release);
+  }
   return g_messageBox.get();
 }
 
-void CMessageBox::Release() { g_messageBox.reset(); }
+void CMessageBox::Release() {
+  g_messageBox.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::MessageBox);
+}
 
 bool CMessageBox::Load(const std::filesystem::path& path) {
   m_Folder = path.parent_path();

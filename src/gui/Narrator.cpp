@@ -2,6 +2,7 @@
 // The file is read in NarratorFile.cpp, the device objects made in NarratorDevice.cpp.
 
 #include "gui/Narrator.h"
+#include "foundation/Singletons.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +28,10 @@ std::string Encode(const std::string& utf8) { return vt::font::EncodeToCodePage(
 } // namespace
 
 CNarrator* CNarrator::GetInstance() {
-  if (!g_instance) g_instance = new CNarrator;
+  if (!g_instance) {
+    g_instance = new CNarrator;
+    vt::NoteSingletonCreated(vt::ESingleton::Narrator, &CNarrator::Release);
+  }
   return g_instance;
 }
 
@@ -35,6 +39,7 @@ void CNarrator::Release() {
   if (GetNarratorServices() == g_instance) SetNarratorServices(nullptr);
   delete g_instance;
   g_instance = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::Narrator);
 }
 
 CNarrator::CNarrator() : m_clock(SteadyMilliseconds) {}

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/DataNames.h"
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
 #include "gui/Narrator.h"
@@ -54,6 +55,13 @@ std::string ReadString(CXmlDocument* doc, const char* name) {
   return value;
 }
 
+// A picture's or a width table's name: empty when it would leave the file's folder.
+std::string ReadFileName(CXmlDocument* doc, const char* name) {
+  std::string value = ReadString(doc, name);
+  if (!AcceptDataName(doc, name, value)) value.clear();
+  return value;
+}
+
 } // namespace
 
 int CNarrator::Load(const std::string& dataRoot, const std::string& folder, const std::string& file) {
@@ -85,7 +93,7 @@ int CNarrator::LoadFromBuffer(const std::string& xmlText, const std::filesystem:
 }
 
 std::filesystem::path CNarrator::InFolder(const std::string& file) const {
-  return m_folder / vt::fs::NormalizePath(file);
+  return m_folder / vt::fs::ConfineInside(file);
 }
 
 bool CNarrator::AddPopupTexture(int kind, const std::string& file) {
@@ -130,7 +138,7 @@ void CNarrator::ReadPopupElement(CXmlDocument* doc, int index) {
   std::string names[9];
   std::string missing;
   for (int i = 0; i < 9; ++i) {
-    names[i] = ReadString(doc, kPictureAttributes[i]);
+    names[i] = ReadFileName(doc, kPictureAttributes[i]);
     if (i < BODY_PICTURE_COUNT && names[i].empty()) missing += std::string(missing.empty() ? "" : ", ") + kPictureAttributes[i];
   }
   doc->EndElement();
@@ -150,8 +158,8 @@ void CNarrator::ReadPopupElement(CXmlDocument* doc, int index) {
 
 void CNarrator::ReadFont(CXmlDocument* doc, SFontSettings& settings, const char* element) {
   doc->NextElement();
-  const std::string picture = ReadString(doc, "fontfilename");
-  const std::string table = ReadString(doc, "datfilename");
+  const std::string picture = ReadFileName(doc, "fontfilename");
+  const std::string table = ReadFileName(doc, "datfilename");
   float scale = ReadFloat(doc, "scale", settings.scale);
   settings.color = ReadHex(doc, "color", settings.color);
   const bool subtitle = std::string(element) == "SubtitleFont";

@@ -1,4 +1,5 @@
 #include "gui/OptionsScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -25,11 +26,17 @@ int Percent(float value) { return static_cast<int>(value * 100.0f); }
 } // namespace
 
 COptionsScreen* COptionsScreen::GetInstance() {
-  if (!g_optionsScreen) g_optionsScreen.reset(new COptionsScreen());
+  if (!g_optionsScreen) {
+    g_optionsScreen.reset(new COptionsScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::OptionsScreen, &COptionsScreen::Release);
+  }
   return g_optionsScreen.get();
 }
 
-void COptionsScreen::Release() { g_optionsScreen.reset(); }
+void COptionsScreen::Release() {
+  g_optionsScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::OptionsScreen);
+}
 
 COptionsScreen::~COptionsScreen() {
   StopTestSample();

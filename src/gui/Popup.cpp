@@ -173,8 +173,15 @@ void CPopup::Update(float elapsed) {
   } else {
     ++m_currentPage;
     m_fadeClock = 0.0f;
-    m_fadeState = FADE_IN;
-    FadeColours(0, true);
+    if (m_fadingTime > 0.0f) {
+      m_fadeState = FADE_IN;
+      FadeColours(0, true);
+    } else {
+      // Nothing to fade in: the next page shows whole in the frame it comes.
+      m_fadeState = FADE_STEADY;
+      m_textColor = m_baseTextColor;
+      m_backgroundColor = m_baseBackgroundColor;
+    }
   }
 }
 

@@ -155,14 +155,18 @@ CSaveNameEntry::EStep CSaveNameEntry::Step(const uint8_t keys[256], std::string&
     return EStep::Cancelled;
   }
   const char32_t character = KeyToChar(keys, m_codePage);
+  if (character == 0) m_heldCharacter = 0; // released: the next press is a new one
   if (Held(keys, DIK_BACK) && m_keyTimer > kBackspaceRepeatSeconds) {
     HideCaret(name);
     RemoveLastCharacter(name);
     m_keyTimer = 0.0f;
   } else if (character != 0 && m_keyTimer > kKeyGapSeconds) {
     if (CountCharacters(name) < kMaxSaveNameCharacters) {
-      const bool allowed = character != m_lastOffered || m_repeatTimer >= kSameKeyRepeatSeconds;
-      m_lastOffered = character;
+      // A new press always counts ("lamp room" keeps its double letters); a key held down
+      // since the last character repeats it only every kSameKeyRepeatSeconds.
+      const bool pressed = character != m_heldCharacter;
+      const bool allowed = pressed || m_repeatTimer >= kSameKeyRepeatSeconds;
+      m_heldCharacter = character;
       if (allowed) {
         // The fit is asked of the name as it will stand, without the caret.
         std::string candidate = name;

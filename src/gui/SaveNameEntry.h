@@ -9,8 +9,9 @@
 // "Ą Ć Ę Ł Ń Ó Ś Ź Ż") or, for a Russian game (Windows-1251), the Cyrillic capital that the
 // standard Russian layout puts on the key ("ЙЦУКЕН" on Q W E R T Y ...).
 //
-// Timing: Backspace repeats every 0.1 s while held; a held character key gives its character
-// at once and again every 0.25 s; two different keys may follow 0.03 s apart; the caret "_"
+// Timing: Backspace repeats every 0.1 s while held; every press of a character key gives its
+// character (a letter pressed twice in a row counts twice however fast), and a key held down
+// gives it again every 0.25 s; two presses may follow 0.03 s apart; the caret "_"
 // blinks every 0.5 s, as a character appended to the name while it shows.
 
 #include <cstdint>
@@ -85,6 +86,6 @@ private:
   float m_caretTimer = 0.0f;
   float m_keyTimer = 0.0f;
   float m_repeatTimer = 0.0f;
-  char32_t m_lastOffered = 0;
+  char32_t m_heldCharacter = 0; // the character of the key held at the last step, 0 none
   bool m_escLatch = false;
 };

@@ -1,4 +1,5 @@
 #include "gui/SaveScreen.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 #include <vector>
@@ -67,11 +68,17 @@ bool EscDown(const SInputState* input) { return (Keys(input)[vt::input::DIK_ESCA
 } // namespace
 
 CSaveScreen* CSaveScreen::GetInstance() {
-  if (!g_saveScreen) g_saveScreen.reset(new CSaveScreen());
+  if (!g_saveScreen) {
+    g_saveScreen.reset(new CSaveScreen());
+    vt::NoteSingletonCreated(vt::ESingleton::SaveScreen, &CSaveScreen::Release);
+  }
   return g_saveScreen.get();
 }
 
-void CSaveScreen::Release() { g_saveScreen.reset(); }
+void CSaveScreen::Release() {
+  g_saveScreen.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::SaveScreen);
+}
 
 CSaveScreen::CSaveScreen() : m_Slots(CPlayerData::SaveFolder()) {}
 
@@ -310,7 +317,7 @@ ESaveResult CSaveScreen::SaveGame(int slot) {
 
 bool CSaveScreen::LoadGame(int slot) {
   CGame* game = CGame::GetInstance();
-  const std::string locationBefore = game->m_pLocation ? game->m_pLocation->GetName() : std::string();
+  const std::string locationBefore = game->GetSceneLocation() ? game->GetSceneLocation()->GetName() : std::string();
   Hide();
   CUserMenu::GetInstance()->Show(false);
   if (!m_Slots.LoadGame(slot)) {
@@ -321,7 +328,7 @@ bool CSaveScreen::LoadGame(int slot) {
   }
   // A load into the location on screen changes no location, so its paused sounds would stay
   // paused: they play again here.
-  if (game->m_pLocation && game->m_pLocation->GetName() == locationBefore)
+  if (game->GetSceneLocation() && game->GetSceneLocation()->GetName() == locationBefore)
     if (IMenuHost* host = GetMenuHost()) host->ResumeLocationSounds();
   return true;
 }
@@ -379,7 +386,7 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
 
 void CSaveScreen::AskToSave(int control) {
   CGame* game = CGame::GetInstance();
-  if (!game->IsGameLoaded() || game->m_pRunningClip) return;
+  if (!game->IsGameLoaded() || game->IsClipRunning()) return;
   if (m_Entry.IsTyping()) {
     CommitName();
     return;

@@ -89,7 +89,7 @@ bool CSaveSlots::SaveNames(int slotCount) const {
 
 ESaveResult CSaveSlots::SaveGame(int slot) const {
   CGame* game = CGame::GetInstance();
-  if (!InRange(slot) || !game->IsGameLoaded() || game->m_pRunningClip) return ESaveResult::Refused;
+  if (!InRange(slot) || !game->IsGameLoaded() || game->IsClipRunning()) return ESaveResult::Refused;
   if (!CPlayerData::EnsureFolder(m_folder)) return ESaveResult::Failed;
   if (!CGameState::GetInstance()->SaveGame(SavePath(slot).string())) return ESaveResult::Failed;
   // The game is saved; a names file that cannot be written only loses the typed name.
@@ -101,10 +101,8 @@ bool CSaveSlots::LoadGame(int slot) const {
   if (!InRange(slot)) return false;
   CGame* game = CGame::GetInstance();
   AppTimer(TimerStop);
-  if (game->m_pRunningClip) game->AbortClip();
-  game->m_bRunEntryClips = false;
-  const bool loaded = CGameState::GetInstance()->LoadGame(SavePath(slot).string());
-  game->m_bRunEntryClips = true;
+  if (game->IsClipRunning()) game->AbortClip();
+  const bool loaded = CGameState::GetInstance()->LoadGame(SavePath(slot).string(), {.runEntryClips = false});
   AppTimer(TimerReset);
   AppTimer(TimerStart);
   return loaded;

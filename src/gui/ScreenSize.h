@@ -1,5 +1,7 @@
 #pragma once
 // The game picture's size, the frame every screen coordinate lives in.
 
-inline constexpr int kScreenWidth = 800;
-inline constexpr int kScreenHeight = 600;
+#include "platform/gfx/GfxTypes.h"
+
+inline constexpr int kScreenWidth = kGamePictureWidth;
+inline constexpr int kScreenHeight = kGamePictureHeight;

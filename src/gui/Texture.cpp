@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/fs/FileSystem.h"
@@ -30,7 +31,7 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
   Release();
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || m_fileName.empty()) return E_FAIL;
-  const std::filesystem::path path = folder / vt::fs::NormalizePath(m_fileName);
+  const std::filesystem::path path = folder / vt::fs::ConfineInside(m_fileName);
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
   return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -101,12 +102,18 @@ void CTexture::Serialize(CXmlDocument* doc) {
 void CTexture::DeSerialize(CXmlDocument* doc) {
   m_fileName.clear();
   if (doc != nullptr && doc->HasCurrentElement()) doc->GetStringAttribute("texture", &m_fileName);
+  if (!AcceptDataName(doc, "texture", m_fileName)) m_fileName.clear();
 }
 
 std::filesystem::path DataFolder(const std::string& folder) {
   std::string root = CGlobalPaths::GetInstance()->GetDataRoot();
   if (root.empty()) root = CResourcePacks::GetInstance()->GetPath();
   return std::filesystem::path(vt::fs::NormalizePath(root)) / vt::fs::NormalizePath(folder);
+}
+
+std::string ScreenFilePath(const CPackReader& reader, const std::string& name) {
+  const std::string folder = reader.GetCurrentDir();
+  return folder.empty() ? name : folder + "/" + name;
 }
 
 CPackReader* GraphicsPackIn(const std::string& folder) {

@@ -106,6 +106,9 @@ std::filesystem::path DataFolder(const std::string& folder);
 // The graphics pack reader with its current folder set to DataFolder(folder): the screens
 // read their files and pictures relative to it, from the pack first (game mode).
 CPackReader* GraphicsPackIn(const std::string& folder);
+// The path a screen file read through the reader is named by in warnings: the reader's
+// current folder + "/" + name (the name alone without a current folder).
+std::string ScreenFilePath(const CPackReader& reader, const std::string& name);
 
 // Screen coordinates read from files are held to +-1,000,000 pixels, so that sums of
 // positions, sizes and spacings can never overflow; a value beyond is logged and clamped.

@@ -1,4 +1,5 @@
 #include "gui/UserMenu.h"
+#include "foundation/Singletons.h"
 
 #include <memory>
 
@@ -25,11 +26,17 @@ bool g_showAtFirstLoad = true;
 } // namespace
 
 CUserMenu* CUserMenu::GetInstance() {
-  if (!g_userMenu) g_userMenu.reset(new CUserMenu());
+  if (!g_userMenu) {
+    g_userMenu.reset(new CUserMenu());
+    vt::NoteSingletonCreated(vt::ESingleton::UserMenu, &CUserMenu::Release);
+  }
   return g_userMenu.get();
 }
 
-void CUserMenu::Release() { g_userMenu.reset(); }
+void CUserMenu::Release() {
+  g_userMenu.reset();
+  vt::NoteSingletonReleased(vt::ESingleton::UserMenu);
+}
 
 void CUserMenu::ResetFirstShow() { g_showAtFirstLoad = true; }
 
@@ -129,13 +136,25 @@ void CUserMenu::ReleasePictures() {
 
 HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
   DeleteDeviceObjects();
-  HRESULT result = m_Panel.LoadFromFile(device, m_Folder);
+  m_FailedPicture.clear();
+  // Each picture in turn; the first that does not load is remembered by name.
+  auto load = [&](CTexture& picture) {
+    const HRESULT loaded = picture.LoadFromFile(device, m_Folder);
+    if (loaded < 0) m_FailedPicture = picture.GetFileName();
+    return loaded;
+  };
+  HRESULT result = load(m_Panel);
   for (CGuiButton& button : m_Buttons)
-    if (result >= 0) result = button.LoadTextures(device, m_Folder);
+    for (int i = 0; i < button.GetPictureCount() && result >= 0; ++i)
+      result = load(button.GetPicture(i));
   for (CMovingImage& image : m_Images)
-    if (result >= 0) result = image.InitDeviceObjects(device, m_Folder);
-  for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = m_FlashPictures[size_t(k)].LoadFromFile(device, m_Folder);
+    if (result >= 0) result = load(image.GetPicture());
+  for (int k = 0; k < m_nFlashCount && result >= 0; ++k) result = load(m_FlashPictures[size_t(k)]);
   if (result < 0) {
+    if (device != nullptr)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::InitDeviceObjects",
+             "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing or broken",
+             m_FailedPicture.c_str(), m_Folder.string().c_str());
     LogPictureFailure("usermenuconfig.xml", m_Folder);
     ReleasePictures();
     return result;
@@ -146,6 +165,16 @@ HRESULT CUserMenu::InitDeviceObjects(CRenderDevice* device) {
     Show(true);
   }
   return S_OK;
+}
+
+std::vector<std::string> CUserMenu::GetPictureNames() {
+  std::vector<std::string> names = {m_Panel.GetFileName()};
+  for (CGuiButton& button : m_Buttons)
+    for (int i = 0; i < button.GetPictureCount(); ++i)
+      names.push_back(button.GetPicture(i).GetFileName());
+  for (CMovingImage& image : m_Images) names.push_back(image.GetPicture().GetFileName());
+  for (int k = 0; k < m_nFlashCount; ++k) names.push_back(m_FlashPictures[size_t(k)].GetFileName());
+  return names;
 }
 
 void CUserMenu::DeleteDeviceObjects() {

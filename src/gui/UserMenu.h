@@ -14,6 +14,7 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "foundation/SerializableArray.h"
 #include "gui/GuiButton.h"
@@ -52,6 +53,10 @@ public:
 
   bool IsVisible() const { return m_nVisible != 0; }
   bool IsLoaded() const { return m_nLoaded != 0; }
+  // Every picture the file names, in the order InitDeviceObjects loads them (the checker's).
+  std::vector<std::string> GetPictureNames();
+  // The name of the first picture the last InitDeviceObjects could not load; "" when all did.
+  const std::string& GetFailedPicture() const { return m_FailedPicture; }
   int GetFlashFrame() const { return m_Flash.GetFrame(); }
   bool HasMusic() const { return bool(m_Music); }
   CGuiButton& GetButton(int index) { return m_Buttons[size_t(index)]; }
@@ -90,4 +95,5 @@ private:
   int m_nPreviousPressed = -1;
   int m_nButtonDown = 0;
   std::filesystem::path m_Folder;
+  std::string m_FailedPicture;
 };

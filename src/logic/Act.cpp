@@ -1,5 +1,6 @@
 #include "logic/Act.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
 #include "platform/log/Loging.h"
 
@@ -18,6 +19,9 @@ void CAct::AddLocation(std::unique_ptr<CLogicLocation> location) {
 void CAct::DeSerialize(CXmlDocument* doc) {
   doc->GetStringAttribute("id", &m_strId);
   doc->GetStringAttribute("name", &m_strName);
+  // The id names the act's folder under "locations": one that would lead out of it is
+  // reported (the scene keeps every folder it forms inside).
+  AcceptDataName(doc, "act folder", m_strId);
   RemoveAllLocations();
   const CXmlDocument::SPosition act = doc->GetPosition();
   const int count = doc->CountChildren();

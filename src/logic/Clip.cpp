@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "foundation/XmlScan.h"
-
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
+#include "foundation/XmlScan.h"
 #include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
@@ -161,6 +161,9 @@ std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, const vt::xml::No
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
   ReadChildAttributes(doc, child, slots);
+  // A sound whose name leaves the sounds' folders is not played.
+  if (!AcceptDataName(doc, "voice", a.voice)) a.voice.clear();
+  if (!AcceptDataName(doc, "sound effect", a.sfx)) a.sfx.clear();
   auto animation = std::make_unique<CClipAnimation>();
   animation->SetTexts(a.animationId, a.voice, a.text, a.sfx, a.params);
   return animation;

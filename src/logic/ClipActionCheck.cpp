@@ -2,10 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
 #include "logic/TableLog.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -71,6 +74,21 @@ void ParamsOf(const SClipActionTexts& t, std::string_view keyword, SParams& out)
   }
 }
 
+// The texts an action reads as names of files of the data, by what they name.
+std::vector<std::pair<const char*, std::string>> FileNamesOf(const SClipActionTexts& t,
+                                                             std::string_view keyword) {
+  if (keyword == "playsound") return {{"sound", t.wave.empty() ? t.sfx : t.wave}};
+  if (keyword == "zakoncz akt") return {{"game file", t.params}};
+  if (keyword == "settechmap") return {{"map", t.params}};
+  if (keyword == "zmiana lokacji") return {{"location", t.params}};
+  if (keyword == "showpicture") {
+    std::string p1, p2, p3;
+    SplitParams(t.params, p1, p2, p3);
+    return {{"picture", p1}};
+  }
+  return {};
+}
+
 } // namespace
 
 bool IsWholeInt(std::string_view text) {
@@ -110,6 +128,8 @@ bool ActionTextsScan(const SClipActionTexts& texts, std::string_view keyword) {
   ParamsOf(texts, keyword, params);
   for (int i = 0; i < params.count; ++i)
     if (!params.list[i].ok(params.list[i].text)) return false;
+  for (const auto& [what, name] : FileNamesOf(texts, keyword))
+    if (!vt::fs::ResolveInside(name)) return false;
   return true;
 }
 
@@ -127,6 +147,16 @@ int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, co
                               "action goes on with its default",
                               where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(),
                               param.what, text.c_str());
+    ++warnings;
+  }
+  for (const auto& [what, name] : FileNamesOf(texts, keyword)) {
+    if (vt::fs::ResolveInside(name)) continue;
+    vt::logic::LogDataProblem(
+        "CClip::DeSerialize",
+        "%s: clip \"%s\", action \"%s\" (%s): %s \"%s\" leaves its folder of the "
+        "data (absolute or with \"..\"); it is not read",
+        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), what,
+        name.c_str());
     ++warnings;
   }
   return warnings;

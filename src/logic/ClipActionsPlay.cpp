@@ -34,7 +34,7 @@ bool IsPlayable(const std::string& name) {
 
 // The scene's character of that name; null when the location has none.
 ISceneCharacter* FindSceneCharacter(const std::string& name) {
-  ISceneLocation* location = Game()->m_pLocation;
+  ISceneLocation* location = Game()->GetSceneLocation();
   if (!location) return nullptr;
   int index = -1;
   if (location->GetCharacterDirection(name, index) == 0) return nullptr;
@@ -44,11 +44,11 @@ ISceneCharacter* FindSceneCharacter(const std::string& name) {
 // The full id of a hotpoint of the location on screen: act, location, own id.
 std::string SceneHotpointId(const std::string& ownId) {
   CGame* game = Game();
-  return game->m_strActId + "\\" + game->m_pLocation->GetName() + "\\" + ownId;
+  return game->GetActId() + "\\" + game->GetSceneLocation()->GetName() + "\\" + ownId;
 }
 
 ISceneHotpoint* SceneHotpoint(const std::string& fullId) {
-  ISceneLocation* location = Game()->m_pLocation;
+  ISceneLocation* location = Game()->GetSceneLocation();
   return location ? location->GetHotpointById(fullId) : nullptr;
 }
 
@@ -61,14 +61,14 @@ const char* KeywordCharacter(const std::string& text) {
 
 // A name the scene turns into a path must stay inside its folder.
 bool IsSafeName(const char* action, const std::string& id, const std::string& name) {
-  if (!name.empty() && vt::fs::IsSafeRelative(vt::fs::NormalizePath(name))) return true;
+  if (!name.empty() && vt::fs::ResolveInside(name)) return true;
   VT_LOG("Astel", WARN_LOG_LEVEL, action, "Action \"%s\": \"%s\" is no name inside the game's folders; ignored",
          id.c_str(), name.c_str());
   return false;
 }
 
 bool IsLastElementOfRunningClip(const CClipElement* element) {
-  const CClip* clip = Game()->m_pRunningClip;
+  const CClip* clip = Game()->GetRunningClip();
   return clip && clip->m_nIndex == clip->GetElementCount() - 1 &&
          clip->GetElement(clip->m_nIndex) == element;
 }
@@ -80,7 +80,7 @@ bool IsLastElementOfRunningClip(const CClipElement* element) {
 int CActionGoTo::Play(int ctx) {
   CGame* game = Game();
   ISceneCharacter* walker = FindSceneCharacter(m_strCharacter);
-  if (!game->m_pLocation || !walker) return 0;
+  if (!game->GetSceneLocation() || !walker) return 0;
   if (!walker->IsVisible()) return ReportNow(ctx); // a hidden character does not walk
   const std::string& target = m_Target.text;
   if (vt::text::EqualsNoCase(target, "hp")) {
@@ -105,9 +105,9 @@ int CActionGoTo::Play(int ctx) {
 int CActionTurnTo::Play(int ctx) {
   CGame* game = Game();
   ISceneCharacter* turner = FindSceneCharacter(m_strCharacter);
-  if (!game->m_pLocation || !turner) return 0;
+  if (!game->GetSceneLocation() || !turner) return 0;
   const std::string& target = m_Target.text;
-  const bool characterClicked = game->m_bTevoClicked || game->m_bBramselClicked;
+  const bool characterClicked = game->IsTevoClicked() || game->IsBramselClicked();
   if (vt::text::EqualsNoCase(target, "hp") && !characterClicked) {
     ISceneHotpoint* hotpoint = game->GetClickedHotpoint(ctx);
     if (!hotpoint) return ReportNow(ctx);
@@ -123,7 +123,7 @@ int CActionTurnTo::Play(int ctx) {
   const char* other = KeywordCharacter(target);
   if (!other) {
     if (characterClicked) {
-      other = game->m_bTevoClicked ? "Tevo" : "Bramsel";
+      other = game->IsTevoClicked() ? "Tevo" : "Bramsel";
     } else if (target.empty()) {
       return 0;
     } else {
@@ -152,12 +152,12 @@ int CActionTurnTo::Play(int ctx) {
 
 int CActionChangeLocation::Play(int ctx) {
   CGame* game = Game();
-  ISceneLocation* location = game->m_pLocation;
-  if (!location || !game->m_pAct) return 1;
+  ISceneLocation* location = game->GetSceneLocation();
+  if (!location || !game->GetAct()) return 1;
   if (!IsSafeName("CActionChangeLocation::Play", m_strId, m_strTarget)) return ReportNow(ctx);
   location->SetStartPlacement(false);
-  const std::string actId = game->m_pAct->GetId();
-  if (game->m_pRunningClip && !IsLastElementOfRunningClip(this)) {
+  const std::string actId = game->GetAct()->GetId();
+  if (game->GetRunningClip() && !IsLastElementOfRunningClip(this)) {
     // The end of the fade-in reports; a change that cannot start would never report.
     if (location->ChangeLocation(actId, m_strTarget,
                                  {.fadeOut = true, .report = SClipReport::To(ctx)}) < 0) {
@@ -168,7 +168,7 @@ int CActionChangeLocation::Play(int ctx) {
     }
     return 1;
   }
-  game->m_bSkipping = false;
+  game->StopSkipping();
   game->AbortClip();
   // No report: the clip is over, and the new location's own entry clip must not be advanced
   // by the end of this fade-in.
@@ -179,7 +179,7 @@ int CActionChangeLocation::Play(int ctx) {
 int CActionFade::Play(int ctx) {
   CGame* game = Game();
   IScreenFader* fader = game->GetServices().fader;
-  if (!game->m_pLocation || !fader) return ReportNow(ctx); // nothing would report the fade
+  if (!game->GetSceneLocation() || !fader) return ReportNow(ctx); // nothing would report the fade
   if (m_nFadeIn) fader->StartFadeIn(3.0f, SClipReport::To(ctx));
   else fader->StartFadeOut(3.0f, SClipReport::To(ctx), EFadeOutEnd::Nothing);
   return 1;
@@ -187,19 +187,19 @@ int CActionFade::Play(int ctx) {
 
 int CActionFinishAct::Play(int ctx) {
   CGame* game = Game();
-  game->m_bSkipping = false;
-  if (m_strGameFile.empty() || !vt::fs::IsSafeRelative(vt::fs::NormalizePath(m_strGameFile))) {
+  game->StopSkipping();
+  const std::string gameFile = vt::fs::ResolveInside(m_strGameFile).value_or("");
+  if (gameFile.empty()) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CActionFinishAct::Play",
            "Action \"%s\": \"%s\" is no game file inside the resource folder; the act goes on",
            m_strId.c_str(), m_strGameFile.c_str());
     return ReportNow(ctx);
   }
-  const std::string path =
-      CResourcePacks::GetInstance()->GetPath() + "/" + vt::fs::NormalizePath(m_strGameFile);
-  game->m_bLoadInitialTriggers = false;
+  const std::string path = CResourcePacks::GetInstance()->GetPath() + "/" + gameFile;
+  game->SetLoadInitialTriggers(false);
   CAppConfig::GetInstance()->Load(path);
   const bool loaded = game->LoadGameXml(path, "", true);
-  game->m_bLoadInitialTriggers = true;
+  game->SetLoadInitialTriggers(true);
   if (!loaded) { // the old act stays: let its clip go on instead of waiting for ever
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CActionFinishAct::Play",
            "Action \"%s\": the next act \"%s\" did not load; the act goes on", m_strId.c_str(),
@@ -214,7 +214,7 @@ int CActionFinishAct::Play(int ctx) {
 
 int CActionShowPicture::Play(int ctx) {
   CGame* game = Game();
-  if (game->m_bSkipping) return ReportNow(ctx);
+  if (game->IsSkipping()) return ReportNow(ctx);
   // A schedule of a clip that was aborted or ended before its event fired does not count.
   const bool scheduled = m_bScheduled && m_nScheduledRun == game->GetClipRun();
   if (m_fPictureDelay > 0.0f && !scheduled) {
@@ -225,7 +225,7 @@ int CActionShowPicture::Play(int ctx) {
     return 1;
   }
   m_bScheduled = false;
-  ISceneLocation* location = game->m_pLocation;
+  ISceneLocation* location = game->GetSceneLocation();
   if (!location || !IsSafeName("CActionShowPicture::Play", m_strId, m_strFile) ||
       !location->HasStaticPicture(m_strFile)) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CActionShowPicture::Play",
@@ -240,7 +240,7 @@ int CActionPlaySound::Play(int ctx) {
   CGame* game = Game();
   game->StopActionSound();
   ISoundServices* sound = game->GetServices().sound;
-  if (!game->m_bSkipping && sound)
+  if (!game->IsSkipping() && sound)
     game->GetCurrentSound() = m_bEffect ? sound->PlayFx(m_strSoundName) : sound->PlayTalk(m_strSoundName);
   return ReportNow(ctx);
 }
@@ -252,10 +252,10 @@ int CActionSetTrigger::Play(int ctx) {
   CTrigger* trigger = CGameState::GetInstance()->GetTrigger(m_nTriggerId);
   if (!trigger) return ReportNow(ctx);
   ISoundServices* sound = game->GetServices().sound;
-  if (m_bState && !game->m_bSkipping && sound) {
+  if (m_bState && !game->IsSkipping() && sound) {
     const char* effect = nullptr;
-    if (game->m_Inventory.GetItemByName(trigger->GetName())) effect = "item";
-    else if (game->m_pAct && game->m_pAct->FindLocation(trigger->GetName())) effect = "location";
+    if (game->GetInventory().GetItemByName(trigger->GetName())) effect = "item";
+    else if (game->GetAct() && game->GetAct()->FindLocation(trigger->GetName())) effect = "location";
     if (effect) game->GetCurrentSound() = sound->PlayFx(effect);
   }
   trigger->SetState(m_bState);
@@ -279,7 +279,7 @@ int CActionSetCounter::Play(int ctx) {
 
 int CActionSetIdleAnimation::Play(int ctx) {
   CGame* game = Game();
-  if (game->m_pLocation) {
+  if (game->GetSceneLocation()) {
     CLogicHotpoint* hotpoint = game->FindLogicHotpoint(m_strHotpointId);
     CAnimationDef* def = hotpoint ? game->GetAnimByName(m_strAnimationName) : nullptr;
     if (def) {
@@ -294,7 +294,7 @@ int CActionSetIdleAnimation::Play(int ctx) {
 int CActionPlayNonBlockedAnimation::Play(int ctx) {
   CGame* game = Game();
   CAnimationDef* def = game->GetAnimByName(m_strAnimationName);
-  if (!def || !game->m_pLocation) return ReportNow(ctx);
+  if (!def || !game->GetSceneLocation()) return ReportNow(ctx);
   if (IsPlayable(m_strCharacter)) {
     if (ISceneCharacter* character = FindSceneCharacter(m_strCharacter))
       character->PlayAnimation({.name = def->GetName()});
@@ -307,7 +307,7 @@ int CActionPlayNonBlockedAnimation::Play(int ctx) {
 
 int CActionSetVisible::Play(int ctx) {
   CGame* game = Game();
-  if (game->m_pLocation) {
+  if (game->GetSceneLocation()) {
     if (IsPlayable(m_strTarget)) {
       if (ISceneCharacter* character = FindSceneCharacter(m_strTarget))
         character->SetVisible(m_bVisible);
@@ -336,15 +336,15 @@ int CActionSetPos::Play(int ctx) {
 
 int CActionSetTechMap::Play(int ctx) {
   CGame* game = Game();
-  ISceneLocation* location = game->m_pLocation;
-  if (!vt::fs::IsSafeRelative(vt::fs::NormalizePath(m_strFileName))) {
+  ISceneLocation* location = game->GetSceneLocation();
+  if (m_strFileName.empty() || !vt::fs::ResolveInside(m_strFileName)) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CActionSetTechMap::Play",
            "Action \"%s\": map \"%s\" is not a file of the location's folder; not changed",
            m_strId.c_str(), m_strFileName.c_str());
     return ReportNow(ctx);
   }
-  if (location && location->SetTechMap(m_strFileName) >= 0 && game->m_pAct)
-    if (CLogicLocation* logic = game->m_pAct->FindLocation(location->GetName()))
+  if (location && location->SetTechMap(m_strFileName) >= 0 && game->GetAct())
+    if (CLogicLocation* logic = game->GetAct()->FindLocation(location->GetName()))
       logic->m_strTechMap = m_strFileName; // a saved game keeps it
   return ReportNow(ctx);
 }

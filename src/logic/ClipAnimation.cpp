@@ -1,5 +1,6 @@
 #include "logic/ClipAnimation.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
 
@@ -26,5 +27,8 @@ void CClipAnimation::DeSerialize(CXmlDocument* doc) {
   doc->GetStringAttribute("text", &text);
   doc->GetStringAttribute("sfx", &sfx);
   doc->GetStringAttribute("params", &params);
+  // A sound whose name leaves the sounds' folders is not played.
+  if (!AcceptDataName(doc, "voice", voice)) voice.clear();
+  if (!AcceptDataName(doc, "sound effect", sfx)) sfx.clear();
   SetTexts(animationId, voice, text, sfx, params);
 }

@@ -31,7 +31,7 @@ int CClipAnimation::Play(int ctx) {
     }
   }
 
-  ISceneLocation* location = game->m_pLocation;
+  ISceneLocation* location = game->GetSceneLocation();
   if (!location) return 0;
   // The animation element always waits for its animation's end.
   SAnimationRequest request{.text = m_strText, .popupKind = m_nPopupKind, .voice = voice,
@@ -45,7 +45,7 @@ int CClipAnimation::Play(int ctx) {
       int index = -1;
       const int direction = location->GetCharacterDirection(m_strCharacter, index);
       if (direction == 0) { // the character is not here: the clip ends
-        if (CClip* running = game->m_pRunningClip) running->m_nIndex = 0;
+        if (CClip* running = game->GetRunningClip()) running->m_nIndex = 0;
         game->DropClip();
         game->ContinueClip(ctx, true);
         return 0;
@@ -72,7 +72,7 @@ int CClipAnimation::Play(int ctx) {
     character->PlayAnimation(request);
     return 1;
   }
-  const std::string id = game->m_strActId + "\\" + location->GetName() + "\\" + m_strCharacter;
+  const std::string id = game->GetActId() + "\\" + location->GetName() + "\\" + m_strCharacter;
   ISceneHotpoint* hotpoint = location->GetHotpointById(id);
   if (!hotpoint) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CClipAnimation::Play",

@@ -33,7 +33,7 @@ bool StartsTogether(const std::string& current, const std::string& next) {
 // The four parts of the end-of-clip work; each does nothing the second time.
 void EndOfClipWork(CGame* game) {
   game->ReturnHotpointsToIdle();
-  game->m_bSkipping = false;
+  game->StopSkipping();
   game->ResetCharactersToIdle();
   game->RestoreCharacterDirections();
 }

@@ -1,4 +1,5 @@
 #include "logic/Game.h"
+#include "foundation/Singletons.h"
 
 #include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
@@ -35,13 +36,17 @@ CClip* FindClip(const CClipList& clips, const std::string& id) {
 // ---- lifetime -----------------------------------------------------------------------------
 
 CGame* CGame::GetInstance() {
-  if (!g_pGame) g_pGame = new CGame();
+  if (!g_pGame) {
+    g_pGame = new CGame();
+    vt::NoteSingletonCreated(vt::ESingleton::Game, &CGame::Release);
+  }
   return g_pGame;
 }
 
 void CGame::Release() {
   delete g_pGame;
   g_pGame = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::Game);
 }
 
 CGame::~CGame() {
@@ -181,6 +186,10 @@ void CGame::StartClip(CClip* clip, int /*ctx*/) {
   m_nPending = 0;
   m_bEndClipRequested = false;
   clip->m_nIndex = 0;
+}
+
+void CGame::AddAnimation(std::unique_ptr<CAnimationDef> definition) {
+  m_Animations.push_back(std::move(definition));
 }
 
 void CGame::StopActionSound() {

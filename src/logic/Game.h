@@ -72,6 +72,14 @@ public:
   // A copy of the current act's id (the name of its folders); empty without an act.
   std::string GetActId() const;
 
+  // Puts an act built in memory in place of the loaded one, as if read from gamePath (tools
+  // and benchmarks that make a model without a file).
+  void SetAct(std::unique_ptr<CAct> act, const std::string& actId, const std::string& gamePath) {
+    m_pAct = std::move(act);
+    m_strActId = actId;
+    m_strGamePath = gamePath;
+  }
+
   // Frees the loaded game model; the inventory, runner state and flags stay.
   void Clear();
 
@@ -188,7 +196,90 @@ public:
   ISceneHotpoint* GetClickedHotpoint(int ctx);
   // ==== end of clip runner ===================================================================
 
-  // ---- the loaded model (read directly by the other parts of the game)
+  // ---- the loaded model, read by the other parts of the game
+  CAct* GetAct() const { return m_pAct.get(); }
+  // The game XML the model was loaded from.
+  const std::string& GetGamePath() const { return m_strGamePath; }
+  const std::vector<std::unique_ptr<CConstraint>>& GetConstraints() const { return m_Constraints; }
+  const std::vector<std::unique_ptr<CSoundEffect>>& GetSoundEffects() const { return m_SoundEffects; }
+  const std::vector<std::unique_ptr<CAnimationDef>>& GetAnimations() const { return m_Animations; }
+  // Adds a definition after those loaded (tools and tests that make them in memory).
+  void AddAnimation(std::unique_ptr<CAnimationDef> definition);
+  const CClipList& GetStandardClips() const { return m_StandardClips; }
+  const CClipList& GetInventoryClips() const { return m_InventoryClips; }
+  const CClipList& GetChangeLocationClips() const { return m_ChangeLocationClips; }
+  const CClipList& GetBoringBramselClips() const { return m_BoringBramselClips; }
+  const CClipList& GetBoringTevoClips() const { return m_BoringTevoClips; }
+  CLocationsPos* GetLocationsPos() const { return m_pLocationsPos.get(); }
+  CChangeLoc* GetChangeLoc() const { return m_pChangeLoc.get(); }
+  CLogicHotpoint* GetBramselHotpoint() const { return m_pBramselHotpoint.get(); }
+  CLogicHotpoint* GetTevoHotpoint() const { return m_pTevoHotpoint.get(); }
+  CInventory& GetInventory() { return m_Inventory; }
+  const CInventory& GetInventory() const { return m_Inventory; }
+
+  // ---- the one scene (not owned), plugged in by the start-up
+  ISceneLocation* GetSceneLocation() const { return m_pLocation; }
+  void SetSceneLocation(ISceneLocation* location) { m_pLocation = location; }
+
+  // ---- the clip runner's state as the other parts see it
+  bool IsClipRunning() const { return m_pRunningClip != nullptr; }
+  // The running clip (null: none); the runner alone changes it.
+  CClip* GetRunningClip() const { return m_pRunningClip; }
+  // Elements of the running clip still under way.
+  int GetPendingCount() const { return m_nPending; }
+  // The player asked to skip the running clip; the frame then runs SkipClip. A finished act
+  // or a location change ends the skip (StopSkipping).
+  void RequestSkip() { m_bSkipping = true; }
+  void StopSkipping() { m_bSkipping = false; }
+  bool IsSkipping() const { return m_bSkipping; }
+  // Whether entering a location runs its change-location clip and sets its visit triggers
+  // (cleared while a saved game is loaded).
+  bool RunsEntryClips() const { return m_bRunEntryClips; }
+  void SetRunEntryClips(bool run) { m_bRunEntryClips = run; }
+  // Whether the next load reads the act's initial triggers (cleared by an act finished from
+  // inside a clip, which keeps the triggers it has).
+  bool LoadsInitialTriggers() const { return m_bLoadInitialTriggers; }
+  void SetLoadInitialTriggers(bool load) { m_bLoadInitialTriggers = load; }
+  // The last hotpoint click found a hotpoint clip for its action and item; the frame drops
+  // the held item then and clears it.
+  bool HotpointClipStarted() const { return m_bHotpointClipStarted; }
+  void SetHotpointClipStarted(bool started) { m_bHotpointClipStarted = started; }
+  // Which character the running clip was started by a click on (at most one).
+  bool IsTevoClicked() const { return m_bTevoClicked != 0; }
+  bool IsBramselClicked() const { return m_bBramselClicked != 0; }
+  void SetCharacterClicked(bool tevo, bool bramsel) {
+    m_bTevoClicked = tevo;
+    m_bBramselClicked = bramsel;
+  }
+  // The characters' directions kept while a clip turns them (RestoreCharacterDirections).
+  void SetSavedDirections(int tevo, int bramsel) {
+    m_nSavedTevoDirection = tevo;
+    m_nSavedBramselDirection = bramsel;
+  }
+  int GetSavedTevoDirection() const { return m_nSavedTevoDirection; }
+  int GetSavedBramselDirection() const { return m_nSavedBramselDirection; }
+
+  // ---- boredom: the clock (SetIdleElapsed, UpdateBoredom) and its interval
+  float GetIdleElapsed() const { return m_fIdleElapsed; }
+  float GetIdleInterval() const { return m_fIdleInterval; }
+  void SetIdleInterval(float seconds) { m_fIdleInterval = seconds; }
+  float GetBoredomMin() const { return m_fBoredomMin; }
+  float GetBoredomMax() const { return m_fBoredomMax; }
+  // The range new intervals are drawn from (ResetIdleInterval).
+  void SetBoredomRange(float min, float max) {
+    m_fBoredomMin = min;
+    m_fBoredomMax = max;
+  }
+  // The voice of the item looked at or used (StopItemVoice stops it).
+  const SoundHandle& GetItemVoice() const { return m_ItemVoice; }
+  void SetItemVoice(SoundHandle voice) { m_ItemVoice = std::move(voice); }
+  // Elements under way, set by tests and tools that put the runner in a given state.
+  void SetPendingCount(int pending) { m_nPending = pending; }
+
+  ~CGame() override;
+
+private:
+  // ---- the loaded model
   std::unique_ptr<CAct> m_pAct;
   std::string m_strActId;
   std::string m_strGamePath;
@@ -224,9 +315,6 @@ public:
   int m_bBramselClicked = 0;
   int m_bTevoClicked = 0;
 
-  ~CGame() override;
-
-private:
   CGame() = default;
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;

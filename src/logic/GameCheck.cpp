@@ -19,6 +19,7 @@
 #include "logic/HotpointClip.h"
 #include "logic/LocationsPos.h"
 #include "logic/TableLog.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -71,23 +72,23 @@ std::string OwnId(const std::string& id) {
 
 SKnown Gather(CGame& game) {
   SKnown known;
-  for (const auto& constraint : game.m_Constraints)
+  for (const auto& constraint : game.GetConstraints())
     if (constraint) Add(known.constraints, constraint->GetId());
   for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
     Add(known.triggers, std::to_string(trigger->GetId()));
-  for (const auto& item : game.m_Inventory.GetItems())
+  for (const auto& item : game.GetInventory().GetItems())
     if (item) Add(known.items, item->GetId());
-  for (const auto& animation : game.m_Animations)
+  for (const auto& animation : game.GetAnimations())
     if (animation) {
       Add(known.animationIds, animation->GetId());
       Add(known.animationNames, animation->GetName());
     }
-  for (const auto& clip : game.m_InventoryClips)
+  for (const auto& clip : game.GetInventoryClips())
     if (clip) Add(known.inventoryClips, clip->GetId());
-  for (const auto& clip : game.m_ChangeLocationClips)
+  for (const auto& clip : game.GetChangeLocationClips())
     if (clip) Add(known.changeLocationClips, clip->GetId());
-  if (game.m_pAct)
-    for (const auto& location : game.m_pAct->GetLocations()) {
+  if (game.GetAct())
+    for (const auto& location : game.GetAct()->GetLocations()) {
       if (!location) continue;
       Add(known.locations, location->GetName());
       for (const auto& hotpoint : location->GetHotpoints())
@@ -140,7 +141,8 @@ private:
 };
 
 void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name, bool effect) {
-  if (name.empty() || m_soundExists(name, effect)) return;
+  // A name that leaves its folder was reported when it was read, and is never looked for.
+  if (name.empty() || !vt::fs::ResolveInside(name) || m_soundExists(name, effect)) return;
   Report(line, "%s: %s \"%s\" is no sound file", record.c_str(), effect ? "effect" : "voice", name.c_str());
 }
 
@@ -260,13 +262,13 @@ void CReferenceCheck::CheckConstraintText(int line, const std::string& record, c
 }
 
 void CReferenceCheck::CheckTables() {
-  for (const auto& constraint : m_game.m_Constraints)
+  for (const auto& constraint : m_game.GetConstraints())
     if (constraint)
       CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
-  for (const auto& item : m_game.m_Inventory.GetItems())
+  for (const auto& item : m_game.GetInventory().GetItems())
     if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, item->GetTriggerId()))
       Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
-  const CInventoryReactions& reactions = m_game.m_Inventory.GetReactions();
+  const CInventoryReactions& reactions = m_game.GetInventory().GetReactions();
   for (int i = 0; i < reactions.GetRowCount(); ++i) {
     const CReaction* row = reactions.GetRow(i);
     if (!row) continue;
@@ -278,7 +280,7 @@ void CReferenceCheck::CheckTables() {
       Report(row->GetLine(), "reaction (%s, %s): clip \"%s\" is not an inventory clip", row->GetId1().c_str(),
              row->GetId2().c_str(), row->GetClipId().c_str());
   }
-  if (const CChangeLoc* table = m_game.m_pChangeLoc.get())
+  if (const CChangeLoc* table = m_game.GetChangeLoc())
     for (int i = 0; i < table->GetRowCount(); ++i) {
       const CChangeLocItem* row = table->GetRow(i);
       if (!row) continue;
@@ -291,7 +293,7 @@ void CReferenceCheck::CheckTables() {
         Report(row->GetLine(), "change-location row \"%s\": constraint \"%s\" is not defined", row->GetName().c_str(),
                row->GetConstId().c_str());
     }
-  if (const CLocationsPos* table = m_game.m_pLocationsPos.get())
+  if (const CLocationsPos* table = m_game.GetLocationsPos())
     for (int i = 0; i < table->GetRowCount(); ++i)
       if (const CLocationPos* row = table->GetRow(i))
         for (const std::string* name : {&row->m_strSource, &row->m_strDest})
@@ -300,8 +302,8 @@ void CReferenceCheck::CheckTables() {
 }
 
 int CReferenceCheck::Run() {
-  for (const CClipList* list : {&m_game.m_StandardClips, &m_game.m_InventoryClips, &m_game.m_ChangeLocationClips,
-                                &m_game.m_BoringBramselClips, &m_game.m_BoringTevoClips})
+  for (const CClipList* list : {&m_game.GetStandardClips(), &m_game.GetInventoryClips(), &m_game.GetChangeLocationClips(),
+                                &m_game.GetBoringBramselClips(), &m_game.GetBoringTevoClips()})
     for (const auto& clip : *list)
       if (clip) CheckClip(*clip, nullptr);
   auto checkHotpoint = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
@@ -315,10 +317,10 @@ int CReferenceCheck::Run() {
         if (clip) CheckClip(*clip, location);
     }
   };
-  for (const CLogicHotpoint* hotpoint : {m_game.m_pTevoHotpoint.get(), m_game.m_pBramselHotpoint.get()})
+  for (const CLogicHotpoint* hotpoint : {m_game.GetTevoHotpoint(), m_game.GetBramselHotpoint()})
     if (hotpoint) checkHotpoint(*hotpoint, nullptr);
-  if (m_game.m_pAct)
-    for (const auto& location : m_game.m_pAct->GetLocations()) {
+  if (m_game.GetAct())
+    for (const auto& location : m_game.GetAct()->GetLocations()) {
       if (!location) continue;
       for (const auto& clip : location->GetClips())
         if (clip) CheckClip(*clip, location.get());
@@ -326,7 +328,7 @@ int CReferenceCheck::Run() {
         if (hotpoint) checkHotpoint(*hotpoint, location.get());
     }
   if (m_soundExists) {
-    for (const auto& item : m_game.m_Inventory.GetItems())
+    for (const auto& item : m_game.GetInventory().GetItems())
       if (item) CheckSound(0, "item \"" + item->GetId() + "\"", item->GetFileName(), false);
     return m_count;
   }

@@ -1,4 +1,5 @@
 #include "logic/GameState.h"
+#include "foundation/Singletons.h"
 
 #include <algorithm>
 
@@ -13,13 +14,17 @@ CGameState* g_pGameState = nullptr;
 } // namespace
 
 CGameState* CGameState::GetInstance() {
-  if (!g_pGameState) g_pGameState = new CGameState();
+  if (!g_pGameState) {
+    g_pGameState = new CGameState();
+    vt::NoteSingletonCreated(vt::ESingleton::GameState, &CGameState::Release);
+  }
   return g_pGameState;
 }
 
 void CGameState::Release() {
   delete g_pGameState;
   g_pGameState = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::GameState);
 }
 
 int CGameState::ReadTriggers(CXmlDocument* doc, CTriggerList& triggers) {

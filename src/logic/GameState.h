@@ -23,6 +23,8 @@ struct SSavedGame;
 
 using CTriggerList = std::vector<std::unique_ptr<CTrigger>>;
 
+class ISceneLocation;
+
 class CGameState : public CXmlSerializable {
 public:
   static CGameState* GetInstance();
@@ -44,6 +46,14 @@ public:
   // game untouched, when the file is missing or does not parse, or its act file cannot be
   // found or loaded.
   bool LoadGame(const std::string& path);
+  // How a saved game is loaded from the player's screens.
+  struct SLoadOptions {
+    // Entering the saved location runs its change-location clip and sets its visit triggers.
+    bool runEntryClips = true;
+  };
+  // LoadGame with the game's location-entry flag set as the options say for the time of the
+  // load, then as it was.
+  bool LoadGame(const std::string& path, const SLoadOptions& options);
   // Writes the five sections under the root the caller has opened.
   void Serialize(CXmlDocument* doc) override;
   // Reads the sections and applies them to the loaded game model (triggers, hotpoint states)
@@ -110,6 +120,8 @@ public:
 private:
   CGameState() = default;
   void RebuildIndex();
+  // Moves saved character positions outside the location on screen inside it, with a warning.
+  void KeepCharactersInside(const ISceneLocation& scene, const std::string& path);
 
   CTriggerList m_Triggers;
   std::unordered_map<int, CTrigger*> m_TriggerById;            // first trigger of each id

@@ -1,5 +1,6 @@
 #include "logic/Inventory.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
 #include "logic/GameState.h"
 #include "logic/XmlSections.h"
@@ -20,6 +21,9 @@ void CItem::ReadElement(CXmlDocument* doc) {
       {"cursorname", &m_strCursorName}, {"id", &m_strId},
       {"trigger_id", &triggerId},     {"displayname", &m_strDisplayName}};
   vt::xmltable::ReadAttributes(doc, attributes);
+  // The item's pictures are files of the inventory's folder.
+  if (!AcceptDataName(doc, "item picture", m_strPicName)) m_strPicName.clear();
+  if (!AcceptDataName(doc, "item cursor", m_strCursorName)) m_strCursorName.clear();
   if (attributes[6].found)
     vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, doc->GetWhere() + ": item \"" + m_strId + "\"");
   m_bRead = true;

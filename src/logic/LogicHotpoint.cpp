@@ -79,7 +79,7 @@ CHotpointClip* CLogicHotpoint::GetHotpointClip(int action, const std::string& it
 void CLogicHotpoint::Execute(int ctx, int action, const std::string& item) {
   CGame* game = CGame::GetInstance();
   if (CHotpointClip* rule = GetHotpointClip(action, item)) {
-    game->m_bHotpointClipStarted = true;
+    game->SetHotpointClipStarted(true);
     rule->Execute(ctx);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
 #include "platform/log/Loging.h"
 
@@ -47,6 +48,9 @@ void CLogicLocation::DeSerialize(CXmlDocument* doc) {
 void CLogicLocation::ReadElement(CXmlDocument* doc, const std::string& actId) {
   doc->GetStringAttribute("displayname", &m_strDisplayName);
   doc->GetStringAttribute("name", &m_strName);
+  // The name names the location's folder and file: one that would lead out of the act's
+  // folder is reported (the scene keeps every folder it forms inside).
+  AcceptDataName(doc, "location folder", m_strName);
   m_strPath += "[@name=\"" + m_strName + "\"]";
   Clear();
   ReadClips(doc);

@@ -81,23 +81,23 @@ std::string DumpTables(const CGame& game) {
   for (int i = 0; i < state->GetTriggerCount(); ++i)
     if (const CTrigger* t = state->GetTriggerAt(i))
       out += " " + t->GetName() + "=" + std::to_string(t->GetId()) + (t->GetState() ? ":on" : ":off");
-  out += "\nConstraints (" + std::to_string(game.m_Constraints.size()) + ")";
-  for (const auto& c : game.m_Constraints)
+  out += "\nConstraints (" + std::to_string(game.GetConstraints().size()) + ")";
+  for (const auto& c : game.GetConstraints())
     if (c) out += " " + c->GetId() + "=" + Quote(c->GetExpression());
-  out += "\nSoundEffects (" + std::to_string(game.m_SoundEffects.size()) + ")";
-  for (const auto& sfx : game.m_SoundEffects)
+  out += "\nSoundEffects (" + std::to_string(game.GetSoundEffects().size()) + ")";
+  for (const auto& sfx : game.GetSoundEffects())
     if (sfx) out += " " + sfx->GetId() + "=" + sfx->GetName();
-  out += "\nAnimations (" + std::to_string(game.m_Animations.size()) + ")";
-  for (const auto& a : game.m_Animations)
+  out += "\nAnimations (" + std::to_string(game.GetAnimations().size()) + ")";
+  for (const auto& a : game.GetAnimations())
     if (a) out += " " + a->GetId() + "=" + a->GetName() + "/" + a->GetCharacter() + "/" + a->GetGroup();
-  out += "\nItems (" + std::to_string(game.m_Inventory.GetItemCount()) + ")";
-  for (const auto& item : game.m_Inventory.GetItems())
+  out += "\nItems (" + std::to_string(game.GetInventory().GetItemCount()) + ")";
+  for (const auto& item : game.GetInventory().GetItems())
     if (item) out += " " + item->GetId() + "/" + std::to_string(item->GetTriggerId());
-  out += "\nPlacements (" + std::to_string(game.m_pLocationsPos ? game.m_pLocationsPos->GetRowCount() : 0) + ")";
-  out += "\nChangeLocations (" + std::to_string(game.m_pChangeLoc ? game.m_pChangeLoc->GetRowCount() : 0) + ")";
-  if (game.m_pChangeLoc)
-    for (int i = 0; i < game.m_pChangeLoc->GetRowCount(); ++i)
-      if (const CChangeLocItem* row = game.m_pChangeLoc->GetRow(i))
+  out += "\nPlacements (" + std::to_string(game.GetLocationsPos() ? game.GetLocationsPos()->GetRowCount() : 0) + ")";
+  out += "\nChangeLocations (" + std::to_string(game.GetChangeLoc() ? game.GetChangeLoc()->GetRowCount() : 0) + ")";
+  if (game.GetChangeLoc())
+    for (int i = 0; i < game.GetChangeLoc()->GetRowCount(); ++i)
+      if (const CChangeLocItem* row = game.GetChangeLoc()->GetRow(i))
         out += " " + row->GetName() + "->" + row->GetClipId() + "?" + row->GetConstId();
   return out + "\n";
 }
@@ -168,17 +168,17 @@ std::string DumpAct(const CAct& act, int indent) {
 }
 
 std::string DumpGame(const CGame& game) {
-  std::string out = "Game act=" + Quote(game.m_strActId) + "\n";
+  std::string out = "Game act=" + Quote(game.GetActId()) + "\n";
   out += DumpTables(game);
-  out += DumpClipList(game.m_StandardClips, "Standard Clips");
-  out += DumpClipList(game.m_InventoryClips, "Inventory Clips");
-  out += DumpClipList(game.m_ChangeLocationClips, "Change locations Clips");
-  out += DumpClipList(game.m_BoringBramselClips, "Boring Bramsel Clips");
-  out += DumpClipList(game.m_BoringTevoClips, "Boring Tevo Clips");
+  out += DumpClipList(game.GetStandardClips(), "Standard Clips");
+  out += DumpClipList(game.GetInventoryClips(), "Inventory Clips");
+  out += DumpClipList(game.GetChangeLocationClips(), "Change locations Clips");
+  out += DumpClipList(game.GetBoringBramselClips(), "Boring Bramsel Clips");
+  out += DumpClipList(game.GetBoringTevoClips(), "Boring Tevo Clips");
   out += "BramselClips\n";
-  if (game.m_pBramselHotpoint) out += DumpLogicHotpoint(*game.m_pBramselHotpoint, 1);
+  if (game.GetBramselHotpoint()) out += DumpLogicHotpoint(*game.GetBramselHotpoint(), 1);
   out += "TevoClips\n";
-  if (game.m_pTevoHotpoint) out += DumpLogicHotpoint(*game.m_pTevoHotpoint, 1);
-  if (game.m_pAct) out += DumpAct(*game.m_pAct);
+  if (game.GetTevoHotpoint()) out += DumpLogicHotpoint(*game.GetTevoHotpoint(), 1);
+  if (game.GetAct()) out += DumpAct(*game.GetAct());
   return out;
 }

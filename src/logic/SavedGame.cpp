@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -163,9 +164,9 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerializeHotpointState", "hotpoints count (%d)",
          static_cast<int>(hotpoints));
   CGame* game = CGame::GetInstance();
-  if (!game->m_pAct) return;
+  if (!game->GetAct()) return;
   size_t next = 0;
-  for (const auto& location : game->m_pAct->GetLocations()) {
+  for (const auto& location : game->GetAct()->GetLocations()) {
     if (!location) continue;
     if (next >= saved.size()) return; // the rest keep their states
     const SSavedLocation& entry = saved[next++];
@@ -195,7 +196,7 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
 
 void CopyScreenIntoModel() {
   CGame* game = CGame::GetInstance();
-  ISceneLocation* scene = game->m_pLocation;
+  ISceneLocation* scene = game->GetSceneLocation();
   if (!scene) return;
   for (int i = 0; i < scene->GetHotpointCount(); ++i) {
     ISceneHotpoint* graphic = scene->GetHotpoint(i);
@@ -257,20 +258,20 @@ void CGameState::Serialize(CXmlDocument* doc) {
   SerializeHotpointState(doc);
 
   doc->AddChild("CurrentAct");
-  m_strActId = game->m_strActId;
+  m_strActId = game->GetActId();
   doc->SetStringAttribute("id", m_strActId);
-  doc->SetStringAttribute("ActPath", game->m_strGamePath);
+  doc->SetStringAttribute("ActPath", game->GetGamePath());
   doc->GoToParent();
 
   doc->AddChild("CurrentLocation");
-  if (game->m_pLocation) m_strCurrentLocation = game->m_pLocation->GetName();
+  if (game->GetSceneLocation()) m_strCurrentLocation = game->GetSceneLocation()->GetName();
   doc->SetStringAttribute("name", m_strCurrentLocation);
   doc->GoToParent();
 
   doc->AddChild("CharactersPos");
   m_nTevoX = m_nTevoY = m_nBramselX = m_nBramselY = 0;
   int tevoVisible = 0, bramselVisible = 0;
-  if (game->m_pLocation) {
+  if (game->GetSceneLocation()) {
     ISceneCharacter* tevo = game->FindCharacter("Tevo", &m_nTevoDirection);
     ISceneCharacter* bramsel = game->FindCharacter("Bramsel", &m_nBramselDirection);
     if (tevo && bramsel) {
@@ -297,8 +298,8 @@ void CGameState::SerializeHotpointState(CXmlDocument* doc) {
   doc->AddChild("Hotpoints");
   CopyScreenIntoModel();
   CGame* game = CGame::GetInstance();
-  if (game->m_pAct) {
-    for (const auto& location : game->m_pAct->GetLocations()) {
+  if (game->GetAct()) {
+    for (const auto& location : game->GetAct()->GetLocations()) {
       if (!location) continue;
       doc->AddChild("Location");
       doc->SetStringAttribute("techmap", location->m_strTechMap);
@@ -357,6 +358,27 @@ void CGameState::ApplySavedGame(SSavedGame&& saved) {
   if (saved.bramselDirection) m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
 }
 
+// A saved position outside the location on screen (a hand-edited or damaged save) is moved
+// to the nearest pixel inside it, with a warning naming the save: a character off the
+// picture could neither be seen nor walk back.
+void CGameState::KeepCharactersInside(const ISceneLocation& scene, const std::string& path) {
+  int width = 0, height = 0;
+  if (!scene.GetSize(width, height)) return;
+  const auto keep = [&](const char* name, int& x, int& y) {
+    const int insideX = std::clamp(x, 0, width - 1), insideY = std::clamp(y, 0, height - 1);
+    if (insideX == x && insideY == y) return;
+    LogDataProblem("CGameState::LoadGame",
+                   "The save \"%s\" places %s at (%d, %d), outside location \"%s\" (%d x %d); "
+                   "(%d, %d) is used",
+                   path.c_str(), name, x, y, scene.GetName().c_str(), width, height, insideX,
+                   insideY);
+    x = insideX;
+    y = insideY;
+  };
+  keep("Tevo", m_nTevoX, m_nTevoY);
+  keep("Bramsel", m_nBramselX, m_nBramselY);
+}
+
 void CGameState::DeSerializeHotpointState(CXmlDocument* doc) {
   SSavedGame saved;
   const vt::xml::Node root = doc->GetPosition().element;
@@ -379,7 +401,7 @@ namespace {
 
 // Puts the restored states of the location on screen onto its graphic hotpoints.
 void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
-  CLogicLocation* location = game->m_pAct ? game->m_pAct->FindLocation(scene->GetName()) : nullptr;
+  CLogicLocation* location = game->GetAct() ? game->GetAct()->FindLocation(scene->GetName()) : nullptr;
   if (!location) return;
   for (const auto& hotpoint : location->GetHotpoints()) {
     if (!hotpoint) continue;
@@ -404,7 +426,7 @@ void ForgetRunningClip(CGame* game) {
 
 bool CGameState::SaveGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
-  if (!game->m_pAct) {
+  if (!game->GetAct()) {
     LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"", path.c_str());
     return false;
   }
@@ -423,7 +445,7 @@ bool CGameState::SaveGame(const std::string& path) {
   // may lag behind without making this save unloadable.
   CSavesMap* map = CSavesMap::GetInstance();
   const std::string folder = ResourceFolder();
-  map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->m_strGamePath, folder));
+  map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->GetGamePath(), folder));
   CPlayerData::EnsureFolder(CPlayerData::SaveFolder());
   if (!map->SaveFile(SavesMapPath()))
     LogDataProblem("CGameState::SaveGame",
@@ -444,9 +466,26 @@ bool CGameState::ReadSavesMap() {
 
 namespace {
 
+// The file a name relative to the resource folder names in it; empty when the name leaves
+// the folder (see vt::fs::ResolveInside) or names no file.
+std::string InFolder(const std::string& folder, const std::string& relative) {
+  const std::optional<std::string> inside = vt::fs::ResolveInside(relative);
+  if (!inside || inside->empty() || inside->back() == '/') return std::string();
+  return folder + "/" + *inside;
+}
+
+// The same for the tail of a path after the resource folder ("/akt1.xml"): relative to the
+// folder however many separators begin it.
+std::string TailInFolder(const std::string& folder, const std::string& tail) {
+  const size_t start = tail.find_first_not_of("/\\");
+  return start == std::string::npos ? std::string() : InFolder(folder, tail.substr(start));
+}
+
 // The act file of a save: the file's own "ActPath" when it names a file in the resource
-// folder, else the saves map's record, else "ActPath" wherever it points (a game folder that
-// moved keeps its act files under the same names). Empty when none of them is a file.
+// folder, else the saves map's record, else the file of the same name in the resource folder
+// (a game folder that moved keeps its act files under the same names). Only files inside the
+// resource folder are taken: a path or record that leads elsewhere names nothing. Empty when
+// none of them is a file.
 std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
   const std::string folder = ResourceFolder();
   std::vector<std::string> candidates;
@@ -454,25 +493,37 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
     const std::string written = vt::fs::NormalizePath(*saved.actPath);
     const std::string relative = SavesMapKey(written, folder);
     if (relative != vt::text::ToLowerAscii(written)) // inside the folder: its tail as written
-      candidates.push_back(folder + "/" + written.substr(written.size() - relative.size()));
-    else if (vt::fs::IsSafeRelative(written))
-      candidates.push_back(folder + "/" + written);
+      candidates.push_back(TailInFolder(folder, written.substr(written.size() - relative.size())));
+    else
+      candidates.push_back(InFolder(folder, written));
   }
   std::string value;
   if (CSavesMap::GetInstance()->GetSaveName(SavesMapKey(savePath, folder), value))
-    candidates.push_back(folder + value);
+    candidates.push_back(TailInFolder(folder, value));
   if (saved.actPath && !saved.actPath->empty()) {
-    candidates.push_back(*saved.actPath);
-    candidates.push_back(folder + "/" + std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string());
+    const std::string name =
+        std::filesystem::path(vt::fs::NormalizePath(*saved.actPath)).filename().string();
+    if (name.find_first_of("/\\") == std::string::npos)
+      candidates.push_back(InFolder(folder, name));
   }
   std::error_code error;
   for (const std::string& candidate : candidates)
-    if (auto found = vt::fs::FindNoCase(candidate); found && std::filesystem::is_regular_file(*found, error))
+    if (auto found = candidate.empty() ? std::nullopt : vt::fs::FindNoCase(candidate);
+        found && std::filesystem::is_regular_file(*found, error))
       return found->string();
   return std::string();
 }
 
 } // namespace
+
+bool CGameState::LoadGame(const std::string& path, const SLoadOptions& options) {
+  CGame* game = CGame::GetInstance();
+  const bool entryClips = game->RunsEntryClips();
+  game->SetRunEntryClips(options.runEntryClips);
+  const bool loaded = LoadGame(path);
+  game->SetRunEntryClips(entryClips);
+  return loaded;
+}
 
 bool CGameState::LoadGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
@@ -502,9 +553,9 @@ bool CGameState::LoadGame(const std::string& path) {
     return false;
   }
   const std::string actId = saved.actId.value_or("");
-  const bool reload = !game->m_pAct ||
-                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->m_strGamePath)) ||
-                      (!actId.empty() && !vt::text::EqualsNoCase(actId, game->m_strActId));
+  const bool reload = !game->GetAct() ||
+                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->GetGamePath())) ||
+                      (!actId.empty() && !vt::text::EqualsNoCase(actId, game->GetActId()));
   if (reload && !game->LoadGameXml(gameXml, actId, false)) {
     LogDataProblem("CGameState::LoadGame",
                    "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",
@@ -515,17 +566,17 @@ bool CGameState::LoadGame(const std::string& path) {
   ForgetRunningClip(game);
   ApplySavedGame(std::move(saved));
 
-  if (ISceneLocation* scene = game->m_pLocation) {
+  if (ISceneLocation* scene = game->GetSceneLocation()) {
     bool changed = false;
-    if (!game->m_pAct->FindLocation(m_strCurrentLocation)) {
+    if (!game->GetAct()->FindLocation(m_strCurrentLocation)) {
       // A location the act lacks: the one on screen stays when it belongs to the act, else
       // the act starts where it begins.
-      const CLogicLocation* start = game->m_pAct->GetStartLocation();
-      const bool screenInAct = game->m_pAct->FindLocation(scene->GetName()) != nullptr;
+      const CLogicLocation* start = game->GetAct()->GetStartLocation();
+      const bool screenInAct = game->GetAct()->FindLocation(scene->GetName()) != nullptr;
       LogDataProblem("CGameState::LoadGame",
                      "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
                      "%s",
-                     path.c_str(), m_strCurrentLocation.c_str(), game->m_strActId.c_str(),
+                     path.c_str(), m_strCurrentLocation.c_str(), game->GetActId().c_str(),
                      screenInAct || !start ? "the location on screen stays" : "the act's start location is shown");
       if (screenInAct || !start) m_strCurrentLocation = scene->GetName();
       else m_strCurrentLocation = start->GetName();
@@ -533,16 +584,17 @@ bool CGameState::LoadGame(const std::string& path) {
     if (scene->GetName() != m_strCurrentLocation) {
       // No entry clip and no visit triggers; the departing location keeps the states just
       // read (its on-screen states are not copied back over them).
-      const bool entryClips = game->m_bRunEntryClips;
-      game->m_bRunEntryClips = false;
-      changed = scene->ChangeLocation(game->m_strActId, m_strCurrentLocation,
+      const bool entryClips = game->RunsEntryClips();
+      game->SetRunEntryClips(false);
+      changed = scene->ChangeLocation(game->GetActId(), m_strCurrentLocation,
                                       {.keepLogicStates = true}) >= 0;
-      game->m_bRunEntryClips = entryClips;
+      game->SetRunEntryClips(entryClips);
       if (!changed)
         LogDataProblem("CGameState::LoadGame", "Could not show the saved location \"%s\"",
                        m_strCurrentLocation.c_str());
     }
     if (!changed) ApplyStatesInPlace(game, scene);
+    KeepCharactersInside(*scene, path);
     game->SetCharacterPositions(m_nTevoX, m_nTevoY, m_nBramselX, m_nBramselY);
     ISceneCharacter* tevo = game->FindCharacter("Tevo");
     ISceneCharacter* bramsel = game->FindCharacter("Bramsel");

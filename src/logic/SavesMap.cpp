@@ -1,4 +1,5 @@
 #include "logic/SavesMap.h"
+#include "foundation/Singletons.h"
 
 #include "foundation/XmlFile.h"
 #include "foundation/XmlSection.h"
@@ -11,13 +12,17 @@ CSavesMap* g_pSavesMap = nullptr;
 } // namespace
 
 CSavesMap* CSavesMap::GetInstance() {
-  if (!g_pSavesMap) g_pSavesMap = new CSavesMap();
+  if (!g_pSavesMap) {
+    g_pSavesMap = new CSavesMap();
+    vt::NoteSingletonCreated(vt::ESingleton::SavesMap, &CSavesMap::Release);
+  }
   return g_pSavesMap;
 }
 
 void CSavesMap::Release() {
   delete g_pSavesMap;
   g_pSavesMap = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::SavesMap);
 }
 
 void CSavesMap::Serialize(CXmlDocument* doc) {

@@ -41,12 +41,19 @@ CAnimatedObject::~CAnimatedObject() {
 namespace {
 
 // Reads "<folder>/<base>.anf" into the animation when it is there; a missing file leaves
-// the defaults (no cycles).
+// the defaults (no cycles: the animation shows its first frame and ends at once), which a
+// warning naming the file tells.
 void ReadAnimationFile(CAnimation& animation, const std::string& folder, const std::string& base) {
   CPackReader* reader = ScenePath::GraphicsReader();
   std::string text;
   const std::string anf = ScenePath::Join(folder, base + ".anf");
-  if (reader != nullptr && ScenePath::ReadText(*reader, anf, text)) animation.ReadFromText(text.c_str(), anf);
+  if (reader == nullptr) return;
+  if (ScenePath::ReadText(*reader, anf, text))
+    animation.ReadFromText(text.c_str(), anf);
+  else
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load",
+           "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
+           anf.c_str(), base.c_str());
 }
 
 } // namespace
@@ -61,8 +68,8 @@ HRESULT CAnimatedObject::Load(const char* name, CRenderDevice* device) {
     const std::string folder = ScenePath::AnimationFolder(base);
     m_walk.emplace_back();
     if (m_walk.back().LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::HoldBytes) < 0) {
-      VT_LOG(nullptr, INFO_LOG_LEVEL, "CAnimatedObject::Load", "Failed to load frames for animation %s",
-             base.c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load",
+             "Failed to load frames for animation %s", base.c_str());
       m_walk.clear();
       return E_FAIL;
     }
@@ -80,7 +87,7 @@ HRESULT CAnimatedObject::LoadTurnAnimation(CRenderDevice* device) {
   turn.SetFps(18.0f);
   if (turn.LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::CreateNow) < 0 ||
       turn.GetFrameCount() < 8) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, "CAnimatedObject::LoadTurnAnimation",
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::LoadTurnAnimation",
            "Failed to load frames for animation %s (8 frames or more needed)", base.c_str());
     m_walk.resize(8);
     return E_FAIL;
@@ -324,4 +331,4 @@ void CAnimatedObject::Report() {
   if (ReportClipDone(m_context, m_run) == 0) m_context = -1;
 }
 
-bool CAnimatedObject::ClipRunning() const { return g_pGame != nullptr && g_pGame->m_pRunningClip != nullptr; }
+bool CAnimatedObject::ClipRunning() const { return g_pGame != nullptr && g_pGame->IsClipRunning(); }

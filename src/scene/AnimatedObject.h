@@ -36,7 +36,7 @@ extern std::vector<uint8_t> g_ObjectMovedFlags;
 class CAnimatedObject : public CSceneObject, public ISceneCharacter {
 public:
   static constexpr int kTurnAnimation = 8;
-  static constexpr int kWalkCellSize = 10;
+  static constexpr int kWalkCellSize = kWalkGridCellSize;
 
   // The location it stands in (not owned; it owns the character).
   explicit CAnimatedObject(CLocation* location);
@@ -142,7 +142,6 @@ public:
   int id = 0; // index into g_ObjectMovedFlags
 
 private:
-  friend class CCharacterTestAccess;
   CAnimation* ShownAnimation();
   CSerializablePoint Anchor();
   void Report();
@@ -153,7 +152,8 @@ private:
   void EndTurn(int cellSize);
   void AdvancePlayed(float dt);
   bool FinishPlayedIfEnded();
-  CAnimatedObject* Other(bool avoidanceOrder) const;
+  // The first character of the location that is not this one, or null.
+  CAnimatedObject* Other() const;
   bool ClipRunning() const;
   void GoTo(int x, int y, const char* function);
 

@@ -169,6 +169,7 @@ private:
 
   CDeviceTexture* GetFrameTexture();
   std::shared_ptr<CDeviceTexture> DecodeFrame(int frame);
+  void WarnUnreadableFrame(int frame, bool empty);
   std::string FramePath(int frame) const;
   void ReleaseFrameTextures();
   bool OpaqueArea(int frame, SOpaqueArea& area);
@@ -187,6 +188,8 @@ private:
   std::vector<CSerializablePoint> m_points;
   std::vector<CCycle> m_cycles;
   std::vector<std::shared_ptr<const std::vector<uint8_t>>> m_frameBytes;
+  // Frames whose file was found empty or unreadable (warned once each, until the next load).
+  std::vector<uint8_t> m_frameWarned;
   int m_frameWidth = 0;
   int m_frameHeight = 0;
   int m_position = -1;

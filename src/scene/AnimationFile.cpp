@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "foundation/DataNames.h"
 #include "foundation/XmlFile.h"
 #include "platform/log/Loging.h"
 #include "scene/Animation.h"
@@ -295,7 +296,9 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
   const vt::xml::Node element = doc->GetPosition().element;
 
   std::string name;
-  if (doc->GetStringAttribute("name", &name) == XML_SUCCESS) m_baseName = name.substr(0, 511);
+  if (doc->GetStringAttribute("name", &name) == XML_SUCCESS &&
+      AcceptDataName(doc, "animation", name))
+    m_baseName = name.substr(0, 511);
   else m_baseName.clear();
   std::string fpsText;
   if (doc->GetStringAttribute("fps", &fpsText) == XML_SUCCESS) {
@@ -350,7 +353,7 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
 }
 
 bool CAnimation::ReadFromText(const char* text, const std::string& source) {
-  CXmlFile file;
+  CXmlFile file(source); // named, so that a parse error names the file
   if (file.LoadFromBuffer(text, "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::ReadFromText", "%s: not an animation file (XML does not parse)",
            source.c_str());

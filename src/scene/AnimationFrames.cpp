@@ -33,6 +33,18 @@ void CAnimation::ReleaseFrameTextures() {
   for (std::shared_ptr<CDeviceTexture>& texture : m_frames) texture.reset();
 }
 
+// A frame file that is listed but empty or unreadable shows nothing where its frame should
+// be: one warning per frame and load names it.
+void CAnimation::WarnUnreadableFrame(int frame, bool empty) {
+  if (frame < 0 || frame >= int(m_frames.size())) return;
+  if (m_frameWarned.size() != m_frames.size()) m_frameWarned.assign(m_frames.size(), 0);
+  if (m_frameWarned[size_t(frame)]) return;
+  m_frameWarned[size_t(frame)] = 1;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
+         "frame file \"%s\" %s: frame %d of animation %s shows nothing", FramePath(frame).c_str(),
+         empty ? "is empty" : "cannot be read", frame + 1, m_baseName.c_str());
+}
+
 std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame) {
   if (frame < 0 || frame >= int(m_frames.size())) return nullptr;
   CRenderDevice* device = m_device ? m_device : CGlobalPaths::GetInstance()->GetDevice();
@@ -45,7 +57,9 @@ std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr) return nullptr;
   return CFrameCache::Instance().Get(device, path, [&](std::vector<uint8_t>& bytes) {
-    return ScenePath::ReadBytes(*reader, path, bytes);
+    const bool read = ScenePath::ReadBytes(*reader, path, bytes);
+    if (!read || bytes.empty()) WarnUnreadableFrame(frame, read);
+    return read;
   });
 }
 
@@ -61,6 +75,7 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   ReleaseFrameTextures();
   m_frames.clear();
   m_frameBytes.clear();
+  m_frameWarned.clear();
   m_frameWidth = m_frameHeight = 0;
   if (baseName != nullptr) m_baseName = baseName;
   if (m_baseName.empty()) return E_FAIL;
@@ -86,7 +101,8 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
     m_frameBytes.resize(size_t(found));
     for (int i = 0; i < found; ++i) {
       auto bytes = std::make_shared<std::vector<uint8_t>>();
-      ScenePath::ReadBytes(*reader, FramePath(i), *bytes);
+      const bool read = ScenePath::ReadBytes(*reader, FramePath(i), *bytes);
+      if (!read || bytes->empty()) WarnUnreadableFrame(i, read);
       m_frameBytes[size_t(i)] = std::move(bytes);
     }
   } else if (mode == EFrameMode::CreateNow) {

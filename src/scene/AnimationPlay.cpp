@@ -5,7 +5,7 @@
 #include "scene/Animation.h"
 
 namespace {
-bool GameIsSkipping() { return g_pGame != nullptr && g_pGame->m_bSkipping; }
+bool GameIsSkipping() { return g_pGame != nullptr && g_pGame->IsSkipping(); }
 } // namespace
 
 int CAnimation::SelectFrame() {

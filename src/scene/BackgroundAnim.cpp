@@ -1,5 +1,6 @@
 #include "scene/BackgroundAnim.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/Matrix.h"
@@ -103,6 +104,7 @@ void CBackgroundAnim::DeSerialize(CXmlDocument* doc) {
   const vt::xml::Node element = doc->GetPosition().element;
   std::string name;
   m_name = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  if (!AcceptDataName(doc, "background animation", m_name)) m_name.clear();
   doc->GetIntAttribute("x", &m_x);
   doc->GetIntAttribute("y", &m_y);
   doc->GetIntAttribute("z", &m_depth);

@@ -76,7 +76,7 @@ bool g_probing = false;
 
 bool CAnimatedObject::AvoidOthers() {
   m_lastAvoidSearches = 0;
-  CAnimatedObject* other = Other(true);
+  CAnimatedObject* other = Other();
   if (m_location == nullptr || other == nullptr || g_probing) return false;
   std::vector<uint8_t>& grid = m_location->WalkGrid();
   const int columns = m_location->GetGridColumns(), rows = m_location->GetGridRows();

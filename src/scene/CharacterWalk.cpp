@@ -14,7 +14,7 @@
 using vt::framework::E_FAIL;
 using vt::framework::S_OK;
 
-CAnimatedObject* CAnimatedObject::Other(bool) const {
+CAnimatedObject* CAnimatedObject::Other() const {
   for (CAnimatedObject* character : g_Characters)
     if (character != nullptr && character != this) return character;
   return nullptr;
@@ -26,7 +26,7 @@ bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int colum
   if (!m_visible) return true;
   m_waypointIndex = -1;
   ReleaseCells();
-  CAnimatedObject* other = Other(false);
+  CAnimatedObject* other = Other();
   int found = 0;
   for (int attempt = 1; attempt <= attempts && !found; ++attempt) {
     if (CPathFinder::GetInstance()->FindPath(x, y, m_x, m_y, m_waypoints, grid, columns, rows, cellSize)) {

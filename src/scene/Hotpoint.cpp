@@ -3,6 +3,7 @@
 
 #include "scene/Hotpoint.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/Matrix.h"
@@ -56,6 +57,11 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
 
   std::string idle, bitmap;
   if (doc->GetStringAttribute("idle_animation", &idle) == XML_SUCCESS) {
+    if (!AcceptDataName(doc, "idle animation", idle)) {
+      m_type = SCENE_HOTPOINT;
+      doc->EndElement();
+      return;
+    }
     m_idleName = idle;
     CPackReader* reader = ScenePath::GraphicsReader();
     const std::string anf = ScenePath::Join(ScenePath::AnimationFolder(idle), idle + ".anf");
@@ -63,7 +69,8 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
     if (reader != nullptr && ScenePath::ReadText(*reader, anf, content)) m_idle.ReadFromText(content.c_str(), anf);
     else VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize", "hotpoint %s: idle animation file %s missing",
                 m_id.c_str(), anf.c_str());
-  } else if (doc->GetStringAttribute("bitmap", &bitmap) == XML_SUCCESS) {
+  } else if (doc->GetStringAttribute("bitmap", &bitmap) == XML_SUCCESS &&
+             AcceptDataName(doc, "bitmap", bitmap)) {
     // "<base>_01.png": the base names the static picture's folder and frames.
     const std::string lower = ScenePath::Lower(bitmap);
     size_t cut = lower.rfind("_01.png");
@@ -95,7 +102,7 @@ void CHotpoint::Serialize(CXmlDocument* doc) {
     const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
     std::error_code error;
     if (!m_idle.GetBaseName().empty() && std::filesystem::is_directory(folder, error))
-      m_idle.WriteToFile((folder / (m_idle.GetBaseName() + ".anf")).string());
+      m_idle.WriteToFile(ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf"));
   } else {
     doc->SetTextAttribute("bitmap", CAnimation::FrameFileName(m_idle.GetBaseName(), 0).c_str());
   }

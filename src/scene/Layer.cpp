@@ -8,6 +8,7 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "scene/ScenePaths.h"
+#include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
 
 using vt::framework::E_FAIL;
@@ -21,6 +22,11 @@ CLayer::CLayer() {
 CLayer::~CLayer() = default;
 
 namespace {
+
+CLayer::MessageReceiver& Receiver() {
+  static CLayer::MessageReceiver receiver;
+  return receiver;
+}
 
 // The name with everything from its first '.' replaced by ".jpg" (a new string: a short
 // extension never overruns anything).
@@ -64,12 +70,15 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
   return TakePicture(Decode(device, bytes, path));
 }
 
+void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
+
 HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (file == nullptr || reader == nullptr) return E_FAIL;
   std::vector<uint8_t> bytes;
   if (!ScenePath::ReadBytes(*reader, file, bytes)) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadImage", "Nie można otworzyć pliku %s", file);
+    if (Receiver()) Receiver()("Błąd", std::string("Nie można otworzyć pliku ") + file);
     return E_FAIL;
   }
   if (TakePicture(Decode(device, bytes, file)) < 0) return E_FAIL;
@@ -137,6 +146,7 @@ void CLayer::DeSerialize(CXmlDocument* doc) {
   const vt::xml::Node element = doc->GetPosition().element;
   std::string name;
   m_fileName = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  if (!AcceptDataName(doc, "layer picture", m_fileName)) m_fileName.clear();
   int background = 0;
   std::string backgroundText;
   const bool hasBackground = doc->GetStringAttribute("Background", &backgroundText) == XML_SUCCESS &&

@@ -6,6 +6,7 @@
 // "Background" present with any integer makes the background; its two children are read by
 // position.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,12 @@ public:
   // The same from the graphics reader's current folder.
   HRESULT LoadTexture(CRenderDevice* device);
   // Editor path: a picture file (a path, read from disk first); sets every field. Failure
-  // leaves the layer as it was.
+  // leaves the layer as it was. A file that cannot be opened is logged and, while a receiver
+  // is set (the editor is on), told as "Nie można otworzyć pliku <file>" with the caption
+  // "Błąd"; a picture that opens but does not decode is only logged.
   HRESULT LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y);
+  using MessageReceiver = std::function<void(const std::string& caption, const std::string& text)>;
+  static void SetMessageReceiver(MessageReceiver receiver);
   int ReleaseTexture();
   bool HasTexture() const { return m_texture != nullptr; }
   CDeviceTexture* GetTexture() const { return m_texture.get(); }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/XmlFile.h"
 #include "logic/Act.h"
@@ -103,7 +104,7 @@ HRESULT CLocation::LoadFromFolder(const std::string& folder, const std::string& 
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: location file missing", path.c_str());
     return E_FAIL;
   }
-  CXmlFile file;
+  CXmlFile file(path); // its warnings name the file and the line
   if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: not a location file (XML does not parse)",
            path.c_str());
@@ -174,9 +175,14 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   }
   const vt::xml::Node location = doc->GetPosition().element;
   std::string text;
+  // The name is the location's identity in the act; as a file name (its music, the editor's
+  // save) it is refused where it would be used.
   if (doc->GetStringAttribute("name", &text) == XML_SUCCESS) m_name = text;
+  AcceptDataName(doc, "location name", m_name);
   std::string mapName;
   doc->GetStringAttribute("GameLogicMap", &mapName);
+  const bool mapRefused = !AcceptDataName(doc, "logic map", mapName);
+  if (mapRefused) mapName.clear();
 
   // 1. Layers; the first picture sets the location's size.
   ReadSection(doc, NthChild(location, 0), m_layers, m_source);
@@ -189,12 +195,14 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   }
 
   // The act's technical map of this location replaces the file's map.
-  if (g_pGame != nullptr && g_pGame->m_pAct) {
-    if (CLogicLocation* logic = g_pGame->m_pAct->FindLocation(m_name))
+  if (g_pGame != nullptr && g_pGame->GetAct()) {
+    if (CLogicLocation* logic = g_pGame->GetAct()->FindLocation(m_name))
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
   if (!mapName.empty()) LoadLogicMap(mapName.c_str());
-  else VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap", m_source.c_str());
+  else if (!mapRefused)
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap",
+           m_source.c_str());
   BuildWalkGrid(kGameCellSize);
 
   // 2. Miscelaneous.

@@ -34,9 +34,11 @@
 
 #include "foundation/XmlDocument.h"
 #include "logic/services/SceneServices.h"
+#include "platform/gfx/GfxTypes.h"
 #include "scene/BackgroundAnim.h"
 #include "scene/Hotpoint.h"
 #include "scene/Layer.h"
+#include "scene/PathFinder.h"
 #include "scene/SceneObject.h"
 #include "sound/RefCounted.h"
 #include "sound/SoundBuffer.h"
@@ -48,9 +50,13 @@ class CSprite;
 class CLocation : public CXmlSerializable {
 public:
   static constexpr int kMaxDrawList = 100;
-  static constexpr int kScreenWidth = 800;
-  static constexpr int kScreenHeight = 600;
-  static constexpr int kGameCellSize = 10;
+  static constexpr int kScreenWidth = kGamePictureWidth;
+  static constexpr int kScreenHeight = kGamePictureHeight;
+  static constexpr int kGameCellSize = kWalkGridCellSize;
+  // What ObjectAt names besides a hotpoint's index.
+  static constexpr int kNoObject = -1;
+  static constexpr int kFirstCharacterObject = -2; // Tevo; the second character is -3
+  static constexpr int kSecondCharacterObject = -3;
 
   CLocation();
   ~CLocation() override;
@@ -270,6 +276,7 @@ protected:
   int m_scrollX = 0;
   int m_scrollY = 0;
   int m_staticAction = -1;
+  unsigned m_staticRun = 0; // the clip run that showed the static picture: its end reports there
   std::string m_name;
   std::string m_folder;
   std::string m_editorFolder;

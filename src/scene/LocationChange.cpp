@@ -63,7 +63,7 @@ int CLocation::ChangeLocation(const std::string& act, const std::string& locatio
       RebuildDrawList();
       if (g_pGame) {
         g_pGame->ClearTimedEvents();
-        if (g_pGame->m_bRunEntryClips) g_pGame->OnEnterLocation(name);
+        if (g_pGame->RunsEntryClips()) g_pGame->OnEnterLocation(name);
       }
     }
   }

@@ -7,6 +7,7 @@
 #include "scene/AnimatedObject.h"
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
+#include "scene/SceneReports.h"
 #include "scene/ScenePaths.h"
 #include "scene/ScreenFader.h"
 
@@ -53,7 +54,7 @@ int CLocation::ObjectAt(int x, int y) {
         if (m_hotpoints[h].get() == object) return int(h);
     } else {
       for (size_t c = 0; c < m_characters.size(); ++c)
-        if (m_characters[c].get() == object) return -2 - int(c);
+        if (m_characters[c].get() == object) return kFirstCharacterObject - int(c);
     }
   }
   return -1;
@@ -64,8 +65,8 @@ std::string CLocation::GetHoveredHotpointName() const {
     if (g_pGame == nullptr) return "";
     return g_pGame->GetHotpointName(m_hotpoints[size_t(hoveredObject)]->GetId());
   }
-  if (hoveredObject == -2) return firstDisplayName;
-  if (hoveredObject == -3) return secondDisplayName;
+  if (hoveredObject == kFirstCharacterObject) return firstDisplayName;
+  if (hoveredObject == kSecondCharacterObject) return secondDisplayName;
   return "";
 }
 
@@ -83,6 +84,7 @@ HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int
   }
   m_staticTime = seconds;
   m_staticAction = action;
+  m_staticRun = CurrentClipRun();
   return result;
 }
 

@@ -21,9 +21,12 @@ void CLocation::Update(float dt) {
   if (IsStaticPictureShown()) {
     m_staticTime -= dt;
     if (m_staticTime < 0.0f) {
+      // To the clip run that showed it: a clip aborted meanwhile (Execute Clip) must not have
+      // its picture's end taken by the clip running now.
       const int action = m_staticAction;
+      const unsigned run = m_staticRun;
       HideStaticPicture();
-      ReportClipDone(action, CurrentClipRun());
+      ReportClipDone(action, run);
     }
   }
   FollowCharacter();

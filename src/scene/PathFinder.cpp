@@ -1,4 +1,5 @@
 #include "scene/PathFinder.h"
+#include "foundation/Singletons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,13 +19,17 @@ constexpr int kMostColumns = 0x7FFF, kMostRows = 0xFFFF;
 } // namespace
 
 CPathFinder* CPathFinder::GetInstance() {
-  if (!g_pPathFinder) g_pPathFinder = new CPathFinder();
+  if (!g_pPathFinder) {
+    g_pPathFinder = new CPathFinder();
+    vt::NoteSingletonCreated(vt::ESingleton::PathFinder, &CPathFinder::Release);
+  }
   return g_pPathFinder;
 }
 
 void CPathFinder::Release() {
   delete g_pPathFinder;
   g_pPathFinder = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::PathFinder);
 }
 
 void CPathFinder::PixelToCell(SGridCell* out, float x, float y, int size) {

@@ -24,6 +24,10 @@ struct SGridCell {
   bool operator==(const SGridCell&) const = default;
 };
 
+// The side of a walk-grid cell in pixels: the grid the game builds from a logic map, and
+// the one characters walk on.
+inline constexpr int kWalkGridCellSize = 10;
+
 class CPathFinder {
 public:
   // A bounding box of route cells (the simplification's stretches).

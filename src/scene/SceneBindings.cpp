@@ -37,6 +37,13 @@ int CSceneLocationBinding::ChangeLocation(const std::string& actFolder, const st
 
 std::string CSceneLocationBinding::GetName() const { return m_location->GetName(); }
 
+bool CSceneLocationBinding::GetSize(int& width, int& height) const {
+  if (m_location->GetWidth() <= 0 || m_location->GetHeight() <= 0) return false;
+  width = m_location->GetWidth();
+  height = m_location->GetHeight();
+  return true;
+}
+
 CHotpoint* SceneHotpointOf(ISceneHotpoint* hotpoint) {
   auto* binding = dynamic_cast<CSceneHotpointBinding*>(hotpoint);
   return binding ? binding->Hotpoint() : nullptr;

@@ -4,6 +4,7 @@
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/fs/FileSystem.h"
 
 namespace ScenePath {
 
@@ -13,9 +14,10 @@ std::string Join(const std::string& folder, const std::string& name) {
   std::string path = folder;
   for (char& c : path)
     if (c == '\\') c = '/';
-  if (path.empty()) return name;
+  const std::string inside = vt::fs::ConfineInside(name);
+  if (path.empty()) return inside;
   if (path.back() != '/') path += '/';
-  return path + name;
+  return path + inside;
 }
 
 std::string Lower(std::string text) {

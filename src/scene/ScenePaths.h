@@ -16,7 +16,9 @@ namespace ScenePath {
 // The graphics pack's reader (reading loose folders when no pack is open); null only when
 // the packs holder has none.
 CPackReader* GraphicsReader();
-// folder + "/" + name ('\' read as '/'); name alone when folder is empty.
+// folder + "/" + name, the name resolved inside the folder (vt::fs::ConfineInside: '\' read
+// as '/', "a/../b" as "b", and a name that would leave, absolute or climbing, kept inside);
+// the name alone when folder is empty.
 std::string Join(const std::string& folder, const std::string& name);
 std::string Lower(std::string text);
 // The data root's "animations/<name>" folder.

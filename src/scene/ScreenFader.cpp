@@ -1,4 +1,5 @@
 #include "scene/ScreenFader.h"
+#include "foundation/Singletons.h"
 
 #include <cmath>
 
@@ -7,13 +8,17 @@
 CScreenFader* g_pScreenFader = nullptr;
 
 CScreenFader* CScreenFader::GetInstance() {
-  if (g_pScreenFader == nullptr) g_pScreenFader = new CScreenFader();
+  if (g_pScreenFader == nullptr) {
+    g_pScreenFader = new CScreenFader();
+    vt::NoteSingletonCreated(vt::ESingleton::ScreenFader, &CScreenFader::Release);
+  }
   return g_pScreenFader;
 }
 
 void CScreenFader::Release() {
   delete g_pScreenFader;
   g_pScreenFader = nullptr;
+  vt::NoteSingletonReleased(vt::ESingleton::ScreenFader);
 }
 
 void CScreenFader::Start(int mode, float seconds, bool notify, int action) {

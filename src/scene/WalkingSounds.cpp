@@ -1,5 +1,6 @@
 #include "scene/WalkingSounds.h"
 
+#include "foundation/DataNames.h"
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
@@ -55,6 +56,7 @@ void CWalkSound::DeSerialize(CXmlDocument* doc) {
   Value = 0;
   doc->NextElement();
   doc->GetStringAttribute("SoundName", &SoundName);
+  if (!AcceptDataName(doc, "footstep sound", SoundName)) SoundName.clear();
   doc->GetIntAttribute("Value", &Value);
   doc->EndElement();
 }
@@ -140,7 +142,7 @@ bool CWalkingSounds::LoadText(const std::string& text, const std::string& source
                               const std::vector<CWalkingSounds*>& tables) {
   for (CWalkingSounds* table : tables)
     if (table) table->entries.clear();
-  CXmlFile file;
+  CXmlFile file(source); // its warnings name the file and the line
   if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s is not read; no footsteps", source.c_str());
     return false;

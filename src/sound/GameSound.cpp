@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -90,10 +91,11 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
   // A name from the data that climbs out of its folder ("..\..\x") or is absolute is
   // nobody's sound: it is not found, and the category's default plays.
-  if (!vt::fs::IsSafeRelative(vt::fs::NormalizePath(name))) return true;
+  const std::optional<std::string> inside = vt::fs::ResolveInside(name);
+  if (!inside || inside->empty()) return true;
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
   if (!reader) return false;
-  const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(name);
+  const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(*inside);
   std::string wave, ogg;
   if (path.find(".wav") != std::string::npos) {
     wave = path;
@@ -104,6 +106,13 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
     ogg = path + ".ogg";
   }
   reader->SetCurrentDir(ResourceFolder().c_str());
+  // A name without its extension is looked up quietly first: only the one that exists is read
+  // (and a read that fails then is logged); when neither does, the caller warns once.
+  if (!wave.empty() && !ogg.empty()) {
+    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data)) return false;
+    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data);
+    return true;
+  }
   if (!wave.empty() && ReadCandidate(*reader, wave, data)) return false;
   if (!ogg.empty()) ReadCandidate(*reader, ogg, data);
   return true;
@@ -180,8 +189,10 @@ CRefPtr<CSoundBuffer> CGameSound::PlayBackgroundFx(const std::string& name) {
 
 std::string CGameSound::FindSoundFileOnDisk(const char* name, int category) const {
   if (!name || !IsCategory(category, "CGameSound::FindSoundFileOnDisk")) return {};
-  const std::string base = vt::fs::NormalizePath(ResourceFolder() + "/" +
-                                                 g_SoundCategoryFolders[category] + name);
+  const std::optional<std::string> inside = vt::fs::ResolveInside(name);
+  if (!inside || inside->empty()) return {};
+  const std::string base =
+      vt::fs::NormalizePath(ResourceFolder() + "/" + g_SoundCategoryFolders[category] + *inside);
   for (const std::string& candidate : {base, base + ".ogg", base + ".wav"}) {
     auto path = vt::fs::FindNoCase(candidate);
     if (!path) continue;

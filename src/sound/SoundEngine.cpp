@@ -54,12 +54,11 @@ HRESULT CSoundEngine::Init(void* /*window*/, uint32_t /*cooperativeLevel*/,
   if (setup.openDevice) {
     m_device = std::make_unique<CAudioDevice>();
     if (!m_device->Open(m_mixer)) {
-      VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::Init",
-             "No sound device: the game plays without sound");
-      m_device.reset();
-      m_mixer.reset();
-      m_disabled = true;
-      return S_OK;
+      // Sounds still play their length (a talk's balloon lasts as long as its voice), silently.
+      m_device->OpenSilent(m_mixer);
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::Init",
+             "No sound device could be opened: sound is off (speech texts still show for as long "
+             "as each voice would last)");
     }
   }
   {

@@ -11,10 +11,12 @@
 // One mutex (the engine's) guards the slot table and the one-shot list; see the lock order
 // at the top of SoundEngine.cpp.
 //
-// Without an output device the engine is disabled: every play returns an empty handle and
-// the game carries on silent. For tests and tools the engine also runs without a device
-// (the caller pulls samples from GetMixer()->Mix) and without threads (the caller runs
-// RefillPass and HousekeepingPass itself), so everything can be stepped deterministically.
+// When no output device opens, the mixer runs without one at the pace of the clock: every
+// sound plays its length silently (speech keeps its balloons' times) and the game carries
+// on; the engine is disabled (every play empty) only when its threads cannot start. For tests and
+// tools the engine also runs without a device (the caller pulls samples from GetMixer()->Mix) and
+// without threads (the caller runs RefillPass and HousekeepingPass itself), so everything can be
+// stepped deterministically.
 
 #include <array>
 #include <chrono>
@@ -70,8 +72,9 @@ public:
   CSoundEngine& operator=(const CSoundEngine&) = delete;
 
   // Brings the engine up (after shutting down a running one). A device that cannot be opened
-  // leaves the engine disabled and still returns S_OK. The window and the cooperative level
-  // are accepted for the callers' sake; the output device is not tied to a window.
+  // is logged once and replaced by the silent output; S_OK either way. The window and the
+  // cooperative level are accepted for the callers' sake; the output device is not tied to a
+  // window.
   HRESULT Init(void* window, uint32_t cooperativeLevel, const SSoundEngineSetup& setup = {});
   // The output format is fixed (2 channels, 44100 Hz, 16 bits): asking for it succeeds, any
   // other gives DSERR_BADFORMAT; CO_E_NOTINITIALIZED before Init.

@@ -204,4 +204,20 @@ TEST(AnimationToolWindow, SoundFileAndDefaultWave) {
   EXPECT_TRUE(tool.SoundSync());
   EXPECT_EQ(tool.Animation().GetName(), "hello.wav");
   EXPECT_TRUE(page.host.Messages().Pending().empty());
+
+  // An Ogg talk sound through "All Files", chosen in the chooser's window.
+  vt::test::WriteFile(page.env.root / "voice" / "talk.ogg", "OggS....");
+  page.Click("Open sound file");
+  CFileChooser* chooser = page.host.Choosers().File();
+  ASSERT_NE(chooser, nullptr);
+  chooser->SetFolder(page.env.root / "voice");
+  EXPECT_EQ(chooser->FilterText(), "Wave Files (*.wav)");
+  page.Click("Files of type");
+  page.Click("All Files (*.*)");
+  EXPECT_EQ(chooser->FilterIndex(), 1);
+  page.Click("talk.ogg");
+  page.Click("OK");
+  EXPECT_EQ(page.host.Choosers().File(), nullptr);
+  EXPECT_EQ(tool.Animation().GetName(), "talk.ogg");
+  EXPECT_TRUE(page.host.Messages().Pending().empty());
 }

@@ -146,6 +146,30 @@ TEST(AnimationTool, ReadOnlyOlderTextFileOpens) {
   ::chmod((folder / "walk.anf").c_str(), 0644);
 }
 
+// The text form's frames per second are read with their fraction: the page shows the whole
+// number, the animation and every later save keep the number read.
+TEST(AnimationTool, OlderTextFormKeepsTheFractionThroughSave) {
+  struct SCase {
+    const char* firstLine;
+    int shown;
+    float kept;
+  };
+  const SCase cases[] = {{"FPS: 8.5", 8, 8.5f}, {"FPS: 12.25", 12, 12.25f}, {"FPS: 8", 8, 8.0f}, {"1,2", 12, 12.0f}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    SToolEnv t;
+    const stdfs::path folder = t.AnimationFolder("walk", 3);
+    vt::test::WriteFile(folder / "walk.anf", std::string(c.firstLine) + "\n1,2,3\n3\n");
+    ASSERT_TRUE(t.tool.Open(folder / "walk.anf"));
+    EXPECT_EQ(t.tool.Fps(), c.shown);
+    EXPECT_FLOAT_EQ(t.tool.Animation().GetFps(), c.kept);
+    ASSERT_TRUE(t.tool.Save(folder / "saved.anf"));
+    ASSERT_TRUE(t.tool.Open(folder / "saved.anf"));
+    EXPECT_EQ(t.tool.Fps(), c.shown);
+    EXPECT_FLOAT_EQ(t.tool.Animation().GetFps(), c.kept) << vt::test::ReadFile(folder / "saved.anf");
+  }
+}
+
 TEST(AnimationTool, BadFilesNeverCrashAndChangeNothingOnDisk) {
   SToolEnv t;
   const stdfs::path folder = t.AnimationFolder("bad", 2);

@@ -84,7 +84,9 @@ TEST_F(EditorFrameTest, DragsByTheCursorsMovementOverSeveralFrames) {
   EXPECT_EQ(Tree()->GetX(), 115) << "released: no drag";
 }
 
-TEST_F(EditorFrameTest, ArrowsNudgeOncePerTenthOfASecondHeld) {
+// A press nudges at once, so a single tap (which reads as down for one frame) moves the
+// object one pixel; held, the arrow nudges again each time more than 0.1 s has gathered.
+TEST_F(EditorFrameTest, ArrowsNudgeAtOnceThenOncePerTenthOfASecondHeld) {
   frame.Update(At(150, 150, true), 0.02f);
   frame.Update(At(150, 150, false), 0.02f);
   struct SStep {
@@ -93,11 +95,14 @@ TEST_F(EditorFrameTest, ArrowsNudgeOncePerTenthOfASecondHeld) {
     int x, y;
   };
   const SStep steps[] = {
-      {0.05f, 1, 0, 100, 100}, {0.04f, 1, 0, 100, 100}, {0.02f, 1, 0, 101, 100}, // 0.11 gathered
-      {0.10f, 1, 1, 101, 100},                                                 // exactly 0.1: not above
-      {0.01f, 1, 1, 102, 101},                                                 // both axes at once
-      {0.5f, 0, 0, 102, 101},                                                  // released: the mouse again
-      {0.2f, 0, 1, 102, 102},                                                  // one step per frame at most
+      {0.05f, 1, 0, 101, 100}, // pressed: at once
+      {0.04f, 1, 0, 101, 100}, {0.02f, 1, 0, 101, 100}, {0.05f, 1, 0, 102, 100}, // 0.11 gathered
+      {0.10f, 1, 1, 102, 100},                                                 // exactly 0.1: not above
+      {0.01f, 1, 1, 103, 101},                                                 // both axes at once
+      {0.5f, 0, 0, 103, 101},                                                  // released: the mouse again
+      {0.02f, 0, 1, 103, 102},                                                 // pressed again: at once
+      {0.2f, 0, 1, 103, 103},                                                  // one step per frame at most
+      {0.02f, 0, 0, 103, 103}, {0.02f, 1, 0, 104, 103}, {0.02f, 0, 0, 104, 103}, // a tap: one pixel
   };
   for (const SStep& s : steps) {
     SInputState input = At(300, 400);

@@ -21,7 +21,7 @@ struct SShell : IEditorShell {
   void ToggleFullscreen() override { calls += "F"; }
   std::vector<CTrigger*> Triggers() override { return {&trigger}; }
   void FillClipTree(CClipTree& tree) override { tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; }); }
-  std::string LocationOnScreen() override { return "hall"; }
+  std::string LocationOnScreen() override { return location; }
   void RunClip(const CClipTree&, const std::vector<int>&) override { calls += "R"; }
   std::vector<std::string> HotpointIds(bool all) override {
     return all ? std::vector<std::string>{"A\\x", "A\\door"} : std::vector<std::string>{"A\\door"};
@@ -37,6 +37,7 @@ struct SShell : IEditorShell {
   std::vector<std::filesystem::path> loaded;
   std::vector<bool> pauses;
   std::string calls;
+  std::string location = "hall";
   CTrigger trigger{"mapa", 1, false};
 };
 
@@ -112,7 +113,7 @@ TEST(EditorHost, ExecuteActionChecksBeforeHandingTheRowOver) {
   EXPECT_TRUE(host.ToolOpen());
   for (int i = 0; i < 3; ++i) host.Frame(1.0f / 60.0f, 800, 600, {});
   CExecuteActionWindow& w = host.ExecuteAction();
-  w.SelectRow(8); // "Turn to direction"
+  w.SelectRow(8, shell); // "Turn to direction"
   w.parameters = "tevo";
   EXPECT_FALSE(w.Execute(shell, host.Messages()));
   EXPECT_EQ(host.Messages().Pending().back().text, "Bad parameters");
@@ -121,4 +122,83 @@ TEST(EditorHost, ExecuteActionChecksBeforeHandingTheRowOver) {
   ASSERT_EQ(shell.executed.size(), 1u);
   // A row without a parameters list leaves the list as the last row filled it (locations).
   EXPECT_EQ(shell.executed[0], "8|tevo,A|attic|A\\door");
+}
+
+// Each showing comes back to the last execution's choices; what was chosen and then left with
+// Esc or the close box is forgotten.
+TEST(EditorHost, ExecuteActionCancelKeepsTheLastExecutedChoices) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(800, 600);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  CExecuteActionWindow& w = host.ExecuteAction();
+  const auto open = [&] {
+    host.Command(EEditorCommand::ExecuteActions);
+    ASSERT_TRUE(host.ActionOpen());
+    host.Frame(1.0f / 60.0f, 800, 600, {});
+  };
+  const auto cancel = [&] {
+    EXPECT_TRUE(host.CancelTopTool());
+    EXPECT_FALSE(host.ActionOpen());
+  };
+  open();
+  EXPECT_EQ(w.Row(), 0) << "the first showing selects \"Change location\"";
+  w.SelectRow(19, shell); // "Play animation", then Esc
+  cancel();
+  open();
+  EXPECT_EQ(w.Row(), 0) << "Cancel changes none of the remembered choices";
+
+  // "Set visible" on "true", executed.
+  w.SelectRow(2, shell);
+  ASSERT_EQ(w.Choices(), (std::vector<std::string>{"false", "true"}));
+  w.SelectChoice(1);
+  w.parameters.clear();
+  EXPECT_TRUE(w.Execute(shell, host.Messages()));
+  ASSERT_EQ(shell.executed.size(), 1u);
+  EXPECT_EQ(shell.executed[0], "2||true|A\\door");
+  cancel(); // the close box after an execution: what it executed stays
+
+  open();
+  EXPECT_EQ(w.Row(), 2);
+  w.SelectRow(19, shell);
+  w.SelectChoice(0);
+  cancel();
+  open();
+  EXPECT_EQ(w.Row(), 2) << "the executed row, not the one chosen before Esc";
+  ASSERT_EQ(w.Choices(), (std::vector<std::string>{"false", "true"}));
+  w.parameters.clear();
+  EXPECT_TRUE(w.Execute(shell, host.Messages()));
+  EXPECT_EQ(shell.executed.back(), "2||true|A\\door") << "and its parameter";
+}
+
+// Over the running game's picture only the game's cursor shows: the system's hides there in
+// game mode, and shows over the panel and the menu strip, in editor mode, and while a tool
+// holds the game. A held game keeps the keyboard and the mouse from it too.
+TEST(EditorHost, TheSystemCursorHidesOverThePictureOfTheRunningGame) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(1280, 620);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  host.SetPicture(0, 20, 800, 620);
+  const auto hiddenAt = [&](int x, int y) {
+    for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f, 1280, 620, {x, y});
+    return host.SystemCursorHidden();
+  };
+  EXPECT_FALSE(hiddenAt(799 + 5, 300)) << "the panel";
+  EXPECT_FALSE(hiddenAt(400, 5)) << "the menu strip";
+  EXPECT_TRUE(host.HoldsMouse()) << "over the menu strip";
+  EXPECT_TRUE(hiddenAt(2, 30));
+  EXPECT_TRUE(hiddenAt(400, 300));
+  EXPECT_FALSE(host.HoldsKeyboard());
+  EXPECT_FALSE(host.HoldsMouse());
+  host.Command(EEditorCommand::EditTriggers);
+  EXPECT_FALSE(hiddenAt(30, 600)) << "a tool holds the game";
+  EXPECT_TRUE(host.HoldsKeyboard());
+  EXPECT_TRUE(host.HoldsMouse());
+  EXPECT_TRUE(host.CancelTopTool());
+  EXPECT_TRUE(hiddenAt(30, 600));
+  host.Command(EEditorCommand::EditorMode);
+  EXPECT_FALSE(hiddenAt(30, 600)) << "editor mode keeps the system's arrows";
 }

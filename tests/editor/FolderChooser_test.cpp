@@ -107,7 +107,37 @@ TEST(FileChooser, ListsFoldersThenTheFilesOfTheFilter) {
   EXPECT_EQ(names, (std::vector<std::string>{"..", "animations", "locations", "Game.xml"}));
   EXPECT_EQ(folders, (std::vector<bool>{true, true, true, false}));
   EXPECT_EQ(chooser.FilterText(), "*.xml");
-  EXPECT_EQ(CFileChooser(CFileChooser::EMode::Open, d.root, "", {}).FilterText(), "*.*");
+  EXPECT_EQ(CFileChooser(CFileChooser::EMode::Open, d.root, "", std::vector<std::string>{}).FilterText(), "*.*");
+}
+
+// A "Files of type" list: the first filter lists its files and gives the default extension,
+// which a typed name without one gets under any filter; "All Files" lists every file.
+TEST(FileChooser, FiltersOfTypeListTheirFilesAndKeepTheDefaultExtension) {
+  SData d;
+  vt::test::WriteFile(d.root / "voice.wav", "RIFF");
+  vt::test::WriteFile(d.root / "voice2.ogg", "OggS");
+  CFileChooser chooser(CFileChooser::EMode::Open, d.root, "Open Sound File",
+                       std::vector<SFileFilter>{{"Wave Files", {".wav"}}, {"All Files", {}}});
+  const auto files = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : chooser.Entries())
+      if (!e.folder) names.push_back(e.name);
+    return names;
+  };
+  EXPECT_EQ(chooser.FilterText(), "Wave Files (*.wav)");
+  EXPECT_EQ(chooser.FilterText(1), "All Files (*.*)");
+  EXPECT_EQ(files(), (std::vector<std::string>{"voice.wav"}));
+  chooser.SelectFilter(1);
+  EXPECT_EQ(chooser.FilterIndex(), 1);
+  EXPECT_EQ(files(), (std::vector<std::string>{"Game.xml", "notes.txt", "voice.wav", "voice2.ogg"}));
+  chooser.FileName() = "voice";
+  ASSERT_TRUE(chooser.Ok());
+  EXPECT_EQ(chooser.Chosen().filename(), "voice.wav");
+  chooser.FileName() = "voice2.ogg";
+  ASSERT_TRUE(chooser.Ok());
+  EXPECT_EQ(chooser.Chosen().filename(), "voice2.ogg");
+  chooser.SelectFilter(7); // no such filter: nothing changes
+  EXPECT_EQ(chooser.FilterIndex(), 1);
 }
 
 TEST(FileChooser, TypedNamesAreTakenAsTheDataWouldMeanThem) {

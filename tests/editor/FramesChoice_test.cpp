@@ -14,7 +14,7 @@ TEST(FramesChoice, CountStopsAtTheFirstMissingFile) {
   CSceneEnv env(false);
   env.WriteFrames(dir.Path() / "full", "walk", 12);
   env.WriteFrames(dir.Path() / "gap", "walk", 2);
-  WritePng(dir.Path() / "gap" / "walk_04.png", Solid(2, 2, {1, 1, 1, 255}));
+  WritePng(dir.Path() / "gap" / "walk_04.png", SolidImage(2, 2, {1, 1, 1, 255}));
   vt::test::WriteFile(dir.Path() / "junk" / "walk_01.png", "not a picture");
   CFramesChoice choice;
   EXPECT_EQ(choice.CountFrames(dir.Path() / "full", "walk", "png"), 12);

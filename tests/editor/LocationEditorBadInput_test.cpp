@@ -62,7 +62,7 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
 
 TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {
   const stdfs::path folder = WritePictures(env, "Akt 1", "room");
-  WritePng(folder / "huge.png", Solid(2000, 900, {5, 5, 5, 255}));
+  WritePng(folder / "huge.png", SolidImage(2000, 900, {5, 5, 5, 255}));
   editor.SetLocationsFolder((env.root / "locations").string());
   ASSERT_EQ(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::NeedsPictures);
   ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
@@ -71,13 +71,41 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
   editor.SetShown(EEditorPage::Layers, 0, true);
   editor.SetShown(EEditorPage::Layers, 2, true);
   const int drawn = location.GetDrawCount();
-  WritePng(folder / "extra.png", Solid(20, 20, {9, 9, 9, 255}));
+  WritePng(folder / "extra.png", SolidImage(20, 20, {9, 9, 9, 255}));
   ASSERT_TRUE(editor.AddLayer("extra.png"));
   EXPECT_EQ(location.GetDrawCount(), drawn) << "the ticked layers stay drawn, the new one waits for its tick";
   editor.SetShown(EEditorPage::Layers, 3, true);
   EXPECT_EQ(location.GetDrawCount(), drawn + 1);
   EXPECT_FALSE(editor.AddLayer("missing.png"));
   EXPECT_EQ(editor.RowCount(EEditorPage::Layers), 4);
+}
+
+// With the editor on, a layer picture that cannot be opened is told once, in the layer's own
+// words; one that opens but does not decode gets the editor's message; without a receiver
+// (the game) both are only logged.
+TEST_F(EditorTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
+  Build("Akt 1", "room");
+  vt::test::WriteFile(env.root / "locations" / "Akt 1" / "room" / "broken.png", "not a picture");
+  std::vector<std::pair<std::string, std::string>> told;
+  CLayer::SetMessageReceiver([&](const std::string& caption, const std::string& text) { told.push_back({caption, text}); });
+  messages.clear();
+  const std::string missing = (env.root / "locations" / "Akt 1" / "room" / "missing.png").string();
+  EXPECT_FALSE(editor.AddLayer("missing.png"));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].first, "Błąd");
+  EXPECT_EQ(told[0].second, "Nie można otworzyć pliku " + missing);
+  EXPECT_TRUE(messages.empty()) << "not told twice";
+  EXPECT_FALSE(editor.AddLayer("broken.png"));
+  EXPECT_EQ(told.size(), 1u);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("broken.png"), std::string::npos);
+
+  CLayer::SetMessageReceiver(nullptr);
+  CLayer layer;
+  vt::test::LogCapture log;
+  EXPECT_LT(layer.LoadImage(env.device.get(), missing.c_str(), 1, SCENE_LAYER, 0, 0), 0);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_TRUE(log.Contains("Nie można otworzyć pliku")) << "the game logs it";
 }
 
 TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {

@@ -45,17 +45,17 @@ public:
 
 // A w x h picture of colour c inside a transparent border of `border` pixels.
 inline SImageRGBA Framed(int w, int h, int border, Rgba c) {
-  SImageRGBA image = Solid(w, h, {0, 0, 0, 0});
-  Fill(image, border, border, w - 2 * border, h - 2 * border, c);
+  SImageRGBA image = SolidImage(w, h, {0, 0, 0, 0});
+  FillRect(image, border, border, w - 2 * border, h - 2 * border, c);
   return image;
 }
 
 // Map regions (blue, green, red): x < 400 ground 10, scale 120, walkable; 400..799 scale 50,
 // walkable; from 800 scale 200, not walkable.
 inline SImageRGBA ThreeRegionMap() {
-  SImageRGBA map = Solid(1200, 600, {255, 120, 10, 255}); // stored RGBA: red 255, green 120, blue 10
-  Fill(map, 400, 0, 400, 600, {255, 50, 20, 255});
-  Fill(map, 800, 0, 400, 600, {0, 200, 30, 255});
+  SImageRGBA map = SolidImage(1200, 600, {255, 120, 10, 255}); // stored RGBA: red 255, green 120, blue 10
+  FillRect(map, 400, 0, 400, 600, {255, 50, 20, 255});
+  FillRect(map, 800, 0, 400, 600, {0, 200, 30, 255});
   return map;
 }
 
@@ -69,11 +69,11 @@ inline void WriteAnimation(CSceneEnv& env, const stdfs::path& folder, const std:
 // A location folder "locations/<act>/<name>" with pictures only (no location file).
 inline stdfs::path WritePictures(CSceneEnv& env, const std::string& act, const std::string& name) {
   const stdfs::path folder = env.root / "locations" / act / name;
-  WritePng(folder / "bg.png", Solid(1200, 600, {40, 40, 40, 255}));
+  WritePng(folder / "bg.png", SolidImage(1200, 600, {40, 40, 40, 255}));
   WritePng(folder / "map.png", ThreeRegionMap());
-  WritePng(folder / "rock.png", Solid(120, 120, {0, 0, 200, 255}));
+  WritePng(folder / "rock.png", SolidImage(120, 120, {0, 0, 200, 255}));
   WritePng(folder / "tree.png", Framed(100, 100, 10, {0, 200, 0, 255}));
-  WritePng(folder / "hotpoints" / "key" / "key_01.png", Solid(10, 10, {200, 0, 0, 255}));
+  WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(10, 10, {200, 0, 0, 255}));
   WriteAnimation(env, folder / "backgroundanims", "water");
   return folder;
 }

@@ -45,7 +45,7 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   EXPECT_FALSE(editor.IsChanged());
-  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png", Solid(30, 30, {9, 9, 9, 255}));
+  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png", SolidImage(30, 30, {9, 9, 9, 255}));
 
   Place(1, 150, 160); // tree
   editor.EditZ("9");
@@ -89,6 +89,38 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
 
   ASSERT_TRUE(reader.Save());
   EXPECT_EQ(vt::test::ReadFile(file), first);
+}
+
+// "Load" draws the loaded background alone: Tevo is there for the right button to put down,
+// but not drawn until then. A location chosen in the tree shows him at once.
+TEST_F(EditorTest, LoadDrawsTheBackgroundAloneTheTreeShowsTevo) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  const auto drawsTevo = [](CLocation& l) {
+    for (int i = 0; i < l.GetDrawCount(); ++i)
+      if (l.GetCharacterCount() > 0 && l.GetDrawListObject(i) == l.GetCharacterObject(0)) return true;
+    return false;
+  };
+  CTestLocation again;
+  again.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor reader(again);
+  CRecordingTevo probe;
+  reader.SetTevo(&probe);
+  ASSERT_TRUE(reader.LoadFile(LocationFile(env, "Akt 1", "room")));
+  ASSERT_EQ(again.GetDrawCount(), 1);
+  EXPECT_EQ(again.GetDrawListObject(0), again.GetLayer(0));
+  EXPECT_EQ(probe.added, 1) << "Tevo belongs to the location";
+  EXPECT_FALSE(drawsTevo(again));
+
+  CTestLocation third;
+  third.SetDevice(env.device.get(), env.sprite.get());
+  CLocationEditor chooser(third);
+  CRecordingTevo other;
+  chooser.SetTevo(&other);
+  chooser.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(chooser.SelectLocation({"Akt 1", "room"}), ESwitchResult::Loaded);
+  EXPECT_EQ(other.added, 1);
+  EXPECT_TRUE(drawsTevo(third));
 }
 
 TEST_F(EditorTest, OnlyRealChangesSetTheFlag) {
@@ -248,7 +280,7 @@ TEST_F(EditorTest, BadFoldersAndFilesLeaveTheLocationIntact) {
   // Folders: without pictures; with a map of another size; with hotpoints that hold no pictures.
   stdfs::create_directories(locations / "empty");
   WritePictures(env, "Akt 1", "badmap");
-  WritePng(locations / "badmap" / "map.png", Solid(300, 200, {255, 0, 0, 255}));
+  WritePng(locations / "badmap" / "map.png", SolidImage(300, 200, {255, 0, 0, 255}));
   WritePictures(env, "Akt 1", "junk");
   stdfs::remove_all(locations / "junk" / "hotpoints" / "key");
   stdfs::create_directories(locations / "junk" / "hotpoints" / "empty");
@@ -292,7 +324,7 @@ TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
   const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" "
                     "name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
-  game->m_pAct->FindLocation("room")->m_strTechMap = "tech.png";
+  game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
   CTestLocation again;
   again.SetDevice(env.device.get(), env.sprite.get());
   CLocationEditor other(again);

@@ -105,6 +105,25 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   EXPECT_TRUE(box.messages.empty());
 }
 
+// A background picture that cannot be read gives its message and nothing more: the map is
+// not asked for, the tree goes back and the open location stays.
+TEST_F(PagesTest, AnUnreadableBackgroundStopsBeforeTheMapIsAskedFor) {
+  const stdfs::path folder = WritePictures(env, "Akt 1", "room");
+  vt::test::WriteFile(folder / "broken.png", "not a picture");
+  OpenTree();
+  Click("tree/Akt 1/room");
+  ASSERT_EQ(chooser.asks.size(), 1u);
+  EXPECT_EQ(chooser.asks[0].title, "Open background file");
+  chooser.Answer((folder / "broken.png").string());
+  EXPECT_TRUE(chooser.asks.empty()) << "asked for " << chooser.asks.front().title;
+  ASSERT_EQ(box.messages.size(), 1u);
+  EXPECT_EQ(box.messages[0].caption, "Błąd");
+  EXPECT_EQ(box.messages[0].text.rfind("Wczytanie tła nie powiodło się", 0), 0u) << box.messages[0].text;
+  EXPECT_TRUE(editor.Tree().Current().Empty()) << "the tree is back where it was";
+  EXPECT_TRUE(editor.Folder().empty());
+  EXPECT_EQ(location.GetLayerCount(), 0);
+}
+
 TEST_F(PagesTest, LocationFieldsFollowTheirRules) {
   WritePictures(env, "Akt 1", "room");
   OpenTree();

@@ -60,8 +60,8 @@ TEST_F(ObjectPagesTest, HotpointRowsFieldsAndNames) {
 
 TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
   const stdfs::path hotpoints = env.root / "locations" / "Akt 1" / "room" / "hotpoints";
-  WritePng(hotpoints / "lamp" / "lamp_01.png", Solid(8, 8, {1, 2, 3, 255}));
-  WritePng(hotpoints / "vase" / "vase_01.png", Solid(8, 8, {1, 2, 3, 255}));
+  WritePng(hotpoints / "lamp" / "lamp_01.png", SolidImage(8, 8, {1, 2, 3, 255}));
+  WritePng(hotpoints / "vase" / "vase_01.png", SolidImage(8, 8, {1, 2, 3, 255}));
   stdfs::create_directories(hotpoints / "empty");
   pages.ShowPage(1);
   Click("Hotpoints/button/Add");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "../logic/fakes/ScriptedRandom.h"
 #include "ScreenTestKit.h"
@@ -47,14 +48,11 @@ std::string IntroXml(const std::string& frames, int titleStart = 1) {
 const char* const kThreeFrames =
     "BackroundFramesCount=\"3\" BackgroundFrame0=\"f0.png\" BackgroundFrame1=\"f1.png\" BackgroundFrame2=\"f2.png\"";
 
-class ActIntroTest : public ::testing::Test {
+class ActIntroTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Create()); }
   void TearDown() override {
-    CActBeginVisualization::Release();
-    CLoadingScreen::Release();
-    CGame::Release();
-    CGameState::Release();
+    vt::test::ReleaseWorld();
   }
 
   // The intro's folder in the pack: three 200 x 100 frames and three 60 x 20 titles.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "ScreenTestKit.h"
 #include "foundation/XmlFile.h"
@@ -34,7 +35,7 @@ std::string InventoryXml(const std::string& slots = "leftMargin=\"30\" topMargin
          "</Slider></Inventory></InventoryScreen>";
 }
 
-class InventoryTest : public ::testing::Test {
+class InventoryTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Start());
@@ -42,10 +43,7 @@ protected:
     ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
   }
   void TearDown() override {
-    CInventoryScreen::Release();
-    CMapScreen::Release();
-    CGame::Release();
-    CGameState::Release();
+    vt::test::ReleaseWorld();
   }
 
   void MakeInventory(const std::string& xml = InventoryXml(), const char* missing = nullptr) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "ScreenTestKit.h"
 #include "gui/LoadingScreen.h"
 #include "gui/ScreenServices.h"
@@ -25,10 +26,10 @@ protected:
   }
 };
 
-class LoadingScreenTest : public ::testing::Test {
+class LoadingScreenTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Create()); }
-  void TearDown() override { CLoadingScreen::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
   CScreenRig m_rig;
   CGameFolder m_game;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "ScreenTestKit.h"
 #include "gui/MapScreen.h"
@@ -38,7 +39,7 @@ std::string MapXml(bool withButtons = true) {
   return xml + "</Buttons></Map></MapScreen>";
 }
 
-class MapScreenTest : public ::testing::Test {
+class MapScreenTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Start());
@@ -47,9 +48,7 @@ protected:
     ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
   }
   void TearDown() override {
-    CMapScreen::Release();
-    CGame::Release();
-    CGameState::Release();
+    vt::test::ReleaseWorld();
   }
 
   void MakeMap(const std::string& xml, const char* skipPicture = nullptr) {

@@ -151,8 +151,8 @@ TEST_F(MenuBadInput, ASaveWhoseFileIsGoneShowsItsSlotEmptyAndAFailedLoadStaysInT
   CSaveScreen* save = CSaveScreen::GetInstance();
   ASSERT_EQ(save->GetSlots().SaveGame(1), ESaveResult::Saved);
   // Thumbnails without their game: the slot is empty.
-  WritePng(CPlayerData::SaveFolder() / "save_2_no.bmp", FastSolid(103, 77, kRed));
-  WritePng(CPlayerData::SaveFolder() / "save_2_hg.bmp", FastSolid(103, 77, kRed));
+  WritePng(CPlayerData::SaveFolder() / "save_2_no.bmp", SolidImage(103, 77, kRed));
+  WritePng(CPlayerData::SaveFolder() / "save_2_hg.bmp", SolidImage(103, 77, kRed));
   std::filesystem::remove(CPlayerData::SaveFolder() / "2.sav");
   Frame(5, 5, 0, {DIK_ESCAPE});
   Frame(5, 5, 0);

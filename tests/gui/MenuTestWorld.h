@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../logic/fakes/FakeServices.h"
+#include "CleanWorld.h"
 #include "ScreenTestKit.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/PlayerData.h"
@@ -81,7 +82,7 @@ inline void WriteGlyphSheet(const std::filesystem::path& picture, const std::fil
   WriteFile(widths, table);
 }
 
-class MenuWorld : public ::testing::Test {
+class MenuWorld : public CleanWorld {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -110,31 +111,20 @@ struct SPictureRow {
   Rgba colour;
 };
 
-// A picture of one colour, made by doubling copies (per-pixel filling is slow in a test build).
-inline SImageRGBA FastSolid(int width, int height, const Rgba& colour) {
-  SImageRGBA image;
-  image.width = width, image.height = height;
-  image.pixels.resize(size_t(width) * size_t(height) * 4);
-  for (int i = 0; i < 4; ++i) image.pixels[size_t(i)] = uint8_t(colour[size_t(i)]);
-  for (size_t filled = 4; filled < image.pixels.size(); filled *= 2)
-    std::memcpy(image.pixels.data() + filled, image.pixels.data(), std::min(filled, image.pixels.size() - filled));
-  return image;
-}
-
 // Small pictures as PNG (with alpha); full-screen ones (".bmp") as BMP, which is quick to make.
 inline void WritePictures(const std::filesystem::path& folder, std::initializer_list<SPictureRow> rows) {
   for (const SPictureRow& row : rows) {
     const std::filesystem::path path = folder / row.file;
-    if (path.extension() == ".bmp") WriteBmpFile(path, FastSolid(row.width, row.height, row.colour));
-    else WritePng(path, FastSolid(row.width, row.height, row.colour));
+    if (path.extension() == ".bmp") WriteBmpFile(path, SolidImage(row.width, row.height, row.colour));
+    else WritePng(path, SolidImage(row.width, row.height, row.colour));
   }
 }
 
 // A button's three state pictures: its own colour, the highlight, the pressed colour.
 inline void WriteButton(const std::filesystem::path& folder, const std::string& prefix, int w, int h, const Rgba& colour) {
-  WritePng(folder / (prefix + "_n.png"), FastSolid(w, h, colour));
-  WritePng(folder / (prefix + "_h.png"), FastSolid(w, h, kHighlight));
-  WritePng(folder / (prefix + "_p.png"), FastSolid(w, h, kPressed));
+  WritePng(folder / (prefix + "_n.png"), SolidImage(w, h, colour));
+  WritePng(folder / (prefix + "_h.png"), SolidImage(w, h, kHighlight));
+  WritePng(folder / (prefix + "_p.png"), SolidImage(w, h, kPressed));
 }
 
 inline void WriteMenuData(const std::filesystem::path& data) {
@@ -221,20 +211,10 @@ inline void MenuWorld::SetUp() {
 }
 
 inline void MenuWorld::TearDown() {
-  CMessageBox::Release();
-  CSaveScreen::Release();
-  COptionsScreen::Release();
-  CAuthorsScreen::Release();
-  CUserMenu::Release();
+  ReleaseWorld();
   CUserMenu::ResetFirstShow();
   SetMenuHost(nullptr);
   host.font.reset();
-  CGame::Release();
-  CGameState::Release();
-  CSavesMap::Release();
-  CGlobalPaths::Release();
-  CResourcePacks::Release();
-  CPlayerData::SetFolder({});
 }
 
 inline void MenuWorld::Frame(int x, int y, int down, std::initializer_list<uint8_t> keys, float dt) {

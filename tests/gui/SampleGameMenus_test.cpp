@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "MenuTestWorld.h"
 
 using namespace vt::test;
 
 namespace {
 
-class SampleGameMenus : public ::testing::Test {
+class SampleGameMenus : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     ASSERT_TRUE(rig.Start());
@@ -21,15 +22,8 @@ protected:
     CUserMenu::ResetFirstShow();
   }
   void TearDown() override {
-    CMessageBox::Release();
-    CSaveScreen::Release();
-    COptionsScreen::Release();
-    CAuthorsScreen::Release();
-    CUserMenu::Release();
+    vt::test::ReleaseWorld();
     CUserMenu::ResetFirstShow();
-    CGlobalPaths::Release();
-    CResourcePacks::Release();
-    CPlayerData::SetFolder({});
   }
   // The share of pixels that are not black.
   double Lit(const SImageRGBA& frame) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "ScreenTestKit.h"
 #include "gui/ActBeginVisualization.h"
@@ -20,7 +21,7 @@ namespace {
 
 const std::filesystem::path kDemo = std::filesystem::path(VT_SOURCE_DIR) / "data" / "demo";
 
-class SampleScreensTest : public ::testing::Test {
+class SampleScreensTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Start());
@@ -30,14 +31,7 @@ protected:
     ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((kDemo / "prolog.xml").string(), "", false));
   }
   void TearDown() override {
-    CInventoryScreen::Release();
-    CMapScreen::Release();
-    CActBeginVisualization::Release();
-    CLoadingScreen::Release();
-    CGame::Release();
-    CGameState::Release();
-    CResourcePacks::Release();
-    CGlobalPaths::Release();
+    vt::test::ReleaseWorld();
   }
 
   // Some pixel of the frame is not black: the screen drew something.
@@ -69,13 +63,13 @@ TEST_F(SampleScreensTest, TheCursorHasItsSevenShapes) {
 }
 
 TEST_F(SampleScreensTest, TheInventoryShowsEveryCarriedItem) {
-  for (const auto& item : CGame::GetInstance()->m_Inventory.GetItems())
+  for (const auto& item : CGame::GetInstance()->GetInventory().GetItems())
     if (CTrigger* trigger = CGameState::GetInstance()->GetTrigger(item->GetTriggerId())) trigger->SetState(true);
   CInventoryScreen* inventory = CInventoryScreen::GetInstance();
   inventory->Load("Inventoryconfig.xml");
   inventory->Show(true);
   ASSERT_TRUE(inventory->IsVisible());
-  EXPECT_EQ(inventory->GetSlots().size(), CGame::GetInstance()->m_Inventory.GetItems().size());
+  EXPECT_EQ(inventory->GetSlots().size(), CGame::GetInstance()->GetInventory().GetItems().size());
   inventory->Update(10, 10, 0, 0, 0.02f, nullptr);
   ASSERT_EQ(inventory->Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
   SaveFrame(m_rig.Frame(), "sample_inventory");

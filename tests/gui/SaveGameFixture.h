@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CleanWorld.h"
 #include "../logic/fakes/FakeServices.h"
 #include "TestSupport.h"
 #include "foundation/PlayerData.h"
@@ -17,12 +18,9 @@
 
 namespace vt::test {
 
-class SaveGameFixture : public ::testing::Test {
+class SaveGameFixture : public CleanWorld {
 protected:
   void SetUp() override {
-    CGame::Release();
-    CGameState::Release();
-    CSavesMap::Release();
     CResourcePacks::GetInstance()->SetPath((scratch / "data").string());
     std::filesystem::create_directories(scratch / "data");
     std::filesystem::copy_file(DataPath("logic/saves/state_game.xml"), scratch / "data/prolog.xml");
@@ -33,11 +31,7 @@ protected:
     CGame::GetInstance()->SetServices(services.Services());
   }
   void TearDown() override {
-    CGame::Release();
-    CGameState::Release();
-    CSavesMap::Release();
-    CResourcePacks::Release();
-    CPlayerData::SetFolder({});
+    ReleaseWorld();
   }
 
   void StartGame() {

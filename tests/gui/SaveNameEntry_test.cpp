@@ -101,6 +101,46 @@ TEST_F(Typing, AHeldKeyRepeatsEveryQuarterSecond) {
   EXPECT_EQ(Shown(), "AAAA"); // frames 2, 18, 34 and 50
 }
 
+// Typed as a person types: each key down for a few frames, then up for a few. Every press
+// counts, a letter pressed twice in a row as well, however quickly.
+TEST_F(Typing, EveryPressCountsDoubleLettersToo) {
+  const struct {
+    const char* typed;
+    int downFrames, upFrames; // 1/64 s each
+    const char* expected;
+  } cases[] = {
+      {"lamp room", 3, 2, "LAMP ROOM"},
+      {"book keeper", 2, 2, "BOOK KEEPER"},
+      {"aaa", 4, 3, "AAA"},
+      {"ee", 8, 1, "EE"},
+  };
+  auto key = [](char c) -> uint8_t {
+    static const uint8_t letters[26] = {
+        DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
+        DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z};
+    return c == ' ' ? uint8_t(DIK_SPACE) : letters[c - 'a'];
+  };
+  for (const auto& test : cases) {
+    CSaveNameEntry typing;
+    std::string typed;
+    typing.Begin(1, typed);
+    for (const char* c = test.typed; *c; ++c) {
+      for (int frame = 0; frame < test.downFrames; ++frame) {
+        const SKeys down{key(*c)};
+        typing.Advance(1.0f / 64.0f, down.bytes);
+        typing.Step(down.bytes, typed, {});
+      }
+      for (int frame = 0; frame < test.upFrames; ++frame) {
+        const SKeys up;
+        typing.Advance(1.0f / 64.0f, up.bytes);
+        typing.Step(up.bytes, typed, {});
+      }
+    }
+    if (typing.GetCaretShown()) RemoveLastCharacter(typed);
+    EXPECT_EQ(typed, test.expected) << test.typed;
+  }
+}
+
 TEST_F(Typing, AlternatingKeysFollowEachOtherQuickly) {
   entry.Begin(1, name);
   for (int frame = 0; frame < 12; ++frame) Frame(frame % 4 < 2 ? SKeys{DIK_A} : SKeys{DIK_B});

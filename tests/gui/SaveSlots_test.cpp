@@ -47,7 +47,7 @@ TEST_F(SaveSlots, ASaveWritesTheGameAndTheNameAndLoadsBack) {
   SetTrigger("key", false);
   ASSERT_TRUE(slots.LoadGame(2));
   EXPECT_TRUE(Trigger("key"));
-  EXPECT_TRUE(CGame::GetInstance()->m_bRunEntryClips);
+  EXPECT_TRUE(CGame::GetInstance()->RunsEntryClips());
   // Nothing of the player's lands in the resource folder.
   EXPECT_FALSE(std::filesystem::exists(scratch / "data/usermenu_scr"));
 }
@@ -56,9 +56,9 @@ TEST_F(SaveSlots, WithoutAGameOrWhileAClipRunsASaveIsRefused) {
   EXPECT_EQ(slots.SaveGame(0), ESaveResult::Refused);
   StartGame();
   CClip clip;
-  CGame::GetInstance()->m_pRunningClip = &clip;
+  CGame::GetInstance()->StartClip(&clip, 0);
   EXPECT_EQ(slots.SaveGame(0), ESaveResult::Refused);
-  CGame::GetInstance()->m_pRunningClip = nullptr;
+  CGame::GetInstance()->StartClip(nullptr, 0);
   EXPECT_EQ(slots.SaveGame(-1), ESaveResult::Refused);
   EXPECT_EQ(slots.SaveGame(kSaveSlotCount), ESaveResult::Refused);
   EXPECT_FALSE(std::filesystem::exists(SaveFolder() / "1.sav"));
@@ -124,7 +124,7 @@ TEST_F(SaveSlots, ASaveWhoseGameFileIsMissingDoesNotLoad) {
   LogCapture log;
   EXPECT_FALSE(slots.SlotHasSave(1));
   EXPECT_FALSE(slots.LoadGame(1));
-  EXPECT_TRUE(CGame::GetInstance()->m_bRunEntryClips);
+  EXPECT_TRUE(CGame::GetInstance()->RunsEntryClips());
 }
 
 TEST_F(SaveSlots, ThumbnailsAreTheFrameShrunkGreyAndInColour) {

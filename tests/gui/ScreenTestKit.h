@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -22,26 +23,9 @@
 
 namespace vt::test {
 
-using Rgba = std::array<int, 4>;
-
 inline const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
     kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kYellow{255, 255, 0, 255},
     kCyan{0, 255, 255, 255}, kMagenta{255, 0, 255, 255}, kClear{0, 0, 0, 0};
-
-inline SImageRGBA SolidImage(int w, int h, const Rgba& c) {
-  SImageRGBA image;
-  image.Resize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
-  return image;
-}
-
-inline void FillRect(SImageRGBA& image, int x0, int y0, int w, int h, const Rgba& c) {
-  for (int y = y0; y < y0 + h && y < image.height; ++y)
-    for (int x = x0; x < x0 + w && x < image.width; ++x)
-      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
-}
 
 namespace detail {
 
@@ -141,11 +125,7 @@ public:
   CScreenRig() : m_sprite(&m_device) {}
 
   // The device only: for code that begins its own scenes.
-  bool Create() {
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    return m_device.Create(params);
-  }
+  bool Create() { return CreateSoftwareDevice(m_device); }
   bool Start() {
     if (!Create()) return false;
     if (!m_device.BeginScene()) return false;

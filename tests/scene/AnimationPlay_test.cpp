@@ -53,7 +53,7 @@ TEST_F(AnimationPlay, FindsNumberedFramesIgnoringCase) {
   stdfs::remove(env.root / "animations" / "a" / "a_12.png");
   EXPECT_LT(a.LoadFramesFrom(Folder("a"), "a", "png", 12, env.device.get(), EFrameMode::Lazy), 0);
 
-  WritePng(env.root / "animations" / "b" / "B_01.PNG", Solid(4, 4, {10, 0, 0, 255}));
+  WritePng(env.root / "animations" / "b" / "B_01.PNG", SolidImage(4, 4, {10, 0, 0, 255}));
   CAnimation b;
   EXPECT_EQ(b.LoadFramesFrom(Folder("b"), "b", "png", 0, env.device.get(), EFrameMode::CreateNow), 0);
   EXPECT_EQ(b.GetFrameCount(), 1);
@@ -79,7 +79,7 @@ TEST_F(AnimationPlay, EmptyFoldersAndNonPicturesShowNothing) {
 
 TEST_F(AnimationPlay, FrameSizeComesFromFrameZeroAndPhasesBeyondTheFramesShowNothing) {
   env.WriteFrames(env.root / "animations" / "s", "s", 1, 8, 6);
-  WritePng(env.root / "animations" / "s" / "s_02.png", Solid(20, 30, {20, 0, 0, 255}));
+  WritePng(env.root / "animations" / "s" / "s_02.png", SolidImage(20, 30, {20, 0, 0, 255}));
   CAnimation a;
   ASSERT_EQ(a.LoadFramesFrom(Folder("s"), "s", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
   a.ReadFromText("<D><Animation name=\"s\"><Size Size=\"2\"/><Cycle frames=\"1 0 7\"/><Cycle frames=\"1\"/></Animation></D>", "s");
@@ -169,14 +169,14 @@ TEST_F(AnimationPlay, NoTalkWhileSkippingOrWithTwoPhases) {
   const std::string cycles = "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
   CAnimation a = Make(5, cycles, 10.0f);
   a.SetName("hello");
-  CGame::GetInstance()->m_bSkipping = true;
+  CGame::GetInstance()->RequestSkip();
   bool playing = true;
   std::vector<int> seen{a.GetCurrentFrame()};
   for (int i = 0; i < 6; ++i) {
     a.Advance(0.11f, playing, false, 1, 0, false);
     seen.push_back(a.GetCurrentFrame());
   }
-  CGame::GetInstance()->m_bSkipping = false;
+  CGame::GetInstance()->StopSkipping();
   EXPECT_EQ(seen, std::vector<int>({0, 1, 2, 3, 4, 4, 4}));
   EXPECT_TRUE(talks.started.empty());
 
@@ -239,10 +239,10 @@ TEST_F(AnimationPlay, DefaultAnimationLoadsFromTheDataRoot) {
 }
 
 TEST_F(AnimationPlay, MeasuresTheOpaqueArea) {
-  SImageRGBA frame = Solid(20, 30, {0, 0, 0, 0});
-  Fill(frame, 4, 5, 9, 20, {255, 255, 255, 255}); // columns 4..12, rows 5..24
+  SImageRGBA frame = SolidImage(20, 30, {0, 0, 0, 0});
+  FillRect(frame, 4, 5, 9, 20, {255, 255, 255, 255}); // columns 4..12, rows 5..24
   WritePng(env.root / "animations" / "m" / "m_01.png", frame);
-  WritePng(env.root / "animations" / "m" / "m_02.png", Solid(20, 30, {0, 0, 0, 0}));
+  WritePng(env.root / "animations" / "m" / "m_02.png", SolidImage(20, 30, {0, 0, 0, 0}));
   CAnimation a;
   ASSERT_EQ(a.LoadFramesFrom(Folder("m"), "m", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
   a.ReadFromText("<D><Animation name=\"m\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>", "m");

@@ -31,8 +31,8 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     env.WriteFrames(env.root / "animations" / "Tevo_talk", "Tevo_talk", 40, 20, 40);
-    const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(800, 600, {10, 20, 30, 255}),
-                                                 Solid(800, 600, {255, 255, 0, 255}));
+    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+                                                 SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);
@@ -127,3 +127,17 @@ TEST_F(CancelledRequest, ATurnUnderAPlayersWalkReportsOnce) {
 }
 
 } // namespace
+
+// A static picture reports its end to the clip run that showed it: when that clip was cut
+// short meanwhile (Execute Clip runs another), the clip running now does not take it.
+TEST_F(CancelledRequest, AStaticPictureReportsToTheRunThatShowedIt) {
+  WritePng(env.root / "static" / "card.png", Solid(800, 600, {200, 180, 120, 255}));
+  run = 3;
+  ASSERT_EQ(location.ShowStaticPicture("card.png", 1.0f, 7), 0);
+  Run(10);
+  run = 4; // another clip now runs
+  Run(30);
+  EXPECT_FALSE(location.IsStaticPictureShown());
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports.front(), SReport(7, 3u));
+}

@@ -40,7 +40,7 @@ public:
     if (turn) env.WriteFrames(env.root / "animations" / (name + "_obrot"), name + "_obrot", 16, 20, 40);
   }
   void Load(const SImageRGBA& map) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(map.width, map.height, {10, 20, 30, 255}), map);
+    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   }
@@ -69,7 +69,7 @@ TEST_F(CharacterBadInput, CharacterFolders) {
       {"Stiff", [](int) { return 3; }, false, false, "Stiff_obrot"},
       {"Uneven", [](int k) { return 1 + k; }, true, true, ""},
   };
-  Load(Solid(800, 600, kFloor));
+  Load(SolidImage(800, 600, kFloor));
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     WriteCharacter(k.name, k.frames, k.turn);
@@ -102,12 +102,12 @@ TEST_F(CharacterBadInput, MapsAndPlaces) {
     int fromX, fromY, toX, toY;
     bool arrives; // else the walk is reported without a step
   } cases[] = {
-      {"no walkable cell", [](SImageRGBA& m) { Fill(m, 0, 0, 800, 600, kWall); }, 400, 300, 500, 300, false},
-      {"standing on a wall cell beside ground", [](SImageRGBA& m) { Fill(m, 400, 300, 10, 10, kWall); }, 405, 305, 600, 305,
+      {"no walkable cell", [](SImageRGBA& m) { FillRect(m, 0, 0, 800, 600, kWall); }, 400, 300, 500, 300, false},
+      {"standing on a wall cell beside ground", [](SImageRGBA& m) { FillRect(m, 400, 300, 10, 10, kWall); }, 405, 305, 600, 305,
        true},
-      {"standing inside a wall", [](SImageRGBA& m) { Fill(m, 300, 200, 200, 200, kWall); }, 400, 300, 600, 300, false},
-      {"a target in a wall", [](SImageRGBA& m) { Fill(m, 550, 250, 100, 100, kWall); }, 300, 300, 600, 300, false},
-      {"a target walled in", [](SImageRGBA& m) { Fill(m, 540, 240, 120, 120, kWall); Fill(m, 580, 280, 40, 40, kFloor); },
+      {"standing inside a wall", [](SImageRGBA& m) { FillRect(m, 300, 200, 200, 200, kWall); }, 400, 300, 600, 300, false},
+      {"a target in a wall", [](SImageRGBA& m) { FillRect(m, 550, 250, 100, 100, kWall); }, 300, 300, 600, 300, false},
+      {"a target walled in", [](SImageRGBA& m) { FillRect(m, 540, 240, 120, 120, kWall); FillRect(m, 580, 280, 40, 40, kFloor); },
        300, 300, 600, 300, false},
   };
   WriteCharacter("Tevo", [](int) { return 2; }, true);
@@ -118,10 +118,10 @@ TEST_F(CharacterBadInput, MapsAndPlaces) {
     g_Characters.clear();
     g_OccupiedCells.clear();
     reports.clear();
-    SImageRGBA map = Solid(800, 600, kFloor);
+    SImageRGBA map = SolidImage(800, 600, kFloor);
     k.draw(map);
     const std::string name = "room" + std::to_string(row++);
-    const stdfs::path folder = env.WriteLocation("ACT", name, Solid(800, 600, {10, 20, 30, 255}), map);
+    const stdfs::path folder = env.WriteLocation("ACT", name, SolidImage(800, 600, {10, 20, 30, 255}), map);
     CLocation rowLocation;
     rowLocation.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(rowLocation.LoadFromFolder(folder.string(), name), 0);

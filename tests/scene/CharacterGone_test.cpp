@@ -22,7 +22,7 @@ TEST(CharacterGone, LeavesNoOccupiedCellAndNoMovedFlag) {
   }
   env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
   const stdfs::path folder =
-      env.WriteLocation("ACT", "room", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, {255, 255, 0, 255}));
+      env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}));
   g_OccupiedCells.clear();
   {
     CLocation first;

@@ -28,7 +28,7 @@ public:
     EndCharacterScene();
   }
   void Load(const SImageRGBA& map) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(map.width, map.height, {10, 20, 30, 255}), map);
+    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
@@ -55,7 +55,7 @@ public:
 };
 
 TEST_F(CharacterWalkFaults, AWalkAskedForDuringATurnWalksAfterItAndReportsOnArrival) {
-  Load(Solid(800, 600, kFloor));
+  Load(SolidImage(800, 600, kFloor));
   bramsel->SetPosition(500, 450);
   tevo->SetPosition(300, 300);
   tevo->TurnToDirection(3); // as a placement does
@@ -72,10 +72,10 @@ TEST_F(CharacterWalkFaults, AWalkAskedForDuringATurnWalksAfterItAndReportsOnArri
 // Tevo from the left and Bramsel from the right, each to the other's side; in a corridor
 // two cells high they cannot pass side by side, so one walks through the other.
 void WalkHeadOn(CharacterWalkFaults& test, bool corridor) {
-  SImageRGBA map = Solid(800, 600, kFloor);
+  SImageRGBA map = SolidImage(800, 600, kFloor);
   if (corridor) {
-    Fill(map, 0, 0, 800, 290, kWall);
-    Fill(map, 0, 310, 800, 290, kWall);
+    FillRect(map, 0, 0, 800, 290, kWall);
+    FillRect(map, 0, 310, 800, 290, kWall);
   }
   test.Load(map);
   test.tevo->SetPosition(250, 300);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "packer/Packer.h"
 #include "platform/image/PngDecoder.h"
@@ -18,9 +19,9 @@ namespace {
 
 const stdfs::path kData = vt::test::DataPath("scene/data");
 
-class FixtureLocation : public ::testing::Test {
+class FixtureLocation : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CScreenFader::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   // Reads the yard from the data root, plays it for a second in steps of at most 0.042 s and
   // draws it scrolled by 120, as scene_render does.

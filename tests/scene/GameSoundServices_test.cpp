@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "CleanWorld.h"
 #include "../sound/engine/SoundTestHelpers.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -21,7 +22,7 @@ namespace {
 
 std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-class GameSoundServicesTest : public ::testing::Test {
+class GameSoundServicesTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -39,8 +40,7 @@ protected:
   void TearDown() override {
     CGameSound::Release();
     EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0); // every logic handle let its buffer go
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 

@@ -35,12 +35,12 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     const stdfs::path folder = env.WriteLocation(
-        "ACT", "room", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, kFloor), "",
+        "ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor), "",
         "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" BackgroundSFXVolume=\"100\"/>"
         "<Hotpoints><Size Size=\"1\"/><Hotpoint id=\"ACT\\room\\crate\" name=\"crate\" x=\"600\" y=\"250\" z=\"40\" "
         "Visible=\"1\" bitmap=\"crate_01.png\"/></Hotpoints>"
         "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
-    WritePng(folder / "hotpoints" / "crate" / "crate_01.png", Solid(30, 20, {200, 120, 0, 255}));
+    WritePng(folder / "hotpoints" / "crate" / "crate_01.png", SolidImage(30, 20, {200, 120, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);

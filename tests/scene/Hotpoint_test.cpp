@@ -76,7 +76,7 @@ TEST_F(HotpointTest, ReadsVisibilityAndPictureKind) {
     bool visible;
     bool isStatic;
   };
-  WritePng(env.root / "loc" / "hotpoints" / "key" / "key_01.png", Solid(6, 6, {1, 2, 3, 255}));
+  WritePng(env.root / "loc" / "hotpoints" / "key" / "key_01.png", SolidImage(6, 6, {1, 2, 3, 255}));
   const SCase cases[] = {
       {R"(id="A\l\k" name="k" x="1" y="2" z="3" bitmap="key_01.png")", true, true},
       {R"(id="A\l\k" name="k" x="1" y="2" z="3" Visible="0" bitmap="key_01.png")", false, true},
@@ -223,8 +223,8 @@ TEST_F(HotpointTest, APlayWithNothingToLoadEndsAtOnce) {
 }
 
 TEST_F(HotpointTest, HitsFollowThePicturesAlpha) {
-  SImageRGBA frame = Solid(10, 8, {200, 0, 0, 255});
-  Fill(frame, 4, 2, 2, 2, {0, 0, 0, 0});
+  SImageRGBA frame = SolidImage(10, 8, {200, 0, 0, 255});
+  FillRect(frame, 4, 2, 2, 2, {0, 0, 0, 0});
   WritePng(env.root / "loc" / "hotpoints" / "box" / "box_01.png", frame);
   CHotpoint hotpoint;
   Read(hotpoint, R"(id="h" name="h" x="50" y="60" z="1" bitmap="box_01.png")");
@@ -242,7 +242,7 @@ TEST_F(HotpointTest, HitsFollowThePicturesAlpha) {
 }
 
 TEST_F(HotpointTest, SwitchingTheIdleAnimationFindsNamedAnimationsOrStaticPictures) {
-  WritePng(env.root / "loc" / "hotpoints" / "lamp" / "lamp_01.png", Solid(5, 5, {9, 9, 9, 255}));
+  WritePng(env.root / "loc" / "hotpoints" / "lamp" / "lamp_01.png", SolidImage(5, 5, {9, 9, 9, 255}));
   CHotpoint hotpoint;
   Read(hotpoint, R"(id="h" name="h" x="0" y="0" z="1" idle_animation="idle")");
   EXPECT_EQ(hotpoint.SetIdleAnimation("wave"), 0);

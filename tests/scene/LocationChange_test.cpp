@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
@@ -18,7 +19,7 @@ namespace {
 
 const Rgba kFloor{255, 255, 0, 255};
 
-class LocationChange : public ::testing::Test {
+class LocationChange : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     SetClipReportHook([this](int ctx) {
@@ -26,7 +27,7 @@ protected:
       return 1;
     });
     for (const char* name : {"first", "second"})
-      env.WriteLocation("ACT", name, Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, kFloor));
+      env.WriteLocation("ACT", name, SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor));
     location.SetDevice(env.device.get(), env.sprite.get());
     location.loadingPicture = [this](bool show) { loading.push_back(show); };
     ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);
@@ -36,7 +37,7 @@ protected:
   }
   void TearDown() override {
     SetClipReportHook({});
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
   CSceneEnv env;
   CLocation location;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "CharacterScene.h"
 #include "SceneFixtures.h"
 #include "foundation/GlobalPaths.h"
@@ -17,7 +18,7 @@ using namespace vt::test::scene;
 
 namespace {
 
-class LocationCharacters : public ::testing::Test {
+class LocationCharacters : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     RecordClipReports(reports);
@@ -25,10 +26,10 @@ protected:
   }
   void TearDown() override {
     SetClipReportHook({});
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
   void Load(const SImageRGBA& map, int width = 1600) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(width, 600, {10, 20, 30, 255}), map);
+    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(width, 600, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   }
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(LocationCharacters, AddsEachNameOnceAndDropsAFailedLoadWithoutALeftoverPointer) {
-  Load(Solid(1600, 600, kFloor));
+  Load(SolidImage(1600, 600, kFloor));
   EXPECT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   EXPECT_LT(location.AddCharacter("TEVO", 10, 4, 0, 0), 0);
   EXPECT_LT(location.AddCharacter("Ghost", 10, 4, 0, 0), 0); // no folders
@@ -63,7 +64,7 @@ TEST_F(LocationCharacters, AddsEachNameOnceAndDropsAFailedLoadWithoutALeftoverPo
 }
 
 TEST_F(LocationCharacters, TheViewFollowsTheFirstCharacterWithinTheEdgeMargin) {
-  Load(Solid(1600, 600, kFloor));
+  Load(SolidImage(1600, 600, kFloor));
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   location.edgeMargin = 100;
   CAnimatedObject* tevo = location.GetCharacter(0);
@@ -80,7 +81,7 @@ TEST_F(LocationCharacters, TheViewFollowsTheFirstCharacterWithinTheEdgeMargin) {
 }
 
 TEST_F(LocationCharacters, DistancesAndTheSecondCharacterFollowingBeyond300Pixels) {
-  Load(Solid(1600, 600, kFloor));
+  Load(SolidImage(1600, 600, kFloor));
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   ASSERT_EQ(location.AddCharacter("Bramsel", 10, 4, 0, 0), 0);
   CAnimatedObject* tevo = location.GetCharacter(0);
@@ -103,9 +104,9 @@ TEST_F(LocationCharacters, DistancesAndTheSecondCharacterFollowingBeyond300Pixel
 }
 
 TEST_F(LocationCharacters, ANewTechnicalMapKeepsItsWallsWhereACharacterStood) {
-  Load(Solid(1600, 600, kFloor));
-  SImageRGBA walled = Solid(1600, 600, kFloor);
-  Fill(walled, 390, 290, 30, 30, kWall);
+  Load(SolidImage(1600, 600, kFloor));
+  SImageRGBA walled = SolidImage(1600, 600, kFloor);
+  FillRect(walled, 390, 290, 30, 30, kWall);
   WritePng(env.root / "locations/ACT/room/walled.png", walled);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   CAnimatedObject* tevo = location.GetCharacter(0);
@@ -117,8 +118,8 @@ TEST_F(LocationCharacters, ANewTechnicalMapKeepsItsWallsWhereACharacterStood) {
 }
 
 TEST_F(LocationCharacters, AStaticPictureIsReportedOnceItsTimeRunsOut) {
-  Load(Solid(1600, 600, kFloor));
-  WritePng(env.root / "static/pic.png", Solid(800, 600, {1, 2, 3, 255}));
+  Load(SolidImage(1600, 600, kFloor));
+  WritePng(env.root / "static/pic.png", SolidImage(800, 600, {1, 2, 3, 255}));
   ASSERT_GE(location.ShowStaticPicture("pic.png", 0.1f, 12), 0);
   location.Update(0.05f);
   location.Update(0.05f); // exactly 0 left: not yet

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "scene/Location.h"
 #include "scene/ScreenFader.h"
@@ -51,10 +52,9 @@ Rgba Expected(int sx, int sy, int scroll, int grey) {
   return c;
 }
 
-class LocationDraw : public ::testing::Test {
+class LocationDraw : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CScreenFader::Release();
     SImageRGBA background;
     background.Resize(1000, 600);
     for (int y = 0; y < 600; ++y)
@@ -68,21 +68,21 @@ protected:
       <BackgroundAnimations><Size Size="1"/><BackgroundAnimation name="smoke" x="600" y="50" z="50">
       <Animation name="smoke"><Size Size="2"/><Cycle frames="0"/><Cycle frames="0"/></Animation>
       </BackgroundAnimation></BackgroundAnimations>)";
-    folder = env.WriteLocation("ACT", "yard", background, Solid(1000, 600, {255, 128, 0, 255}),
+    folder = env.WriteLocation("ACT", "yard", background, SolidImage(1000, 600, {255, 128, 0, 255}),
                                R"(<Layer name="wall.png"><Position x="300" y="100"/><Depth z="100"/></Layer>)", sections);
-    SImageRGBA wall = Solid(kWall.w, kWall.h, kGreen);
-    Fill(wall, kHole.x - kWall.x, kHole.y - kWall.y, kHole.w, kHole.h, kRed);
+    SImageRGBA wall = SolidImage(kWall.w, kWall.h, kGreen);
+    FillRect(wall, kHole.x - kWall.x, kHole.y - kWall.y, kHole.w, kHole.h, kRed);
     WritePng(folder / "wall.png", wall);
-    SImageRGBA crate = Solid(kCrate.w, kCrate.h, kBlue);
-    Fill(crate, 0, 0, kCrateClear.w, kCrateClear.h, {0, 0, 0, 0});
+    SImageRGBA crate = SolidImage(kCrate.w, kCrate.h, kBlue);
+    FillRect(crate, 0, 0, kCrateClear.w, kCrateClear.h, {0, 0, 0, 0});
     WritePng(folder / "hotpoints" / "crate" / "crate_01.png", crate);
-    WritePng(folder / "hotpoints" / "lamp" / "lamp_01.png", Solid(kLamp.w, kLamp.h, kYellow));
+    WritePng(folder / "hotpoints" / "lamp" / "lamp_01.png", SolidImage(kLamp.w, kLamp.h, kYellow));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 1, kSmoke.w, kSmoke.h);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "yard"), 0);
     location.RebuildDrawList();
   }
-  void TearDown() override { CScreenFader::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   SImageRGBA Render(bool noFade, const std::string& name) {
     EXPECT_TRUE(env.device->BeginScene());
@@ -152,7 +152,7 @@ TEST_F(LocationDraw, TheSceneComesBackAfterTheRendererDies) {
 }
 
 TEST_F(LocationDraw, StaticPictureReplacesTheScene) {
-  WritePng(env.root / "static" / "note.png", Solid(800, 600, {10, 120, 230, 255}));
+  WritePng(env.root / "static" / "note.png", SolidImage(800, 600, {10, 120, 230, 255}));
   EXPECT_TRUE(location.HasStaticPicture("note.png"));
   EXPECT_FALSE(location.HasStaticPicture("missing.png"));
   ASSERT_EQ(location.ShowStaticPicture("note.png", 2.0f, 5), 0);

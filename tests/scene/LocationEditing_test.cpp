@@ -21,7 +21,7 @@ namespace {
 class LocationEditing : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "room", Solid(1200, 600, {20, 20, 20, 255}), Solid(1200, 600, {255, 9, 0, 255}));
+    folder = env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   CSceneEnv env;
@@ -73,7 +73,7 @@ TEST_F(LocationEditing, EditorAdditionsFormTheirPathsFromTheFolderGiven) {
   WriteAnimationFolder(env, editor, "rain", 2, 12);
   env.WriteFrames(editor / "single", "single", 1);
   env.WriteFrames(editor / "noanf", "noanf", 3);
-  WritePng(folder / "extra.png", Solid(50, 40, {1, 2, 3, 255}));
+  WritePng(folder / "extra.png", SolidImage(50, 40, {1, 2, 3, 255}));
   ASSERT_EQ(location.NewFromPicture((folder / "bg.png").string().c_str()), 0);
   EXPECT_EQ(location.GetWidth(), 1200);
   EXPECT_EQ(location.GetLayer(0)->GetDepth(), -2);
@@ -95,8 +95,8 @@ TEST_F(LocationEditing, EditorAdditionsFormTheirPathsFromTheFolderGiven) {
 }
 
 TEST_F(LocationEditing, PicturesComeBackAfterADeviceReset) {
-  WritePng(folder / "hotpoints" / "key" / "key_01.png", Solid(10, 10, {200, 0, 0, 255}));
-  env.WriteLocation("ACT", "room", Solid(1200, 600, {20, 20, 20, 255}), Solid(1200, 600, {255, 9, 0, 255}), "",
+  WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(10, 10, {200, 0, 0, 255}));
+  env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}), "",
                     "<Miscelaneous/><Hotpoints><Size Size=\"1\"/><Hotpoint id=\"k\" x=\"5\" y=\"5\" z=\"1\" bitmap=\"key_01.png\"/>"
                     "</Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
@@ -124,14 +124,14 @@ TEST_F(LocationEditing, HoverLabelNamesCharactersAndHotpoints) {
 }
 
 TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
-  SImageRGBA tech = Solid(1200, 600, {0, 0, 0, 255});
-  Fill(tech, 0, 0, 100, 600, {255, 50, 0, 255});
+  SImageRGBA tech = SolidImage(1200, 600, {0, 0, 0, 255});
+  FillRect(tech, 0, 0, 100, 600, {255, 50, 0, 255});
   WritePng(folder / "tech.png", tech);
   CGame* game = CGame::GetInstance();
   const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
-  ASSERT_NE(game->m_pAct->FindLocation("room"), nullptr);
-  game->m_pAct->FindLocation("room")->m_strTechMap = "tech.png";
+  ASSERT_NE(game->GetAct()->FindLocation("room"), nullptr);
+  game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   EXPECT_EQ(location.GetLogicMapFile(), "tech.png");
   EXPECT_EQ(location.IsWalkable(50, 50, 10), 1);
@@ -146,7 +146,7 @@ TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
 TEST_F(LocationEditing, TheLocationsStepFinishesExtraAnimationsAndReportsOnce) {
   WriteAnimationFolder(env, env.root / "animations", "spin", 3, 10);
   WriteAnimationFolder(env, env.root / "animations", "idle", 2, 10);
-  env.WriteLocation("ACT", "room", Solid(1200, 600, {20, 20, 20, 255}), Solid(1200, 600, {255, 9, 0, 255}), "",
+  env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}), "",
                     "<Miscelaneous/><Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" x=\"5\" y=\"5\" z=\"1\" idle_animation=\"idle\"/>"
                     "<Hotpoint id=\"b\" x=\"50\" y=\"5\" z=\"1\" idle_animation=\"idle\"/></Hotpoints>"
                     "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");

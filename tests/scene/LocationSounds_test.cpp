@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
 #include "../sound/engine/SoundTestHelpers.h"
 #include "SceneFixtures.h"
 #include "foundation/GlobalPaths.h"
@@ -20,7 +21,7 @@ using namespace vt::test::sound;
 
 namespace {
 
-class LocationSounds : public ::testing::Test {
+class LocationSounds : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     const std::vector<uint8_t> wave = RampWave(0.5);
@@ -33,14 +34,14 @@ protected:
     const std::string quiet = "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"50\" "
                               "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
                               "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
-    env.WriteLocation("ACT", "harbour", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, {255, 255, 0, 255}),
+    env.WriteLocation("ACT", "harbour", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}),
                       "", quiet);
-    env.WriteLocation("ACT", "cellar", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, {255, 255, 0, 255}));
+    env.WriteLocation("ACT", "cellar", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   void TearDown() override {
     location.ReleaseLocationSounds();
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
     CGameSound::Release();
   }
   CSceneEnv env;

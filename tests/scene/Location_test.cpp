@@ -33,10 +33,10 @@ const char* kPillar = R"(<Layer name="pillar.png"><Position x="640" y="10"/><Dep
 class LocationFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "hall", Solid(1000, 600, {30, 40, 50, 255}), Solid(1000, 600, {255, 255, 0, 255}),
+    folder = env.WriteLocation("ACT", "hall", SolidImage(1000, 600, {30, 40, 50, 255}), SolidImage(1000, 600, {255, 255, 0, 255}),
                                kPillar, kSections);
-    WritePng(folder / "pillar.png", Solid(40, 300, {90, 90, 90, 255}));
-    WritePng(folder / "hotpoints" / "key" / "key_01.png", Solid(16, 12, {200, 200, 0, 255}));
+    WritePng(folder / "pillar.png", SolidImage(40, 300, {90, 90, 90, 255}));
+    WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(16, 12, {200, 200, 0, 255}));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 3);
     env.WriteFrames(env.root / "animations" / "door", "door", 2, 30, 60);
     vt::test::WriteFile(env.root / "animations" / "door" / "door.anf",
@@ -130,7 +130,7 @@ TEST_F(LocationFile, AFileThatDoesNotParseKeepsTheOldContent) {
 
 TEST_F(LocationFile, MissingMiscellaneousValuesKeepOrDefault) {
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "hall"), 0);
-  env.WriteLocation("ACT", "plain", Solid(800, 600, {1, 1, 1, 255}), Solid(800, 600, {255, 0, 0, 255}), "",
+  env.WriteLocation("ACT", "plain", SolidImage(800, 600, {1, 1, 1, 255}), SolidImage(800, 600, {255, 0, 0, 255}), "",
                     "<Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
   ASSERT_EQ(location.LoadFromFolder((env.root / "locations" / "ACT" / "plain").string(), "plain"), 0);
   EXPECT_FLOAT_EQ(location.GetObjectsScalingFactor(), 0.75f); // kept from the location before
@@ -226,7 +226,7 @@ TEST_F(LocationFile, BadFilesReadWhatTheyCan) {
 }
 
 TEST_F(LocationFile, ALogicMapOfAnotherSizeIsRefused) {
-  WritePng(folder / "map.png", Solid(999, 600, {255, 0, 0, 255}));
+  WritePng(folder / "map.png", SolidImage(999, 600, {255, 0, 0, 255}));
   vt::test::LogCapture log;
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "hall"), 0);
   EXPECT_TRUE(log.Contains("map.png"));

@@ -17,7 +17,7 @@ class LogicMap : public ::testing::Test {
 protected:
   // A location w x h whose map is all kWalk unless the test draws on it.
   void Load(int w, int h, const SImageRGBA& map) {
-    folder = env.WriteLocation("ACT", "room", Solid(w, h, {10, 20, 30, 255}), map);
+    folder = env.WriteLocation("ACT", "room", SolidImage(w, h, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   }
@@ -29,10 +29,10 @@ protected:
 } // namespace
 
 TEST_F(LogicMap, GridCellsFollowTheirCentrePixel) {
-  SImageRGBA map = Solid(805, 600, kWalk);
-  Fill(map, 25, 35, 1, 1, {254, 200, 7, 255}); // the centre of cell (2, 3)
-  Fill(map, 40, 40, 10, 10, kWall);
-  Fill(map, 45, 45, 1, 1, kWalk); // cell (4, 4): a wall with a walkable centre
+  SImageRGBA map = SolidImage(805, 600, kWalk);
+  FillRect(map, 25, 35, 1, 1, {254, 200, 7, 255}); // the centre of cell (2, 3)
+  FillRect(map, 40, 40, 10, 10, kWall);
+  FillRect(map, 45, 45, 1, 1, kWalk); // cell (4, 4): a wall with a walkable centre
   Load(805, 600, map);
   EXPECT_EQ(location.GetGridColumns(), 81);
   EXPECT_EQ(location.GetGridRows(), 60);
@@ -49,8 +49,8 @@ TEST_F(LogicMap, GridCellsFollowTheirCentrePixel) {
 }
 
 TEST_F(LogicMap, LookUpsNearTheEdges) {
-  SImageRGBA map = Solid(800, 600, kWalk);
-  Fill(map, 799, 10, 1, 1, {255, 77, 3, 255});
+  SImageRGBA map = SolidImage(800, 600, kWalk);
+  FillRect(map, 799, 10, 1, 1, {255, 77, 3, 255});
   Load(800, 600, map);
   EXPECT_TRUE(location.IsWalkablePixel(799, 10));
   EXPECT_FALSE(location.IsWalkablePixel(800, 10));
@@ -66,7 +66,7 @@ TEST_F(LogicMap, LookUpsNearTheEdges) {
 TEST_F(LogicMap, AMapWithoutAlphaIsStillFourBytesAPixel) {
   // A 24-bit JPEG map of 16 x 8: red on the left half, blue on the right.
   const std::string jpeg = vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg"));
-  folder = env.WriteLocation("ACT", "tiny", Solid(16, 8, {1, 2, 3, 255}), Solid(16, 8, kWall));
+  folder = env.WriteLocation("ACT", "tiny", SolidImage(16, 8, {1, 2, 3, 255}), SolidImage(16, 8, kWall));
   vt::test::WriteFile(folder / "map.png", jpeg);
   location.SetDevice(env.device.get(), env.sprite.get());
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "tiny"), 0);
@@ -80,13 +80,13 @@ TEST_F(LogicMap, AMapWithoutAlphaIsStillFourBytesAPixel) {
 }
 
 TEST_F(LogicMap, AFailedSwitchKeepsTheOldMapAndRebuildsTheGrid) {
-  SImageRGBA map = Solid(800, 600, kWalk);
+  SImageRGBA map = SolidImage(800, 600, kWalk);
   Load(800, 600, map);
   int before = 0, after = 0;
   location.beforeWalkGridRebuild = [&] { ++before; };
   location.afterWalkGridRebuild = [&] { ++after; };
   location.WalkGrid()[5] = 0; // a character's block
-  WritePng(folder / "small.png", Solid(400, 600, kWall));
+  WritePng(folder / "small.png", SolidImage(400, 600, kWall));
   vt::test::LogCapture log;
   EXPECT_LT(location.SetTechMap("small.png"), 0);
   EXPECT_TRUE(log.Contains("small.png"));
@@ -97,8 +97,8 @@ TEST_F(LogicMap, AFailedSwitchKeepsTheOldMapAndRebuildsTheGrid) {
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
 
-  SImageRGBA other = Solid(800, 600, kWall);
-  Fill(other, 0, 0, 100, 600, kWalk);
+  SImageRGBA other = SolidImage(800, 600, kWall);
+  FillRect(other, 0, 0, 100, 600, kWalk);
   WritePng(folder / "other.png", other);
   EXPECT_EQ(location.SetTechMap("other.png"), 0);
   EXPECT_EQ(location.GetLogicMapFile(), "other.png");
@@ -110,7 +110,7 @@ TEST_F(LogicMap, FreeCellSearchTestsACrossOfCells) {
   // Only one walkable cell, then each in turn: which offsets from the point's cell are found?
   const int cx = 20, cy = 20, r = 4;
   std::vector<std::pair<int, int>> found;
-  Load(800, 600, Solid(800, 600, kWall));
+  Load(800, 600, SolidImage(800, 600, kWall));
   for (int dc = -6; dc <= 8; ++dc)
     for (int dr = -6; dr <= 8; ++dr) {
       std::fill(location.WalkGrid().begin(), location.WalkGrid().end(), 0);

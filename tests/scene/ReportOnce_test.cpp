@@ -27,8 +27,8 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     env.WriteFrames(env.root / "animations" / "Tevo_talk", "Tevo_talk", 4, 20, 40);
-    const stdfs::path folder = env.WriteLocation("ACT", "room", Solid(800, 600, {10, 20, 30, 255}),
-                                                 Solid(800, 600, {255, 255, 0, 255}));
+    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+                                                 SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);

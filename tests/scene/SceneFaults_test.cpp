@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
-  env.WriteLocation("ACT", "first", Solid(800, 600, {10, 20, 30, 255}), Solid(800, 600, kFloor));
+  env.WriteLocation("ACT", "first", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor));
   ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   std::chrono::nanoseconds now{0};
@@ -63,9 +63,9 @@ TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
 
 TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
   // Rows 29 and 30 open across 2400 pixels; Bramsel stands in the middle.
-  SImageRGBA map = Solid(2400, 600, kWall);
-  Fill(map, 0, 290, 2400, 20, kFloor);
-  const stdfs::path folder = env.WriteLocation("ACT", "corridor", Solid(2400, 600, {10, 20, 30, 255}), map);
+  SImageRGBA map = SolidImage(2400, 600, kWall);
+  FillRect(map, 0, 290, 2400, 20, kFloor);
+  const stdfs::path folder = env.WriteLocation("ACT", "corridor", SolidImage(2400, 600, {10, 20, 30, 255}), map);
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "corridor"), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   ASSERT_EQ(location.AddCharacter("Bramsel", 10, 4, 0, 0), 0);
@@ -82,3 +82,15 @@ TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
 }
 
 } // namespace
+
+// A saved position is held inside the location on screen by its size: none before a load.
+TEST_F(SceneFaults, TheSceneGivesTheSizeOfTheLocationOnScreen) {
+  int width = -1, height = -1;
+  EXPECT_FALSE(scene.GetSize(width, height));
+  const stdfs::path folder =
+      env.WriteLocation("ACT", "wide", Solid(2400, 600, {10, 20, 30, 255}), Solid(2400, 600, kFloor));
+  ASSERT_EQ(location.LoadFromFolder(folder.string(), "wide"), 0);
+  ASSERT_TRUE(scene.GetSize(width, height));
+  EXPECT_EQ(width, 2400);
+  EXPECT_EQ(height, 600);
+}

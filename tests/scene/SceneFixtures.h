@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -26,22 +27,10 @@ namespace vt::test::scene {
 
 namespace stdfs = std::filesystem;
 
-using Rgba = std::array<int, 4>;
+using vt::test::FillRect;
+using vt::test::Rgba;
+using vt::test::SolidImage;
 
-inline SImageRGBA Solid(int w, int h, Rgba c) {
-  SImageRGBA image;
-  image.Resize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
-  return image;
-}
-
-inline void Fill(SImageRGBA& image, int x0, int y0, int w, int h, Rgba c) {
-  for (int y = y0; y < y0 + h && y < image.height; ++y)
-    for (int x = x0; x < x0 + w && x < image.width; ++x)
-      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
-}
 
 inline void WritePng(const stdfs::path& path, const SImageRGBA& image) {
   stdfs::create_directories(path.parent_path());
@@ -123,10 +112,8 @@ public:
     CFrameCache::Instance().Clear();
     CFrameCache::Instance().ResetStats();
     if (withDevice) {
-      SRenderDeviceParams params;
-      params.renderer = ERendererKind::Software;
       device = std::make_unique<CRenderDevice>();
-      EXPECT_TRUE(device->Create(params)) << device->LastError();
+      EXPECT_TRUE(CreateSoftwareDevice(*device)) << device->LastError();
       sprite = std::make_unique<CSprite>(device.get());
     }
     CGlobalPaths::Release();
@@ -147,7 +134,7 @@ public:
     for (int k = 0; k < count; ++k) {
       char name[256];
       std::snprintf(name, sizeof name, k + 1 < 10 ? "%s_0%d.png" : "%s_%d.png", base.c_str(), k + 1);
-      WritePng(folder / name, Solid(w, h, {k + 1, 0, 0, 255}));
+      WritePng(folder / name, SolidImage(w, h, {k + 1, 0, 0, 255}));
     }
   }
 

@@ -5,15 +5,15 @@
 
 #include <vector>
 
+#include "CleanWorld.h"
 #include "scene/SceneReports.h"
 #include "scene/ScreenFader.h"
 
 namespace {
 
-class ScreenFaderTest : public ::testing::Test {
+class ScreenFaderTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CScreenFader::Release();
     SetClipReportHook([this](int ctx) {
       reports.push_back(ctx);
       return 1;
@@ -22,7 +22,7 @@ protected:
   }
   void TearDown() override {
     SetClipReportHook({});
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
   static int Grey(ArgbColor c) { return int(c & 0xFF); }
   std::vector<int> reports;

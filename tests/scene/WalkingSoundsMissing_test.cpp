@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "CleanWorld.h"
 #include "../sound/engine/SoundTestHelpers.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
@@ -21,7 +22,7 @@ using namespace vt::test::sound;
 
 namespace {
 
-class WalkingSoundsMissing : public ::testing::Test {
+class WalkingSoundsMissing : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -37,8 +38,7 @@ protected:
   }
   void TearDown() override {
     CGameSound::Release();
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
   vt::test::ScratchDir dir;

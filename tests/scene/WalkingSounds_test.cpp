@@ -35,14 +35,14 @@ public:
   std::vector<std::shared_ptr<SLoop>> started;
 };
 
-void Fill(CWalkingSounds& table, const std::vector<std::pair<std::string, int>>& entries) {
+void FillRect(CWalkingSounds& table, const std::vector<std::pair<std::string, int>>& entries) {
   for (const auto& [name, value] : entries) table.entries.push_back(CWalkSound(name, value));
 }
 
 TEST(WalkingSounds, LoopsFollowTheSurfaceUnderTheFeet) {
   CRecordingFootsteps sounds;
   CWalkingSounds table;
-  Fill(table, {{"step_stone", 0}, {"step_wood", 128}, {"step_other_wood", 128}});
+  FillRect(table, {{"step_stone", 0}, {"step_wood", 128}, {"step_other_wood", 128}});
   // Each step: the surface value (or -2 for Stop), Play's result, the loops started so far,
   // the loop that plays last.
   struct SStep {
@@ -75,7 +75,7 @@ TEST(WalkingSounds, LoopsFollowTheSurfaceUnderTheFeet) {
 TEST(WalkingSounds, ALoopThatEndedByItselfStartsAgainOnTheSameSurface) {
   CRecordingFootsteps sounds;
   CWalkingSounds table;
-  Fill(table, {{"step_stone", 0}});
+  FillRect(table, {{"step_stone", 0}});
   table.Play(0);
   sounds.started.back()->playing = false;
   EXPECT_EQ(table.Play(0), 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: fixture paths, scratch folders and log capture.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ private:
 };
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// The bytes of a PNG file whose header declares width x height RGBA pixels (chunks and their
+// checksums valid) followed by one tiny data chunk: a picture no decoder should try to hold.
+std::string PngDeclaring(uint32_t width, uint32_t height);
 std::string ReadFile(const std::filesystem::path& path);
 
 // Captures every log message while alive: the root threshold drops to 0, the root log goes to

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "CleanWorld.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -92,26 +94,19 @@ SActs ReadActs() {
   return acts;
 }
 
-class DemoLocations : public ::testing::Test {
+class DemoLocations : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CScreenFader::Release();
-    CResourcePacks::Release();
     CResourcePacks::GetInstance()->SetPath(kDemo.string());
     CFrameCache::Instance().Clear();
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     m_sprite = std::make_unique<CSprite>(&m_device);
-    CGlobalPaths::Release();
     CGlobalPaths::GetInstance()->Init(&m_device, kDemo.string().c_str());
     CGlobalPaths::GetInstance()->SetSprite(m_sprite.get());
   }
   void TearDown() override {
     CFrameCache::Instance().Clear();
-    CGlobalPaths::Release();
-    CResourcePacks::Release();
-    CScreenFader::Release();
+    vt::test::ReleaseWorld();
   }
 
   CRenderDevice m_device;

@@ -31,8 +31,9 @@ NPC_CYCLES = {
     "captain_snore": [([0], 1), ([4], 1), ([1, 2, 3], 1)],
     "captain_wake": [([0], 1), ([4], 1), ([1, 2, 3], 1)],
 }
-# where the player walks to talk to them: in front of their feet
-NPC_WALK = {"Olla": 40, "Captain": 40}
+# where the player walks to talk to them, from their feet: Olla beside her stall's counter,
+# so Tevo does not stand in front of her; the captain in front of the wheel
+NPC_WALK = {"Olla": (-95, 40), "Captain": (0, 40)}
 # hotpoints are not scaled by the logic map: the renders are shrunk to the size the two
 # heroes have where these two stand
 NPC_SCALE = 0.64
@@ -54,7 +55,8 @@ def npcs(src):
             cycles = NPC_CYCLES[name] or [([0], 1), ([n - 1], 1), (list(range(1, n - 1)), 1)]
             top = common.opaque_box(frames[0])[1]
             fps = 3.0 if name.endswith("idle") else 7.0
-            common.write_animation(name, frames, fps, cycles, (fx, fy + NPC_WALK[who]), popup=(fx, top - 4))
+            dx, dy = NPC_WALK[who]
+            common.write_animation(name, frames, fps, cycles, (fx + dx, fy + dy), popup=(fx, top - 4))
 
 
 def default_animation():

@@ -39,13 +39,26 @@ def place(L, short, x, y, z, idle, foot, visible=True):
 
 
 def exit_area(L, short, x, y, w, h, foot, shape=None):
-    """An exit: an almost transparent area over the way out, found by the pointer only."""
+    """An exit: an almost transparent area over the way out, found by the pointer only. A
+    signpost the background shows for this way (L.signs) belongs to the exit too: the pointer
+    finds the exit over the sign as well."""
+    areas = [[(x + px, y + py) for px, py in (shape or [(0, 0), (w, 0), (w, h), (0, h)])]]
+    if short in L.signs:
+        sx, sy, sw, sh = L.signs[short]
+        areas.append([(sx, sy), (sx + sw, sy), (sx + sw, sy + sh), (sx, sy + sh)])
+    left = int(math.floor(min(px for area in areas for px, py in area)))
+    top = int(math.floor(min(py for area in areas for px, py in area)))
+    right = int(math.ceil(max(px for area in areas for px, py in area)))
+    bottom = int(math.ceil(max(py for area in areas for px, py in area)))
+
     def draw(c, i, n):
-        P.poly(c, shape or [(0, 0), (w, 0), (w, h), (0, h)])
-        c.set_source_rgba(1, 1, 1, 3 / 255)
-        c.fill()
-    anim(L, short + "_idle", w, h, 2, draw, 1.0, foot)
-    place(L, short, x, y, 5, short + "_idle", foot)
+        for area in areas:
+            P.poly(c, [(px - left, py - top) for px, py in area])
+            c.set_source_rgba(1, 1, 1, 3 / 255)
+            c.fill()
+    foot = (foot[0] + x - left, foot[1] + y - top)
+    anim(L, short + "_idle", right - left, bottom - top, 2, draw, 1.0, foot)
+    place(L, short, left, top, 5, short + "_idle", foot)
 
 
 # ---------------------------------------------------------------------------------------
@@ -130,7 +143,7 @@ def glint(c, x, y, size, a):
 def quay_hotpoints(L):
     # the gull on the bollard, holding the lighthouse key
     gx, gy = 60, 160
-    foot = (60, 230)
+    foot = (160, 218)  # right of the bollard: Tevo does not stand in front of the gull
     anim(L, "gull_idle", 260, 200, 4, lambda c, i, n: gull(c, gx, gy, head=(0, 1, 2, 1)[i]), 4.0, foot)
     anim(L, "gull_squawk", 260, 200, 5, lambda c, i, n: gull(c, gx, gy, beak=(0, 1, 0.3, 1, 0)[i], head=(0, 2, 1, 2, 0)[i]),
          8.0, foot)
@@ -161,7 +174,7 @@ def quay_hotpoints(L):
         P.stroke(c, "#2a2a30", 2)
         if i == 1:
             glint(c, 14, 16, 5, 0.9)
-    ofoot = (12, 50)
+    ofoot = (-23, 70)  # left of the can and nearer: Tevo does not hide it
     anim(L, "oilcan_idle", 42, 40, 2, oilcan, 1.5, ofoot)
     place(L, "oilcan", 548, 420, 150, "oilcan_idle", ofoot, visible=False)
 
@@ -256,7 +269,7 @@ def market_hotpoints(L):
     anim(L, "barrel_idle", 60, 86, 2, barrel, 1.0, (30, 118))
     place(L, "barrel", 235, 306, 160, "barrel_idle", (30, 118))
 
-    def puddle(c, i, n):
+    def puddle(c, i, n, coin):
         c.save()
         c.translate(60, 16)
         c.scale(56, 13)
@@ -278,15 +291,19 @@ def market_hotpoints(L):
         c.set_source_rgba(0.8, 0.7, 0.6, 0.5 * (1 - i / n))
         c.set_line_width(0.1)
         c.stroke()
-        c.arc(78, 18, 4, 0, 2 * math.pi)
-        P.fill(c, "#d8b040")
-        glint(c, 78, 17, 4, (0.9, 0.3, 0.6, 0.2)[i])
-    anim(L, "puddle_idle", 120, 34, 4, puddle, 3.0, (60, 45))
+        if coin:
+            c.arc(78, 18, 4, 0, 2 * math.pi)
+            P.fill(c, "#d8b040")
+            glint(c, 78, 17, 4, (0.9, 0.3, 0.6, 0.2)[i])
+    anim(L, "puddle_idle", 120, 34, 4, lambda c, i, n: puddle(c, i, n, True), 3.0, (60, 45))
+    # once the coin is taken: only the ripples
+    anim(L, "puddle_empty_idle", 120, 34, 4, lambda c, i, n: puddle(c, i, n, False), 3.0, (60, 45))
     place(L, "puddle", 300, 503, 6, "puddle_idle", (60, 45))
     # Olla the fishmonger comes from the character renders (characters.py): 96 x 141 frames
-    # with her feet at (48, 129) and the way to her 40 pixels in front
+    # with her feet at (48, 129); the way to her ends beside the counter, left of her and 40
+    # pixels nearer
     L.hotpoint("fishmonger", 507, 261, 150, "fishmonger_idle")
-    L.checks.append((507 + 48, 261 + 169, "the way to fishmonger"))
+    L.checks.append((507 + 48 - 95, 261 + 169, "the way to fishmonger"))
 
 
 def lighthouse_hotpoints(L):

@@ -35,6 +35,7 @@ class Location:
         self.anims = []                           # (name, x, y, depth, frames, fps)
         self.checks = []                          # points that must be walkable
         self.techmaps = {}                        # file -> (blocked polygons)
+        self.signs = {}                           # exit -> (x, y, w, h) of its signpost
 
     @property
     def folder(self):
@@ -169,7 +170,7 @@ def quay():
     P.shadow(c, 220, 444, 60, 12)
     P.bollard(c, 220, 444)
     P.lamp_post(c, 470, 428, 160)
-    P.signpost(c, 760, 370, "Market", "\u2191", post=40)
+    L.signs["lane"] = P.signpost(c, 760, 370, "Market", "\u2191", post=40)
     bg = P.to_pil(s)
     L.walk.append(([(30, 430), (1190, 430), (1190, 588), (30, 588)], GROUND_WOOD))
     L.walk.append(([(828, 404), (872, 404), (880, 432), (820, 432)], GROUND_STONE))
@@ -247,8 +248,8 @@ def market():
         c.restore()
         P.fill(c, "#9fb1bf")
     P.lamp_post(c, 900, 400, 170)
-    P.signpost(c, 700, 300, "Lighthouse", "\u2191", post=70)
-    P.signpost(c, 60, 338, "\u2190 Quay", post=40)
+    L.signs["hill_path"] = P.signpost(c, 700, 300, "Lighthouse", "\u2191", post=70)
+    L.signs["quay_exit"] = P.signpost(c, 60, 338, "\u2190 Quay", post=40)
     bg = P.to_pil(s)
     L.walk.append(([(20, 392), (1180, 392), (1180, 588), (20, 588)], GROUND_STONE))
     L.walk.append(([(585, 280), (690, 280), (695, 400), (580, 400)], GROUND_STONE))
@@ -321,7 +322,7 @@ def lighthouse():
     for k in range(6):
         c.rectangle(250 + k * 6, 548 + k * 9, 150 - k * 12, 6)
         P.fill(c, "#8a7e66")
-    P.signpost(c, 150, 500, "Town", "\u2193", post=30)
+    L.signs["path_down"] = P.signpost(c, 150, 500, "Town", "\u2193", post=30)
     bg = P.to_pil(s)
     L.walk.append(([(150, 440), (220, 380), (330, 345), (520, 345), (640, 380), (700, 440), (720, 588), (130, 588)],
                    GROUND_STONE))

@@ -257,7 +257,8 @@ def text_width(ctx, s, size, font="DejaVu Serif", bold=False):
 
 
 def signpost(ctx, x, y, label, arrow="", post=40, size=13):
-    """A small painted board with a way's name, on a post of the given length."""
+    """A small painted board with a way's name, on a post of the given length. Returns the
+    box (x, y, w, h) of board and post."""
     w = text_width(ctx, label + (" " + arrow if arrow else ""), size, "DejaVu Serif", True) + 16
     ctx.rectangle(x + w / 2 - 3, y + 18, 6, post)
     fill(ctx, "#3a2616")
@@ -266,3 +267,4 @@ def signpost(ctx, x, y, label, arrow="", post=40, size=13):
     ctx.rectangle(x, y, w, 22)
     stroke(ctx, "#3a2616", 2)
     text(ctx, x + 8, y + 16, label + (" " + arrow if arrow else ""), size, "#3a2616", bold=True)
+    return (x, y, w, 18 + post)

@@ -172,11 +172,22 @@ def save_screen():
         slots.append('      <Button %s>\n        <StdState texture="save_%d_no.bmp"/>\n'
                      '        <HighlightState texture="save_%d_hg.bmp"/>\n        <PressedState texture="save_%d_hg.bmp"/>\n'
                      '      </Button>\n' % (attrs(ID="slot%d" % n, x=ox, y=oy), n, n, n))
+    # the thumbnail's frame is drawn 14 to the left of and 10 above its 103 x 77 thumbnail:
+    # 131 x 97 pictures, the thumbnail's place clear, the frame a band around it that stays
+    # left of the slot's buttons and name (15 pixels right of the thumbnail)
     frame = []
     for state in range(3):
-        s, c = P.surface(103, 77)
-        c.rectangle(1.5, 1.5, 100, 74)
+        s, c = P.surface(131, 97)
+        c.rectangle(6, 4, 119, 89)
+        c.rectangle(14, 10, 103, 77)  # the thumbnail's place stays clear
+        c.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        c.set_source_rgba(*P.hexc(("#2a2030", "#3a2c28", "#201820")[state]))
+        c.fill()
+        c.rectangle(7.5, 5.5, 116, 86)
+        c.set_fill_rule(cairo.FILL_RULE_WINDING)
         P.stroke(c, (ui.BRASS, ui.GLOW, "#806030")[state], 3)
+        c.rectangle(12.5, 8.5, 106, 80)
+        P.stroke(c, "#101018", 1)
         frame.append(P.to_pil(s))
     frame_xml = button_xml(folder, "frame", 0, 0, frame, "save_frame", indent="  ")
     xml = ('<SaveScreen>\n  <Background texture="save_background.png"/>\n'
@@ -212,9 +223,24 @@ def options_screen():
         c.rectangle(0, 10, 16, 1)
         P.fill(c, "#101420")
         save(P.to_pil(s), folder, name + ".png")
+    # the ends of the track, marked "-" and "+": drawn as the groove's rounded caps (the ends
+    # of a volume slider are not buttons: only the knob is dragged)
     ends = []
-    for k, sign in enumerate(("-", "+")):
-        ends.append(ui.icon_button_states(28, 28, lambda c, st, sign=sign: ui.centred_text(c, 0, 0, 28, 28, sign, 18, ui.CREAM)))
+    for k, (sign, col) in enumerate((("-", "#c8a050"), ("+", "#2c3a66"))):
+        s, c = P.surface(28, 28)
+        cx = 14
+        c.rectangle(0 if k else 14, 10, 14, 8)
+        P.fill(c, col)
+        c.arc(cx, 14, 11, 0, 2 * math.pi)
+        P.fill(c, col)
+        c.arc(cx, 14, 11, 0, 2 * math.pi)
+        P.stroke(c, "#101420", 1.5)
+        c.rectangle(cx - 5, 13, 10, 2)
+        if sign == "+":
+            c.rectangle(cx - 1, 9, 2, 10)
+        P.fill(c, "#101420" if k == 0 else ui.CREAM)
+        picture = P.to_pil(s)
+        ends.append([picture, picture, picture])
     knob = []
     for state in range(3):
         s, c = P.surface(20, 28)
@@ -733,7 +759,8 @@ def act_intro():
         if k >= 3:
             P.glow(c, 635, 232, 120, "#fff0b0", 0.2 * (k - 2))
         name = "intro_%d.jpg" % (k + 1)
-        save(P.to_pil(s).convert("RGB"), folder, name)
+        last = P.to_pil(s)
+        save(last.convert("RGB"), folder, name)
         names.append(name)
     titles = []
     for k, text in enumerate(("Prolog", "Akt 1")):
@@ -746,13 +773,19 @@ def act_intro():
             c.set_source_rgba(*col)
             c.show_text(text)
         name = "title_%d.png" % k
-        save(P.to_pil(s), folder, name)
+        title = P.to_pil(s)
+        save(title, folder, name)
         titles.append(name)
+        # the same picture as the intro's last frame, held by the act's first arrival clip
+        # ("showpicture") so the title stays long enough to be read once the act has loaded
+        card = last.copy()
+        card.alpha_composite(title, ((800 - 520) // 2, (600 - 150) // 2))
+        save(card.convert("RGB"), "static", "title_%s.jpg" % text.lower().replace(" ", ""))
     a = {"BackroundFramesCount": len(names)}
     a.update({"BackgroundFrame%d" % i: n for i, n in enumerate(names)})
     a["TitlesCount"] = len(titles)
     a.update({"Title%d" % i: n for i, n in enumerate(titles)})
-    a["TitleStart"] = 2
+    a["TitleStart"] = 0  # the title from the first frame: loading is short
     write_text('<ActBeginVisualization>\n  <ActBeginVisualization %s/>\n</ActBeginVisualization>\n' % attrs(**a),
                folder, "act_intro.xml")
 
@@ -769,7 +802,36 @@ def loader():
     save(P.to_pil(s), "loader", "loader.png")
 
 
+def icon():
+    """The program's icon for the desktop (data/linux, installed beside the .desktop entry):
+    the lighthouse lit over the evening sea."""
+    r = common.rng("icon")
+    s, c = P.surface(128, 128)
+    ui.rounded(c, 2, 2, 124, 124, 22)
+    c.clip()
+    P.dusk_sky(c, 128, 92, r)
+    P.sea(c, 0, 128, 92, 128, r)
+    P.poly(c, [(30, 100), (44, 84), (84, 84), (98, 100)])
+    P.fill(c, "#2b2640")
+    P.poly(c, [(54, 86), (58, 34), (70, 34), (74, 86)])
+    P.fill(c, "#e8e0e0")
+    for y in (46, 66):
+        P.poly(c, [(56.5, y), (71.5, y), (72.2, y + 8), (55.8, y + 8)])
+        P.fill(c, "#a83228")
+    c.rectangle(55, 24, 18, 10)
+    P.fill(c, "#1d1a2c")
+    P.poly(c, [(53, 24), (64, 14), (75, 24)])
+    P.fill(c, "#1d1a2c")
+    P.glow(c, 64, 29, 40, "#fff0b0", 0.8)
+    c.reset_clip()
+    ui.rounded(c, 2, 2, 124, 124, 22)
+    P.stroke(c, "#18142a", 3)
+    path = os.path.join(common.ROOT, "data", "linux", "vantrelle.png")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    common.save_png(P.to_pil(s), path)
+
+
 if __name__ == "__main__":
     for f in (user_menu, save_screen, options_screen, message_box, credits_screen, popups, inventory, cursors, maps,
-              act_intro, loader):
+              act_intro, loader, icon):
         f()

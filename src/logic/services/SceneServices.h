@@ -144,6 +144,8 @@ public:
                              const SLocationChange& change) = 0;
   // The name the location's file was loaded under (the key of its logic location).
   virtual std::string GetName() const = 0;
+  // The location's size in pixels; false when no location (or no size) is known.
+  virtual bool GetSize(int& /*width*/, int& /*height*/) const { return false; }
 
   // The character at an index; null when out of range or the location has none.
   virtual ISceneCharacter* GetCharacter(int index) = 0;

@@ -2,12 +2,17 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "platform/log/Loging.h"
 
 namespace vt::audio {
 
 namespace {
 constexpr Uint16 kPeriodFrames = 1024; // about 23 ms at 44100 Hz
+constexpr std::chrono::milliseconds kSilentPeriod{10};
 }
 
 CAudioDevice::~CAudioDevice() {
@@ -18,8 +23,7 @@ bool CAudioDevice::Open(std::shared_ptr<CAudioMixer> mixer) {
   Close();
   if (!mixer) return false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    VT_LOG(nullptr, 20000, "CAudioDevice::Open", "No audio driver, sound is off: %s",
-           SDL_GetError());
+    VT_LOG(nullptr, 20000, "CAudioDevice::Open", "No audio driver: %s", SDL_GetError());
     return false;
   }
   SDL_AudioSpec wanted{};
@@ -47,6 +51,15 @@ bool CAudioDevice::Open(std::shared_ptr<CAudioMixer> mixer) {
 }
 
 void CAudioDevice::Close() {
+  if (m_silent.joinable()) {
+    {
+      std::lock_guard lock(m_silentMutex);
+      m_stopSilent = true;
+    }
+    m_silentWake.notify_all();
+    m_silent.join();
+    m_mixer.reset();
+  }
   if (m_device == 0) return;
   SDL_CloseAudioDevice(m_device); // returns after a running callback has finished
   m_device = 0;
@@ -54,7 +67,42 @@ void CAudioDevice::Close() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool CAudioDevice::OpenSilent(std::shared_ptr<CAudioMixer> mixer) {
+  Close();
+  if (!mixer) return false;
+  m_mixer = std::move(mixer);
+  m_stopSilent = false;
+  m_silent = std::thread(&CAudioDevice::SilentLoop, this);
+  return true;
+}
+
+// The frames due since the start are mixed each period, so the sounds keep the clock's pace
+// however late the thread wakes.
+void CAudioDevice::SilentLoop() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  const uint64_t rate = m_mixer->GetOutputRate();
+  uint64_t mixed = 0;
+  std::vector<int16_t> scratch(size_t(kPeriodFrames) * kOutputChannels);
+  std::unique_lock lock(m_silentMutex);
+  while (!m_stopSilent) {
+    m_silentWake.wait_for(lock, kSilentPeriod, [this] { return m_stopSilent; });
+    if (m_stopSilent) break;
+    lock.unlock();
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    const uint64_t due = uint64_t(elapsed.count()) * rate / 1000000u;
+    while (mixed < due) {
+      const int frames = int(std::min<uint64_t>(due - mixed, kPeriodFrames));
+      m_mixer->Mix(scratch.data(), frames);
+      mixed += uint64_t(frames);
+    }
+    lock.lock();
+  }
+}
+
 bool CAudioDevice::IsLost() const {
+  // The silent output never stops on its own.
   return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
 }
 

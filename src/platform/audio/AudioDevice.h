@@ -2,10 +2,15 @@
 // The sound card: an SDL audio device (44100 Hz, 2 channels, signed 16 bit) whose audio
 // thread pulls every period from a CAudioMixer. SDL converts to whatever the hardware wants.
 // With SDL_AUDIODRIVER=dummy (or disk) it runs without a sound card. Without any working
-// driver Open fails and the game carries on silent.
+// driver Open fails; OpenSilent then pulls the mixer from a thread of its own at the pace of
+// the clock and throws the samples away, so every sound still plays its length, silently.
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/audio/AudioMixer.h"
 
@@ -24,7 +29,11 @@ public:
   // Stops the audio thread (waiting for a running callback to return) and closes the device.
   // Idempotent.
   void Close();
+  // Without a device: a thread mixes what the clock says is due (every 10 ms) into a scratch
+  // buffer. Opening closes what was open first. False only without a mixer.
+  bool OpenSilent(std::shared_ptr<CAudioMixer> mixer);
   bool IsOpen() const { return m_device != 0; }
+  bool IsSilent() const { return m_silent.joinable(); }
   // True when the open device has stopped on its own (unplugged, driver gone). The owner
   // then marks its buffers lost and may Close and Open again.
   bool IsLost() const;
@@ -33,8 +42,13 @@ public:
 
 private:
   static void Callback(void* userdata, unsigned char* stream, int length);
+  void SilentLoop();
   uint32_t m_device = 0; // SDL_AudioDeviceID
   std::shared_ptr<CAudioMixer> m_mixer;
+  std::thread m_silent;
+  std::mutex m_silentMutex;
+  std::condition_variable m_silentWake;
+  bool m_stopSilent = false;
 };
 
 } // namespace vt::audio

@@ -72,6 +72,69 @@ bool IsSafeRelative(std::string_view path) {
 
 namespace {
 
+bool HasDriveLetter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
+
+// The segments of a relative name after "." and ".." are resolved; false when a ".." climbs
+// above the start (with `confine`, such a ".." is dropped instead).
+bool ResolveSegments(std::string_view name, bool confine, std::string& result) {
+  auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+  std::vector<std::string_view> segments;
+  bool folder = false;
+  size_t start = 0;
+  while (start < name.size()) {
+    size_t end = start;
+    while (end < name.size() && !isSeparator(name[end])) ++end;
+    const std::string_view segment = name.substr(start, end - start);
+    folder = end < name.size() || segment == "." || segment == "..";
+    if (segment == "..") {
+      if (!segments.empty())
+        segments.pop_back();
+      else if (!confine)
+        return false;
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    start = end + 1;
+  }
+  result.clear();
+  for (std::string_view segment : segments) {
+    if (!result.empty()) result.push_back('/');
+    result.append(segment);
+  }
+  if (folder && !result.empty()) result.push_back('/');
+  return true;
+}
+
+std::string_view UpToNul(std::string_view name) { return name.substr(0, name.find('\0')); }
+
+} // namespace
+
+std::optional<std::string> ResolveInside(std::string_view name) {
+  name = UpToNul(name);
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return std::nullopt;
+  if (HasDriveLetter(name)) return std::nullopt;
+  std::string result;
+  if (!ResolveSegments(name, false, result)) return std::nullopt;
+  // "./C:/x" resolves to a name that starts with a drive letter.
+  if (HasDriveLetter(result)) return std::nullopt;
+  return result;
+}
+
+std::string ConfineInside(std::string_view name) {
+  name = UpToNul(name);
+  std::string result(name);
+  do {
+    const std::string rest = HasDriveLetter(result) ? result.substr(2) : result;
+    ResolveSegments(rest, true, result);
+  } while (HasDriveLetter(result));
+  return result;
+}
+
+namespace {
+
 // Walks the path one level at a time, taking the exact name when it exists and otherwise the
 // first entry of the folder whose name matches ignoring case.
 std::optional<stdfs::path> FindLevelByLevel(const stdfs::path& path) {
@@ -115,6 +178,8 @@ std::optional<stdfs::path> FindNoCase(const stdfs::path& path) {
 
 namespace {
 
+ReadHook g_readHook;
+
 // Opens a regular file found ignoring case and tells its length.
 std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
   auto found = FindNoCase(path);
@@ -122,6 +187,7 @@ std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
   if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
   std::FILE* file = std::fopen(found->c_str(), "rb");
   if (!file) return nullptr;
+  if (g_readHook) g_readHook(*found);
   if (std::fseek(file, 0, SEEK_END) != 0) {
     std::fclose(file);
     return nullptr;
@@ -217,6 +283,8 @@ void RemoveTemporariesOf(const stdfs::path& path) {
 } // namespace
 
 void SetWriteStepHook(WriteStepHook hook) { g_writeStepHook = std::move(hook); }
+
+void SetReadHook(ReadHook hook) { g_readHook = std::move(hook); }
 
 bool IsWriteTemporary(const std::string& fileName) {
   // The ".tmp" before the last two dot-separated numbers; the name before it is not empty.

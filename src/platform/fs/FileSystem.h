@@ -28,6 +28,19 @@ bool EqualsNoCase(std::string_view a, std::string_view b);
 // drive letter ("C:"), and no ".." segment (with either separator).
 bool IsSafeRelative(std::string_view path);
 
+// A name read from data, resolved inside the folder it is relative to: '\' read as '/', runs of
+// separators and "." segments dropped, and each ".." taking back the segment before it, so
+// "a/../b" gives "b" (a trailing separator is kept; "" and "." give ""). Nothing when the name
+// leaves its folder: it starts with '/' or '\', starts with a drive letter ("C:"), or climbs
+// above its start ("..", "a/../../b"). The name ends at a NUL byte, as a file name does.
+std::optional<std::string> ResolveInside(std::string_view name);
+
+// The same for joining, never failing: a name that would leave is kept inside instead (its
+// leading separators and drive letter dropped, a ".." at the top ignored), so
+// folder + "/" + ConfineInside(name) always lies inside folder. Readers that report a name
+// check it with ResolveInside first; this is the guard under them.
+std::string ConfineInside(std::string_view name);
+
 // The path as it exists on disk: the exact path when it exists, else (with '\' read as '/')
 // the first entry of each folder level whose name matches ignoring ASCII case. Empty when
 // nothing matches.
@@ -75,6 +88,12 @@ enum class EWriteStepAction {
 // thread-safe: tests set it while nothing else writes.
 using WriteStepHook = std::function<EWriteStepAction(EWriteStep step, const std::filesystem::path& target)>;
 void SetWriteStepHook(WriteStepHook hook);
+
+// A test hook told of every file ReadWholeFile and ReadWholeFileBuffer open (the path as
+// found on disk), so a test can see what a reader read (empty: none). Not thread-safe: tests
+// set it while nothing else reads.
+using ReadHook = std::function<void(const std::filesystem::path& opened)>;
+void SetReadHook(ReadHook hook);
 
 // The folder that holds the running executable (empty when it cannot be told).
 std::filesystem::path ExecutableFolder();

@@ -8,6 +8,10 @@
 // calls use everywhere.
 using ArgbColor = uint32_t;
 
+// The game picture every drawing and every mouse position is in, in pixels.
+inline constexpr int kGamePictureWidth = 800;
+inline constexpr int kGamePictureHeight = 600;
+
 constexpr ArgbColor MakeArgb(uint8_t a, uint8_t r, uint8_t g, uint8_t b) {
   return (ArgbColor(a) << 24) | (ArgbColor(r) << 16) | (ArgbColor(g) << 8) | ArgbColor(b);
 }

@@ -77,11 +77,28 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
   if (!m_window) {
     // Made at its final size, so that it is centred as it will be shown.
     const bool editor = m_pictureSide > 0;
-    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, params.backBufferWidth + m_pictureSide,
-                                params.backBufferHeight + (editor ? m_pictureTop : 0), SDL_WINDOW_SHOWN);
+    int width = params.backBufferWidth + m_pictureSide;
+    int height = params.backBufferHeight + (editor ? m_pictureTop : 0);
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (editor) {
+      // The editor's window can be resized and fits the display's usable area: where the
+      // picture at real size, its strip and its panel do not fit with the window's frame, it
+      // starts maximised (the window manager fits it to the free area) and never larger than
+      // that area (without a window manager nothing maximises it).
+      flags |= SDL_WINDOW_RESIZABLE;
+      SDL_Rect usable{};
+      if (SDL_GetDisplayUsableBounds(params.displayIndex, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        constexpr int kFrameWidth = 16, kFrameHeight = 48; // room for a window manager's frame
+        if (width + kFrameWidth > usable.w || height + kFrameHeight > usable.h) flags |= SDL_WINDOW_MAXIMIZED;
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+      }
+    }
+    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, flags);
     if (!m_window)
       return Fail("CRenderDevice::Create", std::string("no window: ") + SDL_GetError());
+    if (editor) SDL_SetWindowMinimumSize(m_window, m_pictureSide + 160, m_pictureTop + 120);
   } else {
     SDL_SetWindowTitle(m_window, params.windowTitle.c_str());
   }
@@ -198,10 +215,10 @@ bool CRenderDevice::ApplyWindowMode() {
   if (m_params.windowed) {
     if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))
       SDL_SetWindowFullscreen(m_window, 0);
-    // The editor's window keeps the picture at real size beside its panel and under its strip.
-    const bool editor = m_pictureSide > 0;
-    SDL_SetWindowSize(m_window, m_params.backBufferWidth + m_pictureSide,
-                      m_params.backBufferHeight + (editor ? m_pictureTop : 0));
+    // The editor's window keeps the size it was made with or the author gave it (leaving full
+    // screen gives back the windowed size).
+    if (m_pictureSide > 0) return true;
+    SDL_SetWindowSize(m_window, m_params.backBufferWidth, m_params.backBufferHeight);
     return true;
   }
   Uint32 mode = SDL_WINDOW_FULLSCREEN_DESKTOP;

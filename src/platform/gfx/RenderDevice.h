@@ -46,13 +46,13 @@ enum class ERendererKind {
 struct SRenderDeviceParams {
   bool windowed = true;
   // Size of the game picture (the back buffer).
-  int backBufferWidth = 800;
-  int backBufferHeight = 600;
+  int backBufferWidth = kGamePictureWidth;
+  int backBufferHeight = kGamePictureHeight;
   // Full screen: the display and the mode to switch it to. A width or height of 0 asks for
   // the desktop mode, with the picture scaled and letterboxed; a refresh rate of 0 takes any.
   int displayIndex = 0;
-  int fullscreenWidth = 800;
-  int fullscreenHeight = 600;
+  int fullscreenWidth = kGamePictureWidth;
+  int fullscreenHeight = kGamePictureHeight;
   int fullscreenRefreshRate = 0;
   ERendererKind renderer = ERendererKind::Accelerated;
   // When an accelerated renderer cannot be made, take the software one instead of failing.
@@ -195,8 +195,10 @@ public:
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
   int GetPictureTop() const { return m_pictureTop; }
   // The editor's window: the strip above the picture and a panel right of it, and a windowed
-  // window that grows by both so the picture stays at its real size. Takes effect at the next
-  // Create or Reset. (0, 0) is the game's window.
+  // window made to grow by both so the picture shows at its real size, as far as the display's
+  // usable area allows (else it starts maximised); the author may resize it, and the picture
+  // scales into what is left beside the panel. Takes effect when the window is made. (0, 0)
+  // is the game's window.
   void SetEditorMargins(int top, int side) {
     m_pictureTop = top;
     m_pictureSide = side;

@@ -47,6 +47,11 @@ struct CInputDevices::Impl {
   // reads (a quick tap while a frame takes long) still reads as down once, so it is not lost.
   std::array<uint8_t, 256> keyTaps{};
   std::array<uint8_t, sizeof(SMouseState::rgbButtons)> buttonTaps{};
+  // Presses the editor's windows took: ignored (auto-repeat included) until released.
+  std::array<uint8_t, 256> keysTaken{};
+  std::array<uint8_t, sizeof(SMouseState::rgbButtons)> buttonsTaken{};
+  bool keyboardCaptured = false;
+  bool mouseCaptured = false;
   std::set<uint32_t> unfocused; // windows whose last focus event was a loss
   std::set<uint32_t> left;      // windows the pointer has left (and not entered again)
   std::array<SDeviceSlot, 2> devices{};
@@ -71,8 +76,18 @@ struct CInputDevices::Impl {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const uint8_t key = KeyFromScancode(event.key.keysym.scancode);
-      if (key != 0) keys[key] = event.type == SDL_KEYDOWN ? kDownBit : 0;
-      if (key != 0 && event.type == SDL_KEYDOWN) keyTaps[key] = kDownBit;
+      if (key == 0) break;
+      if (event.type == SDL_KEYUP) {
+        keys[key] = 0;
+        keysTaken[key] = 0;
+        break;
+      }
+      if (keysTaken[key] || (keyboardCaptured && !keys[key])) {
+        keysTaken[key] = 1;
+        break;
+      }
+      keys[key] = kDownBit;
+      keyTaps[key] = kDownBit;
       break;
     }
     case SDL_MOUSEMOTION:
@@ -83,8 +98,18 @@ struct CInputDevices::Impl {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const int index = ButtonIndex(event.button.button);
-      if (index >= 0) mouse.rgbButtons[index] = event.type == SDL_MOUSEBUTTONDOWN ? kDownBit : 0;
-      if (index >= 0 && event.type == SDL_MOUSEBUTTONDOWN) buttonTaps[index] = kDownBit;
+      if (index < 0) break;
+      if (event.type == SDL_MOUSEBUTTONUP) {
+        mouse.rgbButtons[index] = 0;
+        buttonsTaken[size_t(index)] = 0;
+        break;
+      }
+      if (buttonsTaken[size_t(index)] || (mouseCaptured && !mouse.rgbButtons[index])) {
+        buttonsTaken[size_t(index)] = 1;
+        break;
+      }
+      mouse.rgbButtons[index] = kDownBit;
+      buttonTaps[size_t(index)] = kDownBit;
       break;
     }
     case SDL_MOUSEWHEEL: {
@@ -99,8 +124,10 @@ struct CInputDevices::Impl {
         // Keys held while the window loses focus would otherwise stay down for good.
         keys.fill(0);
         keyTaps.fill(0);
+        keysTaken.fill(0);
         std::memset(mouse.rgbButtons, 0, sizeof mouse.rgbButtons);
         buttonTaps.fill(0);
+        buttonsTaken.fill(0);
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused.erase(event.window.windowID);
       } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
@@ -120,6 +147,10 @@ struct CInputDevices::Impl {
 };
 
 uint32_t WindowIdOf(SDL_Window* window) { return window ? SDL_GetWindowID(window) : 0; }
+
+uint8_t KeyPressedBy(const SDL_Event& event) {
+  return event.type == SDL_KEYDOWN ? KeyFromScancode(event.key.keysym.scancode) : 0;
+}
 
 CInputDevices::CInputDevices() : m_impl(std::make_unique<Impl>()) {}
 
@@ -249,6 +280,26 @@ bool CInputDevices::HasFocus(uint32_t windowId) const {
   return m_impl->WindowFocused(windowId);
 }
 
+void CInputDevices::SetCaptured(EDevice device, bool captured) {
+  std::lock_guard<std::mutex> guard(m_impl->lock);
+  (device == EDevice::Keyboard ? m_impl->keyboardCaptured : m_impl->mouseCaptured) = captured;
+}
+
+bool CInputDevices::IsCaptured(EDevice device) const {
+  std::lock_guard<std::mutex> guard(m_impl->lock);
+  return device == EDevice::Keyboard ? m_impl->keyboardCaptured : m_impl->mouseCaptured;
+}
+
+void CInputDevices::TakeKey(uint8_t key) {
+  std::lock_guard<std::mutex> guard(m_impl->lock);
+  if (key == 0) return;
+  m_impl->keyTaps[key] = 0;
+  // A key released already (a quick tap) has no release to wait for.
+  if (!m_impl->keys[key]) return;
+  m_impl->keys[key] = 0;
+  m_impl->keysTaken[key] = 1;
+}
+
 void CInputDevices::Release() {
   if (!m_impl->created) return;
   SDL_DelEventWatch(&Impl::Watch, m_impl.get());
@@ -258,8 +309,11 @@ void CInputDevices::Release() {
   m_impl->startedEvents = false;
   m_impl->keys.fill(0);
   m_impl->keyTaps.fill(0);
+  m_impl->keysTaken.fill(0);
   m_impl->mouse = SMouseState{};
   m_impl->buttonTaps.fill(0);
+  m_impl->buttonsTaken.fill(0);
+  m_impl->keyboardCaptured = m_impl->mouseCaptured = false;
   m_impl->unfocused.clear();
   m_impl->left.clear();
   m_impl->devices = {};

@@ -22,11 +22,15 @@
 #include "platform/input/InputRecord.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace vt::input {
 
 // The id the devices bind to for a window (0 for null).
 uint32_t WindowIdOf(SDL_Window* window);
+// The key number an event presses (a key-down event, auto-repeat included); 0 for any other
+// event or a key the game does not know.
+uint8_t KeyPressedBy(const SDL_Event& event);
 
 enum class EDevice { Keyboard, Mouse };
 
@@ -89,6 +93,17 @@ public:
 
   // Whether a window currently has input focus as far as the event stream told.
   bool HasFocus(uint32_t windowId) const;
+
+  // While a device is captured (the editor's windows hold the keyboard or the mouse), a key
+  // or button pressed is theirs: it is neither recorded nor latched, and it reads as up until
+  // it is released, so the game never sees it, not even after the capture ends. Keys and
+  // buttons already down stay as they are.
+  void SetCaptured(EDevice device, bool captured);
+  bool IsCaptured(EDevice device) const;
+  // A key press already recorded that the editor used (an accelerator) is taken back the same
+  // way: its latch is dropped and the key reads as up until it is released. `key` is the
+  // classic key number.
+  void TakeKey(uint8_t key);
 
   // Stops watching, releases both devices and forgets the state.
   void Release();

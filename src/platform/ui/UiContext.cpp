@@ -1,6 +1,7 @@
 #include "platform/ui/UiContext.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
@@ -76,6 +77,26 @@ bool CUiContext::ProcessEvent(const SDL_Event& event) {
   if (!m_imgui || !m_window) return false;
   ImGui::SetCurrentContext(Ctx(m_imgui));
   ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_MOUSEBUTTONDOWN) {
+    const int index = event.button.button == SDL_BUTTON_LEFT ? 0 : event.button.button == SDL_BUTTON_RIGHT ? 1
+                      : event.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+    if (index >= 0) m_buttonPressed[index] = true;
+  }
+  if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && !event.key.repeat) {
+    ImGuiIO& io = ImGui::GetIO();
+    const int key = int(event.key.keysym.scancode);
+    if (key >= 0 && key < IM_ARRAYSIZE(io.KeysDown)) {
+      const bool pressedThisGap =
+          std::find(m_keysPressed.begin(), m_keysPressed.end(), key) != m_keysPressed.end();
+      if (event.type == SDL_KEYDOWN) {
+        if (!pressedThisGap) m_keysPressed.push_back(key);
+      } else if (pressedThisGap) {
+        // Down and up before one frame saw it: down for the next frame, up after it.
+        io.KeysDown[key] = true;
+        m_keysReleased.push_back(key);
+      }
+    }
+  }
   const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   return key ? WantsKeyboard() : (event.type == SDL_MOUSEWHEEL && WantsMouse());
 }
@@ -89,10 +110,15 @@ void CUiContext::NewFrame(float dt, int w, int h, const SMouse& mouse) {
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
   io.MousePos = ImVec2(float(mouse.x), float(mouse.y));
-  io.MouseDown[0] = mouse.left;
-  io.MouseDown[1] = mouse.right;
-  io.MouseDown[2] = mouse.middle;
+  io.MouseDown[0] = mouse.left || m_buttonPressed[0];
+  io.MouseDown[1] = mouse.right || m_buttonPressed[1];
+  io.MouseDown[2] = mouse.middle || m_buttonPressed[2];
+  for (bool& pressed : m_buttonPressed) pressed = false;
   ImGui::NewFrame();
+  // The taps this frame saw as down are up for the next one.
+  for (int key : m_keysReleased) io.KeysDown[key] = false;
+  m_keysReleased.clear();
+  m_keysPressed.clear();
 }
 
 void CUiContext::Render() {
@@ -131,3 +157,8 @@ bool CUiContext::KeyPressOf(const SDL_Event& event, SKeyPress* key) {
 bool CUiContext::WantsMouse() const { return m_imgui && ImGui::GetIO().WantCaptureMouse; }
 bool CUiContext::WantsKeyboard() const { return m_imgui && ImGui::GetIO().WantCaptureKeyboard; }
 bool CUiContext::WantsText() const { return m_imgui && ImGui::GetIO().WantTextInput; }
+bool CUiContext::SystemCursorHidden() const {
+  if (!m_imgui) return false;
+  ImGui::SetCurrentContext(Ctx(m_imgui));
+  return ImGui::GetMouseCursor() == ImGuiMouseCursor_None;
+}

@@ -8,6 +8,7 @@
 // software renderer over a surface, with the display size given by the caller.
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -27,14 +28,16 @@ public:
   bool IsCreated() const { return m_renderer != nullptr; }
 
   // Keyboard, text and wheel events go to ImGui; true when ImGui wants to keep it from the
-  // editor frame.
+  // editor frame. A button or key pressed and released again before the next frame still
+  // reads as down for that one frame, so a short click or tap is never lost.
   bool ProcessEvent(const SDL_Event& event);
 
   struct SMouse {
     int x = 0, y = 0;
     bool left = false, right = false, middle = false;
   };
-  // Starts a frame of dt seconds on a display of w x h pixels.
+  // Starts a frame of dt seconds on a display of w x h pixels. The buttons are those of
+  // `mouse`, and each one pressed since the last frame besides.
   void NewFrame(float dt, int w, int h, const SMouse& mouse);
   // Ends the frame and draws it into the renderer's current target.
   void Render();
@@ -55,6 +58,9 @@ public:
   bool WantsMouse() const;
   bool WantsKeyboard() const;
   bool WantsText() const;
+  // The system's mouse cursor is hidden over the window from the next frame on when, during
+  // this frame, HideSystemCursor was called (vt::ui); it shows again otherwise.
+  bool SystemCursorHidden() const;
 
 private:
   bool CreateFontTexture();
@@ -63,4 +69,7 @@ private:
   SDL_Renderer* m_renderer = nullptr;
   void* m_fontTexture = nullptr; // SDL_Texture*
   void* m_imgui = nullptr;       // ImGuiContext*
+  bool m_buttonPressed[3] = {};  // pressed since the last frame
+  std::vector<int> m_keysPressed;  // keys pressed since the last frame (ImGui key indexes)
+  std::vector<int> m_keysReleased; // of those, released before it: let go after it
 };

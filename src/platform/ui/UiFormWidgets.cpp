@@ -107,6 +107,8 @@ void ShowMoveCursor() {
   if (!ImGui::GetIO().WantCaptureMouse) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
 }
 
+void HideSystemCursor() { ImGui::SetMouseCursor(ImGuiMouseCursor_None); }
+
 void InjectText(const std::string& text) { ImGui::GetIO().AddInputCharactersUTF8(text.c_str()); }
 
 } // namespace vt::ui

@@ -44,6 +44,8 @@ std::string ItemsText();
 // The four-headed arrow instead of the arrow while the mouse is over no window (the editor
 // view has an object under it).
 void ShowMoveCursor();
+// No system cursor over the window from the next frame on (the game's own shows instead).
+void HideSystemCursor();
 
 // Text typed into the field that has the keyboard, as if from the keyboard (tests, scripts).
 void InjectText(const std::string& text);

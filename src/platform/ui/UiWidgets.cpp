@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <map>
 
 namespace vt::ui {
@@ -44,10 +45,22 @@ bool BeginWindow(const char* title, bool* open, bool autoResize) {
   return ImGui::Begin(title, open, autoResize ? ImGuiWindowFlags_AlwaysAutoResize : 0);
 }
 void EndWindow() { ImGui::End(); }
-void SetNextWindowPlace(float x, float y, float w, float h) {
-  ImGui::SetNextWindowPos(ImVec2(x, y), ImGuiCond_Appearing);
-  if (w > 0.0f && h > 0.0f) ImGui::SetNextWindowSize(ImVec2(w, h), ImGuiCond_Appearing);
+namespace {
+void PlaceNextWindow(float x, float y, float w, float h, ImGuiCond condition) {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  if (display.x > 0.0f && display.y > 0.0f) {
+    if (w > display.x) w = display.x;
+    if (h > display.y) h = display.y;
+    x = std::max(0.0f, std::min(x, display.x - std::max(w, 1.0f)));
+    y = std::max(0.0f, std::min(y, display.y - std::max(h, 1.0f)));
+  }
+  ImGui::SetNextWindowPos(ImVec2(x, y), condition);
+  if (w > 0.0f && h > 0.0f) ImGui::SetNextWindowSize(ImVec2(w, h), condition);
 }
+} // namespace
+
+void SetNextWindowPlace(float x, float y, float w, float h) { PlaceNextWindow(x, y, w, h, ImGuiCond_Appearing); }
+void PinNextWindow(float x, float y, float w, float h) { PlaceNextWindow(x, y, w, h, ImGuiCond_Always); }
 void OpenModal(const char* title) { ImGui::OpenPopup(title); }
 bool BeginModal(const char* title) {
   return ImGui::BeginPopupModal(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize);
@@ -75,7 +88,7 @@ bool Combo(const char* label, int* current, const std::vector<std::string>& item
   if (ImGui::BeginCombo(label, preview)) {
     for (int i = 0; i < int(items.size()); ++i) {
       ImGui::PushID(i);
-      if (ImGui::Selectable(items[size_t(i)].c_str(), i == *current)) {
+      if (Remember(items[size_t(i)].c_str(), ImGui::Selectable(items[size_t(i)].c_str(), i == *current))) {
         *current = i;
         changed = true;
       }

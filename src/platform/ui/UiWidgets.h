@@ -11,7 +11,10 @@ namespace vt::ui {
 // Windows. BeginWindow returns false when collapsed; EndWindow must follow either way.
 bool BeginWindow(const char* title, bool* open = nullptr, bool autoResize = false);
 void EndWindow();
+// Where a window appears (kept within the display: a small window moves and shrinks to fit).
 void SetNextWindowPlace(float x, float y, float w = 0.0f, float h = 0.0f);
+// The same every frame: the window stays where the layout puts it (a panel).
+void PinNextWindow(float x, float y, float w, float h);
 // Modal dialogs: OpenModal once, then each frame BeginModal ... EndModal while it is true.
 void OpenModal(const char* title);
 bool BeginModal(const char* title);

@@ -165,7 +165,14 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText,
     return false;
   }
   pugi::xml_node current = root;
+  int depth = 1; // the root element is at depth 1
   while (current) {
+    if (depth > kMaxElementDepth && current.type() == pugi::node_element) {
+      failure.message = "Elements are nested deeper than " + std::to_string(kMaxElementDepth) +
+                        " levels (at <" + std::string(current.name()) + ">)";
+      failure.offset = OffsetOf(current);
+      return false;
+    }
     if (checkText && (!IsValidUtf8(current.value()) || !IsValidUtf8(current.name()))) {
       failure.message = "A character reference in the text is not a valid character";
       failure.offset = OffsetOf(current);
@@ -173,9 +180,13 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText,
     }
     if (!CheckAttributes(current, checkText, failure)) return false;
     pugi::xml_node next = current.first_child();
+    if (next) ++depth;
     while (!next && current && current != root) {
       next = current.next_sibling();
-      if (!next) current = current.parent();
+      if (!next) {
+        current = current.parent();
+        --depth;
+      }
     }
     current = next;
   }

@@ -17,6 +17,7 @@
 // Beyond the parser's own checks, a second root element, an attribute given twice on one
 // element and a character reference to something that is not a character (a surrogate, or
 // beyond U+10FFFF) are parse errors too; so whatever parses also saves to text that parses.
+// So is an element nested deeper than kMaxElementDepth levels (the root being level 1).
 
 #include <cstddef>
 #include <filesystem>
@@ -26,6 +27,12 @@
 #include <vector>
 
 namespace vt::xml {
+
+// The deepest nesting of elements a file may have. The deepest file a reader walks (a
+// location, an animation, a saved game) goes 6 levels down; a file nested 256 levels deep is
+// damaged or made to harm, and refusing it at the parse names the real problem before any
+// reader walks a tree that makes no sense.
+constexpr int kMaxElementDepth = 256;
 
 enum class NodeKind { Null, Document, Element, Text, Other };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <set>
 #include <thread>
 
 #include "../../../tools/corrupt_table.h"
@@ -136,5 +137,25 @@ TEST(CorruptDamage, ReplacesTheFileAndLeavesItsLinkedOriginal) {
       EXPECT_EQ(damaged, FlipMiddle(bytes, SeedOf("copy")));
     }
     std::filesystem::remove(scratch / "copy");
+  }
+}
+
+TEST(CorruptDamage, ASeedGivesOtherFlipsAndSeedZeroTheApprovedOnes) {
+  vt::test::ScratchDir scratch;
+  const std::string bytes(3000, 'x');
+  std::set<std::string> seen;
+  for (uint32_t seed : {0u, 1u, 2u, 4000000000u}) {
+    vt::test::WriteFile(scratch / "file", bytes);
+    ASSERT_TRUE(ApplyDamage(scratch / "file", EDamage::Flipped, "popups/font_popup.dat", seed));
+    const std::string damaged = ReadBytes(scratch / "file");
+    // The same seed flips the same bytes; seed 0 flips what the name alone always did.
+    EXPECT_EQ(damaged, FlipMiddle(bytes, SeedOf("popups/font_popup.dat", seed))) << seed;
+    if (seed == 0) {
+      // Seed 0 is the name's FNV-1a hash, as the approved table's flips were seeded.
+      uint32_t hash = 2166136261u;
+      for (unsigned char c : std::string("popups/font_popup.dat")) hash = (hash ^ c) * 16777619u;
+      EXPECT_EQ(damaged, FlipMiddle(bytes, hash));
+    }
+    EXPECT_TRUE(seen.insert(damaged).second) << "seed " << seed << " flips what another seed did";
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "app/D3DApplication.h"
 #include "foundation/AppTimer.h"
@@ -90,7 +91,7 @@ public:
   std::vector<std::string> TakeJournal() { return std::exchange(journal, {}); }
 };
 
-class FrameworkTest : public ::testing::Test {
+class FrameworkTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     g_bFatalShown = false;
@@ -105,7 +106,7 @@ protected:
     m_app.reset();
     SetMessageBoxHook(nullptr);
     SetAppTimerClock(nullptr);
-    CGlobalPaths::Release();
+    vt::test::ReleaseWorld();
     g_bFatalShown = false;
   }
 

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include "SdlEvents.h"
+#include "TestPictures.h"
 
 #include <algorithm>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/InputSnapshot.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/input/InputState.h"
+#include "platform/input/SystemCursor.h"
 
 using namespace vt::input;
 using namespace vt::test;
@@ -225,6 +227,33 @@ TEST_F(InputSnapshotTest, FullScreenCursorMapsIntoTheLetterboxedPicture) {
   EXPECT_EQ(cursor.size(), 2u); // windowed: the system cursor is left alone
 }
 
+// Over the game picture the game's own cursor is the only one: the system's hides there and
+// shows over the letterbox bars, in editor mode, and is left alone when the editor places it.
+TEST_F(InputSnapshotTest, TheSystemCursorHidesOverThePictureInGameMode) {
+  Open(1000, 600); // the picture 800 wide in the middle, bars of 100 at each side
+  struct SCase {
+    int x, y;
+    bool gameMode, shown;
+  };
+  const SCase cases[] = {{500, 300, true, false}, {50, 300, true, true},  {950, 10, true, true},
+                         {100, 0, true, false},   {500, 300, false, true}, {899, 599, true, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + (c.gameMode ? " game" : " editor"));
+    m_input.SetGameMode(c.gameMode);
+    SDL_WarpMouseInWindow(m_window, c.x, c.y);
+    SInputState state;
+    m_input.ReadInput(&state);
+    EXPECT_EQ(SystemCursorShown(), c.shown);
+  }
+  m_input.SetGameMode(true);
+  m_input.SetSystemCursorOverPicture(false);
+  ShowSystemCursor(true);
+  SDL_WarpMouseInWindow(m_window, 500, 300);
+  SInputState state;
+  m_input.ReadInput(&state);
+  EXPECT_TRUE(SystemCursorShown()) << "the editor places it itself";
+}
+
 TEST_F(InputSnapshotTest, ScriptedSnapshotsReplacePolling) {
   Open(800, 600);
   SInputState scripted;
@@ -269,9 +298,7 @@ TEST_F(InputSnapshotTest, APointerOutsideTheWindowLiesOutsideThePicture) {
 // cursor reads there.
 TEST_F(InputSnapshotTest, TheCursorReadsThePixelTheDrawingPutsUnderIt) {
   CRenderDevice device;
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
-  ASSERT_TRUE(device.Create(params)) << device.LastError();
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
   const uint32_t window = SDL_GetWindowID(device.SdlWindow());
   m_input.SetWindows(window, window);
   ASSERT_TRUE(m_input.CreateInput(window));

@@ -6,6 +6,9 @@
 // file leaves the game as it was.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 #include "TestSupport.h"
@@ -79,20 +82,31 @@ TEST(EditorWindow, AGameOnlyRunHasNoEditorAndNoMenuStrip) {
   EXPECT_EQ(view.Width(), 800);
 }
 
-TEST(EditorWindow, AnEditorRunKeepsThePictureAtRealSizeBesideItsPanel) {
+// The editor's window asks for the picture at real size beside its panel and under its strip,
+// within the display's usable area (the headless display is 1024 x 768, too narrow for it):
+// the picture then scales into what is left beside the panel, which keeps its width.
+TEST(EditorWindow, AnEditorRunFitsTheDisplayWithThePictureBesideItsPanel) {
   CProgram program(1);
   ASSERT_TRUE(program.started);
   program.Frames(3);
   ASSERT_NE(program.Form().Editor(), nullptr);
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   int w = 0, h = 0;
   program.Device().WindowSize(w, h);
-  EXPECT_EQ(w, 800 + CEditorHost::kSidePanelWidth);
-  EXPECT_EQ(h, 600 + CEditorHost::kMenuStripHeight);
+  EXPECT_EQ(w, std::min(800 + CEditorHost::kSidePanelWidth, usable.w));
+  EXPECT_EQ(h, std::min(600 + CEditorHost::kMenuStripHeight, usable.h));
   const SRectI view = program.Device().GameViewport();
+  const int room = w - CEditorHost::kSidePanelWidth;
   EXPECT_EQ(view.left, 0);
-  EXPECT_EQ(view.top, CEditorHost::kMenuStripHeight);
-  EXPECT_EQ(view.Width(), 800);
-  EXPECT_EQ(view.Height(), 600);
+  EXPECT_EQ(view.Width(), std::min(800, room));
+  EXPECT_EQ(view.Height(), view.Width() * 3 / 4);
+  EXPECT_GE(view.top, CEditorHost::kMenuStripHeight);
+  float x = 0, y = 0, pw = 0, ph = 0;
+  CEditorHost::PanelFor(w, h, &x, &y, &pw, &ph);
+  EXPECT_GE(x, float(view.right)) << "the panel lies right of the picture";
+  EXPECT_LE(x + pw, float(w)) << "and inside the window";
+  EXPECT_LE(y + ph, float(h));
   EXPECT_TRUE(program.Form().Editor()->Host().Ui().IsCreated());
 }
 
@@ -212,12 +226,12 @@ TEST(EditorWindow, ExecuteClipAbortsTheRunningClipBeforeStartingTheNewOne) {
   ASSERT_FALSE(game->GetTimedEvents().empty());
   CClip* talk = tree.At(talkPath)->clip;
   editor.RunClip(tree, talkPath);
-  EXPECT_EQ(game->m_pRunningClip, talk);
+  EXPECT_EQ(game->GetRunningClip(), talk);
   EXPECT_TRUE(game->GetTimedEvents().empty()) << "the old clip's timed events go with it";
   // Well past the old delay the new clip (a long talk) still runs, and the old clip's
   // delayed element (the crate sliding) never played.
   s.program.Frames(40);
-  EXPECT_EQ(game->m_pRunningClip, talk);
+  EXPECT_EQ(game->GetRunningClip(), talk);
   for (const std::string& id : game->GetAnimatingHotpoints()) EXPECT_EQ(id.find("crate"), std::string::npos) << id;
 }
 

@@ -73,38 +73,60 @@ void Settings(const stdfs::path& folder, const std::string& text) { WriteFile(fo
 
 const std::vector<SBadInputCase>& Cases() {
   static const std::vector<SBadInputCase> cases = {
-      {"SettingsMissing", [](const stdfs::path& f) { stdfs::create_directories(f); }, false,
+      {"SettingsMissing",
+       [](const stdfs::path& f) { stdfs::create_directories(f); },
+       false,
        {"no settings file"}},
       {"SettingsMalformed",
-       [](const stdfs::path& f) { Settings(f, "<AppSettings><Font>DejaVu Sans</Font><FontSize>14\n<Edit>1"); },
-       false, {"appsettings.xml\" does not parse", "line 2",
-              "the game could not start: ", "appsettings.xml could not be read (see above)"}},
+       [](const stdfs::path& f) {
+         Settings(f, "<AppSettings><Font>DejaVu Sans</Font><FontSize>14\n<Edit>1");
+       },
+       false,
+       {"appsettings.xml\" does not parse", "line 2",
+        "the game could not start: ", "appsettings.xml could not be read (see above)"}},
       {"SettingsWithoutFont",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><FontSize>14</FontSize></AppSettings>");
        },
-       false, {"the game could not start", "\"Font\" and a non-zero \"FontSize\" are required"}},
+       false,
+       {"the game could not start", "\"Font\" and a non-zero \"FontSize\" are required"}},
       {"FontFontconfigDoesNotKnow",
-       [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo, "No Such Face Qwerty")); }, true,
+       [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo, "No Such Face Qwerty")); },
+       true,
        {"Font family \"No Such Face Qwerty\" is not installed (fontconfig offered", "First frame"}},
       {"FontSizeNegative",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
                          "</resource_path><Font>DejaVu Sans</Font><FontSize>-14</FontSize></AppSettings>");
        },
-       true, {}},
+       true,
+       {}},
       {"FontSizeAbsurd",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
                          "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
        },
-       true, {}},
+       false,
+       {"the game could not start", "(\"FontSize\" 100000 is beyond 128 (either sign))"}},
+      // Refused before anything is built from them (such a font once cost 300 MB).
+      {"FontSizeAndNameAbsurd",
+       [](const stdfs::path& f) {
+         Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><Font>" +
+                         std::string(1 << 20, 'F') +
+                         "</Font><FontSize>99999999</FontSize></AppSettings>");
+       },
+       false,
+       {"the game could not start", "\"FontSize\" 99999999 is beyond 128",
+        "\"Font\" \"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF...\" has 1048576 characters, more "
+        "than 79"}},
       {"DataRootMissing",
        [](const stdfs::path& f) {
          Settings(f, "<AppSettings><resource_path>" + (f / "nowhere").string() +
                          "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize></AppSettings>");
        },
-       false, {"the game could not start: the data folder", "nowhere\" (\"resource_path\" of", "does not exist"}},
+       false,
+       {"the game could not start: the data folder", "nowhere\" (\"resource_path\" of",
+        "does not exist"}},
       {"DataFolderWithAVeryLongPath",
        [](const stdfs::path& f) {
          stdfs::path deep = f;
@@ -112,13 +134,15 @@ const std::vector<SBadInputCase>& Cases() {
          LinkDemo(kDemo, deep, {});
          Settings(f, LoggingSettings(deep));
        },
-       true, {"First frame"}},
+       true,
+       {"First frame"}},
       {"PacksMissing",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data", {});
          Settings(f, LoggingSettings(f / "data"));
        },
-       true, {"graphics.pac\" is not open: its files are read from folders", "First frame"}},
+       true,
+       {"graphics.pac\" is not open: its files are read from folders", "First frame"}},
       {"PacksCorrupt",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data", {});
@@ -126,15 +150,36 @@ const std::vector<SBadInputCase>& Cases() {
          WriteFile(f / "data/sounds.pac", std::string("PK\x03\x04", 4) + std::string(3000, '\x01'));
          Settings(f, LoggingSettings(f / "data"));
        },
-       true, {"graphics.pac\" is not a readable ZIP archive", "sounds.pac\" is not a readable ZIP archive",
-              "First frame"}},
+       true,
+       {"graphics.pac\" is not a readable ZIP archive",
+        "sounds.pac\" is not a readable ZIP archive", "First frame"}},
       {"MenuFileMissing",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data", {"usermenu_scr/usermenuconfig.xml"});
          Settings(f, LoggingSettings(f / "data"));
        },
-       false, {"usermenuconfig.xml\": cannot read the file", "Could not load required media",
-               "the game could not start: the menu (\"usermenuconfig.xml\""}},
+       false,
+       {"usermenuconfig.xml\": cannot read the file", "Could not load required media",
+        "the game could not start: the menu (\"usermenuconfig.xml\""}},
+      // The picture is named: in the log and in the start's own message.
+      {"MenuPictureMissing",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {"usermenu_scr/menu_button2_h.png"});
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       false,
+       {"\"usermenuconfig.xml\": the picture \"menu_button2_h.png\" (in \"",
+        "its picture \"menu_button2_h.png\" is missing or broken",
+        "Could not load required media"}},
+      {"MenuPictureOfAnAbsurdSize",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {"usermenu_scr/menu_panel.jpg"});
+         WriteFile(f / "data/usermenu_scr/menu_panel.jpg", vt::test::PngDeclaring(60000, 60000));
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       false,
+       {"\"usermenuconfig.xml\": the picture \"menu_panel.jpg\" (in \"",
+        "its picture \"menu_panel.jpg\" is missing or broken", "Could not load required media"}},
       {"OtherScreenFilesMissing",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data",
@@ -142,10 +187,15 @@ const std::vector<SBadInputCase>& Cases() {
                    "usermenu_scr/message/messagebox.xml", "popups/popups.xml"});
          Settings(f, LoggingSettings(f / "data"));
        },
-       true, {"optionsconfig.xml\": cannot read the file", "authorsconfig.xml\": cannot read the file",
-              "messagebox.xml\": cannot read the file", "popups.xml\": cannot read the file", "First frame"}},
-      {"PlayerOptionsUnreadable", [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo)); }, true,
-       {"options.xml\" could not be read at the start: it is kept as it is"}, "<Options><Display windowed="},
+       true,
+       {"optionsconfig.xml\": cannot read the file", "authorsconfig.xml\": cannot read the file",
+        "messagebox.xml\": cannot read the file", "popups.xml\": cannot read the file",
+        "First frame"}},
+      {"PlayerOptionsUnreadable",
+       [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo)); },
+       true,
+       {"options.xml\" could not be read at the start: it is kept as it is"},
+       "<Options><Display windowed="},
   };
   return cases;
 }

@@ -137,8 +137,10 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
                                (dir / "play.script").string(),
                            dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.output;
-  ASSERT_NE(run.output.find("quay"), std::string::npos) << "the first location, the quay, was entered\n"
-                                                       << run.output;
+  ASSERT_NE(run.output.find("CGame::DeSerialize: Loading start"), std::string::npos)
+      << "the new game's act was loaded\n"
+      << run.output;
+  EXPECT_EQ(run.output.find("could not be loaded"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("still alive"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("Message box (error)"), std::string::npos) << run.output;
 }

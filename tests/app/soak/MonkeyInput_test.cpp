@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/MonkeyInput.h"
+#include "testdrivers/MonkeyInput.h"
 #include "platform/input/KeyCodes.h"
 
 using namespace vt::input;

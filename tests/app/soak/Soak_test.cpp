@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/MonkeyDriver.h"
+#include "testdrivers/MonkeyDriver.h"
 #include "platform/gfx/WindowEvents.h"
 #include "scene/FrameCache.h"
 

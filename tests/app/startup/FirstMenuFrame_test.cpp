@@ -10,14 +10,28 @@
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
 #include "app/TestHooks.h"
+#include "foundation/AppConfig.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "foundation/Singletons.h"
+#include "gui/ActBeginVisualization.h"
 #include "gui/AuthorsScreen.h"
+#include "gui/InventoryScreen.h"
+#include "gui/LoadingScreen.h"
+#include "gui/MapScreen.h"
 #include "gui/MessageBox.h"
+#include "gui/Narrator.h"
 #include "gui/OptionsScreen.h"
 #include "gui/SaveScreen.h"
 #include "gui/UserMenu.h"
+#include "logic/Game.h"
+#include "logic/GameState.h"
+#include "logic/SavesMap.h"
 #include "platform/gfx/WindowEvents.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
+#include "scene/PathFinder.h"
+#include "scene/ScreenFader.h"
 
 using vt::test::ScratchDir;
 
@@ -118,4 +132,43 @@ TEST_F(FirstMenuFrame, TheCharactersGetTheRadiusOfTheSettingsTheGameStartedWith)
   EXPECT_EQ(location->GetCharacter(0)->HorizontalRadius, 9);
   EXPECT_EQ(location->GetCharacter(1)->HorizontalRadius, 9);
   EXPECT_EQ(std::filesystem::current_path(), working);
+}
+
+// The shut-down releases every object that exists once, whichever of them the run made.
+TEST_F(FirstMenuFrame, AfterTheShutDownNoSingleObjectIsLeft) {
+  using vt::ESingleton;
+  struct SRow {
+    ESingleton which;
+    void (*make)();
+  };
+  const SRow rows[] = {
+      {ESingleton::AppConfig, [] { CAppConfig::GetInstance(); }},
+      {ESingleton::PathFinder, [] { CPathFinder::GetInstance(); }},
+      {ESingleton::GlobalPaths, [] { CGlobalPaths::GetInstance(); }},
+      {ESingleton::Game, [] { CGame::GetInstance(); }},
+      {ESingleton::GameState, [] { CGameState::GetInstance(); }},
+      {ESingleton::SavesMap, [] { CSavesMap::GetInstance(); }},
+      {ESingleton::MapScreen, [] { CMapScreen::GetInstance(); }},
+      {ESingleton::InventoryScreen, [] { CInventoryScreen::GetInstance(); }},
+      {ESingleton::UserMenu, [] { CUserMenu::GetInstance(); }},
+      {ESingleton::OptionsScreen, [] { COptionsScreen::GetInstance(); }},
+      {ESingleton::MessageBox, [] { CMessageBox::GetInstance(); }},
+      {ESingleton::SaveScreen, [] { CSaveScreen::GetInstance(); }},
+      {ESingleton::AuthorsScreen, [] { CAuthorsScreen::GetInstance(); }},
+      {ESingleton::Narrator, [] { CNarrator::GetInstance(); }},
+      {ESingleton::ResourcePacks, [] { CResourcePacks::GetInstance(); }},
+      {ESingleton::ScreenFader, [] { CScreenFader::GetInstance(); }},
+      {ESingleton::LoadingScreen, [] { CLoadingScreen::GetInstance(); }},
+      {ESingleton::ActBeginVisualization, [] { CActBeginVisualization::GetInstance(); }},
+  };
+  ASSERT_EQ(std::size(rows), size_t(ESingleton::Count));
+
+  CLocationsEditorApp& app = Start("", 5);
+  app.Form()->FinishStart();
+  for (const SRow& row : rows) {
+    row.make();
+    EXPECT_TRUE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
+  }
+  m_app.reset();
+  for (const SRow& row : rows) EXPECT_FALSE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
 }

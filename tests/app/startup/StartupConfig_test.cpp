@@ -2,6 +2,8 @@
 // locale text file.
 #include <gtest/gtest.h>
 
+#include "CleanWorld.h"
+#include "FileWatch.h"
 #include "TestSupport.h"
 #include "app/LocaleText.h"
 #include "app/LoggingSetup.h"
@@ -9,6 +11,7 @@
 #include "foundation/AppConfig.h"
 #include "platform/log/Loging.h"
 
+namespace stdfs = std::filesystem;
 using vt::test::ScratchDir;
 using vt::test::WriteFile;
 
@@ -81,12 +84,49 @@ TEST(StartupSettings, FontCheckNeedsFaceAndNonZeroSize) {
   EXPECT_TRUE(ReadFrom("<AppSettings><Font>X</Font><FontSize>-12</FontSize></AppSettings>").HasFont());
 }
 
-class SetupLoggingTest : public ::testing::Test {
+TEST(StartupSettings, AbsurdFontSizesAndNamesAreRefusedWithAWarning) {
+  struct Row {
+    std::string font;
+    std::string size;
+    bool taken;
+    const char* warning; // "" when none
+  };
+  const std::string longest(kMaxFontNameLength, 'F');
+  const Row rows[] = {
+      {"DejaVu Sans", "14", true, ""},
+      {"DejaVu Sans", "128", true, ""},
+      {"DejaVu Sans", "-128", true, ""},
+      {longest, "14", true, ""},
+      {"DejaVu Sans", "129", false, "\"FontSize\" 129 is beyond 128"},
+      {"DejaVu Sans", "-129", false, "\"FontSize\" -129 is beyond 128"},
+      {"DejaVu Sans", "99999999", false, "\"FontSize\" 99999999 is beyond 128"},
+      {longest + "F", "14", false, "has 80 characters, more than 79"},
+      {std::string(1 << 20, 'x'), "99999999", false, "has 1048576 characters"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size + " " + std::to_string(row.font.size()));
+    vt::test::LogCapture log;
+    const SStartupSettings s = ReadFrom("<AppSettings><Font>" + row.font + "</Font><FontSize>" +
+                                        row.size + "</FontSize></AppSettings>");
+    EXPECT_EQ(s.HasFont(), row.taken);
+    EXPECT_EQ(s.fontRefused.empty(), row.taken);
+    if (row.taken) {
+      EXPECT_FALSE(log.Contains("refused"));
+      continue;
+    }
+    EXPECT_TRUE(log.Contains("appsettings.xml: \"F")) << s.fontRefused;
+    EXPECT_TRUE(log.Contains(row.warning)) << s.fontRefused;
+    // A refused name is quoted by its start only.
+    for (const SLogRecord& record : log.Records()) EXPECT_LT(record.message.size(), 400u);
+  }
+}
+
+class SetupLoggingTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { m_saved = CLoging::GetInstance()->GetLoggerPriority(nullptr); }
   void TearDown() override {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, m_saved);
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
   }
   ScratchDir dir;
   int m_saved = 0;
@@ -121,6 +161,48 @@ TEST_F(SetupLoggingTest, StopsAtTheFirstMissingKey) {
   EXPECT_EQ(CLoging::GetInstance()->GetLoggerPriority(nullptr), 20000);
 
   EXPECT_FALSE(SetupLogging(dir.Path().string(), (dir / "missing.xml").string()));
+}
+
+// A sub-log's file is a file of the resource folder: a name that leads out of it is refused
+// with one warning (file, line, name) and the sub-log writes to "<name>.log" there instead;
+// nothing appears outside the folder. A name that climbs and comes back inside is kept.
+TEST_F(SetupLoggingTest, SubLogFilesOutsideTheResourceFolderAreRefused) {
+  const stdfs::path res = dir / "res";
+  const std::string outside = (dir / "outside.log").string();
+  struct Row {
+    std::string fileName;
+    bool refused;
+    std::string writesTo; // relative to the resource folder
+  };
+  const Row rows[] = {
+      {outside, true, ""},
+      {"../outside.log", true, ""},
+      {"..\\outside.log", true, ""},
+      {"..\\../res/../outside.log", true, ""},
+      {"sub/../../outside.log", true, ""},
+      {"C:\\outside.log", true, ""},
+      {"sub/../inside.log", false, "inside.log"},
+      {"sub\\..\\inside2.log", false, "inside2.log"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fileName);
+    const std::string name = "TestHostile" + std::to_string(++n);
+    WriteFile(res / "appsettings.xml",
+              "<AppSettings><Loging path='' priority='WARN_LOG_LEVEL'>\n"
+              "<SubLog name='" +
+                  name + "' filename='" + row.fileName +
+                  "' priority='TRACE_LOG_LEVEL'/>\n</Loging></AppSettings>");
+    vt::test::LogCapture capture;
+    ASSERT_TRUE(SetupLogging(res.string(), (res / "appsettings.xml").string()));
+    EXPECT_EQ(capture.Count("line 2: SubLog \"" + name + "\": filename \"" + row.fileName +
+                            "\" is not a file inside the resource folder"),
+              row.refused ? 1 : 0);
+    CLoging::GetInstance()->Log(name.c_str(), 0, "t", "t", "line of %s", name.c_str());
+    const stdfs::path file = res / (row.refused ? name + ".log" : row.writesTo);
+    EXPECT_NE(vt::test::ReadFile(file).find("line of " + name), std::string::npos) << file;
+    EXPECT_EQ(vt::test::FilesOutside(dir.Path(), res), std::vector<std::string>{});
+  }
 }
 
 TEST(LocaleText, LinesGoToTheirReceiversWithoutLineEnds) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "app/PlayDriver.h"
+#include "testdrivers/PlayDriver.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
 
@@ -71,13 +71,30 @@ struct SPlay {
 class CPlay {
 public:
   SPlay Run(const std::string& script, const std::vector<std::pair<int, std::string>>& fromSaves = {}, uint32_t seed = 1) {
+    return Play(DataPath("app/walkthrough/" + script).string(), "", fromSaves, seed);
+  }
+  SPlay Run(const std::string& script, const std::string& fromSave) {
+    return Run(script, {{1, fromSave}});
+  }
+  // A script given as text (scriptFile empty).
+  SPlay RunText(const std::string& text, const std::string& fromSave = {}) {
+    std::vector<std::pair<int, std::string>> saves;
+    if (!fromSave.empty()) saves.emplace_back(1, fromSave);
+    return Play("", text, saves, 1);
+  }
+  const stdfs::path& Folder() const { return m_dir.Path(); }
+
+private:
+  SPlay Play(const std::string& scriptFile, const std::string& text,
+             const std::vector<std::pair<int, std::string>>& fromSaves, uint32_t seed) {
     vt::play::CPlayDriver driver({DemoFolder(), m_dir.Path().string(), seed, DumpFolder().string()});
     const stdfs::path saves = m_dir.Path() / "player" / "save";
     if (!fromSaves.empty()) PutSaves(fromSaves, saves);
     SPlay play;
     const bool started = fromSaves.empty() ? driver.Start() : driver.StartProgram();
     EXPECT_TRUE(started);
-    play.scriptOk = started && driver.RunScriptFile(DataPath("app/walkthrough/" + script).string());
+    play.scriptOk =
+        started && (scriptFile.empty() ? driver.RunScript(text) : driver.RunScriptFile(scriptFile));
     play.scriptOk = driver.WaitIdle() && play.scriptOk;
     for (const auto& line : driver.Trace()) play.trace += line + "\n";
     play.ended = driver.Recorder().GameEnded();
@@ -90,10 +107,7 @@ public:
     play.saveFolder = saves.string();
     return play;
   }
-  SPlay Run(const std::string& script, const std::string& fromSave) { return Run(script, {{1, fromSave}}); }
-  const stdfs::path& Folder() const { return m_dir.Path(); }
 
-private:
   // Each approved save into its slot, with this run's folders; the saves map lists them all.
   void PutSaves(const std::vector<std::pair<int, std::string>>& fromSaves, const stdfs::path& saves) {
     stdfs::create_directories(saves);

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
 
@@ -15,14 +16,13 @@ std::string ConfigFile(const std::string& name) {
   return vt::test::DataPath("config/" + name).string();
 }
 
-class AppConfigTest : public ::testing::Test {
+class AppConfigTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CAppConfig::Release();
     m_config = CAppConfig::GetInstance();
     ASSERT_EQ(m_config->Load(ConfigFile("appsettings.xml")), XML_SUCCESS);
   }
-  void TearDown() override { CAppConfig::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
   CAppConfig* m_config = nullptr;
 };
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "CleanWorld.h"
+#include "FileWatch.h"
 #include "TestSupport.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -39,7 +41,7 @@ Names Sorted(Names names) {
 
 // A resource folder with both packs and loose folders of the same layout, and a working
 // folder whose "appsettings.xml" points at it. Tests run in the working folder.
-class ResourcePacksTest : public ::testing::Test {
+class ResourcePacksTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -64,8 +66,7 @@ protected:
   }
 
   void TearDown() override {
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 
@@ -360,4 +361,30 @@ TEST(FileFinder, WalksAFolderFoundIgnoringCase) {
   EXPECT_FALSE(finder.FindFirst((dir / "missing").c_str()));
   EXPECT_FALSE(finder.FindFirst((dir / "Data/Sub").c_str())); // empty
   EXPECT_FALSE(finder.FindFirst(nullptr));
+}
+
+// A name read relative to the current folder (a screen's picture, a cursor's shape) never
+// reaches outside it, from the pack or from the disk: beside the folder lies a file every
+// hostile spelling would reach, and it is never read. "sub/../x" stays inside and reads x.
+TEST(PackReader, RelativeNamesStayInsideTheCurrentFolder) {
+  ScratchDir dir;
+  const stdfs::path res = dir / "res";
+  WriteFile(dir / "secret.txt", "secret");
+  WriteFile(res / "usermenu_scr/menu.txt", "menu");
+  WriteFile(res / "usermenu_scr/secret.txt", "decoy inside");
+  ASSERT_TRUE(BuildPackFromEntries({{"usermenu_scr/packed.txt", "packed"}},
+                                   (res / "graphics.pac").string()));
+  CPackReader reader;
+  ASSERT_TRUE(reader.Load((res / "graphics.pac").c_str()));
+  reader.SetCurrentDir((res / "usermenu_scr").c_str());
+  const std::pair<std::string, const char*> rows[] = {
+      {"../../secret.txt", "decoy inside"},      {"..\\..\\secret.txt", "decoy inside"},
+      {"..\\../secret.txt", "decoy inside"},     {"x/../../../secret.txt", "decoy inside"},
+      {(dir / "secret.txt").string(), "<null>"}, // read as a path under the folder
+      {"C:\\secret.txt", "decoy inside"},        {"sub/../menu.txt", "menu"},
+      {"sub\\..\\packed.txt", "packed"},
+  };
+  vt::test::FileWatch watch;
+  for (const auto& [name, expected] : rows) EXPECT_EQ(Read(reader, name), expected) << name;
+  EXPECT_EQ(watch.Outside({res}), std::vector<std::string>{});
 }

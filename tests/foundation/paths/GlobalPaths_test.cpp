@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "CleanWorld.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/Thumbnail.h"
@@ -16,21 +18,10 @@ using vt::test::ScratchDir;
 
 namespace {
 
-class GlobalPathsTest : public ::testing::Test {
+class GlobalPathsTest : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CGlobalPaths::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 };
-
-SImageRGBA Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
-  SImageRGBA image;
-  image.Resize(width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = image.At(x, y);
-      p[0] = r, p[1] = g, p[2] = b, p[3] = a;
-    }
-  return image;
-}
 
 // Little-endian fields of a BMP header.
 uint32_t U32(const std::string& bytes, size_t at) {
@@ -114,7 +105,7 @@ TEST_F(GlobalPathsTest, InitSetsTheDataRootAndTheDefaultPicture) {
   paths->SetScroll(120, -40);
   paths->SetLocationFolder("locations/hall");
   paths->SetFrameSource([](SImageRGBA& frame) {
-    frame = Filled(800, 600, 10, 20, 30, 255);
+    frame = vt::test::SolidImage(800, 600, {10, 20, 30, 255});
     return true;
   });
   ASSERT_TRUE(paths->CaptureScreen(103, 77, false));
@@ -140,7 +131,7 @@ TEST_F(GlobalPathsTest, CaptureNeedsAFrameSource) {
 TEST_F(GlobalPathsTest, CaptureShrinksTheFrameToAnOpaqueThumbnail) {
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   // A see-through frame, left half white, right half black.
-  SImageRGBA frame = Filled(800, 600, 0, 0, 0, 0);
+  SImageRGBA frame = vt::test::SolidImage(800, 600, {0, 0, 0, 0});
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 400; ++x) std::fill(frame.At(x, y), frame.At(x, y) + 3, 255);
   paths->SetFrameSource([&](SImageRGBA& out) {
@@ -175,7 +166,7 @@ TEST_F(GlobalPathsTest, CaptureShrinksTheFrameToAnOpaqueThumbnail) {
 TEST_F(GlobalPathsTest, AGreyCaptureOfRedIsAThirdOfRed) {
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   paths->SetFrameSource([](SImageRGBA& out) {
-    out = Filled(800, 600, 255, 0, 0);
+    out = vt::test::SolidImage(800, 600, {255, 0, 0, 255});
     return true;
   });
   ASSERT_TRUE(paths->CaptureScreen(103, 77, true));
@@ -200,7 +191,7 @@ TEST_F(GlobalPathsTest, AFailedCaptureLeavesNoScreenshot) {
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   bool frameAvailable = true;
   paths->SetFrameSource([&](SImageRGBA& out) {
-    if (frameAvailable) out = Filled(800, 600, 1, 2, 3);
+    if (frameAvailable) out = vt::test::SolidImage(800, 600, {1, 2, 3, 255});
     return frameAvailable;
   });
   ASSERT_TRUE(paths->CaptureScreen(103, 77, false));
@@ -220,7 +211,7 @@ TEST_F(GlobalPathsTest, SaveScreenshotWritesABottomUpBmpAndDropsTheScreenshot) {
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   // Top half red, bottom half blue.
   paths->SetFrameSource([](SImageRGBA& out) {
-    out = Filled(800, 600, 255, 0, 0);
+    out = vt::test::SolidImage(800, 600, {255, 0, 0, 255});
     for (int y = 300; y < 600; ++y)
       for (int x = 0; x < 800; ++x) {
         uint8_t* p = out.At(x, y);
@@ -268,7 +259,7 @@ TEST_F(GlobalPathsTest, AFailedSaveIsReportedAndKeepsTheOldFile) {
   ScratchDir dir;
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   paths->SetFrameSource([](SImageRGBA& out) {
-    out = Filled(800, 600, 9, 9, 9);
+    out = vt::test::SolidImage(800, 600, {9, 9, 9, 255});
     return true;
   });
   LogCapture log;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../tools/corrupt_table.h"
 #include "GuiTestDevice.h"
 #include "gui/BitmapFont.h"
 #include "platform/gfx/Matrix.h"
@@ -252,6 +253,45 @@ TEST_F(BitmapFontTest, AFontWithoutPictureDrawsAndMeasuresNothing) {
   CBitmapFont noDevice(nullptr, dir / "broken.png");
   EXPECT_FALSE(noDevice.HasTexture());
   EXPECT_TRUE(Near(PixelOf(Frame(), 1, 1), {0, 0, 0, 255}));
+}
+
+TEST_F(BitmapFontTest, AWidthTableWithGlyphsWiderThanTheirCellsIsNamedAndHeldToTheCell) {
+  // The sample game's balloon font: a 384-pixel sheet (24-pixel cells) and its table.
+  const std::filesystem::path popups = std::filesystem::path(VT_SOURCE_DIR) / "data/demo/popups";
+  const std::string table = ReadFile(popups / "font_popup.dat");
+  ASSERT_EQ(table.size(), 256u);
+  std::string oneWide = table;
+  oneWide['A'] = char(0xFF);
+  struct SCase {
+    const char* what;
+    std::string bytes;
+    int wide; // glyphs wider than a cell
+  };
+  const SCase cases[] = {
+      {"untouched", table, 0},
+      {"'A' 255 pixels wide", oneWide, 1},
+      {"flipped as the damaged-data table flips",
+       vt::corrupt::FlipMiddle(table, vt::corrupt::SeedOf("popups/font_popup.dat")), -1},
+  };
+  ScratchDir dir;
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir / "font_popup.dat", c.bytes);
+    LogCapture log;
+    CBitmapFont font(&m_device, popups / "font_popup.png", dir / "font_popup.dat");
+    ASSERT_EQ(font.CellWidth(), 24.0f);
+    EXPECT_TRUE(font.WidthsLoaded());
+    const bool named = log.Contains("width table \"" + (dir / "font_popup.dat").string() + "\": ");
+    EXPECT_EQ(named, c.wide != 0);
+    if (c.wide > 0)
+      EXPECT_TRUE(
+          log.Contains(": 1 glyph(s) wider than the sheet's 24-pixel cell, code (width) 65 (255)"));
+    for (int code = 0; code < 256; ++code) {
+      const uint8_t width = uint8_t(c.bytes[size_t(code)]);
+      // Wide glyphs take the cell; the others keep their width.
+      EXPECT_EQ(font.Advance(uint8_t(code), 1.0f), std::min<int>(width, 24)) << code;
+    }
+  }
 }
 
 TEST_F(BitmapFontTest, LoadsThePictureAndTableFromDiskIgnoringCase) {

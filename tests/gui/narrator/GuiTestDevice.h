@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/RenderDevice.h"
@@ -18,8 +19,6 @@
 #include "platform/image/Image.h"
 
 namespace vt::test {
-
-using Rgba = std::array<int, 4>;
 
 inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
   const uint8_t* p = image.At(x, y);
@@ -60,13 +59,6 @@ inline void Fill(SImageRGBA& image, int x0, int y0, int w, int h, uint32_t argb)
     }
 }
 
-inline SImageRGBA Solid(int w, int h, uint32_t argb) {
-  SImageRGBA image;
-  image.Resize(w, h);
-  Fill(image, 0, 0, w, h, argb);
-  return image;
-}
-
 // The colour glyph c is painted in: red = c, green = 255 - c, blue 0x80, opaque.
 inline uint32_t GlyphColour(int c) { return 0xFF000080u | (uint32_t(c) << 16) | (uint32_t(255 - c) << 8); }
 
@@ -82,9 +74,7 @@ inline SImageRGBA GlyphSheet(int cell) {
 class DeviceFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(CreateSoftwareDevice(m_device)) << m_device.LastError();
     ASSERT_TRUE(m_device.BeginScene());
     m_device.Clear(0xFF000000);
     m_sprite = std::make_unique<CSprite>(&m_device);

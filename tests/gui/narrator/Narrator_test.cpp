@@ -192,10 +192,8 @@ TEST_F(NarratorTest, DeviceObjectsMadeAgainKeepIdsAndRebuildPictures) {
 
 // Bad files: each row is read, logged, and the game goes on with what could be used.
 TEST(NarratorFile, BadFilesAreLoggedAndLeaveWhatCanBeUsed) {
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
   CRenderDevice device;
-  ASSERT_TRUE(device.Create(params));
+  ASSERT_TRUE(CreateSoftwareDevice(device));
   struct SCase {
     const char* what;
     std::string xml;

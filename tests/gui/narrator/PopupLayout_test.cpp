@@ -34,16 +34,14 @@ bool Same(const SRectI& a, const SRectI& b) {
 // W = 200, mH = 10, w4 = w5 = 16, w2 = 20: the right edge is 191 and the body built around it
 // 212 = 9 x 20 + 32 pixels wide.
 TEST(PopupLayout, TextAreaFitsWholeBorderTiles) {
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
   CRenderDevice device;
-  ASSERT_TRUE(device.Create(params));
+  ASSERT_TRUE(CreateSoftwareDevice(device));
   PopupPictureList pictures(8);
   const int sizes[8][2] = {{6, 20}, {6, 20}, {20, 6}, {20, 6}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
   for (int i = 0; i < 8; ++i) {
     pictures[size_t(i)].width = sizes[i][0];
     pictures[size_t(i)].height = sizes[i][1];
-    pictures[size_t(i)].texture = device.CreateTexture(Solid(sizes[i][0], sizes[i][1], 0xFF000000u | uint32_t(i * 30)));
+    pictures[size_t(i)].texture = device.CreateTexture(SolidImage(sizes[i][0], sizes[i][1], 0xFF000000u | uint32_t(i * 30)));
   }
   // A font that measures nothing (no picture): the text never limits the shrinking by width.
   CBitmapFont font(&device, std::unique_ptr<CDeviceTexture>());
@@ -189,14 +187,12 @@ TEST(BalloonTail, StripZigzagsAndEndsAtTheTip) {
 // A scream tail of a single point has no second pair of points to end its spike at: it ends
 // at the tip instead of reading past the tail's vertices.
 TEST(BalloonTail, AScreamTailOfOnePointStaysWithinItsPoints) {
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
   CRenderDevice device;
-  ASSERT_TRUE(device.Create(params));
+  ASSERT_TRUE(CreateSoftwareDevice(device));
   CSprite sprite(&device);
   PopupPictureList pictures(9);
   for (int i = 0; i < 9; ++i) {
-    pictures[size_t(i)].texture = device.CreateTexture(Solid(12, 12, 0xFF000000u | uint32_t(i * 25)));
+    pictures[size_t(i)].texture = device.CreateTexture(SolidImage(12, 12, 0xFF000000u | uint32_t(i * 25)));
     pictures[size_t(i)].width = pictures[size_t(i)].height = 12;
   }
   CBitmapFont font(&device, std::unique_ptr<CDeviceTexture>());

@@ -111,12 +111,29 @@ TEST_F(PopupPagingTest, APageShorterThanItsFadeMovesOn) {
 
 // A fading time of 0 changes the page in the frame the page time is reached, with no fade
 // and no division by zero.
+// The new page is drawn whole on that very frame, never one frame of invisible text.
 TEST_F(PopupPagingTest, NoFadingTimeChangesThePageAtOnce) {
   auto popup = Paged(7, 3, 7000, 0.0f);
+  popup->rect = SRectI{100, 100, 200, 200};
+  // The text pixels of the frame drawn now: white glyph cells on black.
+  const auto litPixels = [&] {
+    m_device.Clear(0xFF000000);
+    popup->Render(m_sprite.get(), m_font.get(), 1.0f, 0xFFFFFFFF);
+    const SImageRGBA frame = Frame();
+    int lit = 0;
+    for (int y = 90; y < 210; ++y)
+      for (int x = 90; x < 210; ++x) lit += frame.At(x, y)[0] > 200 ? 1 : 0;
+    return lit;
+  };
   popup->Update(2.99f);
   EXPECT_EQ(popup->CurrentPage(), 0);
+  const int firstPage = litPixels();
+  ASSERT_GT(firstPage, 0);
   popup->Update(0.02f);
   EXPECT_EQ(popup->CurrentPage(), 1);
+  EXPECT_EQ(popup->FadeState(), FADE_STEADY);
+  EXPECT_EQ(popup->TextColor(), 0xFFFFFFFFu);
+  EXPECT_EQ(litPixels(), firstPage) << "the second page (three lines as the first) shows whole at once";
   popup->Update(0.02f);
   EXPECT_EQ(popup->FadeState(), FADE_STEADY);
   EXPECT_EQ(popup->TextColor(), 0xFFFFFFFFu);

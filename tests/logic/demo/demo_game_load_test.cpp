@@ -66,10 +66,10 @@ using ClipVisitor = std::function<void(const CClip&, const SClipSite&)>;
 
 // The location whose arrival runs a change-location clip (the first table row naming it).
 const CLogicLocation* EntryLocation(const CGame& game, const std::string& clipId) {
-  for (int i = 0; game.m_pChangeLoc && i < game.m_pChangeLoc->GetRowCount(); ++i) {
-    const CChangeLocItem* row = game.m_pChangeLoc->GetRow(i);
+  for (int i = 0; game.GetChangeLoc() && i < game.GetChangeLoc()->GetRowCount(); ++i) {
+    const CChangeLocItem* row = game.GetChangeLoc()->GetRow(i);
     if (row && EqualsNoCase(row->GetClipId(), clipId))
-      return game.m_pAct ? game.m_pAct->FindLocation(row->GetName()) : nullptr;
+      return game.GetAct() ? game.GetAct()->FindLocation(row->GetName()) : nullptr;
   }
   return nullptr;
 }
@@ -84,11 +84,11 @@ void VisitRules(const CLogicHotpoint& hotpoint, EClipPlace place, const CLogicLo
 // Every clip of the loaded model, with where it plays.
 void ForEachClip(const CGame& game, const ClipVisitor& visit) {
   const std::pair<const CClipList*, EClipPlace> groups[] = {
-      {&game.m_StandardClips, EClipPlace::Standard},
-      {&game.m_InventoryClips, EClipPlace::Inventory},
-      {&game.m_ChangeLocationClips, EClipPlace::Entry},
-      {&game.m_BoringBramselClips, EClipPlace::Boring},
-      {&game.m_BoringTevoClips, EClipPlace::Boring}};
+      {&game.GetStandardClips(), EClipPlace::Standard},
+      {&game.GetInventoryClips(), EClipPlace::Inventory},
+      {&game.GetChangeLocationClips(), EClipPlace::Entry},
+      {&game.GetBoringBramselClips(), EClipPlace::Boring},
+      {&game.GetBoringTevoClips(), EClipPlace::Boring}};
   for (const auto& [clips, place] : groups)
     for (const auto& clip : *clips) {
       if (!clip) continue;
@@ -96,12 +96,12 @@ void ForEachClip(const CGame& game, const ClipVisitor& visit) {
           place == EClipPlace::Entry ? EntryLocation(game, clip->GetId()) : nullptr;
       visit(*clip, {place, location, "clip group"});
     }
-  if (game.m_pBramselHotpoint)
-    VisitRules(*game.m_pBramselHotpoint, EClipPlace::Character, nullptr, visit);
-  if (game.m_pTevoHotpoint)
-    VisitRules(*game.m_pTevoHotpoint, EClipPlace::Character, nullptr, visit);
-  if (!game.m_pAct) return;
-  for (const auto& location : game.m_pAct->GetLocations()) {
+  if (game.GetBramselHotpoint())
+    VisitRules(*game.GetBramselHotpoint(), EClipPlace::Character, nullptr, visit);
+  if (game.GetTevoHotpoint())
+    VisitRules(*game.GetTevoHotpoint(), EClipPlace::Character, nullptr, visit);
+  if (!game.GetAct()) return;
+  for (const auto& location : game.GetAct()->GetLocations()) {
     for (const auto& clip : location->GetClips())
       if (clip)
         visit(*clip,
@@ -117,15 +117,15 @@ bool IsCharacter(const std::string& name) {
 
 // A logic hotpoint of the act by its full id, without the look-up's miss log lines.
 const CLogicHotpoint* FindHotpointInAct(const CGame& game, const std::string& id) {
-  if (!game.m_pAct) return nullptr;
-  for (const auto& location : game.m_pAct->GetLocations())
+  if (!game.GetAct()) return nullptr;
+  for (const auto& location : game.GetAct()->GetLocations())
     if (const CLogicHotpoint* hotpoint = location->FindHotpoint(id)) return hotpoint;
   return nullptr;
 }
 
 bool HasPlacement(const CGame& game, const std::string& source, const std::string& dest) {
-  for (int i = 0; game.m_pLocationsPos && i < game.m_pLocationsPos->GetRowCount(); ++i) {
-    const CLocationPos* row = game.m_pLocationsPos->GetRow(i);
+  for (int i = 0; game.GetLocationsPos() && i < game.GetLocationsPos()->GetRowCount(); ++i) {
+    const CLocationPos* row = game.GetLocationsPos()->GetRow(i);
     if (row && EqualsNoCase(row->m_strSource, source) && EqualsNoCase(row->m_strDest, dest))
       return true;
   }
@@ -179,7 +179,7 @@ protected:
       records = log.Records();
     }
     ASSERT_TRUE(loaded) << GetParam().file;
-    ASSERT_NE(game->m_pAct, nullptr);
+    ASSERT_NE(game->GetAct(), nullptr);
     ASSERT_TRUE(file.ParseFile(kDemoDir + "/" + GetParam().file, &parseError))
         << parseError.ToString();
   }
@@ -209,13 +209,13 @@ TEST_P(DemoAct, LoadsTheActWithoutAWarningOrError) {
     if (record.priority >= WARN_LOG_LEVEL)
       problems.push_back(record.function + ": " + record.message);
   EXPECT_TRUE(problems.empty()) << Join(problems);
-  EXPECT_TRUE(EqualsNoCase(game->m_pAct->GetId(), GetParam().actId));
-  EXPECT_EQ(game->m_strActId, GetParam().actId);
+  EXPECT_TRUE(EqualsNoCase(game->GetAct()->GetId(), GetParam().actId));
+  EXPECT_EQ(game->GetActId(), GetParam().actId);
 }
 
 TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
   const std::string act = std::string("Game/Acts/Act[@id='") + GetParam().actId + "']";
-  const auto& locations = game->m_pAct->GetLocations();
+  const auto& locations = game->GetAct()->GetLocations();
   EXPECT_EQ(static_cast<int>(locations.size()), GetParam().locations);
   EXPECT_EQ(locations.size(), Count(act + "/Location"));
   EXPECT_EQ(Count("Game/Acts/Act"), 1u) << "one act per file";
@@ -259,30 +259,30 @@ TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
   for (const auto& [id, uses] : clipIds) EXPECT_EQ(uses, 1) << "clip id " << id;
 
   const std::pair<const CClipList*, const char*> groups[] = {
-      {&game->m_StandardClips, "Standard Clips"},
-      {&game->m_InventoryClips, "Inventory Clips"},
-      {&game->m_ChangeLocationClips, "Change locations Clips"},
-      {&game->m_BoringBramselClips, "Boring Bramsel Clips"},
-      {&game->m_BoringTevoClips, "Boring Tevo Clips"}};
+      {&game->GetStandardClips(), "Standard Clips"},
+      {&game->GetInventoryClips(), "Inventory Clips"},
+      {&game->GetChangeLocationClips(), "Change locations Clips"},
+      {&game->GetBoringBramselClips(), "Boring Bramsel Clips"},
+      {&game->GetBoringTevoClips(), "Boring Tevo Clips"}};
   for (const auto& [list, name] : groups) {
     EXPECT_FALSE(list->empty()) << name;
     EXPECT_EQ(list->size(), Count(std::string("Game/Clips[@groupname='") + name + "']/*")) << name;
   }
   EXPECT_EQ(static_cast<size_t>(CGameState::GetInstance()->GetTriggerCount()),
             Count("Game/Triggers/Trigger"));
-  EXPECT_EQ(game->m_Constraints.size(), Count("Game/Constraints/Constraint"));
-  EXPECT_EQ(static_cast<size_t>(game->m_Inventory.GetItemCount()), Count("Game/Inventory/Item"));
-  EXPECT_EQ(static_cast<size_t>(game->m_Inventory.GetReactions().GetRowCount()),
+  EXPECT_EQ(game->GetConstraints().size(), Count("Game/Constraints/Constraint"));
+  EXPECT_EQ(static_cast<size_t>(game->GetInventory().GetItemCount()), Count("Game/Inventory/Item"));
+  EXPECT_EQ(static_cast<size_t>(game->GetInventory().GetReactions().GetRowCount()),
             Count("Game/Reactions/Reaction"));
-  EXPECT_EQ(game->m_SoundEffects.size(), Count("Game/SoundEffects/Sfx"));
-  EXPECT_EQ(game->m_Animations.size(), Count("Game/Animations/Animation"));
-  EXPECT_EQ(static_cast<size_t>(game->m_pLocationsPos->GetRowCount()),
+  EXPECT_EQ(game->GetSoundEffects().size(), Count("Game/SoundEffects/Sfx"));
+  EXPECT_EQ(game->GetAnimations().size(), Count("Game/Animations/Animation"));
+  EXPECT_EQ(static_cast<size_t>(game->GetLocationsPos()->GetRowCount()),
             Count("Game/LocationsPositions/Locationpos"));
-  EXPECT_EQ(static_cast<size_t>(game->m_pChangeLoc->GetRowCount()),
+  EXPECT_EQ(static_cast<size_t>(game->GetChangeLoc()->GetRowCount()),
             Count("Game/ChangeLocations/ChangeLoc"));
-  EXPECT_EQ(game->m_pBramselHotpoint->GetHotpointClips().size(),
+  EXPECT_EQ(game->GetBramselHotpoint()->GetHotpointClips().size(),
             Count("Game/BramselClips/HotpointClip"));
-  EXPECT_EQ(game->m_pTevoHotpoint->GetHotpointClips().size(), Count("Game/TevoClips/HotpointClip"));
+  EXPECT_EQ(game->GetTevoHotpoint()->GetHotpointClips().size(), Count("Game/TevoClips/HotpointClip"));
 }
 
 // The sections stand in the order the game file is read in, each with children, and every
@@ -336,9 +336,9 @@ TEST_P(DemoAct, EveryNameResolves) {
     problems.push_back(where + ": " + what);
   };
   CGameState* state = CGameState::GetInstance();
-  CAct& act = *game->m_pAct;
+  CAct& act = *game->GetAct();
 
-  for (const auto& constraint : game->m_Constraints) {
+  for (const auto& constraint : game->GetConstraints()) {
     const auto ids = TriggerIdsIn(constraint->GetExpression());
     if (ids.empty()) {
       if (constraint->GetExpression() != "true") problem(constraint->GetId(), "tests no trigger");
@@ -353,27 +353,27 @@ TEST_P(DemoAct, EveryNameResolves) {
     if (!HasPlacement(*game, location->GetName(), "NULL"))
       problem(location->GetName(), "no placement for an arrival by the map or a load");
 
-  for (const auto& item : game->m_Inventory.GetItems()) {
+  for (const auto& item : game->GetInventory().GetItems()) {
     const CTrigger* trigger = state->FindTrigger(item->GetTriggerId());
     if (!trigger || !EqualsNoCase(trigger->GetName(), item->GetPrzedmiot()))
       problem(item->GetId(), "its trigger is not named like the item");
   }
-  for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
-    const CReaction* row = game->m_Inventory.GetReactions().GetRow(i);
+  for (int i = 0; i < game->GetInventory().GetReactions().GetRowCount(); ++i) {
+    const CReaction* row = game->GetInventory().GetReactions().GetRow(i);
     for (const std::string& id : {row->GetId1(), row->GetId2()})
-      if (!game->m_Inventory.GetItem(id) && CGame::ActionFromWord(id) == 6)
+      if (!game->GetInventory().GetItem(id) && CGame::ActionFromWord(id) == 6)
         problem("reaction", "\"" + id + "\" is neither an item nor an action word");
     if (!game->GetInvClip(row->GetClipId()))
       problem("reaction", "no inventory clip " + row->GetClipId());
   }
-  for (int i = 0; i < game->m_pChangeLoc->GetRowCount(); ++i) {
-    const CChangeLocItem* row = game->m_pChangeLoc->GetRow(i);
+  for (int i = 0; i < game->GetChangeLoc()->GetRowCount(); ++i) {
+    const CChangeLocItem* row = game->GetChangeLoc()->GetRow(i);
     if (!act.FindLocation(row->GetName())) problem("arrival row", "no location " + row->GetName());
     if (!game->GetConstraint(row->GetConstId()))
       problem("arrival row", "no condition " + row->GetConstId());
     if (!game->GetLocClip(row->GetClipId())) problem("arrival row", "no clip " + row->GetClipId());
   }
-  for (const CLogicHotpoint* own : {game->m_pBramselHotpoint.get(), game->m_pTevoHotpoint.get()})
+  for (const CLogicHotpoint* own : {game->GetBramselHotpoint(), game->GetTevoHotpoint()})
     if (own->GetHotpointClips().empty()) problem(own->GetId(), "answers nothing");
   for (const auto& location : act.GetLocations())
     for (const auto& hotpoint : location->GetHotpoints()) {
@@ -382,15 +382,15 @@ TEST_P(DemoAct, EveryNameResolves) {
         problem(hotpoint->GetId(), "does not start with " + prefix);
       std::set<std::string> answers; // one rule per action, and per item
       for (const auto& rule : hotpoint->GetHotpointClips()) {
-        if (rule->m_nAffector == 6 && !game->m_Inventory.GetItem(rule->GetItemId()))
+        if (rule->m_nAffector == 6 && !game->GetInventory().GetItem(rule->GetItemId()))
           problem(hotpoint->GetId(), "answers the unknown item \"" + rule->GetItemId() + "\"");
         if (!answers.insert(std::to_string(rule->m_nAffector) + rule->GetItemId()).second)
           problem(hotpoint->GetId(), "has two rules for one action");
         if (rule->GetClips().empty()) problem(hotpoint->GetId(), "has a rule without clips");
       }
     }
-  for (int i = 0; i < game->m_pLocationsPos->GetRowCount(); ++i) {
-    const CLocationPos* row = game->m_pLocationsPos->GetRow(i);
+  for (int i = 0; i < game->GetLocationsPos()->GetRowCount(); ++i) {
+    const CLocationPos* row = game->GetLocationsPos()->GetRow(i);
     const std::string where = "placement " + row->m_strSource + " -> " + row->m_strDest;
     if (!act.FindLocation(row->m_strSource) ||
         (!act.FindLocation(row->m_strDest) && row->m_strDest != "NULL"))
@@ -545,7 +545,7 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
   int itemPairs = 0, references = 0, families = 0, digitVoices = 0, letterGroups = 0;
   int rulesWithLimits = 0, weightedGroups = 0, standardChances = 0;
   ForEachAct([&](const SActFile&) {
-    for (const auto& location : game->m_pAct->GetLocations())
+    for (const auto& location : game->GetAct()->GetLocations())
       for (const auto& hotpoint : location->GetHotpoints())
         for (const auto& rule : hotpoint->GetHotpointClips()) {
           affectors.insert(rule->m_nAffector);
@@ -556,14 +556,14 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
         }
     for (int c = 0; c < 2; ++c)
       for (const auto& rule :
-           (c ? game->m_pTevoHotpoint : game->m_pBramselHotpoint)->GetHotpointClips())
+           (c ? game->GetTevoHotpoint() : game->GetBramselHotpoint())->GetHotpointClips())
         characterActions[c].insert(rule->m_nAffector);
-    for (int i = 0; i < game->m_Inventory.GetReactions().GetRowCount(); ++i) {
-      const CReaction* row = game->m_Inventory.GetReactions().GetRow(i);
+    for (int i = 0; i < game->GetInventory().GetReactions().GetRowCount(); ++i) {
+      const CReaction* row = game->GetInventory().GetReactions().GetRow(i);
       itemPairs +=
-          game->m_Inventory.GetItem(row->GetId1()) && game->m_Inventory.GetItem(row->GetId2());
+          game->GetInventory().GetItem(row->GetId1()) && game->GetInventory().GetItem(row->GetId2());
     }
-    for (const auto& def : game->m_Animations) families += def->GetGroup() == "GROUP";
+    for (const auto& def : game->GetAnimations()) families += def->GetGroup() == "GROUP";
     ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       references += clip.IsReference();
       standardChances += clip.GetS() > 0;
@@ -593,8 +593,10 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
       }
     });
   });
-  EXPECT_EQ(affectors, (std::set<int>{0, 1, 2, 3, 4, 5, 6}))
-      << "exit, walk, hand, mouth, eye, move, item";
+  // The walk is a character's rule (Bramsel's): with the walk cursor a click on a hotpoint
+  // only walks Tevo there, so a hotpoint's walk rule would never play.
+  EXPECT_EQ(affectors, (std::set<int>{0, 2, 3, 4, 5, 6})) << "exit, hand, mouth, eye, move, item";
+  EXPECT_TRUE(characterActions[0].count(1)) << "Bramsel's walk rule";
   for (const auto& actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
   EXPECT_EQ(popups, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fadeKinds, (std::set<std::string>{"in", "out"}));
@@ -651,7 +653,7 @@ TEST_F(DemoGame, TheActsLeadFromThePrologueToTheEndOfTheGame) {
     });
   }
   EXPECT_EQ(chain, (std::vector<std::string>{"prolog.xml", "akt1.xml"}));
-  EXPECT_NE(game->m_pAct->FindLocation("Koniec"), nullptr) << "the last act ends in Koniec";
+  EXPECT_NE(game->GetAct()->FindLocation("Koniec"), nullptr) << "the last act ends in Koniec";
   EXPECT_TRUE(endsTheGame) << "a clip of the last act sets \"endgame\"";
 }
 
@@ -661,13 +663,13 @@ TEST_F(DemoGame, TheAssetsListNamesEverythingTheActsNeed) {
   ForEachAct([&](const SActFile& file) {
     const std::string act = file.actId;
     needed.insert("map_scr\\" + act + "\\mapconfig.xml");
-    for (const auto& location : game->m_pAct->GetLocations())
+    for (const auto& location : game->GetAct()->GetLocations())
       needed.insert("locations\\" + act + "\\" + location->GetName() + "\\" + location->GetName() +
                     ".xml");
-    for (const auto& def : game->m_Animations)
+    for (const auto& def : game->GetAnimations())
       needed.insert("animations\\" + def->GetName() + "\\");
-    for (const auto& sfx : game->m_SoundEffects) needed.insert("Sounds\\Fx\\" + sfx->GetName());
-    for (const auto& item : game->m_Inventory.GetItems()) {
+    for (const auto& sfx : game->GetSoundEffects()) needed.insert("Sounds\\Fx\\" + sfx->GetName());
+    for (const auto& item : game->GetInventory().GetItems()) {
       needed.insert("Sounds\\Talks\\" + item->GetFileName());
       needed.insert("inventory_scr\\" + item->GetPicName());
       needed.insert(item->GetCursorName());
@@ -701,7 +703,7 @@ TEST_F(DemoGame, TheAssetsListNamesEverythingTheActsNeed) {
   // Every effect a clip plays is declared in the act's sound-effect table too.
   ForEachAct([&](const SActFile& file) {
     std::set<std::string> declared;
-    for (const auto& sfx : game->m_SoundEffects) declared.insert(sfx->GetName());
+    for (const auto& sfx : game->GetSoundEffects()) declared.insert(sfx->GetName());
     ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {
       for (int i = 0; i < clip.GetElementCount(); ++i) {
         const CClipElement* element = clip.GetElement(i);
@@ -748,17 +750,17 @@ public:
   SStoryState Start(const std::vector<bool>& triggers) {
     SStoryState state;
     state.triggers = triggers;
-    for (const auto& location : m_game.m_pAct->GetLocations())
+    for (const auto& location : m_game.GetAct()->GetLocations())
       for (const auto& hotpoint : location->GetHotpoints())
         if (!hotpoint->m_bVisible) state.hidden.insert(vt::fs::ToLowerAscii(hotpoint->GetId()));
-    Arrive(state, m_game.m_pAct->GetStartLocation()->GetName());
+    Arrive(state, m_game.GetAct()->GetStartLocation()->GetName());
     return state;
   }
 
   // Every state one player action away.
   std::vector<SStoryState> Moves(const SStoryState& state) {
     std::vector<SStoryState> next;
-    const CLogicLocation* here = m_game.m_pAct->FindLocation(state.location);
+    const CLogicLocation* here = m_game.GetAct()->FindLocation(state.location);
     if (!here) return next;
     auto follow = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
       for (const auto& rule : hotpoint.GetHotpointClips()) {
@@ -775,10 +777,10 @@ public:
     };
     for (const auto& hotpoint : here->GetHotpoints())
       if (!state.hidden.count(vt::fs::ToLowerAscii(hotpoint->GetId()))) follow(*hotpoint, here);
-    follow(*m_game.m_pBramselHotpoint, nullptr);
-    follow(*m_game.m_pTevoHotpoint, nullptr);
-    for (int i = 0; i < m_game.m_Inventory.GetReactions().GetRowCount(); ++i) {
-      const CReaction* row = m_game.m_Inventory.GetReactions().GetRow(i);
+    follow(*m_game.GetBramselHotpoint(), nullptr);
+    follow(*m_game.GetTevoHotpoint(), nullptr);
+    for (int i = 0; i < m_game.GetInventory().GetReactions().GetRowCount(); ++i) {
+      const CReaction* row = m_game.GetInventory().GetReactions().GetRow(i);
       const bool word = CGame::ActionFromWord(row->GetId2()) != 6;
       if (!Holds(state, row->GetId1()) || (!word && !Holds(state, row->GetId2()))) continue;
       if (CClip* clip = m_game.GetInvClip(row->GetClipId())) {
@@ -788,7 +790,7 @@ public:
       }
     }
     if (!Trigger(state, "hidemap"))
-      for (const auto& location : m_game.m_pAct->GetLocations())
+      for (const auto& location : m_game.GetAct()->GetLocations())
         if (location.get() != here && Trigger(state, location->GetName())) {
           SStoryState after = state;
           Arrive(after, location->GetName());
@@ -798,7 +800,7 @@ public:
   }
 
   bool Holds(const SStoryState& state, const std::string& itemId) const {
-    const CItem* item = m_game.m_Inventory.GetItem(itemId);
+    const CItem* item = m_game.GetInventory().GetItem(itemId);
     return item && m_index.count(item->GetTriggerId()) &&
            state.triggers[m_index.at(item->GetTriggerId())];
   }
@@ -833,14 +835,14 @@ private:
     state.location = name;
     Apply(state);
     const CClip* entry = nullptr;
-    for (int i = 0; i < m_game.m_pChangeLoc->GetRowCount() && !entry; ++i) {
-      const CChangeLocItem* row = m_game.m_pChangeLoc->GetRow(i);
+    for (int i = 0; i < m_game.GetChangeLoc()->GetRowCount() && !entry; ++i) {
+      const CChangeLocItem* row = m_game.GetChangeLoc()->GetRow(i);
       CConstraint* condition = m_game.GetConstraint(row->GetConstId());
       if (EqualsNoCase(row->GetName(), name) && condition && condition->Evaluate())
         entry = m_game.GetLocClip(row->GetClipId());
     }
     if (entry && entry->IsReference()) {
-      const CLogicLocation* location = m_game.m_pAct->FindLocation(name);
+      const CLogicLocation* location = m_game.GetAct()->FindLocation(name);
       entry = location ? location->GetClip(entry->GetRefClipId()) : nullptr;
     }
     const bool visited = Trigger(state, name + "_visited");
@@ -898,7 +900,7 @@ TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
     }
     ASSERT_EQ(starts.front().size(), CGameState::GetInstance()->GetTriggers().size())
         << act << " declares other triggers than the act before";
-    for (const auto& item : game->m_Inventory.GetItems()) allItems.insert(item->GetId());
+    for (const auto& item : game->GetInventory().GetItems()) allItems.insert(item->GetId());
     std::set<SStoryState> seen;
     std::vector<SStoryState> queue;
     for (const auto& triggers : starts) queue.push_back(walk.Start(triggers));
@@ -909,7 +911,7 @@ TEST_F(DemoGame, ThePlayerCanPlayTheStoryToItsEnd) {
       queue.pop_back();
       if (!seen.insert(state).second) continue;
       ASSERT_LT(seen.size(), 200000u) << "the story has too many states to search";
-      for (const auto& item : game->m_Inventory.GetItems())
+      for (const auto& item : game->GetInventory().GetItems())
         if (walk.Holds(state, item->GetId())) everHeld.insert(item->GetId());
       if (!state.nextAct.empty()) {
         finished.insert(state.triggers);

@@ -146,6 +146,12 @@ public:
     return changeResult;
   }
   std::string GetName() const override { return name; }
+  bool GetSize(int& w, int& h) const override {
+    if (width <= 0 || height <= 0) return false;
+    w = width;
+    h = height;
+    return true;
+  }
   ISceneCharacter* GetCharacter(int index) override {
     if (index < 0 || index >= static_cast<int>(m_characters.size())) return nullptr;
     return m_characters[static_cast<size_t>(index)].get();
@@ -189,6 +195,7 @@ public:
   bool IsIdleOnFinish() const override { return idleOnFinish; }
 
   std::string name;
+  int width = 0, height = 0;  // the location's size; 0: unknown (no clamping)
   std::string missingPicture; // HasStaticPicture answers false for this file
   int changeResult = 0;
   bool startPlacement = false;

@@ -62,8 +62,8 @@ std::string GameWithAct(const std::string& actContent) {
 } // namespace
 
 TEST_F(GameModelCorners, IdsDifferingOnlyInCaseGiveTheEarlierDefinitionWhicheverIsAsked) {
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("Wave", "wave_one", "Tevo", ""));
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("WAVE", "wave_two", "Tevo", ""));
+  game->AddAnimation(std::make_unique<CAnimationDef>("Wave", "wave_one", "Tevo", ""));
+  game->AddAnimation(std::make_unique<CAnimationDef>("WAVE", "wave_two", "Tevo", ""));
   EXPECT_EQ(game->GetAnim("WAVE")->GetName(), "wave_one");
   EXPECT_EQ(game->GetAnim("wave")->GetName(), "wave_one");
   EXPECT_EQ(game->GetAnimByName("WAVE_TWO")->GetId(), "WAVE");
@@ -172,21 +172,21 @@ TEST_F(GameModelCorners, WithoutBramselInTheSceneTheHundredthDrawIsTaken) {
 TEST_F(GameModelCorners, ClearStopsBothSoundsAndEveryLookUpMisses) {
   LoadFixture();
   game->GetCurrentSound() = services.sound.PlayFx("door");
-  game->m_ItemVoice = services.sound.PlayTalk("look_key");
+  game->SetItemVoice(services.sound.PlayTalk("look_key"));
   game->Clear();
   EXPECT_EQ(services.journal.Count("Sound.Stop(door)"), 1);
   EXPECT_EQ(services.journal.Count("Sound.Stop(look_key)"), 1);
   EXPECT_EQ(game->GetCurrentSound(), nullptr);
-  EXPECT_EQ(game->m_ItemVoice, nullptr);
-  EXPECT_EQ(game->m_pAct, nullptr);
+  EXPECT_EQ(game->GetItemVoice(), nullptr);
+  EXPECT_EQ(game->GetAct(), nullptr);
   EXPECT_EQ(game->GetAnim("TEVO_TALK"), nullptr);
   EXPECT_EQ(game->GetAnimByName("tevo_talk"), nullptr);
   EXPECT_EQ(game->GetConstraint("ALWAYS"), nullptr);
   EXPECT_EQ(game->GetLocClip("CL_YARD"), nullptr);
   EXPECT_EQ(game->GetHotpoint("PROLOG\\hall\\door"), nullptr);
-  EXPECT_TRUE(game->m_SoundEffects.empty());
+  EXPECT_TRUE(game->GetSoundEffects().empty());
   // The inventory keeps its items until the next load.
-  EXPECT_NE(game->m_Inventory.GetItem("KEY"), nullptr);
+  EXPECT_NE(game->GetInventory().GetItem("KEY"), nullptr);
   game->Clear(); // an empty model clears again
   EXPECT_EQ(services.journal.Count("Sound.Stop"), 2);
 }
@@ -198,8 +198,8 @@ TEST_F(GameModelCorners, TheSoundEffectCountIsLoggedByTheLoader) {
       "<TevoClips id=\"Tevo\"/><Acts><Act id=\"A\"/></Acts></Game>";
   LogCapture log;
   ASSERT_TRUE(LoadText(xml));
-  ASSERT_EQ(game->m_SoundEffects.size(), 4u);
-  EXPECT_EQ(game->m_SoundEffects[3]->GetName(), "d");
+  ASSERT_EQ(game->GetSoundEffects().size(), 4u);
+  EXPECT_EQ(game->GetSoundEffects()[3]->GetName(), "d");
   bool found = false;
   for (const auto& record : RecordsOf(log, "CGame::DeSerialize"))
     if (record.message == "sound effects (4)") {
@@ -212,18 +212,18 @@ TEST_F(GameModelCorners, TheSoundEffectCountIsLoggedByTheLoader) {
 
 TEST_F(GameModelCorners, AnActWithoutLocationsHasNoStartLocation) {
   ASSERT_TRUE(LoadText(GameWithAct("")));
-  ASSERT_NE(game->m_pAct, nullptr);
-  EXPECT_TRUE(game->m_pAct->GetLocations().empty());
-  EXPECT_EQ(game->m_pAct->GetStartLocation(), nullptr);
-  EXPECT_EQ(game->m_pAct->FindLocation("anything"), nullptr);
+  ASSERT_NE(game->GetAct(), nullptr);
+  EXPECT_TRUE(game->GetAct()->GetLocations().empty());
+  EXPECT_EQ(game->GetAct()->GetStartLocation(), nullptr);
+  EXPECT_EQ(game->GetAct()->FindLocation("anything"), nullptr);
 }
 
 TEST_F(GameModelCorners, LocationsDifferingOnlyInCaseGiveTheFirstWhicheverIsAsked) {
   ASSERT_TRUE(LoadText(GameWithAct("<Location name=\"Hall\" displayname=\"first\"/>"
                                    "<Location name=\"HALL\" displayname=\"second\"/>")));
-  EXPECT_EQ(game->m_pAct->FindLocation("HALL")->GetDisplayName(), "first");
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->GetDisplayName(), "first");
-  EXPECT_EQ(game->m_pAct->GetStartLocation()->GetDisplayName(), "first");
+  EXPECT_EQ(game->GetAct()->FindLocation("HALL")->GetDisplayName(), "first");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->GetDisplayName(), "first");
+  EXPECT_EQ(game->GetAct()->GetStartLocation()->GetDisplayName(), "first");
 }
 
 TEST_F(GameModelCorners, AHotpointOnlyTheThirdLocationHasIsFoundAfterTwoLoggedMisses) {
@@ -263,8 +263,8 @@ TEST_F(GameModelCorners, APopupNamedNoneSpeaks) {
       "</Clip></Clips><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"A\"/>"
       "</Acts></Game>";
   ASSERT_TRUE(LoadText(xml));
-  ASSERT_EQ(game->m_StandardClips.size(), 1u);
-  const CClip& clip = *game->m_StandardClips[0];
+  ASSERT_EQ(game->GetStandardClips().size(), 1u);
+  const CClip& clip = *game->GetStandardClips()[0];
   ASSERT_EQ(clip.GetElementCount(), 3);
   for (int i = 0; i < 3; ++i) ASSERT_NE(clip.GetElement(i), nullptr) << i;
   EXPECT_EQ(clip.GetElement(0)->GetPopupKind(), 0);
@@ -306,11 +306,11 @@ TEST_F(GameModelCorners, AnUnansweredItemUsePlaysTheStandardClipFromItsStartEach
   ASSERT_NE(door, nullptr);
   ScriptedRandom draws({0}); // STD_NO every time
   for (int use = 1; use <= 2; ++use) {
-    game->m_pRunningClip = nullptr; // the earlier clip has ended
+    game->StartClip(nullptr, 0); // the earlier clip has ended
     door->Execute(0, ACTION_ITEM, "ROPE");
-    ASSERT_NE(game->m_pRunningClip, nullptr) << use;
-    EXPECT_EQ(game->m_pRunningClip->GetId(), "STD_NO") << use;
-    EXPECT_FALSE(game->m_bHotpointClipStarted) << "no rule answered the item";
+    ASSERT_NE(game->GetRunningClip(), nullptr) << use;
+    EXPECT_EQ(game->GetRunningClip()->GetId(), "STD_NO") << use;
+    EXPECT_FALSE(game->HotpointClipStarted()) << "no rule answered the item";
     EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, That won't work."), use)
         << "the clip's first element plays on use " << use;
   }
@@ -337,12 +337,12 @@ TEST_F(GameModelCorners, AMixedGroupKeepsClipsAndReferencesInDocumentOrder) {
       "<ClipReference clipId=\"HALL_IDLE\" id=\"TWO\" name=\"b\"/><Clip id=\"THREE\" name=\"c\"/>"
       "</Clips><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"A\"/></Acts>"
       "</Game>"));
-  ASSERT_EQ(game->m_BoringTevoClips.size(), 3u);
-  EXPECT_EQ(game->m_BoringTevoClips[0]->GetId(), "ONE");
-  EXPECT_FALSE(game->m_BoringTevoClips[0]->IsReference());
-  EXPECT_EQ(game->m_BoringTevoClips[1]->GetId(), "TWO");
-  EXPECT_TRUE(game->m_BoringTevoClips[1]->IsReference());
-  EXPECT_EQ(game->m_BoringTevoClips[1]->GetRefClipId(), "HALL_IDLE");
-  EXPECT_EQ(game->m_BoringTevoClips[1]->GetElementCount(), 0);
-  EXPECT_EQ(game->m_BoringTevoClips[2]->GetId(), "THREE");
+  ASSERT_EQ(game->GetBoringTevoClips().size(), 3u);
+  EXPECT_EQ(game->GetBoringTevoClips()[0]->GetId(), "ONE");
+  EXPECT_FALSE(game->GetBoringTevoClips()[0]->IsReference());
+  EXPECT_EQ(game->GetBoringTevoClips()[1]->GetId(), "TWO");
+  EXPECT_TRUE(game->GetBoringTevoClips()[1]->IsReference());
+  EXPECT_EQ(game->GetBoringTevoClips()[1]->GetRefClipId(), "HALL_IDLE");
+  EXPECT_EQ(game->GetBoringTevoClips()[1]->GetElementCount(), 0);
+  EXPECT_EQ(game->GetBoringTevoClips()[2]->GetId(), "THREE");
 }

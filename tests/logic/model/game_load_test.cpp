@@ -62,10 +62,10 @@ void ExpectApproved(const std::string& dump, const std::string& name) {
 TEST_F(GameLoad, TheModelMatchesTheApprovedDump) {
   ASSERT_TRUE(LoadFixture());
   ExpectApproved(DumpGame(*game), "hall_and_yard.dump");
-  EXPECT_EQ(game->m_strActId, "PROLOG");
+  EXPECT_EQ(game->GetActId(), "PROLOG");
   EXPECT_EQ(game->GetActId(), "PROLOG");
   EXPECT_TRUE(game->IsGameLoaded());
-  EXPECT_EQ(game->m_strGamePath, DataPath(kFixture).string());
+  EXPECT_EQ(game->GetGamePath(), DataPath(kFixture).string());
 }
 
 TEST_F(GameLoad, ReadingTheSameFileTwiceGivesTheSameModel) {
@@ -77,10 +77,10 @@ TEST_F(GameLoad, ReadingTheSameFileTwiceGivesTheSameModel) {
 
 TEST_F(GameLoad, AnActIdChoosesTheAct) {
   ASSERT_TRUE(LoadFixture("AKT1"));
-  ASSERT_NE(game->m_pAct, nullptr);
-  EXPECT_EQ(game->m_pAct->GetName(), "Akt 1");
-  ASSERT_NE(game->m_pAct->GetStartLocation(), nullptr);
-  EXPECT_EQ(game->m_pAct->GetStartLocation()->GetName(), "room");
+  ASSERT_NE(game->GetAct(), nullptr);
+  EXPECT_EQ(game->GetAct()->GetName(), "Akt 1");
+  ASSERT_NE(game->GetAct()->GetStartLocation(), nullptr);
+  EXPECT_EQ(game->GetAct()->GetStartLocation()->GetName(), "room");
   ExpectApproved(DumpGame(*game), "hall_and_yard_akt1.dump");
 }
 
@@ -156,7 +156,7 @@ TEST_F(GameLoad, AFailedLoadLeavesTheLoadedGameUntouched) {
   };
   ASSERT_TRUE(LoadFixture());
   const std::string before = DumpGame(*game);
-  const std::string path = game->m_strGamePath;
+  const std::string path = game->GetGamePath();
   vt::test::ScratchDir scratch;
   for (const FailedLoadRow& row : rows) {
     const auto file = scratch / "bad.xml";
@@ -166,8 +166,8 @@ TEST_F(GameLoad, AFailedLoadLeavesTheLoadedGameUntouched) {
     LogCapture log;
     EXPECT_FALSE(game->LoadGameXml(file.string(), row.actId, true)) << row.name;
     EXPECT_EQ(DumpGame(*game), before) << row.name;
-    EXPECT_EQ(game->m_strGamePath, path) << row.name;
-    EXPECT_EQ(game->m_strActId, "PROLOG") << row.name;
+    EXPECT_EQ(game->GetGamePath(), path) << row.name;
+    EXPECT_EQ(game->GetActId(), "PROLOG") << row.name;
     EXPECT_TRUE(log.Contains(row.logText)) << row.name << "\n" << Messages(log);
     EXPECT_TRUE(log.Contains("the game loaded before stays")) << row.name;
     EXPECT_EQ(services.journal.Count("Location.ChangeLocation"), 0) << row.name;
@@ -232,7 +232,7 @@ TEST_F(GameLoad, BadInputIsLoggedAndFallsBack) {
     LogCapture log;
     EXPECT_TRUE(LoadText(row.xml)) << row.name;
     EXPECT_TRUE(log.Contains(row.logText)) << row.name << "\n" << Messages(log);
-    EXPECT_NE(game->m_pAct, nullptr) << row.name;
+    EXPECT_NE(game->GetAct(), nullptr) << row.name;
   }
 }
 
@@ -246,12 +246,12 @@ TEST_F(GameLoad, SectionsAreFoundByNameWhateverTheirOrderOrGaps) {
       "<TevoClips id=\"Tevo\"><HotpointClip affector=\"OKO\"/></TevoClips>"
       "<Clips groupname=\"Inventory Clips\"><Clip id=\"INV\"/></Clips></Game>";
   ASSERT_TRUE(LoadText(xml));
-  EXPECT_TRUE(game->m_StandardClips.empty());
-  ASSERT_EQ(game->m_InventoryClips.size(), 1u);
-  EXPECT_EQ(game->m_InventoryClips[0]->GetId(), "INV");
-  ASSERT_EQ(game->m_BoringTevoClips.size(), 1u);
-  EXPECT_EQ(game->m_BoringTevoClips[0]->GetId(), "BORE");
-  ASSERT_NE(game->m_pTevoHotpoint, nullptr);
-  EXPECT_EQ(game->m_pTevoHotpoint->GetHotpointClips().size(), 1u);
-  EXPECT_EQ(game->m_pTevoHotpoint->GetId(), "Tevo");
+  EXPECT_TRUE(game->GetStandardClips().empty());
+  ASSERT_EQ(game->GetInventoryClips().size(), 1u);
+  EXPECT_EQ(game->GetInventoryClips()[0]->GetId(), "INV");
+  ASSERT_EQ(game->GetBoringTevoClips().size(), 1u);
+  EXPECT_EQ(game->GetBoringTevoClips()[0]->GetId(), "BORE");
+  ASSERT_NE(game->GetTevoHotpoint(), nullptr);
+  EXPECT_EQ(game->GetTevoHotpoint()->GetHotpointClips().size(), 1u);
+  EXPECT_EQ(game->GetTevoHotpoint()->GetId(), "Tevo");
 }

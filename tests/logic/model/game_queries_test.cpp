@@ -39,7 +39,7 @@ protected:
   void SetTrigger(const std::string& name, bool state) {
     CGameState::GetInstance()->GetTrigger(name)->SetState(state);
   }
-  std::string Running() const { return game->m_pRunningClip ? game->m_pRunningClip->GetId() : "null"; }
+  std::string Running() const { return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "null"; }
 
   vt::test::FakeCharacter* tevo = nullptr;
   vt::test::FakeCharacter* bramsel = nullptr;
@@ -83,9 +83,9 @@ TEST_F(GameQueries, LookUpsIgnoreCaseAndTakeTheFirstMatch) {
   CClip* reference = game->GetLocClip("cl_hall");
   ASSERT_NE(reference, nullptr);
   EXPECT_TRUE(reference->IsReference());
-  EXPECT_EQ(game->m_pAct->FindLocation("HALL")->GetName(), "hall");
+  EXPECT_EQ(game->GetAct()->FindLocation("HALL")->GetName(), "hall");
   EXPECT_EQ(game->FindLogicHotpoint("prolog\\yard\\GATE")->GetName(), "Gate");
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->GetClip("hall_intro")->GetId(), "HALL_INTRO");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->GetClip("hall_intro")->GetId(), "HALL_INTRO");
 }
 
 TEST_F(GameQueries, MissesAreLoggedWithTheTextAsAnArgument) {
@@ -104,9 +104,9 @@ TEST_F(GameQueries, MissesAreLoggedWithTheTextAsAnArgument) {
 }
 
 TEST_F(GameQueries, AnimationsByDirection) {
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("T1", "talkA", "Tevo", "Talk"));
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("T2", "talkB", "Tevo", "Talk"));
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("T3", "", "Tevo", "Talk"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("T1", "talkA", "Tevo", "Talk"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("T2", "talkB", "Tevo", "Talk"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("T3", "", "Tevo", "Talk"));
   EXPECT_EQ(game->GetAnimByDirection("talk", "b", "tevo")->GetId(), "T2");
   EXPECT_EQ(game->GetAnimByDirection("talk", "B", "Bramsel"), nullptr);
   EXPECT_EQ(game->GetAnimByDirection("talk", "AB", "Tevo"), nullptr);
@@ -148,7 +148,7 @@ TEST_F(GameQueries, ClicksWalkThroughTheDoorClipsAndWrapAfterMaxClicks) {
   for (int click = 0; click < 5; ++click) {
     door->Execute(0, ACTION_EYE, "");
     chosen.push_back(Running());
-    EXPECT_TRUE(game->m_bHotpointClipStarted);
+    EXPECT_TRUE(game->HotpointClipStarted());
   }
   EXPECT_EQ(chosen, (std::vector<std::string>{"DOOR_LOOK_1", "DOOR_LOOK_N", "DOOR_LOOK_N",
                                                "DOOR_LOOK_N", "DOOR_LOOK_N"}));
@@ -159,7 +159,7 @@ TEST_F(GameQueries, AChosenReferencePlaysTheLocationClip) {
   CHotpointClip* rule = Door()->GetHotpointClip(ACTION_EYE, "");
   SetTrigger("door_open", true); // the two looks need a closed door: only the reference stays
   ScriptedRandom draws(ScriptedRandom::Percents({1, 1, 100}));
-  EXPECT_EQ(rule->Execute(3), game->m_pAct->FindLocation("hall")->GetClip("HALL_INTRO"));
+  EXPECT_EQ(rule->Execute(3), game->GetAct()->FindLocation("hall")->GetClip("HALL_INTRO"));
   EXPECT_EQ(Running(), "HALL_INTRO");
 }
 
@@ -181,13 +181,13 @@ TEST_F(GameQueries, ItemUseMatchesTheItemIdExactly) {
     door->Execute(0, ACTION_ITEM, "KEY");
     EXPECT_EQ(Running(), "DOOR_UNLOCK");
   }
-  game->m_bHotpointClipStarted = false;
+  game->SetHotpointClipStarted(false);
   ScriptedRandom standard({0}); // the first standard clip
   door->Execute(0, ACTION_ITEM, "key");
-  EXPECT_FALSE(game->m_bHotpointClipStarted);
+  EXPECT_FALSE(game->HotpointClipStarted());
   EXPECT_EQ(Running(), "STD_NO") << "no rule for the item: a random standard clip";
   EXPECT_EQ(log.Count("Hotpointclip doesn't exist (key)"), 2);
-  game->m_pRunningClip = nullptr;
+  game->StartClip(nullptr, 0);
   door->Execute(0, ACTION_HAND, "");
   EXPECT_EQ(Running(), "null") << "no rule and no item: nothing happens";
 }
@@ -204,10 +204,10 @@ TEST_F(GameQueries, StandardClipsAvoidBramselWhileHeIsHidden) {
 
 TEST_F(GameQueries, InitialTriggersAreReadOnlyWhenAsked) {
   SetTrigger("key", true);
-  game->m_bLoadInitialTriggers = false;
+  game->SetLoadInitialTriggers(false);
   ASSERT_TRUE(game->LoadGameXml(DataPath("logic/model/hall_and_yard.xml").string(), "AKT1", false));
   EXPECT_TRUE(CGameState::GetInstance()->GetTrigger("key")->GetState()) << "the triggers survive";
-  game->m_bLoadInitialTriggers = true;
+  game->SetLoadInitialTriggers(true);
   const std::string noTriggers =
       "<Game><BramselClips/><TevoClips/><Acts><Act id=\"A\"/></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(noTriggers.data(), noTriggers.size(), "t.xml", "", false));
@@ -219,21 +219,21 @@ TEST_F(GameQueries, ClearEmptiesTheModelButKeepsTheInventory) {
   EXPECT_EQ(game->GetInvClip("INV_KEY_LOOK"), nullptr);
   EXPECT_EQ(game->FindLogicHotpoint("PROLOG\\hall\\door"), nullptr);
   EXPECT_EQ(game->GetRandomStandardClip(), nullptr);
-  EXPECT_EQ(game->m_Inventory.GetItemCount(), 1);
+  EXPECT_EQ(game->GetInventory().GetItemCount(), 1);
 }
 
 TEST_F(GameQueries, ALoadDuringAClipDetachesTheRunningClip) {
   ScriptedRandom draws(ScriptedRandom::Percents({1, 1, 100}));
   Door()->Execute(0, ACTION_EYE, "");
-  CClip* running = game->m_pRunningClip;
+  CClip* running = game->GetRunningClip();
   ASSERT_NE(running, nullptr);
-  game->m_nPending = 2;
+  game->SetPendingCount(2);
   // A clip's own element loads the next act (the finish-act action does): the clip stops
   // running, but its memory stays valid until the load after, so the step in progress can
   // finish reading it.
   ASSERT_TRUE(game->LoadGameXml(DataPath("logic/model/hall_and_yard.xml").string(), "AKT1", false));
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
   EXPECT_EQ(running->GetId(), "DOOR_LOOK_1");
   EXPECT_EQ(running->m_nIndex, 0);
 }

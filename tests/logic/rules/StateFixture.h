@@ -47,7 +47,7 @@ protected:
   void SetTrigger(const std::string& name, bool state) {
     CGameState::GetInstance()->FindTrigger(name)->SetState(state);
   }
-  std::string Running() const { return game->m_pRunningClip ? game->m_pRunningClip->GetId() : "none"; }
+  std::string Running() const { return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "none"; }
   CLogicHotpoint* Logic(const std::string& id) { return game->FindLogicHotpoint(id); }
 
   ScratchDir scratch;

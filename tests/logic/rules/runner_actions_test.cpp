@@ -120,16 +120,15 @@ TEST_F(Actions, WalksAndTurnsTable) {
       {"obrot do 10,20", "Ghost", -1, 0, "", false, 0},
   };
   for (const MoveRow& row : rows) {
-    game->m_bTevoClicked = row.clicked == 1;
-    game->m_bBramselClicked = row.clicked == 2;
+    game->SetCharacterClicked(row.clicked == 1, row.clicked == 2);
     const int result = Run(Make(row.name, "", row.character), row.ctx);
     const std::string where = std::string(row.name) + " by " + row.character;
     EXPECT_EQ(result != 0, row.result != 0) << where;
     if (*row.call) EXPECT_TRUE(Logged(row.call)) << where << "\n" << Calls();
     EXPECT_EQ(ProbeReached(), row.reportsAtOnce) << where << "\n" << Calls();
-    if (row.result == 0) EXPECT_EQ(game->m_pRunningClip, nullptr) << where;
+    if (row.result == 0) EXPECT_EQ(game->GetRunningClip(), nullptr) << where;
     if (!row.reportsAtOnce && row.result) {
-      EXPECT_EQ(game->m_nPending, 1) << where;
+      EXPECT_EQ(game->GetPendingCount(), 1) << where;
       game->ContinueClip(row.ctx, true); // the scene's report
       EXPECT_TRUE(ProbeReached()) << where;
     }
@@ -153,13 +152,13 @@ TEST_F(Actions, ChangeLocationInsideTheClipWaitsForTheFadeIn) {
 }
 
 TEST_F(Actions, ChangeLocationAsTheLastElementEndsTheClipFirst) {
-  game->m_bSkipping = true;
+  game->RequestSkip();
   Run(Make("zmiana lokacji", "yard"), 3, false);
   // The fade-in does not report: it would advance the next location's own clip.
   EXPECT_TRUE(Logged("Location.ChangeLocation(PROLOG, yard, 1, 0, -1, 0)")) << Calls();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
-  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
+  EXPECT_FALSE(game->IsSkipping());
 }
 
 TEST_F(Actions, ChangeLocationThatCannotStartLetsTheClipGoOn) {
@@ -228,10 +227,10 @@ TEST_F(Actions, DelayedPictureOfAnAbortedClipIsDelayedAgain) {
 }
 
 TEST_F(Actions, ShowPictureWhileSkippingOrMissingGoesOnWithoutAPicture) {
-  game->m_bSkipping = true;
+  game->RequestSkip();
   Run(Make("showpicture", "open.png, 0, 5"));
   EXPECT_TRUE(ProbeReached());
-  game->m_bSkipping = false;
+  game->StopSkipping();
   services.location.missingPicture = "gone.png";
   Run(Make("showpicture", "gone.png, 0, 5"));
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
@@ -245,7 +244,7 @@ TEST_F(Actions, PlaySoundEffectOrSpeechAndStopThePreviousOne) {
   Run(Make("playsound", "", "", "talk_lamp", "jingle"));
   EXPECT_TRUE(Logged("Sound.Stop(jingle)"));
   EXPECT_TRUE(Logged("Sound.PlayTalk(talk_lamp)"));
-  game->m_bSkipping = true;
+  game->RequestSkip();
   Run(Make("playsound", "", "", "", "jingle"));
   EXPECT_TRUE(Logged("Sound.Stop(talk_lamp)"));
   EXPECT_EQ(services.journal.Count("Sound.Play"), 0);
@@ -267,7 +266,7 @@ TEST_F(Actions, SetTriggerWithItsNotificationEffect) {
               {"8, true", true, 8, true, ""},
               {"777, true", false, 777, false, ""}};
   for (const Row& row : rows) {
-    game->m_bSkipping = row.skipping;
+    row.skipping ? game->RequestSkip() : game->StopSkipping();
     Run(Make("settrigger", row.params));
     CTrigger* trigger = state->GetTrigger(row.id);
     if (trigger) EXPECT_EQ(trigger->GetState(), row.expected) << row.params;
@@ -343,10 +342,10 @@ TEST_F(Actions, StoreAndRestorePositions) {
 TEST_F(Actions, TechnicalMapIsKeptForTheSavedGame) {
   Run(Make("settechmap", "dark.png"));
   EXPECT_TRUE(Logged("Location.SetTechMap(dark.png)"));
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "dark.png");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->m_strTechMap, "dark.png");
   Run(Make("settechmap", "../../outside.png"));
   EXPECT_EQ(services.journal.Count("Location.SetTechMap"), 0);
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "dark.png");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->m_strTechMap, "dark.png");
   EXPECT_TRUE(ProbeReached());
 }
 
@@ -355,7 +354,7 @@ TEST_F(Actions, NonBlockedAnimationPlaysWithoutReportAndReturnsToIdleAtTheEnd) {
   EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , -1, 0, , , 0, 0, 0)"))
       << Calls();
   EXPECT_TRUE(ProbeReached());
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_TRUE(Logged("Hotpoint.ReturnToIdle(PROLOG\\hall\\door)"));
 
   Run(Make("playnoneblokedanimation", "x, tevo_talk", "TEVO"));
@@ -381,14 +380,14 @@ TEST_F(Actions, FinishActLoadsTheNextActFromInsideItsClip) {
     own->RemoveAll();
     own->AddElement(Make("zakoncz akt", "next.xml"));
     own->AddElement(Make("otworz mape", ""));
-    game->m_bSkipping = true;
+    game->RequestSkip();
     services.journal.Clear();
     game->RunClip(own, -1);
-    EXPECT_EQ(game->m_pRunningClip, nullptr) << round;
-    EXPECT_EQ(game->m_nPending, 0);
+    EXPECT_EQ(game->GetRunningClip(), nullptr) << round;
+    EXPECT_EQ(game->GetPendingCount(), 0);
     EXPECT_FALSE(ProbeReached());
-    EXPECT_FALSE(game->m_bSkipping);
-    EXPECT_TRUE(game->m_bLoadInitialTriggers);
+    EXPECT_FALSE(game->IsSkipping());
+    EXPECT_TRUE(game->LoadsInitialTriggers());
     EXPECT_NE(game->GetInvClip("INV_KEY_LOOK"), own); // a new model
     // The current triggers were kept, not the file's initial ones.
     EXPECT_TRUE(CGameState::GetInstance()->GetTrigger(8)->GetState());
@@ -408,7 +407,7 @@ TEST_F(Actions, FinishActFromATimedEventEndsThePass) {
   ASSERT_EQ(game->GetTimedEvents().size(), 2u); // the load, and the picture scheduling itself
   game->UpdateTimedEvents(1.0f);
   EXPECT_TRUE(game->GetTimedEvents().empty());
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
 }
 
@@ -426,7 +425,7 @@ TEST_F(Actions, FinishActWithAMissingOrUnsafeFileKeepsTheActAndGoesOn) {
 TEST_F(Actions, OpenMap) {
   Run(Make("otworz mape", ""), -1, false);
   EXPECT_TRUE(ProbeReached());
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 // The door's unlock clip of the sample game, driven by the reports a scene would send: a walk
@@ -439,7 +438,7 @@ TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
   services.journal.Clear();
   game->RunClip(unlock, 0);
   EXPECT_TRUE(Logged("Character.GoToXY(Tevo, 120, 340, 0)")) << Calls();
-  EXPECT_EQ(game->m_nPending, 2); // the walk and the delayed door animation
+  EXPECT_EQ(game->GetPendingCount(), 2); // the walk and the delayed door animation
   game->UpdateTimedEvents(0.25f);
   EXPECT_EQ(services.journal.Count("Hotpoint.PlayAnimation"), 0);
   game->UpdateTimedEvents(0.25f);
@@ -454,10 +453,10 @@ TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
   EXPECT_EQ(game->GetTimedEvents()[0]->last, 1);
   game->UpdateTimedEvents(0.5f);
   EXPECT_TRUE(Logged("Location.ShowStaticPicture(open.png, 2, 0)")) << Calls();
-  EXPECT_NE(game->m_pRunningClip, nullptr);
+  EXPECT_NE(game->GetRunningClip(), nullptr);
   game->ContinueClip(0, true); // the picture's time is over
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
   EXPECT_TRUE(Logged("Hotpoint.ReturnToIdle(PROLOG\\hall\\door)"));
 }
 

@@ -62,10 +62,10 @@ TEST_F(AnimationElement, PlaysOnTheCharacterAndWaitsForItsReport) {
   EXPECT_EQ(Run(Make("TEVO_TALK", "TEVO", "line1", ""), 2), 1);
   EXPECT_TRUE(Logged("Character.PlayAnimation(Tevo, tevo_talk, Hello., 2, 1, line1, whoosh, 1, 0)"))
       << Calls();
-  EXPECT_NE(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 1);
+  EXPECT_NE(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 1);
   game->ContinueClip(2, true); // the animation ended
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 TEST_F(AnimationElement, DigitGroupsShareTheVoiceOfTheLastNumberedElement) {
@@ -118,19 +118,19 @@ TEST_F(AnimationElement, UnknownAnimationPlaysDefaultOnAnExistingTarget) {
 
 TEST_F(AnimationElement, MissingTargetFailsAndDropsTheClip) {
   for (const char* character : {"window", "Ghost"}) {
-    game->m_bSkipping = true;
+    game->RequestSkip();
     EXPECT_EQ(Run(Make("NO_SUCH", character, "", "")), 0) << character;
-    EXPECT_EQ(game->m_pRunningClip, nullptr);
-    EXPECT_FALSE(game->m_bSkipping);
+    EXPECT_EQ(game->GetRunningClip(), nullptr);
+    EXPECT_FALSE(game->IsSkipping());
   }
-  game->m_pLocation = nullptr;
+  game->SetSceneLocation(nullptr);
   EXPECT_EQ(Run(Make("TEVO_TALK", "Tevo", "", "")), 0);
 }
 
 TEST_F(AnimationElement, DirectionFamilyPlaysTheMemberForTheFacing) {
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("TEVO_LOOK", "tevo_look", "Tevo", "GROUP"));
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("TL_B", "tevo_look_B", "Tevo", "tevo_look"));
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("TL_C", "tevo_look_C", "Tevo", "tevo_look"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("TEVO_LOOK", "tevo_look", "Tevo", "GROUP"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("TL_B", "tevo_look_B", "Tevo", "tevo_look"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("TL_C", "tevo_look_C", "Tevo", "tevo_look"));
   tevo->direction = 3;
   EXPECT_EQ(Run(Make("TEVO_LOOK", "Tevo", "v", "")), 1);
   EXPECT_TRUE(Logged("Character.PlayAnimation(Tevo, tevo_look_C, Hello., -1, 1, v, whoosh, 1, 0)"))
@@ -138,16 +138,16 @@ TEST_F(AnimationElement, DirectionFamilyPlaysTheMemberForTheFacing) {
   game->ContinueClip(-1, true);
   tevo->direction = 5; // no member for E
   EXPECT_EQ(Run(Make("TEVO_LOOK", "Tevo", "v", "")), 0);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 TEST_F(AnimationElement, DirectionFamilyOfAnAbsentCharacterEndsTheClip) {
-  game->m_Animations.push_back(std::make_unique<CAnimationDef>("X_LOOK", "x_look", "Xavier", "GROUP"));
+  game->AddAnimation(std::make_unique<CAnimationDef>("X_LOOK", "x_look", "Xavier", "GROUP"));
   clip = std::make_unique<CClip>();
   clip->AddElement(Make("X_LOOK", "Xavier", "", ""));
   clip->AddElement(Make("TEVO_TALK", "Tevo", "", ""));
   EXPECT_EQ(game->RunClip(clip.get(), -1), 0);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
   EXPECT_EQ(services.journal.Count("Character.PlayAnimation"), 0);
 }

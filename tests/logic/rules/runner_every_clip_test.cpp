@@ -32,15 +32,15 @@ void AddRules(const CLogicHotpoint& hotpoint, std::vector<CClip*>& clips) {
 
 std::vector<CClip*> CollectClips(CGame& game) {
   std::vector<CClip*> clips;
-  for (const CClipList* list : {&game.m_StandardClips, &game.m_InventoryClips,
-                                &game.m_ChangeLocationClips, &game.m_BoringBramselClips,
-                                &game.m_BoringTevoClips})
+  for (const CClipList* list : {&game.GetStandardClips(), &game.GetInventoryClips(),
+                                &game.GetChangeLocationClips(), &game.GetBoringBramselClips(),
+                                &game.GetBoringTevoClips()})
     for (const auto& clip : *list)
       if (clip && !clip->IsReference()) clips.push_back(clip.get());
-  if (game.m_pBramselHotpoint) AddRules(*game.m_pBramselHotpoint, clips);
-  if (game.m_pTevoHotpoint) AddRules(*game.m_pTevoHotpoint, clips);
-  if (game.m_pAct)
-    for (const auto& location : game.m_pAct->GetLocations()) {
+  if (game.GetBramselHotpoint()) AddRules(*game.GetBramselHotpoint(), clips);
+  if (game.GetTevoHotpoint()) AddRules(*game.GetTevoHotpoint(), clips);
+  if (game.GetAct())
+    for (const auto& location : game.GetAct()->GetLocations()) {
       for (const auto& clip : location->GetClips())
         if (clip) clips.push_back(clip.get());
       for (const auto& hotpoint : location->GetHotpoints()) AddRules(*hotpoint, clips);
@@ -77,27 +77,27 @@ TEST_P(EveryClip, EndsWithNothingPending) {
   // The hotpoints of every location, so animations and walks find them by their full ids.
   game->SetServices(services.Services());
   ASSERT_TRUE(game->LoadGameXml(path, "", true));
-  for (const auto& location : game->m_pAct->GetLocations())
+  for (const auto& location : game->GetAct()->GetLocations())
     for (const auto& hotpoint : location->GetHotpoints())
       services.location.AddHotpoint(hotpoint->GetId());
 
   const std::vector<CClip*> clips = CollectClips(*game);
   ASSERT_FALSE(clips.empty());
   for (CClip* clip : clips) {
-    services.location.name = game->m_pAct->GetStartLocation()->GetName();
+    services.location.name = game->GetAct()->GetStartLocation()->GetName();
     game->RunClip(clip, 0);
     int frames = 0;
-    for (; frames < 2000 && game->m_pRunningClip; ++frames) {
-      ASSERT_GE(game->m_nPending, 0) << clip->GetId();
+    for (; frames < 2000 && game->GetRunningClip(); ++frames) {
+      ASSERT_GE(game->GetPendingCount(), 0) << clip->GetId();
       // One report a frame for a request the scene holds (not for a delayed element).
-      if (game->m_nPending > Unfired(*game)) game->ContinueClip(0, true, game->GetClipRun());
+      if (game->GetPendingCount() > Unfired(*game)) game->ContinueClip(0, true, game->GetClipRun());
       game->UpdateTimedEvents(0.1f);
     }
-    EXPECT_EQ(game->m_pRunningClip, nullptr) << clip->GetId() << " did not end";
-    EXPECT_LE(game->m_nPending, 0) << clip->GetId();
+    EXPECT_EQ(game->GetRunningClip(), nullptr) << clip->GetId() << " did not end";
+    EXPECT_LE(game->GetPendingCount(), 0) << clip->GetId();
     game->ClearTimedEvents();
-    game->m_nPending = 0;
-    game->m_bSkipping = false;
+    game->SetPendingCount(0);
+    game->StopSkipping();
   }
   // The clips really played: characters spoke and walked.
   EXPECT_GT(services.journal.Count("Character.PlayAnimation"), 0);

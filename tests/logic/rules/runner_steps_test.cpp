@@ -101,7 +101,7 @@ using Log = std::vector<std::string>;
 TEST_F(Runner, ClipWithoutElementsEndsAtItsFirstStep) {
   CClip clip;
   EXPECT_EQ(game->RunClip(&clip, -1), 0);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(EndWorkCount(), 1);
 }
 
@@ -110,12 +110,12 @@ TEST_F(Runner, SynchronousElementsPlayInOrderAndEndTheClipOnce) {
   Add(clip, "a", ScriptElement::Sync);
   Add(clip, "b", ScriptElement::Sync);
   Add(clip, "c", ScriptElement::Sync);
-  game->m_bSkipping = true;
+  game->RequestSkip();
   game->RunClip(&clip, 7);
   EXPECT_EQ(log, (Log{"play a", "play b", "play c"}));
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
-  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
+  EXPECT_FALSE(game->IsSkipping());
   EXPECT_EQ(EndWorkCount(), 1); // nested steps do the end-of-clip work once
 }
 
@@ -148,8 +148,8 @@ TEST_F(Runner, TogetherRuleTable) {
     c->Report();
     EXPECT_EQ(n->plays, 1) << row.current << " / " << row.next;
     n->Report();
-    EXPECT_EQ(game->m_pRunningClip, nullptr) << row.current << " / " << row.next;
-    EXPECT_EQ(game->m_nPending, 0);
+    EXPECT_EQ(game->GetRunningClip(), nullptr) << row.current << " / " << row.next;
+    EXPECT_EQ(game->GetPendingCount(), 0);
   }
 }
 
@@ -164,15 +164,15 @@ TEST_F(Runner, BlockGoesOnOnlyAfterItsLastElementReports) {
   EXPECT_EQ(log, (Log{"play first"}));
   first->Report();
   EXPECT_EQ(log, (Log{"play first", "done first", "play one", "play oneB", "play two"}));
-  EXPECT_EQ(game->m_nPending, 3);
+  EXPECT_EQ(game->GetPendingCount(), 3);
   oneB->Report();
   two->Report();
   EXPECT_EQ(last->plays, 0);
   one->Report();
   EXPECT_EQ(last->plays, 1);
-  EXPECT_EQ(game->m_nPending, 1);
+  EXPECT_EQ(game->GetPendingCount(), 1);
   last->Report();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(EndWorkCount(), 1);
 }
 
@@ -192,7 +192,7 @@ TEST_F(Runner, BlockOfImmediateElementsDoesNotLetTheClipRunAhead) {
 }
 
 TEST_F(Runner, WithoutASceneTheBlockStartsOneByOne) {
-  game->m_pLocation = nullptr;
+  game->SetSceneLocation(nullptr);
   CClip clip;
   ScriptElement* a = Add(clip, "a", ScriptElement::Async, "a");
   ScriptElement* b = Add(clip, "b", ScriptElement::Async, "a");
@@ -207,10 +207,10 @@ TEST_F(Runner, PendingCountNeverGoesNegative) {
   ScriptElement* a = Add(clip, "a", ScriptElement::Async);
   game->RunClip(&clip, -1);
   a->Report();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   for (int i = 0; i < 3; ++i) game->ContinueClip(-1, true);
-  EXPECT_EQ(game->m_nPending, 0);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 TEST_F(Runner, DelayedElementBecomesATimedEventAndFiresAfterItsDelay) {
@@ -221,7 +221,7 @@ TEST_F(Runner, DelayedElementBecomesATimedEventAndFiresAfterItsDelay) {
   EXPECT_EQ(delayed->plays, 0);
   EXPECT_EQ(partner->plays, 1); // starts at once
   ASSERT_EQ(game->GetTimedEvents().size(), 1u);
-  EXPECT_EQ(game->m_nPending, 2);
+  EXPECT_EQ(game->GetPendingCount(), 2);
   Frames(4, 0.5f); // 2.0 s
   EXPECT_EQ(delayed->plays, 0);
   Frames(1, 0.5f); // 2.5 s
@@ -231,7 +231,7 @@ TEST_F(Runner, DelayedElementBecomesATimedEventAndFiresAfterItsDelay) {
   EXPECT_EQ(delayed->plays, 1); // fired once
   partner->Report();
   delayed->Report();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 TEST_F(Runner, GroupWithZeroDelayPlaysAtOnce) {
@@ -254,9 +254,9 @@ TEST_F(Runner, DelayedLastElementRequestsTheEndAndTheClipEndsWhenItReports) {
   Frames(1, 0.25f);
   EXPECT_EQ(last->plays, 1);
   EXPECT_TRUE(game->IsEndClipRequested());
-  EXPECT_NE(game->m_pRunningClip, nullptr);
+  EXPECT_NE(game->GetRunningClip(), nullptr);
   last->Report();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(EndWorkCount(), 1);
 }
 
@@ -272,7 +272,7 @@ TEST_F(Runner, FireAllPlaysByDelayAndLeavesNoEvent) {
   game->FireAllTimedEvents();
   EXPECT_EQ(log, (Log{"play one", "play two", "play three"}));
   EXPECT_TRUE(game->GetTimedEvents().empty());
-  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_FALSE(game->IsSkipping());
   EXPECT_EQ(three->plays, 1);
 }
 
@@ -291,8 +291,8 @@ TEST_F(Runner, AbortStopsTheClipWithoutItsEndWork) {
   Add(clip, "b", ScriptElement::Async, "a5");
   game->RunClip(&clip, -1);
   game->AbortClip();
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
   EXPECT_TRUE(game->GetTimedEvents().empty());
   EXPECT_EQ(EndWorkCount(), 0);
 }
@@ -309,7 +309,7 @@ TEST_F(Runner, StaleCompletionDoesNotStepTheNextClip) {
   game->RunClip(&second, -1);
   walk->ReportWithRun(); // the old walk arrives now
   EXPECT_EQ(next->plays, 0);
-  EXPECT_EQ(game->m_nPending, 1);
+  EXPECT_EQ(game->GetPendingCount(), 1);
   talk->ReportWithRun();
   EXPECT_EQ(next->plays, 1);
 }
@@ -319,12 +319,12 @@ TEST_F(Runner, FailedElementDropsTheClipAndEndsASkip) {
   Add(clip, "a", ScriptElement::Sync);
   Add(clip, "bad", ScriptElement::Fail);
   ScriptElement* never = Add(clip, "never", ScriptElement::Sync);
-  game->m_bSkipping = true;
+  game->RequestSkip();
   EXPECT_EQ(game->RunClip(&clip, -1), 1); // the first element's own result
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(never->plays, 0);
-  EXPECT_FALSE(game->m_bSkipping);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_FALSE(game->IsSkipping());
+  EXPECT_EQ(game->GetPendingCount(), 0);
 }
 
 TEST_F(Runner, EmptySlotDropsTheClip) {
@@ -332,7 +332,7 @@ TEST_F(Runner, EmptySlotDropsTheClip) {
   clip.AddElement(nullptr); // an element the reader could not build
   Add(clip, "never", ScriptElement::Sync);
   EXPECT_EQ(game->RunClip(&clip, -1), 0);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_EQ(log, Log{});
 }
 
@@ -342,8 +342,8 @@ TEST_F(Runner, FailedDelayedElementDropsTheClipInsteadOfWaiting) {
   Add(clip, "partner", ScriptElement::Async, "a");
   game->RunClip(&clip, -1);
   Frames(2, 0.5f);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_EQ(game->m_nPending, 0);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
 }
 
 TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
@@ -351,12 +351,12 @@ TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
   Add(clip, "talk", ScriptElement::Sync);
   Add(clip, "late", ScriptElement::Sync, "z1.0");
   game->RunClip(&clip, -1);
-  game->m_bSkipping = true;
+  game->RequestSkip();
   const int steps = game->SkipClip({}, 2000);
   EXPECT_GE(steps, 33);
   EXPECT_LE(steps, 35);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
-  EXPECT_FALSE(game->m_bSkipping);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_FALSE(game->IsSkipping());
   EXPECT_EQ(services.journal.Count("Location.StopSounds"), 1);
 }
 
@@ -364,32 +364,30 @@ TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
   CClip clip;
   Add(clip, "stuck", ScriptElement::Async);
   game->RunClip(&clip, -1);
-  game->m_bSkipping = true;
+  game->RequestSkip();
   vt::test::LogCapture capture;
   int sceneUpdates = 0;
   const int steps = game->SkipClip([&](float) { ++sceneUpdates; }, 100);
   EXPECT_EQ(steps, 100);
   EXPECT_EQ(sceneUpdates, 100);
   EXPECT_TRUE(capture.Contains("did not end after 100 skip steps"));
-  EXPECT_FALSE(game->m_bSkipping);
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_FALSE(game->IsSkipping());
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
 TEST_F(Runner, EndRestoresSavedDirectionsOnce) {
-  game->m_nSavedTevoDirection = 3;
-  game->m_nSavedBramselDirection = 5;
+  game->SetSavedDirections(3, 5);
   CClip clip;
   Add(clip, "a", ScriptElement::Sync);
   game->RunClip(&clip, -1);
   EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Tevo, 3)"), 1);
   EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Bramsel, 5)"), 1);
-  EXPECT_EQ(game->m_nSavedTevoDirection, -1);
-  EXPECT_EQ(game->m_nSavedBramselDirection, -1);
+  EXPECT_EQ(game->GetSavedTevoDirection(), -1);
+  EXPECT_EQ(game->GetSavedBramselDirection(), -1);
 }
 
 TEST_F(Runner, SavedDirectionsOutOfRangeAreNotTurnedTo) {
-  game->m_nSavedTevoDirection = 9;
-  game->m_nSavedBramselDirection = 2;
+  game->SetSavedDirections(9, 2);
   game->RestoreCharacterDirections();
   EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Tevo"), 0);
   EXPECT_EQ(services.journal.Count("Character.TurnToDirection(Bramsel, 2)"), 1);
@@ -417,10 +415,10 @@ TEST_F(Runner, AnimatingHotpointsReturnToIdleAtTheEndOnceAndAreForgottenOnAbort)
 }
 
 TEST_F(Runner, StepRestartsTheBoredomClockEvenWhenTheClipEnds) {
-  game->m_fIdleElapsed = 17.0f;
+  game->SetIdleElapsed(17.0f);
   CClip clip;
   game->RunClip(&clip, -1);
-  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
+  EXPECT_EQ(game->GetIdleElapsed(), 0.0f);
 }
 
 // The scene clears the timed events when it loads a location; a clip that goes on there must
@@ -431,14 +429,14 @@ TEST_F(Runner, ClearedTimedEventsReleaseTheirPendingCounts) {
   ScriptElement* change = Add(clip, "change", ScriptElement::Async, "a");
   ScriptElement* after = Add(clip, "after", ScriptElement::Async, "");
   game->RunClip(&clip, -1);
-  EXPECT_EQ(game->m_nPending, 2);
+  EXPECT_EQ(game->GetPendingCount(), 2);
   game->ClearTimedEvents();
-  EXPECT_EQ(game->m_nPending, 1);
+  EXPECT_EQ(game->GetPendingCount(), 1);
   change->Report();
   EXPECT_EQ(after->plays, 1);
   EXPECT_EQ(delayed->plays, 0);
   game->ClearTimedEvents(); // nothing of this clip left in the list
-  EXPECT_EQ(game->m_nPending, 1);
+  EXPECT_EQ(game->GetPendingCount(), 1);
 }
 
 // A fired element that clears the list and schedules anew (a location load whose entry clip
@@ -464,7 +462,7 @@ TEST_F(Runner, EventsScheduledAfterAClearSurviveThePassAndFireAll) {
     EXPECT_EQ(log, Log{"play loader"}) << viaFireAll;
     ASSERT_EQ(game->GetTimedEvents().size(), 1u) << viaFireAll;
     EXPECT_EQ(game->GetTimedEvents()[0]->target, &later);
-    EXPECT_FALSE(game->m_bSkipping);
+    EXPECT_FALSE(game->IsSkipping());
     game->UpdateTimedEvents(0.5f);
     EXPECT_EQ(log, (Log{"play loader", "play later"})) << viaFireAll;
   }

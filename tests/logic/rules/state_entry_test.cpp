@@ -28,7 +28,7 @@ TEST_F(Entry, VisitTriggersOverThreeEntries) {
     EXPECT_EQ(Trigger("hall_visited"), after[entry].visited);
     EXPECT_EQ(Trigger("hall_multivisited"), after[entry].multivisited);
     EXPECT_EQ(Trigger("hall"), after[entry].own);
-    game->m_pRunningClip = nullptr;
+    game->StartClip(nullptr, 0);
   }
 }
 
@@ -41,7 +41,7 @@ TEST_F(Entry, TheEntryClipFollowsTheTableAndResolvesReferencesInTheLocation) {
   game->OnEnterLocation("hall"); // first visit: the reference to the hall's own intro
   EXPECT_EQ(Running(), "HALL_INTRO");
   EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, Where are we?, -1"), 1);
-  game->m_pRunningClip = nullptr;
+  game->StartClip(nullptr, 0);
   game->OnEnterLocation("hall"); // the condition no longer holds
   EXPECT_EQ(Running(), "none");
 }
@@ -109,41 +109,40 @@ TEST_F(Boredom, TheIntervalIsAWholeNumberOfSecondsAndSurvivesNarrowBounds) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.min);
     ScriptedRandom random({row.draw});
-    game->m_fBoredomMin = row.min;
-    game->m_fBoredomMax = row.max;
+    game->SetBoredomRange(row.min, row.max);
     game->ResetIdleInterval();
-    EXPECT_EQ(game->m_fIdleInterval, row.interval);
+    EXPECT_EQ(game->GetIdleInterval(), row.interval);
   }
 }
 
 TEST_F(Boredom, BramselHiddenGivesTevosClipsWithoutBramsel) {
   bramsel->visible = false;
-  game->m_fIdleInterval = 5.0f;
+  game->SetIdleInterval(5.0f);
   // No choice draw (Bramsel hidden); clip draws: 0 (uses Bramsel) then 1; then the interval.
   ScriptedRandom random({0, 1, 3});
   game->UpdateBoredom(6.0f);
   EXPECT_EQ(Running(), "BORE_TEVO");
-  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
+  EXPECT_EQ(game->GetIdleElapsed(), 0.0f);
   EXPECT_EQ(random.Draws(), 4); // the step of the clip draws one more interval
 }
 
 TEST_F(Boredom, AVisibleBramselMayGetHisOwnClip) {
-  game->m_fIdleInterval = 5.0f;
+  game->SetIdleInterval(5.0f);
   ScriptedRandom random({1, 0, 0});
   game->UpdateBoredom(5.0f);
   EXPECT_EQ(Running(), "BORE_BRAMSEL");
-  EXPECT_EQ(game->m_nSavedTevoDirection, 1);
-  EXPECT_EQ(game->m_nSavedBramselDirection, 1);
+  EXPECT_EQ(game->GetSavedTevoDirection(), 1);
+  EXPECT_EQ(game->GetSavedBramselDirection(), 1);
 }
 
 TEST_F(Boredom, TevoHiddenExpiresWithoutAClipAndRestartsTheClock) {
   tevo->visible = false;
-  game->m_fIdleInterval = 5.0f;
+  game->SetIdleInterval(5.0f);
   ScriptedRandom random({0, 4});
   game->UpdateBoredom(9.0f);
   EXPECT_EQ(Running(), "none");
-  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
-  EXPECT_EQ(game->m_fIdleInterval, 24.0f);
+  EXPECT_EQ(game->GetIdleElapsed(), 0.0f);
+  EXPECT_EQ(game->GetIdleInterval(), 24.0f);
 }
 
 TEST_F(Boredom, KeysEveryFewSecondsKeepTheClipAway) {
@@ -164,17 +163,17 @@ TEST_F(Boredom, ABadFrameTimeDoesNotStopTheClock) {
   game->UpdateBoredom(std::numeric_limits<float>::quiet_NaN());
   game->UpdateBoredom(-5.0f);
   game->UpdateBoredom(std::numeric_limits<float>::infinity());
-  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
+  EXPECT_EQ(game->GetIdleElapsed(), 0.0f);
   game->UpdateBoredom(21.0f);
   EXPECT_NE(Running(), "none");
 }
 
 TEST_F(Boredom, ARunningClipHoldsTheClockAtZero) {
   CClip blocker;
-  game->m_pRunningClip = &blocker;
-  game->m_fIdleInterval = 1.0f;
+  game->StartClip(&blocker, 0);
+  game->SetIdleInterval(1.0f);
   game->UpdateBoredom(100.0f);
-  EXPECT_EQ(game->m_fIdleElapsed, 0.0f);
-  EXPECT_EQ(game->m_pRunningClip, &blocker);
-  game->m_pRunningClip = nullptr;
+  EXPECT_EQ(game->GetIdleElapsed(), 0.0f);
+  EXPECT_EQ(game->GetRunningClip(), &blocker);
+  game->StartClip(nullptr, 0);
 }

@@ -39,12 +39,12 @@ TEST_F(PlayerClicks, ClicksWhileAClipRunsOrWithoutAHotpointDoNothing) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     CClip blocker;
-    game->m_pRunningClip = row.clipRuns ? &blocker : nullptr;
+    game->StartClip(row.clipRuns ? &blocker : nullptr, 0);
     services.journal.Clear();
     game->HotpointAction(row.index, row.action, "");
-    EXPECT_EQ(game->m_pRunningClip, row.clipRuns ? &blocker : nullptr);
+    EXPECT_EQ(game->GetRunningClip(), row.clipRuns ? &blocker : nullptr);
     EXPECT_EQ(services.journal.Count("Character."), 0);
-    game->m_pRunningClip = nullptr;
+    game->StartClip(nullptr, 0);
   }
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 1);
 }
@@ -58,24 +58,24 @@ TEST_F(PlayerClicks, AnItemOnAHotpointRunsTheRuleForThatItem) {
 TEST_F(PlayerClicks, ACharacterClickRunsThatCharactersOwnRuleIgnoringCase) {
   game->CharacterAction("TEVO", 2, "");
   EXPECT_EQ(Running(), "TOUCH_TEVO");
-  EXPECT_EQ(game->m_bTevoClicked, 0); // only set during the click
-  game->m_pRunningClip = nullptr;
+  EXPECT_EQ(game->IsTevoClicked(), 0); // only set during the click
+  game->StartClip(nullptr, 0);
 
   game->CharacterAction("bramsel", 4, "");
   EXPECT_EQ(Running(), "LOOK_BRAMSEL");
-  EXPECT_EQ(game->m_bBramselClicked, 0);
+  EXPECT_EQ(game->IsBramselClicked(), 0);
 }
 
 TEST_F(PlayerClicks, CharacterClicksThatFindNothingStartNothing) {
   game->CharacterAction("Zorro", 4, "");
   EXPECT_EQ(Running(), "none");
   CClip blocker;
-  game->m_pRunningClip = &blocker;
+  game->StartClip(&blocker, 0);
   game->CharacterAction("Tevo", 2, "");
-  EXPECT_EQ(game->m_pRunningClip, &blocker);
-  game->m_pRunningClip = nullptr;
+  EXPECT_EQ(game->GetRunningClip(), &blocker);
+  game->StartClip(nullptr, 0);
   // Before any game is loaded the characters have no rules yet.
   CGame::Release();
   CGame::GetInstance()->CharacterAction("Tevo", 2, "");
-  EXPECT_EQ(CGame::GetInstance()->m_pRunningClip, nullptr);
+  EXPECT_EQ(CGame::GetInstance()->GetRunningClip(), nullptr);
 }

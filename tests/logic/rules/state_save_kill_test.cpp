@@ -47,7 +47,7 @@ protected:
     SetTrigger("key", seed % 2 == 1);
     SetTrigger("door_open", seed % 3 == 1);
     int n = seed;
-    for (const auto& location : game->m_pAct->GetLocations())
+    for (const auto& location : game->GetAct()->GetLocations())
       for (const auto& hotpoint : location->GetHotpoints()) {
         hotpoint->m_bVisible = ++n % 2 == 0;
         hotpoint->m_strIdleAnimation = "idle" + std::to_string(n);
@@ -60,10 +60,10 @@ protected:
   // What a load must give back whole: the act, its file, the triggers and every hotpoint.
   std::string Snapshot() const {
     std::ostringstream out;
-    out << game->m_strActId << " " << std::filesystem::path(game->m_strGamePath).filename().string() << "\n";
+    out << game->GetActId() << " " << std::filesystem::path(game->GetGamePath()).filename().string() << "\n";
     for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
       out << trigger->GetName() << "=" << trigger->GetState() << "\n";
-    for (const auto& location : game->m_pAct->GetLocations())
+    for (const auto& location : game->GetAct()->GetLocations())
       for (const auto& h : location->GetHotpoints()) {
         out << h->GetId() << " " << h->m_bVisible << " " << h->m_strIdleAnimation << " " << h->m_nOffsetX;
         for (const auto& clip : h->GetHotpointClips()) out << " " << clip->m_nClickCounter;

@@ -20,10 +20,10 @@ protected:
   // Everything a saved game keeps, as text, so two states compare in one assertion.
   std::string Snapshot() {
     std::ostringstream out;
-    out << "act " << game->m_strActId << "\n";
+    out << "act " << game->GetActId() << "\n";
     for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
       out << "t " << trigger->GetName() << "=" << trigger->GetState() << "#" << trigger->GetId() << "\n";
-    for (const auto& location : game->m_pAct->GetLocations()) {
+    for (const auto& location : game->GetAct()->GetLocations()) {
       out << "L " << location->GetName() << " map=" << location->m_strTechMap << "\n";
       for (const auto& h : location->GetHotpoints()) {
         out << " H " << h->GetId() << " v" << h->m_bVisible << " idle=" << h->m_strIdleAnimation
@@ -51,7 +51,7 @@ protected:
     doorLogic->GetHotpointClip(4, "")->m_nClickCounter = 1 + seed % 5;
     doorLogic->GetHotpointClip(1, "")->m_nClickCounter = 2 + seed;
     Logic("PROLOG\\yard\\gate")->m_bVisible = seed % 2 == 1;
-    game->m_pAct->FindLocation("yard")->m_strTechMap = seed % 2 ? "dark.png" : "";
+    game->GetAct()->FindLocation("yard")->m_strTechMap = seed % 2 ? "dark.png" : "";
     tevo->x = 100 + seed, tevo->y = 200 + seed, tevo->direction = 1 + seed % 8;
     bramsel->x = 300 + seed, bramsel->y = 400 + seed, bramsel->direction = 1 + (seed + 3) % 8;
     tevo->visible = seed % 2 == 0;
@@ -149,7 +149,7 @@ TEST_F(Saves, LoadingInTheSameLocationAppliesStatesInPlaceThenPlacesAndTurns) {
   EXPECT_EQ(door->depth, 7);
   EXPECT_EQ(services.journal.Count("Hotpoint.SetIdleAnimation(PROLOG\\hall\\door, door_open_idle)"), 1);
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 3);
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "hall_map.png");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->m_strTechMap, "hall_map.png");
   EXPECT_EQ(tevo->x, 10);
   EXPECT_EQ(tevo->direction, 2);
   EXPECT_EQ(bramsel->direction, 6);
@@ -164,19 +164,19 @@ TEST_F(Saves, LoadingAnotherLocationChangesToItAtOnceWithoutEntryClips) {
   const std::string path = PutSave(Replace(kHandWritten, "name=\"hall\"", "name=\"yard\""));
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(path));
   EXPECT_EQ(services.journal.Count("Location.ChangeLocation(PROLOG, yard, 0, 0, -1, 1)"), 1);
-  EXPECT_TRUE(game->m_bRunEntryClips);
+  EXPECT_TRUE(game->RunsEntryClips());
 }
 
 TEST_F(Saves, ASaveOfAnotherActReloadsThatAct) {
   ASSERT_TRUE(game->LoadGameXml(GamePath(), "AKT1", false));
   services.location.name = "room";
-  game->m_pAct->FindLocation("room")->GetHotpoints()[0]->m_bVisible = false;
+  game->GetAct()->FindLocation("room")->GetHotpoints()[0]->m_bVisible = false;
   ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(2)));
   ASSERT_TRUE(game->LoadGameXml(GamePath(), "", false));
   services.location.name = "hall";
-  ASSERT_EQ(game->m_strActId, "PROLOG");
+  ASSERT_EQ(game->GetActId(), "PROLOG");
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(2)));
-  EXPECT_EQ(game->m_strActId, "AKT1");
+  EXPECT_EQ(game->GetActId(), "AKT1");
   EXPECT_FALSE(Logic("AKT1\\room\\lamp")->m_bVisible);
   EXPECT_EQ(services.journal.Count("Location.ChangeLocation(AKT1, room"), 1);
 }
@@ -186,19 +186,19 @@ TEST_F(Saves, AMissingLocationOfAnotherActFallsBackToItsStartLocation) {
   text = Replace(text, "name=\"hall\"", "name=\"cellar\"");
   LogCapture log;
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text)));
-  EXPECT_EQ(game->m_strActId, "AKT1");
+  EXPECT_EQ(game->GetActId(), "AKT1");
   EXPECT_EQ(services.journal.Count("Location.ChangeLocation(AKT1, room, 0, 0, -1, 1)"), 1);
   EXPECT_TRUE(log.Contains("the act's start location is shown"));
 }
 
 TEST_F(Saves, ALoadForgetsTheClipAndTheHotpointsItAnimated) {
   CClip blocker;
-  game->m_pRunningClip = &blocker;
+  game->StartClip(&blocker, 0);
   vt::test::FakeHotpoint door(services.journal, "PROLOG\\hall\\door");
   game->AddAnimatingHotpoint(&door);
   ASSERT_EQ(game->GetAnimatingHotpoints().size(), 1u);
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(kHandWritten)));
-  EXPECT_EQ(game->m_pRunningClip, nullptr);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
   EXPECT_TRUE(game->GetAnimatingHotpoints().empty());
   EXPECT_TRUE(game->GetTimedEvents().empty());
 }
@@ -301,10 +301,50 @@ TEST_F(Saves, OutOfRangeValuesAreCheckedBeforeUse) {
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 5); // MAXCLICKS
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->m_nDepth, -1);
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->m_strIdleAnimation, "");
-  EXPECT_EQ(game->m_pAct->FindLocation("hall")->m_strTechMap, "");
+  EXPECT_EQ(game->GetAct()->FindLocation("hall")->m_strTechMap, "");
   EXPECT_TRUE(bramsel->visible);
   EXPECT_TRUE(log.Contains("out of range"));
   EXPECT_TRUE(log.Contains("not a plain name"));
+}
+
+TEST_F(Saves, PositionsOutsideTheLocationAreMovedInsideWithAWarning) {
+  services.location.width = 1200;
+  services.location.height = 600;
+  struct Row {
+    const char* tevoX;
+    const char* tevoY;
+    int x, y; // where Tevo stands after the load
+    bool warned;
+  };
+  const Row rows[] = {
+      {"2147483647", "20", 1199, 20, true},
+      {"10", "600", 10, 599, true},
+      {"-7", "-2147483648", 0, 0, false},
+      {"1199", "599", 1199, 599, false},
+      {"0", "0", 0, 0, false},
+      {"1200", "300", 1199, 300, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.tevoX) + "," + row.tevoY);
+    std::string text =
+        Replace(kHandWritten, "tevo_x=\"10\"", std::string("tevo_x=\"") + row.tevoX + "\"");
+    text = Replace(text, "tevo_y=\"20\"", std::string("tevo_y=\"") + row.tevoY + "\"");
+    LogCapture log;
+    const std::string path = PutSave(text);
+    ASSERT_TRUE(CGameState::GetInstance()->LoadGame(path));
+    EXPECT_EQ(tevo->x, row.x);
+    EXPECT_EQ(tevo->y, row.y);
+    EXPECT_EQ(bramsel->x, 30); // inside: as saved
+    EXPECT_EQ(bramsel->y, 40);
+    const std::string warning = "places Tevo at";
+    EXPECT_EQ(log.Contains(warning), row.warned);
+    if (row.warned) {
+      EXPECT_TRUE(log.Contains("9.sav\" places Tevo at"));
+      EXPECT_TRUE(log.Contains("outside location \"hall\" (1200 x 600); (" + std::to_string(row.x) +
+                               ", " + std::to_string(row.y) + ") is used"));
+    }
+    EXPECT_FALSE(log.Contains("places Bramsel"));
+  }
 }
 
 TEST_F(Saves, ALoadNeedsNoSavesMapEntryButAFile) {
@@ -329,10 +369,10 @@ TEST_F(Saves, TheActFileComesFromTheSaveBeforeTheSavesMap) {
   std::filesystem::copy_file(GamePath(), scratch / "other.xml");
   std::string text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + GamePath() + "\"");
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
-  EXPECT_EQ(game->m_strGamePath, GamePath());
+  EXPECT_EQ(game->GetGamePath(), GamePath());
   text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + (scratch / "gone.xml").string() + "\"");
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
-  EXPECT_EQ(game->m_strGamePath, (scratch / "other.xml").string());
+  EXPECT_EQ(game->GetGamePath(), (scratch / "other.xml").string());
   // A path written with '\\' and in other letter case finds the file too.
   std::string windows = GamePath();
   std::replace(windows.begin(), windows.end(), '/', '\\');
@@ -340,7 +380,7 @@ TEST_F(Saves, TheActFileComesFromTheSaveBeforeTheSavesMap) {
   CSavesMap::GetInstance()->Clear();
   WriteFile(SlotPath(9), text);
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(9)));
-  EXPECT_EQ(game->m_strGamePath, GamePath());
+  EXPECT_EQ(game->GetGamePath(), GamePath());
 }
 
 TEST_F(Saves, TheStartUpReadsTheMapAndRemovesLeftoverTemporaries) {

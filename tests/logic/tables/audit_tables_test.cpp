@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "platform/log/Loging.h"
 #include "foundation/XmlFile.h"
@@ -20,12 +21,12 @@ using vt::test::LogCapture;
 
 namespace {
 
-class TableCorners : public ::testing::Test {
+class TableCorners : public vt::test::CleanWorld {
 protected:
   // The sub-log the readers and look-ups write to, so its lines are told from the root's.
   void SetUp() override { CLoging::GetInstance()->AddLogger("Astel", TRACE_LOG_LEVEL, nullptr); }
   void TearDown() override {
-    CGameState::Release();
+    vt::test::ReleaseWorld();
     CLoging::Release();
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
 #include "logic/Constraint.h"
@@ -25,9 +26,9 @@ void SetStates(const std::string& states) {
 
 bool Evaluate(const std::string& expression) { return CConstraint("C", expression).Evaluate(); }
 
-class Conditions : public ::testing::Test {
+class Conditions : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CGameState::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 };
 
 struct SRow {

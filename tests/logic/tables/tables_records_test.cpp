@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
 #include "foundation/XmlSection.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-class Tables : public ::testing::Test {
+class Tables : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CGameState::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   // Opens a fixture and reads its triggers (item activity and conditions read them).
   static std::unique_ptr<CXmlFile> Open(const std::string& name) {

@@ -5,14 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "logic/SavesMap.h"
 
 namespace {
 
-class SavesMap : public ::testing::Test {
+class SavesMap : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CSavesMap::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
   static CSavesMap* Map() { return CSavesMap::GetInstance(); }
 };
 

@@ -4,15 +4,16 @@
 
 #include <string>
 
+#include "CleanWorld.h"
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
 #include "logic/GameState.h"
 
 namespace {
 
-class Triggers : public ::testing::Test {
+class Triggers : public vt::test::CleanWorld {
 protected:
-  void TearDown() override { CGameState::Release(); }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   static CGameState* State() { return CGameState::GetInstance(); }
 

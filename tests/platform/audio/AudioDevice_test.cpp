@@ -80,3 +80,26 @@ TEST_F(AudioDeviceTest, OpeningWithoutAMixerFails) {
   EXPECT_FALSE(device.Open(nullptr));
   EXPECT_FALSE(device.IsOpen());
 }
+
+// Without a sound device the silent output pulls the mix at the clock's pace: a buffer plays
+// its length and stops by itself, and closing stops the thread.
+TEST_F(AudioDeviceTest, TheSilentOutputPlaysABufferForItsLength) {
+  auto mixer = CAudioMixer::Create();
+  CAudioDevice device;
+  EXPECT_FALSE(device.OpenSilent(nullptr));
+  ASSERT_TRUE(device.OpenSilent(mixer));
+  EXPECT_TRUE(device.IsSilent());
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_FALSE(device.IsLost());
+  auto buffer = ToneBuffer(*mixer, 8820); // 0.2 s
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(buffer->Play(0), S_OK);
+  while (IsPlaying(*buffer) && std::chrono::steady_clock::now() - start < 10s)
+    std::this_thread::sleep_for(2ms);
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(IsPlaying(*buffer)) << "the silent output pulled the mix";
+  EXPECT_GE(elapsed, 190ms) << "not faster than real time";
+  device.Close();
+  EXPECT_FALSE(device.IsSilent());
+  device.Close();
+}

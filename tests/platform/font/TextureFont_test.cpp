@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "platform/font/TextureFont.h"
 #include "platform/font/GlyphAtlas.h"
@@ -18,9 +19,7 @@ namespace {
 class TextureFontTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     ASSERT_TRUE(m_device.BeginScene());
     m_device.Clear(0xFF000000);
   }

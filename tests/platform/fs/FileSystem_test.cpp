@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,54 @@ TEST(IsSafeRelative, RejectsEveryWayOut) {
       {"\\windows\\x", false},  {"C:/x", false},           {"c:x", false},
   };
   for (const auto& [path, safe] : cases) EXPECT_EQ(vt::fs::IsSafeRelative(path), safe) << path;
+}
+
+// Names read from data: kept (resolved) when they stay inside their folder, refused when
+// they leave it; the confined form of every name, refused or not, stays inside.
+TEST(ResolveInside, KeepsNamesThatStayAndRefusesNamesThatLeave) {
+  struct Row {
+    const char* name;
+    const char* resolved; // null: refused
+    const char* confined;
+  };
+  const Row rows[] = {
+      {"layer.png", "layer.png", "layer.png"},
+      {"Pics\\Sub/layer.png", "Pics/Sub/layer.png", "Pics/Sub/layer.png"},
+      {"a/../b.png", "b.png", "b.png"},
+      {"a\\..\\b.png", "b.png", "b.png"},
+      {"./a//b/./c", "a/b/c", "a/b/c"},
+      {"a/b/", "a/b/", "a/b/"},
+      {"..a/b..", "..a/b..", "..a/b.."},
+      {"", "", ""},
+      {".", "", ""},
+      {"a/..", "", ""},
+      {"..", nullptr, ""},
+      {"../x", nullptr, "x"},
+      {"a/../../b", nullptr, "b"},
+      {"..\\..\\..\\etc\\passwd", nullptr, "etc/passwd"},
+      {"a/..\\../b", nullptr, "b"},
+      {"/etc/passwd", nullptr, "etc/passwd"},
+      {"\\\\server\\share\\x", nullptr, "server/share/x"},
+      {"C:\\Windows\\win.ini", nullptr, "Windows/win.ini"},
+      {"c:x", nullptr, "x"},
+      {"1:x", "1:x", "1:x"},
+      {"ok/C:/x", "ok/C:/x", "ok/C:/x"},
+      {"./C:/x", nullptr, "x"},
+      {"a/../C:x", nullptr, "x"},
+      {"C:C:x", nullptr, "x"},
+  };
+  for (const Row& row : rows) {
+    const std::optional<std::string> resolved = vt::fs::ResolveInside(row.name);
+    if (row.resolved)
+      EXPECT_EQ(resolved.value_or("<refused>"), row.resolved) << row.name;
+    else
+      EXPECT_FALSE(resolved) << row.name << " gave " << *resolved;
+    EXPECT_EQ(vt::fs::ConfineInside(row.name), row.confined) << row.name;
+  }
+  // A name ends at a NUL byte: what follows cannot smuggle a ".." past the check.
+  EXPECT_EQ(vt::fs::ResolveInside(std::string("a\0/../../x", 11)).value_or("<refused>"), "a");
+  EXPECT_FALSE(vt::fs::ResolveInside(std::string("..\0/a", 6)));
+  EXPECT_EQ(vt::fs::ConfineInside(std::string("..\0/a", 6)), "");
 }
 
 class FindNoCaseTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "platform/gfx/Line.h"
 #include "platform/gfx/RenderDevice.h"
@@ -15,7 +16,8 @@
 
 namespace {
 
-using Rgba = std::array<int, 4>;
+using vt::test::Rgba;
+using vt::test::SolidImage;
 
 Rgba PixelOf(const SImageRGBA& image, int x, int y) {
   const uint8_t* p = image.At(x, y);
@@ -39,21 +41,10 @@ const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255}, k
 // Half-transparent blue over black.
 const Rgba kHalfBlue{0, 0, 128, 255};
 
-SImageRGBA SolidImage(int w, int h, Rgba c) {
-  SImageRGBA image;
-  image.Resize(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      for (int i = 0; i < 4; ++i) image.At(x, y)[i] = uint8_t(c[size_t(i)]);
-  return image;
-}
-
 class RenderDeviceTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(m_device.Create(params)) << m_device.LastError();
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     ASSERT_TRUE(m_device.BeginScene());
     m_device.Clear(0xFF000000);
   }
@@ -390,15 +381,13 @@ TEST(RenderDeviceLifetime, TexturesOutlivingTheirDeviceKeepTheirPictures) {
   std::unique_ptr<CDeviceTexture> texture;
   {
     CRenderDevice device;
-    SRenderDeviceParams params;
-    params.renderer = ERendererKind::Software;
-    ASSERT_TRUE(device.Create(params));
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(device));
     texture = device.CreateTexture(SolidImage(3, 3, kRed));
     ASSERT_TRUE(texture);
     EXPECT_EQ(device.LiveTextureCount(), 1);
     device.Destroy();
     EXPECT_FALSE(texture->IsUploaded());
-    ASSERT_TRUE(device.Create(params)) << "a device made again uploads what survived";
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << "a device made again uploads what survived";
     EXPECT_TRUE(texture->IsUploaded());
   }
   EXPECT_TRUE(texture->IsOrphaned());
@@ -423,9 +412,7 @@ TEST(RenderDeviceLifetime, AcceleratedRequestFallsBackOnlyWhenAllowed) {
 
 TEST(RenderDeviceLifetime, BadPicturesGiveNoTextureAndAClearLogLine) {
   CRenderDevice device;
-  SRenderDeviceParams params;
-  params.renderer = ERendererKind::Software;
-  ASSERT_TRUE(device.Create(params));
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device));
   vt::test::LogCapture log;
   const std::string bytes = vt::test::ReadFile(vt::test::DataPath("gfx/rgba_quadrants_8x8.png"));
   auto texture = device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() / 2,

@@ -110,6 +110,68 @@ TEST_F(InputDevicesTest, ATapBetweenTwoReadsReadsAsDownOnce) {
 
 // Foreground devices cannot be read or acquired while their window lacks focus; background
 // ones can. Keys held when focus goes are let go.
+// Presses made while the editor's windows hold a device never reach a read, not even one
+// made after the capture ended while the key or button is still down; keys and buttons
+// already down, and presses after the release, read as usual.
+TEST_F(InputDevicesTest, PressesWhileCapturedNeverReachARead) {
+  uint8_t keys[256];
+  SMouseState mouse;
+  PushKey(SDL_SCANCODE_LSHIFT, true); // down before the capture: stays down
+  m_devices.SetCaptured(EDevice::Keyboard, true);
+  m_devices.SetCaptured(EDevice::Mouse, true);
+  EXPECT_TRUE(m_devices.IsCaptured(EDevice::Keyboard));
+  PushKey(SDL_SCANCODE_I, true); // typed into a field, then released: a tap
+  PushKey(SDL_SCANCODE_I, false);
+  PushKey(SDL_SCANCODE_M, true); // still held when the capture ends
+  PushButton(SDL_BUTTON_LEFT, true);
+  PushButton(SDL_BUTTON_LEFT, false);
+  PushButton(SDL_BUTTON_RIGHT, true);
+  m_devices.SetCaptured(EDevice::Keyboard, false);
+  m_devices.SetCaptured(EDevice::Mouse, false);
+  PushKey(SDL_SCANCODE_M, true); // the keyboard's auto-repeat of the held key
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(keys[DIK_I], 0);
+  EXPECT_EQ(keys[DIK_M], 0);
+  EXPECT_EQ(keys[DIK_LSHIFT], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[0], 0);
+  EXPECT_EQ(mouse.rgbButtons[1], 0);
+
+  PushKey(SDL_SCANCODE_M, false);
+  PushButton(SDL_BUTTON_RIGHT, false);
+  PushKey(SDL_SCANCODE_M, true); // a new press after the release is the game's
+  PushButton(SDL_BUTTON_RIGHT, true);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  ASSERT_TRUE(m_devices.GetMouseState(&mouse));
+  EXPECT_EQ(keys[DIK_M], 0x80);
+  EXPECT_EQ(mouse.rgbButtons[1], 0x80);
+}
+
+// A key the editor used is taken back: a held one reads as up until released, a tapped one
+// loses its latch; the next press is read again.
+TEST_F(InputDevicesTest, AKeyTheEditorUsedIsTakenBack) {
+  uint8_t keys[256];
+  PushKey(SDL_SCANCODE_F5, true);
+  SDL_PumpEvents();
+  m_devices.TakeKey(DIK_F5);
+  PushKey(SDL_SCANCODE_F5, true); // auto-repeat
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[DIK_F5], 0);
+  PushKey(SDL_SCANCODE_F5, false);
+  PushKey(SDL_SCANCODE_E, true);
+  PushKey(SDL_SCANCODE_E, false);
+  SDL_PumpEvents();
+  m_devices.TakeKey(DIK_E);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[DIK_E], 0);
+  EXPECT_EQ(keys[DIK_F5], 0);
+  PushKey(SDL_SCANCODE_F5, true);
+  PushKey(SDL_SCANCODE_E, true);
+  ASSERT_TRUE(m_devices.GetKeyboardState(keys));
+  EXPECT_EQ(keys[DIK_F5], 0x80);
+  EXPECT_EQ(keys[DIK_E], 0x80);
+}
+
 TEST_F(InputDevicesTest, ForegroundDevicesNeedTheWindowsFocus) {
   uint8_t keys[256] = {};
   PushKey(SDL_SCANCODE_A, true);

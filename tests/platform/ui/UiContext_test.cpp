@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
 
 #include "TestSupport.h"
 #include "platform/image/PngEncoder.h"
@@ -85,6 +87,66 @@ TEST(UiContext, DrawsAWindowAndTakesAClickWithoutAWindow) {
   over.left = false;
   EXPECT_TRUE(h.Frame(over));
   EXPECT_FALSE(h.Frame(over));
+}
+
+// With a window the events come through ProcessEvent: a button or key pressed and released
+// again before the next frame reads as down for that frame, so the click or tap counts once.
+TEST(UiContext, AClickOrTapBetweenTwoFramesCountsOnce) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("ui", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    SHeadless h;
+    ASSERT_TRUE(h.ui.Create(window, h.renderer));
+    const auto event = [&](Uint32 type, int button, SDL_Scancode key = SDL_SCANCODE_UNKNOWN) {
+      SDL_Event e{};
+      e.type = type;
+      e.button.button = Uint8(button);
+      if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+        e.key = SDL_KeyboardEvent{};
+        e.key.type = type;
+        e.key.keysym.scancode = key;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+      }
+      h.ui.ProcessEvent(e);
+    };
+    const CUiContext::SMouse over{20 + 8 + 50, 20 + 19 + 4 + 15}; // the button, never held
+    h.Frame(over);
+    event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    event(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    int clicks = 0;
+    for (int i = 0; i < 4; ++i) clicks += h.Frame(over) ? 1 : 0;
+    EXPECT_EQ(clicks, 1);
+
+    // A Backspace tapped between two frames deletes one character of the field typed in.
+    std::string text;
+    const auto field = [&] {
+      h.ui.NewFrame(1.0f / 60.0f, kW, kH, {300, 190});
+      ImGui::SetNextWindowPos(ImVec2(20, 20));
+      ImGui::Begin("Field");
+      static char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%s", text.c_str());
+      if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
+      ImGui::InputText("##name", buffer, sizeof buffer);
+      text = buffer;
+      ImGui::End();
+      h.ui.Render();
+    };
+    for (int i = 0; i < 3; ++i) field();
+    ASSERT_TRUE(h.ui.WantsText());
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "xyz");
+    h.ui.ProcessEvent(typed); // replaces the selected text
+    for (int i = 0; i < 2; ++i) field();
+    ASSERT_EQ(text, "xyz");
+    event(SDL_KEYDOWN, 0, SDL_SCANCODE_BACKSPACE);
+    event(SDL_KEYUP, 0, SDL_SCANCODE_BACKSPACE);
+    for (int i = 0; i < 4; ++i) field();
+    EXPECT_EQ(text, "xy");
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(UiContext, CreateNeedsARenderer) {

@@ -27,6 +27,15 @@ Document Parse(const std::string& text) {
   return document;
 }
 
+// `depth` elements, each inside the one before, on one line.
+std::string Nested(int depth, const std::string& inner = "deep") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<e>";
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += "</e>";
+  return text;
+}
+
 } // namespace
 
 struct BadTextCase {
@@ -73,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "in the text is not a valid character", 1, 4},
         BadTextCase{"two_roots", "<a/>\n<b/>", "second root element <b>", 2, 2},
         BadTextCase{"duplicate_attribute", "<r>\n <a x=\"1\" x=\"2\"/></r>",
-                    "\"x\" is given twice on <a>", 2, 3}),
+                    "\"x\" is given twice on <a>", 2, 3},
+        // The element one level too deep is named where it starts.
+        BadTextCase{"nested_one_level_too_deep", Nested(vt::xml::kMaxElementDepth + 1),
+                    "nested deeper than 256 levels (at <e>)", 1, 3 * vt::xml::kMaxElementDepth + 2},
+        BadTextCase{"nested_100000_levels", Nested(100000), "nested deeper than 256 levels", 1,
+                    3 * vt::xml::kMaxElementDepth + 2}),
     [](const ::testing::TestParamInfo<BadTextCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlTree, ParsesUtf8ByteOrderMarkLatin1AndUtf16) {
@@ -118,12 +132,9 @@ TEST(XmlTree, KeepsOnlyElementsAndTextAndWalksElements) {
   EXPECT_EQ(root.Text(), "text");
 }
 
-TEST(XmlTree, TextOfADeeplyNestedDocumentDoesNotRecurse) {
-  std::string text;
-  for (int i = 0; i < 100000; ++i) text += "<e>";
-  text += "deep";
-  for (int i = 0; i < 100000; ++i) text += "</e>";
-  Document document = Parse(text);
+TEST(XmlTree, TextOfTheDeepestNestingAllowedIsRead) {
+  // The text below the deepest element is one level deeper still: only elements count.
+  Document document = Parse(Nested(vt::xml::kMaxElementDepth));
   EXPECT_EQ(document.RootElement().Text(), "deep");
 }
 

@@ -173,17 +173,34 @@ TEST(EngineShutdown, ShutDownIsSafeInEveryStateAndAnyNumberOfTimes) {
   }
 }
 
-TEST(EngineShutdown, AnEngineWithoutADeviceIsDisabledAndSilent) {
+// No sound device (an audio driver that cannot open): the mixer runs without one at the
+// clock's pace, so a voice plays its whole length silently and ends by itself; the failure
+// is logged once, as a warning.
+TEST(EngineShutdown, AnEngineWithoutADeviceKeepsEachSoundsLengthSilently) {
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = previous ? previous : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   {
+    vt::test::LogCapture log;
     CSoundEngine engine;
-    EXPECT_EQ(engine.Init(nullptr, 2), 0); // not a failure: the game goes on silent
-    EXPECT_TRUE(engine.IsDisabled());
-    EXPECT_FALSE(engine.HasThreads());
-    EXPECT_FALSE(engine.PlayStatic(RampWave(0.1), false, false, 0, 0, 0));
-    EXPECT_FALSE(engine.PlayStreaming(RampWave(0.1), false, true, 0, 0, 0));
+    EXPECT_EQ(engine.Init(nullptr, 2), 0);
+    EXPECT_FALSE(engine.IsDisabled());
+    EXPECT_TRUE(engine.HasThreads());
+    EXPECT_EQ(log.Count("sound is off"), 1);
+    CRefPtr<CSoundBuffer> talk = engine.PlayStreaming(RampWave(0.4), false, false, 0, 0, 0);
+    CRefPtr<CSoundBuffer> effect = engine.PlayStatic(RampWave(0.1), false, false, 0, 0, 0);
+    ASSERT_TRUE(talk);
+    ASSERT_TRUE(effect);
+    EXPECT_NEAR(double(talk->GetLengthMs()), 400.0, 2.0);
+    const auto start = std::chrono::steady_clock::now();
+    while (talk->IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(talk->IsPlaying()) << "the voice ends by itself";
+    EXPECT_FALSE(effect->IsPlaying());
+    EXPECT_GE(elapsed, std::chrono::milliseconds(380)) << "not faster than its length";
+    talk.Reset();
+    effect.Reset();
     engine.Shutdown();
     engine.Shutdown();
   }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "CleanWorld.h"
 #include "../engine/SoundTestHelpers.h"
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
@@ -29,7 +32,7 @@ const std::string kDefaultFxWave = AsText(MakeWave(2, 44100, 16, AsBytes(RampFra
 const std::string kMenuOgg = vt::test::ReadFile(stdfs::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg");
 const std::string kNoiseOgg = vt::test::ReadFile(vt::test::DataPath("sound/noise_44k_stereo.ogg"));
 
-class GameSoundTest : public ::testing::Test {
+class GameSoundTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     previousFolder = stdfs::current_path();
@@ -61,8 +64,7 @@ protected:
     CGameSound::Release();
     EXPECT_EQ(g_pGameSound, nullptr);
     EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
-    CResourcePacks::Release();
-    CAppConfig::Release();
+    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 
@@ -101,11 +103,27 @@ TEST_F(GameSoundTest, FindingASoundTriesTheCandidatesInOrder) {
   }
 }
 
+// A sound named without its extension is looked up once, quietly: an Ogg-only sound (as the
+// sample game's are), in the pack or loose on the disk, loads without a line about the
+// missing WAVE.
+TEST_F(GameSoundTest, AnOggOnlySoundLoadsWithoutAMissingFileLine) {
+  for (const char* name : {"Bell", "hall"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(CGameSound::FindSound(name, name[0] == 'B' ? 2 : 0, &data));
+    EXPECT_EQ(AsText(data), kNoiseOgg);
+    EXPECT_EQ(log.Count("File not found"), 0);
+    EXPECT_EQ(log.Count("Could not find sound"), 0);
+  }
+}
+
 TEST_F(GameSoundTest, AMissingSoundPlaysTheCategorysDefaultAndLogsOnce) {
   LogCapture log;
   CRefPtr<CSoundBuffer> fx = sound->PlayFx("Creak");
   ASSERT_TRUE(fx);
   ASSERT_EQ(log.Count("Could not find sound"), 1);
+  EXPECT_EQ(log.Count("File not found"), 0) << "the candidates are looked up quietly";
   for (const SLogRecord& record : log.Records()) {
     if (record.message.find("Could not find sound") == std::string::npos) continue;
     EXPECT_EQ(record.message, "Could not find sound: \"Creak\" !!!");
@@ -226,17 +244,29 @@ TEST_F(GameSoundTest, ReleaseShutsDownAndAFreshInstanceStartsAgain) {
   EXPECT_TRUE(sound->PlayMusic("menu"));
 }
 
-TEST_F(GameSoundTest, WithoutADeviceEveryPlayIsEmptyAndInitStillSucceeds) {
+// Without a sound device the front end still plays every sound, silently, for its length: a
+// talk's handle lasts as long as its voice (which is how long its balloon shows).
+TEST_F(GameSoundTest, WithoutADeviceATalkStillLastsAsLongAsItsVoice) {
   CGameSound::Release();
   const char* previous = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = previous ? previous : "";
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  WriteFile(res / "Sounds/Talks/hello.wav", AsText(RampWave(0.5)));
   sound = CGameSound::GetInstance();
   EXPECT_TRUE(sound->Init(nullptr));
-  EXPECT_TRUE(sound->GetEngine().IsDisabled());
-  EXPECT_FALSE(sound->PlayFx("door"));
-  EXPECT_FALSE(sound->PlayMusic("menu"));
-  EXPECT_FALSE(sound->PlayTalk("nothing"));
+  EXPECT_FALSE(sound->GetEngine().IsDisabled());
+  EXPECT_TRUE(sound->PlayFx("door"));
+  EXPECT_TRUE(sound->PlayMusic("menu"));
+  CRefPtr<CSoundBuffer> talk = sound->PlayTalk("hello");
+  ASSERT_TRUE(talk);
+  EXPECT_NEAR(double(talk->GetLengthMs()), 500.0, 2.0);
+  const auto start = std::chrono::steady_clock::now();
+  while (talk->IsPlaying() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(talk->IsPlaying());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(480));
+  talk.Reset();
+  CGameSound::Release();
   if (previous)
     setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else

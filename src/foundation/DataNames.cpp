@@ -1,0 +1,18 @@
+#include "foundation/DataNames.h"
+
+#include "foundation/XmlDocument.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
+
+bool AcceptDataName(const std::string& where, const char* what, const std::string& name) {
+  if (vt::fs::ResolveInside(name)) return true;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "AcceptDataName",
+         "%s: %s \"%s\" leaves its folder of the data (absolute or with \"..\"); nothing "
+         "outside that folder is read",
+         where.c_str(), what, name.c_str());
+  return false;
+}
+
+bool AcceptDataName(const CXmlDocument* doc, const char* what, const std::string& name) {
+  return AcceptDataName(doc ? doc->GetWhere() : std::string("data"), what, name);
+}

@@ -1,0 +1,77 @@
+// play_headless on a game that cannot start: it reports the failed start with the program's
+// reason and exits 1, and never plays (nor crashes on) a game that is not there.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "../../tools/corrupt_table.h"
+#include "RunCommand.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct SStartCase {
+  const char* name;
+  std::function<void(const stdfs::path& data)> damage;
+  const char* reason; // in the line that reports the failed start
+};
+
+void PrintTo(const SStartCase& c, std::ostream* out) { *out << c.name; }
+
+const SStartCase kCases[] = {
+    {"MenuPictureOf60000x60000",
+     [](const stdfs::path& data) {
+       vt::corrupt::WriteBytes(data / "usermenu_scr/menu_panel.jpg",
+                               vt::test::PngDeclaring(60000, 60000));
+     },
+     "its picture \"menu_panel.jpg\" is missing or broken"},
+    {"MenuPictureMissing",
+     [](const stdfs::path& data) { stdfs::remove(data / "usermenu_scr/menu_button0_n.png"); },
+     "its picture \"menu_button0_n.png\" is missing or broken"},
+    {"FontSizeAbsurd",
+     [](const stdfs::path& data) {
+       std::string settings = vt::corrupt::ReadBytes(data / "appsettings.xml");
+       const size_t at = settings.find("<FontSize>14</FontSize>");
+       ASSERT_NE(at, std::string::npos);
+       settings.replace(at, 23, "<FontSize>99999999</FontSize>");
+       vt::corrupt::WriteBytes(data / "appsettings.xml", settings);
+     },
+     "\"FontSize\" 99999999 is beyond 128"},
+};
+
+class PlayHeadlessStart : public ::testing::TestWithParam<SStartCase> {};
+
+} // namespace
+
+TEST_P(PlayHeadlessStart, AFailedStartIsReportedAndEndsWithOne) {
+  ASSERT_STRNE(VT_PLAY_HEADLESS, "") << "play_headless was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkTree(
+      stdfs::path(VT_SOURCE_DIR) / "data/demo", data,
+      [](const std::string& r) { return stdfs::path(r).extension() == ".pac"; }));
+  GetParam().damage(data);
+  vt::test::WriteFile(scratch / "script.txt", "");
+  const vt::test::SCommandRun run =
+      vt::test::RunCommand("timeout 120 " + std::string(VT_PLAY_HEADLESS) + " --data \"" +
+                           data.string() + "\" --script \"" + (scratch / "script.txt").string() +
+                           "\" --scratch \"" + (scratch / "run").string() + "\" 2>&1");
+  EXPECT_EQ(run.status, 1) << run.output;
+  const size_t report = run.output.find("play_headless: the game could not start: ");
+  ASSERT_NE(report, std::string::npos) << run.output;
+  const std::string line = run.output.substr(report, run.output.find('\n', report) - report);
+  EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
+  EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("requests "), std::string::npos) << "nothing was played: no counts";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlayHeadlessStart, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SStartCase>& info) {
+                           return info.param.name;
+                         });
