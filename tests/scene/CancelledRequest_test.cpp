@@ -131,7 +131,7 @@ TEST_F(CancelledRequest, ATurnUnderAPlayersWalkReportsOnce) {
 // A static picture reports its end to the clip run that showed it: when that clip was cut
 // short meanwhile (Execute Clip runs another), the clip running now does not take it.
 TEST_F(CancelledRequest, AStaticPictureReportsToTheRunThatShowedIt) {
-  WritePng(env.root / "static" / "card.png", Solid(800, 600, {200, 180, 120, 255}));
+  WritePng(env.root / "static" / "card.png", SolidImage(800, 600, {200, 180, 120, 255}));
   run = 3;
   ASSERT_EQ(location.ShowStaticPicture("card.png", 1.0f, 7), 0);
   Run(10);

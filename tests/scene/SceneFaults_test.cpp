@@ -88,7 +88,7 @@ TEST_F(SceneFaults, TheSceneGivesTheSizeOfTheLocationOnScreen) {
   int width = -1, height = -1;
   EXPECT_FALSE(scene.GetSize(width, height));
   const stdfs::path folder =
-      env.WriteLocation("ACT", "wide", Solid(2400, 600, {10, 20, 30, 255}), Solid(2400, 600, kFloor));
+      env.WriteLocation("ACT", "wide", SolidImage(2400, 600, {10, 20, 30, 255}), SolidImage(2400, 600, kFloor));
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "wide"), 0);
   ASSERT_TRUE(scene.GetSize(width, height));
   EXPECT_EQ(width, 2400);

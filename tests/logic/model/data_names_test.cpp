@@ -83,7 +83,7 @@ TEST_F(DataNames, NamesLeavingTheirFolderAreReportedWithFileLineAndName) {
   std::string damaged = text;
   damaged.replace(damaged.find("picname=\"key.png\""), 17, "picname=\"../../key.png\"");
   ASSERT_TRUE(Load(damaged));
-  EXPECT_EQ(CGame::GetInstance()->m_Inventory.GetItem("KEY")->GetPicName(), "");
+  EXPECT_EQ(CGame::GetInstance()->GetInventory().GetItem("KEY")->GetPicName(), "");
 }
 
 TEST_F(DataNames, NamesThatStayInsideAreNoProblem) {
@@ -93,5 +93,5 @@ TEST_F(DataNames, NamesThatStayInsideAreNoProblem) {
   LogCapture log;
   ASSERT_TRUE(Load(inside));
   EXPECT_FALSE(log.Contains("leaves its folder"));
-  EXPECT_EQ(CGame::GetInstance()->m_Inventory.GetItem("KEY")->GetPicName(), "sub/../key.png");
+  EXPECT_EQ(CGame::GetInstance()->GetInventory().GetItem("KEY")->GetPicName(), "sub/../key.png");
 }

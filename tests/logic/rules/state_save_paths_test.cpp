@@ -92,7 +92,7 @@ TEST_F(SavePaths, ActFilesOutsideTheResourceFolderNeverLoad) {
     EXPECT_EQ(watch.Outside({scratch.Path()}), std::vector<std::string>{});
     EXPECT_TRUE(
         log.Contains("which is not there, and the saves map knows no other; nothing is loaded"));
-    EXPECT_EQ(game->m_strGamePath, GamePath());
+    EXPECT_EQ(game->GetGamePath(), GamePath());
     EXPECT_FALSE(Trigger("key")); // the save was not applied
   }
 }
@@ -118,7 +118,7 @@ TEST_F(SavePaths, NamesThatStayInsideStillLoad) {
     FileWatch watch;
     EXPECT_TRUE(Load(SaveNaming(row.actPath), row.mapValue));
     EXPECT_EQ(watch.Outside({scratch.Path()}), std::vector<std::string>{});
-    EXPECT_EQ(std::filesystem::path(game->m_strGamePath).filename(), row.loads);
+    EXPECT_EQ(std::filesystem::path(game->GetGamePath()).filename(), row.loads);
     EXPECT_TRUE(Trigger("key"));
   }
 }
