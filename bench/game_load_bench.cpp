@@ -1,7 +1,8 @@
 // Loading a generated act of realistic size from bytes in memory, against the XML parser's own
 // parse of the same bytes. At the end, each side interleaved with the other in one run
-// (medians), it prints the load/parse ratio of each size (goal: at most 4) and the ratio of
-// the larger load to the smaller (goal: at most 4.5 for four times the content).
+// (medians), it prints the load/parse ratio of each size (goal: at most 4 for 500 clips, where
+// the fixed cost of a load weighs more, and at most 3 for 2,000) and the ratio of the larger
+// load to the smaller (goal: at most 4.5 for four times the content).
 
 #include <benchmark/benchmark.h>
 
@@ -134,7 +135,7 @@ void PrintRatios() {
     const SInterleaved load = Interleave(kRounds, [&] { Load(xml); }, [&] { Parse(xml); });
     const std::string name = "act of " + std::to_string(clips) + " clips (" +
                              std::to_string(xml.size()) + " bytes): load / parse";
-    PrintRatio(name.c_str(), load, "goal <= 4x");
+    PrintRatio(name.c_str(), load, clips == 500 ? "goal <= 4x" : "goal <= 3x");
     const SInterleaved checked = Interleave(kRounds, [&] { CheckedParse(xml); }, [&] { Parse(xml); });
     PrintRatio("  of which the cursor's checked parse / parse", checked, "no goal");
   }

@@ -2,7 +2,7 @@
 // readers use, against the parser's own parse of the same bytes; and the same file with one
 // character reference against the file without it. Both ratios are measured at the end by
 // interleaving the two sides in one run and taking medians:
-//   cursor read / parser parse                          goal at most 2.5
+//   cursor read / parser parse                          goal at most 2.2
 //   checked parse with a reference / without one        goal at most 1.05 (the reference is
 //                                                       decoded, nothing else is paid for it)
 
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   const SInterleaved cursor = Interleave(
       21, [&] { benchmark::DoNotOptimize(ReadThroughCursor(xml)); },
       [&] { benchmark::DoNotOptimize(ParseOnly(xml)); });
-  PrintRatio("cursor read of every attribute / parser parse", cursor, "goal <= 2.5x");
+  PrintRatio("cursor read of every attribute / parser parse", cursor, "goal <= 2.2x");
   const SInterleaved reference = Interleave(
       21, [&] { benchmark::DoNotOptimize(LoadChecked(GeneratedXmlWithReference())); },
       [&] { benchmark::DoNotOptimize(LoadChecked(xml)); });

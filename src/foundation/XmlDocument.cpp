@@ -48,6 +48,7 @@ CXmlDocument::CXmlDocument() : m_document(std::make_unique<vt::xml::Document>())
 CXmlDocument::~CXmlDocument() = default;
 
 void CXmlDocument::DropDocument() {
+  ForgetAttributes();
   m_document.reset();
   m_current = vt::xml::Node();
   m_status = XML_CREATE_FAILED;
@@ -63,6 +64,7 @@ void CXmlDocument::ReplaceDocument(vt::xml::Document&& document) {
   if (!m_document) m_document = std::make_unique<vt::xml::Document>();
   *m_document = std::move(document);
   m_current = vt::xml::Node();
+  ForgetAttributes(); // a node of the new tree may lie where one of the old one did
 }
 
 int CXmlDocument::Open(int mode, std::string rootName) {
@@ -70,6 +72,7 @@ int CXmlDocument::Open(int mode, std::string rootName) {
   // A used cursor starts a new document; a fresh one keeps the one made at construction.
   if (!m_document || !m_current.IsNull() || !m_document->RootElement().IsNull()) {
     m_current = vt::xml::Node();
+    ForgetAttributes();
     m_document = std::make_unique<vt::xml::Document>();
     m_status = XML_SUCCESS;
   }
@@ -205,6 +208,7 @@ void CXmlDocument::SetPosition(const SPosition& position) {
 int CXmlDocument::WriteAttribute(const std::string& name, const char* value) {
   if (!m_document) return m_status = XML_NO_DOCUMENT;
   if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
+  ForgetAttributes(); // the list's texts may move
   if (!IsWritableName(name) || !m_current.SetAttribute(name.c_str(), value)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlDocument::SetStringAttribute",
            "Cannot set an attribute named \"%s\" on <%s> in %s", name.c_str(), m_current.Name(),
@@ -261,14 +265,74 @@ int CXmlDocument::SetIntList(const std::string& name, const CIntList* list) {
 
 // ---- readers
 
+namespace {
+
+// True when the attribute name `candidate` (NUL-terminated) is `name`. Stops at the first
+// byte that differs, so it never reads past the end of a shorter candidate.
+bool IsName(const char* candidate, const std::string& name) {
+  const size_t length = name.size();
+  for (size_t i = 0; i < length; ++i)
+    if (candidate[i] != name[i]) return false;
+  return candidate[length] == '\0';
+}
+
+} // namespace
+
+const char* CXmlDocument::FindValue(const std::string& name) {
+  if (!m_document) {
+    m_status = XML_NO_DOCUMENT;
+    return nullptr;
+  }
+  if (m_current.IsNull()) {
+    m_status = XML_NO_CURRENT_ELEMENT;
+    return nullptr;
+  }
+  SAttributeList& list = m_attributes;
+  if (list.element != m_current) {
+    // One walk over the element's attributes, kept while the cursor stays on it.
+    list.items.resize(list.items.capacity() > 16 ? list.items.capacity() : 16);
+    size_t count = m_current.GetAttributes(list.items.data(), list.items.size());
+    if (count > list.items.size()) {
+      list.items.resize(count);
+      count = m_current.GetAttributes(list.items.data(), count);
+    }
+    list.items.resize(count);
+    list.element = m_current;
+    list.next = 0;
+  }
+  // Start after the last attribute found: readers mostly ask in the file's order. A name
+  // given twice cannot be (the parse refuses it), so the first match is the only one.
+  const size_t count = list.items.size();
+  for (size_t tried = 0, at = list.next; tried < count; ++tried, at = at + 1 < count ? at + 1 : 0) {
+    if (!IsName(list.items[at].name, name)) continue;
+    list.next = at + 1 < count ? at + 1 : 0;
+    m_status = XML_SUCCESS;
+    return list.items[at].value;
+  }
+  m_status = XML_ATTRIBUTE_MISSING;
+  return nullptr;
+}
+
 int CXmlDocument::ReadAttribute(const std::string& name, std::string& text) {
-  if (!m_document) return m_status = XML_NO_DOCUMENT;
-  if (m_current.IsNull()) return m_status = XML_NO_CURRENT_ELEMENT;
-  const char* value = m_current.FindAttribute(name.c_str());
-  if (value == nullptr) return m_status = XML_ATTRIBUTE_MISSING;
-  text.assign(value);
-  vt::xmlscan::ReplaceEntities(text);
-  return m_status = XML_SUCCESS;
+  const char* value = FindValue(name);
+  if (value == nullptr) return m_status;
+  const size_t length = std::strlen(value);
+  text.assign(value, length);
+  // The second unescape has work only where the text holds a "&".
+  if (std::memchr(value, '&', length) != nullptr) vt::xmlscan::ReplaceEntities(text);
+  return m_status;
+}
+
+int CXmlDocument::ReadAttributeView(const std::string& name, std::string& storage,
+                                    std::string_view& text) {
+  const char* value = FindValue(name);
+  if (value == nullptr) return m_status;
+  text = std::string_view(value);
+  if (text.find('&') == std::string_view::npos) return m_status;
+  storage.assign(text);
+  vt::xmlscan::ReplaceEntities(storage);
+  text = storage;
+  return m_status;
 }
 
 int CXmlDocument::GetStringAttribute(const std::string& name, std::string* value) {
@@ -281,14 +345,15 @@ int CXmlDocument::GetStringAttribute(const std::string& name, std::string* value
 
 namespace {
 
-bool NeedsReport(const std::string& text, const SScan& scan) {
+bool NeedsReport(std::string_view text, const SScan& scan) {
   return scan.result != EScan::Value || scan.clamped || vt::xmlscan::HasTrailingText(text, scan);
 }
 
 // Logs what a numeric scan of an attribute found wrong; `form` is "a whole number"...
 void ReportScan(const char* function, const std::string& name, const char* element,
-                const std::string& where, const std::string& text, const SScan& scan,
+                const std::string& where, std::string_view view, const SScan& scan,
                 const char* form) {
+  const std::string text(view);
   if (scan.result == EScan::NothingToScan) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, function,
            "Attribute \"%s\" of <%s> in %s is empty; expected %s; the value is left unchanged",
@@ -313,8 +378,9 @@ void ReportScan(const char* function, const std::string& name, const char* eleme
 template <typename Scanned, typename Target, typename Scanner>
 int CXmlDocument::GetNumberAttribute(const std::string& name, Target* value, Scanner scanner,
                                      const char* function, const char* expected) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  std::string storage;
+  std::string_view text;
+  if (ReadAttributeView(name, storage, text) != XML_SUCCESS) return m_status;
   Scanned scanned{};
   const SScan scan = scanner(text, scanned);
   if (NeedsReport(text, scan))
@@ -356,8 +422,9 @@ int CXmlDocument::GetDoubleAttribute(const std::string& name, double* value) {
 }
 
 int CXmlDocument::GetCharAttribute(const std::string& name, char* value) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  std::string storage;
+  std::string_view text;
+  if (ReadAttributeView(name, storage, text) != XML_SUCCESS) return m_status;
   if (text.empty()) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetCharAttribute",
            "Attribute \"%s\" of <%s> in %s is empty; the value is left unchanged", name.c_str(),
@@ -369,8 +436,9 @@ int CXmlDocument::GetCharAttribute(const std::string& name, char* value) {
 }
 
 int CXmlDocument::GetTextAttribute(const std::string& name, char* buffer, size_t bufferSize) {
-  std::string text;
-  if (ReadAttribute(name, text) != XML_SUCCESS) return m_status;
+  std::string storage;
+  std::string_view text;
+  if (ReadAttributeView(name, storage, text) != XML_SUCCESS) return m_status;
   if (buffer == nullptr || bufferSize == 0) return m_status;
   size_t length = text.size();
   if (length >= bufferSize) {
@@ -388,14 +456,15 @@ int CXmlDocument::GetTextAttribute(const std::string& name, char* buffer, size_t
 
 int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
   if (list == nullptr) return XML_SUCCESS;
-  std::string text;
-  const int status = ReadAttribute(name, text);
+  std::string storage;
+  std::string_view text;
+  const int status = ReadAttributeView(name, storage, text);
   list->clear();
   if (status != XML_SUCCESS || text.empty()) return status;
   size_t from = 0;
   while (from < text.size()) {
     size_t blank = text.find(' ', from);
-    const size_t end = blank == std::string::npos ? text.size() : blank;
+    const size_t end = blank == std::string_view::npos ? text.size() : blank;
     const std::string_view entry(text.data() + from, end - from);
     int scanned = 0;
     const SScan scan = vt::xmlscan::ScanInt(entry, scanned);
@@ -403,7 +472,8 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
              "Attribute \"%s\" of <%s> in %s: empty entry at offset %zu of \"%s\" (numbers "
              "are separated by one blank); the list ends there",
-             name.c_str(), m_current.Name(), Describe().c_str(), from, text.c_str());
+             name.c_str(), m_current.Name(), Describe().c_str(), from,
+             std::string(text).c_str());
       return m_status = XML_NOTHING_TO_SCAN;
     }
     if (scan.result == EScan::NoValue) {
@@ -419,7 +489,7 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
                static_cast<int>(entry.size()), entry.data());
       list->push_back(scanned);
     }
-    if (blank == std::string::npos) break;
+    if (blank == std::string_view::npos) break;
     from = blank + 1;
   }
   return m_status = XML_SUCCESS;

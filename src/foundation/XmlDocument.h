@@ -40,6 +40,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/XmlStatus.h"
@@ -196,8 +197,17 @@ protected:
   virtual std::string Describe() const;
 
 private:
+  // The attribute's raw text (before the second unescape), after the checks every getter
+  // shares; sets the status. Null when the attribute cannot be read.
+  const char* FindValue(const std::string& name);
   // The attribute text, after the checks every getter shares; sets the status.
   int ReadAttribute(const std::string& name, std::string& text);
+  // The same as a view into the tree when the text holds no "&" (nothing to unescape), else
+  // a view of `storage`, which then holds the unescaped copy.
+  int ReadAttributeView(const std::string& name, std::string& storage, std::string_view& text);
+  // Forgets the attributes listed for the current element (its attributes or the tree
+  // changed).
+  void ForgetAttributes() { m_attributes.element = vt::xml::Node(); }
   // The shared body of the number getters: reads the attribute, scans it with scanner into a
   // Scanned, reports what does not scan cleanly, and stores it into *value on success.
   template <typename Scanned, typename Target, typename Scanner>
@@ -205,8 +215,18 @@ private:
                          const char* function, const char* expected);
   int WriteAttribute(const std::string& name, const char* value);
 
+  // The current element's attributes, listed once when a getter first asks for one of them:
+  // readers ask for most of an element's attributes, mostly in the order the file has them,
+  // so each look-up starts after the last one found instead of scanning the list again.
+  struct SAttributeList {
+    vt::xml::Node element; // whose attributes these are; null: none listed
+    std::vector<vt::xml::AttributeText> items;
+    size_t next = 0; // where the next look-up starts
+  };
+
   std::unique_ptr<vt::xml::Document> m_document;
   vt::xml::Node m_current;
+  SAttributeList m_attributes;
   int m_status = XML_SUCCESS;
   int m_mode = 1;
   bool m_siblingFlag = false;

@@ -73,8 +73,10 @@ namespace vt::xmltable {
 namespace {
 
 bool SameName(const char* a, const char* b) {
-  // Most candidates differ in their first byte; a match is confirmed by the library compare.
-  return a[0] == b[0] && std::strcmp(a, b) == 0;
+  // Compared in line: names are a few bytes long and most candidates differ in the first.
+  for (; *a != '\0'; ++a, ++b)
+    if (*a != *b) return false;
+  return *b == '\0';
 }
 
 } // namespace

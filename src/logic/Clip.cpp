@@ -1,7 +1,10 @@
 #include "logic/Clip.h"
 
+#include <cstring>
+
 #include "foundation/DataNames.h"
 #include "foundation/TextNoCase.h"
+#include "foundation/XmlScan.h"
 #include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
@@ -19,6 +22,25 @@ struct SHeldTexts {
   std::string character;
 };
 
+// An animation element's own attributes. Kept between elements only for their buffers: each
+// element starts from empty texts.
+struct SAnimationTexts {
+  std::string animationId, voice, text, sfx, params;
+  void Clear() {
+    animationId.clear();
+    voice.clear();
+    text.clear();
+    sfx.clear();
+    params.clear();
+  }
+};
+
+// What a clip's reading keeps from one child to the next.
+struct SClipReading {
+  SHeldTexts held;
+  SAnimationTexts animation;
+};
+
 void NoteBad(std::string& bad, const char* name) {
   if (!bad.empty()) bad += ", ";
   bad += name;
@@ -29,31 +51,138 @@ void ReadChoiceInt(const SWantedAttribute& attribute, int& value, std::string& b
   if (!attribute.found || !ScanInt(*attribute.value, value)) NoteBad(bad, attribute.name);
 }
 
+// The attribute names a clip's children use, each read into the slot of that name.
+enum EChildField {
+  kAnimationId, // "animationID"
+  kActionId,    // "actionID"
+  kName,        // "name"
+  kWaveName,    // "wavename" (an animation's voice)
+  kWave,        // "wave" (an action's voice)
+  kText,
+  kSfx,
+  kParams,
+  kPopup,
+  kGroupElem,
+  kCharacter,
+  kChildFields,
+  kNoField = kChildFields
+};
+
+// name == wanted, compared in line: the names are a few bytes long and most differ early.
+bool Is(const char* name, const char* wanted) {
+  for (; *wanted != '\0'; ++name, ++wanted)
+    if (*name != *wanted) return false;
+  return *name == '\0';
+}
+
+// One switch on the first byte and at most two compares, instead of a search by name.
+EChildField FieldOf(const char* name) {
+  switch (name[0]) {
+  case 'a':
+    return Is(name, "animationID") ? kAnimationId : Is(name, "actionID") ? kActionId : kNoField;
+  case 'n': return Is(name, "name") ? kName : kNoField;
+  case 'w': return Is(name, "wavename") ? kWaveName : Is(name, "wave") ? kWave : kNoField;
+  case 't': return Is(name, "text") ? kText : kNoField;
+  case 's': return Is(name, "sfx") ? kSfx : kNoField;
+  case 'p': return Is(name, "params") ? kParams : Is(name, "popup") ? kPopup : kNoField;
+  case 'g': return Is(name, "groupelem") ? kGroupElem : kNoField;
+  case 'c': return Is(name, "character") ? kCharacter : kNoField;
+  default: return kNoField;
+  }
+}
+
+// Where each field's text goes; null: the element kind does not read it.
+using SChildSlots = std::string* [kChildFields];
+
+// What one pass over an attribute's value finds: its length, whether it holds a "&" (the
+// second unescape has work), and whether it holds a byte below 32, which the file can only
+// have written as a character reference (the parser turns raw tabs and line ends in attributes
+// into blanks): never meant in a name, an id or a text of the game.
+struct SValueScan {
+  size_t length = 0;
+  bool ampersand = false;
+  bool control = false;
+};
+
+SValueScan ScanValue(const char* value) {
+  SValueScan scan;
+  const char* at = value;
+  for (; *at != '\0'; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    scan.control |= byte < 0x20;
+    scan.ampersand |= byte == '&';
+  }
+  scan.length = static_cast<size_t>(at - value);
+  return scan;
+}
+
+// Reads the child's attributes in one walk, each into its slot, as GetStringAttribute reads
+// it (the second unescape only where the text holds a "&"); an attribute without a slot is
+// ignored, a missing one leaves its slot as it was.
+void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SChildSlots& slots) {
+  constexpr size_t kOnStack = 24;
+  vt::xml::AttributeText onStack[kOnStack];
+  std::vector<vt::xml::AttributeText> onHeap;
+  vt::xml::AttributeText* attributes = onStack;
+  size_t total = child.GetAttributes(onStack, kOnStack);
+  if (total > kOnStack) {
+    onHeap.resize(total);
+    total = child.GetAttributes(onHeap.data(), total);
+    attributes = onHeap.data();
+  }
+  for (size_t i = 0; i < total; ++i) {
+    const EChildField field = FieldOf(attributes[i].name);
+    std::string* slot = field == kNoField ? nullptr : slots[field];
+    if (!slot) continue;
+    const char* value = attributes[i].value;
+    const SValueScan scan = ScanValue(value);
+    slot->assign(value, scan.length);
+    if (scan.ampersand) vt::xmlscan::ReplaceEntities(*slot);
+    if (scan.control)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
+             "%s: <%s> attribute \"%s\" holds a control character (\"%s\"); kept as written",
+             doc->GetWhere().c_str(), child.Name(), attributes[i].name, value);
+  }
+}
+
 // The animation element's own attributes and the three every child passes on.
-std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, SHeldTexts& held) {
-  std::string animationId, voice, text, sfx, params;
-  SWantedAttribute wanted[] = {{"animationID", &animationId}, {"wavename", &voice},
-                               {"text", &text},               {"sfx", &sfx},
-                               {"params", &params},           {"popup", &held.popup},
-                               {"groupelem", &held.groupElem}, {"character", &held.character}};
-  ReadAttributesOnce(doc, wanted, 8);
+std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, const vt::xml::Node& child,
+                                            SClipReading& reading) {
+  SAnimationTexts& a = reading.animation;
+  SHeldTexts& held = reading.held;
+  a.Clear();
+  SChildSlots slots = {};
+  slots[kAnimationId] = &a.animationId;
+  slots[kWaveName] = &a.voice;
+  slots[kText] = &a.text;
+  slots[kSfx] = &a.sfx;
+  slots[kParams] = &a.params;
+  slots[kPopup] = &held.popup;
+  slots[kGroupElem] = &held.groupElem;
+  slots[kCharacter] = &held.character;
+  ReadChildAttributes(doc, child, slots);
   // A sound whose name leaves the sounds' folders is not played.
-  if (!AcceptDataName(doc, "voice", voice)) voice.clear();
-  if (!AcceptDataName(doc, "sound effect", sfx)) sfx.clear();
+  if (!AcceptDataName(doc, "voice", a.voice)) a.voice.clear();
+  if (!AcceptDataName(doc, "sound effect", a.sfx)) a.sfx.clear();
   auto animation = std::make_unique<CClipAnimation>();
-  animation->SetTexts(animationId, voice, text, sfx, params);
+  animation->SetTexts(a.animationId, a.voice, a.text, a.sfx, a.params);
   return animation;
 }
 
-std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, SHeldTexts& held,
-                                         const std::string& clipId) {
+std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node& child,
+                                         SHeldTexts& held, const std::string& clipId) {
   SClipActionTexts& t = held.action;
-  SWantedAttribute wanted[] = {{"actionID", &t.actionId}, {"name", &t.name},
-                               {"params", &t.params},     {"sfx", &t.sfx},
-                               {"wave", &t.wave},         {"text", &t.text},
-                               {"popup", &held.popup},    {"groupelem", &held.groupElem},
-                               {"character", &held.character}};
-  ReadAttributesOnce(doc, wanted, 9);
+  SChildSlots slots = {};
+  slots[kActionId] = &t.actionId;
+  slots[kName] = &t.name;
+  slots[kParams] = &t.params;
+  slots[kSfx] = &t.sfx;
+  slots[kWave] = &t.wave;
+  slots[kText] = &t.text;
+  slots[kPopup] = &held.popup;
+  slots[kGroupElem] = &held.groupElem;
+  slots[kCharacter] = &held.character;
+  ReadChildAttributes(doc, child, slots);
   int keywords = 0;
   const char* keyword = FindActionKeywords(t.name, keywords);
   if (!keyword) {
@@ -67,8 +196,18 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, SHeldTexts& held,
            "%s: clip \"%s\": action \"%s\" names several keywords in \"%s\"; read as \"%s\"",
            doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str(), keyword);
   auto action = CreateClipAction(t, keyword);
-  CheckActionTexts(t, keyword, doc->GetWhere(), clipId);
+  // Where the action stands is put into words only for an action that has something to say.
+  if (!ActionTextsScan(t, keyword)) CheckActionTexts(t, keyword, doc->GetWhere(), clipId);
   return action;
+}
+
+// A child that is neither kind still passes on the three texts every child passes on.
+void ReadOtherChild(CXmlDocument* doc, const vt::xml::Node& child, SHeldTexts& held) {
+  SChildSlots slots = {};
+  slots[kPopup] = &held.popup;
+  slots[kGroupElem] = &held.groupElem;
+  slots[kCharacter] = &held.character;
+  ReadChildAttributes(doc, child, slots);
 }
 
 } // namespace
@@ -143,34 +282,33 @@ void CClip::ReadElements(CXmlDocument* doc) {
   const int count = doc->CountChildren();
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CClip::DeSerialize", "animation & action clips count (%d)",
          count);
-  m_Elements.resize(static_cast<size_t>(count));
-  SHeldTexts held;
-  for (int i = 0; i < count; ++i) {
-    doc->NextElement();
-    std::string tag;
-    if (doc->GetTagName(&tag) != XML_SUCCESS) break;
+  m_Elements.reserve(static_cast<size_t>(count));
+  SClipReading reading;
+  SHeldTexts& held = reading.held;
+  // The children are visited directly; the cursor stands on each only so that warnings can
+  // say where it is.
+  for (vt::xml::Node child = clipPosition.element.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    doc->SetPosition({child, false});
+    const char* tag = child.Name();
     std::unique_ptr<CClipElement> element;
-    if (tag == "ClipAnimation") {
-      element = ReadAnimation(doc, held);
-    } else if (tag == "ClipAction") {
-      element = ReadAction(doc, held, m_strId);
+    if (std::strcmp(tag, "ClipAnimation") == 0) {
+      element = ReadAnimation(doc, child, reading);
+    } else if (std::strcmp(tag, "ClipAction") == 0) {
+      element = ReadAction(doc, child, held, m_strId);
     } else {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
              "%s: clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
-             doc->GetWhere().c_str(), m_strId.c_str(), tag.c_str());
-      SWantedAttribute wanted[] = {{"popup", &held.popup},
-                                   {"groupelem", &held.groupElem},
-                                   {"character", &held.character}};
-      ReadAttributesOnce(doc, wanted, 3);
+             doc->GetWhere().c_str(), m_strId.c_str(), tag);
+      ReadOtherChild(doc, child, held);
     }
     if (element) {
-      element->SetLine(doc->GetLine());
+      element->SetLine(doc->GetLine(child));
       element->SetPopupKind(PopupKindFromString(held.popup));
       element->SetGroupElem(held.groupElem);
       element->SetCharacter(held.character);
     }
-    m_Elements[static_cast<size_t>(i)] = std::move(element);
-    doc->EndElement();
+    m_Elements.push_back(std::move(element));
   }
   doc->SetPosition({clipPosition.element, true});
 }

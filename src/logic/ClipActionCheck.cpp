@@ -14,9 +14,9 @@ namespace {
 
 // One parameter the action reads and the rule it must follow.
 struct SParam {
-  const char* what;
-  std::string text;
-  bool (*ok)(std::string_view);
+  const char* what = "";
+  std::string_view text;
+  bool (*ok)(std::string_view) = nullptr;
 };
 
 bool IsPoint(std::string_view text) {
@@ -31,19 +31,47 @@ bool IsFadeWord(std::string_view text) {
   return vt::text::EqualsNoCase(TrimWhite(text), "in") || vt::text::EqualsNoCase(TrimWhite(text), "out");
 }
 
-std::vector<SParam> ParamsOf(const SClipActionTexts& t, std::string_view keyword) {
+// The parameters an action of the keyword reads (at most two), viewing its texts or the
+// parts of its parameter text split into `p1`, `p2`, `p3`.
+struct SParams {
   std::string p1, p2, p3;
-  SplitParams(t.params, p1, p2, p3);
-  if (keyword == "settrigger") return {{"trigger id", p1, IsWholeInt}, {"state", p2, IsTruthWord}};
-  if (keyword == "set visible") return {{"visibility", p2, IsTruthWord}};
-  if (keyword == "setcounter") return {{"counter", p2, IsWholeInt}};
-  if (keyword == "setpos") return {{"x", p2, IsWholeInt}, {"y", p3, IsWholeInt}};
-  if (keyword == "sethotpointdepth") return {{"depth", p2, IsWholeInt}};
-  if (keyword == "showpicture") return {{"delay", p2, IsWholeFloat}, {"seconds", p3, IsWholeFloat}};
-  if (keyword == "fade") return {{"direction of the fade", t.params, IsFadeWord}};
-  if (keyword == "obrot do") return {{"turn target", t.params, IsTurnTarget}};
-  if (keyword == "podejsc do") return {{"walk target", t.params, IsWalkTarget}};
-  return {};
+  SParam list[2];
+  int count = 0;
+  void Add(const char* what, std::string_view text, bool (*ok)(std::string_view)) {
+    list[count++] = {what, text, ok};
+  }
+};
+
+// Keywords whose parameters are the parts of the parameter text.
+bool SplitsParams(std::string_view keyword) {
+  return keyword == "settrigger" || keyword == "set visible" || keyword == "setcounter" ||
+         keyword == "setpos" || keyword == "sethotpointdepth" || keyword == "showpicture";
+}
+
+void ParamsOf(const SClipActionTexts& t, std::string_view keyword, SParams& out) {
+  if (SplitsParams(keyword)) SplitParams(t.params, out.p1, out.p2, out.p3);
+  if (keyword == "settrigger") {
+    out.Add("trigger id", out.p1, IsWholeInt);
+    out.Add("state", out.p2, IsTruthWord);
+  } else if (keyword == "set visible") {
+    out.Add("visibility", out.p2, IsTruthWord);
+  } else if (keyword == "setcounter") {
+    out.Add("counter", out.p2, IsWholeInt);
+  } else if (keyword == "setpos") {
+    out.Add("x", out.p2, IsWholeInt);
+    out.Add("y", out.p3, IsWholeInt);
+  } else if (keyword == "sethotpointdepth") {
+    out.Add("depth", out.p2, IsWholeInt);
+  } else if (keyword == "showpicture") {
+    out.Add("delay", out.p2, IsWholeFloat);
+    out.Add("seconds", out.p3, IsWholeFloat);
+  } else if (keyword == "fade") {
+    out.Add("direction of the fade", t.params, IsFadeWord);
+  } else if (keyword == "obrot do") {
+    out.Add("turn target", t.params, IsTurnTarget);
+  } else if (keyword == "podejsc do") {
+    out.Add("walk target", t.params, IsWalkTarget);
+  }
 }
 
 // The texts an action reads as names of files of the data, by what they name.
@@ -95,16 +123,30 @@ bool IsTurnTarget(std::string_view text) {
   return letter >= 'A' && letter <= 'H';
 }
 
+bool ActionTextsScan(const SClipActionTexts& texts, std::string_view keyword) {
+  SParams params;
+  ParamsOf(texts, keyword, params);
+  for (int i = 0; i < params.count; ++i)
+    if (!params.list[i].ok(params.list[i].text)) return false;
+  for (const auto& [what, name] : FileNamesOf(texts, keyword))
+    if (!vt::fs::ResolveInside(name)) return false;
+  return true;
+}
+
 int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, const std::string& where,
                      const std::string& clipId) {
   int warnings = 0;
-  for (const SParam& param : ParamsOf(texts, keyword)) {
+  SParams params;
+  ParamsOf(texts, keyword, params);
+  for (int i = 0; i < params.count; ++i) {
+    const SParam& param = params.list[i];
     if (param.ok(param.text)) continue;
+    const std::string text(param.text);
     vt::logic::LogDataProblem("CClip::DeSerialize",
                               "%s: clip \"%s\", action \"%s\" (%s): the %s \"%s\" does not scan; the "
                               "action goes on with its default",
                               where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(),
-                              param.what, param.text.c_str());
+                              param.what, text.c_str());
     ++warnings;
   }
   for (const auto& [what, name] : FileNamesOf(texts, keyword)) {

@@ -14,6 +14,10 @@
 int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword,
                      const std::string& where, const std::string& clipId);
 
+// True when every parameter the action reads scans and every file it names stays inside its
+// folder: CheckActionTexts would say nothing.
+bool ActionTextsScan(const SClipActionTexts& texts, std::string_view keyword);
+
 // True when the whole text, white space around it aside, is a decimal integer (a float).
 bool IsWholeInt(std::string_view text);
 bool IsWholeFloat(std::string_view text);

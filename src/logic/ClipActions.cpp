@@ -1,5 +1,8 @@
 #include "logic/ClipActions.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 
 #include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
@@ -14,6 +17,24 @@ constexpr const char* kKeywords[] = {
     "settechmap",       "setcounter",  "set visible", "settrigger",
     "setcurrentidleanimation", "playnoneblokedanimation", "sethotpointdepth",
     "showpicture",      "setpos"};
+
+// The bytes a text holds, as a set.
+struct SByteSet {
+  uint64_t bits[4] = {};
+  static SByteSet Of(std::string_view text) {
+    SByteSet set;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      set.bits[byte >> 6] |= uint64_t{1} << (byte & 63u);
+    }
+    return set;
+  }
+  bool Covers(const SByteSet& other) const {
+    for (int i = 0; i < 4; ++i)
+      if ((other.bits[i] & ~bits[i]) != 0) return false;
+    return true;
+  }
+};
 
 bool Holds(const std::string& name, const char* keyword) {
   return name.find(keyword) != std::string::npos;
@@ -76,10 +97,19 @@ int CountActionKeywords(const std::string& name) {
 }
 
 const char* FindActionKeywords(const std::string& name, int& count) {
+  // A keyword can be in the name only if each of its bytes is: one pass over the name rules
+  // most keywords out before any search.
+  static const std::array<SByteSet, std::size(kKeywords)> kKeywordBytes = [] {
+    std::array<SByteSet, std::size(kKeywords)> sets{};
+    for (size_t i = 0; i < std::size(kKeywords); ++i) sets[i] = SByteSet::Of(kKeywords[i]);
+    return sets;
+  }();
+  const SByteSet nameBytes = SByteSet::Of(name);
   const char* first = nullptr;
   count = 0;
-  for (const char* keyword : kKeywords) {
-    if (!Holds(name, keyword)) continue;
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    const char* keyword = kKeywords[i];
+    if (!nameBytes.Covers(kKeywordBytes[i]) || !Holds(name, keyword)) continue;
     if (!first) first = keyword;
     ++count;
   }

@@ -11,9 +11,13 @@ void CClipAnimation::SetTexts(const std::string& animationId, const std::string&
   m_strVoice = voice;
   m_strText = text;
   m_strSfx = sfx;
-  std::string first, second, third;
-  SplitParams(params, first, second, third);
-  m_bDeferredStart = vt::text::EqualsNoCase(second, "true");
+  // The second comma-separated part, as SplitParams gives it, without splitting the rest.
+  std::string_view second;
+  if (const size_t comma = params.find(','); comma != std::string::npos) {
+    second = std::string_view(params).substr(comma + 1);
+    second = second.substr(0, second.find(','));
+  }
+  m_bDeferredStart = vt::text::EqualsNoCase(TrimWhite(second), "true");
 }
 
 void CClipAnimation::DeSerialize(CXmlDocument* doc) {

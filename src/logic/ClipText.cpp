@@ -26,27 +26,31 @@ std::string TrimRightWhite(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
+namespace {
+std::string_view TrimmedView(std::string_view text) {
+  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
+  return text;
+}
+} // namespace
+
+// Split as views of the text, so only the three results are written.
 void SplitParams(std::string text, std::string& p1, std::string& p2, std::string& p3) {
-  p1.clear();
-  p2.clear();
-  p3.clear();
-  size_t comma = text.find(',');
-  if (!text.empty() && comma != std::string::npos) {
-    p1 = text.substr(0, comma);
-    std::string rest = text.substr(comma + 1);
-    size_t second = rest.find(',');
-    if (!rest.empty() && second != std::string::npos) {
-      p2 = rest.substr(0, second);
-      p3 = rest.substr(second + 1);
-    } else {
-      p2 = rest;
+  const std::string_view all(text);
+  std::string_view first = all, second, third;
+  const size_t comma = all.find(',');
+  if (comma != std::string_view::npos) {
+    first = all.substr(0, comma);
+    second = all.substr(comma + 1);
+    const size_t next = second.find(',');
+    if (next != std::string_view::npos) {
+      third = second.substr(next + 1);
+      second = second.substr(0, next);
     }
-  } else {
-    p1 = text;
   }
-  p1 = TrimWhite(p1);
-  p2 = TrimWhite(p2);
-  p3 = TrimWhite(p3);
+  p1.assign(TrimmedView(first));
+  p2.assign(TrimmedView(second));
+  p3.assign(TrimmedView(third));
 }
 
 bool ScanInt(std::string_view text, int& value) {

@@ -1,7 +1,10 @@
 #include "logic/GameCheck.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "foundation/TextNoCase.h"
@@ -20,7 +23,21 @@
 
 namespace {
 
-using Names = std::unordered_set<std::string>; // lower case
+// Names hashed and compared ignoring ASCII case, so a reference is looked up as it is
+// written: tens of thousands of look-ups per load, none of which copies its text.
+struct SNoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const {
+    size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
+    return hash;
+  }
+};
+struct SNoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return vt::text::EqualsNoCase(a, b); }
+};
+using Names = std::unordered_set<std::string, SNoCaseHash, SNoCaseEqual>; // lower case
 
 // Everything a reference may name, gathered once per check.
 struct SKnown {
@@ -29,8 +46,20 @@ struct SKnown {
   Names fileLocations; // of every act of the game file, for its shared tables
 };
 
-bool Has(const Names& names, const std::string& name) {
-  return names.count(vt::text::ToLowerAscii(TrimWhite(name))) != 0;
+// The text without the white space around it, as TrimWhite gives it, without a copy.
+std::string_view TrimmedView(std::string_view text) {
+  const auto white = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && white(text.front())) text.remove_prefix(1);
+  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool Has(const Names& names, std::string_view name) { return names.find(TrimmedView(name)) != names.end(); }
+
+bool Has(const Names& names, int id) {
+  char text[16];
+  const int length = std::snprintf(text, sizeof text, "%d", id);
+  return Has(names, std::string_view(text, static_cast<size_t>(length)));
 }
 
 void Add(Names& names, const std::string& name) { names.insert(vt::text::ToLowerAscii(name)); }
@@ -71,6 +100,12 @@ SKnown Gather(CGame& game) {
   return known;
 }
 
+// The element as the class it is exactly, or null. No class derives from an action class or
+// from CClipAnimation, so this answers as a dynamic_cast would, with one type comparison.
+template <class Kind> const Kind* As(const CClipElement& element) {
+  return typeid(element) == typeid(Kind) ? static_cast<const Kind*>(&element) : nullptr;
+}
+
 class CReferenceCheck {
 public:
   CReferenceCheck(CGame& game, const std::string& file, const std::set<std::string>& fileLocations,
@@ -99,6 +134,10 @@ private:
   SKnown m_known;
   SoundExists m_soundExists; // set: the sounds are checked instead of the references
   int m_count = 0;
+  // Whether a warning would be written anywhere: a silenced log is not worth the formatting
+  // of each line (LogDataProblem writes to the "Astel" log, which reaches the root log too).
+  bool m_bWritten = WARN_LOG_LEVEL >= CLoging::GetInstance()->GetLoggerPriority("Astel") ||
+                    WARN_LOG_LEVEL >= CLoging::GetInstance()->GetLoggerPriority(nullptr);
 };
 
 void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name, bool effect) {
@@ -108,6 +147,8 @@ void CReferenceCheck::CheckSound(int line, const std::string& record, const std:
 }
 
 void CReferenceCheck::Report(int line, const char* format, ...) {
+  ++m_count;
+  if (!m_bWritten) return;
   va_list args;
   va_start(args, format);
   char text[1024];
@@ -115,7 +156,6 @@ void CReferenceCheck::Report(int line, const char* format, ...) {
   va_end(args);
   const std::string where = line > 0 ? m_file + " line " + std::to_string(line) : m_file;
   vt::logic::LogDataProblem("CheckGameReferences", "%s: %s", where.c_str(), text);
-  ++m_count;
 }
 
 void CReferenceCheck::CheckCharacter(const CClip& clip, const CClipElement& element) {
@@ -142,26 +182,26 @@ void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& 
 }
 
 void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
-  if (const auto* set = dynamic_cast<const CActionSetTrigger*>(&element)) {
-    if (!Has(m_known.triggers, std::to_string(set->GetTriggerId())))
+  if (const auto* set = As<CActionSetTrigger>(element)) {
+    if (!Has(m_known.triggers, set->GetTriggerId()))
       Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined", clip.GetId().c_str(),
              element.GetId().c_str(), set->GetTriggerId());
-  } else if (const auto* change = dynamic_cast<const CActionChangeLocation*>(&element)) {
+  } else if (const auto* change = As<CActionChangeLocation>(element)) {
     if (!Has(m_known.locations, change->GetTarget()))
       Report(element.GetLine(), "clip \"%s\", action \"%s\": location \"%s\" is not in the act",
              clip.GetId().c_str(), element.GetId().c_str(), change->GetTarget().c_str());
-  } else if (const auto* counter = dynamic_cast<const CActionSetCounter*>(&element)) {
+  } else if (const auto* counter = As<CActionSetCounter>(element)) {
     CheckHotpoint(clip, element, counter->GetHotpointId());
-  } else if (const auto* depth = dynamic_cast<const CActionSetHotpointDepth*>(&element)) {
+  } else if (const auto* depth = As<CActionSetHotpointDepth>(element)) {
     CheckHotpoint(clip, element, depth->GetHotpointId());
-  } else if (const auto* visible = dynamic_cast<const CActionSetVisible*>(&element)) {
+  } else if (const auto* visible = As<CActionSetVisible>(element)) {
     CheckHotpoint(clip, element, visible->GetTarget());
-  } else if (const auto* idle = dynamic_cast<const CActionSetIdleAnimation*>(&element)) {
+  } else if (const auto* idle = As<CActionSetIdleAnimation>(element)) {
     CheckHotpoint(clip, element, idle->GetHotpointId());
     CheckAnimationName(clip, element, idle->GetAnimationName());
-  } else if (const auto* play = dynamic_cast<const CActionPlayNonBlockedAnimation*>(&element)) {
+  } else if (const auto* play = As<CActionPlayNonBlockedAnimation>(element)) {
     CheckAnimationName(clip, element, play->GetAnimationName());
-  } else if (const auto* pos = dynamic_cast<const CActionSetPos*>(&element)) {
+  } else if (const auto* pos = As<CActionSetPos>(element)) {
     if (!vt::text::EqualsNoCase(pos->GetCharacterName(), "Tevo") &&
         !vt::text::EqualsNoCase(pos->GetCharacterName(), "Bramsel"))
       Report(element.GetLine(), "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
@@ -172,16 +212,16 @@ void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element
 void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& element) {
   if (m_soundExists) {
     const std::string record = "clip \"" + clip.GetId() + "\"";
-    if (const auto* animation = dynamic_cast<const CClipAnimation*>(&element)) {
+    if (const auto* animation = As<CClipAnimation>(element)) {
       CheckSound(element.GetLine(), record, animation->GetVoice(), false);
       CheckSound(element.GetLine(), record, animation->GetSfx(), true);
-    } else if (const auto* play = dynamic_cast<const CActionPlaySound*>(&element)) {
+    } else if (const auto* play = As<CActionPlaySound>(element)) {
       CheckSound(element.GetLine(), record, play->GetSoundName(), play->IsEffect());
     }
     return;
   }
   CheckCharacter(clip, element);
-  if (const auto* animation = dynamic_cast<const CClipAnimation*>(&element)) {
+  if (const auto* animation = As<CClipAnimation>(element)) {
     if (!Has(m_known.animationIds, animation->GetAnimationId()))
       Report(element.GetLine(), "clip \"%s\": animation \"%s\" is not defined; \"default\" plays",
              clip.GetId().c_str(), animation->GetAnimationId().c_str());
@@ -226,7 +266,7 @@ void CReferenceCheck::CheckTables() {
     if (constraint)
       CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
   for (const auto& item : m_game.GetInventory().GetItems())
-    if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, std::to_string(item->GetTriggerId())))
+    if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, item->GetTriggerId()))
       Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
   const CInventoryReactions& reactions = m_game.GetInventory().GetReactions();
   for (int i = 0; i < reactions.GetRowCount(); ++i) {

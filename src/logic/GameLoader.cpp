@@ -1,6 +1,10 @@
 #include "logic/GameLoader.h"
 
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include "foundation/XmlSection.h"
 #include "logic/AnimationDef.h"
@@ -284,6 +288,54 @@ bool CGame::LoadGameFromBuffer(const char* data, size_t size, const std::string&
 
 namespace {
 
+// Frees game models on a thread of its own, so that a load does not wait while tens of
+// thousands of clip elements are freed (the models' destructors only free memory). The thread
+// starts with the first model to free, sleeps while there is none, and the program's end
+// waits until every model handed over is freed.
+class CModelDisposer {
+public:
+  ~CModelDisposer() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_bStopping = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  void Dispose(std::unique_ptr<SLoadedGame> model) {
+    if (!model) return;
+    {
+      std::lock_guard lock(m_mutex);
+      m_Pending.push_back(std::move(model));
+      if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    }
+    m_wake.notify_one();
+  }
+
+private:
+  void Run() {
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_bStopping || !m_Pending.empty(); });
+      if (m_Pending.empty()) return; // stopping, and nothing is left to free
+      std::vector<std::unique_ptr<SLoadedGame>> doomed;
+      doomed.swap(m_Pending);
+      lock.unlock();
+      doomed.clear(); // the freeing itself, outside the lock
+      lock.lock();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::vector<std::unique_ptr<SLoadedGame>> m_Pending;
+  bool m_bStopping = false;
+  std::thread m_thread;
+};
+
+CModelDisposer g_ModelDisposer;
+
 // The names (lower case) of the locations of every act in the game file, which its shared
 // tables may name.
 std::set<std::string> LocationsOfEveryAct(CXmlDocument* doc) {
@@ -346,6 +398,7 @@ void CGame::AdoptModel(SLoadedGame&& loaded) {
   retired->bramselHotpoint = std::move(m_pBramselHotpoint);
   retired->tevoHotpoint = std::move(m_pTevoHotpoint);
   Clear(); // what is left: the running clip, the timed events, the sounds
+  g_ModelDisposer.Dispose(std::move(m_pRetiredModel)); // the model before the last
   m_pRetiredModel = std::move(retired);
 
   m_pAct = std::move(loaded.act);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
@@ -499,4 +500,52 @@ TEST(XmlCursor, OpenOnAUsedCursorStartsAFreshDocument) {
   ASSERT_EQ(doc.Open(1, "Second"), XML_SUCCESS);
   EXPECT_EQ(doc.ToXmlText().find("First"), std::string::npos);
   EXPECT_EQ(doc.GetMode(), 1);
+}
+
+// The getters find each attribute by its name whatever the order they are asked in, on an
+// element with more attributes than a reader usually asks for, and never a value of the
+// element or the document the cursor stood on before, nor a value since replaced.
+TEST(XmlCursor, AttributesReadInAnyOrderAndAfterEveryChange) {
+  std::string text = "<Game><Many";
+  for (int i = 0; i < 40; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
+  text += " t=\"x&amp;lt;y\"/><Other a1=\"other\"/></Game>";
+  auto file = Loaded(text);
+  ASSERT_EQ(file->NextElement(), XML_SUCCESS);
+  const std::vector<int> orders[] = {{0, 1, 2, 39}, {39, 38, 0, 20}, {7, 7, 3, 30, 1}};
+  for (const auto& order : orders)
+    for (const int i : order) {
+      int value = -1;
+      EXPECT_EQ(file->GetIntAttribute("a" + std::to_string(i), &value), XML_SUCCESS) << i;
+      EXPECT_EQ(value, i * 3) << i;
+    }
+  std::string value = "kept";
+  EXPECT_EQ(file->GetStringAttribute("a4", &value), XML_SUCCESS);
+  EXPECT_EQ(value, "12");
+  EXPECT_EQ(file->GetStringAttribute("a", &value), XML_ATTRIBUTE_MISSING); // a prefix of names
+  EXPECT_EQ(file->GetStringAttribute("a400", &value), XML_ATTRIBUTE_MISSING); // longer than any
+  EXPECT_EQ(value, "12");
+  EXPECT_EQ(file->GetStringAttribute("t", &value), XML_SUCCESS);
+  EXPECT_EQ(value, "x<y"); // the second unescape still applies where there is a "&"
+
+  EXPECT_EQ(file->SetStringAttribute("a5", "changed"), XML_SUCCESS);
+  EXPECT_EQ(file->SetStringAttribute("added", "new"), XML_SUCCESS);
+  EXPECT_EQ(file->GetStringAttribute("a5", &value), XML_SUCCESS);
+  EXPECT_EQ(value, "changed");
+  EXPECT_EQ(file->GetStringAttribute("added", &value), XML_SUCCESS);
+  EXPECT_EQ(value, "new");
+
+  file->EndElement();
+  ASSERT_EQ(file->NextElement(), XML_SUCCESS);
+  EXPECT_EQ(file->GetStringAttribute("a1", &value), XML_SUCCESS);
+  EXPECT_EQ(value, "other");
+  EXPECT_EQ(file->GetStringAttribute("a2", &value), XML_ATTRIBUTE_MISSING);
+
+  // The same cursor on another text reads that text, wherever its nodes lie.
+  for (int round = 0; round < 3; ++round) {
+    const std::string again = "<Game><Other a1=\"round " + std::to_string(round) + "\"/></Game>";
+    ASSERT_EQ(file->LoadFromBuffer(again.c_str(), ""), XML_SUCCESS);
+    ASSERT_EQ(file->NextElement(), XML_SUCCESS);
+    EXPECT_EQ(file->GetStringAttribute("a1", &value), XML_SUCCESS);
+    EXPECT_EQ(value, "round " + std::to_string(round));
+  }
 }

@@ -88,6 +88,32 @@ TEST(ClipActionDispatch, EveryKeywordBuildsItsClass) {
   }
 }
 
+// The keyword search counts every keyword the name holds anywhere, and only those: names
+// holding every byte of a keyword in another order, or a keyword cut by other bytes, hold none.
+TEST(ClipActionDispatch, KeywordsAreFoundWhereverTheNameHoldsThem) {
+  struct Row {
+    const char* name;
+    const char* first; // "" for none
+    int count;
+  } rows[] = {
+      {"fade", "fade", 1},
+      {"edaf", "", 0},                 // the bytes of "fade", not the word
+      {"fa de", "", 0},                // cut by a blank
+      {"xxfadexx", "fade", 1},
+      {"Fade", "", 0},                 // case-sensitive
+      {"setcounter setpos settrigger", "setcounter", 3},
+      {"showpicturesetpos", "showpicture", 2},
+      {"podejsc do obrot do", "obrot do", 2}, // the first in the search's order, not the name's
+      {"\xC5\x82" "fade" "\xC5\x82", "fade", 1},
+      {"sethotpointdept", "", 0},      // all but the last byte
+      {"", "", 0},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(FindActionKeyword(row.name), row.first) << row.name;
+    EXPECT_EQ(CountActionKeywords(row.name), row.count) << row.name;
+  }
+}
+
 TEST(ClipActionDispatch, WalksAndTurnsTakeTheLastWordOfTheName) {
   struct Row {
     const char* name;

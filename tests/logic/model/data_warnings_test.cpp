@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FreshGame.h"
 #include "TestSupport.h"
@@ -97,6 +99,31 @@ TEST_F(DataWarnings, TheSoundParametersOfTheGameGiveNoneOfThem) {
   ASSERT_TRUE(Load(text));
   for (const SDamage& damage : kDamage)
     EXPECT_FALSE(log.Contains(damage.logged)) << damage.what;
+}
+
+// A reference names what it names whatever the case of its letters and the blanks around it.
+TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
+  const std::pair<const char*, const char*> respellings[] = {
+      {R"(animationID="BRAMSEL_TALK" wavename="sigh")", R"(animationID=" bramsel_Talk " wavename="sigh")"},
+      {R"(name="zmiana lokacji" params="hall")", R"(name="zmiana lokacji" params="HALL ")"},
+      {R"(const_id="ALWAYS")", R"(const_id=" always")"},
+  };
+  std::string respelt = text;
+  for (const auto& [from, to] : respellings) {
+    const size_t at = respelt.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    respelt.replace(at, std::string(from).size(), to);
+  }
+  // The respelt references warn no more than the game as written does.
+  const auto referenceWarnings = [this](const std::string& game) {
+    LogCapture log;
+    EXPECT_TRUE(Load(game));
+    std::vector<std::string> lines;
+    for (const SLogRecord& record : log.Records())
+      if (record.function == "CheckGameReferences") lines.push_back(record.message);
+    return lines;
+  };
+  EXPECT_EQ(referenceWarnings(respelt), referenceWarnings(text));
 }
 
 } // namespace
