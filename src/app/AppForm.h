@@ -110,6 +110,9 @@ public:
 
   // Test hook: the sound engine starts without a device and threads (set before Create).
   bool soundWithoutDevice = false;
+  // Test hook: the game clock moves by fixed steps; without a device the silent output then
+  // moves by them too (the loop calls CSoundEngine::AdvanceSilentClock after every frame).
+  bool soundSilentBySteps = false;
 
 private:
   friend class CAppFormEditor;

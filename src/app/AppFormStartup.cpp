@@ -54,7 +54,9 @@ HRESULT CAppForm::OneTimeSceneInit() {
     log->Log(nullptr, INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
   }
 
-  CGameSound::GetInstance()->Init(nullptr, {.openDevice = !soundWithoutDevice, .startThreads = !soundWithoutDevice});
+  CGameSound::GetInstance()->Init(nullptr, {.openDevice = !soundWithoutDevice,
+                                            .startThreads = !soundWithoutDevice,
+                                            .silentBySteps = soundSilentBySteps});
 
   m_szDataRoot = packs->GetPath();
   CGlobalPaths::GetInstance()->Init(nullptr, m_szDataRoot.c_str());

@@ -1,6 +1,7 @@
 #include "app/LocationsEditorApp.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/AppFormEditor.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppTimer.h"
+#include "gui/Narrator.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/WindowEvents.h"
 #include "platform/image/PngEncoder.h"
@@ -43,10 +45,14 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
     SetAppTimerClock([this] {
       return std::chrono::nanoseconds(static_cast<int64_t>(m_testClock * 1e9));
     });
+    // A balloon's time (a voice's length) is game time too, not the wall clock's.
+    CNarrator::GetInstance()->SetClock(
+        [] { return uint32_t(std::llround(double(AppTimer(TimerAbsolute)) * 1000.0)); });
   }
   m_form = std::make_unique<CAppForm>();
   m_form->SetSettingsPath(settingsPath);
   m_form->soundWithoutDevice = m_hooks.soundByFrame;
+  m_form->soundSilentBySteps = m_hooks.step.has_value();
   for (const SInputState& state : m_hooks.script) m_form->Input().FeedScripted(state);
   // After the script the cursor rests where the script left it, nothing held.
   if (!m_hooks.script.empty() && m_hooks.frames) {
@@ -150,7 +156,10 @@ void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {
 }
 
 void CLocationsEditorApp::ApplyTestHooksAfterFrame() {
-  if (m_hooks.soundByFrame) MixOneStep();
+  if (m_hooks.soundByFrame)
+    MixOneStep();
+  else if (m_hooks.step) // a silent output plays the frame's step, whatever the wall clock did
+    CGameSound::GetInstance()->GetEngine().AdvanceSilentClock(double(*m_hooks.step));
   auto dump = m_hooks.dumps.find(m_frames);
   if (dump == m_hooks.dumps.end() || !m_form->GetDevice()) return;
   SImageRGBA picture;

@@ -3,7 +3,9 @@
 // a player never does. With them the whole program runs headless and deterministically:
 //
 //   VT_TEST_FRAMES=N        run N frames, then close as if the window had been closed
-//   VT_TEST_STEP=S          every frame lasts exactly S seconds (a fixed game clock)
+//   VT_TEST_STEP=S          every frame lasts exactly S seconds (a fixed game clock); the
+//                           balloons' times and, without a sound device, the silent sound
+//                           output follow it too
 //   VT_TEST_SCRIPT=FILE     scripted input instead of the devices, one line per event:
 //                             <frame> move <x> <y>
 //                             <frame> click <x> <y>        (left press, released next frame)

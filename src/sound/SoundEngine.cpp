@@ -2,7 +2,9 @@
 //
 // Threads: the user-interface thread (every play, every handle operation, Init, Shutdown),
 // the refill thread (RefillPass every 50 ms), the housekeeping thread (HousekeepingPass every
-// 200 ms) and the audio device's callback thread (CAudioMixer::Mix).
+// 200 ms) and the audio device's callback thread (CAudioMixer::Mix). With the stepped silent
+// output there are no worker threads and no callback thread: the mixing and both passes run on
+// the user-interface thread, in AdvanceSilentClock.
 //
 // Lock order. Locks are only ever taken in this order, never the other way round:
 //   1. m_threadMutex        the workers' stop flag; held only around a wait or a flag
@@ -33,6 +35,8 @@
 
 #include "sound/SoundEngine.h"
 
+#include <algorithm>
+
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -55,7 +59,8 @@ HRESULT CSoundEngine::Init(void* /*window*/, uint32_t /*cooperativeLevel*/,
     m_device = std::make_unique<CAudioDevice>();
     if (!m_device->Open(m_mixer)) {
       // Sounds still play their length (a talk's balloon lasts as long as its voice), silently.
-      m_device->OpenSilent(m_mixer);
+      m_device->OpenSilent(m_mixer,
+                           setup.silentBySteps ? ESilentPace::Stepped : ESilentPace::Clock);
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::Init",
              "No sound device could be opened: sound is off (speech texts still show for as long "
              "as each voice would last)");
@@ -69,8 +74,10 @@ HRESULT CSoundEngine::Init(void* /*window*/, uint32_t /*cooperativeLevel*/,
       m_slotReserved[slot] = false;
     }
   }
+  m_silentFramesOwed = 0.0;
   m_running = true;
-  if (setup.startThreads) {
+  // The stepped silent output's caller runs the passes, in step with the mixing.
+  if (setup.startThreads && !IsSilentStepped()) {
     try {
       StartThreads();
     } catch (const std::exception& error) {
@@ -269,6 +276,22 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, boo
   raw->Play(0, kPlayLooping, fadeInMs > 0 ? kSilentVolume : volume, -1, 0);
   raw->SetLoop(loop);
   return CRefPtr<CSoundBuffer>(raw);
+}
+
+bool CSoundEngine::AdvanceSilentClock(double seconds) {
+  if (!m_mixer || !IsSilentStepped()) return false;
+  if (seconds > 0.0) m_silentFramesOwed += seconds * double(m_mixer->GetOutputRate());
+  uint64_t frames = uint64_t(m_silentFramesOwed);
+  m_silentFramesOwed -= double(frames);
+  // A stream's refill sees the cursor in every half, as the refill thread would.
+  while (frames > 0) {
+    const uint32_t part = uint32_t(std::min<uint64_t>(frames, kSilentStepFrames));
+    m_device->MixSilent(part);
+    frames -= part;
+    RefillPass();
+  }
+  HousekeepingPass();
+  return true;
 }
 
 void CSoundEngine::RefillPass() {

@@ -13,7 +13,10 @@
 //
 // When no output device opens, the mixer runs without one at the pace of the clock: every
 // sound plays its length silently (speech keeps its balloons' times) and the game carries
-// on; the engine is disabled (every play empty) only when its threads cannot start. For tests and
+// on; the engine is disabled (every play empty) only when its threads cannot start. A program
+// whose clock moves by fixed steps asks for the stepped silent output instead (silentBySteps):
+// no threads then, and each AdvanceSilentClock mixes exactly the time of one step and runs the
+// passes, so sound time is game time however slow or fast the machine is. For tests and
 // tools the engine also runs without a device (the caller pulls samples from GetMixer()->Mix) and
 // without threads (the caller runs RefillPass and HousekeepingPass itself), so everything can be
 // stepped deterministically.
@@ -42,6 +45,9 @@ struct SSoundEngineSetup {
   bool openDevice = true;
   // Start the refill and housekeeping threads (false: the caller runs the passes).
   bool startThreads = true;
+  // When the device does not open: the silent output moves only by AdvanceSilentClock, which
+  // then also runs the refill and housekeeping passes (no threads are started).
+  bool silentBySteps = false;
 };
 
 // Counts for tests, benchmarks and the debug tools.
@@ -65,6 +71,9 @@ public:
   static constexpr std::chrono::milliseconds kRefillPeriod{50};
   static constexpr std::chrono::milliseconds kHousekeepingPeriod{200};
   static constexpr int32_t kSilentVolume = -10000;
+  // The stepped silent output refills the streams after at most this many sample frames (a
+  // stream's half lasts far longer at any rate).
+  static constexpr uint32_t kSilentStepFrames = 1024;
 
   CSoundEngine();
   ~CSoundEngine(); // shuts down
@@ -110,6 +119,12 @@ public:
   void RefillPass();
   void HousekeepingPass();
 
+  // With the stepped silent output: mixes (and throws away) seconds of sound, refilling the
+  // streams after every period of the output, then runs a housekeeping pass. Fractions of a
+  // sample frame are carried to the next call. False (nothing done) with any other output.
+  bool AdvanceSilentClock(double seconds);
+  bool IsSilentStepped() const { return m_device && m_device->IsStepped(); }
+
   bool IsDisabled() const { return m_disabled; }
   bool IsRunning() const { return m_running; }
   bool HasThreads() const;
@@ -130,6 +145,7 @@ private:
   bool m_running = false;
   std::shared_ptr<vt::audio::CAudioMixer> m_mixer;
   std::unique_ptr<vt::audio::CAudioDevice> m_device;
+  double m_silentFramesOwed = 0.0; // the stepped silent output's fraction of a frame
   std::thread m_refillThread;
   std::thread m_housekeepingThread;
 

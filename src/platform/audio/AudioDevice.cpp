@@ -60,6 +60,11 @@ void CAudioDevice::Close() {
     m_silent.join();
     m_mixer.reset();
   }
+  if (m_stepped) {
+    m_stepped = false;
+    m_mixer.reset();
+    std::vector<int16_t>().swap(m_steppedScratch);
+  }
   if (m_device == 0) return;
   SDL_CloseAudioDevice(m_device); // returns after a running callback has finished
   m_device = 0;
@@ -67,10 +72,15 @@ void CAudioDevice::Close() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool CAudioDevice::OpenSilent(std::shared_ptr<CAudioMixer> mixer) {
+bool CAudioDevice::OpenSilent(std::shared_ptr<CAudioMixer> mixer, ESilentPace pace) {
   Close();
   if (!mixer) return false;
   m_mixer = std::move(mixer);
+  if (pace == ESilentPace::Stepped) {
+    m_stepped = true;
+    m_steppedScratch.assign(size_t(kPeriodFrames) * kOutputChannels, 0);
+    return true;
+  }
   m_stopSilent = false;
   m_silent = std::thread(&CAudioDevice::SilentLoop, this);
   return true;
@@ -99,6 +109,16 @@ void CAudioDevice::SilentLoop() {
     }
     lock.lock();
   }
+}
+
+bool CAudioDevice::MixSilent(uint32_t frames) {
+  if (!m_stepped) return false;
+  while (frames > 0) {
+    const uint32_t part = std::min<uint32_t>(frames, kPeriodFrames);
+    m_mixer->Mix(m_steppedScratch.data(), int(part));
+    frames -= part;
+  }
+  return true;
 }
 
 bool CAudioDevice::IsLost() const {

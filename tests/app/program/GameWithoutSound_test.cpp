@@ -1,7 +1,10 @@
 // The game on a machine without a sound device (an audio driver that cannot open): it starts,
 // says once that sound is off, and every talk keeps its voice's length, silently, so its
 // balloon stays up as long as the voice would sound (without the silent mixer it lasted about
-// half a second).
+// half a second). With a fixed game step the silent mixer and the balloons' clock move by the
+// steps, so the balloon's frames are the same however slow the machine is (with the mixer on
+// the wall clock a loaded machine saw the voice end after a few dozen frames, and an idle one
+// kept the balloon up long after the voice's frames).
 #include <gtest/gtest.h>
 
 #include "RunCommand.h"
@@ -42,15 +45,17 @@ TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
           "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14"
           "</FontSize><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
   vt::test::WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
-  // New game at frame 10; the act's title card for 3 s; Tevo's first line (7 s) from about
-  // frame 195 on. Two pictures a second apart inside it.
-  const auto early = dir / "early.png", late = dir / "late.png";
+  // New game at frame 10; the act's title card for 3 s; Tevo's first line (3.4 s, 103 steps)
+  // from about frame 195 to about 298, the next line from about 326. Two pictures a second
+  // apart inside it, and one between the two lines.
+  const auto early = dir / "early.png", late = dir / "late.png", after = dir / "after.png";
   const std::string command =
       "XDG_DATA_HOME=" + (dir / "player").string() +
-      " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=250 VT_TEST_STEP=0.033"
+      " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=320 VT_TEST_STEP=0.033"
       " VT_TEST_SCRIPT=" +
-      (dir / "play.script").string() + " VT_TEST_DUMP=210:" + early.string() +
-      ",240:" + late.string() + " " + VT_GAME_PROGRAM + " " + dir.Path().string() + " 2>&1";
+      (dir / "play.script").string() + " VT_TEST_DUMP=210:" + early.string() + ",240:" +
+      late.string() + ",312:" + after.string() + " " + VT_GAME_PROGRAM + " " +
+      dir.Path().string() + " 2>&1";
   const vt::test::SCommandRun run = vt::test::RunCommand(command);
   ASSERT_EQ(run.status, 0) << run.output;
   size_t count = 0;
@@ -60,4 +65,5 @@ TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
   EXPECT_EQ(count, 1u) << run.output;
   EXPECT_GT(BalloonPixels(early), 5000) << "the balloon shows";
   EXPECT_GT(BalloonPixels(late), 5000) << "the balloon is still up a second later";
+  EXPECT_EQ(BalloonPixels(after), 0) << "and gone once the voice has ended";
 }

@@ -103,3 +103,25 @@ TEST_F(AudioDeviceTest, TheSilentOutputPlaysABufferForItsLength) {
   EXPECT_FALSE(device.IsSilent());
   device.Close();
 }
+
+// The stepped silent output has no thread: a buffer moves only by the frames its owner mixes,
+// and ends on the very frame its length is reached.
+TEST_F(AudioDeviceTest, TheSteppedSilentOutputMovesOnlyWhenTold) {
+  auto mixer = CAudioMixer::Create();
+  CAudioDevice device;
+  EXPECT_FALSE(device.MixSilent(100)) << "nothing is open";
+  ASSERT_TRUE(device.OpenSilent(mixer, ESilentPace::Stepped));
+  EXPECT_TRUE(device.IsSilent());
+  EXPECT_TRUE(device.IsStepped());
+  EXPECT_FALSE(device.IsOpen());
+  auto buffer = ToneBuffer(*mixer, 8820);
+  ASSERT_EQ(buffer->Play(0), S_OK);
+  ASSERT_TRUE(device.MixSilent(8819));
+  EXPECT_TRUE(IsPlaying(*buffer)) << "one frame is left";
+  ASSERT_TRUE(device.MixSilent(1));
+  EXPECT_FALSE(IsPlaying(*buffer));
+  device.Close();
+  EXPECT_FALSE(device.IsSilent());
+  EXPECT_FALSE(device.IsStepped());
+  EXPECT_FALSE(device.MixSilent(100));
+}

@@ -211,6 +211,111 @@ TEST(EngineShutdown, AnEngineWithoutADeviceKeepsEachSoundsLengthSilently) {
   EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
 }
 
+namespace {
+
+// Sets SDL_AUDIODRIVER for a scope and puts back what was there.
+class CAudioDriverScope {
+public:
+  explicit CAudioDriverScope(const char* driver) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    m_had = previous != nullptr;
+    if (previous) m_saved = previous;
+    setenv("SDL_AUDIODRIVER", driver, 1);
+  }
+  ~CAudioDriverScope() {
+    if (m_had)
+      setenv("SDL_AUDIODRIVER", m_saved.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+
+private:
+  bool m_had = false;
+  std::string m_saved;
+};
+
+SSoundEngineSetup SteppedSetup() {
+  SSoundEngineSetup setup;
+  setup.silentBySteps = true;
+  return setup;
+}
+
+// The steps after which a sound of the given frames has been mixed whole: the first n whose
+// floor(n * step * rate) reaches them.
+int StepsToMix(uint32_t frames, double step) {
+  int steps = 0;
+  while (uint64_t(double(steps) * step * 44100.0) < frames) ++steps;
+  return steps;
+}
+
+} // namespace
+
+// No sound device and a game clock moving by fixed steps: the silent output moves only when
+// the game steps, by exactly each step's time, so a voice and an effect last their length in
+// steps however long the machine takes per step. A stream is refilled inside a long step as
+// the refill thread would have done (no half plays stale) and ends within its last half.
+TEST(SteppedSilentOutput, EachSoundLastsItsLengthInGameSteps) {
+  struct SCase {
+    double step;        // seconds of game time per frame
+    double voiceLength; // streamed
+    double effectLength; // one-shot
+  };
+  const SCase cases[] = {{0.033, 7.0, 0.7}, {0.02, 1.3, 0.05}, {0.25, 3.0, 1.0}, {1.0, 2.5, 0.4}};
+  // How long past its last sample a stream may go on (its last half and the stop countdown).
+  const double halfSeconds = CSoundEngine::kStreamHalfSize / (44100.0 * 4);
+  CAudioDriverScope driver("no-such-driver");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE("step " + std::to_string(c.step));
+    vt::test::LogCapture log;
+    CSoundEngine engine;
+    ASSERT_EQ(engine.Init(nullptr, 2, SteppedSetup()), 0);
+    EXPECT_EQ(log.Count("sound is off"), 1);
+    EXPECT_FALSE(engine.IsDisabled());
+    ASSERT_TRUE(engine.IsSilentStepped());
+    EXPECT_FALSE(engine.HasThreads()) << "the game's steps run the passes";
+    CRefPtr<CSoundBuffer> voice = engine.PlayStreaming(RampWave(c.voiceLength), false, false,
+                                                       0, 0, 0);
+    CRefPtr<CSoundBuffer> effect = engine.PlayStatic(RampWave(c.effectLength), false, false,
+                                                     0, 0, 0);
+    ASSERT_TRUE(voice);
+    ASSERT_TRUE(effect);
+    const uint32_t effectFrames = uint32_t(c.effectLength * 44100 + 0.5);
+    const uint32_t voiceFrames = uint32_t(c.voiceLength * 44100 + 0.5);
+    int steps = 0, effectSteps = -1, voiceSteps = -1;
+    while ((voiceSteps < 0 || effectSteps < 0) && steps < 1000) {
+      ASSERT_TRUE(engine.AdvanceSilentClock(c.step));
+      ++steps;
+      if (effectSteps < 0 && !effect->IsPlaying()) effectSteps = steps;
+      if (voiceSteps < 0 && !voice->IsPlaying()) voiceSteps = steps;
+    }
+    EXPECT_EQ(effectSteps, StepsToMix(effectFrames, c.step)) << "the effect ends on its step";
+    EXPECT_GE(voiceSteps, StepsToMix(voiceFrames, c.step)) << "the voice plays its whole length";
+    EXPECT_LE(double(voiceSteps - 1) * c.step, c.voiceLength + 2 * halfSeconds + 1e-9)
+        << "and stops within its last half, " << voiceSteps << " steps";
+    EXPECT_EQ(engine.GetStats().staleHalves, 0u) << "every half was refilled in time";
+    engine.AdvanceSilentClock(c.step);
+    EXPECT_EQ(engine.GetStats().streamSlotsUsed, 0) << "the finished voice's slot is free";
+    EXPECT_EQ(engine.GetStats().oneShotSounds, 0);
+    voice.Reset();
+    effect.Reset();
+    engine.Shutdown();
+    EXPECT_FALSE(engine.AdvanceSilentClock(c.step)) << "nothing to step after shut-down";
+  }
+  EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
+}
+
+// A device that opens plays at its own pace; the stepped silent output is only a stand-in for
+// a missing one, and asking for it changes nothing else.
+TEST(SteppedSilentOutput, AnOpenDeviceKeepsItsThreadsAndIgnoresSteps) {
+  CAudioDriverScope driver("dummy");
+  CSoundEngine engine;
+  ASSERT_EQ(engine.Init(nullptr, 2, SteppedSetup()), 0);
+  EXPECT_FALSE(engine.IsSilentStepped());
+  EXPECT_TRUE(engine.HasThreads());
+  EXPECT_FALSE(engine.AdvanceSilentClock(0.033));
+  engine.Shutdown();
+}
+
 // Resuming a paused stream must never lose its slot to a housekeeping pass running at the
 // same moment: the pass must not see "not paused" on a buffer that is not playing yet.
 // Housekeeping runs without pause on another thread while this thread pauses and resumes.
