@@ -235,6 +235,7 @@ void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
   CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "The menu picture \"%s\" could not be loaded",
                               menu->FailedPicture().c_str());
   FailStart(MenuFailure(), kErrMediaNotFound);
+  SetStartupFailed(); // the start did not finish: the player's options are not written back
   ShowErrorMessage(kErrMediaNotFound, ErrorFatal);
 }
 

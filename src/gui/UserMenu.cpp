@@ -166,13 +166,18 @@ HRESULT CUserMenu::LoadRemaining(CRenderDevice* device, std::string* failedFile)
   return result;
 }
 
+// The picture that did not load, by name, then what the menu's file names in all.
+void CUserMenu::LogFailedPicture() const {
+  if (!m_FailedPicture.empty())
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::InitDeviceObjects",
+           "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing or broken",
+           m_FailedPicture.c_str(), m_Folder.string().c_str());
+  LogPictureFailure("usermenuconfig.xml", m_Folder);
+}
+
 HRESULT CUserMenu::FinishLoad(HRESULT result) {
   if (result < 0) {
-    if (!m_FailedPicture.empty())
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::InitDeviceObjects",
-             "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing or broken",
-             m_FailedPicture.c_str(), m_Folder.string().c_str());
-    LogPictureFailure("usermenuconfig.xml", m_Folder);
+    LogFailedPicture();
     ReleasePictures();
     m_nLoaded = 0;
     m_bRemainingPictures = false;
@@ -223,7 +228,7 @@ HRESULT CUserMenu::LoadRemainingPictures(CRenderDevice* device, std::string* fai
   if (failedFile) *failedFile = file;
   if (result >= 0) return S_OK;
   m_FailedPicture = file;
-  LogPictureFailure("usermenuconfig.xml", m_Folder);
+  LogFailedPicture();
   ReleasePictures();
   m_nLoaded = 0;
   return result;

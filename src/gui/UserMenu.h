@@ -87,6 +87,7 @@ private:
   HRESULT LoadShown(CRenderDevice* device, std::string* failedFile);
   HRESULT LoadRemaining(CRenderDevice* device, std::string* failedFile);
   HRESULT FinishLoad(HRESULT result);
+  void LogFailedPicture() const;
   void LoadAllScreens();
   void StartMusic();
   void StartNewGame();
