@@ -17,6 +17,7 @@
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 CLocation::CLocation() { m_staticPicture.SetType(SCENE_LAYER); }
