@@ -143,7 +143,7 @@ private:
   void ApplySettingsToGame();
   void ApplySettingsToLocation();
   void LoadScreens();
-  HRESULT FailStart(const std::string& reason, HRESULT code = E_FAIL);
+  HRESULT FailStart(const std::string& reason, HRESULT code = vt::framework::E_FAIL);
   void QueueDeviceObjects(bool withMenuAndCursor);
   void ContinueStart();
   std::string MenuFailure() const;

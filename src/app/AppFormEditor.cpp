@@ -21,6 +21,8 @@
 #include "scene/Layer.h"
 #include "scene/Location.h"
 
+using vt::framework::HRESULT;
+
 using namespace vt::input;
 
 CAppFormEditor::CAppFormEditor(CAppForm& form) : m_form(form), m_host(*this) {

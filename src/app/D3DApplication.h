@@ -27,8 +27,6 @@
 #include "platform/gfx/DisplaySystem.h"
 #include "platform/gfx/RenderDevice.h"
 
-using vt::framework::HRESULT;
-
 // The framework's result codes and the device's.
 namespace vt::framework {
 inline constexpr HRESULT kErrNoDisplaySystem = static_cast<HRESULT>(0x82000001u);
@@ -86,6 +84,8 @@ extern bool g_bFatalShown;         // a fatal message has been shown
 
 class CD3DApplication {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   CD3DApplication();
   virtual ~CD3DApplication();
   CD3DApplication(const CD3DApplication&) = delete;

@@ -6,6 +6,8 @@
 
 #include "editor/LocationEditor.h"
 
+using vt::framework::HRESULT;
+
 namespace stdfs = std::filesystem;
 
 namespace {

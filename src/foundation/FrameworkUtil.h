@@ -7,19 +7,20 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/Status.h"
+
 namespace vt::framework {
 
-// 32-bit result codes, success >= 0, with the classic values so a code in a log line reads
-// the same everywhere.
-using HRESULT = std::int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-inline constexpr HRESULT E_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
+// The status codes of the framework (defined once in platform/Status.h).
+using HRESULT = status::HRESULT;
+inline constexpr HRESULT S_OK = status::S_OK;
+inline constexpr HRESULT E_FAIL = status::E_FAIL;
+inline constexpr HRESULT E_OUTOFMEMORY = status::E_OUTOFMEMORY;
+inline constexpr HRESULT E_INVALIDARG = status::E_INVALIDARG;
+inline constexpr HRESULT E_FILE_NOT_FOUND = status::E_FILE_NOT_FOUND;
 
-constexpr bool Succeeded(HRESULT result) { return result >= 0; }
-constexpr bool Failed(HRESULT result) { return result < 0; }
+constexpr bool Succeeded(HRESULT result) { return status::Succeeded(result); }
+constexpr bool Failed(HRESULT result) { return status::Failed(result); }
 
 // The environment variable naming the media folder, the last place FindMediaFile looks.
 inline constexpr const char* kMediaPathVariable = "VANTRELLE_MEDIA_PATH";

@@ -11,6 +11,9 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+
 namespace {
 
 std::unique_ptr<CActBeginVisualization> g_pActBeginVisualization;

@@ -20,6 +20,8 @@
 
 class CActBeginVisualization : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CActBeginVisualization* GetInstance();
   static void Release();
 

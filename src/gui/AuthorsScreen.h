@@ -38,6 +38,8 @@ struct SCreditsFont {
 
 class CAuthorsScreen : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CAuthorsScreen* GetInstance();
   static void Release();
   ~CAuthorsScreen() override;

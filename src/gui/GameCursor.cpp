@@ -11,6 +11,10 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 const char* const kShapeAttributes[CGameCursor::ShapeCount] = {

@@ -35,6 +35,8 @@ enum ECursorShape {
 
 class CGameCursor : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   enum { ShapeCount = 7, ItemCursor = CursorHeldItem };
 
   CGameCursor();

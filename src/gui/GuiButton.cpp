@@ -1,5 +1,9 @@
 #include "gui/GuiButton.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 const char* const kPictureNames[4] = {"StdState", "HighlightState", "PressedState",

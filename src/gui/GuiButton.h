@@ -22,6 +22,8 @@
 
 class CGuiButton : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   enum EState { StateNormal = 0, StateHighlight = 1, StatePressed = 2 };
   enum EAvailability { Active = 0, Greyed = 1, Hidden = 2 };
 

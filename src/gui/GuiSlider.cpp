@@ -1,5 +1,7 @@
 #include "gui/GuiSlider.h"
 
+using vt::framework::HRESULT;
+
 namespace {
 
 // End buttons move the knob this many pixels a second.

@@ -19,6 +19,8 @@
 
 class CGuiSlider : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   // Moves the knob by the drag or by a held end button, keeps it between the ends, then
   // updates the end buttons and the knob. Returns the knob's update result.
   int Update(int x, int y, int down, float dt);

@@ -12,6 +12,10 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 std::unique_ptr<CInventoryScreen> g_pInventoryScreen;

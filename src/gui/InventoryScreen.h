@@ -30,6 +30,8 @@ class CGameCursor;
 class CItem;
 
 struct CInventorySlot {
+  using HRESULT = vt::framework::HRESULT;
+
   // Loads the item's picture ("picname", which becomes the picture's name), falling back to
   // "default.png" of the same folder without renaming; without an item, the stored name
   // and no fallback. The result is the last load's.
@@ -51,6 +53,8 @@ struct CInventorySlot {
 
 class CInventoryScreen : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CInventoryScreen* GetInstance();
   static void Release();
 

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+
 namespace {
 
 std::unique_ptr<CLoadingScreen> g_pLoadingScreen;

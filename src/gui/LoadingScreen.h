@@ -8,6 +8,8 @@
 
 class CLoadingScreen {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CLoadingScreen* GetInstance();
   static void Release();
 

@@ -24,6 +24,8 @@
 
 class CMapScreen : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CMapScreen* GetInstance();
   static void Release();
 

@@ -10,6 +10,10 @@
 #include "gui/SaveScreen.h"
 #include "platform/gfx/Sprite.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 std::unique_ptr<CMessageBox> g_messageBox;
 }

@@ -15,6 +15,8 @@
 
 class CMessageBox : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   enum EAction {
     ActionDeleteSave = 0,    // yes: CSaveScreen::DeleteSave
     ActionBeginNameEdit = 1, // yes: CSaveScreen::BeginNameEdit

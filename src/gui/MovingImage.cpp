@@ -1,5 +1,8 @@
 #include "gui/MovingImage.h"
 
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 // A float position as the integer the file keeps, held to the int range.

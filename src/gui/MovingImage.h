@@ -14,6 +14,8 @@
 
 class CMovingImage : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   // Loads the picture from its file in `folder`; on failure the picture stays released.
   HRESULT InitDeviceObjects(CRenderDevice* device, const std::filesystem::path& folder);
   HRESULT InitDeviceObjectsFromPack(CRenderDevice* device, CPackReader* reader);

@@ -13,6 +13,10 @@
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 std::unique_ptr<COptionsScreen> g_optionsScreen;

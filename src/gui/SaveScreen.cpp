@@ -19,6 +19,10 @@
 #include "platform/input/InputState.h"
 #include "platform/log/Loging.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 namespace {
 
 std::unique_ptr<CSaveScreen> g_saveScreen;

@@ -32,6 +32,8 @@ inline constexpr int kSaveScreenButtons = 27;
 
 class CSaveScreen : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static CSaveScreen* GetInstance();
   static void Release();
 

@@ -5,6 +5,10 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Sprite.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 HRESULT CSliderEx::InitDeviceObjects(CRenderDevice* device, const std::filesystem::path& folder) {
   HRESULT result = LoadTextures(device, folder);
   if (result >= 0) result = m_FenceDown.LoadFromFile(device, folder);

@@ -13,6 +13,10 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
+using vt::framework::S_OK;
+
 CTexture::CTexture() = default;
 CTexture::~CTexture() = default;
 CTexture::CTexture(CTexture&&) noexcept = default;

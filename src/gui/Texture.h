@@ -28,14 +28,12 @@ class CPackReader;
 class CRenderDevice;
 class CSprite;
 
-using vt::framework::E_FAIL;
-using vt::framework::HRESULT;
-using vt::framework::S_OK;
-
 inline constexpr ArgbColor kOpaqueWhite = 0xFFFFFFFF;
 
 class CTexture : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   CTexture();
   ~CTexture() override;
   CTexture(CTexture&&) noexcept;

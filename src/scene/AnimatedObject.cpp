@@ -14,6 +14,7 @@
 #include "scene/SceneReports.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 std::vector<CAnimatedObject*> g_Characters;

@@ -62,6 +62,8 @@ enum class EFrameMode {
 
 class CAnimation : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   CAnimation();
   ~CAnimation() override;
   CAnimation(const CAnimation&) = default;

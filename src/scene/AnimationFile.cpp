@@ -207,9 +207,9 @@ void CAnimation::Serialize(CXmlDocument* doc) {
 
 bool CAnimation::WriteToFile(const std::string& path) {
   CXmlFile file(path);
-  file.Open(1, "");
+  if (file.Open(1, "") != XML_SUCCESS) return false;
   Serialize(&file);
-  return file.Close() == XML_SUCCESS;
+  return file.Close() == XML_SUCCESS; // Close saves atomically and logs a failed write
 }
 
 // ---- reading -------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 std::string CAnimation::FrameFileName(const std::string& base, int frame, const char* extension) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 CHotpoint::CHotpoint() {

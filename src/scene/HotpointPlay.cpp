@@ -11,6 +11,7 @@
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 void CHotpoint::AddEndOffsets() {

@@ -12,6 +12,7 @@
 #include "foundation/ResourcePacks.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 CLayer::CLayer() {

@@ -17,6 +17,7 @@
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 CLocation::CLocation() { m_staticPicture.SetType(SCENE_LAYER); }
@@ -275,7 +276,15 @@ void CLocation::Serialize(CXmlDocument* doc) {
 
 bool CLocation::SaveToFile(const std::string& path) {
   CXmlFile file(path);
-  file.Open(1, "");
+  if (file.Open(1, "") != XML_SUCCESS) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::SaveToFile",
+           "%s: the location file could not be started", path.c_str());
+    return false;
+  }
   Serialize(&file);
-  return file.Close() == XML_SUCCESS;
+  if (file.Close() == XML_SUCCESS) return true;
+  // The file on disk is the one from before (the write replaces it atomically or not at all).
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::SaveToFile",
+         "%s: the location file could not be written", path.c_str());
+  return false;
 }

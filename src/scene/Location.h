@@ -49,6 +49,8 @@ class CSprite;
 
 class CLocation : public CXmlSerializable {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   static constexpr int kMaxDrawList = 100;
   static constexpr int kScreenWidth = kGamePictureWidth;
   static constexpr int kScreenHeight = kGamePictureHeight;

@@ -14,6 +14,7 @@
 #include "scene/ScreenFader.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 
 namespace {
 

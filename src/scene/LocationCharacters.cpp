@@ -10,6 +10,7 @@
 #include "scene/Location.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 // The list of characters every character consults, rebuilt from the location's array after

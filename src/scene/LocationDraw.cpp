@@ -12,6 +12,7 @@
 #include "scene/ScreenFader.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 SRectI CLocation::GetViewRect() const {

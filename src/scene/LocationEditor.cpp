@@ -4,6 +4,7 @@
 #include "scene/Location.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 HRESULT CLocation::NewFromPicture(const char* file) {

@@ -10,6 +10,7 @@
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
+using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
 namespace {

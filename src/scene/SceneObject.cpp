@@ -3,6 +3,8 @@
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/Sprite.h"
 
+using vt::framework::HRESULT;
+
 HRESULT CSceneObject::Draw(CRenderDevice*, CSprite*, const SRectI*, int, int, ArgbColor) {
   return vt::framework::E_FAIL;
 }

@@ -11,8 +11,6 @@
 #include "foundation/FrameworkUtil.h"
 #include "platform/gfx/GfxTypes.h"
 
-using vt::framework::HRESULT;
-
 class CRenderDevice;
 class CSprite;
 class CDeviceTexture;
@@ -28,6 +26,8 @@ enum ESceneObjectType : int {
 
 class CSceneObject {
 public:
+  using HRESULT = vt::framework::HRESULT;
+
   // The location owns its objects through this base (characters included), so it may
   // destroy them through it.
   virtual ~CSceneObject() = default;

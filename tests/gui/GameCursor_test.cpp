@@ -8,6 +8,9 @@
 #include "foundation/XmlFile.h"
 #include "gui/GameCursor.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

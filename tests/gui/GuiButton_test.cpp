@@ -8,6 +8,8 @@
 #include "foundation/XmlFile.h"
 #include "gui/GuiButton.h"
 
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

@@ -10,6 +10,9 @@
 #include "gui/MovingImage.h"
 #include "gui/SliderEx.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "logic/Game.h"
 #include "logic/GameState.h"
 
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "gui/LoadingScreen.h"
 #include "gui/ScreenServices.h"
 
+using vt::framework::E_FAIL;
+
 using namespace vt::test;
 
 namespace {

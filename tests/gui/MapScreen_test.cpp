@@ -12,6 +12,9 @@
 #include "logic/Game.h"
 #include "logic/GameState.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "gui/GameCursor.h"
 #include "gui/Texture.h"
 
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

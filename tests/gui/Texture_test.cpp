@@ -11,6 +11,9 @@
 #include "packer/Packer.h"
 #include "platform/gfx/DeviceTexture.h"
 
+using vt::framework::E_FAIL;
+using vt::framework::S_OK;
+
 using namespace vt::test;
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "SceneFixtures.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 #include "scene/Location.h"
 
 using namespace vt::test::scene;
@@ -112,6 +113,48 @@ TEST_F(LocationFile, WrittenReadAndWrittenAgainGivesTheSameText) {
   EXPECT_NE(first.find("Background=\"1\""), std::string::npos);
   EXPECT_NE(first.find("bitmap=\"key_01.png\""), std::string::npos);
   EXPECT_NE(first.find("idle_animation=\"door\""), std::string::npos);
+}
+
+// A save that cannot be written says so: false, a warning naming the file, and what was on
+// the disk before stays as it was (no half-written file, no temporary left beside it).
+TEST_F(LocationFile, AFailedSaveReportsFailureAndKeepsWhatWasThere) {
+  ASSERT_EQ(location.LoadFromFolder(folder.string(), "hall"), 0);
+  const stdfs::path blocked = folder / "blocked.xml";
+  stdfs::create_directory(blocked);
+  const stdfs::path saved = folder / "saved.xml";
+  ASSERT_TRUE(location.SaveToFile(saved.string()));
+  const std::string before = vt::test::ReadFile(saved);
+  location.SetScrollX(10); // the content written does not matter: the write must fail
+  struct SCase {
+    const char* what;
+    stdfs::path target;
+    bool failStep; // else the folder standing at the target makes the write fail
+    vt::fs::EWriteStep step;
+  };
+  const SCase cases[] = {
+      {"a folder where the file goes", blocked, false, vt::fs::EWriteStep::CreateTemporary},
+      {"the data not written", saved, true, vt::fs::EWriteStep::WriteTemporary},
+      {"the data not flushed", saved, true, vt::fs::EWriteStep::FlushTemporary},
+      {"the file not closed", saved, true, vt::fs::EWriteStep::CloseTemporary},
+      {"the file not renamed", saved, true, vt::fs::EWriteStep::Rename},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.failStep)
+      vt::fs::SetWriteStepHook([&c](vt::fs::EWriteStep step, const stdfs::path&) {
+        return step == c.step ? vt::fs::EWriteStepAction::Fail : vt::fs::EWriteStepAction::Continue;
+      });
+    vt::test::LogCapture log;
+    const bool result = location.SaveToFile(c.target.string());
+    vt::fs::SetWriteStepHook({});
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(log.Contains(c.target.filename().string()));
+    EXPECT_TRUE(log.Contains("the location file could not be written"));
+    EXPECT_TRUE(stdfs::is_directory(blocked));
+    EXPECT_EQ(vt::test::ReadFile(saved), before);
+    for (const auto& entry : stdfs::directory_iterator(folder))
+      EXPECT_FALSE(vt::fs::IsWriteTemporary(entry.path().filename().string())) << entry.path();
+  }
 }
 
 TEST_F(LocationFile, AFileThatDoesNotParseKeepsTheOldContent) {
