@@ -1,5 +1,7 @@
 #include "gui/GuiSlider.h"
 
+#include <cmath>
+
 namespace {
 
 // End buttons move the knob this many pixels a second.
@@ -52,7 +54,7 @@ void CGuiSlider::Reset(int down) {
 }
 
 int CGuiSlider::Update(int x, int y, int down, float dt) {
-  const int step = int(dt * kStepPixelsPerSecond + 0.5f);
+  const int step = int(std::lround(dt * kStepPixelsPerSecond));
   if (m_Knob.GetState() == CGuiButton::StatePressed)
     MoveKnob(DragDelta(x, y));
   else if (m_FirstButton.GetState() == CGuiButton::StatePressed)

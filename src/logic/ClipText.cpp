@@ -26,7 +26,7 @@ std::string TrimRightWhite(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-void SplitParams(std::string text, std::string& p1, std::string& p2, std::string& p3) {
+void SplitParams(const std::string& text, std::string& p1, std::string& p2, std::string& p3) {
   p1.clear();
   p2.clear();
   p3.clear();

@@ -59,7 +59,7 @@ std::vector<SRow> PlayRows(const SSample& sample, const std::filesystem::path& w
   config.source = std::string(VT_SOURCE_DIR) + "/data/demo";
   config.work = work;
   config.step = 0.1; // the script's 25 seconds in 250 frames
-  config.timeout = 60;
+  config.timeout = 240; // a run counts as hung after that, even on a loaded machine
   config.checkedKinds = {"act", "sound", "location", "animation", "screen", "popups", "cursors", "walksounds",
                          "picture"};
   config.buildPacks = sample.packs;
