@@ -33,7 +33,10 @@ template <class Work> double TimeMs(Work&& work) {
 // The rounds a measurement takes: all of them, or a few in a smoke run (VT_BENCH_SMOKE set, as
 // the test suite runs each benchmark: it checks only that the benchmark runs and prints sound
 // figures).
-inline int SmokeRounds(int rounds) { return std::getenv("VT_BENCH_SMOKE") ? std::min(rounds, 3) : rounds; }
+inline bool SmokeRun() { return std::getenv("VT_BENCH_SMOKE") != nullptr; }
+inline int SmokeRounds(int rounds, int smoke = 3) { return SmokeRun() ? std::min(rounds, smoke) : rounds; }
+// The same for a benchmark's minimum time, in seconds.
+inline double SmokeSeconds(double seconds) { return SmokeRun() ? 0.01 : seconds; }
 
 // `between` (optional) runs untimed after each timed piece of work: the teardown of what
 // the work made, when only the making is measured.

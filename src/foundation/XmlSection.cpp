@@ -108,8 +108,10 @@ void Store(SAttribute& match, const char* value) {
   match.found = true;
   // The library's vectorised length and search beat a byte loop on values of any length.
   const size_t length = std::strlen(value);
-  match.value->assign(value, length); // NOLINT(bugprone-not-null-terminated-result): a std::string
-  if (std::memchr(value, '&', length) != nullptr) vt::xmlscan::ReplaceEntities(*match.value);
+  match.value->assign(value, length);
+  // Searches the value's characters alone: no terminator is needed.
+  if (std::memchr(value, '&', length) != nullptr) // NOLINT(bugprone-not-null-terminated-result)
+    vt::xmlscan::ReplaceEntities(*match.value);
 }
 
 } // namespace
