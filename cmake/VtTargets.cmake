@@ -66,6 +66,8 @@ function(vt_tests subsystem)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
       target_compile_options(${target} PRIVATE -O0)
     endif()
+    # The time limit only catches a hang: a machine loaded many times over makes a test of a
+    # few seconds take minutes.
     # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
     # the environment also reaches each test through the program that runs it.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
@@ -77,7 +79,7 @@ function(vt_tests subsystem)
       PROPERTIES
         LABELS "${subsystem}"
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-        TIMEOUT 120)
+        TIMEOUT 600)
     # A program that runs in real time or opens a real window carries a second label (set
     # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
     # Its tests are named only when ctest discovers them, so the label is set by a file
@@ -123,8 +125,7 @@ macro(vt_test_labels label)
 endmacro()
 
 # vt_test_timeout(<seconds> programs...)
-# The time limit of each test of the programs, instead of two minutes: for tests that run
-# whole programs or wait for a real window, which a loaded machine slows many times over.
+# The time limit of each test of the programs, instead of ten minutes.
 macro(vt_test_timeout seconds)
   foreach(program ${ARGN})
     set(VT_TEST_TIMEOUT_${program} "${seconds}")
@@ -164,6 +165,6 @@ function(vt_fuzzer name source)
   add_test(NAME ${name}
     COMMAND ${name} -runs=${VT_FUZZ_RUNS} -max_total_time=${VT_FUZZ_SECONDS}
             -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${scratch}" "${seeds}")
-  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 600
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
