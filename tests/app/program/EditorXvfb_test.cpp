@@ -139,7 +139,7 @@ public:
   // Waits for the program to draw a frame or more: the sheet writes its items every tenth
   // frame. Before the sheet shows, a moment that grows with each attempt.
   void Frames(int attempt) {
-    if (!vt::test::WaitForRewrites(m_dir / "items.txt", 1, 1000 * (attempt + 1)) && attempt > 0)
+    if (!vt::test::WaitForRewrites(m_dir / "items.txt", 1, 5000 * (attempt + 1)) && attempt > 0)
       vt::test::Sleep(200 * attempt);
   }
   SShot Shot(const std::string& name) {

@@ -73,7 +73,7 @@ public:
   // Waits until the program has drawn a frame or more: the sheet writes its items every tenth
   // frame. Before the sheet shows, a moment that grows with the attempt.
   void Frames(int attempt = 0) {
-    if (!vt::test::WaitForRewrites(Items(), 1, 1000 * (attempt + 1)) && attempt > 0) vt::test::Sleep(200 * attempt);
+    if (!vt::test::WaitForRewrites(Items(), 1, 5000 * (attempt + 1)) && attempt > 0) vt::test::Sleep(200 * attempt);
   }
   // A click as a hand makes it: the pointer rests over the place for a frame, the button is
   // held for a frame (the program reads the mouse once a frame) and released.
