@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the test configuration (AddressSanitizer + UBSan, with
-# the fuzz targets) and runs every test, then the threaded sound tests under ThreadSanitizer.
+# the fuzz targets and the benchmarks, warnings as errors) and runs every test but the long
+# ones (label "long": `ctest --preset long`), each benchmark once briefly among them; then the
+# threaded sound tests under ThreadSanitizer. Says how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+start=$SECONDS
 cmake --preset test
 cmake --build --preset test -j "$jobs"
 ctest --preset test -j "$jobs"
+echo "test.sh: AddressSanitizer stage (build and tests) took $((SECONDS - start)) s"
 
+start=$SECONDS
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$jobs"
+echo "test.sh: ThreadSanitizer stage (build and tests) took $((SECONDS - start)) s"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 struct SInterleaved {
@@ -29,6 +30,14 @@ template <class Work> double TimeMs(Work&& work) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The rounds a measurement takes: all of them, or a few in a smoke run (VT_BENCH_SMOKE set, as
+// the test suite runs each benchmark: it checks only that the benchmark runs and prints sound
+// figures).
+inline bool SmokeRun() { return std::getenv("VT_BENCH_SMOKE") != nullptr; }
+inline int SmokeRounds(int rounds, int smoke = 3) { return SmokeRun() ? std::min(rounds, smoke) : rounds; }
+// The same for a benchmark's minimum time, in seconds.
+inline double SmokeSeconds(double seconds) { return SmokeRun() ? 0.01 : seconds; }
+
 // `between` (optional) runs untimed after each timed piece of work: the teardown of what
 // the work made, when only the making is measured.
 inline void NothingBetween() {}
@@ -37,6 +46,7 @@ template <class First, class Second, class Between = void (*)()>
 SInterleaved Interleave(int rounds, First&& first, Second&& second,
                         Between between = NothingBetween) {
   std::vector<double> a, b;
+  rounds = SmokeRounds(rounds);
   for (int i = 0; i < rounds; ++i) {
     // Alternate which side goes first, so neither always meets the other's leftovers.
     if (i % 2 == 0) {

@@ -13,6 +13,7 @@
 #include "logic/Constraint.h"
 #include "logic/GameState.h"
 #include "platform/log/Loging.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -59,10 +60,10 @@ BENCHMARK(BM_Evaluate)->Arg(1)->Arg(5)->Arg(20);
 double NanosecondsPerEvaluation(int references) {
   MakeTriggers();
   CConstraint constraint("ratio", MakeExpression(references));
-  const int rounds = 20000;
+  const int rounds = SmokeRounds(20000, 100);
   double best = 1e30;
   bool sink = false;
-  for (int block = 0; block < 25; ++block) {
+  for (int block = 0; block < SmokeRounds(25); ++block) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < rounds; ++i) sink ^= constraint.Evaluate();
     const auto end = std::chrono::steady_clock::now();

@@ -17,6 +17,7 @@
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void BM_OggDecode60s(benchmark::State& state) {
   g_ourSeconds = best;
   state.counters["times_realtime"] = 60.0 / best;
 }
-BENCHMARK(BM_OggDecode60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OggDecode60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(SmokeSeconds(2.0));
 
 void BM_OggdecTool60s(benchmark::State& state) {
   if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");
@@ -110,7 +111,7 @@ void BM_OggdecTool60s(benchmark::State& state) {
   g_oggdecSeconds = best;
   state.counters["times_realtime"] = 60.0 / best;
 }
-BENCHMARK(BM_OggdecTool60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OggdecTool60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(SmokeSeconds(2.0));
 
 void BM_WaveRead60s(benchmark::State& state) {
   if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");

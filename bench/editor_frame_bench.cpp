@@ -59,7 +59,7 @@ void BM_EditorFrameAgainstGameFrame(benchmark::State& state) {
     CEditorHost& host = app.Form()->Editor()->Host();
     host.AnimationTool().Open(kData + "/animations/Bramsel_grumble/Bramsel_grumble.anf");
     std::vector<double> editor, game;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < SmokeRounds(8); ++round) {
       OpenEditor(host);
       for (int i = 0; i < 5; ++i) app.OnIdle();
       for (int i = 0; i < 15; ++i) editor.push_back(TimeMs([&] { app.OnIdle(); }));

@@ -21,6 +21,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void BM_TextFontAgainstDirectQuads(benchmark::State& state) {
   g_ratio = Median(fontTimes) / std::max(Median(directTimes), 1e-9);
   state.counters["ratio"] = g_ratio;
 }
-BENCHMARK(BM_TextFontAgainstDirectQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TextFontAgainstDirectQuads)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 // Wrapping alone (no drawing), for the layout's share.
 void BM_WrapText2K(benchmark::State& state) {

@@ -25,6 +25,7 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/log/Loging.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ void BM_OpenInventoryWith13Items(benchmark::State& state) {
   }
   state.counters["slots"] = double(Rig().Slots());
 }
-BENCHMARK(BM_OpenInventoryWith13Items)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenInventoryWith13Items)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "../fuzz/narrator_fuzz_folder.h"
 #include "gui/Narrator.h"
 #include "platform/gfx/Matrix.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void BM_DrawFourBalloonsAndASubtitle(benchmark::State& state) {
   state.counters["sprites"] = double(prepared.size());
   state.counters["ratio"] = g_ratio;
 }
-BENCHMARK(BM_DrawFourBalloonsAndASubtitle)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DrawFourBalloonsAndASubtitle)->Unit(benchmark::kMicrosecond)->MinTime(SmokeSeconds(2.0));
 
 } // namespace
 

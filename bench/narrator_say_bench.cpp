@@ -15,6 +15,7 @@
 
 #include "../fuzz/narrator_fuzz_folder.h"
 #include "gui/Narrator.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void BM_SayThreePageBalloon(benchmark::State& state) {
   state.counters["first_frame_ms"] = g_firstFrameMs;
   state.counters["pages"] = g_pages;
 }
-BENCHMARK(BM_SayThreePageBalloon)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SayThreePageBalloon)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 } // namespace
 

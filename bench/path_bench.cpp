@@ -17,6 +17,7 @@
 #include "../tests/scene/PathFinderLiteral.h"
 #include "../tests/scene/PathGrids.h"
 #include "scene/PathFinder.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ int main(int argc, char** argv) {
     // The game's search is repeated inside each sample so the clock resolves it.
     const int repeat = c.name.rfind("maze", 0) == 0 ? 5 : 200;
     std::vector<double> plain, fast;
-    const int rounds = c.name.rfind("open", 0) == 0 ? 41 : 11;
+    const int rounds = SmokeRounds(c.name.rfind("open", 0) == 0 ? 41 : 11);
     for (int round = 0; round < rounds; ++round) {
       plain.push_back(Microseconds([&] { benchmark::DoNotOptimize(RunLiteral(c, literal)); }));
       fast.push_back(Microseconds([&] {

@@ -18,6 +18,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/gfx/WindowEvents.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -141,19 +142,19 @@ SScene& Scene() {
 void BM_LocationFrameThroughLayer(benchmark::State& state) {
   for (auto _ : state) Scene().DrawWithLayer();
 }
-BENCHMARK(BM_LocationFrameThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LocationFrameThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 void BM_LocationFrameDirectSdl(benchmark::State& state) {
   for (auto _ : state) Scene().DrawDirect();
 }
-BENCHMARK(BM_LocationFrameDirectSdl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LocationFrameDirectSdl)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 // Keeps each benchmark's time per frame to print the ratio at the end.
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -164,8 +165,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double layer = reporter.times["BM_LocationFrameThroughLayer/min_time:2.000"];
-  const double direct = reporter.times["BM_LocationFrameDirectSdl/min_time:2.000"];
+  const double layer = reporter.times["BM_LocationFrameThroughLayer"];
+  const double direct = reporter.times["BM_LocationFrameDirectSdl"];
   if (layer > 0 && direct > 0)
     std::printf("render_bench ratio (layer / direct SDL): %.3f (goal <= 1.3)\n", layer / direct);
   benchmark::Shutdown();

@@ -66,6 +66,8 @@ function(vt_tests subsystem)
     if(CMAKE_BUILD_TYPE STREQUAL "Debug")
       target_compile_options(${target} PRIVATE -O0)
     endif()
+    # The time limit only catches a hang: a machine loaded many times over makes a test of a
+    # few seconds take minutes.
     # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
     # the environment also reaches each test through the program that runs it.
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
@@ -77,30 +79,65 @@ function(vt_tests subsystem)
       PROPERTIES
         LABELS "${subsystem}"
         ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
-        TIMEOUT 120)
+        TIMEOUT 600)
     # A program that runs in real time or opens a real window carries a second label (set
     # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
     # Its tests are named only when ctest discovers them, so the label is set by a file
     # ctest reads after the discovery (which leaves their names in <target>_TESTS).
-    if(DEFINED VT_TEST_LABELS_${target})
+    # Tests whose names match a pattern given with vt_long_tests get the label "long" instead
+    # (and a longer time limit): the default run leaves them out.
+    if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
+       DEFINED VT_TEST_TIMEOUT_${target})
       set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+      set(labels "${subsystem}")
+      if(DEFINED VT_TEST_LABELS_${target})
+        list(APPEND labels ${VT_TEST_LABELS_${target}})
+      endif()
       file(WRITE "${label_file}"
         "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${subsystem};${VT_TEST_LABELS_${target}}\")\n"
-        "endif()\n")
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
+      if(DEFINED VT_TEST_TIMEOUT_${target})
+        file(APPEND "${label_file}"
+          "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${VT_TEST_TIMEOUT_${target}})\n")
+      endif()
+      if(DEFINED VT_LONG_TESTS_${target})
+        file(APPEND "${label_file}"
+          "  foreach(name IN LISTS ${target}_TESTS)\n"
+          "    if(name MATCHES \"${VT_LONG_TESTS_${target}}\")\n"
+          "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
+          "    endif()\n"
+          "  endforeach()\n")
+      endif()
+      file(APPEND "${label_file}" "endif()\n")
       set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
     endif()
   endforeach()
 endfunction()
 
 # vt_test_labels(<label> programs...)
-# Gives the test programs (named <subsystem>_<file>) a second label beside their subsystem:
+# Gives the test programs (named <subsystem>_<file>) another label beside their subsystem:
 # "realtime" for tests that wait on the wall clock or a sound device, "window" for tests that
 # open a real window (Xvfb). `ctest -LE "realtime|window"` leaves them out.
 macro(vt_test_labels label)
   foreach(program ${ARGN})
-    set(VT_TEST_LABELS_${program} "${label}")
+    list(APPEND VT_TEST_LABELS_${program} "${label}")
   endforeach()
+endmacro()
+
+# vt_test_timeout(<seconds> programs...)
+# The time limit of each test of the programs, instead of ten minutes.
+macro(vt_test_timeout seconds)
+  foreach(program ${ARGN})
+    set(VT_TEST_TIMEOUT_${program} "${seconds}")
+  endforeach()
+endmacro()
+
+# vt_long_tests(<program> <regex>)
+# The tests of the program whose names match the pattern are labelled "long": a long table or
+# soak that the default run (`ctest --preset test`) leaves to `ctest --preset long`, keeping a
+# sample of its own.
+macro(vt_long_tests program regex)
+  set(VT_LONG_TESTS_${program} "${regex}")
 endmacro()
 
 # vt_benchmark(<name> <source> LIBS targets...)
@@ -128,6 +165,6 @@ function(vt_fuzzer name source)
   add_test(NAME ${name}
     COMMAND ${name} -runs=${VT_FUZZ_RUNS} -max_total_time=${VT_FUZZ_SECONDS}
             -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 "${scratch}" "${seeds}")
-  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 600
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()

@@ -59,7 +59,7 @@ bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
   }
   int last = -1;
   for (const SEvent& event : events) last = std::max(last, event.frame + 1);
-  frames.assign(size_t(last + 1), SInputState{});
+  frames.assign(size_t(last) + 1, SInputState{});
   // The cursor stays where it was last moved; presses last exactly one frame.
   int x = 0, y = 0;
   for (int frame = 0; frame <= last; ++frame) {

@@ -48,7 +48,7 @@ void CLocationPages::CloseSheet() {
   m_showMaps = false;
 }
 
-void CLocationPages::Guarded(std::function<void()> action) {
+void CLocationPages::Guarded(const std::function<void()>& action) {
   auto run = [this, action](ESaveAnswer answer) {
     m_answer = answer;
     action();
@@ -63,7 +63,7 @@ void CLocationPages::Guarded(std::function<void()> action) {
   });
 }
 
-void CLocationPages::RequestLeave(std::function<void()> then) {
+void CLocationPages::RequestLeave(const std::function<void()>& then) {
   if (m_editor.Folder().empty()) {
     then();
     return;

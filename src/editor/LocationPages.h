@@ -44,7 +44,7 @@ public:
   // the save question (Yes saves and goes on only when the save worked, No goes on, Cancel
   // stays). Used by game mode and exit.
   // Without a location open in the editor there is nothing to ask about.
-  void RequestLeave(std::function<void()> then);
+  void RequestLeave(const std::function<void()>& then);
 
   // The editor frame picked an object (or nothing): the row of its page is selected when its
   // "Show" box is ticked, every other page's selection goes.
@@ -77,7 +77,7 @@ public:
 
 private:
 
-  void Guarded(std::function<void()> action);
+  void Guarded(const std::function<void()>& action);
   void SwitchTo(const SLocationTreeItem& item);
   void AskForPictures();
   void Follow();

@@ -141,7 +141,7 @@ int CXmlDocument::EndElement() {
   return m_status;
 }
 
-int CXmlDocument::SelectNode(std::string xpath) {
+int CXmlDocument::SelectNode(const std::string& xpath) {
   if (!m_document) return m_status = XML_NO_MATCH;
   vt::xml::XPathMatch match;
   std::string error;

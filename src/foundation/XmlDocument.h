@@ -151,7 +151,7 @@ public:
   // The first node the XPath (evaluated from the document) selects: an element becomes
   // current, flag false, 1. Nothing, an attribute, a bad expression (logged) or no document:
   // -1010; another kind of node: -1011; the cursor then stays where it was.
-  virtual int SelectNode(std::string xpath);
+  virtual int SelectNode(const std::string& xpath);
   // The current element's tag name; "" and -1010 without a current element.
   virtual int GetTagName(std::string* tagName);
 

@@ -111,7 +111,9 @@ void Store(SAttribute& match, const char* value) {
   // The library's vectorised length and search beat a byte loop on values of any length.
   const size_t length = std::strlen(value);
   match.value->assign(value, length);
-  if (std::memchr(value, '&', length) != nullptr) vt::xmlscan::ReplaceEntities(*match.value);
+  // Searches the value's characters alone: no terminator is needed.
+  if (std::memchr(value, '&', length) != nullptr) // NOLINT(bugprone-not-null-terminated-result)
+    vt::xmlscan::ReplaceEntities(*match.value);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "gui/GuiSlider.h"
 
+#include <cmath>
+
 using vt::framework::HRESULT;
 
 namespace {
@@ -54,7 +56,7 @@ void CGuiSlider::Reset(int down) {
 }
 
 int CGuiSlider::Update(int x, int y, int down, float dt) {
-  const int step = int(dt * kStepPixelsPerSecond + 0.5f);
+  const int step = int(std::lround(dt * kStepPixelsPerSecond));
   if (m_Knob.GetState() == CGuiButton::StatePressed)
     MoveKnob(DragDelta(x, y));
   else if (m_FirstButton.GetState() == CGuiButton::StatePressed)

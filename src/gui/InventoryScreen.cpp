@@ -1,6 +1,7 @@
 #include "gui/InventoryScreen.h"
 #include "foundation/Singletons.h"
 
+#include <cmath>
 #include <memory>
 
 #include "foundation/GlobalPaths.h"
@@ -195,7 +196,7 @@ int CInventoryScreen::LayOutSlots(int x, int y) {
   const int count = int(m_Slots.size());
   const int rows = (count + m_nHCount - 1) / m_nHCount;
   const int range = rows > m_nVCount ? rows - m_nVCount : 0;
-  const int first = int(m_ScrollBar.GetValue() * float(range) + 0.5f);
+  const int first = int(std::lround(m_ScrollBar.GetValue() * float(range)));
   const int w0 = m_Slots[0].m_Picture.GetWidth();
   const int h0 = m_Slots[0].m_Picture.GetHeight();
   int hovered = -1;

@@ -35,7 +35,7 @@ std::string_view TrimmedView(std::string_view text) {
 } // namespace
 
 // Split as views of the text, so only the three results are written.
-void SplitParams(std::string text, std::string& p1, std::string& p2, std::string& p3) {
+void SplitParams(const std::string& text, std::string& p1, std::string& p2, std::string& p3) {
   const std::string_view all(text);
   std::string_view first = all, second, third;
   const size_t comma = all.find(',');

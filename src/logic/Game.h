@@ -134,7 +134,7 @@ public:
   // The scene's character of that name (its direction 1..8 into *direction), or null.
   ISceneCharacter* FindCharacter(const std::string& name, int* direction = nullptr);
   // The scene has loaded the location: runs its change-location clip, sets its visit triggers.
-  void OnEnterLocation(std::string name);
+  void OnEnterLocation(const std::string& name);
   // Places (and turns) both characters for the pair (left, entered) or (entered, "NULL").
   void PlaceCharacters(const std::string& source, const std::string& dest);
   bool GetCharacterPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY);
@@ -149,8 +149,8 @@ public:
   CClip* GetRandomBoringBramselClip();
   CClip* GetRandomBoringTevoClip(bool bramselVisible);
   // Item use in the inventory screen: true when a reaction exists for the pair.
-  bool CombineItems(std::string a, std::string b);
-  bool UseItem(std::string item, int action);
+  bool CombineItems(const std::string& a, const std::string& b);
+  bool UseItem(const std::string& item, int action);
   void StopItemVoice();
   // ==== end of player clicks, location entry, boredom and items ====
 

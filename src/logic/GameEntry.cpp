@@ -41,7 +41,7 @@ int TruncateSeconds(float seconds) {
 
 // ---- location entry -----------------------------------------------------------------------
 
-void CGame::OnEnterLocation(std::string name) {
+void CGame::OnEnterLocation(const std::string& name) {
   std::string clipId;
   if (m_pChangeLoc)
     clipId = m_pChangeLoc->GetClipId(name, [this](const std::string& id) { return GetConstraint(id); });

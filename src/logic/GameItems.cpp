@@ -4,7 +4,7 @@
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
 
-bool CGame::CombineItems(std::string a, std::string b) {
+bool CGame::CombineItems(const std::string& a, const std::string& b) {
   const CItem* itemA = m_Inventory.GetItem(a);
   const CItem* itemB = m_Inventory.GetItem(b);
   const int code = ActionFromWord(b); // 0..5 for an action word, 6 for anything else
@@ -34,7 +34,7 @@ bool CGame::CombineItems(std::string a, std::string b) {
   return true;
 }
 
-bool CGame::UseItem(std::string item, int action) {
+bool CGame::UseItem(const std::string& item, int action) {
   const std::string word = WordFromAction(action);
   if (action == 4 && !item.empty()) {
     if (const CItem* found = m_Inventory.GetItem(item)) {

@@ -194,9 +194,10 @@ int CAnimatedObject::GetHeight() {
 bool CAnimatedObject::IsInBoundingBox(int x, int y) {
   const CSerializablePoint anchor = Anchor();
   const int w = GetWidth(), h = GetHeight();
-  const int left = int(m_x - float(anchor.X) * m_scale + 0.5f);
+  // Rounded to the nearest pixel on both sides of 0 (an object partly off the left edge).
+  const int left = int(std::floor(m_x - float(anchor.X) * m_scale + 0.5f));
   const int right = int(float(w - anchor.X) * m_scale + m_x);
-  const int top = int(m_y - float(anchor.Y) * m_scale + 0.5f);
+  const int top = int(std::floor(m_y - float(anchor.Y) * m_scale + 0.5f));
   const int bottom = int(float(h - anchor.Y) * m_scale + m_y);
   return left <= x && x <= right && top <= y && y <= bottom;
 }

@@ -108,9 +108,7 @@ void CAnimation::Advance(float dt, bool& playing, bool loop, int playSound, int 
 
   const int startFrames = m_cycles.empty() ? 0 : int(m_cycles[0].frames.size());
   const int endStart = GetEndCycleStart();
-  if (holdMiddle) {
-    if (m_position == endStart) m_position = startFrames;
-  } else if (m_soundPlaying && playSound) {
+  if (holdMiddle || (m_soundPlaying && playSound)) {
     if (m_position == endStart) m_position = startFrames;
   } else if (playSound && m_soundWasPlaying && !m_soundPlaying) {
     m_position = endStart;

@@ -62,7 +62,10 @@ public:
     if (old) old->ReleaseRef();
     return *this;
   }
-  CRefPtr& operator=(const CRefPtr& other) noexcept { return *this = other.m_object; }
+  // Self-assignment is safe: operator=(T*) adds the new reference before dropping the old.
+  CRefPtr& operator=(const CRefPtr& other) noexcept { // NOLINT(bugprone-unhandled-self-assignment)
+    return *this = other.m_object;
+  }
   CRefPtr& operator=(CRefPtr&& other) noexcept {
     if (this != &other) {
       T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));

@@ -1,4 +1,5 @@
 // The play driver's script: each command turned into what a player does (see PlayDriver.h).
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -65,7 +66,7 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
   if (verb == "wait" && w.size() == 1) return WaitIdle();
   if ((verb == "wait" || verb == "step") && w.size() == 2) {
     const double amount = std::atof(w[1].c_str());
-    const long frames = verb == "step" ? long(amount) : long(amount / kStepSeconds + 0.5);
+    const long frames = verb == "step" ? long(amount) : std::lround(amount / kStepSeconds);
     for (long i = 0; i < frames; ++i) Frame();
     return true;
   }

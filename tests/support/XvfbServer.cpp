@@ -26,27 +26,44 @@ std::string FindProgram(const char* name) {
 }
 
 bool CXvfb::Start(const std::string& program, const std::string& screen) {
-  int fds[2];
-  if (pipe(fds) != 0) return false;
-  m_pid = fork();
-  if (m_pid == 0) {
+  // Each try names a display of its own (the server takes it only when no other server
+  // holds its lock: tests that start many servers at once never share one) and reports
+  // through -displayfd when it is ready.
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const int number = 100 + int((unsigned(getpid()) * 131u + unsigned(attempt) * 7919u) % 30000u);
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      const std::string display = ":" + std::to_string(number);
+      const int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 2);
+      execl(program.c_str(), program.c_str(), display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+            screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+      close(fds[0]);
+      return false;
+    }
+    std::string reported;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') reported += c;
     close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, 2);
-    execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-          screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    _exit(127);
+    if (reported == std::to_string(number)) {
+      m_pid = pid;
+      m_display = ":" + reported;
+      return true;
+    }
+    // The display was taken (or the server failed): that server has ended or is ended here.
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
   }
-  close(fds[1]);
-  if (m_pid < 0) return false;
-  std::string number;
-  char c = 0;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return false;
-  m_display = ":" + number;
-  return true;
+  return false;
 }
 
 CXvfb::~CXvfb() {

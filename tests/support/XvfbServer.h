@@ -1,6 +1,7 @@
 #pragma once
-// A private X server (Xvfb) for tests that need a real window: it picks a free display
-// itself (-displayfd), listens on no network port, and stops when the object dies.
+// A private X server (Xvfb) for tests that need a real window: on a display no other server
+// holds (its lock file decides), ready once it says so (-displayfd), listening on no network
+// port; it stops when the object dies.
 
 #include <string>
 #include <sys/types.h>

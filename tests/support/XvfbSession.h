@@ -2,6 +2,7 @@
 // What the real-window tests share: shell commands to the X tools, a program started in a
 // window on a private X server, screenshots read back, waiting for the program to end.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,28 +44,91 @@ inline std::string TrimmedShellOutput(const std::string& command) {
   return out;
 }
 
+// A pause between two looks at the program; never what decides a result.
 inline void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// How long a real-window test waits at most for what it needs (a window, a picture, an item, a
+// file): long enough for a machine loaded many times over. A test that passes waits only as
+// long as the program takes.
+constexpr int kWindowDeadlineMs = 90000;
 
 // Polls until the condition holds (a slow machine gets the time it needs); false when it
 // never did within the time given.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000) {
-  for (int waited = 0; waited < timeoutMs; waited += 200) {
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kWindowDeadlineMs,
+                    int pollMs = 100) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (condition()) return true;
-    Sleep(200);
+    Sleep(pollMs);
   }
   return condition();
 }
 
-// The start of an xdotool command on the display given; it gives up after 20 seconds.
+// Sends an input and waits for what it brings about. An input the program did not take (sent
+// before its window was ready, or a click pressed and released between two frames of a slow
+// machine) is sent again, each time after a longer wait, so that one that was taken but shows
+// late is not undone by a second one; `send` is told the number of the attempt. False when the
+// condition never held within the time given.
+inline bool SendUntil(const std::function<void(int attempt)>& send, const std::function<bool()>& taken,
+                      int timeoutMs = kWindowDeadlineMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int waitMs = 2000;
+  for (int attempt = 0;; ++attempt) {
+    send(attempt);
+    const auto until = std::min(deadline, Clock::now() + std::chrono::milliseconds(waitMs));
+    while (Clock::now() < until) {
+      if (taken()) return true;
+      Sleep(100);
+    }
+    if (taken()) return true;
+    if (Clock::now() >= deadline) return false;
+    waitMs = std::min(waitMs * 2, 16000);
+  }
+}
+
+// A mark of a file that changes whenever it is written again (written by renaming a new file
+// over it, so its time or its node changes); empty when the file is not there.
+inline std::string FileMark(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return {};
+  const auto size = std::filesystem::file_size(file, error);
+  struct stat info {};
+  const bool statted = ::stat(file.c_str(), &info) == 0;
+  return std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(error ? 0 : size) + "/" +
+         std::to_string(statted ? info.st_ino : 0);
+}
+
+// Waits until the program has written the file `times` times more: a program that writes it
+// every few frames has then drawn those frames. False when it did not within the time given.
+inline bool WaitForRewrites(const std::filesystem::path& file, int times, int timeoutMs = kWindowDeadlineMs) {
+  std::string mark = FileMark(file);
+  int seen = 0;
+  return WaitFor(
+      [&] {
+        const std::string now = FileMark(file);
+        if (!now.empty() && now != mark) {
+          mark = now;
+          ++seen;
+        }
+        return seen >= times;
+      },
+      timeoutMs, 20);
+}
+
+// The start of an xdotool command on the display given; it gives up after a minute.
 inline std::string XdotoolOn(const std::string& display, const std::string& xdotool) {
-  return "DISPLAY=" + display + " timeout 20 " + xdotool + " ";
+  return "DISPLAY=" + display + " timeout 60 " + xdotool + " ";
 }
 
 // The id of the program's window once it shows (`xdotool` as XdotoolOn gives it); empty
 // when none came.
 inline std::string WaitForProgramWindow(const std::string& xdotool) {
-  if (Shell(xdotool + "search --sync --name Vantrelle > /dev/null") != 0) return {};
-  return TrimmedShellOutput(xdotool + "search --name Vantrelle | head -n 1");
+  std::string window;
+  WaitFor([&] { return !(window = TrimmedShellOutput(xdotool + "search --name Vantrelle 2>/dev/null | head -n 1")).empty(); },
+          kWindowDeadlineMs, 200);
+  return window;
 }
 
 // Forks the program with its one argument in a window on the display given, with the
@@ -107,14 +172,13 @@ inline SImageRGBA ReadScreenshot(const std::filesystem::path& file) {
 // normally) once it did.
 inline bool WaitForEnd(pid_t pid, int ms, int* exitCode) {
   int status = 0;
-  for (int waited = 0; waited < ms; waited += 100) {
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      return true;
-    }
-    Sleep(100);
-  }
-  return false;
+  return WaitFor(
+      [&] {
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return true;
+      },
+      ms, 50);
 }
 
 } // namespace vt::test

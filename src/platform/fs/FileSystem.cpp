@@ -309,7 +309,7 @@ int RemoveLeftoverTemporaries(const stdfs::path& folder) {
 }
 
 stdfs::path WritablePath(const stdfs::path& path) {
-  const stdfs::path normalized(NormalizePath(path.string()));
+  stdfs::path normalized(NormalizePath(path.string())); // not const: returned by moving
   if (auto existing = FindNoCase(normalized)) return *existing;
   if (normalized.has_parent_path())
     if (auto folder = FindNoCase(normalized.parent_path())) return *folder / normalized.filename();

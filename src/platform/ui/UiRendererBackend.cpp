@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -14,7 +15,7 @@ bool ClipRect(const ImDrawData* data, const ImDrawCmd& cmd, ImVec2 scale, SDL_Re
   const float x1 = (cmd.ClipRect.z - data->DisplayPos.x) * scale.x;
   const float y1 = (cmd.ClipRect.w - data->DisplayPos.y) * scale.y;
   if (x1 <= x0 || y1 <= y0) return false;
-  rect = {int(x0), int(y0), int(x1 - x0 + 0.5f), int(y1 - y0 + 0.5f)};
+  rect = {int(x0), int(y0), int(std::lround(x1 - x0)), int(std::lround(y1 - y0))};
   return true;
 }
 

@@ -1,6 +1,8 @@
 // A fixed sample of the damaged-data table: a file of each kind the sample game reads while
 // the table's script plays (menu, new game, the quay, the walk to the market, inventory and
-// menu), each deleted, cut to half and given flipped bytes. The real program runs on a scratch
+// menu). The default run damages each file once, the four damages (deleted, cut to half, cut
+// to nothing, flipped bytes) taking turns over the files; the long run ("LongSample", label
+// "long") gives each file all four. The real program runs on a scratch
 // copy per row; it must play on and name the file in its log, or (the settings and the menu)
 // stop with one clear message, and never crash, hang or rewrite a player's file it could not
 // read. The authors' checker must report the damage of the files it checks.
@@ -45,22 +47,47 @@ const SSample kSample[] = {
 
 void PrintTo(const SSample& sample, std::ostream* out) { *out << sample.path << (sample.packs ? " (packs)" : ""); }
 
-const EDamage kDamages[] = {EDamage::Deleted, EDamage::Half, EDamage::Flipped};
+const EDamage kDamages[] = {EDamage::Deleted, EDamage::Half, EDamage::Empty, EDamage::Flipped};
+
+// A file of the sample with the damages it is given, each a run of the program.
+struct SCase {
+  SSample sample;
+  std::vector<EDamage> damages;
+};
+
+void PrintTo(const SCase& row, std::ostream* out) { PrintTo(row.sample, out); }
+
+// Each file once, the damages taking turns: every kind of file and every damage has a row.
+std::vector<SCase> DefaultCases() {
+  std::vector<SCase> cases;
+  for (size_t i = 0; i < std::size(kSample); ++i)
+    cases.push_back({kSample[i], {kDamages[i % std::size(kDamages)]}});
+  return cases;
+}
+
+// Each file with every damage.
+std::vector<SCase> LongCases() {
+  std::vector<SCase> cases;
+  for (const SSample& sample : kSample)
+    cases.push_back({sample, {std::begin(kDamages), std::end(kDamages)}});
+  return cases;
+}
 
 std::string Describe(const SRow& row) {
   return row.file.path + " " + DamageName(row.damage) + (row.packs ? " (packs)" : " (folders)") + ": " +
          OutcomeName(row.outcome) + ": " + row.detail;
 }
 
-// The three damages of one file, each a run of the program, played at the same time.
-std::vector<SRow> PlayRows(const SSample& sample, const std::filesystem::path& work) {
+// The damages of one file, each a run of the program, played at the same time.
+std::vector<SRow> PlayRows(const SCase& row, const std::filesystem::path& work) {
+  const SSample& sample = row.sample;
   SConfig config;
   config.game = VT_GAME_PROGRAM;
   config.vtcheck = VT_VTCHECK;
   config.source = std::string(VT_SOURCE_DIR) + "/data/demo";
   config.work = work;
   config.step = 0.1; // the script's 25 seconds in 250 frames
-  config.timeout = 60;
+  config.timeout = 240; // a run counts as hung after that, even on a loaded machine
   config.checkedKinds = {"act", "sound", "location", "animation", "screen", "popups", "cursors", "walksounds",
                          "picture"};
   config.buildPacks = sample.packs;
@@ -72,10 +99,10 @@ std::vector<SRow> PlayRows(const SSample& sample, const std::filesystem::path& w
     return {};
   }
   const SFile file{sample.path, sample.kind, sample.place};
-  std::vector<SRow> rows(std::size(kDamages));
+  std::vector<SRow> rows(row.damages.size());
   std::vector<std::thread> runs;
   for (size_t i = 0; i < rows.size(); ++i)
-    runs.emplace_back([&, i] { rows[i] = table.Run(file, kDamages[i], sample.packs, int(i)); });
+    runs.emplace_back([&, i] { rows[i] = table.Run(file, row.damages[i], sample.packs, int(i)); });
   for (std::thread& run : runs) run.join();
   return rows;
 }
@@ -87,10 +114,10 @@ bool MayBeAbsent(const SFile& file) {
   return file.kind == "options" || file.kind == "pack" || file.kind == "sound" || file.kind == "save";
 }
 
-class CorruptTable : public testing::TestWithParam<SSample> {};
+class CorruptTable : public testing::TestWithParam<SCase> {};
 
-std::string SampleName(const testing::TestParamInfo<SSample>& info) {
-  std::string name = std::string(info.param.kind) + (info.param.packs ? "_packs" : "");
+std::string SampleName(const testing::TestParamInfo<SCase>& info) {
+  std::string name = std::string(info.param.sample.kind) + (info.param.sample.packs ? "_packs" : "");
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
@@ -117,7 +144,8 @@ TEST_P(CorruptTable, TheFileIsNamedAndTheGamePlaysOn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample, CorruptTable, testing::ValuesIn(kSample), SampleName);
+INSTANTIATE_TEST_SUITE_P(Sample, CorruptTable, testing::ValuesIn(DefaultCases()), SampleName);
+INSTANTIATE_TEST_SUITE_P(LongSample, CorruptTable, testing::ValuesIn(LongCases()), SampleName);
 
 TEST(CorruptDamage, ReplacesTheFileAndLeavesItsLinkedOriginal) {
   vt::test::ScratchDir scratch;

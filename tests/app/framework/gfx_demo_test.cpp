@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "TestSupport.h"
 #include "XvfbServer.h"
+#include "XvfbSession.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -86,34 +88,63 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   ASSERT_TRUE(server.Start(xvfb, "800x600x24"));
   vt::test::ScratchDir dir;
   const std::string folder = dir.Path().string();
-  // Mesa's GL driver keeps allocations LeakSanitizer cannot name once SDL unloads it; the
-  // headless run above checks this program's own leaks.
-  const std::string command =
-      "cd \"" + folder + "\" || exit 1; "
-      "env -u SDL_VIDEODRIVER DISPLAY=" + server.Display() + " ASAN_OPTIONS=detect_leaks=0 \"" +
-      program.string() + "\" --frames 60 --linger-ms 4000 --capture capture.bmp --thumbnail thumb.bmp "
-      "> out.txt 2>&1 & demo=$!; "
-      "for i in $(seq 200); do [ -f capture.bmp ] && break; sleep 0.05; done; sleep 0.5; "
-      "DISPLAY=" + server.Display() + " \"" + import + "\" -window root screen.png; "
-      "wait $demo";
-  ASSERT_EQ(std::system(command.c_str()), 0) << vt::test::ReadFile(dir / "out.txt");
+  // The demo keeps drawing after its capture until it is asked to end, so the screenshot is
+  // taken once the window shows what it captured, however slow the machine. Mesa's GL
+  // driver keeps allocations LeakSanitizer cannot name once SDL unloads it; the headless run
+  // above checks this program's own leaks.
+  const pid_t demo = fork();
+  if (demo == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    execl(program.c_str(), program.c_str(), "--frames", "60", "--linger-ms", "600000", "--capture", "capture.bmp",
+          "--thumbnail", "thumb.bmp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(demo, 0);
+  SImageRGBA capture, screen;
+  // Everything that does not move from frame to frame is on the screen as captured: compare
+  // the left half of the picture above the wave (the spinning ball is on the right).
+  auto differing = [&] {
+    if (capture.width != 800 || screen.width != 800 || screen.height != 600) return -1L;
+    long count = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 250; ++x) {
+        const uint8_t* a = capture.At(x, y);
+        const uint8_t* b = screen.At(x, y);
+        count += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+      }
+    return count;
+  };
+  int code = -1;
+  bool ended = false;
+  auto demoEnded = [&] { return ended || (ended = vt::test::WaitForEnd(demo, 0, &code)); };
+  const std::string shot = "DISPLAY=" + server.Display() + " \"" + import + "\" -window root \"" + folder +
+                           "/screen.png\" 2>/dev/null";
+  EXPECT_TRUE(vt::test::WaitFor([&] {
+    if (demoEnded()) return true;
+    capture = ReadPicture(dir / "capture.bmp");
+    if (capture.width != 800 || std::system(shot.c_str()) != 0) return false;
+    screen = ReadPicture(dir / "screen.png");
+    const long count = differing();
+    return count >= 0 && count < 50;
+  })) << "the window does not show the captured picture: " << differing() << " pixels differ";
+  EXPECT_FALSE(demoEnded()) << "the demo ended before the screenshot";
+  if (!demoEnded()) {
+    kill(demo, SIGTERM); // closes the window as a desktop does
+    ASSERT_TRUE(vt::test::WaitForEnd(demo, vt::test::kWindowDeadlineMs, &code)) << "the demo did not end";
+  }
+  EXPECT_EQ(code, 0) << vt::test::ReadFile(dir / "out.txt");
   const std::string log = vt::test::ReadFile(dir / "out.txt");
   EXPECT_NE(log.find("(the game's mode)"), std::string::npos) << log;
   EXPECT_NE(log.find("losses: 1, result: ok"), std::string::npos) << log;
 
-  const SImageRGBA capture = ReadPicture(dir / "capture.bmp");
-  const SImageRGBA screen = ReadPicture(dir / "screen.png");
   ASSERT_EQ(capture.width, 800);
   ASSERT_EQ(screen.width, 800) << "no screenshot could be read: " << vt::test::ReadFile(dir / "out.txt");
   ASSERT_EQ(screen.height, 600);
-  // Everything that does not move from frame to frame is on the screen as captured: compare
-  // the left half of the picture above the wave (the spinning ball is on the right).
-  long differing = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 250; ++x) {
-      const uint8_t* a = capture.At(x, y);
-      const uint8_t* b = screen.At(x, y);
-      differing += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
-    }
-  EXPECT_LT(differing, 50) << "the window does not show the captured picture";
+  EXPECT_LT(differing(), 50) << "the window does not show the captured picture";
 }

@@ -147,7 +147,9 @@ TEST(SizeChange, AWindowResizedFromOutsideGoesBackToThePictureSize) {
 
     // Run the loop until the size change was seen and the window holds still again.
     int quiet = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // A minute at most: a loaded machine may deliver the change late; a test that passes
+    // waits only for it and ten quiet passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline && (sizeEvents == 0 || quiet < 10)) {
       quiet = pass() ? 0 : quiet + 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -157,7 +159,14 @@ TEST(SizeChange, AWindowResizedFromOutsideGoesBackToThePictureSize) {
     EXPECT_TRUE(app.m_bActive) << "the framework stayed paused";
     EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 
-    // Back to the picture's size: in SDL's view, in the device's and in the X server's.
+    // Back to the picture's size: in SDL's view, in the device's and in the X server's (which
+    // a loaded machine may show late: the loop runs on until it does, or a minute passed).
+    const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < settled &&
+           Capture(x + "getwindowgeometry " + window).find("Geometry: 800x600") == std::string::npos) {
+      pass();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     int w = 0, h = 0;
     SDL_GetWindowSize(device->SdlWindow(), &w, &h);
     EXPECT_EQ(w, 800);

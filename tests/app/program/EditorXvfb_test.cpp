@@ -36,8 +36,12 @@ struct SShot {
     const size_t i = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
     return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
   }
-  // Pixels that differ clearly from the other shot inside the rectangle.
+  // Pixels that differ clearly from the other shot inside the rectangle; -1 when the two
+  // cannot be compared (a screenshot that failed, a window of another size).
   long Differing(const SShot& other, int x0, int y0, int x1, int y1) const {
+    if (image.Empty() || image.width != other.image.width || image.height != other.image.height ||
+        x1 > image.width || y1 > image.height)
+      return -1;
     long count = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
@@ -112,15 +116,31 @@ public:
     m_window = vt::test::WaitForProgramWindow(X());
     return !m_window.empty();
   }
-  void Key(const std::string& keys) {
-    Shell(X() + "key --window " + m_window + " " + keys);
-    Settle();
+  void Key(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
+  // Sends the keys until the condition holds (an input sent before the program looked is
+  // sent again); false when it never did.
+  bool KeyUntil(const std::string& keys, const std::function<bool()>& taken) {
+    return vt::test::SendUntil([&](int) { Key(keys); }, taken);
   }
-  void Click(int x, int y) {
+  // A click as a hand makes it: the pointer rests over the place for a frame, the button is
+  // held for a frame (the program reads the mouse once a frame) and released.
+  void Click(int x, int y, int attempt = 0) {
     Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y));
-    Settle(300);
-    Shell(X() + "mousedown 1 sleep 0.15 mouseup 1");
-    Settle();
+    Frames(attempt);
+    Shell(X() + "mousedown 1");
+    Frames(attempt);
+    Shell(X() + "mouseup 1");
+    Frames(attempt);
+  }
+  // Clicks until the condition holds.
+  bool ClickUntil(int x, int y, const std::function<bool()>& taken) {
+    return vt::test::SendUntil([&](int attempt) { Click(x, y, attempt); }, taken);
+  }
+  // Waits for the program to draw a frame or more: the sheet writes its items every tenth
+  // frame. Before the sheet shows, a moment that grows with each attempt.
+  void Frames(int attempt) {
+    if (!vt::test::WaitForRewrites(m_dir / "items.txt", 1, 5000 * (attempt + 1)) && attempt > 0)
+      vt::test::Sleep(200 * attempt);
   }
   SShot Shot(const std::string& name) {
     SShot shot;
@@ -132,11 +152,8 @@ public:
   // Shots until one meets the condition (a loaded machine draws late); the last one taken.
   SShot ShotWhen(const std::string& name, const std::function<bool(const SShot&)>& condition) {
     SShot shot;
-    for (int i = 0; i < 12; ++i) {
-      shot = Shot(name);
-      if (!shot.image.Empty() && condition(shot)) break;
-      Settle(500);
-    }
+    vt::test::WaitFor([&] { return !(shot = Shot(name)).image.Empty() && condition(shot); }, vt::test::kWindowDeadlineMs,
+                      300);
     return shot;
   }
   // The exit status once the program ended by itself within the time; -1 otherwise.
@@ -156,7 +173,10 @@ public:
     }
     return false;
   }
-  void Settle(int milliseconds = 700) { vt::test::Sleep(milliseconds); }
+  // Waits until the sheet has drawn the item.
+  bool WaitItem(const std::string& label, int* x, int* y) {
+    return vt::test::WaitFor([&] { return Item(label, x, y); });
+  }
 
 private:
   ScratchDir m_dir;
@@ -179,60 +199,65 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   ASSERT_TRUE(server.Start(xvfb, "1600x900x24")) << "Xvfb did not start";
   CRun run(server.Display(), 1);
   ASSERT_TRUE(run.FindWindow()) << "no editor window";
-  const SShot game = run.ShotWhen("game", [](const SShot& s) { return s.At(400, 320) != std::array<int, 3>{0, 0, 0}; });
+  const SShot game = run.ShotWhen("game", [](const SShot& s) {
+    return s.image.width > 400 && s.image.height > 320 && s.At(400, 320) != std::array<int, 3>{0, 0, 0};
+  });
   ASSERT_EQ(game.image.width, kWindowWidth);
   ASSERT_EQ(game.image.height, kWindowHeight);
   // The menu strip over the picture: lit, with its captions; the game's menu below it.
   EXPECT_NE(game.At(700, 10), (std::array<int, 3>{0, 0, 0}));
 
-  run.Key("ctrl+e");
   // Editor mode draws no game menu: the picture changes widely.
   auto noMenu = [&](const SShot& s) { return s.Differing(game, 0, 20, 800, 620) > 50000; };
-  const SShot editor = run.ShotWhen("editor_mode", noMenu);
-  EXPECT_TRUE(noMenu(editor));
+  SShot editor;
+  EXPECT_TRUE(run.KeyUntil("ctrl+e", [&] { return noMenu(editor = run.Shot("editor_mode")); }));
 
   const char* tools[] = {"F4", "F5", "F6"};
   for (const char* key : tools) {
-    run.Key(key);
     // Compared below the frame-rate texts and above the mouse text, which change by themselves.
-    auto shown = [&](const SShot& s) { return s.Differing(editor, 0, 60, kWindowWidth, 595) > 3000; };
-    EXPECT_TRUE(shown(run.ShotWhen(std::string("tool_") + key, shown))) << key << " opened no window";
-    run.Key("Escape");
-    auto gone = [&](const SShot& s) { return s.Differing(editor, 0, 60, kWindowWidth, 595) < 200; };
-    EXPECT_TRUE(gone(run.ShotWhen(std::string("tool_") + key + "_closed", gone))) << key << " did not close on Esc";
+    auto shown = [&] { return run.Shot(std::string("tool_") + key).Differing(editor, 0, 60, kWindowWidth, 595) > 3000; };
+    EXPECT_TRUE(run.KeyUntil(key, shown)) << key << " opened no window";
+    auto gone = [&] {
+      const long d = run.Shot(std::string("tool_") + key + "_closed").Differing(editor, 0, 60, kWindowWidth, 595);
+      return d >= 0 && d < 200;
+    };
+    EXPECT_TRUE(run.KeyUntil("Escape", gone)) << key << " did not close on Esc";
   }
 
   // "Edit..." shows the sheet beside the picture and, its tree being empty, asks for the
   // locations folder over the picture; Esc cancels the question.
-  run.Key("ctrl+l");
-  auto sheetAndChooser = [&](const SShot& s) {
+  auto sheetAndChooser = [&] {
+    const SShot s = run.Shot("sheet_and_folder_chooser");
     return s.Differing(editor, 800, 20, kWindowWidth, kWindowHeight) > 20000 && s.Differing(editor, 200, 120, 640, 460) > 20000;
   };
-  EXPECT_TRUE(sheetAndChooser(run.ShotWhen("sheet_and_folder_chooser", sheetAndChooser)))
-      << "the sheet beside the picture, the folder chooser over it";
-  run.Key("Escape");
+  EXPECT_TRUE(run.KeyUntil("ctrl+l", sheetAndChooser)) << "the sheet beside the picture, the folder chooser over it";
   int x = 0, y = 0;
-  for (int i = 0; i < 10 && !run.Item("tab/Animation tool", &x, &y); ++i) run.Settle(500);
-  ASSERT_TRUE(run.Item("tab/Animation tool", &x, &y)) << "the sheet's tab";
-  run.Click(x, y);
-  for (int i = 0; i < 10 && !run.Item("View animation", &x, &y); ++i) run.Settle(500);
-  ASSERT_TRUE(run.Item("View animation", &x, &y));
-  run.Click(x, y);
+  ASSERT_TRUE(run.WaitItem("tab/Animation tool", &x, &y)) << "the sheet's tab";
+  auto noChooser = [&] {
+    const long d = run.Shot("sheet").Differing(editor, 200, 120, 640, 460);
+    return d >= 0 && d < 20000;
+  };
+  EXPECT_TRUE(run.KeyUntil("Escape", noChooser)) << "the folder chooser did not close on Esc";
+  int viewX = 0, viewY = 0;
+  ASSERT_TRUE(run.ClickUntil(x, y, [&] { return run.Item("View animation", &viewX, &viewY); })) << "the tab's button";
   // The preview's picture is white where the game's was dark.
-  auto white = [](const SShot& s) { return s.At(400, 600) == std::array<int, 3>{255, 255, 255}; };
-  const SShot preview = run.ShotWhen("preview", white);
-  EXPECT_TRUE(white(preview));
+  auto white = [](const SShot& s) {
+    return s.image.width > 400 && s.image.height > 600 && s.At(400, 600) == std::array<int, 3>{255, 255, 255};
+  };
+  SShot preview;
+  EXPECT_TRUE(run.ClickUntil(viewX, viewY, [&] { return white(preview = run.Shot("preview")); }));
   EXPECT_GT(preview.Differing(editor, 0, 60, 800, 595), 100000);
 
-  // A loaded machine may draw the opened menu after the second click came: then the menu
-  // closed again and the program runs on, so File/Exit is tried again.
+  // File/Exit; a menu opened on a slow machine may close again before the second click, so
+  // File/Exit is tried until the program ends.
   int status = -1;
-  for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
-    run.Click(layout.file.CentreX(), layout.file.CentreY());
-    run.Settle(1000);
-    run.Click(layout.exit.CentreX(), layout.exit.CentreY());
-    status = run.WaitForExit(5000);
-  }
+  EXPECT_TRUE(vt::test::SendUntil(
+      [&](int attempt) {
+        run.Click(layout.file.CentreX(), layout.file.CentreY(), attempt);
+        run.Click(layout.exit.CentreX(), layout.exit.CentreY(), attempt);
+      },
+      [&] { return (status = run.WaitForExit(0)) != -1; }))
+      << "File/Exit did not end the program";
   EXPECT_EQ(status, 0) << "File/Exit did not end the program cleanly";
 }
 
@@ -244,13 +269,22 @@ TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
   ASSERT_TRUE(server.Start(xvfb, "1600x900x24"));
   CRun run(server.Display(), 0);
   ASSERT_TRUE(run.FindWindow());
-  run.Settle(1500);
-  const SShot game = run.Shot("game_only");
+  const SShot game = run.ShotWhen("game_only", [](const SShot& s) {
+    return s.image.width > 400 && s.image.height > 320 && s.At(400, 320) != std::array<int, 3>{0, 0, 0};
+  });
   EXPECT_EQ(game.image.width, 800);
   EXPECT_EQ(game.image.height, 600);
   run.Key("ctrl+e");
   run.Key("F4");
-  const SShot after = run.Shot("game_only_keys");
+  // The menu's "Options" button opens its panel: once it shows, the keys sent before it were
+  // taken too.
+  SShot after;
+  EXPECT_TRUE(run.ClickUntil(400, 318, [&] {
+    after = run.Shot("game_only_keys");
+    const bool resized = !after.image.Empty() && (after.image.width != 800 || after.image.height != 600);
+    return resized || after.Differing(game, 0, 0, 800, 600) > 60000;
+  })) << "the options did not open";
   // Neither the accelerators nor a menu exist: only the game's own picture changes.
   EXPECT_EQ(after.image.width, 800);
+  EXPECT_EQ(after.image.height, 600);
 }

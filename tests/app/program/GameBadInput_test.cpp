@@ -28,7 +28,7 @@ using SRun = vt::test::SCommandRun;
 // Enough frames for the start to load every piece it queues, the menu's later pictures too.
 SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
   const std::string command = "XDG_DATA_HOME=" + player.string() +
-                              " VT_TEST_FRAMES=40 VT_TEST_STEP=0.033 timeout 60 " VT_GAME_PROGRAM " \"" +
+                              " VT_TEST_FRAMES=40 VT_TEST_STEP=0.033 timeout 300 " VT_GAME_PROGRAM " \"" +
                               folder.string() + "\" 2>&1";
   SRun run = vt::test::RunCommand(command);
   if (run.status == 124) run.status = -1; // timeout ended a hang

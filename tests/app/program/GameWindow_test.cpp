@@ -3,6 +3,8 @@
 // back, and it closes cleanly when asked to end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -13,8 +15,8 @@ using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
 using vt::test::Shell;
+using vt::test::SendUntil;
 using vt::test::ShellOutput;
-using vt::test::Sleep;
 using vt::test::WaitFor;
 
 namespace {
@@ -71,12 +73,15 @@ public:
     }
   }
 
-  // A click at a point of the game picture, held for a moment as a hand makes it: the game
-  // polls the mouse once a frame.
+  // A click at a point of the game picture, held for a moment as a hand makes it; the game
+  // takes the press and the release from its events.
   void Click(int x, int y) {
     Move(x, y);
-    Sleep(300);
     Shell(X() + "mousedown 1 sleep 0.15 mouseup 1");
+  }
+  // Clicks until the condition holds: a click the game did not take is made again.
+  bool ClickUntil(int x, int y, const std::function<bool()>& taken) {
+    return SendUntil([&](int) { Click(x, y); }, taken);
   }
   void Move(int x, int y) {
     Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
@@ -87,6 +92,20 @@ public:
     const std::filesystem::path file = m_dir / (name + ".png");
     if (!vt::test::ImportWindow(m_server.Display(), m_import, "root", file)) return {};
     return vt::test::ReadScreenshot(file);
+  }
+  // Screenshots until two in a row agree inside a rectangle of the game picture that nothing
+  // drifts over (all the pictures in, the cursor at rest); the last one taken.
+  SImageRGBA Steady(const std::string& name, int x0, int y0, int x1, int y1) {
+    int left = 0, top = 0;
+    std::istringstream(Geometry()) >> left >> top;
+    SImageRGBA before = Screenshot(name), now;
+    WaitFor([&] {
+      now = Screenshot(name);
+      const long differing = DifferingPixels(before, now, left + x0, top + y0, left + x1, top + y1);
+      before = now;
+      return !now.Empty() && differing >= 0 && differing < 20;
+    });
+    return now;
   }
 
   // What the X server knows of the window: its place and size ("X Y W H"), and whether it
@@ -135,6 +154,8 @@ constexpr int kAsideX = 760, kAsideY = 570; // over nothing that answers
 // over (the clouds and the gulls pass higher up).
 constexpr int kBoxesLeft = 280, kBoxesTop = 340, kBoxesRight = 660, kBoxesBottom = 390;
 constexpr int kStillLeft = 100, kStillTop = 395, kStillRight = 700, kStillBottom = 520;
+// The menu's column of buttons, below the sky where the clouds and the gulls drift.
+constexpr int kButtonsLeft = 270, kButtonsTop = 180, kButtonsRight = 530, kButtonsBottom = 470;
 
 } // namespace
 
@@ -145,13 +166,12 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
-  Sleep(500); // the menu's pictures all in
+  // The menu's buttons all in.
+  menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
 
-  menu = game.Screenshot("menu");
-  game.Click(kOptionsX, kOptionsY);
   // The options panel covers much of the menu.
-  SImageRGBA options;
-  EXPECT_TRUE(WaitFor([&] { return DifferingPixels(menu, options = game.Screenshot("options")) > 60000; }));
+  EXPECT_TRUE(game.ClickUntil(kOptionsX, kOptionsY,
+                              [&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; }));
 
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
@@ -168,18 +188,17 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
-  Sleep(500);
-  menu = game.Screenshot("menu");
+  menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
   EXPECT_TRUE(game.AsksForAFixedSize());
-  game.Click(kOptionsX, kOptionsY);
-  ASSERT_TRUE(WaitFor([&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; })) << "no options";
+  ASSERT_TRUE(game.ClickUntil(kOptionsX, kOptionsY,
+                              [&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; }))
+      << "no options";
   game.Move(kAsideX, kAsideY);
-  Sleep(500);
-  const SImageRGBA windowed = game.Screenshot("windowed");
+  const SImageRGBA windowed = game.Steady("windowed", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
   ASSERT_EQ(windowed.width, 800);
 
-  game.Click(kFullScreenBoxX, kDisplayBoxY);
-  EXPECT_TRUE(WaitFor([&] { return !game.AsksForAFixedSize(); })) << "full screen";
+  EXPECT_TRUE(game.ClickUntil(kFullScreenBoxX, kDisplayBoxY, [&] { return !game.AsksForAFixedSize(); }))
+      << "full screen";
   // The two display boxes changed; the options screen is whole and in its place. The cursor
   // is moved aside again at each look: a motion made while the window changed mode may be
   // missed.
@@ -190,19 +209,19 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
     full = game.Screenshot("fullscreen");
     return DifferingPixels(windowed, full, kBoxesLeft, kBoxesTop, kBoxesRight, kBoxesBottom) > 200;
   }));
-  Sleep(300);
-  full = game.Screenshot("fullscreen"); // the cursor rests aside
-  EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
+  // The cursor rests aside.
+  full = game.Steady("fullscreen", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
+  EXPECT_TRUE(WaitFor([&] { return game.Geometry() == "0 0 800 600 "; })) << game.Geometry();
   EXPECT_LT(DifferingPixels(windowed, full, kStillLeft, kStillTop, kStillRight, kStillBottom), 50);
 
-  game.Click(kWindowBoxX, kDisplayBoxY);
-  EXPECT_TRUE(WaitFor([&] { return game.AsksForAFixedSize(); })) << "windowed again";
+  EXPECT_TRUE(game.ClickUntil(kWindowBoxX, kDisplayBoxY, [&] { return game.AsksForAFixedSize(); }))
+      << "windowed again";
   // The boxes as they were.
   EXPECT_TRUE(WaitFor([&] {
     game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
     return DifferingPixels(windowed, game.Screenshot("back"), kStillLeft, kBoxesTop, kStillRight, kStillBottom) < 50;
   }));
-  EXPECT_EQ(game.Geometry(), "0 0 800 600 ");
+  EXPECT_TRUE(WaitFor([&] { return game.Geometry() == "0 0 800 600 "; })) << game.Geometry();
 
   EXPECT_TRUE(game.Running());
   EXPECT_EQ(game.Stop(), 0) << game.Output();
@@ -227,7 +246,20 @@ TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeO
                       "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
   ASSERT_TRUE(game.Start("1024x768x24", data.Path().string(), error)) << error;
   EXPECT_TRUE(WaitFor([&] { return !game.AsksForAFixedSize(); })) << "full screen";
-  Sleep(1500); // frames after the switch: none may switch again
+  // Frames after the switch (none may switch again): the game's cursor follows the mouse to
+  // one place after another, each drawn.
+  SImageRGBA before = game.Screenshot("after_switch");
+  for (int move = 0; move < 8; ++move) {
+    EXPECT_TRUE(SendUntil([&](int) { game.Move(300 + 40 * move, 200 + 20 * (move % 2)); },
+                          [&] {
+                            const SImageRGBA now = game.Screenshot("after_switch");
+                            const long differing = DifferingPixels(before, now);
+                            if (differing <= 0) return false;
+                            before = now;
+                            return true;
+                          }))
+        << "no frame drawn after the switch";
+  }
   EXPECT_TRUE(game.Running()) << game.Output();
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   const std::string output = game.Output();

@@ -4,7 +4,9 @@
 // the saved file holds the move. A second drag left unsaved makes closing the window ask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -16,8 +18,9 @@
 using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
+using vt::test::SendUntil;
 using vt::test::Shell;
-using vt::test::Sleep;
+using vt::test::WaitFor;
 
 namespace {
 
@@ -67,62 +70,115 @@ public:
   void Move(int x, int y) {
     Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) + " > /dev/null");
   }
-  // Held for a moment, as a hand clicks: the program polls the mouse once a frame.
-  void Click(int x, int y) {
-    Move(x, y);
-    Sleep(250);
-    Shell(X() + "mousedown 1 sleep 0.15 mouseup 1");
-    Sleep(300);
+  // Waits until the program has drawn a frame or more: the sheet writes its items every tenth
+  // frame. Before the sheet shows, a moment that grows with the attempt.
+  void Frames(int attempt = 0) {
+    if (!vt::test::WaitForRewrites(Items(), 1, 5000 * (attempt + 1)) && attempt > 0) vt::test::Sleep(200 * attempt);
   }
-  // Waits until the editor has drawn the item, then clicks it.
-  bool ClickItem(const std::string& name) {
+  // A click as a hand makes it: the pointer rests over the place for a frame, the button is
+  // held for a frame (the program reads the mouse once a frame) and released.
+  void Click(int x, int y, int attempt = 0) {
+    Move(x, y);
+    Frames(attempt);
+    Shell(X() + "mousedown 1");
+    Frames(attempt);
+    Shell(X() + "mouseup 1");
+    Frames(attempt);
+  }
+  // Waits until the editor has drawn the item, then clicks it until the condition holds (a
+  // click the program did not take is made again).
+  bool ClickItemUntil(const std::string& name, const std::function<bool()>& taken) {
     int x = 0, y = 0;
     if (!WaitItem(name, &x, &y)) return false;
-    Click(x, y);
-    return true;
+    return SendUntil([&](int attempt) { Click(x, y, attempt); }, taken);
   }
-  bool WaitItem(const std::string& name, int* x, int* y) {
-    for (int i = 0; i < 50; ++i) {
-      std::istringstream lines(vt::test::ReadFile(m_dir / "items.txt"));
-      std::string line;
-      while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string item;
-        fields >> *x >> *y;
-        std::getline(fields >> std::ws, item);
-        if (item == name) return true;
-      }
-      Sleep(100);
+  // ... until the picture around the item changes (a box ticked, a row selected); the mouse
+  // rests aside at both looks, so its hover is not taken for the change.
+  bool ClickItemUntilItChanges(const std::string& name) {
+    int x = 0, y = 0;
+    if (!WaitItem(name, &x, &y)) return false;
+    Move(kAsideX, kAsideY);
+    Frames();
+    const SImageRGBA before = Shot("before_click");
+    return SendUntil(
+        [&](int attempt) {
+          Click(x, y, attempt);
+          Move(kAsideX, kAsideY);
+          Frames(attempt);
+        },
+        [&] { return Differing(before, Shot("after_click"), x - 60, y - 8, x + 60, y + 8) > 20; });
+  }
+  bool HasItem(const std::string& name) {
+    int x = 0, y = 0;
+    return FindItem(name, &x, &y);
+  }
+  bool FindItem(const std::string& name, int* x, int* y) {
+    std::istringstream lines(vt::test::ReadFile(Items()));
+    std::string line;
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string item;
+      fields >> *x >> *y;
+      std::getline(fields >> std::ws, item);
+      if (item == name) return true;
     }
     return false;
   }
-  // Presses at a point of the window, moves by (dx, dy) in steps over several frames, releases.
+  bool WaitItem(const std::string& name, int* x, int* y) {
+    return WaitFor([&] { return FindItem(name, x, y); });
+  }
+  // Presses at a point of the window, moves by (dx, dy) in steps, each drawn, releases.
   void Drag(int x, int y, int dx, int dy) {
     Move(x, y);
-    Sleep(250);
+    Frames();
     Shell(X() + "mousedown 1");
-    Sleep(200);
-    for (int i = 1; i <= 8; ++i) {
-      Move(x + dx * i / 8, y + dy * i / 8);
-      Sleep(80);
+    Frames();
+    for (int i = 1; i <= 4; ++i) {
+      Move(x + dx * i / 4, y + dy * i / 4);
+      Frames();
     }
-    Sleep(200);
     Shell(X() + "mouseup 1");
-    Sleep(300);
+    Frames();
+  }
+  SImageRGBA Shot(const std::string& name) {
+    const std::filesystem::path file = m_dir / (name + ".png");
+    if (!vt::test::ImportWindow(m_server.Display(), m_import, m_window, file)) return {};
+    return vt::test::ReadScreenshot(file);
+  }
+  // Pixels that differ clearly inside the rectangle; -1 when the two cannot be compared.
+  static long Differing(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x1, int y1) {
+    if (a.Empty() || a.width != b.width || a.height != b.height) return -1;
+    long count = 0;
+    for (int y = std::max(0, y0); y < std::min(y1, a.height); ++y)
+      for (int x = std::max(0, x0); x < std::min(x1, a.width); ++x) {
+        const uint8_t* p = a.At(x, y);
+        const uint8_t* q = b.At(x, y);
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++count;
+      }
+    return count;
   }
   bool Screenshot(const std::filesystem::path& file) {
     return vt::test::ImportWindow(m_server.Display(), m_import, m_window, file);
   }
-  bool Running() { return waitpid(m_pid, nullptr, WNOHANG) == 0; }
-  // Asks the program to end as a desktop does, and waits up to `ms`; its exit code, or -1
-  // while it keeps running.
+  bool Running() {
+    int status = 0;
+    if (m_ended || waitpid(m_pid, &status, WNOHANG) != m_pid) return !m_ended;
+    m_ended = true;
+    m_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  // Asks the program to end as a desktop does.
   void AskToClose() { kill(m_pid, SIGTERM); }
+  // Waits up to `ms` for the end; the exit code, or -1 while it keeps running.
   int WaitEnd(int ms) {
-    int code = -1;
-    if (vt::test::WaitForEnd(m_pid, ms, &code)) m_ended = true;
-    return code;
+    WaitFor([&] { return !Running(); }, ms);
+    return m_ended ? m_code : -1;
   }
   std::string Output() const { return vt::test::ReadFile(m_dir / "out.txt"); }
+  std::filesystem::path Items() const { return m_dir / "items.txt"; }
+
+  // A place of the window over the game's picture where nothing answers the mouse.
+  static constexpr int kAsideX = 60, kAsideY = 300;
 
 private:
   std::string X() const { return vt::test::XdotoolOn(m_server.Display(), m_xdotool); }
@@ -131,6 +187,7 @@ private:
   ScratchDir m_dir;
   pid_t m_pid = -1;
   bool m_ended = false;
+  int m_code = -1;
   std::string m_window, m_xdotool, m_import;
 };
 
@@ -150,21 +207,37 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
   CEditorUnderX editor;
   std::string error;
   ASSERT_TRUE(editor.Start(error)) << error;
-  Sleep(1500);
+  SImageRGBA game;
+  ASSERT_TRUE(WaitFor([&] {
+    game = editor.Shot("game");
+    return game.width > 400 && game.height > 320 && game.At(400, 320)[0] + game.At(400, 320)[1] + game.At(400, 320)[2] > 0;
+  })) << "no picture";
   editor.Move(400, 300);
-  editor.Keys("ctrl+e");
-  Sleep(500);
-  editor.Keys("ctrl+l");
-  // The folder chooser starts in the resource folder: "locations" is chosen.
-  ASSERT_TRUE(editor.ClickItem("[locations]")) << editor.Output();
-  ASSERT_TRUE(editor.ClickItem("OK"));
-  ASSERT_TRUE(editor.ClickItem("tree/AKT1/cabin")) << editor.Output();
-  ASSERT_TRUE(editor.ClickItem("Layers/show/cabin_front.png")) << editor.Output();
-  ASSERT_TRUE(editor.ClickItem("Layers/row/cabin_front.png"));
+  // Editor mode draws no game menu: the picture changes widely.
+  ASSERT_TRUE(SendUntil([&](int) { editor.Keys("ctrl+e"); },
+                        [&] { return CEditorUnderX::Differing(game, editor.Shot("editor"), 0, 20, 800, 620) > 50000; }))
+      << "no editor mode";
+  // The folder chooser starts in the resource folder: "locations" is chosen (OK is disabled
+  // until a folder is), and the tree shows its acts.
+  ASSERT_TRUE(SendUntil([&](int) { editor.Keys("ctrl+l"); }, [&] { return editor.HasItem("[locations]"); }))
+      << editor.Output();
+  int folderX = 0, folderY = 0, okX = 0, okY = 0;
+  ASSERT_TRUE(editor.WaitItem("[locations]", &folderX, &folderY));
+  ASSERT_TRUE(editor.WaitItem("OK", &okX, &okY));
+  ASSERT_TRUE(SendUntil(
+      [&](int attempt) {
+        editor.Click(folderX, folderY, attempt);
+        editor.Click(okX, okY, attempt);
+      },
+      [&] { return editor.HasItem("tree/AKT1/cabin"); }))
+      << editor.Output();
+  ASSERT_TRUE(editor.ClickItemUntil("tree/AKT1/cabin", [&] { return editor.HasItem("Layers/show/cabin_front.png"); }))
+      << editor.Output();
+  ASSERT_TRUE(editor.ClickItemUntilItChanges("Layers/show/cabin_front.png")) << "the layer's box";
+  ASSERT_TRUE(editor.ClickItemUntilItChanges("Layers/row/cabin_front.png")) << "the layer's row";
   editor.Drag(kCrateX, kCrateY + kMenuStrip, 40, 16);
   const std::string original = CabinFile(editor);
-  ASSERT_TRUE(editor.ClickItem("button/Save"));
-  for (int i = 0; i < 30 && CabinFile(editor) == original; ++i) Sleep(100);
+  ASSERT_TRUE(editor.ClickItemUntil("button/Save", [&] { return CabinFile(editor) != original; })) << "not saved";
   const std::string saved = CabinFile(editor);
   EXPECT_NE(saved.find("<Layer name=\"cabin_front.png\">\n        <Position x=\"700\" y=\"506\""), std::string::npos)
       << saved;
@@ -173,8 +246,10 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
   // Another drag, not saved: closing the window asks first; "No" ends the program.
   editor.Drag(kCrateX + 40, kCrateY + 16 + kMenuStrip, -10, 0);
   editor.AskToClose();
-  EXPECT_EQ(editor.WaitEnd(1500), -1) << "the question waits for an answer";
-  ASSERT_TRUE(editor.ClickItem("question/No")) << editor.Output();
-  EXPECT_EQ(editor.WaitEnd(10000), 0) << editor.Output();
+  ASSERT_TRUE(editor.WaitItem("question/No", &okX, &okY)) << "no question: " << editor.Output();
+  EXPECT_TRUE(editor.Running()) << "the question waits for an answer";
+  EXPECT_TRUE(SendUntil([&](int attempt) { editor.Click(okX, okY, attempt); }, [&] { return !editor.Running(); }))
+      << editor.Output();
+  EXPECT_EQ(editor.WaitEnd(vt::test::kWindowDeadlineMs), 0) << editor.Output();
   EXPECT_EQ(CabinFile(editor), saved) << "the unsaved drag was dropped";
 }

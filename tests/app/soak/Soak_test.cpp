@@ -70,7 +70,9 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   EXPECT_LT(MonkeyMemoryGrowth(report.samples, kWarmupFrames), kFlatBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::Values(18u, 1u, 2u));
+// The default run soaks one seed; the long run (label "long") two more.
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, testing::Values(18u));
+INSTANTIATE_TEST_SUITE_P(LongSeeds, Soak, testing::Values(1u, 2u));
 
 // The watch itself: with a limit shorter than the sample game's clips, the first clip that
 // runs longer is reported, by name and element.

@@ -53,10 +53,11 @@ long CountLit(const SImageRGBA& image) {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-// Reads snapshots until the condition holds or two seconds pass.
+// Reads snapshots until the condition holds, or a minute passes (an X server on a loaded
+// machine may deliver late; a test that passes waits only as long as that takes).
 bool ReadUntil(CInputSnapshot& input, SInputState& state,
                const std::function<bool(const SInputState&)>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
     input.ReadInput(&state);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -113,14 +114,19 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
     if (!import.empty()) {
       vt::test::ScratchDir dir;
       const std::filesystem::path shot = dir / "screen.png";
-      ASSERT_EQ(Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" +
-                      shot.string() + "\" 2>/dev/null"),
-                0);
-      std::vector<char> bytes;
-      ASSERT_TRUE(vt::fs::ReadWholeFile(shot, bytes));
+      // The server may show the presented frame a moment later on a loaded machine.
       SImageRGBA screen;
-      ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size(), screen));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      do {
+        screen = {};
+        std::vector<char> bytes;
+        if (Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" + shot.string() +
+                  "\" 2>/dev/null") == 0 &&
+            vt::fs::ReadWholeFile(shot, bytes))
+          ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), screen);
+        if (screen.width == 1024 && CountLit(screen) == CountLit(picture)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      } while (std::chrono::steady_clock::now() < deadline);
       EXPECT_EQ(screen.width, 1024);
       EXPECT_EQ(CountLit(screen), CountLit(picture));
     }

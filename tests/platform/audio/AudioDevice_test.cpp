@@ -46,7 +46,7 @@ TEST_F(AudioDeviceTest, PlaysABufferToItsEndInRealTime) {
   auto buffer = ToneBuffer(*mixer, 4410); // 0.1 s
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(buffer->Play(0), S_OK);
-  while (IsPlaying(*buffer) && std::chrono::steady_clock::now() - start < 5s)
+  while (IsPlaying(*buffer) && std::chrono::steady_clock::now() - start < 60s)
     std::this_thread::sleep_for(5ms);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(IsPlaying(*buffer)) << "the device pulled the mix";

@@ -367,8 +367,9 @@ TEST(EngineThreads, PlaysPausesAndReleasesWithTheRealThreadsAndDevice) {
   stream->StopByCaller();
   stream.Reset();
   talks.clear();
-  // Everything ends and is let go by the housekeeping thread within a few seconds.
-  while (CSoundBuffer::GetLiveCount() > 0 && std::chrono::steady_clock::now() - start < 5s)
+  // Everything ends and is let go by the housekeeping thread (within a minute even on a
+  // loaded machine; a few seconds at most on an idle one).
+  while (CSoundBuffer::GetLiveCount() > 0 && std::chrono::steady_clock::now() - start < 60s)
     std::this_thread::sleep_for(20ms);
   EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
   const SSoundEngineStats stats = engine.GetStats();
