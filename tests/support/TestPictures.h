@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
+#include "TestSupport.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/image/Image.h"
+#include "platform/image/PngDecoder.h"
 
 namespace vt::test {
 
@@ -45,6 +50,28 @@ inline bool CreateSoftwareDevice(CRenderDevice& device) {
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
   return device.Create(params);
+}
+
+// A PNG file the program wrote, decoded; empty when it is missing or does not decode.
+inline SImageRGBA ReadPngFile(const std::filesystem::path& path) {
+  const std::string bytes = ReadFile(path);
+  SImageRGBA picture;
+  PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture);
+  return picture;
+}
+
+// The share of pixels that differ clearly between two pictures of the same size; 0 when
+// either is empty or their sizes differ, so a missing picture never passes for a changed one.
+inline double DifferentShare(const SImageRGBA& a, const SImageRGBA& b) {
+  if (a.Empty() || a.width != b.width || a.height != b.height) return 0.0;
+  int different = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const uint8_t* p = a.At(x, y);
+      const uint8_t* q = b.At(x, y);
+      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++different;
+    }
+  return double(different) / (double(a.width) * a.height);
 }
 
 } // namespace vt::test

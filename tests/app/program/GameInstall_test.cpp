@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "RunCommand.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
 #include "platform/image/PngDecoder.h"
 
@@ -23,25 +24,9 @@ namespace stdfs = std::filesystem;
 using vt::test::RunCommand;
 using vt::test::ScratchDir;
 
-SImageRGBA ReadPng(const stdfs::path& path) {
-  const std::string bytes = vt::test::ReadFile(path);
-  SImageRGBA picture;
-  PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture);
-  return picture;
-}
+using vt::test::DifferentShare;
 
-// The share of pixels that differ clearly between two pictures of the same size.
-double DifferentShare(const SImageRGBA& a, const SImageRGBA& b) {
-  if (a.Empty() || a.width != b.width || a.height != b.height) return 0.0;
-  int different = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const uint8_t* p = a.At(x, y);
-      const uint8_t* q = b.At(x, y);
-      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++different;
-    }
-  return double(different) / (double(a.width) * a.height);
-}
+SImageRGBA ReadPng(const stdfs::path& path) { return vt::test::ReadPngFile(path); }
 
 } // namespace
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "TestPictures.h"
 #include "WalkthroughSupport.h"
 #include "platform/image/PngDecoder.h"
 
@@ -22,24 +23,10 @@ namespace {
 
 using namespace vt::test::walkthrough;
 
-SImageRGBA ReadPicture(const std::string& name) {
-  const std::string bytes = vt::test::ReadFile(DumpFolder() / (name + ".png"));
-  SImageRGBA picture;
-  PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture);
-  return picture;
-}
+using vt::test::DifferentShare;
 
-// The share of pixels of two pictures of the same size that differ by more than a little.
-double DifferentShare(const SImageRGBA& a, const SImageRGBA& b) {
-  if (a.Empty() || a.width != b.width || a.height != b.height) return 1.0;
-  int different = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const uint8_t* p = a.At(x, y);
-      const uint8_t* q = b.At(x, y);
-      if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24) ++different;
-    }
-  return double(different) / (double(a.width) * a.height);
+SImageRGBA ReadPicture(const std::string& name) {
+  return vt::test::ReadPngFile(DumpFolder() / (name + ".png"));
 }
 
 double MeanBrightness(const SImageRGBA& image) {
