@@ -19,7 +19,8 @@ inline std::string FindOnPath(const char* name) {
   size_t begin = 0;
   while (begin <= list.size()) {
     const size_t end = list.find(':', begin);
-    const std::string dir = list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    const std::string dir =
+        list.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
     const std::filesystem::path candidate = std::filesystem::path(dir) / name;
     if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate.string();
     if (end == std::string::npos) break;
@@ -43,8 +44,8 @@ struct SBenchXServer {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 2);
       const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-            "-noreset", static_cast<char*>(nullptr));
+      execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen,
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

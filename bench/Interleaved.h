@@ -27,14 +27,17 @@ inline double MedianOf(std::vector<double> values) {
 template <class Work> double TimeMs(Work&& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 // The rounds a measurement takes: all of them, or a few in a smoke run (VT_BENCH_SMOKE set, as
 // the test suite runs each benchmark: it checks only that the benchmark runs and prints sound
 // figures).
 inline bool SmokeRun() { return std::getenv("VT_BENCH_SMOKE") != nullptr; }
-inline int SmokeRounds(int rounds, int smoke = 3) { return SmokeRun() ? std::min(rounds, smoke) : rounds; }
+inline int SmokeRounds(int rounds, int smoke = 3) {
+  return SmokeRun() ? std::min(rounds, smoke) : rounds;
+}
 // The same for a benchmark's minimum time, in seconds.
 inline double SmokeSeconds(double seconds) { return SmokeRun() ? 0.01 : seconds; }
 

@@ -24,8 +24,8 @@ void MakeTriggers() {
   std::mt19937 random(7);
   CTriggerList triggers;
   for (int i = 0; i < kTriggers; ++i)
-    triggers.push_back(std::make_unique<CTrigger>("trigger_" + std::to_string(i), 1000 + i,
-                                                  random() % 2 == 0));
+    triggers.push_back(
+        std::make_unique<CTrigger>("trigger_" + std::to_string(i), 1000 + i, random() % 2 == 0));
   CGameState::GetInstance()->SetTriggers(std::move(triggers));
 }
 
@@ -39,8 +39,8 @@ std::string MakeExpression(int references) {
   std::string text;
   for (int group = 0; group < references / 5; ++group) {
     if (group > 0) text += " and ";
-    text += reference() + " and (" + reference() + " or not " + reference() + ") = " +
-            reference() + " or " + reference();
+    text += reference() + " and (" + reference() + " or not " + reference() + ") = " + reference() +
+            " or " + reference();
   }
   return text;
 }
@@ -51,8 +51,9 @@ void BM_Evaluate(benchmark::State& state) {
   CConstraint constraint("bench", MakeExpression(references));
   for (auto _ : state) benchmark::DoNotOptimize(constraint.Evaluate());
   state.counters["references"] = references;
-  state.counters["ns_per_reference"] = benchmark::Counter(
-      double(state.iterations()) * references, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_reference"] =
+      benchmark::Counter(double(state.iterations()) * references,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Evaluate)->Arg(1)->Arg(5)->Arg(20);
 
@@ -81,10 +82,12 @@ int main(int argc, char** argv) {
   const double one = NanosecondsPerEvaluation(1);
   const double five = NanosecondsPerEvaluation(5);
   const double twenty = NanosecondsPerEvaluation(20);
-  std::printf("evaluation: %.0f ns at 1 reference, %.0f ns at 5, %.0f ns at 20 (goal at 5: < 2000 ns)\n",
-              one, five, twenty);
-  std::printf("per reference: %.1f ns at 5, %.1f ns at 20; ratio 20/5 = %.2f (linear growth: about 1)\n",
-              five / 5, twenty / 20, (twenty / 20) / (five / 5));
+  std::printf(
+      "evaluation: %.0f ns at 1 reference, %.0f ns at 5, %.0f ns at 20 (goal at 5: < 2000 ns)\n",
+      one, five, twenty);
+  std::printf(
+      "per reference: %.1f ns at 5, %.1f ns at 20; ratio 20/5 = %.2f (linear growth: about 1)\n",
+      five / 5, twenty / 20, (twenty / 20) / (five / 5));
   CGameState::Release();
   benchmark::Shutdown();
   return 0;

@@ -46,14 +46,18 @@ SFiles& Files() {
     f.wav = f.folder / "sixty_seconds.wav";
     // Music-like content: two slow sweeps mixed into pink noise, 44100 Hz stereo, in one
     // effects chain (a ":" would start a second chain and append its 60 s to the first).
-    const std::string synth = " synth 60 pinknoise synth 60 sine mix 200-800 synth 60 sine mix 300-1200 vol 0.4 ";
-    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() + "'" + synth + "> /dev/null 2>&1"
-                             " && sox '" + f.wav.string() + "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
+    const std::string synth =
+        " synth 60 pinknoise synth 60 sine mix 200-800 synth 60 sine mix 300-1200 vol 0.4 ";
+    const std::string make = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() + "'" + synth +
+                             "> /dev/null 2>&1"
+                             " && sox '" +
+                             f.wav.string() + "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
     if (std::system(make.c_str()) != 0) {
       // Fall back to a single effect chain if the combined one is not understood.
       const std::string simple = "sox -n -r 44100 -c 2 -b 16 '" + f.wav.string() +
-                                 "' synth 60 pinknoise vol 0.3 > /dev/null 2>&1 && sox '" + f.wav.string() +
-                                 "' -C 4 '" + f.ogg.string() + "' > /dev/null 2>&1";
+                                 "' synth 60 pinknoise vol 0.3 > /dev/null 2>&1 && sox '" +
+                                 f.wav.string() + "' -C 4 '" + f.ogg.string() +
+                                 "' > /dev/null 2>&1";
       if (std::system(simple.c_str()) != 0) return f;
     }
     f.oggBytes = ReadAll(f.ogg);
@@ -62,7 +66,8 @@ SFiles& Files() {
     constexpr size_t kSixtySeconds = 60u * 44100u * 4u;
     f.ok = !f.oggBytes.empty() && f.wavBytes.size() >= kSixtySeconds &&
            f.wavBytes.size() < kSixtySeconds + 4096;
-    if (!f.ok) std::fprintf(stderr, "the generated file is not 60 s long (%zu bytes)\n", f.wavBytes.size());
+    if (!f.ok)
+      std::fprintf(stderr, "the generated file is not 60 s long (%zu bytes)\n", f.wavBytes.size());
     return f;
   }();
   return files;
@@ -91,27 +96,36 @@ void BM_OggDecode60s(benchmark::State& state) {
     COggSoundFile file;
     file.OpenFromMemory(Files().oggBytes, nullptr, kSoundFileRead);
     benchmark::DoNotOptimize(DecodeAll(file));
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   g_ourSeconds = best;
   state.counters["times_realtime"] = 60.0 / best;
 }
-BENCHMARK(BM_OggDecode60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(SmokeSeconds(2.0));
+BENCHMARK(BM_OggDecode60s)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(SmokeSeconds(2.0));
 
 void BM_OggdecTool60s(benchmark::State& state) {
   if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");
-  if (std::system("oggdec --version > /dev/null 2>&1") != 0) return state.SkipWithError("no oggdec");
+  if (std::system("oggdec --version > /dev/null 2>&1") != 0)
+    return state.SkipWithError("no oggdec");
   const std::string command = "oggdec -Q -R -o /dev/null '" + Files().ogg.string() + "'";
   double best = 1e9;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) return state.SkipWithError("oggdec failed");
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   g_oggdecSeconds = best;
   state.counters["times_realtime"] = 60.0 / best;
 }
-BENCHMARK(BM_OggdecTool60s)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(SmokeSeconds(2.0));
+BENCHMARK(BM_OggdecTool60s)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(SmokeSeconds(2.0));
 
 void BM_WaveRead60s(benchmark::State& state) {
   if (!Files().ok) return state.SkipWithError("sox could not make the 60-second file");

@@ -38,7 +38,8 @@ struct SWorld {
     stdfs::create_directories(folder);
     SImageRGBA frame;
     frame.Resize(120, 180);
-    for (size_t i = 0; i < frame.pixels.size(); i += 4) frame.pixels[i] = 200, frame.pixels[i + 3] = 255;
+    for (size_t i = 0; i < frame.pixels.size(); i += 4)
+      frame.pixels[i] = 200, frame.pixels[i + 3] = 255;
     for (int k = 0; k < 200; ++k)
       PngEncoder::WritePngFile(folder / CAnimation::FrameFileName("walk", k), frame);
     std::ofstream(folder / "walk.anf") << "FPS: 12\n1,2,3,4\n200\n5,6,7 x2\n";

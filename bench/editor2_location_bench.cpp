@@ -41,9 +41,11 @@ SImageRGBA Solid(int w, int h, uint8_t r, uint8_t a = 255) {
 void WriteAnimation(const stdfs::path& folder, const std::string& name) {
   stdfs::create_directories(folder / name);
   for (int k = 1; k <= 2; ++k)
-    PngEncoder::WritePngFile(folder / name / (name + "_0" + std::to_string(k) + ".png"), Solid(16, 16, uint8_t(k)));
+    PngEncoder::WritePngFile(folder / name / (name + "_0" + std::to_string(k) + ".png"),
+                             Solid(16, 16, uint8_t(k)));
   std::ofstream(folder / name / (name + ".anf"))
-      << "<D><Animation name=\"" << name << "\"><Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"\"/></Animation></D>";
+      << "<D><Animation name=\"" << name
+      << "\"><Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"\"/></Animation></D>";
 }
 
 struct SWorld {
@@ -61,9 +63,11 @@ struct SWorld {
     stdfs::create_directories(folder);
     PngEncoder::WritePngFile(folder / "bg.png", Solid(1200, 600, 40));
     PngEncoder::WritePngFile(folder / "map.png", Solid(1200, 600, 255));
-    for (int k = 0; k < 8; ++k) PngEncoder::WritePngFile(folder / ("layer" + std::to_string(k) + ".png"), Solid(80, 80, 90));
+    for (int k = 0; k < 8; ++k)
+      PngEncoder::WritePngFile(folder / ("layer" + std::to_string(k) + ".png"), Solid(80, 80, 90));
     for (int k = 0; k < 20; ++k) WriteAnimation(folder / "hotpoints", "h" + std::to_string(10 + k));
-    for (int k = 0; k < 10; ++k) WriteAnimation(folder / "backgroundanims", "b" + std::to_string(10 + k));
+    for (int k = 0; k < 10; ++k)
+      WriteAnimation(folder / "backgroundanims", "b" + std::to_string(10 + k));
     CResourcePacks::GetInstance()->SetPath(root.string());
     SRenderDeviceParams params;
     params.renderer = ERendererKind::Software;
@@ -75,7 +79,8 @@ struct SWorld {
     editor.SetLocationsFolder((root / "locations").string());
     editor.SelectLocation({"Akt 1", "room"});
     if (!editor.NewFromPictures("bg.png", "map.png")) return false;
-    for (EEditorPage page : {EEditorPage::Layers, EEditorPage::Hotpoints, EEditorPage::BackgroundAnims})
+    for (EEditorPage page :
+         {EEditorPage::Layers, EEditorPage::Hotpoints, EEditorPage::BackgroundAnims})
       for (int row = 0; row < editor.RowCount(page); ++row) {
         editor.SetShown(page, row, true);
         editor.RowObject(page, row)->Move(row * 30, row * 15);
@@ -116,7 +121,8 @@ void BM_EditorLocation(benchmark::State& state) {
 
   SInterleaved save, frames;
   for (auto _ : state) {
-    save = Interleave(41, [&] { world.editor.Save(); }, [&] { direct.SaveToFile(directFile); });
+    save = Interleave(
+        41, [&] { world.editor.Save(); }, [&] { direct.SaveToFile(directFile); });
     frames = Interleave(
         41,
         [&] {
@@ -129,10 +135,10 @@ void BM_EditorLocation(benchmark::State& state) {
   }
   state.counters["save_ratio"] = save.ratio;
   state.counters["drag_ratio"] = frames.ratio;
-  std::printf("editor2 save / direct write: %.3f ms / %.3f ms = %.2f (goal at most 2)\n", save.firstMs, save.secondMs,
-              save.ratio);
-  std::printf("editor2 frame dragging / at rest (30 objects): %.3f ms / %.3f ms = %.2f\n", frames.firstMs,
-              frames.secondMs, frames.ratio);
+  std::printf("editor2 save / direct write: %.3f ms / %.3f ms = %.2f (goal at most 2)\n",
+              save.firstMs, save.secondMs, save.ratio);
+  std::printf("editor2 frame dragging / at rest (30 objects): %.3f ms / %.3f ms = %.2f\n",
+              frames.firstMs, frames.secondMs, frames.ratio);
   stdfs::remove_all(world.root);
 }
 

@@ -27,8 +27,8 @@ std::string EditorSettings() {
   stdfs::create_directories(folder);
   std::ofstream(folder / "appsettings.xml")
       << "<AppSettings><Edit>1</Edit><resource_path>" << kData
-      << "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize><Loging path='" << folder.string()
-      << "' priority='ERROR_LOG_LEVEL'/></AppSettings>";
+      << "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize><Loging path='"
+      << folder.string() << "' priority='ERROR_LOG_LEVEL'/></AppSettings>";
   return (folder / "appsettings.xml").string();
 }
 

@@ -39,9 +39,8 @@ void BM_TextureFontCreation(benchmark::State& state) {
     state.counters["sheet_w"] = font.TextureWidth();
     state.counters["sheet_h"] = font.TextureHeight();
   }
-  state.counters["ms_per_font"] =
-      benchmark::Counter(double(state.iterations()) * 1e-3,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ms_per_font"] = benchmark::Counter(
+      double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["goal_ratio"] =
       benchmark::Counter(double(state.iterations()) * 1e-3 * kGoalMs,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -67,7 +66,8 @@ void BM_DrawLabel(benchmark::State& state) {
   font.InitDeviceObjects(&device);
   font.RestoreDeviceObjects();
   device.BeginScene();
-  for (auto _ : state) font.DrawText(100, 100, 0xFFFFFF00, "Zardzewiała kłódka na drzwiach piwnicy", 0);
+  for (auto _ : state)
+    font.DrawText(100, 100, 0xFFFFFF00, "Zardzewiała kłódka na drzwiach piwnicy", 0);
   device.EndScene();
 }
 BENCHMARK(BM_DrawLabel)->Unit(benchmark::kMicrosecond);

@@ -55,8 +55,8 @@ SImageRGBA Sheet() {
 }
 
 std::string Text2K() {
-  const std::string words[] = {"Tevo", "patrzy", "na", "stary", "zegar", "i", "mówi:", "to",
-                               "nie", "działa", "od", "lat_", "Bramsel", "się", "śmieje."};
+  const std::string words[] = {"Tevo", "patrzy", "na", "stary", "zegar",   "i",   "mówi:",  "to",
+                               "nie",  "działa", "od", "lat_",  "Bramsel", "się", "śmieje."};
   std::string text;
   for (size_t i = 0; text.size() < 2048; ++i) text += words[i % 15] + " ";
   return text.substr(0, 2048);
@@ -142,7 +142,9 @@ BENCHMARK(BM_TextFontAgainstDirectQuads)->Unit(benchmark::kMillisecond)->MinTime
 void BM_WrapText2K(benchmark::State& state) {
   static SFixture fixture;
   std::vector<std::string> lines;
-  for (auto _ : state) benchmark::DoNotOptimize(fixture.font->WrapText(fixture.text, fixture.rect, 1.0f, nullptr, &lines));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        fixture.font->WrapText(fixture.text, fixture.rect, 1.0f, nullptr, &lines));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fixture.text.size()));
 }
 BENCHMARK(BM_WrapText2K)->Unit(benchmark::kMicrosecond);
@@ -152,7 +154,9 @@ BENCHMARK(BM_WrapText2K)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_ratio > 0) std::printf("font_text_bench ratio (font / direct quads): %.3f (medians, interleaved)\n", g_ratio);
+  if (g_ratio > 0)
+    std::printf("font_text_bench ratio (font / direct quads): %.3f (medians, interleaved)\n",
+                g_ratio);
   benchmark::Shutdown();
   return 0;
 }

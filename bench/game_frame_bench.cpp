@@ -34,8 +34,9 @@ STestHooks PlayHooks(int frames) {
   hooks.frames = frames;
   hooks.step = 0.033f;
   std::string error;
-  ParseInputScript("5 move 400 194\n10 click 400 194\n300 click 150 500\n500 click 650 520\n700 click 300 480\n",
-                   hooks.script, &error);
+  ParseInputScript(
+      "5 move 400 194\n10 click 400 194\n300 click 150 500\n500 click 650 520\n700 click 300 480\n",
+      hooks.script, &error);
   return hooks;
 }
 
@@ -97,7 +98,8 @@ void BM_GameFrameAgainstSceneFrame(benchmark::State& state) {
       }
       device->Present();
     };
-    const SInterleaved r = Interleave(201, [&] { app.OnIdle(); }, sceneFrame);
+    const SInterleaved r = Interleave(
+        201, [&] { app.OnIdle(); }, sceneFrame);
     state.counters["game_ms"] = r.firstMs;
     state.counters["scene_ms"] = r.secondMs;
     state.counters["ratio"] = r.ratio;

@@ -34,7 +34,8 @@ void AddElement(std::string& xml, int clip, int index) {
     break;
   case 2:
     xml += "<ClipAction actionID=\"B" + n + "\" name=\"settrigger\" params=\"" +
-           std::to_string(index) + ", true\" sfx=\"\" wave=\"\" text=\"\" popup=\"\" groupelem=\"\" "
+           std::to_string(index) +
+           ", true\" sfx=\"\" wave=\"\" text=\"\" popup=\"\" groupelem=\"\" "
            "character=\"Bramsel\"/>";
     break;
   default:
@@ -59,15 +60,19 @@ void AddClip(std::string& xml, int& clip, int elements, const char* n) {
 std::string GenerateAct(int clips) {
   std::string xml = "<Game><Triggers>";
   for (int t = 1; t <= 200; ++t)
-    xml += "<Trigger name=\"t" + std::to_string(t) + "\" state=\"false\" id=\"" + std::to_string(t) + "\"/>";
-  xml += "</Triggers><Constraints><Constraint name=\"c\" id=\"C\" expression=\"not t[1]\"/></Constraints>";
+    xml += "<Trigger name=\"t" + std::to_string(t) + "\" state=\"false\" id=\"" +
+           std::to_string(t) + "\"/>";
+  xml +=
+      "</Triggers><Constraints><Constraint name=\"c\" id=\"C\" expression=\"not t[1]\"/></Constraints>";
   xml += "<Animations>";
   for (int a = 0; a < 7; ++a)
-    xml += "<Animation name=\"tevo_talk\" id=\"TEVO_TALK_" + std::to_string(a) + "\" character=\"Tevo\" group=\"plain\"/>";
+    xml += "<Animation name=\"tevo_talk\" id=\"TEVO_TALK_" + std::to_string(a) +
+           "\" character=\"Tevo\" group=\"plain\"/>";
   xml += "</Animations><Clips groupname=\"Standard Clips\">";
   int clip = 0;
   AddClip(xml, clip, 10, "1,X");
-  xml += "</Clips><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"Act\">";
+  xml +=
+      "</Clips><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"Act\">";
   for (int location = 0; clip < clips; ++location) {
     const std::string name = "loc" + std::to_string(location);
     xml += "<Location name=\"" + name + "\" displayname=\"Location\"><Clips>";
@@ -77,7 +82,8 @@ std::string GenerateAct(int clips) {
     for (int h = 0; h < 8 && clip < clips; ++h) {
       xml += "<Hotpoint id=\"ACT\\" + name + "\\hp" + std::to_string(h) + "\" name=\"Thing\">";
       for (const char* affector : {"OKO", "REKA"}) {
-        xml += std::string("<HotpointClip affector=\"") + affector + "\" MAXCLICKS=\"3\" RENEW=\"2\">";
+        xml +=
+            std::string("<HotpointClip affector=\"") + affector + "\" MAXCLICKS=\"3\" RENEW=\"2\">";
         AddClip(xml, clip, 10, "1");
         AddClip(xml, clip, 10, "2,X");
         AddClip(xml, clip, 10, "2,X");
@@ -132,14 +138,17 @@ void PrintRatios() {
   constexpr int kRounds = 15;
   for (const int clips : {500, 2000}) {
     const std::string& xml = Act(clips);
-    const SInterleaved load = Interleave(kRounds, [&] { Load(xml); }, [&] { Parse(xml); });
+    const SInterleaved load = Interleave(
+        kRounds, [&] { Load(xml); }, [&] { Parse(xml); });
     const std::string name = "act of " + std::to_string(clips) + " clips (" +
                              std::to_string(xml.size()) + " bytes): load / parse";
     PrintRatio(name.c_str(), load, clips == 500 ? "goal <= 4x" : "goal <= 3x");
-    const SInterleaved checked = Interleave(kRounds, [&] { CheckedParse(xml); }, [&] { Parse(xml); });
+    const SInterleaved checked = Interleave(
+        kRounds, [&] { CheckedParse(xml); }, [&] { Parse(xml); });
     PrintRatio("  of which the cursor's checked parse / parse", checked, "no goal");
   }
-  const SInterleaved scaling = Interleave(kRounds, [] { Load(Act(2000)); }, [] { Load(Act(500)); });
+  const SInterleaved scaling = Interleave(
+      kRounds, [] { Load(Act(2000)); }, [] { Load(Act(500)); });
   PrintRatio("load of 2000 clips / load of 500 clips", scaling, "goal <= 4.5x");
 }
 

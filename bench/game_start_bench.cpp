@@ -38,7 +38,8 @@ void MatchTheGamesRenderer() {
   const SRenderCaps& caps = g_app->Form()->GetDevice()->Caps();
   g_bareParams.renderer = caps.accelerated ? ERendererKind::Accelerated : ERendererKind::Software;
   g_bareParams.vsync = caps.vsync;
-  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(), caps.vsync ? ", vsync" : "");
+  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(),
+              caps.vsync ? ", vsync" : "");
 }
 
 void BareWindowFrame() {

@@ -37,7 +37,8 @@ SImageRGBA Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   SImageRGBA image;
   image.Resize(w, h);
   for (size_t i = 0; i < image.pixels.size(); i += 4) {
-    image.pixels[i] = r, image.pixels[i + 1] = g, image.pixels[i + 2] = b, image.pixels[i + 3] = 255;
+    image.pixels[i] = r, image.pixels[i + 1] = g, image.pixels[i + 2] = b,
+    image.pixels[i + 3] = 255;
   }
   return image;
 }
@@ -59,9 +60,11 @@ struct SWorld {
     // The screen's pictures (BMP bytes; the decoder goes by the bytes, not the name).
     WriteBmpFile(save / "bg.bmp", Solid(800, 600, 30, 30, 30));
     WriteBmpFile(save / "savepanel.png", Solid(10, 10, 30, 30, 30));
-    for (const char* prefix : {"go_options", "go_menu", "go_game", "load", "save", "delete", "frame"})
+    for (const char* prefix :
+         {"go_options", "go_menu", "go_game", "load", "save", "delete", "frame"})
       for (const char* state : {"_n.png", "_h.png", "_p.png"})
-        WriteBmpFile(save / (std::string(prefix) + state), Solid(std::string(prefix) == "frame" ? 131 : 30, 20, 200, 0, 0));
+        WriteBmpFile(save / (std::string(prefix) + state),
+                     Solid(std::string(prefix) == "frame" ? 131 : 30, 20, 200, 0, 0));
 
     CResourcePacks::GetInstance()->SetPath((root / "data").string());
     CPlayerData::SetFolder(root / "player");
@@ -70,8 +73,10 @@ struct SWorld {
     if (!device.Create(params)) return false;
     sprite = std::make_unique<CSprite>(&device);
     CGlobalPaths::GetInstance()->Init(&device, (root / "data").string().c_str());
-    CGlobalPaths::GetInstance()->SetFrameSource([this](SImageRGBA& frame) { return device.ReadGamePicture(frame); });
-    if (!CGame::GetInstance()->LoadGameXml((root / "data/prolog.xml").string(), "PROLOG", false)) return false;
+    CGlobalPaths::GetInstance()->SetFrameSource(
+        [this](SImageRGBA& frame) { return device.ReadGamePicture(frame); });
+    if (!CGame::GetInstance()->LoadGameXml((root / "data/prolog.xml").string(), "PROLOG", false))
+      return false;
     CSaveScreen* screen = CSaveScreen::GetInstance();
     if (!screen->Load(save / "saveconfig.xml", save / "savenames.xml")) return false;
     // Eight saved slots with their thumbnails of a frame.
@@ -79,7 +84,9 @@ struct SWorld {
     device.Clear(0xFF2080C0);
     for (int slot = 0; slot < kSaveSlotCount; ++slot) {
       screen->GetSlots().SetName(slot, "Slot " + std::to_string(slot + 1));
-      if (screen->GetSlots().SaveGame(slot) != ESaveResult::Saved || !screen->GetSlots().WriteThumbnails(slot)) return false;
+      if (screen->GetSlots().SaveGame(slot) != ESaveResult::Saved ||
+          !screen->GetSlots().WriteThumbnails(slot))
+        return false;
     }
     return true;
   }
@@ -107,8 +114,9 @@ void BM_OpenSaveScreenWithEightSlots(benchmark::State& state) {
   }
   const double median = MedianOf(times);
   state.counters["median_ms"] = median;
-  std::printf("gui3 open save screen (8 slots, 16 thumbnails from disk): %.3f ms = %.2f of the 50 ms goal\n",
-              median, median / 50.0);
+  std::printf(
+      "gui3 open save screen (8 slots, 16 thumbnails from disk): %.3f ms = %.2f of the 50 ms goal\n",
+      median, median / 50.0);
 }
 
 void BM_SaveAGameWithItsThumbnails(benchmark::State& state) {
@@ -119,7 +127,8 @@ void BM_SaveAGameWithItsThumbnails(benchmark::State& state) {
   std::vector<double> game, names, capture, writes, total;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
-      const double a = TimeMs([&] { CGameState::GetInstance()->SaveGame(slots.SavePath(2).string()); });
+      const double a =
+          TimeMs([&] { CGameState::GetInstance()->SaveGame(slots.SavePath(2).string()); });
       const double b = TimeMs([&] { slots.SaveNames(); });
       SImageRGBA picture;
       const double c = TimeMs([&] {
@@ -131,14 +140,16 @@ void BM_SaveAGameWithItsThumbnails(benchmark::State& state) {
         WriteBmpFile(slots.ThumbnailPath(2, true), picture);
         paths->SaveScreenshot(slots.ThumbnailPath(2, false).string());
       });
-      game.push_back(a), names.push_back(b), capture.push_back(c), writes.push_back(d), total.push_back(a + b + c + d);
+      game.push_back(a), names.push_back(b), capture.push_back(c), writes.push_back(d),
+          total.push_back(a + b + c + d);
     }
   }
   const double median = MedianOf(total);
   state.counters["median_ms"] = median;
-  std::printf("gui3 save with thumbnails: %.3f ms = %.2f of the 100 ms goal (game file and saves map %.3f ms, "
-              "names %.3f ms, capturing the frame %.3f ms, writing both thumbnails %.3f ms)\n",
-              median, median / 100.0, MedianOf(game), MedianOf(names), MedianOf(capture), MedianOf(writes));
+  std::printf(
+      "gui3 save with thumbnails: %.3f ms = %.2f of the 100 ms goal (game file and saves map %.3f ms, "
+      "names %.3f ms, capturing the frame %.3f ms, writing both thumbnails %.3f ms)\n",
+      median, median / 100.0, MedianOf(game), MedianOf(names), MedianOf(capture), MedianOf(writes));
 }
 
 BENCHMARK(BM_OpenSaveScreenWithEightSlots)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -51,9 +51,10 @@ std::string Png(const SImageRGBA& image) {
 }
 
 std::string Button(const char* id, int x, int y, const char* picture) {
-  return std::string("<Button ID=\"") + id + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\"><StdState texture=\"" + picture + "\"/><HighlightState texture=\"" + picture +
-         "\"/><PressedState texture=\"" + picture + "\"/></Button>";
+  return std::string("<Button ID=\"") + id + "\" x=\"" + std::to_string(x) + "\" y=\"" +
+         std::to_string(y) + "\"><StdState texture=\"" + picture +
+         "\"/><HighlightState texture=\"" + picture + "\"/><PressedState texture=\"" + picture +
+         "\"/></Button>";
 }
 
 // A resource folder with the inventory's pack, the test game loaded, a software device.
@@ -62,7 +63,8 @@ public:
   CInventoryRig() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
-    m_root = std::filesystem::temp_directory_path() / ("vt_gui_inventory_bench_" + std::to_string(::getpid()));
+    m_root = std::filesystem::temp_directory_path() /
+             ("vt_gui_inventory_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_root);
     std::vector<vt::packer::SPackEntry> entries;
     auto add = [&](const std::string& name, const SImageRGBA& picture) {
@@ -77,24 +79,28 @@ public:
     add("knob.png", Picture(24, 24, 7));
     add("default.png", Picture(64, 64, 8));
     for (int i = 1; i <= 14; ++i)
-      add(std::string("item") + (i < 10 ? "0" : "") + std::to_string(i) + ".png", Picture(64, 64, uint8_t(10 * i)));
-    entries.push_back({"inventory_scr/Inventoryconfig.xml",
-                       "<InventoryScreen><Inventory><Background texture=\"dim.png\"/><Slots leftMargin=\"30\" "
-                       "topMargin=\"30\" HSpacing=\"10\" VSpacing=\"10\" HCount=\"4\" VCount=\"3\"><HighlightFrame "
-                       "texture=\"hl.png\"/></Slots><MainPanel X=\"150\" Y=\"100\" texture=\"bag.png\"/><Buttons>"
-                       "<Size Size=\"2\"/>" +
-                           Button("mapa", 560, 440, "btn.png") + Button("powrot", 630, 440, "btn.png") +
-                           "</Buttons><Slider X=\"600\" Y=\"130\"><Fence texture=\"bar.png\"/>" +
-                           Button("up", 600, 106, "end.png") + Button("dn", 600, 430, "end.png") +
-                           Button("k", 600, 130, "knob.png") + "</Slider></Inventory></InventoryScreen>"});
+      add(std::string("item") + (i < 10 ? "0" : "") + std::to_string(i) + ".png",
+          Picture(64, 64, uint8_t(10 * i)));
+    entries.push_back(
+        {"inventory_scr/Inventoryconfig.xml",
+         "<InventoryScreen><Inventory><Background texture=\"dim.png\"/><Slots leftMargin=\"30\" "
+         "topMargin=\"30\" HSpacing=\"10\" VSpacing=\"10\" HCount=\"4\" VCount=\"3\"><HighlightFrame "
+         "texture=\"hl.png\"/></Slots><MainPanel X=\"150\" Y=\"100\" texture=\"bag.png\"/><Buttons>"
+         "<Size Size=\"2\"/>" +
+             Button("mapa", 560, 440, "btn.png") + Button("powrot", 630, 440, "btn.png") +
+             "</Buttons><Slider X=\"600\" Y=\"130\"><Fence texture=\"bar.png\"/>" +
+             Button("up", 600, 106, "end.png") + Button("dn", 600, 430, "end.png") +
+             Button("k", 600, 130, "knob.png") + "</Slider></Inventory></InventoryScreen>"});
     vt::packer::BuildPackFromEntries(entries, m_root / "graphics.pac");
     CResourcePacks::GetInstance()->SetPath(m_root.string());
     CResourcePacks::GetInstance()->OpenPacks();
     SRenderDeviceParams params;
     params.renderer = ERendererKind::Software;
-    if (!m_device.Create(params)) std::fprintf(stderr, "gui_inventory_bench: %s\n", m_device.LastError().c_str());
+    if (!m_device.Create(params))
+      std::fprintf(stderr, "gui_inventory_bench: %s\n", m_device.LastError().c_str());
     CGlobalPaths::GetInstance()->Init(&m_device, m_root.string().c_str());
-    CGame::GetInstance()->LoadGameXml(std::string(VT_SOURCE_DIR) + "/tests/data/gui/gui1/screens_game.xml", "", false);
+    CGame::GetInstance()->LoadGameXml(
+        std::string(VT_SOURCE_DIR) + "/tests/data/gui/gui1/screens_game.xml", "", false);
     CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
   }
   ~CInventoryRig() {
@@ -148,7 +154,10 @@ void BM_OpenInventoryWith13Items(benchmark::State& state) {
   }
   state.counters["slots"] = double(Rig().Slots());
 }
-BENCHMARK(BM_OpenInventoryWith13Items)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
+BENCHMARK(BM_OpenInventoryWith13Items)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(SmokeSeconds(2.0));
 
 } // namespace
 
@@ -158,8 +167,9 @@ int main(int argc, char** argv) {
   if (!g_samples.empty()) {
     std::sort(g_samples.begin(), g_samples.end());
     const double medianMs = g_samples[g_samples.size() / 2] * 1000.0;
-    std::printf("gui_inventory_bench median open: %.2f ms; open / frame budget (16 ms): %.3f (goal < 1)\n",
-                medianMs, medianMs / kFrameBudgetMs);
+    std::printf(
+        "gui_inventory_bench median open: %.2f ms; open / frame budget (16 ms): %.3f (goal < 1)\n",
+        medianMs, medianMs / kFrameBudgetMs);
   }
   benchmark::Shutdown();
   return 0;

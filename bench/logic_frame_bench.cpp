@@ -67,9 +67,9 @@ struct Frame {
 
 // The counter reads as a fraction: 0.001 (shown "1m") is a thousandth of the goal.
 void Report(benchmark::State& state) {
-  state.counters["share_of_2us_goal"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kGoalNs * 1e-9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["share_of_2us_goal"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kGoalNs * 1e-9,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LogicFrameIdle(benchmark::State& state) {

@@ -58,7 +58,8 @@ std::vector<std::filesystem::path> FirstFramePictures() {
   const std::string text = ReadText(menu / "usermenuconfig.xml");
   std::vector<std::filesystem::path> files;
   const std::regex shown("<(MainPanel|StdState|Image)\\b[^>]*\\btexture=\"([^\"]+)\"");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), shown);
+       it != std::sregex_iterator(); ++it)
     files.push_back(menu / (*it)[2].str());
   files.push_back(std::filesystem::path(kDemo) / "cursors/kursor/kursor_01.png");
   return files;
@@ -84,7 +85,8 @@ void MatchTheGamesRenderer() {
   const SRenderCaps& caps = g_app->Form()->GetDevice()->Caps();
   g_bareParams.renderer = caps.accelerated ? ERendererKind::Accelerated : ERendererKind::Software;
   g_bareParams.vsync = caps.vsync;
-  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(), caps.vsync ? ", vsync" : "");
+  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(),
+              caps.vsync ? ", vsync" : "");
 }
 
 bool BareWindowWithPictures() {
@@ -159,8 +161,9 @@ void ScreenOpenings(int rounds) {
     TearDown();
   }
   for (size_t i = 0; i < screens.size(); ++i)
-    std::printf("opening the %s screen after the start: %.3f ms at most over %d rounds (goal <= 16 ms)\n",
-                screens[i].name, longest[i], rounds);
+    std::printf(
+        "opening the %s screen after the start: %.3f ms at most over %d rounds (goal <= 16 ms)\n",
+        screens[i].name, longest[i], rounds);
 }
 
 // --- the two sides as whole processes ---------------------------------------------------------
@@ -169,7 +172,8 @@ std::string SelfPath() { return std::filesystem::read_symlink("/proc/self/exe").
 
 std::string GamePath() {
   // build/<preset>/bench/menu_start_bench -> build/<preset>/src/vantrelle
-  return (std::filesystem::path(SelfPath()).parent_path().parent_path() / "src" / "vantrelle").string();
+  return (std::filesystem::path(SelfPath()).parent_path().parent_path() / "src" / "vantrelle")
+      .string();
 }
 
 // Runs a program until it has presented its first frame, which it tells by making the file
@@ -197,7 +201,8 @@ double RunToFirstFrame(const std::vector<std::string>& argv,
   const auto deadline = start + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     if (access(signal.c_str(), F_OK) == 0) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count();
       break;
     }
     if (waitpid(pid, nullptr, WNOHANG) == pid) return -1.0; // ended without a frame
@@ -208,7 +213,8 @@ double RunToFirstFrame(const std::vector<std::string>& argv,
   return ms;
 }
 
-void WholeProcesses(const char* where, int rounds, const std::vector<std::pair<std::string, std::string>>& env) {
+void WholeProcesses(const char* where, int rounds,
+                    const std::vector<std::pair<std::string, std::string>>& env) {
   auto gameEnv = env;
   gameEnv.emplace_back("VT_TEST_FRAMES", "1");
   gameEnv.emplace_back("XDG_DATA_HOME", "/tmp/vantrelle-bench");
@@ -221,7 +227,8 @@ void WholeProcesses(const char* where, int rounds, const std::vector<std::pair<s
     return;
   }
   const SInterleaved r = Interleave(
-      rounds, [&] { RunToFirstFrame(game, gameEnv, signal); }, [&] { RunToFirstFrame(bare, env, signal); });
+      rounds, [&] { RunToFirstFrame(game, gameEnv, signal); },
+      [&] { RunToFirstFrame(bare, env, signal); });
   std::filesystem::remove(signal);
   const std::string name = std::string("start to first menu frame, ") + where +
                            ", whole processes: game vs bare window + its pictures";
@@ -269,7 +276,8 @@ int main(int argc, char** argv) {
     std::printf("Xvfb is not installed: no figures in a real window\n");
     return 0;
   }
-  const std::vector<std::pair<std::string, std::string>> xenv{{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.display}};
+  const std::vector<std::pair<std::string, std::string>> xenv{{"SDL_VIDEODRIVER", "x11"},
+                                                              {"DISPLAY", server.display}};
   std::fflush(stdout);
   // In process under X: this program again, in a window, its output kept.
   const pid_t pid = fork();

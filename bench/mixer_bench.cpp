@@ -28,12 +28,8 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace vt::audio;
 
@@ -105,7 +101,8 @@ void BM_MixOneSecond(benchmark::State& state) {
   const long allocationsBefore = g_allocations.load();
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) MixOneSecond(*setup.mixer, out);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ReportShareOfRealTime(state, seconds, g_allocations.load() - allocationsBefore);
   state.SetLabel(kind < 0 ? "mixed formats" : kKinds[kind].name);
 }
@@ -130,7 +127,8 @@ int main(int argc, char** argv) {
   const long allocationsBefore = g_allocations.load();
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < rounds; ++i) MixOneSecond(*setup.mixer, out);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
   const long allocations = g_allocations.load() - allocationsBefore;
   std::printf("32 voices, 1 s of audio: %.3f ms = %.3f%% of real time (goal <= 1%%); "
               "allocations while mixing: %ld (goal 0)\n",

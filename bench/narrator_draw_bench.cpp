@@ -42,8 +42,10 @@ void BM_DrawFourBalloonsAndASubtitle(benchmark::State& state) {
   narrator.LoadFromBuffer(narrator_fuzz::SampleXml(), narrator_fuzz::Folder());
   narrator.InitDeviceObjects(&device);
   narrator.subtitlesOn = false;
-  const char* lines[] = {"Where did the cat go?", "Hmm, the clock again.", "Get out of my mill!", "Nobody wound it."};
-  for (int kind = 0; kind < 4; ++kind) narrator.Say(kind, 100 + kind * 190, 250 + (kind % 2) * 150, lines[kind], kind & 1, 60000);
+  const char* lines[] = {"Where did the cat go?", "Hmm, the clock again.", "Get out of my mill!",
+                         "Nobody wound it."};
+  for (int kind = 0; kind < 4; ++kind)
+    narrator.Say(kind, 100 + kind * 190, 250 + (kind % 2) * 150, lines[kind], kind & 1, 60000);
   narrator.balloonsOn = false;
   narrator.subtitlesOn = true;
   narrator.Say(0, 0, 0, "Bramsel: and nobody ever will, not in this village.", 0, 60000);
@@ -55,14 +57,17 @@ void BM_DrawFourBalloonsAndASubtitle(benchmark::State& state) {
       // The size of the subtitle's composed text with its shadow: its lines' width, 2 px more.
       const CBitmapFont& font = narrator.GetSubtitleFont();
       int width = 0;
-      for (const std::string& line : popup->Lines()) width = std::max(width, font.BytesWidth(line, narrator.GetSubtitleScale()));
+      for (const std::string& line : popup->Lines())
+        width = std::max(width, font.BytesWidth(line, narrator.GetSubtitleScale()));
       SImageRGBA text;
-      text.Resize(width + 2, int(popup->Lines().size()) * font.LineHeight(narrator.GetSubtitleScale()) + 2);
+      text.Resize(width + 2,
+                  int(popup->Lines().size()) * font.LineHeight(narrator.GetSubtitleScale()) + 2);
       for (size_t i = 3; i < text.pixels.size(); i += 4) text.pixels[i] = (i / 4) % 3 ? 255 : 0;
-      prepared.push_back({device.CreateTexture(std::move(text)), float(popup->rect.left), float(popup->rect.top)});
+      prepared.push_back(
+          {device.CreateTexture(std::move(text)), float(popup->rect.left), float(popup->rect.top)});
     } else if (popup->Picture()) {
-      prepared.push_back({device.CreateTexture(*popup->Picture()->CpuCopy()), float(popup->rect.left),
-                          float(popup->rect.top)});
+      prepared.push_back({device.CreateTexture(*popup->Picture()->CpuCopy()),
+                          float(popup->rect.left), float(popup->rect.top)});
     }
   }
   std::vector<double> narratorMs, directMs;
@@ -85,15 +90,18 @@ void BM_DrawFourBalloonsAndASubtitle(benchmark::State& state) {
   state.counters["sprites"] = double(prepared.size());
   state.counters["ratio"] = g_ratio;
 }
-BENCHMARK(BM_DrawFourBalloonsAndASubtitle)->Unit(benchmark::kMicrosecond)->MinTime(SmokeSeconds(2.0));
+BENCHMARK(BM_DrawFourBalloonsAndASubtitle)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(SmokeSeconds(2.0));
 
 } // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("narrator_draw_bench ratio (narrator / 5 prepared sprites): %.3f (goal <= 1.3; medians, interleaved)\n",
-              g_ratio);
+  std::printf(
+      "narrator_draw_bench ratio (narrator / 5 prepared sprites): %.3f (goal <= 1.3; medians, interleaved)\n",
+      g_ratio);
   benchmark::Shutdown();
   return 0;
 }

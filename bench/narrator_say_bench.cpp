@@ -67,8 +67,10 @@ BENCHMARK(BM_SayThreePageBalloon)->Unit(benchmark::kMillisecond)->MinTime(SmokeS
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("narrator_say_bench: Say of a %d-page balloon with layout and composition %.3f ms (goal < 2 ms); "
-              "its first frame %.3f ms (medians)\n", g_pages, g_sayMs, g_firstFrameMs);
+  std::printf(
+      "narrator_say_bench: Say of a %d-page balloon with layout and composition %.3f ms (goal < 2 ms); "
+      "its first frame %.3f ms (medians)\n",
+      g_pages, g_sayMs, g_firstFrameMs);
   benchmark::Shutdown();
   return 0;
 }

@@ -132,8 +132,9 @@ size_t ListWholePack(CPackReader& reader, const std::string& folder) {
   for (const std::string& name : reader.ListFiles(folder.c_str())) {
     ++count;
     if (name.back() == '/')
-      count += ListWholePack(reader, folder.empty() ? name.substr(0, name.size() - 1)
-                                                    : folder + "/" + name.substr(0, name.size() - 1));
+      count +=
+          ListWholePack(reader, folder.empty() ? name.substr(0, name.size() - 1)
+                                               : folder + "/" + name.substr(0, name.size() - 1));
   }
   return count;
 }

@@ -37,7 +37,8 @@ std::vector<SCase> Cases() {
     const int width = columns * 10;
     const std::string size = std::to_string(columns) + "x60";
     cases.push_back({"open " + size, SWalkGrid(columns, 60, 1), width - 15, 585, 15.f, 15.f});
-    cases.push_back({"maze " + size, vt::test::SerpentineGrid(columns, 60, 2), 15, 585, 15.f, 15.f});
+    cases.push_back(
+        {"maze " + size, vt::test::SerpentineGrid(columns, 60, 2), 15, 585, 15.f, 15.f});
     SWalkGrid boxed(columns, 60, 1);
     vt::test::BoxIn(boxed, columns - 3, 57);
     cases.push_back({"unreachable " + size, boxed, width - 25, 575, 15.f, 15.f});
@@ -46,8 +47,8 @@ std::vector<SCase> Cases() {
 }
 
 bool RunGame(const SCase& c, std::vector<SGridCell>& path) {
-  return CPathFinder::GetInstance()->FindPath(c.targetX, c.targetY, c.fromX, c.fromY, path, c.grid.cells,
-                                              c.grid.columns, c.grid.rows, 10);
+  return CPathFinder::GetInstance()->FindPath(c.targetX, c.targetY, c.fromX, c.fromY, path,
+                                              c.grid.cells, c.grid.columns, c.grid.rows, 10);
 }
 
 bool RunLiteral(const SCase& c, std::vector<SGridCell>& path) {
@@ -95,7 +96,8 @@ int main(int argc, char** argv) {
       plain.push_back(Microseconds([&] { benchmark::DoNotOptimize(RunLiteral(c, literal)); }));
       fast.push_back(Microseconds([&] {
                        for (int i = 0; i < repeat; ++i) benchmark::DoNotOptimize(RunGame(c, game));
-                     }) / repeat);
+                     }) /
+                     repeat);
     }
     const double p = Median(plain), g = Median(fast);
     std::printf("%-18s %7zu %12.1f %12.2f %9.1fx\n", c.name.c_str(), game.size(), p, g, p / g);

@@ -48,14 +48,24 @@ SImageRGBA MakePicture(int w, int h, uint8_t seed, bool withAlpha) {
 std::vector<SQuad> MakeFrame() {
   std::vector<SQuad> quads;
   quads.push_back({0, {0, 0, 800, 600}, 0, 0, false, 0xFFFFFFFF});
-  for (int i = 0; i < 5; ++i) quads.push_back({1, {0, 0, 800, 200}, 0, float(i * 100), false, 0xFFFFFFFF});
+  for (int i = 0; i < 5; ++i)
+    quads.push_back({1, {0, 0, 800, 200}, 0, float(i * 100), false, 0xFFFFFFFF});
   for (int i = 0; i < 30; ++i)
-    quads.push_back({2, {0, 0, 48, 96}, float(20 + (i * 97) % 720), float(150 + (i * 53) % 400), i % 6 == 0,
+    quads.push_back({2,
+                     {0, 0, 48, 96},
+                     float(20 + (i * 97) % 720),
+                     float(150 + (i * 53) % 400),
+                     i % 6 == 0,
                      i % 5 == 0 ? 0xC0FFE0E0 : 0xFFFFFFFF});
   for (int i = 0; i < 200; ++i) {
     const int cell = i % 256;
-    quads.push_back({3, {(cell % 16) * 16, (cell / 16) * 16, (cell % 16) * 16 + 12, (cell / 16) * 16 + 16},
-                     float(40 + (i % 50) * 14), float(20 + (i / 50) * 20), false, i % 2 ? 0xFFFFFFFF : 0xFFFFFF40});
+    quads.push_back(
+        {3,
+         {(cell % 16) * 16, (cell / 16) * 16, (cell % 16) * 16 + 12, (cell / 16) * 16 + 16},
+         float(40 + (i % 50) * 14),
+         float(20 + (i / 50) * 20),
+         false,
+         i % 2 ? 0xFFFFFFFF : 0xFFFFFF40});
   }
   return quads;
 }
@@ -71,15 +81,16 @@ struct SScene {
     UseHeadlessVideo();
     SRenderDeviceParams params;
     params.renderer = ERendererKind::Software;
-    if (!device.Create(params)) std::fprintf(stderr, "render_bench: %s\n", device.LastError().c_str());
+    if (!device.Create(params))
+      std::fprintf(stderr, "render_bench: %s\n", device.LastError().c_str());
     const SImageRGBA pictures[4] = {MakePicture(800, 600, 1, false), MakePicture(800, 200, 2, true),
                                     MakePicture(48, 96, 3, true), MakePicture(256, 256, 4, true)};
     SDL_Renderer* renderer = device.SdlRenderer();
     for (const SImageRGBA& picture : pictures) {
       textures.push_back(device.CreateTexture(picture));
       // The renderer's own format, as a careful direct user would choose.
-      SDL_Texture* raw = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           picture.width, picture.height);
+      SDL_Texture* raw = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STATIC, picture.width, picture.height);
       std::vector<uint32_t> words(size_t(picture.width) * size_t(picture.height));
       for (size_t i = 0; i < words.size(); ++i) {
         const uint8_t* p = &picture.pixels[i * 4];
@@ -89,7 +100,8 @@ struct SScene {
       SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
       rawTextures.push_back(raw);
     }
-    rawTarget = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 800, 600);
+    rawTarget =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 800, 600);
   }
   ~SScene() {
     for (SDL_Texture* raw : rawTextures) SDL_DestroyTexture(raw);
@@ -103,8 +115,9 @@ struct SScene {
     sprite.Begin();
     for (const SQuad& q : frame) {
       const float width = float(q.source.Width());
-      sprite.SetTransform(q.mirrored ? SMatrix4::Scaling(-1, 1) * SMatrix4::Translation(q.x + width, q.y)
-                                     : SMatrix4::Translation(q.x, q.y));
+      sprite.SetTransform(q.mirrored
+                              ? SMatrix4::Scaling(-1, 1) * SMatrix4::Translation(q.x + width, q.y)
+                              : SMatrix4::Translation(q.x, q.y));
       sprite.Draw(textures[size_t(q.texture)].get(), &q.source, nullptr, nullptr, q.color);
     }
     sprite.End();

@@ -65,11 +65,16 @@ SStats ReadStats(const std::string& file) {
   while (in >> word) {
     double value = 0;
     if (!(in >> value)) break;
-    if (word == "frames") s.frames = value, s.ok = true;
-    else if (word == "presented") s.presented = value;
-    else if (word == "skipped") s.skipped = value;
-    else if (word == "refresh") s.refresh = value;
-    else if (word == "time") s.time = value;
+    if (word == "frames")
+      s.frames = value, s.ok = true;
+    else if (word == "presented")
+      s.presented = value;
+    else if (word == "skipped")
+      s.skipped = value;
+    else if (word == "refresh")
+      s.refresh = value;
+    else if (word == "time")
+      s.time = value;
   }
   return s;
 }
@@ -114,11 +119,13 @@ public:
   }
 
   int X(const std::string& command) {
-    return std::system(("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str());
+    return std::system(
+        ("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str());
   }
   std::string Output(const std::string& command) {
     std::string out;
-    FILE* pipe = popen(("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str(), "r");
+    FILE* pipe =
+        popen(("DISPLAY=" + m_display + " timeout 20 " + m_xdotool + " " + command).c_str(), "r");
     if (!pipe) return out;
     char buffer[256];
     while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
@@ -126,7 +133,9 @@ public:
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
   }
-  void Move(int x, int y) { X("mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y)); }
+  void Move(int x, int y) {
+    X("mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y));
+  }
   void Click(int x, int y) {
     Move(x, y);
     Sleep(0.3);
@@ -146,7 +155,8 @@ public:
     Sleep(seconds);
     const SStats after = NextStats();
     const double cpuAfter = CpuSeconds(m_pid);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SFigures f;
     f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
     const double span = after.time - before.time;
@@ -199,8 +209,8 @@ int main(int argc, char** argv) {
     std::printf("Xvfb is not installed or did not start\n");
     return 1;
   }
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("vantrelle-rest-" + std::to_string(getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vantrelle-rest-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::printf("the game in a real window on Xvfb (software OpenGL), %.0f s each\n", seconds);
 
@@ -218,7 +228,8 @@ int main(int argc, char** argv) {
     std::ifstream in(kDemo + "/appsettings.xml");
     std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto replace = [&settings](const std::string& from, const std::string& to) {
-      if (const size_t at = settings.find(from); at != std::string::npos) settings.replace(at, from.size(), to);
+      if (const size_t at = settings.find(from); at != std::string::npos)
+        settings.replace(at, from.size(), to);
     };
     replace("<Edit>0</Edit>", "<Edit>1</Edit>");
     replace("<resource_path></resource_path>", "<resource_path>" + kDemo + "</resource_path>");
@@ -253,12 +264,14 @@ int main(int argc, char** argv) {
       for (int i = 0; i < 4; ++i) {
         game.Click(i % 2 == 0 ? 150 : 650, 560);
         const CGameRun::SFigures f = game.Measure(3.0);
-        frames += f.framesPerSecond * 3.0, wall += 3.0, refresh = f.refresh, cpu += f.cpuPercent * 3.0;
+        frames += f.framesPerSecond * 3.0, wall += 3.0, refresh = f.refresh,
+                                                        cpu += f.cpuPercent * 3.0;
       }
       const double rate = frames / wall;
-      std::printf("walk across the quay: %.1f frames/s at %.0f Hz = %.1f%% of the refresh (goal within 5%%); "
-                  "%.1f%% of a core\n",
-                  rate, refresh, refresh > 0 ? 100.0 * rate / refresh : 0.0, cpu / wall);
+      std::printf(
+          "walk across the quay: %.1f frames/s at %.0f Hz = %.1f%% of the refresh (goal within 5%%); "
+          "%.1f%% of a core\n",
+          rate, refresh, refresh > 0 ? 100.0 * rate / refresh : 0.0, cpu / wall);
     } else {
       std::printf("quay: the game did not start\n");
     }

@@ -78,7 +78,8 @@ double BestMs(int repeats, bool save) {
   double best = 1e30;
   for (int i = 0; i < repeats; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = save ? CGameState::GetInstance()->SaveGame(Slot()) : CGameState::GetInstance()->LoadGame(Slot());
+    const bool ok = save ? CGameState::GetInstance()->SaveGame(Slot())
+                         : CGameState::GetInstance()->LoadGame(Slot());
     const auto end = std::chrono::steady_clock::now();
     if (!ok) std::fprintf(stderr, "%s failed\n", save ? "save" : "load");
     best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());

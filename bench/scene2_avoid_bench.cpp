@@ -62,12 +62,13 @@ stdfs::path WriteLocation(const stdfs::path& root, const std::string& name, cons
   PngEncoder::WritePngFile(folder / "bg.png", Picture(map.width, map.height, 40));
   PngEncoder::WritePngFile(folder / "map.png", map);
   FILE* file = std::fopen((folder / (name + ".xml")).string().c_str(), "w");
-  std::fprintf(file,
-               "<Document><Location name=\"%s\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/><Layer name=\"bg.png\" "
-               "Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer></Layers><Miscelaneous "
-               "objectsScalingFactor=\"1.0\" MusicVolume=\"100\" BackgroundSFXVolume=\"100\"/><Hotpoints><Size "
-               "Size=\"0\"/></Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations></Location></Document>",
-               name.c_str());
+  std::fprintf(
+      file,
+      "<Document><Location name=\"%s\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/><Layer name=\"bg.png\" "
+      "Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer></Layers><Miscelaneous "
+      "objectsScalingFactor=\"1.0\" MusicVolume=\"100\" BackgroundSFXVolume=\"100\"/><Hotpoints><Size "
+      "Size=\"0\"/></Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations></Location></Document>",
+      name.c_str());
   std::fclose(file);
   return folder;
 }
@@ -137,7 +138,8 @@ SFrames WalledOffFrames(const stdfs::path& root) {
   scene.tevo->SetPosition(300, 300);
   scene.bramsel->SetPosition(2000, 300);
   SFrames frames;
-  for (int step = 0; step < 100; ++step) frames.ms.push_back(Milliseconds([&] { scene.location.Update(0.042f); }));
+  for (int step = 0; step < 100; ++step)
+    frames.ms.push_back(Milliseconds([&] { scene.location.Update(0.042f); }));
   return frames;
 }
 
@@ -155,7 +157,8 @@ int main(int argc, char** argv) {
   stdfs::create_directories(root);
   // The sample game's two characters.
   stdfs::create_directories(root / "animations");
-  for (const auto& entry : stdfs::directory_iterator(stdfs::path(VT_SOURCE_DIR) / "data/demo/animations")) {
+  for (const auto& entry :
+       stdfs::directory_iterator(stdfs::path(VT_SOURCE_DIR) / "data/demo/animations")) {
     const std::string name = entry.path().filename().string();
     if (name.find("_chodzi_") != std::string::npos || name.find("_obrot") != std::string::npos)
       stdfs::copy(entry.path(), root / "animations" / name,
@@ -168,12 +171,14 @@ int main(int argc, char** argv) {
   int searches = 0;
   const SFrames avoid = AvoidanceFrames(root, &searches);
   const SFrames walled = WalledOffFrames(root);
-  std::printf("avoidance, every probe failing: longest frame %.3f ms, median %.3f ms, %d route searches "
-              "(goal: no frame above 2 ms)\n",
-              avoid.Max(), avoid.Median(), searches);
-  std::printf("second character walled off, 100 steps: longest frame %.3f ms, median %.3f ms (goal: no frame "
-              "above 2 ms)\n",
-              walled.Max(), walled.Median());
+  std::printf(
+      "avoidance, every probe failing: longest frame %.3f ms, median %.3f ms, %d route searches "
+      "(goal: no frame above 2 ms)\n",
+      avoid.Max(), avoid.Median(), searches);
+  std::printf(
+      "second character walled off, 100 steps: longest frame %.3f ms, median %.3f ms (goal: no frame "
+      "above 2 ms)\n",
+      walled.Max(), walled.Median());
   benchmark::Shutdown();
   stdfs::remove_all(root);
   return 0;

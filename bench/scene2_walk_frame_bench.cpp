@@ -34,17 +34,20 @@ void WriteLocation(const stdfs::path& root, const std::string& name) {
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) map.At(x, y)[0] = 255; // walkable everywhere
   WritePicture(loc / "map.png", map);
-  WriteText(loc / (name + ".xml"),
-            "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/>"
-            "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer></Layers>"
-            "<Miscelaneous objectsScalingFactor=\"1.0\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
-            "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations></Location></Document>");
+  WriteText(
+      loc / (name + ".xml"),
+      "<Document><Location name=\"" + name +
+          "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/>"
+          "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer></Layers>"
+          "<Miscelaneous objectsScalingFactor=\"1.0\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
+          "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations></Location></Document>");
 }
 
 // The sample game's walk and turn folders, so the characters are the real ones.
 void CopyCharacters(const stdfs::path& root) {
   stdfs::create_directories(root / "animations");
-  for (const auto& entry : stdfs::directory_iterator(stdfs::path(VT_SOURCE_DIR) / "data/demo/animations")) {
+  for (const auto& entry :
+       stdfs::directory_iterator(stdfs::path(VT_SOURCE_DIR) / "data/demo/animations")) {
     const std::string name = entry.path().filename().string();
     if (name.find("_chodzi_") != std::string::npos || name.find("_obrot") != std::string::npos)
       stdfs::copy(entry.path(), root / "animations" / name,
@@ -64,7 +67,8 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SetMessageBoxInteractive(0);
   CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
-  const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene2_walk_bench_" + std::to_string(::getpid()));
+  const stdfs::path root =
+      stdfs::temp_directory_path() / ("vt_scene2_walk_bench_" + std::to_string(::getpid()));
   WriteLocation(root, "walking");
   WriteLocation(root, "still");
   CopyCharacters(root);
@@ -83,7 +87,8 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
   still.LoadFromFolder((root / "locations" / "ACT" / "still").string(), "still");
   CAnimatedObject* tevo = walking.GetCharacter(0);
   CAnimatedObject* bramsel = walking.GetCharacter(1);
-  if (tevo == nullptr || bramsel == nullptr) state.SkipWithError("the sample game's characters did not load");
+  if (tevo == nullptr || bramsel == nullptr)
+    state.SkipWithError("the sample game's characters did not load");
   if (tevo) tevo->SetPosition(120, 420);
   if (bramsel) bramsel->SetPosition(680, 520);
   walking.RebuildDrawList();
@@ -106,7 +111,8 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
         });
   }
   device.EndScene();
-  PrintRatio("scene2 walking frame (two characters walking / static scene)", frame, "report the ratio");
+  PrintRatio("scene2 walking frame (two characters walking / static scene)", frame,
+             "report the ratio");
   std::printf("walks started: %d (each crossing the location)\n", g_walks);
   state.counters["ratio"] = frame.ratio;
   state.counters["walks"] = g_walks;

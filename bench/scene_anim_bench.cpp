@@ -30,8 +30,6 @@ using namespace scene_bench;
 
 namespace stdfs = std::filesystem;
 
-
-
 void WriteLocation(const stdfs::path& loc, const std::string& name, bool animated) {
   WritePicture(loc / "bg.png", Picture(800, 600, 1, false));
   WritePicture(loc / "map.png", Picture(800, 600, 2, false));
@@ -39,24 +37,31 @@ void WriteLocation(const stdfs::path& loc, const std::string& name, bool animate
   if (animated) {
     std::string frames;
     for (int k = 0; k < 30; ++k) {
-      WritePicture(loc / "backgroundanims" / "water" / FrameName("water", k), Picture(160, 120, k, true));
+      WritePicture(loc / "backgroundanims" / "water" / FrameName("water", k),
+                   Picture(160, 120, k, true));
       frames += (k ? " " : "") + std::to_string(k);
     }
-    anims = "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"water\" x=\"300\" y=\"200\" z=\"5\">"
-            "<Animation name=\"water\" fps=\"15\"><Size Size=\"2\"/><Cycle frames=\"" + frames +
-            "\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation></BackgroundAnimations>";
+    anims =
+        "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"water\" x=\"300\" y=\"200\" z=\"5\">"
+        "<Animation name=\"water\" fps=\"15\"><Size Size=\"2\"/><Cycle frames=\"" +
+        frames +
+        "\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation></BackgroundAnimations>";
   }
-  WriteText(loc / (name + ".xml"), "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/>"
-                                   "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>"
-                                   "</Layers><Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints>" + anims +
-                                   "</Location></Document>");
+  WriteText(
+      loc / (name + ".xml"),
+      "<Document><Location name=\"" + name +
+          "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"1\"/>"
+          "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>"
+          "</Layers><Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints>" +
+          anims + "</Location></Document>");
 }
 
 void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SetMessageBoxInteractive(0);
   CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
-  const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene_anim_bench_" + std::to_string(::getpid()));
+  const stdfs::path root =
+      stdfs::temp_directory_path() / ("vt_scene_anim_bench_" + std::to_string(::getpid()));
   WriteLocation(root / "animated", "animated", true);
   WriteLocation(root / "still", "still", false);
   CResourcePacks::GetInstance()->SetPath(root.string());
@@ -91,7 +96,8 @@ void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
   }
   device.EndScene();
   const long decodes = CFrameCache::Instance().Stats().decodes;
-  std::printf("scene_anim decodes: %ld in 10 s (%.1f/s; goal 30 in all, each frame once)\n", decodes, decodes / 10.0);
+  std::printf("scene_anim decodes: %ld in 10 s (%.1f/s; goal 30 in all, each frame once)\n",
+              decodes, decodes / 10.0);
   PrintRatio("scene_anim frame (animated / still)", frame, "30-frame animation against none");
   state.counters["decodes"] = double(decodes);
   state.counters["ratio"] = frame.ratio;

@@ -30,10 +30,10 @@ using namespace scene_bench;
 
 namespace stdfs = std::filesystem;
 
-
 // The benchmark's location: folders under a temporary data root.
 stdfs::path MakeWorld() {
-  const stdfs::path root = stdfs::temp_directory_path() / ("vt_scene_draw_bench_" + std::to_string(::getpid()));
+  const stdfs::path root =
+      stdfs::temp_directory_path() / ("vt_scene_draw_bench_" + std::to_string(::getpid()));
   const stdfs::path loc = root / "locations" / "B" / "big";
   stdfs::create_directories(loc);
   WritePicture(loc / "bg.png", Picture(1600, 600, 1, false));
@@ -42,36 +42,45 @@ stdfs::path MakeWorld() {
   for (int i = 0; i < 3; ++i) {
     const std::string name = "layer" + std::to_string(i) + ".png";
     WritePicture(loc / name, Picture(300, 200, 3 + i, true));
-    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"" +
-              std::to_string(100 + i * 60) + "\"/><Depth z=\"" + std::to_string(50 + i * 40) + "\"/></Layer>";
+    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) +
+              "\" y=\"" + std::to_string(100 + i * 60) + "\"/><Depth z=\"" +
+              std::to_string(50 + i * 40) + "\"/></Layer>";
   }
   for (int i = 0; i < 10; ++i) {
     const std::string name = "hp" + std::to_string(i);
     for (int k = 0; k < 4; ++k)
       WritePicture(root / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
-    WriteText(root / "animations" / name / (name + ".anf"),
-              "<D><Animation name=\"" + name + "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3\"/><Cycle frames=\"\"/></Animation></D>");
-    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" + std::to_string(40 + i * 75) + "\" y=\"" +
-                 std::to_string(300 + (i % 3) * 40) + "\" z=\"" + std::to_string(30 + i * 15) + "\" idle_animation=\"" + name + "\"/>";
+    WriteText(
+        root / "animations" / name / (name + ".anf"),
+        "<D><Animation name=\"" + name +
+            "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3\"/><Cycle frames=\"\"/></Animation></D>");
+    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" +
+                 std::to_string(40 + i * 75) + "\" y=\"" + std::to_string(300 + (i % 3) * 40) +
+                 "\" z=\"" + std::to_string(30 + i * 15) + "\" idle_animation=\"" + name + "\"/>";
   }
   for (int i = 0; i < 5; ++i) {
     const std::string name = "bga" + std::to_string(i);
     for (int k = 0; k < 6; ++k)
-      WritePicture(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
-    anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"" +
-             std::to_string(20 + i) + "\"><Animation name=\"" + name +
-             "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
+      WritePicture(loc / "backgroundanims" / name / FrameName(name, k),
+                   Picture(40, 40, i * 2 + k, true));
+    anims +=
+        "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) +
+        "\" y=\"40\" z=\"" + std::to_string(20 + i) + "\"><Animation name=\"" + name +
+        "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
   }
-  WriteText(loc / "big.xml", "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
-                             "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
-                                 layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
-                                 "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
-                                 "</BackgroundAnimations></Location></Document>");
+  WriteText(
+      loc / "big.xml",
+      "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
+      "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+          layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
+          "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
+          "</BackgroundAnimations></Location></Document>");
   return root;
 }
 
 // The blits a frame of the location makes, gathered from its objects after a sort.
-std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location, std::vector<SRectI>& sources) {
+std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location,
+                                                            std::vector<SRectI>& sources) {
   std::vector<std::pair<CDeviceTexture*, STextureCopy>> blits;
   location.SortDrawList();
   sources.clear();
@@ -89,20 +98,22 @@ std::vector<std::pair<CDeviceTexture*, STextureCopy>> Blits(CLocation& location,
         copy.source = &sources.back();
         copy.destination = {0, 0, 800, 600};
       } else {
-        copy.destination = {float(object->GetX() - scroll), float(object->GetY()), float(texture->Width()),
-                            float(texture->Height())};
+        copy.destination = {float(object->GetX() - scroll), float(object->GetY()),
+                            float(texture->Width()), float(texture->Height())};
       }
     } else if (object->GetType() == SCENE_HOTPOINT) {
       CHotpoint* hotpoint = static_cast<CHotpoint*>(object);
       texture = hotpoint->GetCurrentTexture();
       if (texture == nullptr) continue;
       copy.destination = {float(hotpoint->GetX() + hotpoint->GetOffsetX() - scroll),
-                          float(hotpoint->GetY() + hotpoint->GetOffsetY()), float(texture->Width()), float(texture->Height())};
+                          float(hotpoint->GetY() + hotpoint->GetOffsetY()), float(texture->Width()),
+                          float(texture->Height())};
     } else {
       CBackgroundAnim* anim = static_cast<CBackgroundAnim*>(object);
       texture = anim->GetAnimation().GetCurrentTexture();
       if (texture == nullptr) continue;
-      copy.destination = {float(anim->GetX() - scroll), float(anim->GetY()), float(texture->Width()), float(texture->Height())};
+      copy.destination = {float(anim->GetX() - scroll), float(anim->GetY()),
+                          float(texture->Width()), float(texture->Height())};
     }
     if (texture != nullptr) blits.push_back({texture, copy});
   }

@@ -35,13 +35,12 @@ using namespace scene_bench;
 
 namespace stdfs = std::filesystem;
 
-
-
 void BM_LoadLocationFromThePack(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SetMessageBoxInteractive(0);
   CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
-  const stdfs::path base = stdfs::temp_directory_path() / ("vt_scene_load_bench_" + std::to_string(::getpid()));
+  const stdfs::path base =
+      stdfs::temp_directory_path() / ("vt_scene_load_bench_" + std::to_string(::getpid()));
   const stdfs::path data = base / "data", packed = base / "packed";
   const stdfs::path loc = data / "locations" / "B" / "big";
   std::vector<std::string> decoded{"bg.png", "map.png"}, held;
@@ -52,7 +51,8 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
     const std::string name = "layer" + std::to_string(i) + ".png";
     WritePicture(loc / name, Picture(300, 200, 3 + i, true));
     decoded.push_back(name);
-    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) + "\" y=\"100\"/><Depth z=\"50\"/></Layer>";
+    layers += "<Layer name=\"" + name + "\"><Position x=\"" + std::to_string(100 + i * 250) +
+              "\" y=\"100\"/><Depth z=\"50\"/></Layer>";
   }
   for (int i = 0; i < 10; ++i) {
     const std::string name = "hp" + std::to_string(i);
@@ -60,25 +60,33 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
       WritePicture(data / "animations" / name / FrameName(name, k), Picture(60, 80, i + k, true));
       held.push_back("animations/" + name + "/" + FrameName(name, k));
     }
-    WriteText(data / "animations" / name / (name + ".anf"),
-              "<D><Animation name=\"" + name + "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7\"/><Cycle frames=\"\"/></Animation></D>");
-    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" + std::to_string(40 + i * 75) +
-                 "\" y=\"300\" z=\"30\" idle_animation=\"" + name + "\"/>";
+    WriteText(
+        data / "animations" / name / (name + ".anf"),
+        "<D><Animation name=\"" + name +
+            "\" fps=\"12\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7\"/><Cycle frames=\"\"/></Animation></D>");
+    hotpoints += "<Hotpoint id=\"" + name + "\" name=\"" + name + "\" x=\"" +
+                 std::to_string(40 + i * 75) + "\" y=\"300\" z=\"30\" idle_animation=\"" + name +
+                 "\"/>";
   }
   for (int i = 0; i < 5; ++i) {
     const std::string name = "bga" + std::to_string(i);
     for (int k = 0; k < 12; ++k) {
-      WritePicture(loc / "backgroundanims" / name / FrameName(name, k), Picture(40, 40, i * 2 + k, true));
+      WritePicture(loc / "backgroundanims" / name / FrameName(name, k),
+                   Picture(40, 40, i * 2 + k, true));
       held.push_back("locations/B/big/backgroundanims/" + name + "/" + FrameName(name, k));
     }
-    anims += "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) + "\" y=\"40\" z=\"20\"><Animation name=\"" +
-             name + "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7 8 9 10 11\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
+    anims +=
+        "<BackgroundAnimation name=\"" + name + "\" x=\"" + std::to_string(60 + i * 140) +
+        "\" y=\"40\" z=\"20\"><Animation name=\"" + name +
+        "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7 8 9 10 11\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
   }
-  WriteText(loc / "big.xml", "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
-                             "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
-                                 layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
-                                 "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
-                                 "</BackgroundAnimations></Location></Document>");
+  WriteText(
+      loc / "big.xml",
+      "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
+      "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+          layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
+          "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
+          "</BackgroundAnimations></Location></Document>");
   stdfs::create_directories(packed);
   vt::packer::BuildPack(data, packed / "graphics.pac");
   CResourcePacks* packs = CResourcePacks::GetInstance();
@@ -100,8 +108,7 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   SInterleaved result;
   for (auto _ : state) {
     result = Interleave(
-        15,
-        [&] { location->ChangeLocation("B", "big", SLocationChange{}); },
+        15, [&] { location->ChangeLocation("B", "big", SLocationChange{}); },
         [&] {
           textures.clear();
           for (const std::string& name : decoded) {
@@ -112,7 +119,8 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
               SImageRGBA map;
               ImageDecoder::Decode(static_cast<const uint8_t*>(bytes), size_t(size), map);
             } else {
-              textures.push_back(device.CreateTextureFromMemory(static_cast<const uint8_t*>(bytes), size_t(size), name));
+              textures.push_back(device.CreateTextureFromMemory(static_cast<const uint8_t*>(bytes),
+                                                                size_t(size), name));
             }
             CPackReader::FreeBuffer(bytes);
           }

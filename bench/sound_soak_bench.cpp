@@ -26,22 +26,38 @@
 
 namespace {
 
-constexpr int kStepFrames = 2205;           // 50 ms at 44100 Hz
-constexpr int kSteps = 60 * 20;             // 60 s
-constexpr int kStepsPerHousekeeping = 4;    // 200 ms
+constexpr int kStepFrames = 2205;        // 50 ms at 44100 Hz
+constexpr int kSteps = 60 * 20;          // 60 s
+constexpr int kStepsPerHousekeeping = 4; // 200 ms
 constexpr int kStreams = CSoundEngine::kStreamSlotCount;
 
 std::vector<uint8_t> Wave(uint16_t channels, uint32_t rate, double seconds, uint32_t seed) {
   const uint32_t frames = uint32_t(seconds * rate);
   const uint32_t dataBytes = frames * channels * 2;
   std::vector<uint8_t> image;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) image.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { image.push_back(uint8_t(v)); image.push_back(uint8_t(v >> 8)); };
-  auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) image.push_back(uint8_t(t[i])); };
-  tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
-  tag("fmt "); put32(16); put16(1); put16(channels); put32(rate); put32(rate * channels * 2);
-  put16(uint16_t(channels * 2)); put16(16);
-  tag("data"); put32(dataBytes);
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) image.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    image.push_back(uint8_t(v));
+    image.push_back(uint8_t(v >> 8));
+  };
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) image.push_back(uint8_t(t[i]));
+  };
+  tag("RIFF");
+  put32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  put32(16);
+  put16(1);
+  put16(channels);
+  put32(rate);
+  put32(rate * channels * 2);
+  put16(uint16_t(channels * 2));
+  put16(16);
+  tag("data");
+  put32(dataBytes);
   for (uint32_t n = 0; n < frames * channels; ++n) put16(uint16_t((n * (seed * 2 + 1)) & 0x3FFF));
   return image;
 }
@@ -76,8 +92,8 @@ SSoakResult RunSoak() {
   const std::vector<uint8_t> ambienceMono = Wave(1, 22050, 2.5, 2);
   const std::vector<std::vector<uint8_t>> talks = {Wave(1, 22050, 0.3, 3), Wave(2, 44100, 0.9, 4),
                                                    Wave(1, 44100, 1.7, 5)};
-  const std::vector<std::vector<uint8_t>> effects = {Wave(2, 44100, 0.05, 6), Wave(1, 22050, 0.4, 7),
-                                                     Wave(2, 44100, 1.2, 8)};
+  const std::vector<std::vector<uint8_t>> effects = {
+      Wave(2, 44100, 0.05, 6), Wave(1, 22050, 0.4, 7), Wave(2, 44100, 1.2, 8)};
   std::mt19937 random(1234);
 
   CSoundEngine engine;
@@ -95,7 +111,10 @@ SSoakResult RunSoak() {
       handle = engine.PlayStreaming(index % 2 ? ambienceMono : ambience, false, true, -600, 0, 0);
     else
       handle = engine.PlayStreaming(talks[random() % talks.size()], false, false, 0, 0, 0);
-    if (handle) ++result.streamsStarted; else ++result.refusedPlays;
+    if (handle)
+      ++result.streamsStarted;
+    else
+      ++result.refusedPlays;
     owners[index] = handle;
   };
   auto drop = [&](int index) {
@@ -108,7 +127,9 @@ SSoakResult RunSoak() {
     engine.GetMixer()->Mix(mix.data(), kStepFrames);
     const auto before = std::chrono::steady_clock::now();
     engine.RefillPass();
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before)
+            .count();
     refillTotalUs += us;
     result.refillMaxUs = std::max(result.refillMaxUs, us);
     if ((step + 1) % kStepsPerHousekeeping == 0) engine.HousekeepingPass();
@@ -116,12 +137,19 @@ SSoakResult RunSoak() {
     // The owners' side, once per 50 ms.
     for (int index = 0; index < kStreams; ++index) {
       CRefPtr<CSoundBuffer>& owner = owners[index];
-      if (!owner) { start(index); continue; }
+      if (!owner) {
+        start(index);
+        continue;
+      }
       const uint32_t dice = random() % 1000;
       if (index < 8) {
         if (owner->IsStoppedByCaller()) {
-          if (dice < 100) owner->Play(0, vt::audio::kPlayLooping, -300, -1, 0); // menu closed
-          else if (dice < 130) { drop(index); start(index); }                     // location changed
+          if (dice < 100)
+            owner->Play(0, vt::audio::kPlayLooping, -300, -1, 0); // menu closed
+          else if (dice < 130) {
+            drop(index);
+            start(index);
+          } // location changed
         } else if (dice < 15) {
           owner->StopByCaller(); // the menu opens
         } else if (dice < 20) {
@@ -141,11 +169,17 @@ SSoakResult RunSoak() {
       const bool looped = random() % 10 == 0;
       CRefPtr<CSoundBuffer> fx =
           engine.PlayStatic(effects[random() % effects.size()], false, looped, -900, 0, 0);
-      if (fx) ++result.oneShotsStarted; else ++result.refusedPlays;
+      if (fx)
+        ++result.oneShotsStarted;
+      else
+        ++result.refusedPlays;
       if (fx && (looped || random() % 8 == 0)) heldEffects.push_back(fx);
     }
     if (heldEffects.size() > 12) {
-      if (random() % 2) heldEffects.front()->Stop(); else heldEffects.front()->StopByCaller();
+      if (random() % 2)
+        heldEffects.front()->Stop();
+      else
+        heldEffects.front()->StopByCaller();
       heldEffects.erase(heldEffects.begin());
     }
   }
@@ -204,7 +238,8 @@ void BM_RefillPassSixteenOggStreams(benchmark::State& state) {
   CSoundEngine engine;
   engine.Init(nullptr, 2, {false, false});
   std::vector<CRefPtr<CSoundBuffer>> streams;
-  for (int i = 0; i < kStreams; ++i) streams.push_back(engine.PlayStreaming(ogg, true, true, 0, 0, 0));
+  for (int i = 0; i < kStreams; ++i)
+    streams.push_back(engine.PlayStreaming(ogg, true, true, 0, 0, 0));
   std::vector<int16_t> mix(size_t(kStepFrames) * 2);
   double worstUs = 0;
   for (auto _ : state) {
@@ -219,7 +254,8 @@ void BM_RefillPassSixteenOggStreams(benchmark::State& state) {
     const auto before = std::chrono::steady_clock::now();
     engine.RefillPass();
     worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(
-                                    std::chrono::steady_clock::now() - before).count());
+                                    std::chrono::steady_clock::now() - before)
+                                    .count());
   }
   state.counters["worst_pass_us"] = worstUs;
   std::printf("refill pass writing 16 Ogg halves (0.25 s of 44.1 kHz stereo each): worst %.0f us\n",
@@ -261,8 +297,9 @@ void BM_PlayLatencyWhileStreamsRefill(benchmark::State& state) {
     while (std::chrono::steady_clock::now() < end) {
       const auto before = std::chrono::steady_clock::now();
       engine.PlayStatic(click, false, false, -900, 0, 0);
-      latenciesUs.push_back(std::chrono::duration<double, std::micro>(
-                                std::chrono::steady_clock::now() - before).count());
+      latenciesUs.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - before)
+              .count());
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     stop = true;
@@ -278,7 +315,8 @@ void BM_PlayLatencyWhileStreamsRefill(benchmark::State& state) {
   state.counters["play_p99_us"] = p99;
   state.counters["play_max_us"] = worst;
   std::printf("effect play while 16 Ogg streams refill: p50 %.0f us, p99 %.0f us, max %.0f us "
-              "(%zu plays)\n", p50, p99, worst, latenciesUs.size());
+              "(%zu plays)\n",
+              p50, p99, worst, latenciesUs.size());
 }
 
 } // namespace

@@ -40,10 +40,16 @@ const std::string& GeneratedGame() {
       Append(xml, "  <Trigger name=\"location_%d_visited\" state=\"false\" id=\"%d\"/>\n", i);
     xml += " </Triggers>\n <Constraints>\n";
     for (int i = 0; i < 6000; ++i)
-      Append(xml, "  <Constraint name=\"condition %d\" id=\"C_%d\" expression=\"t[%d] and not (t[%d] or t[%d])\"/>\n", i);
+      Append(
+          xml,
+          "  <Constraint name=\"condition %d\" id=\"C_%d\" expression=\"t[%d] and not (t[%d] or t[%d])\"/>\n",
+          i);
     xml += " </Constraints>\n <Inventory>\n";
     for (int i = 0; i < 800; ++i)
-      Append(xml, "  <Item przedmiot=\"item_%d\" filename=\"voice_%d\" text=\"\" picname=\"inventory\\item_%d.png\" cursorname=\"cursor_%d.png\" id=\"ITEM_%d\" trigger_id=\"%d\" displayname=\"Item %d\"/>\n", i);
+      Append(
+          xml,
+          "  <Item przedmiot=\"item_%d\" filename=\"voice_%d\" text=\"\" picname=\"inventory\\item_%d.png\" cursorname=\"cursor_%d.png\" id=\"ITEM_%d\" trigger_id=\"%d\" displayname=\"Item %d\"/>\n",
+          i);
     xml += " </Inventory>\n <Reactions>\n";
     for (int i = 0; i < 4000; ++i)
       Append(xml, "  <Reaction id1=\"ITEM_%d\" id2=\"ITEM_%d\" clip_id=\"REACTION_%d\"/>\n", i);
@@ -51,13 +57,20 @@ const std::string& GeneratedGame() {
     for (int i = 0; i < 1000; ++i) Append(xml, "  <Sfx name=\"effect_%d\" id=\"SFX_%d\"/>\n", i);
     xml += " </SoundEffects>\n <Animations>\n";
     for (int i = 0; i < 12000; ++i)
-      Append(xml, "  <Animation name=\"animation_%dA\" id=\"ANIM_%d\" character=\"Tevo\" group=\"family_%d\"/>\n", i);
+      Append(
+          xml,
+          "  <Animation name=\"animation_%dA\" id=\"ANIM_%d\" character=\"Tevo\" group=\"family_%d\"/>\n",
+          i);
     xml += " </Animations>\n <LocationsPositions>\n";
     for (int i = 0; i < 4000; ++i)
-      Append(xml, "  <Locationpos source=\"location_%d\" dest=\"location_%d\" tevo_x=\"%d\" tevo_y=\"%d\" bramsel_x=\"%d\" bramsel_y=\"%d\" tevo_direction=\"C\" bramsel_direction=\"D\"/>\n", i);
+      Append(
+          xml,
+          "  <Locationpos source=\"location_%d\" dest=\"location_%d\" tevo_x=\"%d\" tevo_y=\"%d\" bramsel_x=\"%d\" bramsel_y=\"%d\" tevo_direction=\"C\" bramsel_direction=\"D\"/>\n",
+          i);
     xml += " </LocationsPositions>\n <ChangeLocations>\n";
     for (int i = 0; i < 4000; ++i)
-      Append(xml, "  <ChangeLoc name=\"location_%d\" clip_id=\"ENTRY_%d\" const_id=\"C_%d\"/>\n", i);
+      Append(xml, "  <ChangeLoc name=\"location_%d\" clip_id=\"ENTRY_%d\" const_id=\"C_%d\"/>\n",
+             i);
     xml += " </ChangeLocations>\n <Acts>\n  <Act id=\"ACT\" name=\"Act\"/>\n </Acts>\n</Game>\n";
     return xml;
   }();
@@ -122,7 +135,8 @@ template <class F> void Time(F&& work, STiming& best) {
   const std::clock_t end = std::clock();
   const auto wallEnd = std::chrono::steady_clock::now();
   best.processor = std::min(best.processor, 1000.0 * double(end - start) / CLOCKS_PER_SEC);
-  best.wall = std::min(best.wall, std::chrono::duration<double, std::milli>(wallEnd - wallStart).count());
+  best.wall =
+      std::min(best.wall, std::chrono::duration<double, std::milli>(wallEnd - wallStart).count());
 }
 
 } // namespace
@@ -154,12 +168,13 @@ int main(int argc, char** argv) {
     Time(readOnce, tables);
     kept.reset();
   }
-  std::printf("game file %.2f MB; best of 30: parse %.2f ms wall, %.2f ms processor; tables %.2f ms "
-              "wall, %.2f ms processor\n",
-              double(xml.size()) / (1024.0 * 1024.0), parse.wall, parse.processor, tables.wall,
-              tables.processor);
-  std::printf("tables / parse = %.2f wall, %.2f processor (goal <= 1.5)\n", tables.wall / parse.wall,
-              tables.processor / parse.processor);
+  std::printf(
+      "game file %.2f MB; best of 30: parse %.2f ms wall, %.2f ms processor; tables %.2f ms "
+      "wall, %.2f ms processor\n",
+      double(xml.size()) / (1024.0 * 1024.0), parse.wall, parse.processor, tables.wall,
+      tables.processor);
+  std::printf("tables / parse = %.2f wall, %.2f processor (goal <= 1.5)\n",
+              tables.wall / parse.wall, tables.processor / parse.processor);
   CGameState::Release();
   benchmark::Shutdown();
   return 0;

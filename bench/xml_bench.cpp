@@ -27,7 +27,8 @@ const std::string& GeneratedXml() {
     std::string xml = "<Game>\n";
     char line[512];
     for (int g = 0; g < kGroups; ++g) {
-      std::snprintf(line, sizeof line, "  <Group id=\"group_%04d\" name=\"Group number %d\">\n", g, g);
+      std::snprintf(line, sizeof line, "  <Group id=\"group_%04d\" name=\"Group number %d\">\n", g,
+                    g);
       xml += line;
       for (int i = 0; i < kItemsPerGroup; ++i) {
         const int n = g * kItemsPerGroup + i;
@@ -171,7 +172,6 @@ int main(int argc, char** argv) {
   const SInterleaved reference = Interleave(
       21, [&] { benchmark::DoNotOptimize(LoadChecked(GeneratedXmlWithReference())); },
       [&] { benchmark::DoNotOptimize(LoadChecked(xml)); });
-  PrintRatio("checked parse with one character reference / without", reference,
-             "goal <= 1.05x");
+  PrintRatio("checked parse with one character reference / without", reference, "goal <= 1.05x");
   return 0;
 }

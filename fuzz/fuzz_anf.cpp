@@ -25,7 +25,8 @@ struct SFrames {
     stdfs::create_directories(folder);
     SImageRGBA frame;
     frame.Resize(4, 4);
-    for (int k = 1; k <= 5; ++k) PngEncoder::WritePngFile(folder / ("a_0" + std::to_string(k) + ".png"), frame);
+    for (int k = 1; k <= 5; ++k)
+      PngEncoder::WritePngFile(folder / ("a_0" + std::to_string(k) + ".png"), frame);
     CResourcePacks::GetInstance()->SetPath(folder.string());
   }
   ~SFrames() {
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   animation.SetName("voice");
   for (int loop = 0; loop < 2; ++loop) {
     bool playing = true;
-    for (int i = 0; i < 40; ++i) animation.Advance(0.07f * float(i % 5), playing, loop != 0, 1, i % 7 == 0, false);
+    for (int i = 0; i < 40; ++i)
+      animation.Advance(0.07f * float(i % 5), playing, loop != 0, 1, i % 7 == 0, false);
   }
   animation.SkipStart();
   animation.NextFrame(true);

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const unsigned states = data[0] | (unsigned(data[1]) << 8);
   CTriggerList triggers;
   for (int id = 0; id < 16; ++id)
-    triggers.push_back(std::make_unique<CTrigger>("t" + std::to_string(id), id, (states >> id) & 1));
+    triggers.push_back(
+        std::make_unique<CTrigger>("t" + std::to_string(id), id, (states >> id) & 1));
   CGameState::GetInstance()->SetTriggers(std::move(triggers));
 
   CConstraint constraint("fuzz", std::string(reinterpret_cast<const char*>(data) + 2, size - 2));

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SImageRGBA image;
   std::string error;
   if (JpegDecoder::Decode(data, size, image, &error)) {
-    if (image.Empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4) std::abort();
+    if (image.Empty() || image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+      std::abort();
   } else if (!image.Empty() || error.empty()) {
     std::abort();
   }

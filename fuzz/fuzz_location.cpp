@@ -48,13 +48,19 @@ struct SWorld {
     PngEncoder::WritePngFile(folder / "bg.png", Solid(820, 600, 40, 60, 80, 255));
     PngEncoder::WritePngFile(folder / "map.png", Solid(820, 600, 255, 200, 3, 255));
     PngEncoder::WritePngFile(folder / "wall.png", Solid(30, 40, 0, 200, 0, 128));
-    PngEncoder::WritePngFile(folder / "hotpoints" / "key" / "key_01.png", Solid(10, 10, 200, 0, 0, 255));
-    PngEncoder::WritePngFile(folder / "backgroundanims" / "smoke" / "smoke_01.png", Solid(8, 8, 9, 9, 9, 255));
-    PngEncoder::WritePngFile(folder / "backgroundanims" / "smoke" / "smoke_02.png", Solid(8, 8, 9, 9, 9, 255));
-    PngEncoder::WritePngFile(root / "animations" / "door" / "door_01.png", Solid(12, 20, 1, 2, 3, 255));
+    PngEncoder::WritePngFile(folder / "hotpoints" / "key" / "key_01.png",
+                             Solid(10, 10, 200, 0, 0, 255));
+    PngEncoder::WritePngFile(folder / "backgroundanims" / "smoke" / "smoke_01.png",
+                             Solid(8, 8, 9, 9, 9, 255));
+    PngEncoder::WritePngFile(folder / "backgroundanims" / "smoke" / "smoke_02.png",
+                             Solid(8, 8, 9, 9, 9, 255));
+    PngEncoder::WritePngFile(root / "animations" / "door" / "door_01.png",
+                             Solid(12, 20, 1, 2, 3, 255));
     std::FILE* anf = std::fopen((root / "animations" / "door" / "door.anf").c_str(), "w");
     if (anf) {
-      std::fputs("<D><Animation name=\"door\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"0\"/></Animation></D>", anf);
+      std::fputs(
+          "<D><Animation name=\"door\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"0\"/></Animation></D>",
+          anf);
       std::fclose(anf);
     }
     CResourcePacks::GetInstance()->SetPath(root.string());
@@ -78,7 +84,8 @@ struct SWorld {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static SWorld world;
   CXmlFile file;
-  if (file.LoadFromBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "") != 1) return 0;
+  if (file.LoadFromBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "") != 1)
+    return 0;
   CLocation location;
   location.SetDevice(&world.device, world.sprite.get());
   location.SetFolder(world.folder.string());

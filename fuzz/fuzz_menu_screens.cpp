@@ -18,15 +18,13 @@
 
 namespace {
 
-template <typename Screen>
-void Read(std::string_view text, Screen* screen) {
+template <typename Screen> void Read(std::string_view text, Screen* screen) {
   CXmlFile file;
   if (file.LoadFromBuffer(text, screen->GetNodeName()) == XML_SUCCESS) screen->DeSerialize(&file);
 }
 
 // A few frames of a mouse press and release over the middle of the screen.
-template <typename Screen>
-void Click(Screen* screen) {
+template <typename Screen> void Click(Screen* screen) {
   for (int down : {0, 1, 1, 0}) {
     screen->Update(400, 300, down, 0.02f);
     screen->OnButton();
@@ -64,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Read(text, CAuthorsScreen::GetInstance());
   CAuthorsScreen::GetInstance()->InitDeviceObjects(nullptr);
-  for (int frame = 0; frame < 50; ++frame) CAuthorsScreen::GetInstance()->Update(400, 300, frame % 2, 0.5f);
+  for (int frame = 0; frame < 50; ++frame)
+    CAuthorsScreen::GetInstance()->Update(400, 300, frame % 2, 0.5f);
 
   CUserMenu::Release();
   CSaveScreen::Release();

@@ -15,11 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CSprite sprite(&device);
   CNarrator narrator;
   narrator.SetClock([] { return 5000u; });
-  narrator.LoadFromBuffer(std::string(reinterpret_cast<const char*>(data), size), narrator_fuzz::Folder());
+  narrator.LoadFromBuffer(std::string(reinterpret_cast<const char*>(data), size),
+                          narrator_fuzz::Folder());
   narrator.InitDeviceObjects(&device);
   narrator.balloonsOn = true;
   for (int kind = 0; kind < 5; ++kind)
-    narrator.Say(kind, 100 + kind * 150, 300 + kind * 40, "Tevo: to nie działa od lat_ naprawdę", kind & 1, 3000);
+    narrator.Say(kind, 100 + kind * 150, 300 + kind * 40, "Tevo: to nie działa od lat_ naprawdę",
+                 kind & 1, 3000);
   narrator.subtitlesOn = true;
   narrator.Say(0, 400, 580, "Subtitle line", 0, 3000);
   for (int frame = 0; frame < 3; ++frame) {

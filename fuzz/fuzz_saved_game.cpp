@@ -56,7 +56,8 @@ struct World {
 
   World() {
     CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
-    folder = std::filesystem::temp_directory_path() / ("vt_fuzz_saved_game_" + std::to_string(::getpid()));
+    folder = std::filesystem::temp_directory_path() /
+             ("vt_fuzz_saved_game_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "usermenu_scr/save");
     TempFolder() = folder;
     std::atexit(RemoveTempFolder);

@@ -21,7 +21,10 @@ struct SReader {
   bool More() const { return at < size; }
   uint8_t Byte() { return at < size ? data[at++] : 0; }
   int Int16() { return int(int16_t(uint16_t(Byte()) | uint16_t(Byte() << 8))); }
-  uint32_t Int32() { return uint32_t(Byte()) | uint32_t(Byte()) << 8 | uint32_t(Byte()) << 16 | uint32_t(Byte()) << 24; }
+  uint32_t Int32() {
+    return uint32_t(Byte()) | uint32_t(Byte()) << 8 | uint32_t(Byte()) << 16 |
+           uint32_t(Byte()) << 24;
+  }
   std::string Text() {
     size_t length = Byte();
     if (length == 255) length = size_t(Int16() & 0x7FFF); // now and then a long one

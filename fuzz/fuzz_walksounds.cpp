@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)ready;
   CWalkingSounds tevo, bramsel;
-  CWalkingSounds::LoadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz", {&tevo, &bramsel});
+  CWalkingSounds::LoadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz",
+                           {&tevo, &bramsel});
   for (int value = -1; value <= 256; ++value) {
     tevo.Play(value);
     bramsel.Play(value);

@@ -39,8 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& line : lines) {
     if (line.empty()) std::abort();
     const bool fits = font.BytesWidth(line, scale) <= width;
-    const bool underscore = line.back() == '_' &&
-                            font.BytesWidth(std::string_view(line).substr(0, line.size() - 1), scale) <= width;
+    const bool underscore =
+        line.back() == '_' &&
+        font.BytesWidth(std::string_view(line).substr(0, line.size() - 1), scale) <= width;
     if (!fits && line.size() != 1 && !underscore) std::abort();
     joined += line;
   }

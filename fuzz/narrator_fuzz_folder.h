@@ -32,7 +32,8 @@ inline SImageRGBA Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
 
 inline const std::filesystem::path& Folder() {
   static const std::filesystem::path folder = [] {
-    const auto path = std::filesystem::temp_directory_path() / ("vt_fuzz_narrator_" + std::to_string(getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("vt_fuzz_narrator_" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     static const std::filesystem::path removeAtExit = path;
     std::atexit([] {
@@ -42,11 +43,13 @@ inline const std::filesystem::path& Folder() {
     const struct {
       const char* name;
       int w, h;
-    } pieces[] = {{"bl.png", 6, 10}, {"br.png", 6, 10}, {"bu.png", 10, 6}, {"bd.png", 10, 6}, {"lu.png", 12, 12},
-                  {"ru.png", 12, 12}, {"ld.png", 12, 12}, {"rd.png", 12, 12}, {"bubble.png", 10, 10},
+    } pieces[] = {{"bl.png", 6, 10},     {"br.png", 6, 10},      {"bu.png", 10, 6},
+                  {"bd.png", 10, 6},     {"lu.png", 12, 12},     {"ru.png", 12, 12},
+                  {"ld.png", 12, 12},    {"rd.png", 12, 12},     {"bubble.png", 10, 10},
                   {"spike.png", 16, 12}, {"font8.png", 128, 128}};
     uint8_t shade = 20;
-    for (const auto& piece : pieces) WriteBmpFile(path / piece.name, Solid(piece.w, piece.h, shade += 20, 100, 200));
+    for (const auto& piece : pieces)
+      WriteBmpFile(path / piece.name, Solid(piece.w, piece.h, shade += 20, 100, 200));
     std::vector<char> widths(256);
     for (int c = 0; c < 256; ++c) widths[size_t(c)] = char(c % 5 + 3);
     FILE* table = std::fopen((path / "font8.dat").c_str(), "wb");

@@ -63,18 +63,30 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--keep") options.config.keepRows = true;
-    else if (!hasValue) return false;
-    else if (arg == "--game") options.config.game = argv[++i];
-    else if (arg == "--vtcheck") options.config.vtcheck = argv[++i];
-    else if (arg == "--data") options.config.source = argv[++i];
-    else if (arg == "--work") options.config.work = argv[++i];
-    else if (arg == "--mode") options.mode = argv[++i];
-    else if (arg == "--kinds") options.kinds = SplitList(argv[++i]);
-    else if (arg == "--file") options.file = argv[++i];
-    else if (arg == "--every") options.every = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--jobs") options.jobs = std::max(1, std::atoi(argv[++i]));
-    else if (arg == "--step") options.config.step = std::atof(argv[++i]);
+    if (arg == "--keep")
+      options.config.keepRows = true;
+    else if (!hasValue)
+      return false;
+    else if (arg == "--game")
+      options.config.game = argv[++i];
+    else if (arg == "--vtcheck")
+      options.config.vtcheck = argv[++i];
+    else if (arg == "--data")
+      options.config.source = argv[++i];
+    else if (arg == "--work")
+      options.config.work = argv[++i];
+    else if (arg == "--mode")
+      options.mode = argv[++i];
+    else if (arg == "--kinds")
+      options.kinds = SplitList(argv[++i]);
+    else if (arg == "--file")
+      options.file = argv[++i];
+    else if (arg == "--every")
+      options.every = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--jobs")
+      options.jobs = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--step")
+      options.config.step = std::atof(argv[++i]);
     else if (arg == "--seed") {
       char* end = nullptr;
       const unsigned long seed = std::strtoul(argv[++i], &end, 10);
@@ -120,8 +132,9 @@ std::vector<SPlan> PlanRows(const SOptions& options) {
 }
 
 void PrintSummary(const std::vector<SRow>& rows) {
-  const EOutcome outcomes[] = {EOutcome::Logged, EOutcome::Quiet, EOutcome::Unread, EOutcome::Refused, EOutcome::Exited,
-                               EOutcome::Crashed, EOutcome::Hung, EOutcome::Rewritten};
+  const EOutcome outcomes[] = {EOutcome::Logged,  EOutcome::Quiet,    EOutcome::Unread,
+                               EOutcome::Refused, EOutcome::Exited,   EOutcome::Crashed,
+                               EOutcome::Hung,    EOutcome::Rewritten};
   std::map<std::string, std::map<EOutcome, int>> counts;
   std::map<std::string, std::pair<int, int>> checked; // kind: vtcheck rows, reported
   for (const SRow& row : rows) {
@@ -186,9 +199,12 @@ int main(int argc, char** argv) {
         rows[i].output.clear(); // the table keeps the lines naming the file only
         rows[i].vtcheckOutput.clear();
         std::lock_guard<std::mutex> lock(printing);
-        std::printf("%5zu %-10s %-8s %-7s %-9s %s%s\n", i + 1, rows[i].file.kind.c_str(), DamageName(rows[i].damage),
-                    rows[i].packs ? "packs" : "folders", OutcomeName(rows[i].outcome), rows[i].file.path.c_str(),
-                    rows[i].vtcheckRan ? (rows[i].vtcheckReported ? " [vtcheck: reported]" : " [vtcheck: silent]") : "");
+        std::printf("%5zu %-10s %-8s %-7s %-9s %s%s\n", i + 1, rows[i].file.kind.c_str(),
+                    DamageName(rows[i].damage), rows[i].packs ? "packs" : "folders",
+                    OutcomeName(rows[i].outcome), rows[i].file.path.c_str(),
+                    rows[i].vtcheckRan
+                        ? (rows[i].vtcheckReported ? " [vtcheck: reported]" : " [vtcheck: silent]")
+                        : "");
         std::fflush(stdout);
       }
     });

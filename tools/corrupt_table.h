@@ -112,7 +112,8 @@ struct SFile {
 };
 
 inline std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return text;
 }
 
@@ -148,14 +149,16 @@ inline std::string KindOf(const std::string& relative) {
 inline std::vector<SFile> DataFiles(const stdfs::path& data) {
   std::vector<SFile> files;
   std::error_code error;
-  for (stdfs::recursive_directory_iterator it(data, error), end; !error && it != end; it.increment(error)) {
+  for (stdfs::recursive_directory_iterator it(data, error), end; !error && it != end;
+       it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
     const std::string relative = it->path().lexically_relative(data).generic_string();
     const std::string kind = KindOf(relative);
     if (kind.empty() || kind == "pack") continue;
     files.push_back({relative, kind, EPlace::Data});
   }
-  std::sort(files.begin(), files.end(), [](const SFile& a, const SFile& b) { return a.path < b.path; });
+  std::sort(files.begin(), files.end(),
+            [](const SFile& a, const SFile& b) { return a.path < b.path; });
   return files;
 }
 
@@ -181,7 +184,8 @@ template <typename Skip>
 inline bool LinkTree(const stdfs::path& from, const stdfs::path& to, Skip skip) {
   std::error_code error;
   stdfs::create_directories(to, error);
-  for (stdfs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+  for (stdfs::recursive_directory_iterator it(from, error), end; !error && it != end;
+       it.increment(error)) {
     const stdfs::path relative = it->path().lexically_relative(from);
     if (it->is_directory(error)) {
       stdfs::create_directories(to / relative, error);
@@ -210,14 +214,15 @@ struct SRunResult {
 // Runs `program` with `arguments`, the environment extended by `environment` ("NAME=value"),
 // output to `outputFile`; killed (its own process group) after `timeout` seconds.
 inline SRunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment, const stdfs::path& outputFile,
-                             double timeout) {
+                             const std::vector<std::string>& environment,
+                             const stdfs::path& outputFile, double timeout) {
   SRunResult result;
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string key = entry.substr(0, entry.find('=') + 1);
-    if (std::none_of(environment.begin(), environment.end(), [&](const std::string& x) { return StartsWith(x, key); }))
+    if (std::none_of(environment.begin(), environment.end(),
+                     [&](const std::string& x) { return StartsWith(x, key); }))
       env.push_back(entry);
   }
   env.insert(env.end(), environment.begin(), environment.end());
@@ -231,7 +236,8 @@ inline SRunResult RunProgram(const std::string& program, const std::vector<std::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawnattr_t attributes;
@@ -240,7 +246,8 @@ inline SRunResult RunProgram(const std::string& program, const std::vector<std::
   posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = 0;
   const auto start = std::chrono::steady_clock::now();
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  const int spawned =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0) {
@@ -251,7 +258,8 @@ inline SRunResult RunProgram(const std::string& program, const std::vector<std::
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (done < 0) break;
     if (elapsed > timeout && !result.timedOut) {
       result.timedOut = true;
@@ -289,9 +297,10 @@ struct SStep {
 // The start every script shares: the menu, a new game, the opening talk skipped, a walk to
 // the lane and out of it to the market.
 inline std::vector<SStep> OpeningSteps() {
-  return {{0.2, "move 400 194"},  {0.35, "click 400 194"},  {1.3, "key Space"},      {2.3, "key Space"},
-          {3.3, "key Space"},     {4.3, "key Space"},       {5.3, "move 750 500"},   {5.5, "click 750 500"},
-          {10.9, "move 792 350"}, {11.1, "rclick 792 350"}, {11.5, "click 792 350"}, {19.8, "key Space"}};
+  return {{0.2, "move 400 194"},    {0.35, "click 400 194"}, {1.3, "key Space"},
+          {2.3, "key Space"},       {3.3, "key Space"},      {4.3, "key Space"},
+          {5.3, "move 750 500"},    {5.5, "click 750 500"},  {10.9, "move 792 350"},
+          {11.1, "rclick 792 350"}, {11.5, "click 792 350"}, {19.8, "key Space"}};
 }
 
 // The row's script: the opening, the inventory opened and closed, then the menu, its save
@@ -299,9 +308,16 @@ inline std::vector<SStep> OpeningSteps() {
 inline const std::vector<SStep>& PlayScript() {
   static const std::vector<SStep> steps = [] {
     std::vector<SStep> all = OpeningSteps();
-    all.insert(all.end(), {{21.0, "key I"}, {22.0, "key I"}, {23.0, "key Esc"}, {24.0, "move 400 256"},
-                           {24.2, "click 400 256"}, {25.3, "move 100 110"}, {25.5, "click 100 110"},
-                           {26.3, "move 190 155"}, {26.5, "click 190 155"}, {27.5, "move 400 300"}});
+    all.insert(all.end(), {{21.0, "key I"},
+                           {22.0, "key I"},
+                           {23.0, "key Esc"},
+                           {24.0, "move 400 256"},
+                           {24.2, "click 400 256"},
+                           {25.3, "move 100 110"},
+                           {25.5, "click 100 110"},
+                           {26.3, "move 190 155"},
+                           {26.5, "click 190 155"},
+                           {27.5, "move 400 300"}});
     return all;
   }();
   return steps;
@@ -312,9 +328,15 @@ inline const std::vector<SStep>& PlayScript() {
 inline const std::vector<SStep>& SaveScript() {
   static const std::vector<SStep> steps = [] {
     std::vector<SStep> all = OpeningSteps();
-    all.insert(all.end(), {{21.0, "key Esc"}, {22.0, "move 400 256"}, {22.2, "click 400 256"},
-                           {23.5, "move 245 152"}, {23.7, "click 245 152"}, {24.5, "key 30"},
-                           {24.8, "key 48"}, {25.2, "key Return"}, {26.0, "key Esc"}});
+    all.insert(all.end(), {{21.0, "key Esc"},
+                           {22.0, "move 400 256"},
+                           {22.2, "click 400 256"},
+                           {23.5, "move 245 152"},
+                           {23.7, "click 245 152"},
+                           {24.5, "key 30"},
+                           {24.8, "key 48"},
+                           {25.2, "key Return"},
+                           {26.0, "key Esc"}});
     return all;
   }();
   return steps;
@@ -380,11 +402,13 @@ inline bool OutputNames(const std::string& output, const std::string& relative) 
   const std::string lower = Lower(output);
   if (lower.find(name) != std::string::npos) return true;
   return KindOf(relative) == "sound" &&
-         lower.find("\"" + Lower(stdfs::path(relative).stem().string()) + "\"") != std::string::npos;
+         lower.find("\"" + Lower(stdfs::path(relative).stem().string()) + "\"") !=
+             std::string::npos;
 }
 
 // Lines of the output that name the file, at most `limit`, for the report.
-inline std::string LinesNaming(const std::string& output, const std::string& relative, int limit = 2) {
+inline std::string LinesNaming(const std::string& output, const std::string& relative,
+                               int limit = 2) {
   std::istringstream lines(output);
   std::string line, found;
   for (int n = 0; n < limit && std::getline(lines, line);)
@@ -400,8 +424,9 @@ inline std::string LinesNaming(const std::string& output, const std::string& rel
 inline bool MayRefuse(const SFile& file) {
   const std::string path = Lower(file.path);
   const size_t menu = std::string("usermenu_scr/").size();
-  return file.kind == "settings" || (file.place == EPlace::Data && StartsWith(path, "usermenu_scr/") &&
-                                     path.find('/', menu) == std::string::npos && file.kind != "locale text");
+  return file.kind == "settings" ||
+         (file.place == EPlace::Data && StartsWith(path, "usermenu_scr/") &&
+          path.find('/', menu) == std::string::npos && file.kind != "locale text");
 }
 
 // ---- the table's rows ------------------------------------------------------------------------
@@ -415,7 +440,7 @@ struct SConfig {
   double timeout = 90; // seconds before a run counts as hung
   bool keepRows = false;
   std::vector<std::string> checkedKinds; // kinds the checker runs on; empty: every kind
-  bool buildPacks = true;   // false: rows run from the folders only
+  bool buildPacks = true;                // false: rows run from the folders only
   bool preparePlayer = true; // false: the player's folder starts empty (no untouched run)
   bool traceReads = false;   // an untouched run under strace: which files the script reads
   uint32_t seed = 0;         // seeds the flipped bytes with the file's name; 0: the name alone
@@ -437,19 +462,21 @@ struct SRow {
 // Damages the file at the path given; false when it could not.
 using DamageFunction = std::function<bool(const stdfs::path& file)>;
 
-inline bool IsSoundPath(const std::string& relative) { return StartsWith(Lower(relative), "sounds/"); }
+inline bool IsSoundPath(const std::string& relative) {
+  return StartsWith(Lower(relative), "sounds/");
+}
 
 // Builds "graphics.pac" (everything but "Sounds") and "sounds.pac" ("Sounds") of the data
 // folder into `packs`, as the sample game's run script does; `only` builds one of them.
-inline bool BuildPacks(const stdfs::path& data, const stdfs::path& packs, const stdfs::path& staging,
-                       const std::string& only = "") {
+inline bool BuildPacks(const stdfs::path& data, const stdfs::path& packs,
+                       const stdfs::path& staging, const std::string& only = "") {
   std::error_code error;
   stdfs::remove_all(staging, error);
   bool ok = true;
   if (only.empty() || only == "graphics.pac") {
     ok = ok && LinkTree(data, staging / "graphics", [](const std::string& r) {
-      return IsSoundPath(r) || Lower(stdfs::path(r).extension().string()) == ".pac";
-    });
+           return IsSoundPath(r) || Lower(stdfs::path(r).extension().string()) == ".pac";
+         });
     stdfs::remove(packs / "graphics.pac", error);
     ok = ok && vt::packer::BuildPack(staging / "graphics", packs / "graphics.pac");
   }
@@ -465,7 +492,8 @@ inline bool BuildPacks(const stdfs::path& data, const stdfs::path& packs, const 
 inline EOutcome Classify(const SRow& row, const SRunResult& run, bool optionsRewritten) {
   if (run.timedOut) return EOutcome::Hung;
   if (run.signal || run.exitCode < 0 || HasSanitizerReport(run.output)) return EOutcome::Crashed;
-  if (run.exitCode != 0) return MayRefuse(row.file) && !run.output.empty() ? EOutcome::Refused : EOutcome::Exited;
+  if (run.exitCode != 0)
+    return MayRefuse(row.file) && !run.output.empty() ? EOutcome::Refused : EOutcome::Exited;
   const bool named = OutputNames(run.output, row.file.path);
   if (row.file.kind == "options" && optionsRewritten && named) return EOutcome::Rewritten;
   return named ? EOutcome::Logged : EOutcome::Quiet;
@@ -488,7 +516,8 @@ public:
       error = "cannot copy " + m_config.source.string();
       return false;
     }
-    WriteBytes(data / "appsettings.xml", LoggingSettings(ReadBytes(m_config.source / "appsettings.xml")));
+    WriteBytes(data / "appsettings.xml",
+               LoggingSettings(ReadBytes(m_config.source / "appsettings.xml")));
     if (m_config.buildPacks && !BuildPacks(data, Pristine() / "packs", Pristine() / "staging")) {
       error = "cannot build the packs";
       return false;
@@ -543,7 +572,8 @@ public:
     }
     damage(target);
     if (packs && file.place == EPlace::Data && file.kind != "pack" && file.kind != "settings")
-      BuildPacks(data, data, dir / "staging", IsSoundPath(file.path) ? "sounds.pac" : "graphics.pac");
+      BuildPacks(data, data, dir / "staging",
+                 IsSoundPath(file.path) ? "sounds.pac" : "graphics.pac");
     const stdfs::path options = player / "vantrelle/options.xml";
     const std::string optionsBefore = ReadBytes(options);
     const SRunResult run = RunGame(data, player, dir, PlayScript());
@@ -553,10 +583,12 @@ public:
     if (row.outcome == EOutcome::Quiet && file.place == EPlace::Data && !m_reads.empty() &&
         !m_reads.count(Lower(file.path)))
       row.outcome = EOutcome::Unread;
-    row.detail = IsFailure(row.outcome) || row.outcome == EOutcome::Refused ? Summary(run) : LinesNaming(run.output, file.path);
+    row.detail = IsFailure(row.outcome) || row.outcome == EOutcome::Refused
+                     ? Summary(run)
+                     : LinesNaming(run.output, file.path);
     if (!packs && file.place == EPlace::Data && !m_config.vtcheck.empty() && Checked(file.kind)) {
-      const SRunResult check = RunProgram(m_config.vtcheck.string(), {data.string()}, {}, dir / "vtcheck.txt",
-                                          m_config.timeout);
+      const SRunResult check = RunProgram(m_config.vtcheck.string(), {data.string()}, {},
+                                          dir / "vtcheck.txt", m_config.timeout);
       row.vtcheckRan = true;
       row.vtcheckReported = check.exitCode == 1 && OutputNames(check.output, file.path);
       row.vtcheckOutput = check.output;
@@ -583,10 +615,12 @@ private:
     std::snprintf(step, sizeof step, "%g", m_config.step);
     std::string program = m_config.game.string();
     std::vector<std::string> arguments = {data.string()};
-    std::vector<std::string> environment = {
-        "XDG_DATA_HOME=" + player.string(), "VT_TEST_FRAMES=" + std::to_string(frames),
-        "VT_TEST_STEP=" + std::string(step), "VT_TEST_SCRIPT=" + (dir / "script.txt").string(),
-        "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> environment = {"XDG_DATA_HOME=" + player.string(),
+                                            "VT_TEST_FRAMES=" + std::to_string(frames),
+                                            "VT_TEST_STEP=" + std::string(step),
+                                            "VT_TEST_SCRIPT=" + (dir / "script.txt").string(),
+                                            "SDL_VIDEODRIVER=dummy",
+                                            "SDL_AUDIODRIVER=dummy"};
     if (!trace.empty()) {
       arguments = {"-f", "-qq", "-e", "trace=openat", "-o", trace.string(), program, data.string()};
       program = "/usr/bin/strace";
@@ -602,7 +636,8 @@ private:
     const std::string prefix = data.string() + "/";
     for (std::string line; std::getline(lines, line);) {
       const size_t open = line.find('"'), close = line.find('"', open + 1);
-      if (open == std::string::npos || close == std::string::npos || line.find("= -1") != std::string::npos)
+      if (open == std::string::npos || close == std::string::npos ||
+          line.find("= -1") != std::string::npos)
         continue;
       const std::string path = line.substr(open + 1, close - open - 1);
       if (StartsWith(path, prefix)) files.insert(Lower(path.substr(prefix.size())));
@@ -612,12 +647,15 @@ private:
 
   // What a failed run left to read: its status and the last lines of its output.
   static std::string Summary(const SRunResult& run) {
-    std::string text = run.timedOut ? "timed out" : run.signal ? "signal " + std::to_string(run.signal)
-                                                               : "exit " + std::to_string(run.exitCode);
+    std::string text = run.timedOut ? "timed out"
+                       : run.signal ? "signal " + std::to_string(run.signal)
+                                    : "exit " + std::to_string(run.exitCode);
     std::string output = run.output;
     const size_t report = output.find("ERROR: ");
-    if (report != std::string::npos) output = output.substr(report);
-    else if (output.size() > 600) output = output.substr(output.size() - 600);
+    if (report != std::string::npos)
+      output = output.substr(report);
+    else if (output.size() > 600)
+      output = output.substr(output.size() - 600);
     std::replace(output.begin(), output.end(), '\n', ' ');
     return text + ": " + output.substr(0, 600);
   }

@@ -31,12 +31,18 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--frames" && hasValue) options.frames = std::atoi(argv[++i]);
-    else if (arg == "--capture" && hasValue) options.capture = argv[++i];
-    else if (arg == "--font" && hasValue) options.family = argv[++i];
-    else if (arg == "--size" && hasValue) options.size = std::atoi(argv[++i]);
+    if (arg == "--frames" && hasValue)
+      options.frames = std::atoi(argv[++i]);
+    else if (arg == "--capture" && hasValue)
+      options.capture = argv[++i];
+    else if (arg == "--font" && hasValue)
+      options.family = argv[++i];
+    else if (arg == "--size" && hasValue)
+      options.size = std::atoi(argv[++i]);
     else {
-      std::fprintf(stderr, "usage: font_demo [--frames N] [--capture FILE] [--font FAMILY] [--size POINTS]\n");
+      std::fprintf(
+          stderr,
+          "usage: font_demo [--frames N] [--capture FILE] [--font FAMILY] [--size POINTS]\n");
       return false;
     }
   }

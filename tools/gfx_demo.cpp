@@ -45,15 +45,22 @@ bool ParseOptions(int argc, char** argv, SOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--frames" && hasValue) options.frames = std::max(24, std::atoi(argv[++i]));
-    else if (arg == "--headless") options.headless = true;
-    else if (arg == "--no-fullscreen") options.fullscreen = false;
-    else if (arg == "--capture" && hasValue) options.capture = argv[++i];
-    else if (arg == "--thumbnail" && hasValue) options.thumbnail = argv[++i];
-    else if (arg == "--linger-ms" && hasValue) options.lingerMs = std::max(0, std::atoi(argv[++i]));
+    if (arg == "--frames" && hasValue)
+      options.frames = std::max(24, std::atoi(argv[++i]));
+    else if (arg == "--headless")
+      options.headless = true;
+    else if (arg == "--no-fullscreen")
+      options.fullscreen = false;
+    else if (arg == "--capture" && hasValue)
+      options.capture = argv[++i];
+    else if (arg == "--thumbnail" && hasValue)
+      options.thumbnail = argv[++i];
+    else if (arg == "--linger-ms" && hasValue)
+      options.lingerMs = std::max(0, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] "
-                           "[--no-fullscreen] [--linger-ms MS]\n");
+      std::fprintf(stderr,
+                   "usage: gfx_demo [--frames N] [--headless] [--capture FILE] [--thumbnail FILE] "
+                   "[--no-fullscreen] [--linger-ms MS]\n");
       return false;
     }
   }
@@ -143,14 +150,17 @@ private:
     device.SetRenderTarget(nullptr);
   }
   void DrawShapes(CRenderDevice& device) {
-    const SVertex2D strip[4] = {{20, 500, 0xFFFF0000}, {220, 500, 0xFF00FF00}, {20, 580, 0xFF0000FF},
+    const SVertex2D strip[4] = {{20, 500, 0xFFFF0000},
+                                {220, 500, 0xFF00FF00},
+                                {20, 580, 0xFF0000FF},
                                 {220, 580, 0xFFFFFFFF}};
     device.DrawPrimitive(EPrimitiveType::TriangleStrip, strip, 4);
     line->SetWidth(3.0f);
     line->SetAntialias(true);
     const float wave = float(frame) * 0.1f;
     SPointF points[20];
-    for (int i = 0; i < 20; ++i) points[i] = {260.0f + i * 25.0f, 540.0f + 30.0f * std::sin(wave + i * 0.6f)};
+    for (int i = 0; i < 20; ++i)
+      points[i] = {260.0f + i * 25.0f, 540.0f + 30.0f * std::sin(wave + i * 0.6f)};
     line->Draw(points, 20, 0xFFFFD040);
   }
   void DrawSprites() {
@@ -197,10 +207,11 @@ int main(int argc, char** argv) {
   std::printf("device: %s\n", app->m_szDeviceText.c_str());
   const SDeviceSettingsPart& full = app->GetSettings().fullscreenPart;
   if (full.deviceCombo)
-    std::printf("full screen: %dx%d at %d Hz (%s)\n", full.displayMode.width, full.displayMode.height,
-                full.displayMode.refreshRate,
-                full.displayMode.width == 800 && full.displayMode.height == 600 ? "the game's mode"
-                                                                                 : "desktop, letterboxed");
+    std::printf("full screen: %dx%d at %d Hz (%s)\n", full.displayMode.width,
+                full.displayMode.height, full.displayMode.refreshRate,
+                full.displayMode.width == 800 && full.displayMode.height == 600
+                    ? "the game's mode"
+                    : "desktop, letterboxed");
   const int toFull = options.frames / 4, toWindowed = options.frames / 2;
   const int loseAt = options.frames * 5 / 8, regainAt = loseAt + 3, checkAt = loseAt + 6;
   const int captureAt = options.frames - 2;
@@ -215,8 +226,9 @@ int main(int argc, char** argv) {
       if (app->GetDevice()) app->GetDevice()->WindowSize(windowW, windowH);
       const SRectI view = app->GetDevice() ? app->GetDevice()->GameViewport() : SRectI{};
       std::printf("frame %d: %s -> %s (0x%08X), window %dx%d, picture %dx%d at (%d, %d)\n", pass,
-                  pass == toFull ? "windowed" : "full screen", app->m_bWindowed ? "windowed" : "full screen",
-                  unsigned(hr), windowW, windowH, view.Width(), view.Height(), view.left, view.top);
+                  pass == toFull ? "windowed" : "full screen",
+                  app->m_bWindowed ? "windowed" : "full screen", unsigned(hr), windowW, windowH,
+                  view.Width(), view.Height(), view.left, view.top);
       ok = ok && Succeeded(hr);
     }
     if (pass == loseAt) {
@@ -232,20 +244,24 @@ int main(int argc, char** argv) {
     if (pass == checkAt) {
       // The ball's yellow corner at (100, 100) comes back from the texture's CPU copy.
       survivedLoss = !app->m_bDeviceLost && PixelIsYellow(*app->GetDevice(), 101, 101);
-      std::printf("frame %d: %s\n", pass, survivedLoss ? "device reset, textures restored" : "device NOT restored");
+      std::printf("frame %d: %s\n", pass,
+                  survivedLoss ? "device reset, textures restored" : "device NOT restored");
     }
     if (pass == captureAt) {
       CGlobalPaths* paths = CGlobalPaths::GetInstance();
-      const bool thumb = paths->CaptureScreen(103, 77, false) && paths->SaveScreenshot(options.thumbnail);
+      const bool thumb =
+          paths->CaptureScreen(103, 77, false) && paths->SaveScreenshot(options.thumbnail);
       SImageRGBA picture;
-      const bool full = app->GetDevice()->ReadGamePicture(picture) && WriteBmpFile(options.capture, picture);
-      std::printf("frame %d: captured %s (%dx%d) and thumbnail %s\n", pass, options.capture.c_str(), picture.width,
-                  picture.height, options.thumbnail.c_str());
+      const bool full =
+          app->GetDevice()->ReadGamePicture(picture) && WriteBmpFile(options.capture, picture);
+      std::printf("frame %d: captured %s (%dx%d) and thumbnail %s\n", pass, options.capture.c_str(),
+                  picture.width, picture.height, options.thumbnail.c_str());
       ok = ok && thumb && full;
     }
   }
   ok = ok && survivedLoss;
-  const auto lingerEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.lingerMs);
+  const auto lingerEnd =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(options.lingerMs);
   while (ok && std::chrono::steady_clock::now() < lingerEnd) {
     SWindowEvents events;
     PollWindowEvents(events);
@@ -253,8 +269,8 @@ int main(int argc, char** argv) {
     if (app->m_bActive) app->RenderFrame();
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
-  std::printf("frames: %d, losses: %d, result: %s\n", app->frame, app->GetDevice() ? app->GetDevice()->LossCount() : 0,
-              ok ? "ok" : "FAILED");
+  std::printf("frames: %d, losses: %d, result: %s\n", app->frame,
+              app->GetDevice() ? app->GetDevice()->LossCount() : 0, ok ? "ok" : "FAILED");
   app->CleanupDevice();
   app.reset();
   CGlobalPaths::Release();

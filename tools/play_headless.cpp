@@ -22,13 +22,16 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: play_headless --data <folder> [--script <file>] [--seed <n>] [--scratch <folder>]\n");
+  std::fprintf(
+      stderr,
+      "usage: play_headless --data <folder> [--script <file>] [--seed <n>] [--scratch <folder>]\n");
   return 2;
 }
 
 bool Sound(const vt::play::SPlayCounts& c) {
-  return c.doubleReports == 0 && c.unreported == 0 && c.pendingNegative == 0 && c.requestsWithoutClip == 0 &&
-         c.staleReports == 0 && c.walksOffTarget == 0 && c.unwalkableSteps == 0;
+  return c.doubleReports == 0 && c.unreported == 0 && c.pendingNegative == 0 &&
+         c.requestsWithoutClip == 0 && c.staleReports == 0 && c.walksOffTarget == 0 &&
+         c.unwalkableSteps == 0;
 }
 
 } // namespace
@@ -42,11 +45,16 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage();
     const std::string value = argv[++i];
-    if (arg == "--data") data = value;
-    else if (arg == "--script") script = value;
-    else if (arg == "--seed") seed = std::strtoul(value.c_str(), nullptr, 10);
-    else if (arg == "--scratch") scratch = value;
-    else return Usage();
+    if (arg == "--data")
+      data = value;
+    else if (arg == "--script")
+      script = value;
+    else if (arg == "--seed")
+      seed = std::strtoul(value.c_str(), nullptr, 10);
+    else if (arg == "--scratch")
+      scratch = value;
+    else
+      return Usage();
   }
   if (data.empty()) return Usage();
   if (scratch.empty()) {
@@ -55,7 +63,8 @@ int main(int argc, char** argv) {
     scratch = pattern;
   }
 
-  vt::play::CPlayDriver driver({std::filesystem::absolute(data).string(), scratch, uint32_t(seed), {}});
+  vt::play::CPlayDriver driver(
+      {std::filesystem::absolute(data).string(), scratch, uint32_t(seed), {}});
   if (!driver.StartProgram()) {
     // Nothing was played: no trace, no counts; the program's own reason when it gave one.
     const std::string reason = driver.StartupError();
@@ -77,12 +86,13 @@ int main(int argc, char** argv) {
     ok = driver.WaitIdle() && ok;
   }
   const vt::play::SPlayCounts c = driver.Counts();
-  std::cout << "requests " << c.requests << ", reported " << c.reported << ", walks " << c.walks << ", errors "
-            << driver.Errors() << "\n";
+  std::cout << "requests " << c.requests << ", reported " << c.reported << ", walks " << c.walks
+            << ", errors " << driver.Errors() << "\n";
   if (!Sound(c))
-    std::cout << "checks failed: reported twice " << c.doubleReports << ", never reported " << c.unreported
-              << ", pending below 0 " << c.pendingNegative << ", asked outside a clip " << c.requestsWithoutClip
-              << ", after their clip " << c.staleReports << ", walks off target " << c.walksOffTarget
+    std::cout << "checks failed: reported twice " << c.doubleReports << ", never reported "
+              << c.unreported << ", pending below 0 " << c.pendingNegative
+              << ", asked outside a clip " << c.requestsWithoutClip << ", after their clip "
+              << c.staleReports << ", walks off target " << c.walksOffTarget
               << ", unwalkable steps " << c.unwalkableSteps << "\n";
   return ok && Sound(c) ? 0 : 1;
 }

@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder =
       std::filesystem::path(options.data) / "locations" / options.act / options.location;
   if (location.LoadFromFolder(folder.string(), options.location) < 0) {
-    std::fprintf(stderr, "scene_render: cannot read %s\n", (folder / (options.location + ".xml")).c_str());
+    std::fprintf(stderr, "scene_render: cannot read %s\n",
+                 (folder / (options.location + ".xml")).c_str());
     return 1;
   }
   location.RebuildDrawList();
@@ -140,8 +141,9 @@ int main(int argc, char** argv) {
     SImageRGBA frame;
     if (!device.BeginScene()) return 1;
     device.Clear(0xFF000000);
-    if (location.Draw(false) < 0) std::fprintf(stderr, "scene_render: part of the frame at %s s failed to draw\n",
-                                                TimeLabel(target).c_str());
+    if (location.Draw(false) < 0)
+      std::fprintf(stderr, "scene_render: part of the frame at %s s failed to draw\n",
+                   TimeLabel(target).c_str());
     device.EndScene();
     const std::filesystem::path file =
         std::filesystem::path(options.out) / (options.location + "_" + TimeLabel(target) + ".png");

@@ -88,9 +88,8 @@ std::string DefaultFile() {
 int main(int argc, char** argv) {
   SOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr,
-                 "usage: sound_demo [--seconds S] [--oneshot] [--no-loop] [--volume P] "
-                 "[--pause-at T --resume-at T] [--dummy] [file]\n");
+    std::fprintf(stderr, "usage: sound_demo [--seconds S] [--oneshot] [--no-loop] [--volume P] "
+                         "[--pause-at T --resume-at T] [--dummy] [file]\n");
     return 2;
   }
   if (options.file.empty()) options.file = DefaultFile();
@@ -112,8 +111,9 @@ int main(int argc, char** argv) {
   }
   const int32_t volume = int32_t(CGlobalPaths::VolumeToDecibels(options.volume));
   CRefPtr<CSoundBuffer> sound =
-      options.oneShot ? engine.PlayStatic(std::move(data), isOgg, options.loop, volume, 0, 0, options.file)
-                      : engine.PlayStreaming(std::move(data), isOgg, options.loop, volume, 0, 0, options.file);
+      options.oneShot
+          ? engine.PlayStatic(std::move(data), isOgg, options.loop, volume, 0, 0, options.file)
+          : engine.PlayStreaming(std::move(data), isOgg, options.loop, volume, 0, 0, options.file);
   if (!sound) {
     std::fprintf(stderr, "sound_demo: \"%s\" cannot be played\n", options.file.c_str());
     return 1;
@@ -145,9 +145,8 @@ int main(int argc, char** argv) {
     if (t >= nextReport) {
       const SSoundEngineStats stats = engine.GetStats();
       std::printf("%6.2f s  %s  position %6u ms  slots %2d/16  one-shots %d  stale halves %llu\n",
-                  t, playing ? "playing" : "stopped", sound->GetPositionMs(),
-                  stats.streamSlotsUsed, stats.oneShotSounds,
-                  (unsigned long long)stats.staleHalves);
+                  t, playing ? "playing" : "stopped", sound->GetPositionMs(), stats.streamSlotsUsed,
+                  stats.oneShotSounds, (unsigned long long)stats.staleHalves);
       nextReport += 0.5;
     }
     if (!playing && !paused && played) break; // a sound that ended by itself

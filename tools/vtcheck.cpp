@@ -59,19 +59,24 @@ struct SCheck {
 
 bool HasExtension(const stdfs::path& path, const char* extension) {
   std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return ext == extension;
 }
 
-std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* extension, bool recursive) {
+std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* extension,
+                                    bool recursive) {
   std::vector<stdfs::path> files;
   std::error_code error;
   if (recursive) {
-    for (stdfs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error) && HasExtension(it->path(), extension)) files.push_back(it->path());
+    for (stdfs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error))
+      if (it->is_regular_file(error) && HasExtension(it->path(), extension))
+        files.push_back(it->path());
   } else {
     for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error) && HasExtension(it->path(), extension)) files.push_back(it->path());
+      if (it->is_regular_file(error) && HasExtension(it->path(), extension))
+        files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -95,10 +100,12 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
 // Whether the sound front end finds the sound: "Sounds/Talks/<name>" or "Sounds/Fx/<name>",
 // as written, or with ".ogg" or ".wav", ignoring case.
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
-  const stdfs::path base = data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
+  const stdfs::path base =
+      data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
   std::error_code error;
   for (const char* suffix : {"", ".ogg", ".wav"})
-    if (auto found = vt::fs::FindNoCase(base.string() + suffix); found && stdfs::is_regular_file(*found, error))
+    if (auto found = vt::fs::FindNoCase(base.string() + suffix);
+        found && stdfs::is_regular_file(*found, error))
       return true;
   return false;
 }
@@ -112,12 +119,14 @@ void CheckActs(SCheckContext& context) {
       CGame::Release();
       CGameState::Release();
       if (!CGame::GetInstance()->LoadGameXml(file.string(), act, false)) {
-        VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck", "Act \"%s\" of \"%s\" does not load", act.c_str(),
-               file.string().c_str());
+        VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck", "Act \"%s\" of \"%s\" does not load",
+               act.c_str(), file.string().c_str());
         continue;
       }
       CheckGameSounds(*CGame::GetInstance(), "\"" + file.string() + "\"",
-                      [&](const std::string& name, bool effect) { return SoundFileExists(context.data, name, effect); });
+                      [&](const std::string& name, bool effect) {
+                        return SoundFileExists(context.data, name, effect);
+                      });
     }
   }
   CGame::Release();
@@ -152,7 +161,8 @@ void CheckSounds(SCheckContext& context) {
 // each holds is checked by its own reader when the game loads it.
 void CheckXmlFiles(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
-    if (file.parent_path() == context.data && (!ActsOf(file).empty() || file.filename() == "appsettings.xml"))
+    if (file.parent_path() == context.data &&
+        (!ActsOf(file).empty() || file.filename() == "appsettings.xml"))
       continue; // the acts are loaded whole above; the settings are the program's
     ++context.filesChecked;
     CXmlFile xml(file.string());
@@ -248,11 +258,13 @@ void CheckPictures(SCheckContext& context) {
       std::string error;
       if (!vt::fs::ReadWholeFile(file, bytes))
         error = "cannot be read";
-      else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture, &error) &&
+      else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                     picture, &error) &&
                error.empty())
         error = "does not decode";
       if (!error.empty())
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.string().c_str(), error.c_str());
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.string().c_str(),
+               error.c_str());
     }
 }
 

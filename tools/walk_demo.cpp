@@ -70,7 +70,9 @@ struct SOptions {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: walk_demo <data> <act> <location> <script> [--out FOLDER] [--step SECONDS]\n");
+  std::fprintf(
+      stderr,
+      "usage: walk_demo <data> <act> <location> <script> [--out FOLDER] [--step SECONDS]\n");
   return 2;
 }
 
@@ -157,9 +159,11 @@ bool CWalkDemo::Open() {
                    m_options.data.c_str());
       return false;
     }
-  const stdfs::path folder = stdfs::path(m_options.data) / "locations" / m_options.act / m_options.location;
+  const stdfs::path folder =
+      stdfs::path(m_options.data) / "locations" / m_options.act / m_options.location;
   if (m_location.LoadFromFolder(folder.string(), m_options.location) < 0) {
-    std::fprintf(stderr, "walk_demo: cannot read %s\n", (folder / (m_options.location + ".xml")).c_str());
+    std::fprintf(stderr, "walk_demo: cannot read %s\n",
+                 (folder / (m_options.location + ".xml")).c_str());
     return false;
   }
   m_map = m_location.WalkGrid();
@@ -169,7 +173,8 @@ bool CWalkDemo::Open() {
     const auto request = m_pending.find(ctx);
     if (request == m_pending.end()) return 1;
     CAnimatedObject* who = request->second;
-    Trace("done #%d %s %d %d %d", ctx, who->GetName().c_str(), who->GetX(), who->GetY(), who->GetDirection());
+    Trace("done #%d %s %d %d %d", ctx, who->GetName().c_str(), who->GetX(), who->GetY(),
+          who->GetDirection());
     m_pending.erase(request);
     return 1;
   });
@@ -193,7 +198,8 @@ void CWalkDemo::Trace(const char* format, ...) {
 }
 
 bool CWalkDemo::WalkableCell(float x, float y) const {
-  const int size = m_location.GetCellSize(), columns = m_location.GetGridColumns(), rows = m_location.GetGridRows();
+  const int size = m_location.GetCellSize(), columns = m_location.GetGridColumns(),
+            rows = m_location.GetGridRows();
   if (size <= 0 || x < 0 || y < 0) return false;
   const int c = int(x) / size, r = int(y) / size;
   return c < columns && r < rows && m_map[size_t(c) * rows + r] != 0;
@@ -257,12 +263,14 @@ bool CWalkDemo::Run(const std::string& line, int number) {
   words >> command;
   if (command.empty() || command[0] == '#') return true;
   auto bad = [&](const char* why) {
-    std::fprintf(stderr, "walk_demo: %s line %d: %s: \"%s\"\n", m_options.script.c_str(), number, why, line.c_str());
+    std::fprintf(stderr, "walk_demo: %s line %d: %s: \"%s\"\n", m_options.script.c_str(), number,
+                 why, line.c_str());
     return false;
   };
   if (command == "wait" || command == "until") {
     float seconds = 0;
-    if (!(words >> seconds) || !(seconds >= 0 && seconds <= 3600)) return bad("a time in seconds expected");
+    if (!(words >> seconds) || !(seconds >= 0 && seconds <= 3600))
+      return bad("a time in seconds expected");
     Advance(seconds, command == "until");
     return true;
   }
@@ -286,10 +294,12 @@ bool CWalkDemo::Run(const std::string& line, int number) {
     if (!(words >> x >> y)) return bad("x and y expected");
     who->SetPosition(x, y);
     if (words >> letter) {
-      if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'H') return bad("a direction letter A-H expected");
+      if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'H')
+        return bad("a direction letter A-H expected");
       who->TurnToDirection(letter[0] - 'A' + 1);
     }
-    Trace("place %s %d %d %d", who->GetName().c_str(), who->GetX(), who->GetY(), who->GetDirection());
+    Trace("place %s %d %d %d", who->GetName().c_str(), who->GetX(), who->GetY(),
+          who->GetDirection());
     m_lastTraced[who] = {who->GetX(), who->GetY()};
   } else if (command == "walk") {
     if (!(words >> x >> y)) return bad("x and y expected");
@@ -300,7 +310,8 @@ bool CWalkDemo::Run(const std::string& line, int number) {
     who->TurnTo(letter[0] - 'A' + 1, SClipReport::To(Start(who, "turn " + letter)));
   } else if (command == "turnto") {
     if (!(words >> x >> y)) return bad("x and y expected");
-    who->TurnToXY(x, y, SClipReport::To(Start(who, "turnto " + std::to_string(x) + " " + std::to_string(y))));
+    who->TurnToXY(
+        x, y, SClipReport::To(Start(who, "turnto " + std::to_string(x) + " " + std::to_string(y))));
   } else if (command == "play") {
     SAnimationRequest request;
     if (!(words >> request.name)) return bad("an animation name expected");

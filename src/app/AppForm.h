@@ -33,7 +33,7 @@ struct SGameScreen;
 
 class CAppForm;
 extern CAppForm* g_AppForm;
-extern int g_bEditorEnabled;   // the first value of "Edit"
+extern int g_bEditorEnabled;    // the first value of "Edit"
 extern int g_bRunningWithFocus; // 1 while running, 0 while paused for lost focus
 extern int g_bHasFocus;         // copy of g_bRunningWithFocus after each focus check
 

@@ -48,8 +48,9 @@ bool CAppFormEditor::AttachDevice(CRenderDevice* device) {
   if (!m_host.Ui().IsCreated()) {
     if (!m_host.Create(device->SdlWindow(), device->SdlRenderer(), device, m_form.GetDataRoot(),
                        m_host.EditorFolder())) {
-      CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, "LocationsEditor", "CAppFormEditor",
-                                  "The editor's interface could not be made; the game runs without it");
+      CLoging::GetInstance()->Log(
+          "Dovrik", ERROR_LOG_LEVEL, "LocationsEditor", "CAppFormEditor",
+          "The editor's interface could not be made; the game runs without it");
       return false;
     }
     m_renderer = device->SdlRenderer();
@@ -80,7 +81,8 @@ void CAppFormEditor::DetachDevice(CRenderDevice* device) {
 }
 
 bool CAppFormEditor::InterceptClose() {
-  if (!m_sheet || !m_sheet->Editor().IsChanged() || m_sheet->Editor().Folder().empty()) return false;
+  if (!m_sheet || !m_sheet->Editor().IsChanged() || m_sheet->Editor().Folder().empty())
+    return false;
   m_host.Command(EEditorCommand::Exit);
   return true;
 }

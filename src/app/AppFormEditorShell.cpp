@@ -57,7 +57,8 @@ void CAppFormEditor::EnterGameMode() {
 
 void CAppFormEditor::LoadGame(const std::filesystem::path& file) {
   if (CGame::GetInstance()->LoadGameFromDialog(file.string())) return;
-  m_host.Messages().Post("Błąd", "Pliku nie znaleziono, lub niepoprawny format pliku\n" + file.string());
+  m_host.Messages().Post("Błąd",
+                         "Pliku nie znaleziono, lub niepoprawny format pliku\n" + file.string());
 }
 
 void CAppFormEditor::Exit() { m_form.RequestClose(); }
@@ -66,7 +67,8 @@ void CAppFormEditor::ToggleFullscreen() { m_form.ToggleFullscreen(); }
 
 std::vector<CTrigger*> CAppFormEditor::Triggers() {
   std::vector<CTrigger*> triggers;
-  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) triggers.push_back(trigger.get());
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    triggers.push_back(trigger.get());
   return triggers;
 }
 
@@ -97,14 +99,16 @@ void CAppFormEditor::RunClip(const CClipTree& tree, const std::vector<int>& path
   CGame* game = CGame::GetInstance();
   CClip* clip = node->clip;
   if (clip->IsReference()) {
-    const CLogicLocation* logic = game->GetAct() ? game->GetAct()->FindLocation(LocationOnScreen()) : nullptr;
+    const CLogicLocation* logic =
+        game->GetAct() ? game->GetAct()->FindLocation(LocationOnScreen()) : nullptr;
     clip = logic ? logic->GetClip(clip->GetRefClipId()) : nullptr;
     if (!clip) {
       m_host.Messages().Post("Vantrelle", "Clip doesn't select!");
       return;
     }
   }
-  const int ctx = m_form.GetLocation() ? m_form.GetLocation()->FindHotpoint(tree.ContextText(path)) : -1;
+  const int ctx =
+      m_form.GetLocation() ? m_form.GetLocation()->FindHotpoint(tree.ContextText(path)) : -1;
   game->AbortClip();
   game->RunClip(clip, ctx);
 }

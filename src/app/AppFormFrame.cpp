@@ -236,8 +236,8 @@ void CAppForm::RightClick() {
   for (int turn = 0; turn <= CGameCursor::ShapeCount; ++turn) {
     m_GameCursor.NextCursor();
     const int current = m_GameCursor.GetCurrent();
-    if (current == start ||
-        std::find(actions.begin(), actions.end(), CGameCursor::IndexFromId(current)) != actions.end())
+    if (current == start || std::find(actions.begin(), actions.end(),
+                                      CGameCursor::IndexFromId(current)) != actions.end())
       break;
   }
   m_GameCursor.ChooseFor(ChoiceOwner(m_pLocation.get(), object));
@@ -268,7 +268,8 @@ void CAppForm::Hover(int oldHover) {
   } else if (object == kTevo || object == kBramsel) {
     if (cursor < CursorHand) setCursor(CursorEye);
   } else {
-    setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk : CursorNormal);
+    setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk
+                                                                        : CursorNormal);
   }
 }
 
@@ -301,8 +302,8 @@ void CAppForm::UpdateLocation(float step) { m_pLocation->Update(step); }
 void CAppForm::WalkFirstCharacterTo(int x, int y) {
   CAnimatedObject* tevo = m_pLocation->GetCharacter(0);
   if (!tevo) return;
-  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), m_pLocation->GetGridColumns(), m_pLocation->GetGridRows(),
-               CLocation::kGameCellSize);
+  tevo->WalkTo(x, y, m_pLocation->WalkGrid(), m_pLocation->GetGridColumns(),
+               m_pLocation->GetGridRows(), CLocation::kGameCellSize);
 }
 
 // Space during a clip: the rest of the clip runs at once, in small steps, without drawing.

@@ -29,7 +29,7 @@ using namespace vt::framework;
 
 namespace {
 constexpr ArgbColor kLabelColour = 0xFFFFFF00;
-}
+} // namespace
 
 HRESULT CAppForm::RestoreDeviceObjects() {
   LogLifecycle("RestoreDeviceObjects()");
@@ -95,8 +95,10 @@ void CAppForm::DrawGamePicture() {
   CLoadingScreen* loading = CLoadingScreen::GetInstance();
   CActBeginVisualization* intro = CActBeginVisualization::GetInstance();
   CUserMenu* menu = CUserMenu::GetInstance();
-  const bool menuHidesLocation = m_bGameMode && menu->IsVisible() && !CSaveScreen::GetInstance()->IsVisible();
-  if (!menuHidesLocation && !loading->IsVisible() && !intro->IsVisible()) m_pLocation->Draw(!m_bGameMode);
+  const bool menuHidesLocation =
+      m_bGameMode && menu->IsVisible() && !CSaveScreen::GetInstance()->IsVisible();
+  if (!menuHidesLocation && !loading->IsVisible() && !intro->IsVisible())
+    m_pLocation->Draw(!m_bGameMode);
   if (m_bGameMode) {
     if (loading->IsVisible()) {
       loading->Draw(GetDevice(), m_pSprite.get());
@@ -154,7 +156,8 @@ HRESULT CAppForm::RenderLoadingFrame() {
 }
 
 void CAppForm::DrawHoverLabel() {
-  if (!m_pFont || CScreenFader::GetInstance()->IsActive() || CLoadingScreen::GetInstance()->IsVisible())
+  if (!m_pFont || CScreenFader::GetInstance()->IsActive() ||
+      CLoadingScreen::GetInstance()->IsVisible())
     return;
   std::string text;
   if (CInventoryScreen::GetInstance()->IsVisible())
@@ -168,7 +171,8 @@ void CAppForm::DrawHoverLabel() {
   m_GameCursor.GetLabelPosition(&x, &y);
   STextExtent extent;
   if (!m_pFont->GetTextExtent(text.c_str(), &extent)) return;
-  const SLabelPlace place = PlaceHoverLabel(float(x), float(y), float(extent.cx), float(m_pFont->Height()));
+  const SLabelPlace place =
+      PlaceHoverLabel(float(x), float(y), float(extent.cx), float(m_pFont->Height()));
   m_pFont->DrawText(place.left, place.top, kLabelColour, text.c_str(), 0);
 }
 

@@ -41,7 +41,7 @@ using namespace vt::framework;
 
 namespace {
 constexpr const char* kSource = "LocationsEditor";
-}
+} // namespace
 
 HRESULT CAppForm::OneTimeSceneInit() {
   CLoging* log = CLoging::GetInstance();
@@ -73,8 +73,8 @@ HRESULT CAppForm::OneTimeSceneInit() {
   // empty window.
   std::error_code error;
   if (!std::filesystem::is_directory(m_szDataRoot, error))
-    return FailStart("the data folder \"" + m_szDataRoot + "\" (\"resource_path\" of " + m_settingsPath +
-                     ") does not exist");
+    return FailStart("the data folder \"" + m_szDataRoot + "\" (\"resource_path\" of " +
+                     m_settingsPath + ") does not exist");
   m_pFont = std::make_unique<CTextureFont>(m_settings.font.c_str(), m_settings.fontSize,
                                            m_settings.fontStyle, m_settings.charSet);
   ApplySettingsToLocation();
@@ -99,7 +99,8 @@ HRESULT CAppForm::FailStart(const std::string& reason, HRESULT code) {
 
 void CAppForm::ApplySettingsToLocation() {
   if (m_settings.minimumEdge) m_pLocation->edgeMargin = *m_settings.minimumEdge;
-  if (m_settings.minimumClickDistance) m_pLocation->clickDistance = *m_settings.minimumClickDistance;
+  if (m_settings.minimumClickDistance)
+    m_pLocation->clickDistance = *m_settings.minimumClickDistance;
   if (m_settings.idleOnFinishPlay) m_pLocation->returnToIdle = *m_settings.idleOnFinishPlay;
   LoadLocaleText(m_szDataRoot, m_localeText);
   if (!m_localeText.firstCharacterName.empty())
@@ -108,7 +109,8 @@ void CAppForm::ApplySettingsToLocation() {
     m_pLocation->secondDisplayName = m_localeText.secondCharacterName;
   CSaveScreen* save = CSaveScreen::GetInstance();
   if (!m_localeText.deleteQuestion.empty()) save->m_strDeleteQuestion = m_localeText.deleteQuestion;
-  if (!m_localeText.overwriteQuestion.empty()) save->m_strOverwriteQuestion = m_localeText.overwriteQuestion;
+  if (!m_localeText.overwriteQuestion.empty())
+    save->m_strOverwriteQuestion = m_localeText.overwriteQuestion;
 }
 
 // The screens read their definitions; a screen whose file is missing keeps its defaults.
@@ -118,7 +120,8 @@ void CAppForm::LoadScreens() {
   const std::filesystem::path menu = std::filesystem::path(m_szDataRoot) / "usermenu_scr";
   CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
   CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml");
-  CSaveScreen::GetInstance()->Load(menu / "save" / "saveconfig.xml", menu / "save" / "savenames.xml");
+  CSaveScreen::GetInstance()->Load(menu / "save" / "saveconfig.xml",
+                                   menu / "save" / "savenames.xml");
   COptionsScreen::GetInstance()->Load(menu / "options" / "optionsconfig.xml");
   CAuthorsScreen::GetInstance()->Load(menu / "authors" / "authorsconfig.xml");
   CMessageBox::GetInstance()->Load(menu / "message" / "messagebox.xml");
@@ -155,7 +158,8 @@ void CAppForm::AddCharacters() {
   m_pLocation->AddCharacter("Tevo", 10, 4, 0, 0);
   m_pLocation->AddCharacter("Bramsel", 10, 4, 0, 0);
   for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i)
-    if (CAnimatedObject* character = m_pLocation->GetCharacter(i); character && m_settings.horizontalRadius)
+    if (CAnimatedObject* character = m_pLocation->GetCharacter(i);
+        character && m_settings.horizontalRadius)
       character->HorizontalRadius = *m_settings.horizontalRadius;
   CXmlFile file((std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string());
   if (file.Open(0, "") != 1) return;
@@ -211,7 +215,8 @@ HRESULT CAppForm::InitDeviceObjects() {
     m_GameCursor.LoadCursors(device, 1); // the first frame shows the first shape alone
     // The game starts in its menu: without it there is no way into the game. Only what its
     // first frame shows is loaded now; the rest comes with the queue's last piece.
-    if (CUserMenu::GetInstance()->InitShownPictures(device) < 0 || !CUserMenu::GetInstance()->IsLoaded())
+    if (CUserMenu::GetInstance()->InitShownPictures(device) < 0 ||
+        !CUserMenu::GetInstance()->IsLoaded())
       return FailStart(MenuFailure(), kErrMediaNotFound);
   } else {
     FinishStart();
@@ -222,7 +227,8 @@ HRESULT CAppForm::InitDeviceObjects() {
 std::string CAppForm::MenuFailure() const {
   const std::string& picture = CUserMenu::GetInstance()->FailedPicture();
   return "the menu (\"usermenuconfig.xml\" and its pictures in \"" +
-         (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() + "\") could not be loaded" +
+         (std::filesystem::path(m_szDataRoot) / "usermenu_scr").string() +
+         "\") could not be loaded" +
          (picture.empty() ? "" : ": its picture \"" + picture + "\" is missing or broken");
 }
 
@@ -232,7 +238,8 @@ void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
   CUserMenu* menu = CUserMenu::GetInstance();
   if (menu->HasRemainingPictures()) menu->LoadRemainingPictures(device);
   if (menu->FailedPicture().empty()) return;
-  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "The menu picture \"%s\" could not be loaded",
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm",
+                              "The menu picture \"%s\" could not be loaded",
                               menu->FailedPicture().c_str());
   FailStart(MenuFailure(), kErrMediaNotFound);
   SetStartupFailed(); // the start did not finish: the player's options are not written back
@@ -243,12 +250,16 @@ void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
 // so the game starts in the menu. Each piece takes the device current when it runs.
 void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
   m_pendingDeviceObjects.clear();
-  auto add = [this](std::function<void(CRenderDevice*)> piece) { m_pendingDeviceObjects.push_back(std::move(piece)); };
+  auto add = [this](std::function<void(CRenderDevice*)> piece) {
+    m_pendingDeviceObjects.push_back(std::move(piece));
+  };
   add([](CRenderDevice* device) { CInventoryScreen::GetInstance()->InitDeviceObjects(device); });
   add([this](CRenderDevice* device) {
     if (m_GameCursor.HasRemainingShapes()) m_GameCursor.LoadRemainingShapes(device);
-    if (m_bGameMode && m_bFirstDeviceInit) AddCharacters();
-    else if (m_bGameMode) m_pLocation->RestoreDeviceObjects();
+    if (m_bGameMode && m_bFirstDeviceInit)
+      AddCharacters();
+    else if (m_bGameMode)
+      m_pLocation->RestoreDeviceObjects();
     if (m_bGameMode) m_bFirstDeviceInit = false;
   });
   if (withMenuAndCursor) add([this](CRenderDevice* device) { m_GameCursor.LoadCursors(device); });
@@ -261,7 +272,8 @@ void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
   add([](CRenderDevice* device) { CAuthorsScreen::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { CMessageBox::GetInstance()->InitDeviceObjects(device); });
   add([](CRenderDevice* device) { CNarrator::GetInstance()->InitDeviceObjects(device); });
-  if (withMenuAndCursor) add([](CRenderDevice* device) { CUserMenu::GetInstance()->InitDeviceObjects(device); });
+  if (withMenuAndCursor)
+    add([](CRenderDevice* device) { CUserMenu::GetInstance()->InitDeviceObjects(device); });
   // The last piece also makes what the first frame did not need: the rest of the menu's
   // pictures and the texture font's glyph sheet (unless a text needed it already). They ride
   // on existing pieces: the queue keeps its length, and with it the frame the start ends on.

@@ -91,8 +91,9 @@ HRESULT CD3DApplication::ShowErrorMessage(HRESULT hr, ErrorKind kind) {
     box.text += "\n\nThis sample will now exit.";
     box.icon = EMessageBoxIcon::Error;
   } else if (kind == ErrorSwitchedToReference) {
-    box.text += "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
-                "Direct3D feature set, but runs very slowly.";
+    box.text +=
+        "\n\nSwitching to the reference rasterizer,\na software device that implements the entire\n"
+        "Direct3D feature set, but runs very slowly.";
   }
   ShowMessageBox(box);
   if (kind == ErrorFatal) RequestClose();
@@ -146,7 +147,8 @@ HRESULT CD3DApplication::Create() {
   m_Enumeration.SetSystem(&m_DisplaySystem);
   m_Enumeration.SetConfirmDeviceCallback(
       [](const SDeviceCaps& caps, VertexProcessingType kind, EDeviceFormat backBuffer) {
-        return g_pD3DApp && Succeeded(g_pD3DApp->ConfirmDevice(caps, BehaviorFlagsOf(kind), backBuffer));
+        return g_pD3DApp &&
+               Succeeded(g_pD3DApp->ConfirmDevice(caps, BehaviorFlagsOf(kind), backBuffer));
       });
   HRESULT hr = m_Enumeration.Enumerate();
   if (Failed(hr)) return ShowErrorMessage(hr, ErrorFatal);
@@ -164,13 +166,14 @@ HRESULT CD3DApplication::Create() {
 HRESULT CD3DApplication::ConfirmDevice(const SDeviceCaps&, uint32_t, EDeviceFormat) { return S_OK; }
 
 bool CD3DApplication::FindWindowedMode(bool requireHAL, bool requireREF) {
-  return ::FindWindowedMode(m_Enumeration, m_nStartWidth, m_nStartHeight, requireHAL, requireREF, m_Settings);
+  return ::FindWindowedMode(m_Enumeration, m_nStartWidth, m_nStartHeight, requireHAL, requireREF,
+                            m_Settings);
 }
 
 bool CD3DApplication::FindFullscreenMode(bool requireHAL, bool requireREF) {
   if (m_bFixedFullscreen)
-    return FindFixedFullscreenMode(m_Enumeration, m_nStartWidth, m_nStartHeight, requireHAL, requireREF,
-                                   true, m_Settings);
+    return FindFixedFullscreenMode(m_Enumeration, m_nStartWidth, m_nStartHeight, requireHAL,
+                                   requireREF, true, m_Settings);
   return ::FindFullscreenMode(m_Enumeration, requireHAL, requireREF, m_Settings);
 }
 
@@ -218,8 +221,9 @@ SRenderDeviceParams CD3DApplication::DeviceParams() const {
   params.fullscreenWidth = m_Settings.fullscreenPart.displayMode.width;
   params.fullscreenHeight = m_Settings.fullscreenPart.displayMode.height;
   params.fullscreenRefreshRate = m_Settings.fullscreenPart.displayMode.refreshRate;
-  params.renderer = part.deviceInfo && part.deviceInfo->devType == DEVTYPE_HAL ? ERendererKind::Accelerated
-                                                                               : ERendererKind::Software;
+  params.renderer = part.deviceInfo && part.deviceInfo->devType == DEVTYPE_HAL
+                        ? ERendererKind::Accelerated
+                        : ERendererKind::Software;
   params.allowSoftwareFallback = false; // the framework falls back itself, with its warning
   params.vsync = m_PresentParams.presentInterval != PRESENT_INTERVAL_IMMEDIATE;
   params.windowTitle = m_pszTitle;
@@ -298,7 +302,8 @@ HRESULT CD3DApplication::RenderFrame() {
       if (m_bWindowed) {
         SDisplayModeRecord desktop;
         const SDeviceSettingsPart& part = m_Settings.windowedPart;
-        if (m_Enumeration.DesktopMode(part.adapterInfo ? part.adapterInfo->adapterOrdinal : 0, desktop)) {
+        if (m_Enumeration.DesktopMode(part.adapterInfo ? part.adapterInfo->adapterOrdinal : 0,
+                                      desktop)) {
           m_Settings.windowedPart.displayMode = desktop;
           m_PresentParams.backBufferFormat = desktop.format;
         }
@@ -322,7 +327,8 @@ HRESULT CD3DApplication::RenderFrame() {
   const HRESULT hr = Render();
   if (Failed(hr)) return hr;
   UpdateStats();
-  if (!PresentFrame() && m_pDevice->TestCooperativeLevel() != EDeviceState::Ok) m_bDeviceLost = true;
+  if (!PresentFrame() && m_pDevice->TestCooperativeLevel() != EDeviceState::Ok)
+    m_bDeviceLost = true;
   return S_OK;
 }
 
@@ -338,8 +344,8 @@ void CD3DApplication::UpdateStats() {
   if (m_BackBufferDesc.format == mode.format) {
     format = FormatToString(m_BackBufferDesc.format, false);
   } else {
-    format = std::string("backbuf ") + FormatToString(m_BackBufferDesc.format, false) + ", adapter " +
-             FormatToString(mode.format, false);
+    format = std::string("backbuf ") + FormatToString(m_BackBufferDesc.format, false) +
+             ", adapter " + FormatToString(mode.format, false);
     if (format.size() > 99) format.resize(99);
   }
   std::string depth;
@@ -347,11 +353,14 @@ void CD3DApplication::UpdateStats() {
     depth = std::string(" (") + FormatToString(m_Settings.InUse().depthStencilFormat, false) + ")";
   std::string multisample;
   const int type = m_Settings.InUse().multisampleType;
-  if (type == 1) multisample = " (Nonmaskable Multisample)";
-  else if (type >= 2 && type <= 16) multisample = " (" + std::to_string(type) + "x Multisample)";
+  if (type == 1)
+    multisample = " (Nonmaskable Multisample)";
+  else if (type >= 2 && type <= 16)
+    multisample = " (" + std::to_string(type) + "x Multisample)";
   char text[90];
-  std::snprintf(text, sizeof(text), "%.02f fps (%dx%d), %s%s%s", double(m_fFrameRate), m_BackBufferDesc.width,
-                m_BackBufferDesc.height, format.c_str(), depth.c_str(), multisample.c_str());
+  std::snprintf(text, sizeof(text), "%.02f fps (%dx%d), %s%s%s", double(m_fFrameRate),
+                m_BackBufferDesc.width, m_BackBufferDesc.height, format.c_str(), depth.c_str(),
+                multisample.c_str());
   m_szFrameText = text;
 }
 
@@ -400,8 +409,8 @@ HRESULT CD3DApplication::ResetAfterLoss() {
   if (Succeeded(hr)) m_nFailedResets = 0;
   if (Succeeded(hr) || hr == kErrDeviceLost) return hr;
   CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__, "CD3DApplication::ResetAfterLoss",
-                              "The reset after a lost device failed (0x%08X), try %d of %d", unsigned(hr),
-                              m_nFailedResets + 1, kResetAttempts);
+                              "The reset after a lost device failed (0x%08X), try %d of %d",
+                              unsigned(hr), m_nFailedResets + 1, kResetAttempts);
   if (++m_nFailedResets >= kResetAttempts) return ShowErrorMessage(AsResetFailure(hr), ErrorFatal);
   return hr;
 }
@@ -411,7 +420,8 @@ HRESULT CD3DApplication::HandleSizeChange() {
   if (!m_bWindowed) return S_OK; // full screen keeps the mode's picture
   int width = 0, height = 0;
   m_pDevice->WindowSize(width, height);
-  if (width == m_PresentParams.backBufferWidth && height == m_PresentParams.backBufferHeight) return S_OK;
+  if (width == m_PresentParams.backBufferWidth && height == m_PresentParams.backBufferHeight)
+    return S_OK;
   Pause(true);
   // The window no longer matches the picture: put it back to the picture's size.
   HRESULT hr = ResetDevice();
@@ -439,12 +449,13 @@ HRESULT CD3DApplication::ReturnToWindowedAfterFailure(HRESULT hr) {
 HRESULT CD3DApplication::ToggleFullscreen() {
   if (!GetDevice()) return E_FAIL; // nothing to switch; no message
   const bool toFullscreen = m_bWindowed;
-  const SDeviceSettingsPart& target = toFullscreen ? m_Settings.fullscreenPart : m_Settings.windowedPart;
+  const SDeviceSettingsPart& target =
+      toFullscreen ? m_Settings.fullscreenPart : m_Settings.windowedPart;
   if (!target.deviceCombo) {
     // No setting for that mode: refuse without touching the mode or closing the game.
-    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, __FILE__, "CD3DApplication::ToggleFullscreen",
-                                "No %s setting exists: the window mode stays",
-                                toFullscreen ? "full-screen" : "windowed");
+    CLoging::GetInstance()->Log(
+        nullptr, WARN_LOG_LEVEL, __FILE__, "CD3DApplication::ToggleFullscreen",
+        "No %s setting exists: the window mode stays", toFullscreen ? "full-screen" : "windowed");
     return kErrNoFullscreenSetting;
   }
   const SDeviceSettingsPart& current = m_Settings.InUse();
@@ -457,7 +468,8 @@ HRESULT CD3DApplication::ToggleFullscreen() {
   AdjustWindowForMode();
   HRESULT hr = S_OK;
   const SDeviceSettingsPart& now = m_Settings.InUse();
-  if (now.adapterInfo && now.adapterInfo->adapterOrdinal == oldAdapter && int(now.deviceInfo->devType) == oldType) {
+  if (now.adapterInfo && now.adapterInfo->adapterOrdinal == oldAdapter &&
+      int(now.deviceInfo->devType) == oldType) {
     BuildPresentParams();
     hr = ResetDevice();
   } else {
@@ -525,7 +537,8 @@ void CD3DApplication::CleanupDevice() {
   m_pDevice->Destroy();
   m_bDeviceLost = false;
   if (live > 0) {
-    CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__, "CD3DApplication::CleanupDevice",
+    CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__,
+                                "CD3DApplication::CleanupDevice",
                                 "%d texture(s) still alive when the device was released", live);
     ShowErrorMessage(kErrNonZeroRefCount, ErrorFatal);
   }

@@ -98,7 +98,8 @@ public:
   virtual HRESULT RenderFrame();
   virtual HRESULT AdjustWindowForMode();
   virtual void UpdateStats();
-  virtual HRESULT ConfirmDevice(const SDeviceCaps& caps, uint32_t behaviorFlags, EDeviceFormat backBuffer);
+  virtual HRESULT ConfirmDevice(const SDeviceCaps& caps, uint32_t behaviorFlags,
+                                EDeviceFormat backBuffer);
   virtual HRESULT OneTimeSceneInit() { return vt::framework::S_OK; }
   virtual HRESULT InitDeviceObjects() { return vt::framework::S_OK; }
   virtual HRESULT RestoreDeviceObjects() { return vt::framework::S_OK; }
@@ -130,7 +131,9 @@ public:
   static std::string ErrorText(HRESULT hr);
 
   // --- state -------------------------------------------------------------------------------
-  CRenderDevice* GetDevice() const { return m_pDevice && m_pDevice->IsCreated() ? m_pDevice.get() : nullptr; }
+  CRenderDevice* GetDevice() const {
+    return m_pDevice && m_pDevice->IsCreated() ? m_pDevice.get() : nullptr;
+  }
   const SDeviceSettings& GetSettings() const { return m_Settings; }
   bool IsCloseRequested() const { return m_bCloseRequested; }
 

@@ -28,7 +28,8 @@ bool ClaimsDepthStencil(EDeviceFormat format) {
 }
 
 bool PassesDeviceFilter(const SDeviceInfo& device, bool requireHAL, bool requireREF) {
-  return !(requireHAL && device.devType != DEVTYPE_HAL) && !(requireREF && device.devType != DEVTYPE_REF);
+  return !(requireHAL && device.devType != DEVTYPE_HAL) &&
+         !(requireREF && device.devType != DEVTYPE_REF);
 }
 
 // The defaults every choice takes: first depth/stencil format, first multisample type with
@@ -97,7 +98,8 @@ const std::vector<EDeviceFormat>& CDeviceEnumeration::AllowedAdapterFormats() {
   return formats;
 }
 
-bool CDeviceEnumeration::CompareDisplayModes(const SDisplayModeRecord& a, const SDisplayModeRecord& b) {
+bool CDeviceEnumeration::CompareDisplayModes(const SDisplayModeRecord& a,
+                                             const SDisplayModeRecord& b) {
   if (a.width != b.width) return a.width < b.width;
   if (a.height != b.height) return a.height < b.height;
   if (a.format != b.format) return a.format < b.format;
@@ -105,7 +107,8 @@ bool CDeviceEnumeration::CompareDisplayModes(const SDisplayModeRecord& a, const 
 }
 
 bool CDeviceEnumeration::DesktopMode(int adapterOrdinal, SDisplayModeRecord& out) const {
-  if (!m_system || adapterOrdinal < 0 || adapterOrdinal >= int(m_system->displays.size())) return false;
+  if (!m_system || adapterOrdinal < 0 || adapterOrdinal >= int(m_system->displays.size()))
+    return false;
   const SDisplayMode& d = m_system->displays[size_t(adapterOrdinal)].desktop;
   out = SDisplayModeRecord{d.width, d.height, d.refreshRate, FromPixelFormat(d.format)};
   return true;
@@ -122,7 +125,8 @@ int32_t CDeviceEnumeration::Enumerate() {
     std::vector<EDeviceFormat> adapterFormats;
     for (EDeviceFormat allowed : AllowedAdapterFormats()) {
       for (const SDisplayMode& mode : display.modes) {
-        const SDisplayModeRecord record{mode.width, mode.height, mode.refreshRate, FromPixelFormat(mode.format)};
+        const SDisplayModeRecord record{mode.width, mode.height, mode.refreshRate,
+                                        FromPixelFormat(mode.format)};
         if (record.format != allowed || record.width < int(minFullscreenWidth) ||
             record.height < int(minFullscreenHeight) ||
             ColorChannelBits(record.format) < int(minColorChannelBits))
@@ -131,7 +135,8 @@ int32_t CDeviceEnumeration::Enumerate() {
         if (std::find(adapter->displayModes.begin(), adapter->displayModes.end(), record) ==
             adapter->displayModes.end())
           adapter->displayModes.push_back(record);
-        if (std::find(adapterFormats.begin(), adapterFormats.end(), allowed) == adapterFormats.end())
+        if (std::find(adapterFormats.begin(), adapterFormats.end(), allowed) ==
+            adapterFormats.end())
           adapterFormats.push_back(allowed);
       }
     }
@@ -160,7 +165,8 @@ bool CDeviceEnumeration::DeviceTypeAvailable(EDeviceType type, SDeviceCaps& caps
   return false;
 }
 
-void CDeviceEnumeration::EnumerateDevices(SAdapterInfo& adapter, const std::vector<EDeviceFormat>& formats) {
+void CDeviceEnumeration::EnumerateDevices(SAdapterInfo& adapter,
+                                          const std::vector<EDeviceFormat>& formats) {
   for (EDeviceType type : {DEVTYPE_HAL, DEVTYPE_SW, DEVTYPE_REF}) {
     SDeviceCaps caps;
     if (!DeviceTypeAvailable(type, caps)) continue; // no caps: the type is dropped
@@ -173,7 +179,8 @@ void CDeviceEnumeration::EnumerateDevices(SAdapterInfo& adapter, const std::vect
   }
 }
 
-void CDeviceEnumeration::EnumerateDeviceCombos(SDeviceInfo& device, const std::vector<EDeviceFormat>& formats) {
+void CDeviceEnumeration::EnumerateDeviceCombos(SDeviceInfo& device,
+                                               const std::vector<EDeviceFormat>& formats) {
   for (EDeviceFormat adapterFormat : formats) {
     for (EDeviceFormat backBuffer : kBackBufferFormats) {
       if (AlphaChannelBits(backBuffer) < int(minAlphaChannelBits)) continue;
@@ -214,7 +221,8 @@ void CDeviceEnumeration::BuildMultisampleTypes(SDeviceCombo& combo) const {
   combo.multiSampleQualities.push_back(1);
 }
 
-void CDeviceEnumeration::BuildVertexProcessingTypes(const SDeviceInfo& device, SDeviceCombo& combo) const {
+void CDeviceEnumeration::BuildVertexProcessingTypes(const SDeviceInfo& device,
+                                                    SDeviceCombo& combo) const {
   std::vector<VertexProcessingType> candidates;
   if (device.caps.hardwareTransformAndLight) {
     if (device.caps.pureDevice) candidates.push_back(PURE_HARDWARE_VP);
@@ -227,9 +235,11 @@ void CDeviceEnumeration::BuildVertexProcessingTypes(const SDeviceInfo& device, S
       combo.vertexProcessingTypes.push_back(kind);
 }
 
-void CDeviceEnumeration::BuildPresentIntervals(const SDeviceInfo& device, SDeviceCombo& combo) const {
-  const uint32_t order[] = {PRESENT_INTERVAL_IMMEDIATE, PRESENT_INTERVAL_DEFAULT, PRESENT_INTERVAL_ONE,
-                            PRESENT_INTERVAL_TWO,       PRESENT_INTERVAL_THREE,   PRESENT_INTERVAL_FOUR};
+void CDeviceEnumeration::BuildPresentIntervals(const SDeviceInfo& device,
+                                               SDeviceCombo& combo) const {
+  const uint32_t order[] = {PRESENT_INTERVAL_IMMEDIATE, PRESENT_INTERVAL_DEFAULT,
+                            PRESENT_INTERVAL_ONE,       PRESENT_INTERVAL_TWO,
+                            PRESENT_INTERVAL_THREE,     PRESENT_INTERVAL_FOUR};
   for (uint32_t interval : order) {
     if (interval == PRESENT_INTERVAL_DEFAULT) {
       combo.presentIntervals.push_back(interval);
@@ -278,7 +288,8 @@ found:
   part.width = clientWidth;
   part.height = clientHeight;
   FillDefaults(enumeration, *best, part);
-  part.presentInterval = best->presentIntervals.empty() ? PRESENT_INTERVAL_DEFAULT : best->presentIntervals.front();
+  part.presentInterval =
+      best->presentIntervals.empty() ? PRESENT_INTERVAL_DEFAULT : best->presentIntervals.front();
   settings.windowed = true;
   return true;
 }
@@ -335,7 +346,9 @@ bool FindFixedFullscreenMode(const CDeviceEnumeration& enumeration, int width, i
           const bool ends = hal && combo->adapterFormat == FMT_X8R8G8B8 &&
                             combo->backBufferFormat == combo->adapterFormat;
           if (!best || (bestDevice->devType != DEVTYPE_HAL && hal) ||
-              (hal && best->adapterFormat != FMT_X8R8G8B8 && combo->adapterFormat == FMT_X8R8G8B8) || ends) {
+              (hal && best->adapterFormat != FMT_X8R8G8B8 &&
+               combo->adapterFormat == FMT_X8R8G8B8) ||
+              ends) {
             bestAdapter = adapter.get();
             bestDevice = device.get();
             best = combo.get();
@@ -347,7 +360,8 @@ bool FindFixedFullscreenMode(const CDeviceEnumeration& enumeration, int width, i
     }
   }
 found:
-  if (!best) return desktopFallback && FindFullscreenMode(enumeration, requireHAL, requireREF, settings);
+  if (!best)
+    return desktopFallback && FindFullscreenMode(enumeration, requireHAL, requireREF, settings);
   WriteFullscreenPart(enumeration, *bestAdapter, *bestDevice, *best,
                       ChooseDisplayMode(*bestAdapter, best->adapterFormat, bestMode), settings);
   return true;

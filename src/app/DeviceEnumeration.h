@@ -54,7 +54,7 @@ constexpr uint32_t PRESENT_INTERVAL_FOUR = 8;
 struct SDeviceCaps {
   bool hardwareTransformAndLight = false;
   bool pureDevice = false;
-  bool nullReference = false; // a reference device that draws nothing (never true here)
+  bool nullReference = false;    // a reference device that draws nothing (never true here)
   uint32_t presentIntervals = 0; // IMMEDIATE / ONE ... bits
   int maxTextureWidth = 0;
   int maxTextureHeight = 0;
@@ -92,7 +92,7 @@ struct SDeviceInfo {
 
 struct SAdapterInfo {
   int adapterOrdinal = 0;
-  std::string description; // the display's name
+  std::string description;                      // the display's name
   std::vector<SDisplayModeRecord> displayModes; // kept modes, sorted
   std::vector<std::unique_ptr<SDeviceInfo>> devices;
 };
@@ -123,8 +123,8 @@ struct SDeviceSettings {
 class CDeviceEnumeration {
 public:
   // May refuse a vertex processing kind for a device type and back-buffer format.
-  using ConfirmDeviceCallback =
-      std::function<bool(const SDeviceCaps& caps, VertexProcessingType kind, EDeviceFormat backBuffer)>;
+  using ConfirmDeviceCallback = std::function<bool(
+      const SDeviceCaps& caps, VertexProcessingType kind, EDeviceFormat backBuffer)>;
 
   // Requirements, with their defaults.
   unsigned minFullscreenWidth = 640;

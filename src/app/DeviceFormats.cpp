@@ -4,21 +4,30 @@
 
 int ColorChannelBits(EDeviceFormat format) {
   switch (format) {
-  case FMT_R8G8B8: case FMT_A8R8G8B8: case FMT_X8R8G8B8: return 8;
-  case FMT_R5G6B5: case FMT_X1R5G5B5: case FMT_A1R5G5B5: return 5;
-  case FMT_A4R4G4B4: case FMT_X4R4G4B4: return 4;
-  case FMT_R3G3B2: case FMT_A8R3G3B2: return 2;
-  case FMT_A2B10G10R10: case FMT_A2R10G10B10: return 10;
+  case FMT_R8G8B8:
+  case FMT_A8R8G8B8:
+  case FMT_X8R8G8B8: return 8;
+  case FMT_R5G6B5:
+  case FMT_X1R5G5B5:
+  case FMT_A1R5G5B5: return 5;
+  case FMT_A4R4G4B4:
+  case FMT_X4R4G4B4: return 4;
+  case FMT_R3G3B2:
+  case FMT_A8R3G3B2: return 2;
+  case FMT_A2B10G10R10:
+  case FMT_A2R10G10B10: return 10;
   default: return 0;
   }
 }
 
 int AlphaChannelBits(EDeviceFormat format) {
   switch (format) {
-  case FMT_A8R8G8B8: case FMT_A8R3G3B2: return 8;
+  case FMT_A8R8G8B8:
+  case FMT_A8R3G3B2: return 8;
   case FMT_A1R5G5B5: return 1;
   case FMT_A4R4G4B4: return 4;
-  case FMT_A2B10G10R10: case FMT_A2R10G10B10: return 2;
+  case FMT_A2B10G10R10:
+  case FMT_A2R10G10B10: return 2;
   default: return 0;
   }
 }
@@ -27,7 +36,9 @@ int DepthBits(EDeviceFormat format) {
   switch (format) {
   case FMT_D16: return 16;
   case FMT_D15S1: return 15;
-  case FMT_D24X8: case FMT_D24S8: case FMT_D24X4S4: return 24;
+  case FMT_D24X8:
+  case FMT_D24S8:
+  case FMT_D24X4S4: return 24;
   case FMT_D32: return 32;
   default: return 0;
   }
@@ -82,7 +93,8 @@ const char* FormatToString(EDeviceFormat format, bool withPrefix) {
 
 EDeviceFormat FromPixelFormat(EPixelFormat format) {
   switch (format) {
-  case EPixelFormat::RGB888: case EPixelFormat::ARGB8888: return FMT_X8R8G8B8;
+  case EPixelFormat::RGB888:
+  case EPixelFormat::ARGB8888: return FMT_X8R8G8B8;
   case EPixelFormat::RGB565: return FMT_R5G6B5;
   case EPixelFormat::RGB555: return FMT_X1R5G5B5;
   case EPixelFormat::ARGB2101010: return FMT_A2R10G10B10;

@@ -11,18 +11,22 @@ std::string FormatName(EDeviceFormat format) { return FormatToString(format, tru
 std::string SizeText(int width, int height) {
   return std::to_string(width) + " by " + std::to_string(height);
 }
-int64_t SizeData(int width, int height) { return int64_t(width & 0xFFFF) | (int64_t(height & 0xFFFF) << 16); }
+int64_t SizeData(int width, int height) {
+  return int64_t(width & 0xFFFF) | (int64_t(height & 0xFFFF) << 16);
+}
 
 std::string RateText(int rate) { return rate == 0 ? "Default Rate" : std::to_string(rate) + " Hz"; }
 
 bool Conflicts(const SDeviceCombo& combo, EDeviceFormat depth, int type) {
-  return std::any_of(combo.depthStencilMultiSampleConflicts.begin(), combo.depthStencilMultiSampleConflicts.end(),
+  return std::any_of(combo.depthStencilMultiSampleConflicts.begin(),
+                     combo.depthStencilMultiSampleConflicts.end(),
                      [&](const auto& c) { return c.first == depth && c.second == type; });
 }
 
 } // namespace
 
-CDeviceSettingsDialog::CDeviceSettingsDialog(const CDeviceEnumeration& enumeration, const SDeviceSettings& settings)
+CDeviceSettingsDialog::CDeviceSettingsDialog(const CDeviceEnumeration& enumeration,
+                                             const SDeviceSettings& settings)
     : m_enumeration(enumeration), m_settings(settings) {
   SItems adapters;
   for (size_t i = 0; i < enumeration.Adapters().size(); ++i)
@@ -121,7 +125,8 @@ void CDeviceSettingsDialog::OnAdapter() {
   int64_t stored = -1;
   for (size_t i = 0; adapter && i < adapter->devices.size(); ++i) {
     devices.emplace_back(int64_t(i), DeviceTypeName(adapter->devices[i]->devType));
-    if (m_settings.InUse().deviceInfo && adapter->devices[i]->devType == m_settings.InUse().deviceInfo->devType)
+    if (m_settings.InUse().deviceInfo &&
+        adapter->devices[i]->devType == m_settings.InUse().deviceInfo->devType)
       stored = int64_t(i);
   }
   Refill(Device, devices, stored);
@@ -133,7 +138,9 @@ void CDeviceSettingsDialog::OnDevice() {
   m_windowedPossible = m_fullscreenPossible = false;
   for (size_t i = 0; device && i < device->combos.size(); ++i)
     (device->combos[i]->windowed ? m_windowedPossible : m_fullscreenPossible) = true;
-  m_settings.windowed = m_settings.windowed && m_windowedPossible ? true : !m_fullscreenPossible && m_windowedPossible;
+  m_settings.windowed = m_settings.windowed && m_windowedPossible
+                            ? true
+                            : !m_fullscreenPossible && m_windowedPossible;
   OnWindowMode();
 }
 
@@ -152,15 +159,18 @@ void CDeviceSettingsDialog::OnWindowMode() {
   part.deviceInfo = device;
   if (m_settings.windowed) {
     const SDisplayModeRecord& mode = part.displayMode;
-    Mutable(AdapterFormat).enabled = Mutable(Resolution).enabled = Mutable(RefreshRate).enabled = false;
+    Mutable(AdapterFormat).enabled = Mutable(Resolution).enabled = Mutable(RefreshRate).enabled =
+        false;
     Refill(Resolution, {{SizeData(mode.width, mode.height), SizeText(mode.width, mode.height)}}, 0);
     Refill(RefreshRate, {{mode.refreshRate, RateText(mode.refreshRate)}}, mode.refreshRate);
     Refill(AdapterFormat, {{int64_t(mode.format), FormatName(mode.format)}}, int64_t(mode.format));
     return;
   }
-  Mutable(AdapterFormat).enabled = Mutable(Resolution).enabled = Mutable(RefreshRate).enabled = true;
+  Mutable(AdapterFormat).enabled = Mutable(Resolution).enabled = Mutable(RefreshRate).enabled =
+      true;
   SItems formats;
-  for (const auto& combo : device->combos) formats.emplace_back(int64_t(combo->adapterFormat), FormatName(combo->adapterFormat));
+  for (const auto& combo : device->combos)
+    formats.emplace_back(int64_t(combo->adapterFormat), FormatName(combo->adapterFormat));
   Refill(AdapterFormat, formats, int64_t(part.displayMode.format));
 }
 
@@ -172,7 +182,8 @@ void CDeviceSettingsDialog::OnAdapterFormat() {
     part.displayMode.format = format;
     SItems sizes;
     for (const SDisplayModeRecord& mode : adapter->displayModes)
-      if (mode.format == format && mode.width == kResolutionWidth && mode.height == kResolutionHeight)
+      if (mode.format == format && mode.width == kResolutionWidth &&
+          mode.height == kResolutionHeight)
         sizes.emplace_back(SizeData(mode.width, mode.height), SizeText(mode.width, mode.height));
     Refill(Resolution, sizes, SizeData(part.displayMode.width, part.displayMode.height));
   }
@@ -204,7 +215,8 @@ void CDeviceSettingsDialog::OnResolution() {
 }
 
 void CDeviceSettingsDialog::OnRefreshRate() {
-  if (!m_settings.windowed) m_settings.fullscreenPart.displayMode.refreshRate = int(List(RefreshRate).Selected());
+  if (!m_settings.windowed)
+    m_settings.fullscreenPart.displayMode.refreshRate = int(List(RefreshRate).Selected());
 }
 
 void CDeviceSettingsDialog::OnBackBufferFormat() {
@@ -226,27 +238,32 @@ void CDeviceSettingsDialog::OnBackBufferFormat() {
     Mutable(DepthStencilFormat).enabled = true;
     SItems formats;
     for (size_t i = 0; combo && i < combo->depthStencilFormats.size(); ++i)
-      formats.emplace_back(int64_t(combo->depthStencilFormats[i]), FormatName(combo->depthStencilFormats[i]));
+      formats.emplace_back(int64_t(combo->depthStencilFormats[i]),
+                           FormatName(combo->depthStencilFormats[i]));
     Refill(DepthStencilFormat, formats, int64_t(part.depthStencilFormat));
   }
   SItems kinds;
   for (size_t i = 0; combo && i < combo->vertexProcessingTypes.size(); ++i)
-    kinds.emplace_back(combo->vertexProcessingTypes[i], VertexProcessingName(combo->vertexProcessingTypes[i]));
+    kinds.emplace_back(combo->vertexProcessingTypes[i],
+                       VertexProcessingName(combo->vertexProcessingTypes[i]));
   Refill(VertexProcessing, kinds, part.vertexProcessingType);
   SItems intervals;
   for (size_t i = 0; combo && i < combo->presentIntervals.size(); ++i)
-    intervals.emplace_back(int64_t(combo->presentIntervals[i]), PresentIntervalName(combo->presentIntervals[i]));
+    intervals.emplace_back(int64_t(combo->presentIntervals[i]),
+                           PresentIntervalName(combo->presentIntervals[i]));
   Refill(PresentInterval, intervals, int64_t(part.presentInterval));
 }
 
 void CDeviceSettingsDialog::OnDepthStencil() {
   SDeviceSettingsPart& part = m_settings.InUse();
-  if (m_enumeration.usesDepthBuffer) part.depthStencilFormat = EDeviceFormat(List(DepthStencilFormat).Selected());
+  if (m_enumeration.usesDepthBuffer)
+    part.depthStencilFormat = EDeviceFormat(List(DepthStencilFormat).Selected());
   const SDeviceCombo* combo = part.deviceCombo;
   SItems types;
   for (size_t i = 0; combo && i < combo->multiSampleTypes.size(); ++i)
     if (!Conflicts(*combo, part.depthStencilFormat, combo->multiSampleTypes[i]))
-      types.emplace_back(combo->multiSampleTypes[i], MultisampleTypeToString(combo->multiSampleTypes[i]));
+      types.emplace_back(combo->multiSampleTypes[i],
+                         MultisampleTypeToString(combo->multiSampleTypes[i]));
   Refill(MultisampleType, types, part.multisampleType);
 }
 
@@ -256,7 +273,8 @@ void CDeviceSettingsDialog::OnMultisampleType() {
   const SDeviceCombo* combo = part.deviceCombo;
   uint32_t count = 0;
   for (size_t i = 0; combo && i < combo->multiSampleTypes.size(); ++i)
-    if (combo->multiSampleTypes[i] == part.multisampleType && i < combo->multiSampleQualities.size())
+    if (combo->multiSampleTypes[i] == part.multisampleType &&
+        i < combo->multiSampleQualities.size())
       count = combo->multiSampleQualities[i];
   SItems qualities;
   for (uint32_t q = 0; q < count && q < 64; ++q) qualities.emplace_back(q, std::to_string(q));

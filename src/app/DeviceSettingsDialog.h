@@ -34,9 +34,17 @@ public:
     VertexProcessing = 1009,
     PresentInterval = 1010,
   };
-  static constexpr EList kLists[] = {Adapter,          Device,             AdapterFormat,   Resolution,
-                                     RefreshRate,      BackBufferFormat,   DepthStencilFormat,
-                                     MultisampleType,  MultisampleQuality, VertexProcessing, PresentInterval};
+  static constexpr EList kLists[] = {Adapter,
+                                     Device,
+                                     AdapterFormat,
+                                     Resolution,
+                                     RefreshRate,
+                                     BackBufferFormat,
+                                     DepthStencilFormat,
+                                     MultisampleType,
+                                     MultisampleQuality,
+                                     VertexProcessing,
+                                     PresentInterval};
   static constexpr int kResolutionWidth = kGamePictureWidth;
   static constexpr int kResolutionHeight = kGamePictureHeight;
 
@@ -72,7 +80,8 @@ public:
 
 private:
   SList& Mutable(EList list);
-  void Refill(EList list, const std::vector<std::pair<int64_t, std::string>>& items, int64_t stored);
+  void Refill(EList list, const std::vector<std::pair<int64_t, std::string>>& items,
+              int64_t stored);
   void Changed(EList list);
   void OnAdapter();
   void OnDevice();

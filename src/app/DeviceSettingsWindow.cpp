@@ -54,8 +54,8 @@ bool DrawDeviceSettingsDialog(CDeviceSettingsDialog& dialog, bool* ok) {
     for (L::EList id : {L::AdapterFormat, L::Resolution, L::RefreshRate}) ListRow(dialog, id);
     ui::Separator();
     ui::Text("Device settings");
-    for (L::EList id : {L::BackBufferFormat, L::DepthStencilFormat, L::MultisampleType, L::MultisampleQuality,
-                        L::VertexProcessing, L::PresentInterval})
+    for (L::EList id : {L::BackBufferFormat, L::DepthStencilFormat, L::MultisampleType,
+                        L::MultisampleQuality, L::VertexProcessing, L::PresentInterval})
       ListRow(dialog, id);
     if (ui::Button("OK", 80, 0)) ended = *ok = true;
     ui::SameLine();

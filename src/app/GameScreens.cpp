@@ -15,19 +15,14 @@ using namespace vt::input;
 
 namespace {
 
-template <class T>
-void Draw(CRenderDevice* device, CSprite* sprite) {
+template <class T> void Draw(CRenderDevice* device, CSprite* sprite) {
   T::GetInstance()->Draw(device, sprite);
 }
 
-template <class T>
-bool Shown() {
-  return T::GetInstance()->IsVisible();
-}
+template <class T> bool Shown() { return T::GetInstance()->IsVisible(); }
 
 // A page that Esc closes, and the menu with it.
-template <class T>
-bool EscapeClosesWithTheMenu(const SScreenInput& in) {
+template <class T> bool EscapeClosesWithTheMenu(const SScreenInput& in) {
   T* screen = T::GetInstance();
   if (in.keyDown(DIK_ESCAPE)) {
     screen->Show(false);

@@ -87,8 +87,9 @@ bool CInputSnapshot::ReadCursor(SInputState* state) {
   // The drawing's own mapping (the picture below the menu strip, letterboxed); a pointer
   // that has left the window lies outside the picture, so no hover label stays lit.
   if (pos.inside) {
-    const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(pos.windowWidth, pos.windowHeight, m_pictureTop,
-                                                                  m_pictureWidth, m_pictureHeight, m_pictureSide);
+    const vt::gfx::SPictureLayout layout =
+        vt::gfx::LayoutPicture(pos.windowWidth, pos.windowHeight, m_pictureTop, m_pictureWidth,
+                               m_pictureHeight, m_pictureSide);
     overPicture = vt::gfx::WindowToPicture(layout, pos.x, pos.y, x, y);
   }
   if (m_hideSystemCursor) vt::input::ShowSystemCursor(!(overPicture && m_gameMode));

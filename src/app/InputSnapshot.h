@@ -26,8 +26,8 @@
 class CInputSnapshot {
 public:
   // Co-operative levels of each path.
-  static constexpr uint32_t kKeyboardWindowed = 0x16; // non-exclusive, foreground, no Win key
-  static constexpr uint32_t kMouseWindowed = 0x06;    // non-exclusive, foreground
+  static constexpr uint32_t kKeyboardWindowed = 0x16;   // non-exclusive, foreground, no Win key
+  static constexpr uint32_t kMouseWindowed = 0x06;      // non-exclusive, foreground
   static constexpr uint32_t kKeyboardFullscreen = 0x1A; // non-exclusive, background, no Win key
   static constexpr uint32_t kMouseFullscreen = 0x0A;    // non-exclusive, background
 

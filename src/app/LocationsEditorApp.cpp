@@ -42,9 +42,8 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
 
   if (m_hooks.step) {
     // A clock that moves only between frames, by exactly one step.
-    SetAppTimerClock([this] {
-      return std::chrono::nanoseconds(static_cast<int64_t>(m_testClock * 1e9));
-    });
+    SetAppTimerClock(
+        [this] { return std::chrono::nanoseconds(static_cast<int64_t>(m_testClock * 1e9)); });
     // A balloon's time (a voice's length) is game time too, not the wall clock's.
     CNarrator::GetInstance()->SetClock(
         [] { return uint32_t(std::llround(double(AppTimer(TimerAbsolute)) * 1000.0)); });
@@ -59,7 +58,8 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
     SInputState rest;
     rest.x = m_hooks.script.back().x;
     rest.y = m_hooks.script.back().y;
-    for (int i = int(m_hooks.script.size()); i < *m_hooks.frames + 1; ++i) m_form->Input().FeedScripted(rest);
+    for (int i = int(m_hooks.script.size()); i < *m_hooks.frames + 1; ++i)
+      m_form->Input().FeedScripted(rest);
   }
   const HRESULT hr = m_form->Create();
   if (Failed(hr) || m_form->StartupFailed()) {
@@ -140,9 +140,9 @@ void CLocationsEditorApp::WriteFrameStats() {
     std::ofstream out(temporary, std::ios::trunc);
     out << "frames " << m_frames << " presented " << device->PresentedFrames() << " skipped "
         << device->SkippedFrames() << " refresh " << device->RefreshRate() << " paced "
-        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time "
-        << std::fixed << std::setprecision(3)
-        << std::chrono::duration<double>(now.time_since_epoch()).count() << "\n";
+        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time " << std::fixed
+        << std::setprecision(3) << std::chrono::duration<double>(now.time_since_epoch()).count()
+        << "\n";
   }
   std::rename(temporary.c_str(), m_frameStatsPath.c_str());
 }

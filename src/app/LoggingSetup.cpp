@@ -81,8 +81,8 @@ bool SetupLogging(const std::string& resourceFolder, const std::string& settings
   const std::string folder = values.front().empty() ? resourceFolder : values.front();
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
-    log->Log(nullptr, 30000, kSource, "SetupLogging",
-             "%s: Loging/@path \"%s\" is not a folder", settingsPath.c_str(), folder.c_str());
+    log->Log(nullptr, 30000, kSource, "SetupLogging", "%s: Loging/@path \"%s\" is not a folder",
+             settingsPath.c_str(), folder.c_str());
 
   values.clear();
   if (config->GetStrings("Loging/@priority", values) != 1 || values.empty()) return false;

@@ -17,4 +17,3 @@
 // never changes its working directory (every file name it forms is absolute), so the value
 // is only checked: a folder that does not exist is reported.
 bool SetupLogging(const std::string& resourceFolder, const std::string& settingsPath);
-

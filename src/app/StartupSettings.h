@@ -9,18 +9,18 @@
 class CAppConfig;
 
 struct SStartupSettings {
-  int edit = 0;                // "Edit": non-zero enables the editor
-  int timerElapse = 66;        // "timer_elapse", milliseconds (editor-enabled runs)
+  int edit = 0;                            // "Edit": non-zero enables the editor
+  int timerElapse = 66;                    // "timer_elapse", milliseconds (editor-enabled runs)
   std::optional<int> minimumEdge;          // "minimum_edge": the scroll margin
   std::optional<int> minimumClickDistance; // "minimum_click_distance"
   std::optional<bool> idleOnFinishPlay;    // "IdleOnFinishPlay": value > 0
-  std::string font;            // "Font": face name; required
-  int fontSize = 0;            // "FontSize": required (non-zero)
-  uint32_t fontStyle = 0;      // "FontStyle": 1 bold, 2 italic
-  uint8_t charSet = 204;       // "LanguageCharset": "Russian" (or missing) 204, else 238
-  std::optional<float> boredomMin;      // "Boredom/@min", seconds
-  std::optional<float> boredomMax;      // "Boredom/@max", seconds
-  std::optional<int> horizontalRadius;  // "HorizontalRadius", by tag name anywhere
+  std::string font;                        // "Font": face name; required
+  int fontSize = 0;                        // "FontSize": required (non-zero)
+  uint32_t fontStyle = 0;                  // "FontStyle": 1 bold, 2 italic
+  uint8_t charSet = 204;               // "LanguageCharset": "Russian" (or missing) 204, else 238
+  std::optional<float> boredomMin;     // "Boredom/@min", seconds
+  std::optional<float> boredomMax;     // "Boredom/@max", seconds
+  std::optional<int> horizontalRadius; // "HorizontalRadius", by tag name anywhere
 
   std::string fontRefused; // why "Font" or "FontSize" was refused; "" when not
 

@@ -19,8 +19,11 @@ struct SEvent {
 };
 
 int KeyFromName(const std::string& name) {
-  static const std::map<std::string, int> kNames = {
-      {"Esc", DIK_ESCAPE}, {"I", DIK_I}, {"M", DIK_M}, {"Space", DIK_SPACE}, {"Return", DIK_RETURN}};
+  static const std::map<std::string, int> kNames = {{"Esc", DIK_ESCAPE},
+                                                    {"I", DIK_I},
+                                                    {"M", DIK_M},
+                                                    {"Space", DIK_SPACE},
+                                                    {"Return", DIK_RETURN}};
   if (auto it = kNames.find(name); it != kNames.end()) return it->second;
   char* end = nullptr;
   const long number = std::strtol(name.c_str(), &end, 0);
@@ -41,7 +44,8 @@ bool ParseLine(const std::string& line, SEvent& event) {
 
 } // namespace
 
-bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames, std::string* error) {
+bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
+                      std::string* error) {
   std::vector<SEvent> events;
   std::istringstream lines(text);
   std::string line;

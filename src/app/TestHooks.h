@@ -50,4 +50,5 @@ std::string TestItemsFile();
 STestHooks ReadTestHooks(std::string* error);
 
 // Builds the per-frame snapshots of a script text (exposed for tests).
-bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames, std::string* error);
+bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
+                      std::string* error);

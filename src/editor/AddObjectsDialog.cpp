@@ -14,7 +14,8 @@ void CAddObjectsDialog::Open(CLocationEditor& editor, EEditorPage page) {
 }
 
 const char* CAddObjectsDialog::Caption() const {
-  return m_page == EEditorPage::Hotpoints ? "Choose hotpoints to add" : "Choose background animations to add";
+  return m_page == EEditorPage::Hotpoints ? "Choose hotpoints to add"
+                                          : "Choose background animations to add";
 }
 
 void CAddObjectsDialog::Toggle(int i) {

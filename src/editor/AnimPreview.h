@@ -20,7 +20,10 @@ public:
   const char* LoopText() const { return m_loop ? "On" : "Off"; }
 
   // "Popup positioning": the next click in the picture places the anchor.
-  void StartPositioning() { m_positioning = true; m_sideChosen = false; }
+  void StartPositioning() {
+    m_positioning = true;
+    m_sideChosen = false;
+  }
   void LeftPopup();
   void RightPopup();
   // A click at (x, y) relative to the picture of size w x h (edges included). True when it

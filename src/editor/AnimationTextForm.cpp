@@ -15,8 +15,8 @@ constexpr int kMaxCycleLines = 7;
 constexpr long kMaxFrameNumber = 100000; // beyond any folder of frames
 
 void Warn(const std::string& source, int line, const std::string& text, const char* what) {
-  VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAnimationTextForm", "%s:%d: %s \"%s\"", source.c_str(),
-         line, what, text.c_str());
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAnimationTextForm", "%s:%d: %s \"%s\"", source.c_str(), line,
+         what, text.c_str());
 }
 
 // One cycle line: numbers separated by commas and blanks, then an optional "x<repeat>".
@@ -68,8 +68,10 @@ float ReadAnimationTextForm(const std::string& text, CAnimation& animation,
     if (lineNumber == 1) {
       float read = 0.0f;
       if (std::sscanf(line.c_str(), "FPS: %f", &read) == 1) {
-        if (read >= 0.0f && read < 1000.0f) fps = read;
-        else Warn(source, lineNumber, line, "frames per second out of range");
+        if (read >= 0.0f && read < 1000.0f)
+          fps = read;
+        else
+          Warn(source, lineNumber, line, "frames per second out of range");
         continue;
       }
     }

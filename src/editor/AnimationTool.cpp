@@ -6,7 +6,7 @@
 
 namespace {
 const char* const kError = "Błąd";
-}
+} // namespace
 
 CAnimationTool::CAnimationTool(IEditorMessages& messages) : m_messages(messages) {}
 

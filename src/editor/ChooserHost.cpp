@@ -8,10 +8,11 @@ std::vector<std::string> Extensions(const std::string& extension) {
 }
 } // namespace
 
-void CChooserHost::ChooseFile(const std::string& title, const std::string& folder, const std::string& extension,
-                              Done done) {
+void CChooserHost::ChooseFile(const std::string& title, const std::string& folder,
+                              const std::string& extension, Done done) {
   m_folder.reset();
-  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Open, folder, title, Extensions(extension));
+  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Open, folder, title,
+                                          Extensions(extension));
   m_done = std::move(done);
 }
 
@@ -26,7 +27,8 @@ void CChooserHost::ChooseFile(const std::string& title, const std::string& folde
 void CChooserHost::ChooseSaveFile(const std::string& title, const std::string& folder,
                                   const std::string& extension, Done done) {
   m_folder.reset();
-  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Save, folder, title, Extensions(extension));
+  m_file = std::make_unique<CFileChooser>(CFileChooser::EMode::Save, folder, title,
+                                          Extensions(extension));
   m_done = std::move(done);
 }
 
@@ -38,8 +40,10 @@ void CChooserHost::ChooseFolder(const std::string& prompt, const std::string& fo
 
 void CChooserHost::Draw() {
   EChooserResult result = EChooserResult::Open;
-  if (m_file) result = DrawFileChooser(*m_file);
-  else if (m_folder) result = DrawFolderChooser(*m_folder);
+  if (m_file)
+    result = DrawFileChooser(*m_file);
+  else if (m_folder)
+    result = DrawFolderChooser(*m_folder);
   if (result != EChooserResult::Open) Finish(result == EChooserResult::Ok);
 }
 

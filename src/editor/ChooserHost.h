@@ -18,12 +18,14 @@ public:
   using Done = std::function<void(const std::string& path)>;
 
   // A file to open with the extension (".xml", ".png", ".wav"; "" any), starting in folder.
-  void ChooseFile(const std::string& title, const std::string& folder, const std::string& extension, Done done);
+  void ChooseFile(const std::string& title, const std::string& folder, const std::string& extension,
+                  Done done);
   // The same with a "Files of type" list (the first filter chosen).
   void ChooseFile(const std::string& title, const std::string& folder,
                   std::vector<SFileFilter> filters, Done done);
   // A file to write (it need not exist).
-  void ChooseSaveFile(const std::string& title, const std::string& folder, const std::string& extension, Done done);
+  void ChooseSaveFile(const std::string& title, const std::string& folder,
+                      const std::string& extension, Done done);
   void ChooseFolder(const std::string& prompt, const std::string& folder, Done done);
 
   bool Open() const { return m_file || m_folder; }

@@ -40,13 +40,15 @@ EChooserResult OkCancel(bool okEnabled, bool& ok) {
 EChooserResult DrawFolderChooser(CFolderView& view) {
   bool keep = true, ok = false;
   EChooserResult result = EChooserResult::Open;
-  const std::string title = (view.Prompt().empty() ? std::string("Folder") : view.Prompt()) + "###folderchooser";
+  const std::string title =
+      (view.Prompt().empty() ? std::string("Folder") : view.Prompt()) + "###folderchooser";
   ui::SetNextWindowPlace(200, 120, 440, 350);
   if (ui::BeginWindow(title.c_str(), &keep)) {
     ui::Text(view.Folder().string());
     const int activated = EntryList(
         int(view.Entries().size()), view.Selected(),
-        [&](int i) { return FolderLabel(view.Entries()[size_t(i)]); }, [&](int i) { view.Select(i); }, 250);
+        [&](int i) { return FolderLabel(view.Entries()[size_t(i)]); },
+        [&](int i) { view.Select(i); }, 250);
     result = OkCancel(view.Selected() >= 0, ok);
     if (activated >= 0) view.Enter(activated);
   }

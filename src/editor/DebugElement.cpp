@@ -9,7 +9,9 @@
 
 namespace {
 
-bool Has(const std::string& keyword, const char* word) { return keyword.find(word) != std::string::npos; }
+bool Has(const std::string& keyword, const char* word) {
+  return keyword.find(word) != std::string::npos;
+}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -21,7 +23,9 @@ std::string Trimmed(std::string text) {
 bool EqualsNoCase(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
   return i == a.size() && !b[i];
 }
 
@@ -45,27 +49,33 @@ void ActorAndTarget(const SDebugActionInput& input, std::string* actor, std::str
   }
 }
 
-std::unique_ptr<CClipElement> BuildMove(const std::string& keyword, const SDebugActionInput& input) {
+std::unique_ptr<CClipElement> BuildMove(const std::string& keyword,
+                                        const SDebugActionInput& input) {
   std::string actor, target;
   ActorAndTarget(input, &actor, &target);
   std::unique_ptr<CClipAction> action;
-  if (Has(keyword, "obrot do")) action = std::make_unique<CActionTurnTo>("", keyword, target);
-  else action = std::make_unique<CActionGoTo>("", keyword, target);
+  if (Has(keyword, "obrot do"))
+    action = std::make_unique<CActionTurnTo>("", keyword, target);
+  else
+    action = std::make_unique<CActionGoTo>("", keyword, target);
   action->SetCharacter(actor);
   return action;
 }
 
-std::unique_ptr<CClipElement> BuildSplit(const std::string& keyword, const SDebugActionInput& input,
-                                         const std::function<std::string(const std::string&)>& animationId,
-                                         std::string* error) {
+std::unique_ptr<CClipElement>
+BuildSplit(const std::string& keyword, const SDebugActionInput& input,
+           const std::function<std::string(const std::string&)>& animationId, std::string* error) {
   std::string p1, p2, p3;
   SplitParams(input.text, p1, p2, p3);
   const std::string& id = input.hotpointId;
-  if (Has(keyword, "setcounter")) return std::make_unique<CActionSetCounter>("", keyword, id, p1, p2);
-  if (Has(keyword, "showpicture")) return std::make_unique<CActionShowPicture>("", keyword, p1, p2, p3);
+  if (Has(keyword, "setcounter"))
+    return std::make_unique<CActionSetCounter>("", keyword, id, p1, p2);
+  if (Has(keyword, "showpicture"))
+    return std::make_unique<CActionShowPicture>("", keyword, p1, p2, p3);
   if (Has(keyword, "setpos")) return std::make_unique<CActionSetPos>("", keyword, p1, p2, p3);
   if (Has(keyword, "set visible"))
-    return std::make_unique<CActionSetVisible>("", keyword, input.text.empty() ? id : input.text, input.choice);
+    return std::make_unique<CActionSetVisible>("", keyword, input.text.empty() ? id : input.text,
+                                               input.choice);
   if (Has(keyword, "setcurrentidleanimation"))
     return std::make_unique<CActionSetIdleAnimation>("", keyword, id, input.choice);
   if (Has(keyword, "playnoneblokedanimation")) {
@@ -73,7 +83,8 @@ std::unique_ptr<CClipElement> BuildSplit(const std::string& keyword, const SDebu
     action->SetCharacter(input.text);
     return action;
   }
-  if (Has(keyword, "sethotpointdepth")) return std::make_unique<CActionSetHotpointDepth>("", keyword, id, p1);
+  if (Has(keyword, "sethotpointdepth"))
+    return std::make_unique<CActionSetHotpointDepth>("", keyword, id, p1);
   if (Has(keyword, "Animation")) {
     const std::string definition = animationId ? animationId(input.choice) : std::string();
     if (definition.empty()) {
@@ -101,24 +112,31 @@ SDebugRowControls DebugRowControls(int row) {
   if (Has(keyword, "otworz mape")) return {C::None, true, false, false};
   if (Has(keyword, "setcounter")) return {C::None, false, false, true};
   if (Has(keyword, "setcurrentidleanimation")) return {C::Animations, true, true, true};
-  if (Has(keyword, "Animation") || Has(keyword, "playnoneblokedanimation")) return {C::Animations, false, true, true};
+  if (Has(keyword, "Animation") || Has(keyword, "playnoneblokedanimation"))
+    return {C::Animations, false, true, true};
   if (Has(keyword, "sethotpointdepth")) return {C::None, false, false, true};
   return {C::None, false, false, false};
 }
 
-std::unique_ptr<CClipElement> BuildDebugElement(const SDebugActionInput& input,
-                                                const std::function<std::string(const std::string&)>& animationId,
-                                                std::string* error) {
+std::unique_ptr<CClipElement>
+BuildDebugElement(const SDebugActionInput& input,
+                  const std::function<std::string(const std::string&)>& animationId,
+                  std::string* error) {
   error->clear();
   if (input.row < 0 || input.row >= kDebugActionCount) return nullptr;
   const std::string keyword = DebugAction(input.row).keyword;
   if (Has(keyword, "obrot do") || Has(keyword, "podejsc do")) return BuildMove(keyword, input);
-  if (Has(keyword, "playsound")) return std::make_unique<CActionPlaySound>("", keyword, input.text, "");
-  if (Has(keyword, "zakoncz akt")) return std::make_unique<CActionFinishAct>("", keyword, input.text);
-  if (Has(keyword, "settechmap")) return std::make_unique<CActionSetTechMap>("", keyword, input.text);
+  if (Has(keyword, "playsound"))
+    return std::make_unique<CActionPlaySound>("", keyword, input.text, "");
+  if (Has(keyword, "zakoncz akt"))
+    return std::make_unique<CActionFinishAct>("", keyword, input.text);
+  if (Has(keyword, "settechmap"))
+    return std::make_unique<CActionSetTechMap>("", keyword, input.text);
   if (Has(keyword, "otworz mape")) return std::make_unique<CActionOpenMap>("", keyword);
-  if (Has(keyword, "zmiana lokacji")) return std::make_unique<CActionChangeLocation>("", keyword, input.choice);
+  if (Has(keyword, "zmiana lokacji"))
+    return std::make_unique<CActionChangeLocation>("", keyword, input.choice);
   if (Has(keyword, "fade")) return std::make_unique<CActionFade>("", keyword, input.choice);
-  if (Has(keyword, "storepos")) return std::make_unique<CActionStorePos>("", keyword, !input.text.empty());
+  if (Has(keyword, "storepos"))
+    return std::make_unique<CActionStorePos>("", keyword, !input.text.empty());
   return BuildSplit(keyword, input, animationId, error);
 }

@@ -16,22 +16,23 @@ enum class EDebugChoices { None, Locations, InOut, TrueFalse, Animations };
 
 struct SDebugRowControls {
   EDebugChoices choices = EDebugChoices::None; // what the parameters list is filled with
-  bool readOnly = false;       // the additional parameters are not typed (nor checked)
-  bool choiceEnabled = false;  // the parameters list
+  bool readOnly = false;      // the additional parameters are not typed (nor checked)
+  bool choiceEnabled = false; // the parameters list
   bool hotpointEnabled = false;
 };
 SDebugRowControls DebugRowControls(int row);
 
 struct SDebugActionInput {
   int row = 0;
-  std::string text;      // the additional parameters as typed
-  std::string choice;    // the parameters list's entry
+  std::string text;   // the additional parameters as typed
+  std::string choice; // the parameters list's entry
   std::string hotpointId;
 };
 
 // The built element, or null with the reason in *error ("Animation doesn't exist!" when the
 // chosen animation has no definition; empty for a row that builds nothing). animationId
 // turns an animation's name into its definition's id (empty: none).
-std::unique_ptr<CClipElement> BuildDebugElement(const SDebugActionInput& input,
-                                                const std::function<std::string(const std::string&)>& animationId,
-                                                std::string* error);
+std::unique_ptr<CClipElement>
+BuildDebugElement(const SDebugActionInput& input,
+                  const std::function<std::string(const std::string&)>& animationId,
+                  std::string* error);

@@ -11,7 +11,7 @@ public:
   using Done = std::function<void(const std::string& path)>;
   virtual ~IEditorChooser() = default;
   // A file with the given extension (".png", ".xml", ".wav"), starting in `folder`.
-  virtual void ChooseFile(const std::string& title, const std::string& folder, const std::string& extension,
-                          Done done) = 0;
+  virtual void ChooseFile(const std::string& title, const std::string& folder,
+                          const std::string& extension, Done done) = 0;
   virtual void ChooseFolder(const std::string& prompt, const std::string& folder, Done done) = 0;
 };

@@ -3,15 +3,15 @@
 
 enum class EEditorCommand {
   None,
-  Load,          // File/Load
-  Exit,          // File/Exit
-  EditLocations, // Layers/Edit...    Ctrl+L
-  EditorMode,    // Mode/Editor mode  Ctrl+E
-  GameMode,      // Mode/Game mode    Ctrl+G
-  EditTriggers,  // Tools             F4
-  ExecuteActions,// Tools             F5
-  ExecuteClip,   // Tools             F6
-  Fullscreen,    // Alt+Enter
+  Load,           // File/Load
+  Exit,           // File/Exit
+  EditLocations,  // Layers/Edit...    Ctrl+L
+  EditorMode,     // Mode/Editor mode  Ctrl+E
+  GameMode,       // Mode/Game mode    Ctrl+G
+  EditTriggers,   // Tools             F4
+  ExecuteActions, // Tools             F5
+  ExecuteClip,    // Tools             F6
+  Fullscreen,     // Alt+Enter
 };
 
 // A key press as the accelerators see it: a lower-case letter, or a function key number, or

@@ -10,7 +10,9 @@ void CEditorFrame::PlaceTevo(int x, int y) {
   CLocation& location = m_editor.Location();
   const int green = location.GetScaleValue(x, y);
   IEditorTevo* tevo = m_editor.Tevo();
-  if (green < 0 || !location.IsWalkablePixel(x, y) || tevo == nullptr || location.GetCharacterCount() == 0) return;
+  if (green < 0 || !location.IsWalkablePixel(x, y) || tevo == nullptr ||
+      location.GetCharacterCount() == 0)
+    return;
   tevo->SetPositionKeepScale(x, y);
   tevo->SetScale(float(green + 100) * location.GetObjectsScalingFactor() * (1.0f / 355.0f));
   tevo->SetDepth(green);

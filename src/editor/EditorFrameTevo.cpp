@@ -9,7 +9,8 @@ void CEditorTevo::AddTo(CLocation& location) {
 
 // Looked up each time: the location owns him and may have dropped him since.
 CAnimatedObject* CEditorTevo::Character() const {
-  return m_location != nullptr && m_location->GetCharacterCount() > 0 ? m_location->GetCharacter(0) : nullptr;
+  return m_location != nullptr && m_location->GetCharacterCount() > 0 ? m_location->GetCharacter(0)
+                                                                      : nullptr;
 }
 
 void CEditorTevo::SetPositionKeepScale(int x, int y) {

@@ -34,7 +34,9 @@ void CEditorMessageQueue::Draw() {
 
 CEditorHost::CEditorHost(IEditorShell& shell)
     : m_shell(shell), m_tool(m_messages), m_preview(m_tool.Animation()) {
-  m_choosers.workingFolderChanged = [this](const std::filesystem::path& folder) { SetEditorFolder(folder); };
+  m_choosers.workingFolderChanged = [this](const std::filesystem::path& folder) {
+    SetEditorFolder(folder);
+  };
 }
 
 bool CEditorHost::Create(SDL_Window* window, SDL_Renderer* renderer, CRenderDevice* device,
@@ -57,8 +59,9 @@ bool CEditorHost::ProcessEvent(const SDL_Event& event) {
   if (CUiContext::IsKeyRelease(event)) m_keysTaken = false;
   CUiContext::SKeyPress press;
   if (!CUiContext::KeyPressOf(event, &press)) return taken;
-  const bool used = press.escape ? CancelTopTool()
-                                 : OnKey({press.letter, press.function, press.enter, press.ctrl, press.alt});
+  const bool used = press.escape
+                        ? CancelTopTool()
+                        : OnKey({press.letter, press.function, press.enter, press.ctrl, press.alt});
   // A key the editor used is not the game's as well (Esc would open the game's menu).
   if (used) m_keysTaken = true;
   return used || taken;
@@ -81,7 +84,10 @@ bool CEditorHost::CancelTopTool() {
     FollowChooserPause();
     return true;
   }
-  bool* open = m_clipOpen ? &m_clipOpen : m_actionOpen ? &m_actionOpen : m_triggersOpen ? &m_triggersOpen : nullptr;
+  bool* open = m_clipOpen       ? &m_clipOpen
+               : m_actionOpen   ? &m_actionOpen
+               : m_triggersOpen ? &m_triggersOpen
+                                : nullptr;
   if (!open) return false;
   *open = false;
   m_shell.Pause(false);
@@ -100,8 +106,10 @@ void CEditorHost::Command(EEditorCommand command) {
   switch (command) {
   case EEditorCommand::Load: LoadGame(); break;
   case EEditorCommand::Exit:
-    if (m_sheet) m_sheet->RequestLeave([this] { m_shell.Exit(); });
-    else m_shell.Exit();
+    if (m_sheet)
+      m_sheet->RequestLeave([this] { m_shell.Exit(); });
+    else
+      m_shell.Exit();
     break;
   case EEditorCommand::Fullscreen: m_shell.ToggleFullscreen(); break;
   case EEditorCommand::EditorMode:
@@ -111,8 +119,10 @@ void CEditorHost::Command(EEditorCommand command) {
     break;
   case EEditorCommand::GameMode:
     if (m_gameMode) break; // only from editor mode
-    if (m_sheet) m_sheet->RequestLeave([this] { EnterGameMode(); });
-    else EnterGameMode();
+    if (m_sheet)
+      m_sheet->RequestLeave([this] { EnterGameMode(); });
+    else
+      EnterGameMode();
     break;
   case EEditorCommand::EditLocations: EditLocations(); break;
   case EEditorCommand::EditTriggers: OpenTriggers(); break;
@@ -204,7 +214,8 @@ void CEditorHost::DrawMenu() {
     ui::EndMenu();
   }
   if (ui::BeginMenu("Layers")) {
-    if (ui::MenuItem("Edit...", "Ctrl + L", false, !m_gameMode)) Command(EEditorCommand::EditLocations);
+    if (ui::MenuItem("Edit...", "Ctrl + L", false, !m_gameMode))
+      Command(EEditorCommand::EditLocations);
     ui::EndMenu();
   }
   if (ui::BeginMenu("Mode")) {
@@ -256,7 +267,8 @@ void CEditorHost::DrawAnimationToolPage() {
 std::string CEditorHost::FindDefaultTalkSound() const {
   std::error_code ec;
   for (const char* ext : {".wav", ".ogg"}) {
-    const std::filesystem::path file = m_resourceFolder / "Sounds" / "Talks" / (std::string("default") + ext);
+    const std::filesystem::path file =
+        m_resourceFolder / "Sounds" / "Talks" / (std::string("default") + ext);
     if (std::filesystem::is_regular_file(file, ec)) return file.string();
   }
   return {};
@@ -296,8 +308,9 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
     break;
   case EAnimationToolFile::DefaultWaveOn:
   case EAnimationToolFile::DefaultWaveOff:
-    m_tool.UseDefaultWave(file == EAnimationToolFile::DefaultWaveOn, [this] { return FindDefaultTalkSound(); },
-                          (m_resourceFolder / "Sounds" / "Talks").string() + "/");
+    m_tool.UseDefaultWave(
+        file == EAnimationToolFile::DefaultWaveOn, [this] { return FindDefaultTalkSound(); },
+        (m_resourceFolder / "Sounds" / "Talks").string() + "/");
     break;
   }
   FollowChooserPause();
@@ -313,14 +326,15 @@ void CEditorHost::DrawWindows(float dt) {
     ui::EndWindow();
   }
   if (m_framesOpen) DrawFramesChoice(m_tool, m_framesView, &m_framesOpen);
-  if (m_listOpen && DrawAnimationsList(m_listDialog, &m_listOpen)) m_tool.AddAnimations(m_listDialog.Chosen());
+  if (m_listOpen && DrawAnimationsList(m_listDialog, &m_listOpen))
+    m_tool.AddAnimations(m_listDialog.Chosen());
   if (m_previewOpen) {
     m_preview.Advance(dt, m_tool.SoundSync() ? 1 : 0);
     AdvancePreviewTimer(dt);
     CAnimation& a = m_tool.Animation();
     CDeviceTexture* frame = PreviewTexture();
-    DrawAnimPreview(m_preview, frame ? frame->SdlTexture() : nullptr, a.GetWidth(), a.GetFrameHeight(),
-                    m_previewFrameText, m_messages, &m_previewOpen);
+    DrawAnimPreview(m_preview, frame ? frame->SdlTexture() : nullptr, a.GetWidth(),
+                    a.GetFrameHeight(), m_previewFrameText, m_messages, &m_previewOpen);
   }
   m_choosers.Draw();
   FollowChooserPause();

@@ -39,7 +39,9 @@ public:
   struct SMessage {
     std::string caption, text;
   };
-  void Post(const std::string& caption, const std::string& text) override { m_queue.push_back({caption, text}); }
+  void Post(const std::string& caption, const std::string& text) override {
+    m_queue.push_back({caption, text});
+  }
   const std::deque<SMessage>& Pending() const { return m_queue; }
   // The front message answered (scripts and tests).
   void Dismiss();
@@ -59,12 +61,15 @@ public:
   explicit CEditorHost(IEditorShell& shell);
 
   bool Create(SDL_Window* window, SDL_Renderer* renderer, CRenderDevice* device,
-              const std::filesystem::path& resourceFolder, const std::filesystem::path& editorFolder);
+              const std::filesystem::path& resourceFolder,
+              const std::filesystem::path& editorFolder);
   // The location editor's sheet (null: none; the animation tool then has its own window).
   void SetSheet(IEditorSheet* sheet) { m_sheet = sheet; }
   IEditorSheet* Sheet() const { return m_sheet; }
   // The preview's frame-number text is refreshed this often ("timer_elapse", ms).
-  void SetPreviewTimer(int milliseconds) { m_previewTimerMs = milliseconds > 0 ? milliseconds : 66; }
+  void SetPreviewTimer(int milliseconds) {
+    m_previewTimerMs = milliseconds > 0 ? milliseconds : 66;
+  }
 
   // An event of the window: to the interface first; a key press then runs its accelerator
   // unless a text field has the keyboard. True when the editor took it.
@@ -109,7 +114,9 @@ public:
   // "Show Maps" as the sheet has it.
   bool ShowMaps() const { return m_sheet && m_sheet->ShowMaps(); }
   // True while a modal tool or a chooser holds the game paused.
-  bool ToolOpen() const { return m_triggersOpen || m_clipOpen || m_actionOpen || m_choosers.Open(); }
+  bool ToolOpen() const {
+    return m_triggersOpen || m_clipOpen || m_actionOpen || m_choosers.Open();
+  }
   bool TriggersOpen() const { return m_triggersOpen; }
   bool ClipOpen() const { return m_clipOpen; }
   bool ActionOpen() const { return m_actionOpen; }
@@ -174,7 +181,7 @@ private:
   bool m_framesOpen = false;
   bool m_previewOpen = false;
   bool m_chooserPaused = false;
-  bool m_keysTaken = false; // a key the editor used is held: the frame sees no keys
+  bool m_keysTaken = false;        // a key the editor used is held: the frame sees no keys
   int m_picture[4] = {0, 0, 0, 0}; // left, top, right, bottom
   float m_panel[4] = {810, 30, 460, 600};
 };

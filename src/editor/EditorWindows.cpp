@@ -66,7 +66,8 @@ void FramesLists(CFramesChoice& choice, SFramesChoiceView& view) {
     const std::vector<int> phase = choice.Phase();
     for (int i = 0; i < int(phase.size()); ++i) {
       ui::PushId(i);
-      if (ui::Selectable(CFramesChoice::FrameText(phase[size_t(i)]).c_str(), view.phase[size_t(i)])) {
+      if (ui::Selectable(CFramesChoice::FrameText(phase[size_t(i)]).c_str(),
+                         view.phase[size_t(i)])) {
         view.phase[size_t(i)] = !view.phase[size_t(i)];
         view.caret = i;
       }
@@ -109,8 +110,8 @@ void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open)
   ui::EndWindow();
 }
 
-void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const std::string& frameText,
-                     IEditorMessages& messages, bool* open) {
+void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h,
+                     const std::string& frameText, IEditorMessages& messages, bool* open) {
   if (!*open) return;
   bool keep = true;
   if (ui::BeginWindow("Podgląd", &keep, true)) {
@@ -133,7 +134,8 @@ void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const s
     ui::SameLine();
     if (ui::Button(preview.LoopText())) preview.ToggleLoop();
     ui::Text("Nr. klatki: " + frameText);
-    const std::string positioning = preview.Positioning() ? "[Popup positioning]" : "Popup positioning";
+    const std::string positioning =
+        preview.Positioning() ? "[Popup positioning]" : "Popup positioning";
     if (ui::Button(positioning.c_str())) preview.StartPositioning();
     ui::SameLine();
     if (ui::Button("Left popup")) preview.LeftPopup();
@@ -142,13 +144,16 @@ void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const s
   }
   ui::EndWindow();
   if (keep) return;
-  if (preview.CanClose()) *open = false;
-  else messages.Post("Uwaga!", CAnimPreview::CloseWarning());
+  if (preview.CanClose())
+    *open = false;
+  else
+    messages.Post("Uwaga!", CAnimPreview::CloseWarning());
 }
 
 namespace {
 
-const char* const kPhaseNames[7] = {"Start", "End", "Cycle 1", "Cycle 2", "Cycle 3", "Cycle 4", "Cycle 5"};
+const char* const kPhaseNames[7] = {"Start",   "End",     "Cycle 1", "Cycle 2",
+                                    "Cycle 3", "Cycle 4", "Cycle 5"};
 
 void PhaseRow(CAnimationTool& tool, int cycle, int* phaseToEdit) {
   const int row = cycle - 2;
@@ -255,7 +260,8 @@ bool DrawAnimationsList(CAnimationsListDialog& dialog, bool* open) {
 
 namespace {
 
-void ClipNodes(const std::vector<SClipTreeNode>& nodes, CClipTree::Path& at, CClipTree::Path& selection) {
+void ClipNodes(const std::vector<SClipTreeNode>& nodes, CClipTree::Path& at,
+               CClipTree::Path& selection) {
   for (int i = 0; i < int(nodes.size()); ++i) {
     at.push_back(i);
     const SClipTreeNode& node = nodes[size_t(i)];

@@ -26,11 +26,19 @@ void DrawFramesChoice(CAnimationTool& tool, SFramesChoiceView& view, bool* open)
 
 // "Podgląd": the preview of the tool's animation; texture is the current frame's texture (an
 // SDL_Texture*, null: a white box), frameText the number the preview's timer shows last.
-void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h, const std::string& frameText,
-                     IEditorMessages& messages, bool* open);
+void DrawAnimPreview(CAnimPreview& preview, void* texture, int w, int h,
+                     const std::string& frameText, IEditorMessages& messages, bool* open);
 
 // The page's buttons that need a chooser, a dialog or the game's sounds: the host answers them.
-enum class EAnimationToolFile { None, Open, Save, AddAnimations, OpenSound, DefaultWaveOn, DefaultWaveOff };
+enum class EAnimationToolFile {
+  None,
+  Open,
+  Save,
+  AddAnimations,
+  OpenSound,
+  DefaultWaveOn,
+  DefaultWaveOff
+};
 
 // "Animation tool": the page's controls; phaseToEdit receives the cycle whose button was
 // pressed (the host then opens the frames choice), or stays -1; file the button pressed.

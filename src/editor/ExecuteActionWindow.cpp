@@ -94,8 +94,11 @@ bool CExecuteActionWindow::Execute(IEditorShell& shell, IEditorMessages& message
   SDebugActionInput input;
   input.row = Row();
   input.text = parameters;
-  input.choice = m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
-  input.hotpointId = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size()) ? m_hotpoints[size_t(m_hotpoint)] : "";
+  input.choice =
+      m_choice >= 0 && m_choice < int(m_choices.size()) ? m_choices[size_t(m_choice)] : "";
+  input.hotpointId = m_hotpoint >= 0 && m_hotpoint < int(m_hotpoints.size())
+                         ? m_hotpoints[size_t(m_hotpoint)]
+                         : "";
   const std::string refused = shell.ExecuteAction(input);
   if (refused.empty()) {
     Remember(shell);

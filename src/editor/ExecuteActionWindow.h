@@ -34,7 +34,9 @@ public:
   // The row's controls and its parameters list (sorted), with the entry chosen.
   const SDebugRowControls& Controls() const { return m_controls; }
   const std::vector<std::string>& Choices() const { return m_choices; }
-  void SelectChoice(int index) { m_choice = index >= 0 && index < int(m_choices.size()) ? index : m_choice; }
+  void SelectChoice(int index) {
+    m_choice = index >= 0 && index < int(m_choices.size()) ? index : m_choice;
+  }
   std::string parameters;
 
 private:

@@ -42,7 +42,8 @@ void CFileChooser::SetFolder(const stdfs::path& folder) {
 void CFileChooser::Fill() {
   m_entries.clear();
   if (m_folder.has_relative_path()) m_entries.push_back({CFolderView::kParentEntry, true});
-  for (std::string& name : vt::editor::ListSubFolders(m_folder)) m_entries.push_back({std::move(name), true});
+  for (std::string& name : vt::editor::ListSubFolders(m_folder))
+    m_entries.push_back({std::move(name), true});
   for (std::string& name : vt::editor::ListFiles(m_folder, m_filters[size_t(m_filter)].extensions))
     m_entries.push_back({std::move(name), false});
   m_selected = -1;
@@ -50,7 +51,8 @@ void CFileChooser::Fill() {
 
 void CFileChooser::Select(int index) {
   m_selected = index >= 0 && index < int(m_entries.size()) ? index : -1;
-  if (m_selected >= 0 && !m_entries[size_t(m_selected)].folder) m_fileName = m_entries[size_t(m_selected)].name;
+  if (m_selected >= 0 && !m_entries[size_t(m_selected)].folder)
+    m_fileName = m_entries[size_t(m_selected)].name;
 }
 
 bool CFileChooser::Activate(int index) {
@@ -58,7 +60,8 @@ bool CFileChooser::Activate(int index) {
   const SEntry entry = m_entries[size_t(index)];
   m_error.clear();
   if (entry.folder) {
-    SetFolder(entry.name == CFolderView::kParentEntry ? m_folder.parent_path() : m_folder / entry.name);
+    SetFolder(entry.name == CFolderView::kParentEntry ? m_folder.parent_path()
+                                                      : m_folder / entry.name);
     return false;
   }
   return Choose(m_folder / entry.name);
@@ -99,7 +102,8 @@ bool CFileChooser::Choose(const stdfs::path& file) {
   if (m_mode == EMode::Save && !found) {
     const auto folder = vt::fs::FindNoCase(file.parent_path());
     if (!folder || !stdfs::is_directory(*folder, error)) {
-      m_error = file.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.";
+      m_error =
+          file.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.";
       return false;
     }
     m_chosen = *folder / file.filename();

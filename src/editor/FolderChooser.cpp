@@ -4,18 +4,22 @@
 
 namespace stdfs = std::filesystem;
 
-CFolderView::CFolderView(const stdfs::path& folder, std::string prompt) : m_prompt(std::move(prompt)) {
+CFolderView::CFolderView(const stdfs::path& folder, std::string prompt)
+    : m_prompt(std::move(prompt)) {
   SetFolder(folder);
 }
 
 void CFolderView::Fill() {
   m_entries.clear();
   if (m_folder.has_relative_path()) m_entries.push_back(kParentEntry);
-  for (std::string& name : vt::editor::ListSubFolders(m_folder)) m_entries.push_back(std::move(name));
+  for (std::string& name : vt::editor::ListSubFolders(m_folder))
+    m_entries.push_back(std::move(name));
   m_selected = -1;
 }
 
-void CFolderView::Select(int index) { m_selected = index >= 0 && index < int(m_entries.size()) ? index : -1; }
+void CFolderView::Select(int index) {
+  m_selected = index >= 0 && index < int(m_entries.size()) ? index : -1;
+}
 
 bool CFolderView::Enter(int index) {
   if (index < 0 || index >= int(m_entries.size())) return false;
@@ -48,5 +52,6 @@ void CFolderView::SetFolder(const stdfs::path& folder) {
 
 void CFolderView::SetChosenFolder(const std::string& name) {
   m_chosen = name;
-  while (m_chosen.size() > 1 && (m_chosen.back() == '/' || m_chosen.back() == '\\')) m_chosen.pop_back();
+  while (m_chosen.size() > 1 && (m_chosen.back() == '/' || m_chosen.back() == '\\'))
+    m_chosen.pop_back();
 }

@@ -37,7 +37,8 @@ bool HasExtension(const std::string& name, const std::vector<std::string>& exten
 }
 
 bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\") == std::string::npos;
 }
 
 } // namespace
@@ -47,9 +48,12 @@ bool NameLess(const std::string& a, const std::string& b) {
   return la != lb ? la < lb : a < b;
 }
 
-std::vector<std::string> ListSubFolders(const stdfs::path& folder) { return List(folder, EKind::Folder); }
+std::vector<std::string> ListSubFolders(const stdfs::path& folder) {
+  return List(folder, EKind::Folder);
+}
 
-std::vector<std::string> ListFiles(const stdfs::path& folder, const std::vector<std::string>& extensions) {
+std::vector<std::string> ListFiles(const stdfs::path& folder,
+                                   const std::vector<std::string>& extensions) {
   std::vector<std::string> files = List(folder, EKind::File);
   std::erase_if(files, [&](const std::string& name) { return !HasExtension(name, extensions); });
   return files;

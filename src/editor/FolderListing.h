@@ -31,7 +31,8 @@ bool HasSubFolders(const std::filesystem::path& folder);
 // The entry of the folder named `name`: the exact name when it exists, else the first entry
 // (in name order) whose name matches without regard to case. Empty when none does, or when
 // the name is not a plain entry name (empty, ".", "..", or holding a separator).
-std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder, const std::string& name);
+std::optional<std::filesystem::path> FindEntry(const std::filesystem::path& folder,
+                                               const std::string& name);
 
 // The folder as a normal path ("." and ".." segments resolved) without a trailing separator;
 // the root stays "/". Never made absolute against the process's working directory.

@@ -19,14 +19,18 @@ std::string Fixed2(float value) {
   return text;
 }
 
-const char* const kChannels[4] = {"Ground map", "Scaling map", "Occlusion map", "Other (future use)"};
+const char* const kChannels[4] = {"Ground map", "Scaling map", "Occlusion map",
+                                  "Other (future use)"};
 
 } // namespace
 
-void CLocationPages::DrawField(SField& field, const char* label, const std::string& shown, float width,
-                               const std::function<std::string(const std::string&)>& edit, bool readOnly) {
+void CLocationPages::DrawField(SField& field, const char* label, const std::string& shown,
+                               float width,
+                               const std::function<std::string(const std::string&)>& edit,
+                               bool readOnly) {
   if (!field.editing || m_refresh) field.text = shown;
-  field.editing = ui::Field((std::string("##") + label).c_str(), &field.text, width, edit, readOnly);
+  field.editing =
+      ui::Field((std::string("##") + label).c_str(), &field.text, width, edit, readOnly);
   ui::NoteItem(std::string("field/") + label);
 }
 
@@ -51,7 +55,9 @@ void CLocationPages::DrawTree() {
       if (!open) continue;
       for (const std::string& location : act.locations) {
         bool clicked = false;
-        if (ui::TreeNode(location, true, current == SLocationTreeItem{act.name, location}, &clicked)) ui::TreePop();
+        if (ui::TreeNode(location, true, current == SLocationTreeItem{act.name, location},
+                         &clicked))
+          ui::TreePop();
         ui::NoteItem("tree/" + act.name + "/" + location);
         if (clicked) chosen = {act.name, location};
       }
@@ -87,16 +93,17 @@ void CLocationPages::DrawLocationFields() {
   ui::Label("Location background map");
   ui::SameLine();
   const CLayer* background = location.GetLayerCount() > 0 ? location.GetLayer(0) : nullptr;
-  DrawField(m_background, "background", background ? background->GetFileName() : std::string(), 200, nullptr,
-            true);
+  DrawField(m_background, "background", background ? background->GetFileName() : std::string(), 200,
+            nullptr, true);
   if (ui::Button("Load")) {
-    m_chooser.ChooseFile("Open location file", LocationFolder(), ".xml", [this](const std::string& file) {
-      if (file.empty()) return;
-      Guarded([this, file] {
-        for (const CSceneObject*& selected : m_selected) selected = nullptr;
-        m_editor.LoadFile(file);
-      });
-    });
+    m_chooser.ChooseFile("Open location file", LocationFolder(), ".xml",
+                         [this](const std::string& file) {
+                           if (file.empty()) return;
+                           Guarded([this, file] {
+                             for (const CSceneObject*& selected : m_selected) selected = nullptr;
+                             m_editor.LoadFile(file);
+                           });
+                         });
   }
   ui::NoteItem("button/Load");
   ui::SameLine();
@@ -107,10 +114,11 @@ void CLocationPages::DrawLocationFields() {
   ui::SameLine();
   ui::Label("Scaling factor");
   ui::SameLine();
-  DrawField(m_scaling, "scaling", Fixed2(location.GetObjectsScalingFactor()), 80, [this](const std::string& text) {
-    m_editor.EditScaling(text);
-    return text;
-  });
+  DrawField(m_scaling, "scaling", Fixed2(location.GetObjectsScalingFactor()), 80,
+            [this](const std::string& text) {
+              m_editor.EditScaling(text);
+              return text;
+            });
   ui::Label("Music volume (%)");
   ui::SameLine();
   DrawField(m_music, "music", Number(location.GetMusicVolume()), 45,
@@ -124,7 +132,8 @@ void CLocationPages::DrawLocationFields() {
 
 void CLocationPages::DrawMapChoice() {
   ui::Separator();
-  if (ui::Checkbox("Show Maps", &m_showMaps) && m_showMaps) ApplyMapView(m_channel < 0 ? 0 : m_channel);
+  if (ui::Checkbox("Show Maps", &m_showMaps) && m_showMaps)
+    ApplyMapView(m_channel < 0 ? 0 : m_channel);
   ui::NoteItem("check/Show Maps");
   ui::BeginDisabled(!m_showMaps);
   for (int i = 0; i < 4; ++i) {

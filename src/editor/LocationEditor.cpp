@@ -30,10 +30,8 @@ bool CLocationEditor::ConfirmLeave() {
   case ESaveAnswer::Yes:
     // A save that failed keeps the author where the edits are.
     return Save();
-  case ESaveAnswer::No:
-    return true;
-  case ESaveAnswer::Cancel:
-    break;
+  case ESaveAnswer::No: return true;
+  case ESaveAnswer::Cancel: break;
   }
   return false;
 }
@@ -82,7 +80,8 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   std::string reason;
   if (!ReadableBackground(backgroundPath.string(), &reason) ||
       m_location.NewFromPicture(backgroundPath.string().c_str()) < 0) {
-    Report("Błąd", "Wczytanie tła nie powiodło się: " + backgroundPath.string() + (reason.empty() ? "" : " (" + reason + ")"));
+    Report("Błąd", "Wczytanie tła nie powiodło się: " + backgroundPath.string() +
+                       (reason.empty() ? "" : " (" + reason + ")"));
     m_tree.RevertSelection();
     return false;
   }
@@ -95,7 +94,8 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   m_playing.clear();
   // A map that fails leaves no map name behind (a new location has none of the old one's).
   m_location.SetLogicMapFile("");
-  if (!logicMap.empty() && m_location.LoadLogicMap(logicMap.c_str()) >= 0) m_location.BuildWalkGrid(CLocation::kGameCellSize);
+  if (!logicMap.empty() && m_location.LoadLogicMap(logicMap.c_str()) >= 0)
+    m_location.BuildWalkGrid(CLocation::kGameCellSize);
   m_mapView.SetMap(m_location.GetLogicMapPixels(), m_location.GetWidth(), m_location.GetHeight());
   // The chosen map picture is never a layer, even when it was refused.
   m_fileMapName = m_location.GetLogicMapFile();
@@ -110,19 +110,23 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   return true;
 }
 
-void CLocationEditor::LoadLayersFromFolder(const std::string& background, const std::string& logicMap) {
+void CLocationEditor::LoadLayersFromFolder(const std::string& background,
+                                           const std::string& logicMap) {
   std::vector<std::string> pictures;
   std::error_code error;
-  for (stdfs::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+  for (stdfs::directory_iterator it(m_folder, error), end; !error && it != end;
+       it.increment(error)) {
     const std::string name = it->path().filename().string();
     std::error_code kindError;
-    if (it->is_regular_file(kindError) && it->path().extension() == ".png" && name != background && name != logicMap)
+    if (it->is_regular_file(kindError) && it->path().extension() == ".png" && name != background &&
+        name != logicMap)
       pictures.push_back(name);
   }
   std::sort(pictures.begin(), pictures.end());
   int depth = 1;
   for (const std::string& name : pictures)
-    if (m_location.AddLayer((stdfs::path(m_folder) / name).string().c_str(), depth, SCENE_LAYER, 0, 0) >= 0)
+    if (m_location.AddLayer((stdfs::path(m_folder) / name).string().c_str(), depth, SCENE_LAYER, 0,
+                            0) >= 0)
       m_location.GetLayer(m_location.GetLayerCount() - 1)->SetFileName(name), ++depth;
 }
 
@@ -189,7 +193,8 @@ bool CLocationEditor::Save() {
   // the author's protection is honoured here.
   std::error_code error;
   const stdfs::file_status status = stdfs::status(path, error);
-  if (!error && stdfs::exists(status) && (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none) {
+  if (!error && stdfs::exists(status) &&
+      (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none) {
     Report("Błąd", "Plik lokacji jest tylko do odczytu: " + path);
     return false;
   }

@@ -166,8 +166,8 @@ private:
   CLocationTree m_tree;
   CLogicMapView m_mapView;
   IEditorTevo* m_tevo = nullptr;
-  std::string m_folder;         // the open location's folder
-  SLocationTreeItem m_open;     // the act and location open (empty after "Load" outside the tree)
+  std::string m_folder;     // the open location's folder
+  SLocationTreeItem m_open; // the act and location open (empty after "Load" outside the tree)
   std::set<const CSceneObject*> m_shown;
   // The rows whose "Play" box was last ticked; a row ticked for "Show" gives its object
   // this state (a row never played shows a still object).

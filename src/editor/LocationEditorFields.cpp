@@ -47,7 +47,8 @@ void CLocationEditor::EditZ(const std::string& text, bool negativeAllowed) {
   long long value = 0;
   CSceneObject* object = m_location.GetSelectedObject();
   // On the layers and hotpoints pages a depth is a whole number from 0.
-  if (object == nullptr || !ParseWhole(text, value) || value < (negativeAllowed ? INT32_MIN : 0) || value > INT32_MAX)
+  if (object == nullptr || !ParseWhole(text, value) || value < (negativeAllowed ? INT32_MIN : 0) ||
+      value > INT32_MAX)
     return;
   if (object->GetDepth() == int(value)) return;
   object->SetDepth(int(value));
@@ -61,7 +62,8 @@ void CLocationEditor::EditScaling(const std::string& text) {
   if (m_location.SetObjectsScalingFactor(value) != before) m_changed = true;
 }
 
-std::string CLocationEditor::EditVolume(const std::string& text, int current, void (CLocation::*set)(int)) {
+std::string CLocationEditor::EditVolume(const std::string& text, int current,
+                                        void (CLocation::*set)(int)) {
   int value = 0;
   if (std::sscanf(text.c_str(), "%d", &value) != 1) return text;
   if (value < 0 || value > 100) return std::to_string(current);
@@ -108,8 +110,10 @@ bool CLocationEditor::RowPlaying(EEditorPage page, int row) const {
 void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
   CBackgroundAnim* anim = m_location.GetBackgroundAnim(row);
   if (anim == nullptr || m_shown.count(anim) == 0) return;
-  if (play) m_playing.insert(anim);
-  else m_playing.erase(anim);
+  if (play)
+    m_playing.insert(anim);
+  else
+    m_playing.erase(anim);
   anim->GetAnimation().Rewind();
   anim->SetPlaying(play, play);
 }
@@ -117,8 +121,10 @@ void CLocationEditor::SetBackgroundAnimPlaying(int row, bool play) {
 void CLocationEditor::SetHotpointPlaying(int row, bool play) {
   CHotpoint* hotpoint = m_location.GetHotpoint(row);
   if (hotpoint == nullptr || m_shown.count(hotpoint) == 0) return;
-  if (play) m_playing.insert(hotpoint);
-  else m_playing.erase(hotpoint);
+  if (play)
+    m_playing.insert(hotpoint);
+  else
+    m_playing.erase(hotpoint);
   hotpoint->GetIdleAnimation().Rewind();
   hotpoint->SetPlaying(play, play);
 }

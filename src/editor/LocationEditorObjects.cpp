@@ -12,12 +12,15 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-const char* SubFolder(EEditorPage page) { return page == EEditorPage::Hotpoints ? "hotpoints" : "backgroundanims"; }
+const char* SubFolder(EEditorPage page) {
+  return page == EEditorPage::Hotpoints ? "hotpoints" : "backgroundanims";
+}
 
 } // namespace
 
 bool CLocationEditor::AddLayer(const std::string& file) {
-  const std::string path = stdfs::path(file).is_absolute() ? file : (stdfs::path(m_folder) / file).string();
+  const std::string path =
+      stdfs::path(file).is_absolute() ? file : (stdfs::path(m_folder) / file).string();
   const int depth = RowCount(EEditorPage::Layers);
   if (m_location.AddLayer(path.c_str(), depth, SCENE_LAYER, 0, 0) < 0) {
     // A missing file the layer tells itself; a picture that does not decode is told here.
@@ -25,7 +28,8 @@ bool CLocationEditor::AddLayer(const std::string& file) {
     if (stdfs::is_regular_file(path, error)) Report("Błąd", "Nie można wczytać warstwy " + path);
     return false;
   }
-  m_location.GetLayer(m_location.GetLayerCount() - 1)->SetFileName(stdfs::path(file).filename().string());
+  m_location.GetLayer(m_location.GetLayerCount() - 1)
+      ->SetFileName(stdfs::path(file).filename().string());
   // Every ticked layer stays drawn, not only the background.
   RebuildEditorDrawList();
   m_changed = true;
@@ -39,15 +43,9 @@ void CLocationEditor::RemoveRow(EEditorPage page, int row) {
   m_playing.erase(object);
   if (m_location.GetSelectedObject() == object) m_location.SetSelectedObject(nullptr);
   switch (page) {
-  case EEditorPage::Layers:
-    m_location.RemoveLayer(row);
-    break;
-  case EEditorPage::Hotpoints:
-    m_location.RemoveHotpoint(row);
-    break;
-  case EEditorPage::BackgroundAnims:
-    m_location.RemoveBackgroundAnim(row);
-    break;
+  case EEditorPage::Layers: m_location.RemoveLayer(row); break;
+  case EEditorPage::Hotpoints: m_location.RemoveHotpoint(row); break;
+  case EEditorPage::BackgroundAnims: m_location.RemoveBackgroundAnim(row); break;
   }
   RebuildEditorDrawList();
   m_changed = true;
@@ -59,8 +57,8 @@ std::vector<std::string> CLocationEditor::Addable(EEditorPage page) const {
   std::vector<std::string> taken;
   for (const SEditorRow& row : Rows(page)) taken.push_back(row.name);
   std::error_code error;
-  for (stdfs::directory_iterator it(stdfs::path(m_folder) / SubFolder(page), error), end; !error && it != end;
-       it.increment(error)) {
+  for (stdfs::directory_iterator it(stdfs::path(m_folder) / SubFolder(page), error), end;
+       !error && it != end; it.increment(error)) {
     std::error_code kindError;
     const std::string name = it->path().filename().string();
     if (it->is_directory(kindError) && std::find(taken.begin(), taken.end(), name) == taken.end())
@@ -70,7 +68,8 @@ std::vector<std::string> CLocationEditor::Addable(EEditorPage page) const {
   return names;
 }
 
-int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>& names, bool chosen) {
+int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>& names,
+                                bool chosen) {
   if (page == EEditorPage::Layers) return 0;
   // Each object loads from its own folder under this one: loads in a row never depend on
   // where the one before left a reader.
@@ -78,16 +77,22 @@ int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>
   int added = 0;
   for (const std::string& name : names) {
     const bool hotpoint = page == EEditorPage::Hotpoints;
-    const HRESULT result = hotpoint ? m_location.AddHotpoint(name.c_str(), 1, SCENE_HOTPOINT, 0, 0)
-                                    : m_location.AddBackgroundAnim(name.c_str(), -1, SCENE_BACKGROUND_ANIM, 0, 0);
+    const HRESULT result =
+        hotpoint ? m_location.AddHotpoint(name.c_str(), 1, SCENE_HOTPOINT, 0, 0)
+                 : m_location.AddBackgroundAnim(name.c_str(), -1, SCENE_BACKGROUND_ANIM, 0, 0);
     if (result < 0) {
       if (chosen)
-        Report("Error", std::string(hotpoint ? "Loading hotpoint " : "Loading background animation ") + name + " failed!");
+        Report("Error",
+               std::string(hotpoint ? "Loading hotpoint " : "Loading background animation ") +
+                   name + " failed!");
       else
-        Report("Błąd", std::string(hotpoint ? "Nie udało sie wczytać hotpointa " : "Nie udało sie wczytać animacji tła ") + name);
+        Report("Błąd", std::string(hotpoint ? "Nie udało sie wczytać hotpointa "
+                                            : "Nie udało sie wczytać animacji tła ") +
+                           name);
       continue;
     }
-    if (hotpoint) m_location.GetHotpoint(m_location.GetHotpointCount() - 1)->SetId(HotpointId(name));
+    if (hotpoint)
+      m_location.GetHotpoint(m_location.GetHotpointCount() - 1)->SetId(HotpointId(name));
     ++added;
   }
   if (added > 0) {

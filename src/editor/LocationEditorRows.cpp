@@ -7,10 +7,8 @@ int CLocationEditor::RowCount(EEditorPage page) const {
   case EEditorPage::Layers:
     // Layer 0, the background, has no row.
     return std::max(0, m_location.GetLayerCount() - 1);
-  case EEditorPage::Hotpoints:
-    return m_location.GetHotpointCount();
-  case EEditorPage::BackgroundAnims:
-    return m_location.GetBackgroundAnimCount();
+  case EEditorPage::Hotpoints: return m_location.GetHotpointCount();
+  case EEditorPage::BackgroundAnims: return m_location.GetBackgroundAnimCount();
   }
   return 0;
 }
@@ -18,12 +16,9 @@ int CLocationEditor::RowCount(EEditorPage page) const {
 CSceneObject* CLocationEditor::RowObject(EEditorPage page, int row) const {
   if (row < 0 || row >= RowCount(page)) return nullptr;
   switch (page) {
-  case EEditorPage::Layers:
-    return m_location.GetLayer(row + 1);
-  case EEditorPage::Hotpoints:
-    return m_location.GetHotpoint(row);
-  case EEditorPage::BackgroundAnims:
-    return m_location.GetBackgroundAnim(row);
+  case EEditorPage::Layers: return m_location.GetLayer(row + 1);
+  case EEditorPage::Hotpoints: return m_location.GetHotpoint(row);
+  case EEditorPage::BackgroundAnims: return m_location.GetBackgroundAnim(row);
   }
   return nullptr;
 }
@@ -40,12 +35,8 @@ std::vector<SEditorRow> CLocationEditor::Rows(EEditorPage page) const {
     CSceneObject* object = RowObject(page, row);
     SEditorRow out;
     switch (page) {
-    case EEditorPage::Layers:
-      out.name = m_location.GetLayer(row + 1)->GetFileName();
-      break;
-    case EEditorPage::Hotpoints:
-      out.name = m_location.GetHotpoint(row)->GetBitmapName();
-      break;
+    case EEditorPage::Layers: out.name = m_location.GetLayer(row + 1)->GetFileName(); break;
+    case EEditorPage::Hotpoints: out.name = m_location.GetHotpoint(row)->GetBitmapName(); break;
     case EEditorPage::BackgroundAnims:
       out.name = m_location.GetBackgroundAnim(row)->GetName();
       break;
@@ -65,7 +56,8 @@ void CLocationEditor::SetShown(EEditorPage page, int row, bool shown) {
     // A shown object plays as its row's "Play" box was last set.
     const bool play = m_playing.count(object) != 0;
     if (page == EEditorPage::Hotpoints) m_location.GetHotpoint(row)->SetPlaying(play, play);
-    if (page == EEditorPage::BackgroundAnims) m_location.GetBackgroundAnim(row)->SetPlaying(play, play);
+    if (page == EEditorPage::BackgroundAnims)
+      m_location.GetBackgroundAnim(row)->SetPlaying(play, play);
   } else {
     m_shown.erase(object);
     if (m_location.GetSelectedObject() == object) m_location.SetSelectedObject(nullptr);
@@ -92,6 +84,7 @@ void CLocationEditor::RebuildEditorDrawList() {
 SObjectFields CLocationEditor::SelectedFields() const {
   SObjectFields fields;
   if (CSceneObject* object = m_location.GetSelectedObject())
-    fields = {object->GetX(), object->GetY(), object->GetDepth(), object->GetWidth(), object->GetHeight()};
+    fields = {object->GetX(), object->GetY(), object->GetDepth(), object->GetWidth(),
+              object->GetHeight()};
   return fields;
 }

@@ -12,7 +12,8 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-const EEditorPage kPages[3] = {EEditorPage::Layers, EEditorPage::Hotpoints, EEditorPage::BackgroundAnims};
+const EEditorPage kPages[3] = {EEditorPage::Layers, EEditorPage::Hotpoints,
+                               EEditorPage::BackgroundAnims};
 
 // A chosen picture in the location's folder is named by its file name, as the location file
 // names its pictures; one from elsewhere keeps its whole path.
@@ -24,20 +25,24 @@ std::string InFolder(const std::string& path, const std::string& folder) {
 
 } // namespace
 
-CLocationPages::CLocationPages(CLocationEditor& editor, IEditorMessages& messages, IEditorChooser& chooser)
+CLocationPages::CLocationPages(CLocationEditor& editor, IEditorMessages& messages,
+                               IEditorChooser& chooser)
     : m_editor(editor), m_messages(messages), m_chooser(chooser) {
   // The model asks its question synchronously; the pages ask theirs first and hand the answer
   // over. Asked at any other time the model is told Cancel, so nothing is lost unasked.
   m_editor.askSave = [this] { return m_answer; };
-  m_editor.showMessage = [this](const std::string& title, const std::string& text) { m_messages.Post(title, text); };
+  m_editor.showMessage = [this](const std::string& title, const std::string& text) {
+    m_messages.Post(title, text);
+  };
 }
 
 void CLocationPages::EditLocations(const std::string& startFolder) {
   m_sheetShown = true;
   if (!m_editor.Tree().IsEmpty()) return;
-  m_chooser.ChooseFolder("Podaj katalog z lokacjami", startFolder, [this](const std::string& folder) {
-    if (!folder.empty()) m_editor.SetLocationsFolder(folder);
-  });
+  m_chooser.ChooseFolder("Podaj katalog z lokacjami", startFolder,
+                         [this](const std::string& folder) {
+                           if (!folder.empty()) m_editor.SetLocationsFolder(folder);
+                         });
 }
 
 void CLocationPages::CloseSheet() {
@@ -87,19 +92,21 @@ void CLocationPages::SwitchTo(const SLocationTreeItem& item) {
 
 void CLocationPages::AskForPictures() {
   const std::string folder = m_editor.Tree().LocationFolder(m_editor.Tree().Current());
-  m_chooser.ChooseFile("Open background file", folder, ".png", [this, folder](const std::string& background) {
-    if (background.empty()) {
-      m_editor.CancelNewLocation();
-      return;
-    }
-    // A background that cannot be read gives its message and nothing more.
-    if (!m_editor.CheckBackground(InFolder(background, folder))) return;
-    m_chooser.ChooseFile("Open scale/occlusion map file", folder, ".png",
-                         [this, folder, background](const std::string& map) {
-                           m_editor.NewFromPictures(InFolder(background, folder),
-                                                    map.empty() ? std::string() : InFolder(map, folder));
-                         });
-  });
+  m_chooser.ChooseFile(
+      "Open background file", folder, ".png", [this, folder](const std::string& background) {
+        if (background.empty()) {
+          m_editor.CancelNewLocation();
+          return;
+        }
+        // A background that cannot be read gives its message and nothing more.
+        if (!m_editor.CheckBackground(InFolder(background, folder))) return;
+        m_chooser.ChooseFile("Open scale/occlusion map file", folder, ".png",
+                             [this, folder, background](const std::string& map) {
+                               m_editor.NewFromPictures(InFolder(background, folder),
+                                                        map.empty() ? std::string()
+                                                                    : InFolder(map, folder));
+                             });
+      });
 }
 
 int CLocationPages::SelectedRow(EEditorPage page) const {
@@ -141,17 +148,21 @@ void CLocationPages::Draw(const std::function<void()>& animationTool, const SShe
     ui::PinNextWindow(place.x, place.y, place.w, place.h);
     if (ui::BeginWindow("Editor")) {
       if (ui::BeginTabBar("##pages")) {
-        const char* const tabs[4] = {"Layers editor", "Hotpoints editor", "Background animation editor",
-                                     "Animation tool"};
+        const char* const tabs[4] = {"Layers editor", "Hotpoints editor",
+                                     "Background animation editor", "Animation tool"};
         for (int i = 0; i < 4; ++i) {
           const bool shown = ui::BeginTab(tabs[i], m_selectTab == i);
           ui::NoteItem(std::string("tab/") + tabs[i]);
           if (!shown) continue;
           ui::PushId(i);
-          if (i == 0) DrawLayersPage();
-          else if (i == 1) DrawObjectPage(EEditorPage::Hotpoints);
-          else if (i == 2) DrawObjectPage(EEditorPage::BackgroundAnims);
-          else if (animationTool) animationTool();
+          if (i == 0)
+            DrawLayersPage();
+          else if (i == 1)
+            DrawObjectPage(EEditorPage::Hotpoints);
+          else if (i == 2)
+            DrawObjectPage(EEditorPage::BackgroundAnims);
+          else if (animationTool)
+            animationTool();
           ui::PopId();
           ui::EndTab();
         }

@@ -76,7 +76,6 @@ public:
   std::string FieldText(const std::string& name) const;
 
 private:
-
   void Guarded(const std::function<void()>& action);
   void SwitchTo(const SLocationTreeItem& item);
   void AskForPictures();

@@ -4,8 +4,10 @@
 #include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 
-CLocationSheet::CLocationSheet(CLocation& location, IEditorMessages& messages, CChooserHost& choosers)
-    : m_editor(location), m_chooser(choosers), m_pages(m_editor, messages, m_chooser), m_frame(m_editor) {
+CLocationSheet::CLocationSheet(CLocation& location, IEditorMessages& messages,
+                               CChooserHost& choosers)
+    : m_editor(location), m_chooser(choosers), m_pages(m_editor, messages, m_chooser),
+      m_frame(m_editor) {
   m_editor.SetTevo(&m_tevo);
   m_frame.selectInPages = [this](CSceneObject* object) { m_pages.SelectInEditorPages(object); };
   m_frame.showObjectPosition = [this](CSceneObject* object) { m_pages.ShowObjectPosition(object); };

@@ -20,7 +20,9 @@ public:
   CLocationSheet(CLocation& location, IEditorMessages& messages, CChooserHost& choosers);
 
   // The device and sprite the logic map's channels are drawn with (null: keep the old one).
-  void SetDevice(CRenderDevice* device, CSprite* sprite) { m_editor.MapView().SetDevice(device, sprite); }
+  void SetDevice(CRenderDevice* device, CSprite* sprite) {
+    m_editor.MapView().SetDevice(device, sprite);
+  }
   void ReleaseTextures() { m_editor.MapView().ReleaseTextures(); }
   // Where the sheet first appears.
   void SetPlace(const SSheetPlace& place) { m_place = place; }
@@ -47,8 +49,8 @@ private:
   class CChooser : public IEditorChooser {
   public:
     explicit CChooser(CChooserHost& host) : m_host(host) {}
-    void ChooseFile(const std::string& title, const std::string& folder, const std::string& extension,
-                    Done done) override {
+    void ChooseFile(const std::string& title, const std::string& folder,
+                    const std::string& extension, Done done) override {
       m_host.ChooseFile(title, folder, extension, std::move(done));
     }
     void ChooseFolder(const std::string& prompt, const std::string& folder, Done done) override {

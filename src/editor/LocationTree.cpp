@@ -9,7 +9,8 @@ namespace {
 std::vector<std::string> SortedSubFolders(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
     std::error_code kindError;
     if (it->is_directory(kindError)) names.push_back(it->path().filename().string());
   }
@@ -38,7 +39,8 @@ void CLocationTree::Clear() {
 bool CLocationTree::Contains(const SLocationTreeItem& item) const {
   for (const SLocationTreeAct& act : m_acts)
     if (act.name == item.act)
-      return std::find(act.locations.begin(), act.locations.end(), item.location) != act.locations.end();
+      return std::find(act.locations.begin(), act.locations.end(), item.location) !=
+             act.locations.end();
   return false;
 }
 

@@ -8,7 +8,8 @@ void CLogicMapView::SetDevice(CRenderDevice* device, CSprite* sprite) {
   if (sprite != nullptr) m_sprite = sprite;
 }
 
-bool CLogicMapView::AddChannel(const std::vector<uint8_t>& pixels, int channel, int step, int width, int height) {
+bool CLogicMapView::AddChannel(const std::vector<uint8_t>& pixels, int channel, int step, int width,
+                               int height) {
   if (width <= 0 || height <= 0 || step <= 0 || channel < 0 || channel >= step ||
       pixels.size() < size_t(width) * size_t(height) * size_t(step))
     return false;
@@ -16,7 +17,8 @@ bool CLogicMapView::AddChannel(const std::vector<uint8_t>& pixels, int channel, 
   picture.Resize(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const uint8_t grey = pixels[size_t(channel) + (size_t(y) * size_t(width) + size_t(x)) * size_t(step)];
+      const uint8_t grey =
+          pixels[size_t(channel) + (size_t(y) * size_t(width) + size_t(x)) * size_t(step)];
       uint8_t* out = picture.At(x, y);
       out[0] = out[1] = out[2] = grey;
       out[3] = 255;
@@ -37,7 +39,8 @@ int CLogicMapView::Select(int i) {
 }
 
 bool CLogicMapView::Draw(int scrollX, int scrollY) {
-  if (m_device == nullptr || m_sprite == nullptr || m_selected < 0 || m_selected >= ChannelCount()) return false;
+  if (m_device == nullptr || m_sprite == nullptr || m_selected < 0 || m_selected >= ChannelCount())
+    return false;
   std::unique_ptr<CDeviceTexture>& texture = m_textures[size_t(m_selected)];
   if (!texture) texture = m_device->CreateTexture(m_pictures[size_t(m_selected)]);
   if (!texture) return false;

@@ -65,19 +65,22 @@ void CLocationPages::DrawPosition(EEditorPage page, SField* fields) {
   };
   ui::Label("X:");
   ui::SameLine();
-  DrawField(fields[0], (prefix + "X").c_str(), std::to_string(values.x), 60, edit(&CLocationEditor::EditX));
+  DrawField(fields[0], (prefix + "X").c_str(), std::to_string(values.x), 60,
+            edit(&CLocationEditor::EditX));
   ui::SameLine();
   ui::Label("Y:");
   ui::SameLine();
-  DrawField(fields[1], (prefix + "Y").c_str(), std::to_string(values.y), 60, edit(&CLocationEditor::EditY));
+  DrawField(fields[1], (prefix + "Y").c_str(), std::to_string(values.y), 60,
+            edit(&CLocationEditor::EditY));
   ui::SameLine();
   ui::Label("Z:");
   ui::SameLine();
   const bool negative = page == EEditorPage::BackgroundAnims;
-  DrawField(fields[2], (prefix + "Z").c_str(), std::to_string(values.z), 60, [this, live, negative](const std::string& text) {
-    if (live) m_editor.EditZ(text, negative);
-    return text;
-  });
+  DrawField(fields[2], (prefix + "Z").c_str(), std::to_string(values.z), 60,
+            [this, live, negative](const std::string& text) {
+              if (live) m_editor.EditZ(text, negative);
+              return text;
+            });
   if (page != EEditorPage::Layers) return;
   ui::Label("Width:");
   ui::SameLine();
@@ -93,8 +96,10 @@ void CLocationPages::DrawObjectPage(EEditorPage page) {
   DrawRows(page, hotpoints ? "Hotpoint name" : "Background animation name");
   DrawPosition(page, hotpoints ? m_hotpointFields : m_animFields);
   const int row = SelectedRow(page);
-  if (hotpoints) DrawHotpointFields(row);
-  else DrawAnimationFields(row);
+  if (hotpoints)
+    DrawHotpointFields(row);
+  else
+    DrawAnimationFields(row);
   const std::string prefix = std::string(PageName(page)) + "/";
   ui::BeginDisabled(m_editor.Folder().empty());
   if (ui::Button("Add")) m_add.Open(m_editor, page);
@@ -110,11 +115,12 @@ void CLocationPages::DrawObjectPage(EEditorPage page) {
 
 void CLocationPages::DrawHotpointFields(int row) {
   CHotpoint* hotpoint = m_editor.Location().GetHotpoint(row);
-  const bool shown = hotpoint != nullptr && m_editor.Rows(EEditorPage::Hotpoints)[size_t(row)].shown;
+  const bool shown =
+      hotpoint != nullptr && m_editor.Rows(EEditorPage::Hotpoints)[size_t(row)].shown;
   ui::Label("Hotpoint name");
   ui::SameLine();
-  DrawField(m_hotpointName, "Hotpoints/Name", shown ? hotpoint->GetBitmapName() : std::string(), 200,
-            [this, row, shown](const std::string& text) {
+  DrawField(m_hotpointName, "Hotpoints/Name", shown ? hotpoint->GetBitmapName() : std::string(),
+            200, [this, row, shown](const std::string& text) {
               // Only a shown row takes a new name (and with it the id "<act>\<location>\<name>").
               if (shown) m_editor.RenameHotpoint(row, text);
               return text;
@@ -136,9 +142,11 @@ void CLocationPages::DrawAnimationFields(int row) {
   ui::BeginDisabled(anim == nullptr);
   if (ui::Button("Browse")) {
     // The location file has no place for an animation's sound: the choice is only shown.
-    m_chooser.ChooseFile("Open wave file", LocationFolder(), ".wav", [this](const std::string& file) {
-      if (!file.empty()) m_wave = std::filesystem::path(file).filename().string();
-    });
+    m_chooser.ChooseFile("Open wave file", LocationFolder(), ".wav",
+                         [this](const std::string& file) {
+                           if (!file.empty())
+                             m_wave = std::filesystem::path(file).filename().string();
+                         });
   }
   ui::EndDisabled();
   ui::SameLine();

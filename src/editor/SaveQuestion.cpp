@@ -7,7 +7,7 @@ namespace ui = vt::ui;
 
 namespace {
 const char* const kTitle = "Vantrelle###savequestion";
-}
+} // namespace
 
 bool CSaveQuestion::Ask(Then then) {
   if (m_then) return false;

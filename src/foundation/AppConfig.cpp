@@ -102,8 +102,8 @@ int CAppConfig::LoadFromBuffer(std::string_view xmlText, const std::string& sour
   vt::xml::ParseError error;
   if (!parsed.ParseBuffer(xmlText.data(), xmlText.size(), &error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CAppConfig::LoadFromBuffer",
-           "XML text \"%s\" does not parse: %s; the document loaded before is kept",
-           source.c_str(), error.ToString().c_str());
+           "XML text \"%s\" does not parse: %s; the document loaded before is kept", source.c_str(),
+           error.ToString().c_str());
     return m_status = XML_PARSE_FAILED;
   }
   *m_document = std::move(parsed);
@@ -150,7 +150,7 @@ int CAppConfig::GetValues(const std::string& key, CStringList& values, bool byXP
   values.reserve(matches.size());
   for (vt::xml::XPathMatch& match : matches)
     values.push_back(match.kind == vt::xml::MatchKind::Attribute ? std::move(match.text)
-                                                                   : Trimmed(match.text));
+                                                                 : Trimmed(match.text));
   return m_status;
 }
 
@@ -190,9 +190,8 @@ int CAppConfig::GetIntValues(const std::string& key, CIntList& values, bool byXP
   CStringList texts;
   if (GetValues(key, texts, byXPath) != XML_SUCCESS) return m_status = XML_NO_DOCUMENT;
   return m_status = ScanAll<int>(
-             texts, values, [](const std::string& text, int& value) {
-               return vt::xmlscan::ScanInt(text, value);
-             },
+             texts, values,
+             [](const std::string& text, int& value) { return vt::xmlscan::ScanInt(text, value); },
              key, m_fileName, "CAppConfig::GetIntValues");
 }
 
@@ -200,7 +199,8 @@ int CAppConfig::GetFloatValues(const std::string& key, CFloatList& values, bool 
   CStringList texts;
   if (GetValues(key, texts, byXPath) != XML_SUCCESS) return m_status = XML_NO_DOCUMENT;
   return m_status = ScanAll<float>(
-             texts, values, [](const std::string& text, float& value) {
+             texts, values,
+             [](const std::string& text, float& value) {
                return vt::xmlscan::ScanFloat(text, value);
              },
              key, m_fileName, "CAppConfig::GetFloatValues");

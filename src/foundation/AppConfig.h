@@ -58,9 +58,13 @@ public:
   int GetIntValues(const std::string& key, CIntList& values, bool byXPath);
   int GetFloatValues(const std::string& key, CFloatList& values, bool byXPath);
   // The settings readers: the same three with byXPath true.
-  int GetStrings(const std::string& key, CStringList& values) { return GetValues(key, values, true); }
+  int GetStrings(const std::string& key, CStringList& values) {
+    return GetValues(key, values, true);
+  }
   int GetInts(const std::string& key, CIntList& values) { return GetIntValues(key, values, true); }
-  int GetFloats(const std::string& key, CFloatList& values) { return GetFloatValues(key, values, true); }
+  int GetFloats(const std::string& key, CFloatList& values) {
+    return GetFloatValues(key, values, true);
+  }
 
   int GetStatus() const { return m_status; }
   bool HasDocument() const { return m_document != nullptr; }

@@ -37,8 +37,8 @@ float AppTimer(int command) {
   if (command < TimerReset || command > TimerElapsed) return -1.0f;
   // "Now" is frozen while stopped, except that starting and the absolute time always read the
   // clock.
-  Ticks now = (t.stopTime && command != TimerStart && command != TimerAbsolute) ? *t.stopTime
-                                                                                : ReadClock();
+  Ticks now =
+      (t.stopTime && command != TimerStart && command != TimerAbsolute) ? *t.stopTime : ReadClock();
   switch (command) {
   case TimerReset:
     t.baseTime = t.lastElapsedTime = now;
@@ -64,10 +64,8 @@ float AppTimer(int command) {
     // Only a frozen time can be stepped; a running timer keeps following the clock.
     if (t.stopTime) *t.stopTime += kAdvanceStep;
     return 0.0f;
-  case TimerAbsolute:
-    return Seconds(now);
-  case TimerAppTime:
-    return Seconds(now - t.baseTime);
+  case TimerAbsolute: return Seconds(now);
+  case TimerAppTime: return Seconds(now - t.baseTime);
   case TimerElapsed: {
     Ticks elapsed = now - t.lastElapsedTime;
     t.lastElapsedTime = now;

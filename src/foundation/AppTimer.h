@@ -11,8 +11,8 @@
 //   any other        -1.0, nothing changes
 //
 // Commands 0 to 3 return 0.0. The timer starts out stopped with nothing frozen (reading the
-// clock); its first start (or reset) makes the application time count from there. Blocking loads stop it before and reset and start
-// it after, so the next frame does not count the load.
+// clock); its first start (or reset) makes the application time count from there. Blocking loads
+// stop it before and reset and start it after, so the next frame does not count the load.
 //
 // The clock is std::chrono::steady_clock unless a test installs its own.
 

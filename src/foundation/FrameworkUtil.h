@@ -52,7 +52,9 @@ public:
   bool HoldsReferences() const { return m_kind == References; }
 
 private:
-  const uint8_t* EntryAt(int index) const { return m_entries.get() + size_t(index) * m_bytesPerEntry; }
+  const uint8_t* EntryAt(int index) const {
+    return m_entries.get() + size_t(index) * m_bytesPerEntry;
+  }
 
   EKind m_kind;
   std::unique_ptr<uint8_t[]> m_entries;

@@ -49,8 +49,9 @@ void CGlobalPaths::Init(CRenderDevice* device, const char* dataRoot) {
   if (dataRoot == nullptr) return;
   m_dataRoot = vt::fs::NormalizePath(dataRoot);
   while (m_dataRoot.size() > 1 && m_dataRoot.back() == '/') m_dataRoot.pop_back();
-  m_defaultPicture = m_dataRoot.empty() ? std::string("default/default.png")
-                                        : vt::fs::NormalizePath(m_dataRoot + "/default/default.png");
+  m_defaultPicture = m_dataRoot.empty()
+                         ? std::string("default/default.png")
+                         : vt::fs::NormalizePath(m_dataRoot + "/default/default.png");
 }
 
 bool CGlobalPaths::CaptureScreen(int width, int height, bool grey) {
@@ -105,18 +106,15 @@ float CGlobalPaths::VolumeToDecibels(float percent) {
 
 int CGlobalPaths::BytesPerPixel(EPictureFormat format) {
   switch (format) {
-  case EPictureFormat::A16B16G16R16:
-    return 8;
+  case EPictureFormat::A16B16G16R16: return 8;
   case EPictureFormat::A8R8G8B8:
   case EPictureFormat::X8R8G8B8:
   case EPictureFormat::A2B10G10R10:
   case EPictureFormat::A8B8G8R8:
   case EPictureFormat::X8B8G8R8:
   case EPictureFormat::G16R16:
-  case EPictureFormat::A2R10G10B10:
-    return 4;
-  case EPictureFormat::R8G8B8:
-    return 3;
+  case EPictureFormat::A2R10G10B10: return 4;
+  case EPictureFormat::R8G8B8: return 3;
   case EPictureFormat::R5G6B5:
   case EPictureFormat::X1R5G5B5:
   case EPictureFormat::A1R5G5B5:
@@ -125,15 +123,12 @@ int CGlobalPaths::BytesPerPixel(EPictureFormat format) {
   case EPictureFormat::X4R4G4B4:
   case EPictureFormat::A8P8:
   case EPictureFormat::A8L8:
-  case EPictureFormat::L16:
-    return 2;
+  case EPictureFormat::L16: return 2;
   case EPictureFormat::R3G3B2:
   case EPictureFormat::A8:
   case EPictureFormat::P8:
   case EPictureFormat::L8:
-  case EPictureFormat::A4L4:
-    return 1;
-  default:
-    return 0;
+  case EPictureFormat::A4L4: return 1;
+  default: return 0;
   }
 }

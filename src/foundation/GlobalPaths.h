@@ -20,15 +20,38 @@ enum class EPictureFormat {
   // 8 bytes
   A16B16G16R16,
   // 4 bytes
-  A8R8G8B8, X8R8G8B8, A2B10G10R10, A8B8G8R8, X8B8G8R8, G16R16, A2R10G10B10,
+  A8R8G8B8,
+  X8R8G8B8,
+  A2B10G10R10,
+  A8B8G8R8,
+  X8B8G8R8,
+  G16R16,
+  A2R10G10B10,
   // 3 bytes
   R8G8B8,
   // 2 bytes
-  R5G6B5, X1R5G5B5, A1R5G5B5, A4R4G4B4, A8R3G3B2, X4R4G4B4, A8P8, A8L8, L16,
+  R5G6B5,
+  X1R5G5B5,
+  A1R5G5B5,
+  A4R4G4B4,
+  A8R3G3B2,
+  X4R4G4B4,
+  A8P8,
+  A8L8,
+  L16,
   // 1 byte
-  R3G3B2, A8, P8, L8, A4L4,
+  R3G3B2,
+  A8,
+  P8,
+  L8,
+  A4L4,
   // No fixed size per pixel here: depth, bump-map and block-compressed formats.
-  D16, D24S8, D32, V8U8, DXT1, DXT5,
+  D16,
+  D24S8,
+  D32,
+  V8U8,
+  DXT1,
+  DXT5,
 };
 
 class CGlobalPaths {

@@ -16,7 +16,8 @@ bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 } // namespace
 
-std::filesystem::path CPlayerData::FolderFromEnvironment(const char* xdgDataHome, const char* home) {
+std::filesystem::path CPlayerData::FolderFromEnvironment(const char* xdgDataHome,
+                                                         const char* home) {
   // The XDG rules ask to ignore a relative $XDG_DATA_HOME.
   if (IsSet(xdgDataHome) && std::filesystem::path(xdgDataHome).is_absolute())
     return std::filesystem::path(xdgDataHome) / "vantrelle";

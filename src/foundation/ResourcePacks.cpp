@@ -109,8 +109,7 @@ bool CPackReader::NameInPack(const std::string& normalizedPath, std::string& nam
   return name.empty() || vt::fs::IsSafeRelative(name);
 }
 
-std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool text,
-                                                   int& size) {
+std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool text, int& size) {
   if (name.empty()) return nullptr;
   auto file = OpenFile(name);
   if (!file) return nullptr;
@@ -128,8 +127,7 @@ std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool 
   return buffer;
 }
 
-std::unique_ptr<char[]> CPackReader::ReadFromDisk(const std::string& path, bool text,
-                                                   int& size) {
+std::unique_ptr<char[]> CPackReader::ReadFromDisk(const std::string& path, bool text, int& size) {
   size_t length = 0;
   auto buffer = vt::fs::ReadWholeFileBuffer(path, text ? 1 : 0, kMaxFileSize, length);
   if (buffer) size = int(length) + (text ? 1 : 0);
@@ -145,8 +143,7 @@ std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int&
   if (!buffer) buffer = ReadFromDisk(normalized, text, size);
   if (!buffer && !m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
   if (!buffer)
-    VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath",
-           "File not found (%s): \"%s\"",
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath", "File not found (%s): \"%s\"",
            packUsable ? (m_usePack ? "pack, then disk" : "disk, then pack") : "disk", path);
   return buffer;
 }
@@ -286,8 +283,8 @@ void CResourcePacks::OpenPacks() {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CResourcePacks::OpenPacks",
            "The resource folder \"%s\" does not exist", m_path.c_str());
   for (int i = 0; i < PackCount; ++i) {
-    std::string packPath = m_path.empty() ? std::string(g_PackNames[i])
-                                          : m_path + "/" + g_PackNames[i];
+    std::string packPath =
+        m_path.empty() ? std::string(g_PackNames[i]) : m_path + "/" + g_PackNames[i];
     if (m_packs[i].Load(packPath.c_str()))
       VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks", "Opened \"%s\": %d files",
              packPath.c_str(), m_packs[i].GetFileCount());

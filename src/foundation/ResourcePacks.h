@@ -99,7 +99,7 @@ private:
   std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size);
   std::list<std::string> ListPack(const std::string& folder);
 
-  std::string m_packPrefix;  // normalised, ending in '/' unless empty
+  std::string m_packPrefix; // normalised, ending in '/' unless empty
   std::string m_currentDir;
   bool m_usePack = true;
   bool m_loaded = false;

@@ -24,8 +24,7 @@ namespace vt::detail {
 void LogArraySizeMismatch(int declared, int present, const std::string& where);
 } // namespace vt::detail
 
-template <typename T>
-class CSerializableArray : public std::vector<T>, public CXmlSerializable {
+template <typename T> class CSerializableArray : public std::vector<T>, public CXmlSerializable {
 public:
   using std::vector<T>::vector;
 

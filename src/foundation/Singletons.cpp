@@ -16,20 +16,17 @@ constexpr int kCount = static_cast<int>(ESingleton::Count);
 std::array<SEntry, kCount> g_entries;
 
 const char* const kNames[] = {
-    "CAppConfig",     "CPathFinder",     "CGlobalPaths",     "CGame",
-    "CGameState",     "CSavesMap",       "CMapScreen",       "CInventoryScreen",
-    "CUserMenu",      "COptionsScreen",  "CMessageBox",      "CSaveScreen",
-    "CAuthorsScreen", "CNarrator",       "CResourcePacks",   "CScreenFader",
-    "CLoadingScreen", "CActBeginVisualization"};
+    "CAppConfig",   "CPathFinder",    "CGlobalPaths",          "CGame",     "CGameState",
+    "CSavesMap",    "CMapScreen",     "CInventoryScreen",      "CUserMenu", "COptionsScreen",
+    "CMessageBox",  "CSaveScreen",    "CAuthorsScreen",        "CNarrator", "CResourcePacks",
+    "CScreenFader", "CLoadingScreen", "CActBeginVisualization"};
 static_assert(std::size(kNames) == kCount);
 
 SEntry& EntryOf(ESingleton which) { return g_entries[static_cast<int>(which)]; }
 
 } // namespace
 
-void NoteSingletonCreated(ESingleton which, void (*release)()) {
-  EntryOf(which) = {release, true};
-}
+void NoteSingletonCreated(ESingleton which, void (*release)()) { EntryOf(which) = {release, true}; }
 
 void NoteSingletonReleased(ESingleton which) { EntryOf(which).exists = false; }
 

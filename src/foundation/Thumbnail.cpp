@@ -92,7 +92,8 @@ SImageRGBA ShrinkPicture(const SImageRGBA& source, int width, int height) {
 
 void MakeGrey(SImageRGBA& image) {
   if (image.Empty()) return;
-  const size_t count = std::min(image.pixels.size() / 4, size_t(image.width) * size_t(image.height));
+  const size_t count =
+      std::min(image.pixels.size() / 4, size_t(image.width) * size_t(image.height));
   for (size_t i = 0; i < count; ++i) {
     uint8_t* pixel = &image.pixels[i * 4];
     const uint8_t grey = uint8_t((int(pixel[0]) + int(pixel[1]) + int(pixel[2])) / 3);

@@ -156,10 +156,8 @@ int CXmlDocument::SelectNode(const std::string& xpath) {
     m_current = match.element;
     m_siblingFlag = false;
     return m_status = XML_SUCCESS;
-  case vt::xml::MatchKind::Other:
-    return m_status = XML_NOT_AN_ELEMENT;
-  default:
-    return m_status = XML_NO_MATCH;
+  case vt::xml::MatchKind::Other: return m_status = XML_NOT_AN_ELEMENT;
+  default: return m_status = XML_NO_MATCH;
   }
 }
 
@@ -364,8 +362,8 @@ void ReportScan(const char* function, const std::string& name, const char* eleme
            name.c_str(), element, where.c_str(), text.c_str(), form);
   } else if (scan.clamped) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, function,
-           "Attribute \"%s\" of <%s> in %s: \"%s\" is out of range and was clamped",
-           name.c_str(), element, where.c_str(), text.c_str());
+           "Attribute \"%s\" of <%s> in %s: \"%s\" is out of range and was clamped", name.c_str(),
+           element, where.c_str(), text.c_str());
   } else if (vt::xmlscan::HasTrailingText(text, scan)) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function,
            "Attribute \"%s\" of <%s> in %s: the text after the number in \"%s\" is ignored",
@@ -391,13 +389,13 @@ int CXmlDocument::GetNumberAttribute(const std::string& name, Target* value, Sca
 }
 
 int CXmlDocument::GetIntAttribute(const std::string& name, int* value) {
-  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanInt,
-                                 "CXmlDocument::GetIntAttribute", "a whole number");
+  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanInt, "CXmlDocument::GetIntAttribute",
+                                 "a whole number");
 }
 
 int CXmlDocument::GetHexAttribute(const std::string& name, int* value) {
-  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanHex,
-                                 "CXmlDocument::GetHexAttribute", "a hexadecimal number");
+  return GetNumberAttribute<int>(name, value, vt::xmlscan::ScanHex, "CXmlDocument::GetHexAttribute",
+                                 "a hexadecimal number");
 }
 
 int CXmlDocument::GetFloatAttribute(const std::string& name, float* value) {
@@ -472,8 +470,7 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
              "Attribute \"%s\" of <%s> in %s: empty entry at offset %zu of \"%s\" (numbers "
              "are separated by one blank); the list ends there",
-             name.c_str(), m_current.Name(), Describe().c_str(), from,
-             std::string(text).c_str());
+             name.c_str(), m_current.Name(), Describe().c_str(), from, std::string(text).c_str());
       return m_status = XML_NOTHING_TO_SCAN;
     }
     if (scan.result == EScan::NoValue) {
@@ -485,8 +482,8 @@ int CXmlDocument::GetIntList(const std::string& name, CIntList* list) {
       if (scan.clamped)
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CXmlDocument::GetIntList",
                "Attribute \"%s\" of <%s> in %s: entry \"%.*s\" is out of range and was clamped",
-               name.c_str(), m_current.Name(), Describe().c_str(),
-               static_cast<int>(entry.size()), entry.data());
+               name.c_str(), m_current.Name(), Describe().c_str(), static_cast<int>(entry.size()),
+               entry.data());
       list->push_back(scanned);
     }
     if (blank == std::string_view::npos) break;

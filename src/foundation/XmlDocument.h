@@ -22,7 +22,8 @@
 //     const CXmlDocument::SPosition root = doc->GetPosition();
 //     if (doc->GoToChild("Triggers") == XML_SUCCESS) {       // now on Triggers, flag false
 //       const int n = doc->CountChildren();                   // every child element
-//       for (int i = 0; i < n; ++i) trigger[i].DeSerialize(doc); // each: NextElement ... EndElement
+//       for (int i = 0; i < n; ++i) trigger[i].DeSerialize(doc); // each: NextElement ...
+//       EndElement
 //     }
 //     doc->SetPosition(root);                                 // back where the section began
 // The items are visited in document order whatever their names (an item reader that must
@@ -94,8 +95,8 @@ public:
   // become U+FFFD, logged); the five special characters are escaped when the document is saved.
   virtual int SetIntList(const std::string& name, const CIntList* list); // "%d" joined by ' '
   virtual int SetTextAttribute(const std::string& name, const char* value);
-  virtual int SetCharAttribute(const std::string& name, char value);    // one character
-  virtual int SetHexAttribute(const std::string& name, int value);      // "%x": 255 -> "ff"
+  virtual int SetCharAttribute(const std::string& name, char value);     // one character
+  virtual int SetHexAttribute(const std::string& name, int value);       // "%x": 255 -> "ff"
   virtual int SetDoubleAttribute(const std::string& name, double value); // "%f"
   virtual int SetFloatAttribute(const std::string& name, float value);   // "%f": 1.5 -> "1.500000"
   virtual int SetIntAttribute(const std::string& name, int value);       // "%d"
@@ -127,14 +128,14 @@ public:
   template <size_t N> int GetTextAttribute(const std::string& name, char (&buffer)[N]) {
     return GetTextAttribute(name, buffer, N);
   }
-  virtual int GetCharAttribute(const std::string& name, char* value);   // first byte, no skip
-  virtual int GetHexAttribute(const std::string& name, int* value);     // "%x": "ffffffff" -> -1
+  virtual int GetCharAttribute(const std::string& name, char* value);    // first byte, no skip
+  virtual int GetHexAttribute(const std::string& name, int* value);      // "%x": "ffffffff" -> -1
   virtual int GetDoubleAttribute(const std::string& name, float* value); // same as GetFloat
   virtual int GetDoubleAttribute(const std::string& name, double* value);
   virtual int GetFloatAttribute(const std::string& name, float* value);
   // For classes that keep a double: read as a float ("%f"), then widened.
   int GetFloatAttribute(const std::string& name, double* value);
-  virtual int GetIntAttribute(const std::string& name, int* value);     // "%d": "12abc" -> 12
+  virtual int GetIntAttribute(const std::string& name, int* value); // "%d": "12abc" -> 12
   // The text with "&quot;" "&amp;" "&lt;" "&gt;" "&apos;" replaced, in that order, by the
   // characters they stand for (after the parser's own decoding: the file text
   // "a&amp;amp;b" reads as "a&b").

@@ -20,7 +20,7 @@
 
 class CXmlFile : public CXmlDocument {
 public:
-  CXmlFile();                             // no file: for LoadFromBuffer
+  CXmlFile(); // no file: for LoadFromBuffer
   explicit CXmlFile(const std::string& fileName);
 
   // Mode 0: parses the file and stands on its root element (1), or -1001. Mode 1: a new

@@ -45,8 +45,10 @@ bool IsOverflow(std::string_view number) {
         seenSignificant = true;
         if (magnitude < 100000) ++magnitude;
       } else if (afterPoint && !seenSignificant) {
-        if (c != '0') seenSignificant = true;
-        else if (magnitude > -100000) --magnitude;
+        if (c != '0')
+          seenSignificant = true;
+        else if (magnitude > -100000)
+          --magnitude;
       }
     } else {
       break;

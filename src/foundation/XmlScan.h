@@ -22,8 +22,8 @@ enum class EScan {
 
 struct SScan {
   EScan result = EScan::NothingToScan;
-  size_t consumed = 0;  // bytes of the text read, white space included
-  bool clamped = false; // the number was out of range and was clamped
+  size_t consumed = 0;    // bytes of the text read, white space included
+  bool clamped = false;   // the number was out of range and was clamped
   bool nonFinite = false; // "%f" read "nan" or "inf", which is refused (result NoValue)
 };
 

@@ -57,8 +57,10 @@ int CXmlSection::Count(const std::string& recordName) const {
 void CXmlSection::StandBefore(CXmlDocument* doc, const vt::xml::Node& previous) const {
   // NextElement from the section with the flag false enters its first child element; from a
   // sibling with the flag true it moves to the next sibling element.
-  if (previous.IsNull()) doc->SetPosition({m_element, false});
-  else doc->SetPosition({previous, true});
+  if (previous.IsNull())
+    doc->SetPosition({m_element, false});
+  else
+    doc->SetPosition({previous, true});
 }
 
 void CXmlSection::ReportStray(const vt::xml::Node& child, const std::string& recordName) const {
@@ -66,7 +68,6 @@ void CXmlSection::ReportStray(const vt::xml::Node& child, const std::string& rec
          "Element <%s> in section <%s> of %s is not a <%s>; skipped", child.Name(),
          m_strName.c_str(), m_strSource.c_str(), recordName.c_str());
 }
-
 
 namespace vt::xmltable {
 
@@ -118,7 +119,8 @@ void Store(SAttribute& match, const char* value) {
 
 } // namespace
 
-void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count, EUnknownAttribute unknown) {
+void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count,
+                    EUnknownAttribute unknown) {
   const vt::xml::Node element = doc->GetPosition().element;
   if (element.IsNull() || count == 0) return;
   // All of the element's attributes in one call; a record with more than this is read by a
@@ -143,8 +145,9 @@ void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count, EUnknow
                "%s: <%s> attribute \"%s\" holds a control character (\"%s\"); kept as written",
                doc->GetWhere().c_str(), element.Name(), attributes[i].name, attributes[i].value);
     } else if (unknown == EUnknownAttribute::Report) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes", "%s: <%s> attribute \"%s\" is not known; ignored",
-             doc->GetWhere().c_str(), element.Name(), attributes[i].name);
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
+             "%s: <%s> attribute \"%s\" is not known; ignored", doc->GetWhere().c_str(),
+             element.Name(), attributes[i].name);
     }
   }
 }

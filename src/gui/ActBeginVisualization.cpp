@@ -29,7 +29,8 @@ constexpr int kMaxNames = 256;
 CActBeginVisualization* CActBeginVisualization::GetInstance() {
   if (!g_pActBeginVisualization) {
     g_pActBeginVisualization.reset(new CActBeginVisualization());
-    vt::NoteSingletonCreated(vt::ESingleton::ActBeginVisualization, &CActBeginVisualization::Release);
+    vt::NoteSingletonCreated(vt::ESingleton::ActBeginVisualization,
+                             &CActBeginVisualization::Release);
   }
   return g_pActBeginVisualization.get();
 }
@@ -148,8 +149,8 @@ int CActBeginVisualization::DeleteDeviceObjects() {
   return 0;
 }
 
-void CActBeginVisualization::ReadNames(CXmlDocument* doc, const char* countName,
-                                       const char* prefix, std::vector<std::string>& names) {
+void CActBeginVisualization::ReadNames(CXmlDocument* doc, const char* countName, const char* prefix,
+                                       std::vector<std::string>& names) {
   names.clear();
   int count = 0;
   doc->GetIntAttribute(countName, &count);

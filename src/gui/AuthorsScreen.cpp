@@ -96,12 +96,15 @@ void CAuthorsScreen::ReadNames(CXmlDocument* doc) {
   if (!doc->HasCurrentElement()) return;
   const CXmlDocument::SPosition authors = doc->GetPosition();
   int dropped = 0;
-  for (doc->NextElement(); doc->HasCurrentElement() && doc->GetPosition().element != authors.element;
+  for (doc->NextElement();
+       doc->HasCurrentElement() && doc->GetPosition().element != authors.element;
        doc->EndElement(), doc->NextElement()) {
     std::string name;
     doc->GetStringAttribute("name", &name);
-    if (int(m_Names.size()) < kMaxCreditsEntries) m_Names.push_back(std::move(name));
-    else ++dropped;
+    if (int(m_Names.size()) < kMaxCreditsEntries)
+      m_Names.push_back(std::move(name));
+    else
+      ++dropped;
     if (!doc->GetPosition().element.NextSiblingElement().IsNull()) continue;
     doc->EndElement(); // the last entry: back on Authors
     break;
@@ -125,8 +128,8 @@ void CAuthorsScreen::DeSerialize(CXmlDocument* doc) {
   doc->GetFloatAttribute("time", &m_fTotalTime);
   doc->EndElement();
   if (m_nLines < 1) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAuthorsScreen::DeSerialize", "\"authorsconfig.xml\": \"lines\" %d is taken as 1",
-           m_nLines);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAuthorsScreen::DeSerialize",
+           "\"authorsconfig.xml\": \"lines\" %d is taken as 1", m_nLines);
     m_nLines = 1;
   }
   ReadNames(doc);
@@ -164,8 +167,8 @@ void CAuthorsScreen::Serialize(CXmlDocument* doc) {
 }
 
 void CAuthorsScreen::ConfigureTimeline() {
-  m_Timeline.Configure(int(m_Names.size()), m_TextArea.Height(), m_nLines, m_fTotalTime, m_Images.GetSize(),
-                       m_fFadeTime);
+  m_Timeline.Configure(int(m_Names.size()), m_TextArea.Height(), m_nLines, m_fTotalTime,
+                       m_Images.GetSize(), m_fFadeTime);
 }
 
 // ---- pictures -------------------------------------------------------------------------------
@@ -261,7 +264,9 @@ HRESULT CAuthorsScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   const int images = m_Images.GetSize();
   if (images > 0) {
     HRESULT result = m_Images[size_t(m_Timeline.GetNextImage())].Draw(device, sprite);
-    if (result >= 0) result = m_Images[size_t(m_Timeline.GetCurrentImage())].Draw(device, sprite, m_Timeline.GetFadeColour());
+    if (result >= 0)
+      result = m_Images[size_t(m_Timeline.GetCurrentImage())].Draw(device, sprite,
+                                                                   m_Timeline.GetFadeColour());
     if (result < 0) return result;
   }
   DrawLines(sprite);

@@ -45,7 +45,8 @@ float CPopup::PlaceTail(STailShape& shape, SPointF offset) const {
   // The anchor relative to the body's top-left corner; the shape is built there and moved
   // into the composing frame at the end.
   const SPointF t{anchor.x - float(rect.left), anchor.y - float(rect.top)};
-  shape.vertical = float(rect.bottom + 35) <= anchor.y || (float(rect.left) <= anchor.x && anchor.x <= float(rect.right));
+  shape.vertical = float(rect.bottom + 35) <= anchor.y ||
+                   (float(rect.left) <= anchor.x && anchor.x <= float(rect.right));
   if (shape.vertical) {
     float ax = side != 0 ? t.x + w * 0.25f - q : t.x - w * 0.25f;
     if (ax < 20.0f) ax = 20.0f;
@@ -87,7 +88,8 @@ SComposeFrame FrameFor(const CPopup& popup, const CDeviceTexture& body) {
   const int left = std::min(popup.rect.left, x), top = std::min(popup.rect.top, y);
   const int right = std::max(popup.rect.left + body.Width(), x + 1);
   const int bottom = std::max(popup.rect.top + body.Height(), y + 1);
-  return {right - left, bottom - top, SPointF{float(popup.rect.left - left), float(popup.rect.top - top)}};
+  return {right - left, bottom - top,
+          SPointF{float(popup.rect.left - left), float(popup.rect.top - top)}};
 }
 
 struct STailContext {
@@ -103,7 +105,8 @@ struct STailContext {
 
 void DrawPicture(CSprite* sprite, const SPopupPicture& picture, float x, float y, bool mirrored) {
   if (!picture.texture) return;
-  sprite->SetTransform(mirrored ? SMatrix4::Scaling(-1.0f, 1.0f) * SMatrix4::Translation(x + float(picture.width), y)
+  sprite->SetTransform(mirrored ? SMatrix4::Scaling(-1.0f, 1.0f) *
+                                      SMatrix4::Translation(x + float(picture.width), y)
                                 : SMatrix4::Translation(x, y));
   sprite->Draw(picture.texture.get(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
   sprite->SetTransform(SMatrix4::Identity());
@@ -134,7 +137,8 @@ void DrawThoughtTail(STailContext& c) {
     const int k = points[i];
     const int lx = int(std::ceil(c.left[size_t(k)].x)), rx = int(std::ceil(c.right[size_t(k)].x));
     const int cx = lx + (rx - lx) / 2, cy = int(c.right[size_t(k)].y);
-    DrawPicture(c.sprite, bubble, float(cx - bubble.width / 2), float(cy - bubble.height / 2), false);
+    DrawPicture(c.sprite, bubble, float(cx - bubble.width / 2), float(cy - bubble.height / 2),
+                false);
   }
 }
 
@@ -143,7 +147,8 @@ void DrawScreamTail(STailContext& c) {
   const CPopup& popup = c.popup;
   const int w8 = p[PICTURE_TAIL].width, h8 = p[PICTURE_TAIL].height;
   const bool right = popup.side != 0;
-  const int tx = std::clamp(right ? int(c.shape.tip.x) : int(c.shape.tip.x) - 1 - w8, 0, kScreenWidth - 1);
+  const int tx =
+      std::clamp(right ? int(c.shape.tip.x) : int(c.shape.tip.x) - 1 - w8, 0, kScreenWidth - 1);
   const int ty = std::clamp(int(c.shape.tip.y) - 1 - h8, 0, kScreenHeight - 1);
   const float ox = c.offset.x, oy = c.offset.y, ftx = float(tx), fty = float(ty);
   const int bodyW = popup.rect.Width(), bodyH = popup.rect.Height();
@@ -184,7 +189,8 @@ void DrawScreamTail(STailContext& c) {
     s3 = {c.right[second].x, fty};
   }
   const ArgbColor fill = popup.ClientColor();
-  const SVertex2D spike[4] = {{s0.x, s0.y, fill}, {s1.x, s1.y, fill}, {s2.x, s2.y, fill}, {s3.x, s3.y, fill}};
+  const SVertex2D spike[4] = {
+      {s0.x, s0.y, fill}, {s1.x, s1.y, fill}, {s2.x, s2.y, fill}, {s3.x, s3.y, fill}};
   c.device->DrawPrimitive(EPrimitiveType::TriangleStrip, spike, 4);
   const SPointF first[2] = {s0, s1}, second[2] = {s2, s3};
   DrawOutline(c.device, first, 2, c.border);
@@ -204,7 +210,8 @@ bool CPopup::RenderTail(CRenderDevice* device, CSprite* sprite, const PopupPictu
   if (n < 1) return false;
   std::vector<SVertex2D> strip(size_t(2 * n));
   BuildTailStrip(strip.data(), shape, n);
-  STailContext context{device, sprite, pictures, *this, shape, frame.bodyOffset, {}, {}, borderColor};
+  STailContext context{device,           sprite, pictures, *this,      shape,
+                       frame.bodyOffset, {},     {},       borderColor};
   for (int i = 0; i < 2 * n; ++i) {
     strip[size_t(i)].color = m_clientColor;
     (i % 2 == 0 ? context.left : context.right).push_back({strip[size_t(i)].x, strip[size_t(i)].y});

@@ -21,7 +21,8 @@ vt::font::ECodePage g_codePage = vt::font::ECodePage::Windows1250;
 
 bool IsBreak(char c) { return c == ' ' || c == '_'; }
 
-std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device, const std::filesystem::path& picture) {
+std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
+                                          const std::filesystem::path& picture) {
   if (!device || picture.empty()) return nullptr;
   size_t size = 0;
   auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxPictureBytes, size);
@@ -49,7 +50,8 @@ CBitmapFont::CBitmapFont(CRenderDevice*, std::unique_ptr<CDeviceTexture> sheet,
 
 CBitmapFont::~CBitmapFont() = default;
 
-void CBitmapFont::TakeSheet(std::unique_ptr<CDeviceTexture> sheet, const std::filesystem::path& widthTable) {
+void CBitmapFont::TakeSheet(std::unique_ptr<CDeviceTexture> sheet,
+                            const std::filesystem::path& widthTable) {
   m_texture = std::move(sheet);
   // A font without a picture keeps its initial sizes and reads no table.
   if (m_texture) LoadMetrics(widthTable);
@@ -76,7 +78,8 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     if (!m_widthsLoaded)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",
              "width table \"%s\" %s where %zu bytes are needed; every glyph takes the cell's width",
-             widthTable.string().c_str(), read ? ("has " + std::to_string(bytes.size()) + " bytes").c_str() : "cannot be read",
+             widthTable.string().c_str(),
+             read ? ("has " + std::to_string(bytes.size()) + " bytes").c_str() : "cannot be read",
              kTableSize);
   }
   return 1;
@@ -136,8 +139,8 @@ SRectI CBitmapFont::GlyphSource(uint8_t code) const {
 
 // ---- code-page bytes ---------------------------------------------------------------------
 
-void CBitmapFont::DrawBytes(CSprite* sprite, std::string_view text, int first, int last, int x, int y,
-                            ArgbColor color, float scale) const {
+void CBitmapFont::DrawBytes(CSprite* sprite, std::string_view text, int first, int last, int x,
+                            int y, ArgbColor color, float scale) const {
   if (!sprite) return;
   first = std::max(first, 0);
   last = std::min(last, int(text.size()) - 1);
@@ -147,7 +150,8 @@ void CBitmapFont::DrawBytes(CSprite* sprite, std::string_view text, int first, i
     // A zero-width glyph (table byte 0) has an empty source: it shows nothing.
     if (source.Width() > 0 && source.Height() > 0) {
       sprite->Flush();
-      sprite->SetTransform(SMatrix4::Scaling(scale, scale) * SMatrix4::Translation(float(x), float(y)));
+      sprite->SetTransform(SMatrix4::Scaling(scale, scale) *
+                           SMatrix4::Translation(float(x), float(y)));
       sprite->Draw(m_texture.get(), &source, nullptr, nullptr, color);
     }
     x += Advance(c, scale);
@@ -250,8 +254,8 @@ void BlendTexel(uint8_t* to, const uint8_t* texel, const uint8_t tint[4]) {
 
 } // namespace
 
-void CBitmapFont::ComposeBytes(SImageRGBA& into, std::string_view text, int x, int y, ArgbColor color,
-                               float scale) const {
+void CBitmapFont::ComposeBytes(SImageRGBA& into, std::string_view text, int x, int y,
+                               ArgbColor color, float scale) const {
   const SImageRGBA* sheet = m_texture ? m_texture->CpuCopy() : nullptr;
   if (!sheet || scale <= 0.0f) return;
   const uint8_t tint[4] = {ArgbRed(color), ArgbGreen(color), ArgbBlue(color), ArgbAlpha(color)};
@@ -286,8 +290,8 @@ std::string CBitmapFont::Decode(std::string_view bytes) const {
   return vt::font::DecodeFromCodePage(bytes, m_codePage);
 }
 
-void CBitmapFont::DrawString(CSprite* sprite, std::string_view utf8, int first, int last, int x, int y,
-                             ArgbColor color, float scale) const {
+void CBitmapFont::DrawString(CSprite* sprite, std::string_view utf8, int first, int last, int x,
+                             int y, ArgbColor color, float scale) const {
   const std::string bytes = Encode(utf8);
   if (last < 0) last = int(bytes.size()) - 1;
   DrawBytes(sprite, bytes, first, last, x, y, color, scale);

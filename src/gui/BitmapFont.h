@@ -90,7 +90,8 @@ public:
   // text[0..] into the picture with its top-left at (x, y), each texel multiplied by the colour
   // and blended over what the picture holds (source over), clipped to the picture. At scale 1
   // the glyphs are exactly those DrawBytes draws; scaled glyphs take the nearest texel.
-  void ComposeBytes(SImageRGBA& into, std::string_view text, int x, int y, ArgbColor color, float scale) const;
+  void ComposeBytes(SImageRGBA& into, std::string_view text, int x, int y, ArgbColor color,
+                    float scale) const;
 
   // ---- UTF-8 (the game's names) ----------------------------------------------------------
   std::string Encode(std::string_view utf8) const;

@@ -10,8 +10,8 @@ float SafeTime(float seconds) { return std::isfinite(seconds) && seconds > 0.0f 
 
 } // namespace
 
-void CCreditsTimeline::Configure(int entries, int areaHeight, int lines, float totalTime, int images,
-                                 float fadeTime) {
+void CCreditsTimeline::Configure(int entries, int areaHeight, int lines, float totalTime,
+                                 int images, float fadeTime) {
   m_entries = entries > 0 ? entries : 0;
   m_lines = lines > 0 ? lines : 1;
   m_lineHeight = areaHeight / m_lines;

@@ -19,7 +19,8 @@
 
 class CCreditsTimeline {
 public:
-  void Configure(int entries, int areaHeight, int lines, float totalTime, int images, float fadeTime);
+  void Configure(int entries, int areaHeight, int lines, float totalTime, int images,
+                 float fadeTime);
 
   // The screen was shown: the next update starts from the top with the first picture.
   void Restart() { m_started = false; }
@@ -43,7 +44,9 @@ public:
   bool IsFading() const { return m_fading; }
   float GetTimePerEntry() const { return m_timePerEntry; }
   float GetTimePerImage() const { return m_timePerImage; }
-  float GetPixelTime() const { return m_lineHeight > 0 ? m_timePerEntry / float(m_lineHeight) : 0.0f; }
+  float GetPixelTime() const {
+    return m_lineHeight > 0 ? m_timePerEntry / float(m_lineHeight) : 0.0f;
+  }
 
 private:
   int m_entries = 0;

@@ -18,7 +18,8 @@ using vt::framework::S_OK;
 namespace {
 
 const char* const kShapeAttributes[CGameCursor::ShapeCount] = {
-    "NormalCursor", "OutCursor", "WalkCursor", "HandCursor", "MouthCursor", "EyeCursor", "MoveCursor"};
+    "NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
+    "MouthCursor",  "EyeCursor", "MoveCursor"};
 constexpr const char* kFolder = "cursors";
 constexpr const char* kFile = "cursors.xml";
 
@@ -48,12 +49,13 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
   }
   if (m_Shapes.size() < ShapeCount) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameCursor::LoadCursors",
-           "%s/%s names %d of the %d cursor shapes; no cursor is shown", reader->GetCurrentDir(), kFile,
-           int(m_Shapes.size()), int(ShapeCount));
+           "%s/%s names %d of the %d cursor shapes; no cursor is shown", reader->GetCurrentDir(),
+           kFile, int(m_Shapes.size()), int(ShapeCount));
     DestroyShapes();
     return E_FAIL;
   }
-  const HRESULT result = LoadShapes(device, reader, std::min(m_Shapes.size(), size_t(std::max(shapes, 1))));
+  const HRESULT result =
+      LoadShapes(device, reader, std::min(m_Shapes.size(), size_t(std::max(shapes, 1))));
   if (result < 0) return result;
   if (m_nCurrent != ItemCursor) SetCursor(0);
   return S_OK;
@@ -71,11 +73,13 @@ HRESULT CGameCursor::LoadShapes(CRenderDevice* device, CPackReader* reader, size
   for (size_t i = m_nShapesLoaded; i < count; ++i) {
     const std::string folder = DataFolder(std::string(kFolder) + "/" + m_ShapeFolders[i]).string();
     reader->SetCurrentDir(folder.c_str());
-    const HRESULT result = m_Shapes[i].LoadFramesFrom(folder, nullptr, "png", 0, device, EFrameMode::CreateNow);
+    const HRESULT result =
+        m_Shapes[i].LoadFramesFrom(folder, nullptr, "png", 0, device, EFrameMode::CreateNow);
     if (result < 0) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameCursor::LoadCursors",
-             "%s=\"%s\": the frames of \"%s\" cannot be read from %s; no cursor is shown", kShapeAttributes[i],
-             m_ShapeFolders[i].c_str(), m_Shapes[i].GetBaseName().c_str(), folder.c_str());
+             "%s=\"%s\": the frames of \"%s\" cannot be read from %s; no cursor is shown",
+             kShapeAttributes[i], m_ShapeFolders[i].c_str(), m_Shapes[i].GetBaseName().c_str(),
+             folder.c_str());
       DestroyShapes();
       m_nShapesLoaded = 0;
       return result;
@@ -221,6 +225,7 @@ void CGameCursor::Serialize(CXmlDocument* doc) {
   if (doc == nullptr) return;
   doc->AddChild(GetNodeName());
   for (size_t i = 0; i < ShapeCount; ++i)
-    doc->SetStringAttribute(kShapeAttributes[i], i < m_Shapes.size() ? m_Shapes[i].GetBaseName() : "");
+    doc->SetStringAttribute(kShapeAttributes[i],
+                            i < m_Shapes.size() ? m_Shapes[i].GetBaseName() : "");
   doc->GoToParent();
 }

@@ -48,7 +48,9 @@ public:
   // LoadRemainingShapes then reads the others, failing the same way.
   HRESULT LoadCursors(CRenderDevice* device, int shapes = ShapeCount);
   HRESULT LoadRemainingShapes(CRenderDevice* device);
-  bool HasRemainingShapes() const { return m_nShapesLoaded > 0 && m_nShapesLoaded < m_Shapes.size(); }
+  bool HasRemainingShapes() const {
+    return m_nShapesLoaded > 0 && m_nShapesLoaded < m_Shapes.size();
+  }
   // Releases every frame texture and the item picture's.
   int DeleteDeviceObjects();
 

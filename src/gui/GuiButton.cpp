@@ -6,8 +6,7 @@ using vt::framework::S_OK;
 
 namespace {
 
-const char* const kPictureNames[4] = {"StdState", "HighlightState", "PressedState",
-                                      "CheckedState"};
+const char* const kPictureNames[4] = {"StdState", "HighlightState", "PressedState", "CheckedState"};
 
 } // namespace
 

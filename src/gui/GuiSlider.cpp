@@ -40,7 +40,9 @@ void CGuiSlider::ClampKnob() {
     SetKnobPosition(Low());
 }
 
-int CGuiSlider::DragDelta(int x, int y) const { return m_bHorizontal ? x - m_nPrevX : y - m_nPrevY; }
+int CGuiSlider::DragDelta(int x, int y) const {
+  return m_bHorizontal ? x - m_nPrevX : y - m_nPrevY;
+}
 
 float CGuiSlider::GetValue() const {
   const int lo = Low();

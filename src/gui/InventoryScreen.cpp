@@ -39,8 +39,9 @@ HRESULT CInventorySlot::Load(CRenderDevice* device, const CItem* item, CPackRead
   m_strCursorName = item->GetCursorName();
   const HRESULT result = m_Picture.LoadFromPack(device, reader, item->GetPicName().c_str());
   if (result >= 0) return result;
-  VT_LOG(nullptr, INFO_LOG_LEVEL, "CInventorySlot::Load", "Item %s: picture \"%s\" not found; \"%s\" shown",
-         m_strItemId.c_str(), item->GetPicName().c_str(), kDefaultPicture);
+  VT_LOG(nullptr, INFO_LOG_LEVEL, "CInventorySlot::Load",
+         "Item %s: picture \"%s\" not found; \"%s\" shown", m_strItemId.c_str(),
+         item->GetPicName().c_str(), kDefaultPicture);
   return m_Picture.LoadFromPack(device, reader, kDefaultPicture, /*rename=*/false);
 }
 
@@ -86,8 +87,9 @@ void CInventoryScreen::Load(const std::string& fileName) {
   if (file.LoadFromBuffer(text, GetNodeName()) == XML_SUCCESS)
     DeSerialize(&file);
   else
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::Load", "%s in %s does not parse; the inventory keeps its definition",
-           fileName.c_str(), reader->GetCurrentDir());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::Load",
+           "%s in %s does not parse; the inventory keeps its definition", fileName.c_str(),
+           reader->GetCurrentDir());
   CPackReader::FreeBuffer(text);
 }
 
@@ -97,10 +99,12 @@ std::string CInventoryScreen::LoadPictures(CRenderDevice* device, CPackReader* r
   };
   if (m_Background.LoadFromPack(device, reader) < 0) return named("Background", m_Background);
   if (m_MainPanel.LoadFromPack(device, reader) < 0) return named("MainPanel", m_MainPanel);
-  if (m_HighlightFrame.LoadFromPack(device, reader) < 0) return named("HighlightFrame", m_HighlightFrame);
+  if (m_HighlightFrame.LoadFromPack(device, reader) < 0)
+    return named("HighlightFrame", m_HighlightFrame);
   if (m_ScrollBar.LoadTexturesFromPack(device, reader) < 0) return "of the Slider";
   for (CGuiButton& button : m_Buttons)
-    if (button.LoadTexturesFromPack(device, reader) < 0) return "of button \"" + button.GetID() + "\"";
+    if (button.LoadTexturesFromPack(device, reader) < 0)
+      return "of button \"" + button.GetID() + "\"";
   // After a device reset the slots reload by their stored names; an item whose own picture
   // is missing shows "default.png" again rather than closing the whole screen.
   for (CInventorySlot& slot : m_Slots)
@@ -117,8 +121,8 @@ HRESULT CInventoryScreen::InitDeviceObjects(CRenderDevice* device) {
   const std::string failed = LoadPictures(device, reader);
   if (!failed.empty()) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::InitDeviceObjects",
-           "%s in %s: the picture %s cannot be read; the inventory does not open", m_strFileName.c_str(),
-           reader->GetCurrentDir(), failed.c_str());
+           "%s in %s: the picture %s cannot be read; the inventory does not open",
+           m_strFileName.c_str(), reader->GetCurrentDir(), failed.c_str());
     DeleteDeviceObjects();
     return E_FAIL;
   }
@@ -206,7 +210,8 @@ int CInventoryScreen::LayOutSlots(int x, int y) {
       if (i >= count) return hovered;
       CInventorySlot& slot = m_Slots[size_t(i)];
       slot.m_nVisible = 1;
-      slot.SetPosition(m_nX + m_nLeftMargin + c * (w0 + m_nHSpacing), m_nY + m_nTopMargin + r * (h0 + m_nVSpacing));
+      slot.SetPosition(m_nX + m_nLeftMargin + c * (w0 + m_nHSpacing),
+                       m_nY + m_nTopMargin + r * (h0 + m_nVSpacing));
       if (slot.HitTestBox(x, y)) hovered = i;
     }
   }
@@ -223,7 +228,8 @@ void CInventoryScreen::AfterReaction(CGameCursor* cursor, bool dropItem) {
   BuildSlots(CGlobalPaths::GetInstance()->GetDevice());
 }
 
-void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress, CGameCursor* cursor) {
+void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress,
+                                    CGameCursor* cursor) {
   CGame* game = CGame::GetInstance();
   const int shape = cursor != nullptr ? cursor->GetCurrent() : CursorNormal;
   CRenderDevice* device = CGlobalPaths::GetInstance()->GetDevice();
@@ -234,12 +240,14 @@ void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress
     const std::string cursorName = m_Slots[size_t(hovered)].m_strCursorName;
     if (shape == CGameCursor::ItemCursor) {
       const CInventorySlot* held = GetSelectedSlot();
-      if (held != nullptr && hovered != m_nSelected && game->CombineItems(itemId, held->m_strItemId))
+      if (held != nullptr && hovered != m_nSelected &&
+          game->CombineItems(itemId, held->m_strItemId))
         AfterReaction(cursor, /*dropItem=*/true);
     } else if (shape == CursorHand) {
       m_nSelected = hovered;
       if (cursor != nullptr) {
-        if (cursor->SetItemCursor(device, cursorName) < 0) cursor->SetItemCursor(device, kDefaultCursor);
+        if (cursor->SetItemCursor(device, cursorName) < 0)
+          cursor->SetItemCursor(device, kDefaultCursor);
         cursor->SetCursor(CGameCursor::ItemCursor);
       }
     } else {
@@ -261,8 +269,10 @@ void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress
     }
     return;
   }
-  if (shape == CursorNormal && hovered >= 0) cursor->SetCursor(CursorEye);
-  else if (shape == CursorEye && hovered < 0) cursor->SetCursor(CursorNormal);
+  if (shape == CursorNormal && hovered >= 0)
+    cursor->SetCursor(CursorEye);
+  else if (shape == CursorEye && hovered < 0)
+    cursor->SetCursor(CursorNormal);
 }
 
 void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGameCursor* cursor) {
@@ -294,7 +304,8 @@ void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGame
   const int hovered = LayOutSlots(x, y);
   m_strHoverName.clear();
   if (hovered >= 0)
-    if (const CItem* item = CGame::GetInstance()->GetInventory().GetItem(m_Slots[size_t(hovered)].m_strItemId))
+    if (const CItem* item =
+            CGame::GetInstance()->GetInventory().GetItem(m_Slots[size_t(hovered)].m_strItemId))
       m_strHoverName = item->GetDisplayName();
 
   if (GraphicsPackIn(kFolder) == nullptr) return;
@@ -304,7 +315,8 @@ void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGame
 }
 
 void CInventoryScreen::ReleaseScrollBar() {
-  for (CGuiButton* part : {&m_ScrollBar.GetFirstButton(), &m_ScrollBar.GetSecondButton(), &m_ScrollBar.GetKnob()})
+  for (CGuiButton* part :
+       {&m_ScrollBar.GetFirstButton(), &m_ScrollBar.GetSecondButton(), &m_ScrollBar.GetKnob()})
     if (part->GetState() == CGuiButton::StatePressed) part->SetState(CGuiButton::StateNormal);
 }
 
@@ -333,12 +345,13 @@ void CInventoryScreen::ValidateCounts() {
   for (int* count : {&m_nHCount, &m_nVCount}) {
     const char* name = count == &m_nHCount ? "HCount" : "VCount";
     if (*count < 1) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::DeSerialize", "%s: Slots %s=\"%d\" is below 1; read as 1",
-             m_strFileName.c_str(), name, *count);
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::DeSerialize",
+             "%s: Slots %s=\"%d\" is below 1; read as 1", m_strFileName.c_str(), name, *count);
       *count = 1;
     } else if (*count > kMaxSlotsPerLine) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::DeSerialize", "%s: Slots %s=\"%d\" is above %d; read as %d",
-             m_strFileName.c_str(), name, *count, kMaxSlotsPerLine, kMaxSlotsPerLine);
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventoryScreen::DeSerialize",
+             "%s: Slots %s=\"%d\" is above %d; read as %d", m_strFileName.c_str(), name, *count,
+             kMaxSlotsPerLine, kMaxSlotsPerLine);
       *count = kMaxSlotsPerLine;
     }
   }

@@ -85,10 +85,11 @@ void CMapScreen::SetAvailabilityFromTriggers() {
     int availability = CGuiButton::Active;
     if (location != nullptr && location->GetState()) {
       if (inactive != nullptr && inactive->GetState())
-        VT_LOG(nullptr, TRACE_LOG_LEVEL, "CMapScreen::Show", "Inconsistent triggers for location %s",
-               button.GetID().c_str());
+        VT_LOG(nullptr, TRACE_LOG_LEVEL, "CMapScreen::Show",
+               "Inconsistent triggers for location %s", button.GetID().c_str());
     } else if (location != nullptr) {
-      availability = inactive != nullptr && inactive->GetState() ? CGuiButton::Greyed : CGuiButton::Hidden;
+      availability =
+          inactive != nullptr && inactive->GetState() ? CGuiButton::Greyed : CGuiButton::Hidden;
     }
     button.SetAvailability(availability);
   }
@@ -98,7 +99,8 @@ void CMapScreen::HideUnknownLocations() {
   const CAct* act = CGame::GetInstance()->GetAct();
   if (act == nullptr) return;
   for (CGuiButton& button : m_Buttons) {
-    if (vt::fs::EqualsNoCase(button.GetID(), kBackId) || act->FindLocation(button.GetID()) != nullptr)
+    if (vt::fs::EqualsNoCase(button.GetID(), kBackId) ||
+        act->FindLocation(button.GetID()) != nullptr)
       continue;
     if (button.GetAvailability() != CGuiButton::Hidden)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CMapScreen::Show",
@@ -120,8 +122,9 @@ HRESULT CMapScreen::Load(CRenderDevice* device, const std::string& fileName) {
   const int parsed = file.LoadFromBuffer(text, GetNodeName());
   CPackReader::FreeBuffer(text);
   if (parsed != XML_SUCCESS) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CMapScreen::Load", "%s in %s does not parse; the map does not open",
-           fileName.c_str(), reader->GetCurrentDir());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CMapScreen::Load",
+           "%s in %s does not parse; the map does not open", fileName.c_str(),
+           reader->GetCurrentDir());
     return E_FAIL;
   }
   DeSerialize(&file);
@@ -144,7 +147,8 @@ std::string CMapScreen::LoadPictures(CRenderDevice* device, CPackReader* reader)
   if (m_Background.LoadFromPack(device, reader) < 0) return named(m_Background, "Background");
   if (m_MainPanel.LoadFromPack(device, reader) < 0) return named(m_MainPanel, "MainPanel");
   for (CGuiButton& button : m_Buttons)
-    if (button.LoadTexturesFromPack(device, reader) < 0) return "of button \"" + button.GetID() + "\"";
+    if (button.LoadTexturesFromPack(device, reader) < 0)
+      return "of button \"" + button.GetID() + "\"";
   return "";
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr float kScreenWidthPixels = float(kScreenWidth);
-}
+} // namespace
 
 void CMenuFlash::Configure(int count, float period, float frameTime) {
   m_count = count;

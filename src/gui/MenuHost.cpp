@@ -7,13 +7,14 @@
 
 namespace {
 IMenuHost* g_menuHost = nullptr;
-}
+} // namespace
 
 IMenuHost* GetMenuHost() { return g_menuHost; }
 void SetMenuHost(IMenuHost* host) { g_menuHost = host; }
 
 std::filesystem::path MenuFolder(const std::string& sub) {
-  std::filesystem::path folder = std::filesystem::path(CResourcePacks::GetInstance()->GetPath()) / "usermenu_scr";
+  std::filesystem::path folder =
+      std::filesystem::path(CResourcePacks::GetInstance()->GetPath()) / "usermenu_scr";
   return sub.empty() ? folder : folder / sub;
 }
 

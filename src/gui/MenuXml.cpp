@@ -9,8 +9,10 @@ namespace {
 
 int ToPixel(float value) {
   if (!std::isfinite(value)) return 0;
-  if (value > float(std::numeric_limits<int>::max() / 2)) return std::numeric_limits<int>::max() / 2;
-  if (value < float(std::numeric_limits<int>::min() / 2)) return std::numeric_limits<int>::min() / 2;
+  if (value > float(std::numeric_limits<int>::max() / 2))
+    return std::numeric_limits<int>::max() / 2;
+  if (value < float(std::numeric_limits<int>::min() / 2))
+    return std::numeric_limits<int>::min() / 2;
   return static_cast<int>(value);
 }
 
@@ -21,18 +23,23 @@ void ReadPosition(CXmlDocument* doc, int& x, int& y) {
   doc->GetIntAttribute("Y", &y);
 }
 
-void ReadColourAndScale(CXmlDocument* doc, ArgbColor& colour, float& scale, const std::string& source) {
+void ReadColourAndScale(CXmlDocument* doc, ArgbColor& colour, float& scale,
+                        const std::string& source) {
   int hex = static_cast<int>(colour);
   if (doc->GetHexAttribute("color", &hex) == XML_SUCCESS) colour = static_cast<ArgbColor>(hex);
   float read = scale;
   doc->GetFloatAttribute("scale", &read);
-  if (read > 0.0f && std::isfinite(read)) scale = read;
-  else VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadColourAndScale", "\"%s\": a text scale of %f is not above 0; %f is kept",
-              source.c_str(), double(read), double(scale));
+  if (read > 0.0f && std::isfinite(read))
+    scale = read;
+  else
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadColourAndScale",
+           "\"%s\": a text scale of %f is not above 0; %f is kept", source.c_str(), double(read),
+           double(scale));
 }
 
 void ReadArea(CXmlDocument* doc, SRectI& area) {
-  float x0 = float(area.left), y0 = float(area.top), x1 = float(area.right), y1 = float(area.bottom);
+  float x0 = float(area.left), y0 = float(area.top), x1 = float(area.right),
+        y1 = float(area.bottom);
   doc->GetFloatAttribute("x0", &x0);
   doc->GetFloatAttribute("y0", &y0);
   doc->GetFloatAttribute("x1", &x1);
@@ -54,7 +61,8 @@ std::string WithoutLineEnds(std::string text) {
 }
 
 void LogPictureFailure(const char* screenFile, const std::filesystem::path& folder) {
-  VT_LOG(nullptr, WARN_LOG_LEVEL, "InitDeviceObjects",
-         "A picture named in \"%s\" is missing, broken or not named in \"%s\"; the screen cannot be shown",
-         screenFile, folder.string().c_str());
+  VT_LOG(
+      nullptr, WARN_LOG_LEVEL, "InitDeviceObjects",
+      "A picture named in \"%s\" is missing, broken or not named in \"%s\"; the screen cannot be shown",
+      screenFile, folder.string().c_str());
 }

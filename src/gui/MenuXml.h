@@ -12,7 +12,8 @@
 void ReadPosition(CXmlDocument* doc, int& x, int& y);
 // A "Font"-like element's "color" (hexadecimal ARGB) and "scale"; a scale that is not above
 // 0 keeps the old one (logged with the source).
-void ReadColourAndScale(CXmlDocument* doc, ArgbColor& colour, float& scale, const std::string& source);
+void ReadColourAndScale(CXmlDocument* doc, ArgbColor& colour, float& scale,
+                        const std::string& source);
 // A "TextArea"-like element's "x0" "y0" "x1" "y1", read as numbers with a fraction and cut
 // to whole pixels.
 void ReadArea(CXmlDocument* doc, SRectI& area);

@@ -16,7 +16,7 @@ using vt::framework::S_OK;
 
 namespace {
 std::unique_ptr<CMessageBox> g_messageBox;
-}
+} // namespace
 
 CMessageBox* CMessageBox::GetInstance() {
   if (!g_messageBox) {
@@ -119,16 +119,16 @@ void CMessageBox::Update(int x, int y, int buttonDown, float /*dt*/) {
 
 void CMessageBox::CarryOut(int action) {
   switch (action) {
-    case ActionDeleteSave: CSaveScreen::GetInstance()->DeleteSave(); break;
-    case ActionBeginNameEdit: CSaveScreen::GetInstance()->BeginNameEdit(); break;
-    default: break;
+  case ActionDeleteSave: CSaveScreen::GetInstance()->DeleteSave(); break;
+  case ActionBeginNameEdit: CSaveScreen::GetInstance()->BeginNameEdit(); break;
+  default: break;
   }
 }
 
 void CMessageBox::OnButton() {
   const int pressed = m_Yes.GetState() == CGuiButton::StatePressed  ? 1
                       : m_No.GetState() == CGuiButton::StatePressed ? 2
-                                                                     : 0;
+                                                                    : 0;
   if (pressed == m_nPreviousPressed) return;
   const int previous = m_nPreviousPressed;
   m_nPreviousPressed = pressed;

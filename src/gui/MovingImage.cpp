@@ -14,7 +14,8 @@ int ToFileInt(float value) {
 
 } // namespace
 
-HRESULT CMovingImage::InitDeviceObjects(CRenderDevice* device, const std::filesystem::path& folder) {
+HRESULT CMovingImage::InitDeviceObjects(CRenderDevice* device,
+                                        const std::filesystem::path& folder) {
   const HRESULT result = m_Picture.LoadFromFile(device, folder);
   if (result < 0) m_Picture.Release();
   return result < 0 ? result : S_OK;

@@ -23,7 +23,9 @@ uint32_t SteadyMilliseconds() {
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-std::string Encode(const std::string& utf8) { return vt::font::EncodeToCodePage(utf8, CBitmapFont::GetCodePage()); }
+std::string Encode(const std::string& utf8) {
+  return vt::font::EncodeToCodePage(utf8, CBitmapFont::GetCodePage());
+}
 
 } // namespace
 
@@ -61,8 +63,8 @@ std::string CNarrator::PopupKindToString(int kind) {
 
 // ---- speech ----------------------------------------------------------------------------------
 
-int CNarrator::Say(int kind, int x, int y, const std::string& text, int side, int displayMs, uint32_t color,
-                   bool centred) {
+int CNarrator::Say(int kind, int x, int y, const std::string& text, int side, int displayMs,
+                   uint32_t color, bool centred) {
   if (text.empty()) return 0;
   // The anchor stays on the screen: one far outside would ask for a picture reaching it.
   x = std::clamp(x, 0, kScreenWidth - 1);
@@ -72,8 +74,8 @@ int CNarrator::Say(int kind, int x, int y, const std::string& text, int side, in
   if (balloonsOn)
     id = ShowBalloon(kind, x, y, text, side, color ? color : m_popupFont.color, display, centred);
   if (subtitlesOn) {
-    const int subtitle =
-        ShowSubtitle(text, color ? color : m_subtitleFont.color, m_subtitleFont.backgroundColor, display, centred);
+    const int subtitle = ShowSubtitle(text, color ? color : m_subtitleFont.color,
+                                      m_subtitleFont.backgroundColor, display, centred);
     // The balloon goes with its subtitle: the speaker removes both by the one id it holds.
     if (CPopup* balloon = FindPopup(id); balloon && subtitle) {
       balloon->partnerId = subtitle;
@@ -84,12 +86,13 @@ int CNarrator::Say(int kind, int x, int y, const std::string& text, int side, in
   return id;
 }
 
-int CNarrator::ShowBalloon(int kind, int x, int y, const std::string& utf8, int side, ArgbColor color,
-                           uint32_t displayTime, bool centred) {
+int CNarrator::ShowBalloon(int kind, int x, int y, const std::string& utf8, int side,
+                           ArgbColor color, uint32_t displayTime, bool centred) {
   if (!KindHasBody(kind)) return 0;
   const std::string text = Encode(utf8);
   auto popup = std::make_unique<CPopup>();
-  popup->Init(SPointF{float(x), float(y)}, text, color, color, Now(), displayTime, m_fadingTime, centred);
+  popup->Init(SPointF{float(x), float(y)}, text, color, color, Now(), displayTime, m_fadingTime,
+              centred);
   popup->kind = kind;
   popup->side = side;
   const SKindSettings& settings = m_kinds[size_t(kind)];
@@ -108,7 +111,8 @@ int CNarrator::ShowSubtitle(const std::string& utf8, ArgbColor color, ArgbColor 
                             uint32_t displayTime, bool centred) {
   const std::string text = Encode(utf8);
   auto popup = std::make_unique<CPopup>();
-  popup->Init(SPointF{0.0f, 0.0f}, text, color, backgroundColor, Now(), displayTime, m_fadingTime, centred);
+  popup->Init(SPointF{0.0f, 0.0f}, text, color, backgroundColor, Now(), displayTime, m_fadingTime,
+              centred);
   popup->rect = m_subtitleArea;
   popup->kind = 4;
   popup->id = NewPopupId();
@@ -140,7 +144,8 @@ void CNarrator::RemovePopup(int id) {
   if (!popup) return;
   const int partner = popup->partnerId;
   const auto erase = [this](int which) {
-    auto it = std::find_if(m_popups.begin(), m_popups.end(), [which](const auto& p) { return p->id == which; });
+    auto it = std::find_if(m_popups.begin(), m_popups.end(),
+                           [which](const auto& p) { return p->id == which; });
     if (it != m_popups.end()) m_popups.erase(it);
   };
   erase(id);
@@ -206,9 +211,11 @@ bool CNarrator::DrawPopups(CSprite* sprite) {
     if (popup->IsExpired(now)) popup->displayTime = 0;
   if (m_popupFont.font)
     for (const auto& popup : m_popups)
-      if (popup->kind != 4) popup->Render(sprite, m_popupFont.font.get(), m_popupFont.scale, m_balloonColor);
+      if (popup->kind != 4)
+        popup->Render(sprite, m_popupFont.font.get(), m_popupFont.scale, m_balloonColor);
   if (m_subtitleFont.font)
     for (const auto& popup : m_popups)
-      if (popup->kind == 4) popup->Render(sprite, m_subtitleFont.font.get(), m_subtitleFont.scale, m_balloonColor);
+      if (popup->kind == 4)
+        popup->Render(sprite, m_subtitleFont.font.get(), m_subtitleFont.scale, m_balloonColor);
   return true;
 }

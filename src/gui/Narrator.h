@@ -88,8 +88,8 @@ public:
   // ---- speech -------------------------------------------------------------------------------
   // text is UTF-8. color 0: the font's colour. Returns the id, or 0 when nothing was shown
   // (empty text, both displays off, a kind without balloon pictures).
-  int Say(int kind, int x, int y, const std::string& text, int side, int displayMs, uint32_t color = 0,
-          bool centred = false) override;
+  int Say(int kind, int x, int y, const std::string& text, int side, int displayMs,
+          uint32_t color = 0, bool centred = false) override;
   // Deletes the popup with that id (and its partner); an unknown id does nothing.
   void RemovePopup(int id) override;
   void UpdatePopups(CSprite* sprite, float elapsed);
@@ -99,16 +99,16 @@ public:
   // ---- parts of Say, kept callable ------------------------------------------------------------
   int ShowBalloon(int kind, int x, int y, const std::string& utf8, int side, ArgbColor color,
                   uint32_t displayTime, bool centred);
-  int ShowSubtitle(const std::string& utf8, ArgbColor color, ArgbColor backgroundColor, uint32_t displayTime,
-                   bool centred);
+  int ShowSubtitle(const std::string& utf8, ArgbColor color, ArgbColor backgroundColor,
+                   uint32_t displayTime, bool centred);
   int NewPopupId() const;
   void SeparatePopups();
   // False for an empty name; else appends a picture entry to the kind's list.
   bool AddPopupTexture(int kind, const std::string& file);
   // False for an empty picture name; else drops the font and keeps the names and the scale
   // (an empty width-table name keeps the one held).
-  bool SetupFont(SFontSettings& settings, const std::string& pictureFile, const std::string& widthTableFile,
-                 float scale);
+  bool SetupFont(SFontSettings& settings, const std::string& pictureFile,
+                 const std::string& widthTableFile, float scale);
 
   static int PopupKindFromString(const std::string& text);
   static std::string PopupKindToString(int kind);

@@ -21,11 +21,13 @@ constexpr size_t kMaxPictureBytes = 16u * 1024u * 1024u;
 void CNarrator::MakeFont(SFontSettings& settings, const char* which) {
   settings.font.reset();
   if (settings.pictureFile.empty()) return;
-  const std::filesystem::path table = settings.widthTableFile.empty() ? std::filesystem::path() : InFolder(settings.widthTableFile);
+  const std::filesystem::path table =
+      settings.widthTableFile.empty() ? std::filesystem::path() : InFolder(settings.widthTableFile);
   settings.font = std::make_unique<CBitmapFont>(m_device, InFolder(settings.pictureFile), table);
   if (!settings.font->HasTexture())
-    VT_LOG(kSubLog, kErrorPriority, "CNarrator::InitDeviceObjects", "%s: the %s picture \"%s\" does not load: its text is not shown",
-           m_fileName.c_str(), which, settings.pictureFile.c_str());
+    VT_LOG(kSubLog, kErrorPriority, "CNarrator::InitDeviceObjects",
+           "%s: the %s picture \"%s\" does not load: its text is not shown", m_fileName.c_str(),
+           which, settings.pictureFile.c_str());
 }
 
 void CNarrator::LoadPictures(int& result) {
@@ -33,13 +35,15 @@ void CNarrator::LoadPictures(int& result) {
     for (SPopupPicture& picture : pictures) {
       size_t size = 0;
       auto bytes = vt::fs::ReadWholeFileBuffer(InFolder(picture.file), 0, kMaxPictureBytes, size);
-      picture.texture = bytes ? m_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
-                                                                  picture.file)
-                              : nullptr;
+      picture.texture =
+          bytes ? m_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()),
+                                                    size, picture.file)
+                : nullptr;
       if (!picture.texture) {
-        VT_LOG(kSubLog, kErrorPriority, "CNarrator::InitDeviceObjects",
-               "%s: balloon picture \"%s\" of %s does not load: balloons of that kind are not shown", m_fileName.c_str(),
-               picture.file.c_str(), PopupKindToString(picture.kind).c_str());
+        VT_LOG(
+            kSubLog, kErrorPriority, "CNarrator::InitDeviceObjects",
+            "%s: balloon picture \"%s\" of %s does not load: balloons of that kind are not shown",
+            m_fileName.c_str(), picture.file.c_str(), PopupKindToString(picture.kind).c_str());
         result = kFail;
         continue;
       }
@@ -60,7 +64,9 @@ int CNarrator::InitDeviceObjects(CRenderDevice* device) {
   LoadPictures(result);
   // Subtitles made while there was no font are wrapped now.
   for (const auto& popup : m_popups)
-    if (popup->kind == 4 && popup->Lines().empty()) popup->WrapIntoPages(popup->Text(), m_subtitleFont.font.get(), popup->rect, m_subtitleFont.scale);
+    if (popup->kind == 4 && popup->Lines().empty())
+      popup->WrapIntoPages(popup->Text(), m_subtitleFont.font.get(), popup->rect,
+                           m_subtitleFont.scale);
   return result;
 }
 

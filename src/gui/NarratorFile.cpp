@@ -64,7 +64,8 @@ std::string ReadFileName(CXmlDocument* doc, const char* name) {
 
 } // namespace
 
-int CNarrator::Load(const std::string& dataRoot, const std::string& folder, const std::string& file) {
+int CNarrator::Load(const std::string& dataRoot, const std::string& folder,
+                    const std::string& file) {
   return Load((std::filesystem::path(dataRoot) / folder / file).string());
 }
 
@@ -74,8 +75,8 @@ int CNarrator::Load(const std::string& path) {
   m_fileName = normal.string();
   CXmlFile file(normal.string());
   if (file.Open(0, GetNodeName()) != XML_SUCCESS) {
-    VT_LOG(kSubLog, kErrorPriority, "CNarrator::Load", "%s: not read; no balloons or subtitles are shown",
-           m_fileName.c_str());
+    VT_LOG(kSubLog, kErrorPriority, "CNarrator::Load",
+           "%s: not read; no balloons or subtitles are shown", m_fileName.c_str());
     return 0;
   }
   DeSerialize(&file);
@@ -126,32 +127,36 @@ void CNarrator::ReadPopupElement(CXmlDocument* doc, int index) {
   settings.clientColor = ReadHex(doc, "clientColor", settings.clientColor);
   const char* file = m_fileName.c_str();
   if (kind == 4)
-    VT_LOG(kSubLog, kErrorPriority, kFunction,
-           "%s: Popup element %d has kind \"%s\", which is no balloon kind (POPUP_SPEAK, POPUP_THINK, "
-           "POPUP_SCREAM, POPUP_NOTAIL): its pictures are not used", file, index + 1, kindText.c_str());
+    VT_LOG(
+        kSubLog, kErrorPriority, kFunction,
+        "%s: Popup element %d has kind \"%s\", which is no balloon kind (POPUP_SPEAK, POPUP_THINK, "
+        "POPUP_SCREAM, POPUP_NOTAIL): its pictures are not used",
+        file, index + 1, kindText.c_str());
   for (int* margin : {&settings.marginH, &settings.marginV})
     if (*margin < 0 || *margin > kMaxMargin) {
-      VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: Popup element %d: margin %d taken as %d", file, index + 1,
-             *margin, std::clamp(*margin, 0, kMaxMargin));
+      VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: Popup element %d: margin %d taken as %d",
+             file, index + 1, *margin, std::clamp(*margin, 0, kMaxMargin));
       *margin = std::clamp(*margin, 0, kMaxMargin);
     }
   std::string names[9];
   std::string missing;
   for (int i = 0; i < 9; ++i) {
     names[i] = ReadFileName(doc, kPictureAttributes[i]);
-    if (i < BODY_PICTURE_COUNT && names[i].empty()) missing += std::string(missing.empty() ? "" : ", ") + kPictureAttributes[i];
+    if (i < BODY_PICTURE_COUNT && names[i].empty())
+      missing += std::string(missing.empty() ? "" : ", ") + kPictureAttributes[i];
   }
   doc->EndElement();
   // Only a real lack is reported: an empty "tail" is normal for speech and no-tail balloons.
   if (!missing.empty()) {
     // A body picture left out would move the next one into its role: take none of them.
     VT_LOG(kSubLog, kErrorPriority, kFunction,
-           "%s: Popup element %d (kind \"%s\") has no %s: balloons of that kind are not shown", file, index + 1,
-           kindText.c_str(), missing.c_str());
+           "%s: Popup element %d (kind \"%s\") has no %s: balloons of that kind are not shown",
+           file, index + 1, kindText.c_str(), missing.c_str());
     return;
   }
   if ((kind == 1 || kind == 2) && names[PICTURE_TAIL].empty())
-    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: Popup element %d (kind \"%s\") has no tail picture: its balloons have no tail",
+    VT_LOG(kSubLog, kErrorPriority, kFunction,
+           "%s: Popup element %d (kind \"%s\") has no tail picture: its balloons have no tail",
            file, index + 1, kindText.c_str());
   for (const std::string& name : names) AddPopupTexture(kind, name);
 }
@@ -163,15 +168,17 @@ void CNarrator::ReadFont(CXmlDocument* doc, SFontSettings& settings, const char*
   float scale = ReadFloat(doc, "scale", settings.scale);
   settings.color = ReadHex(doc, "color", settings.color);
   const bool subtitle = std::string(element) == "SubtitleFont";
-  if (subtitle) settings.backgroundColor = ReadHex(doc, "backgroundColor", settings.backgroundColor);
+  if (subtitle)
+    settings.backgroundColor = ReadHex(doc, "backgroundColor", settings.backgroundColor);
   doc->EndElement();
   if (!(scale >= kMinScale && scale <= kMaxScale)) {
-    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: %s scale %f taken as 1", m_fileName.c_str(), element, double(scale));
+    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: %s scale %f taken as 1", m_fileName.c_str(),
+           element, double(scale));
     scale = 1.0f;
   }
   if (!SetupFont(settings, picture, table, scale))
-    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: %s has no \"fontfilename\": its text is not shown",
-           m_fileName.c_str(), element);
+    VT_LOG(kSubLog, kErrorPriority, kFunction,
+           "%s: %s has no \"fontfilename\": its text is not shown", m_fileName.c_str(), element);
 }
 
 void CNarrator::DeSerialize(CXmlDocument* doc) {
@@ -184,27 +191,30 @@ void CNarrator::DeSerialize(CXmlDocument* doc) {
   doc->NextElement(); // PopupSettings
   m_balloonColor = ReadHex(doc, "color", m_balloonColor);
   m_borderColor = ReadHex(doc, "bordercolor", m_borderColor);
-  const int width = ReadInt(doc, "width", m_balloonWidth), height = ReadInt(doc, "height", m_balloonHeight);
+  const int width = ReadInt(doc, "width", m_balloonWidth),
+            height = ReadInt(doc, "height", m_balloonHeight);
   const float fading = ReadFloat(doc, "fadingtime", m_fadingTime);
   doc->EndElement();
   m_balloonWidth = std::clamp(width, 1, kMaxBalloonWidth);
   m_balloonHeight = std::clamp(height, 1, kMaxBalloonHeight);
   if (m_balloonWidth != width || m_balloonHeight != height)
-    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: PopupSettings size %d x %d taken as %d x %d", m_fileName.c_str(),
-           width, height, m_balloonWidth, m_balloonHeight);
+    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: PopupSettings size %d x %d taken as %d x %d",
+           m_fileName.c_str(), width, height, m_balloonWidth, m_balloonHeight);
   m_fadingTime = fading >= 0.0f && fading <= 60.0f ? fading : 0.0f;
   if (m_fadingTime != fading)
-    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: fadingtime %f taken as 0", m_fileName.c_str(), double(fading));
+    VT_LOG(kSubLog, kErrorPriority, kFunction, "%s: fadingtime %f taken as 0", m_fileName.c_str(),
+           double(fading));
 
   for (int i = 0; i < popupElements; ++i) ReadPopupElement(doc, i);
   ReadFont(doc, m_popupFont, "PopupFont");
   ReadFont(doc, m_subtitleFont, "SubtitleFont");
 
   doc->NextElement(); // SubtitleArea
-  float edges[4] = {float(m_subtitleArea.left), float(m_subtitleArea.top), float(m_subtitleArea.right),
-                    float(m_subtitleArea.bottom)};
+  float edges[4] = {float(m_subtitleArea.left), float(m_subtitleArea.top),
+                    float(m_subtitleArea.right), float(m_subtitleArea.bottom)};
   const char* names[4] = {"x0", "y0", "x1", "y1"};
-  for (int i = 0; i < 4; ++i) edges[i] = std::clamp(ReadFloat(doc, names[i], edges[i]), -kMaxCoordinate, kMaxCoordinate);
+  for (int i = 0; i < 4; ++i)
+    edges[i] = std::clamp(ReadFloat(doc, names[i], edges[i]), -kMaxCoordinate, kMaxCoordinate);
   const int lines = ReadInt(doc, "lines", m_subtitleLines);
   doc->EndElement();
   m_subtitleArea = SRectI{int(edges[0]), int(edges[1]), int(edges[2]), int(edges[3])};
@@ -232,7 +242,8 @@ void CNarrator::Serialize(CXmlDocument* doc) {
     doc->SetIntAttribute("tailOn", settings.tailOn);
     doc->SetHexAttribute("clientColor", int(settings.clientColor));
     const PopupPictureList& pictures = m_pictures[size_t(kind)];
-    for (size_t j = 0; j < pictures.size() && j < 9; ++j) doc->SetStringAttribute(kPictureAttributes[j], pictures[j].file);
+    for (size_t j = 0; j < pictures.size() && j < 9; ++j)
+      doc->SetStringAttribute(kPictureAttributes[j], pictures[j].file);
     doc->GoToParent();
   }
   const auto writeFont = [doc](const char* element, const SFontSettings& font, bool subtitle) {

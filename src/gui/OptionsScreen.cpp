@@ -49,7 +49,8 @@ COptionsScreen::~COptionsScreen() {
 
 // ---- files --------------------------------------------------------------------------------------
 
-bool COptionsScreen::Load(const std::filesystem::path& path, const std::filesystem::path& playerFile) {
+bool COptionsScreen::Load(const std::filesystem::path& path,
+                          const std::filesystem::path& playerFile) {
   m_Folder = path.parent_path();
   m_bUsable = false;
   CXmlFile file(path.string());
@@ -80,7 +81,8 @@ bool COptionsScreen::CheckDefinition(const std::filesystem::path& path) {
 
 void COptionsScreen::ApplyChoices(const SPlayerOptions& choices) {
   for (int i = 0; i < SliderCount; ++i)
-    if (choices.volumes[size_t(i)]) m_Sliders[size_t(i)].SetStoredValue(*choices.volumes[size_t(i)]);
+    if (choices.volumes[size_t(i)])
+      m_Sliders[size_t(i)].SetStoredValue(*choices.volumes[size_t(i)]);
   if (choices.windowed) {
     m_Windowed.SetCheck(*choices.windowed ? 1 : 0);
     m_FullScreen.SetCheck(*choices.windowed ? 0 : 1);
@@ -92,7 +94,8 @@ void COptionsScreen::ApplyChoices(const SPlayerOptions& choices) {
 
 SPlayerOptions COptionsScreen::CurrentChoices() const {
   SPlayerOptions choices;
-  for (int i = 0; i < SliderCount && i < m_Sliders.GetSize(); ++i) choices.volumes[size_t(i)] = GetSliderValue(i);
+  for (int i = 0; i < SliderCount && i < m_Sliders.GetSize(); ++i)
+    choices.volumes[size_t(i)] = GetSliderValue(i);
   choices.windowed = m_Windowed.GetCheck() != 0;
   const int mode = GetSpeechDisplay();
   if (mode >= 0) choices.speechMode = mode;
@@ -102,9 +105,10 @@ SPlayerOptions COptionsScreen::CurrentChoices() const {
 bool COptionsScreen::Save(const std::filesystem::path& playerFile) const {
   if (!m_bUsable) return false;
   if (m_bPlayerFileUnreadable) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "COptionsScreen::Save",
-           "\"%s\" could not be read at the start: it is kept as it is, this run's choices are not written",
-           PlayerFileOr(playerFile).string().c_str());
+    VT_LOG(
+        nullptr, WARN_LOG_LEVEL, "COptionsScreen::Save",
+        "\"%s\" could not be read at the start: it is kept as it is, this run's choices are not written",
+        PlayerFileOr(playerFile).string().c_str());
     return false;
   }
   return SavePlayerOptions(PlayerFileOr(playerFile), CurrentChoices());
@@ -215,23 +219,25 @@ void COptionsScreen::ApplySlider(int slider, float value) const {
   CGameSound* sound = CGameSound::GetInstance();
   const int percent = Percent(value);
   switch (slider) {
-    case SliderMusic:
-      sound->SetCategoryVolume(percent, SOUND_CATEGORY_MUSIC);
-      CUserMenu::GetInstance()->SetMusicVolume(percent);
-      break;
-    case SliderEffects:
-      sound->SetCategoryVolume(percent, SOUND_CATEGORY_FX);
-      sound->SetCategoryVolume(percent, SOUND_CATEGORY_UI_FX);
-      sound->SetCategoryVolume(percent, SOUND_CATEGORY_BACKGROUND_FX);
-      break;
-    case SliderSpeech: sound->SetCategoryVolume(percent, SOUND_CATEGORY_TALKS); break;
-    default: break;
+  case SliderMusic:
+    sound->SetCategoryVolume(percent, SOUND_CATEGORY_MUSIC);
+    CUserMenu::GetInstance()->SetMusicVolume(percent);
+    break;
+  case SliderEffects:
+    sound->SetCategoryVolume(percent, SOUND_CATEGORY_FX);
+    sound->SetCategoryVolume(percent, SOUND_CATEGORY_UI_FX);
+    sound->SetCategoryVolume(percent, SOUND_CATEGORY_BACKGROUND_FX);
+    break;
+  case SliderSpeech: sound->SetCategoryVolume(percent, SOUND_CATEGORY_TALKS); break;
+  default: break;
   }
 }
 
 // ---- the test sample ---------------------------------------------------------------------
 
-bool COptionsScreen::IsTestSamplePlaying() const { return m_TestSample && m_TestSample->IsPlaying(); }
+bool COptionsScreen::IsTestSamplePlaying() const {
+  return m_TestSample && m_TestSample->IsPlaying();
+}
 
 void COptionsScreen::StopTestSample() {
   if (m_TestSample) m_TestSample->Stop();
@@ -240,7 +246,8 @@ void COptionsScreen::StopTestSample() {
 
 void COptionsScreen::StartTestSample(int slider) {
   if (!m_TestSample)
-    m_TestSample = CGameSound::GetInstance()->PlayUiFx(slider == SliderSpeech ? "gadki" : "efekty", true);
+    m_TestSample =
+        CGameSound::GetInstance()->PlayUiFx(slider == SliderSpeech ? "gadki" : "efekty", true);
   if (m_TestSample) {
     const int percent = CGameSound::GetInstance()->GetCategoryVolume(CategoryOfSlider(slider));
     m_TestSample->SetVolume(int32_t(CGlobalPaths::VolumeToDecibels(float(percent))));
@@ -279,8 +286,10 @@ void COptionsScreen::Update(int x, int y, int buttonDown, float dt) {
       m_nLastChangedSlider = i;
     }
   }
-  if ((m_nLastChangedSlider == SliderEffects || m_nLastChangedSlider == SliderSpeech) && IsTestSamplePlaying()) {
-    const int percent = CGameSound::GetInstance()->GetCategoryVolume(CategoryOfSlider(m_nLastChangedSlider));
+  if ((m_nLastChangedSlider == SliderEffects || m_nLastChangedSlider == SliderSpeech) &&
+      IsTestSamplePlaying()) {
+    const int percent =
+        CGameSound::GetInstance()->GetCategoryVolume(CategoryOfSlider(m_nLastChangedSlider));
     m_TestSample->SetVolume(int32_t(CGlobalPaths::VolumeToDecibels(float(percent))));
   }
   m_Back.Update(x, y, buttonDown);

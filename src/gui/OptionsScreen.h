@@ -30,7 +30,12 @@ public:
   using HRESULT = vt::framework::HRESULT;
 
   enum ESlider { SliderMusic = 0, SliderEffects = 1, SliderSpeech = 2, SliderCount = 3 };
-  enum ESpeechDisplay { SpeechBalloons = 0, SpeechSubtitles = 1, SpeechNothing = 2, SpeechModeCount = 3 };
+  enum ESpeechDisplay {
+    SpeechBalloons = 0,
+    SpeechSubtitles = 1,
+    SpeechNothing = 2,
+    SpeechModeCount = 3
+  };
 
   static COptionsScreen* GetInstance();
   static void Release();

@@ -15,8 +15,8 @@ const char* const kVolumeNames[SPlayerOptions::kVolumeCount] = {"music", "effect
 void LogBad(const std::string& file, const char* element, const char* attribute,
             const std::string& text, const char* expected) {
   VT_LOG(nullptr, WARN_LOG_LEVEL, "LoadPlayerOptions",
-         "\"%s\": <%s %s=\"%s\"> is not %s; the screen's own value is kept", file.c_str(),
-         element, attribute, text.c_str(), expected);
+         "\"%s\": <%s %s=\"%s\"> is not %s; the screen's own value is kept", file.c_str(), element,
+         attribute, text.c_str(), expected);
 }
 
 // The attribute as a whole number or a number with a fraction, the whole text used.
@@ -29,7 +29,8 @@ std::optional<double> ParseNumber(const std::string& text) {
 }
 
 // Reads one attribute of the named child of the root; nullopt when either is missing.
-std::optional<std::string> Attribute(CXmlDocument& xml, const char* element, const char* attribute) {
+std::optional<std::string> Attribute(CXmlDocument& xml, const char* element,
+                                     const char* attribute) {
   const CXmlDocument::SPosition root = xml.GetPosition();
   std::optional<std::string> result;
   if (xml.GoToChild(element) == XML_SUCCESS) {
@@ -58,16 +59,22 @@ void ReadPlayerOptions(CXmlDocument& xml, const std::string& file, SPlayerOption
     const auto text = Attribute(xml, "Volumes", kVolumeNames[i]);
     if (!text) continue;
     const auto value = ParseNumber(*text);
-    if (value && *value >= 0.0 && *value <= 1.0) options.volumes[size_t(i)] = float(*value);
-    else LogBad(file, "Volumes", kVolumeNames[i], *text, "a volume from 0 to 1");
+    if (value && *value >= 0.0 && *value <= 1.0)
+      options.volumes[size_t(i)] = float(*value);
+    else
+      LogBad(file, "Volumes", kVolumeNames[i], *text, "a volume from 0 to 1");
   }
   if (const auto text = Attribute(xml, "Display", "windowed")) {
-    if (*text == "0" || *text == "1") options.windowed = *text == "1";
-    else LogBad(file, "Display", "windowed", *text, "0 or 1");
+    if (*text == "0" || *text == "1")
+      options.windowed = *text == "1";
+    else
+      LogBad(file, "Display", "windowed", *text, "0 or 1");
   }
   if (const auto text = Attribute(xml, "Speech", "mode")) {
-    if (*text == "0" || *text == "1" || *text == "2") options.speechMode = (*text)[0] - '0';
-    else LogBad(file, "Speech", "mode", *text, "0, 1 or 2");
+    if (*text == "0" || *text == "1" || *text == "2")
+      options.speechMode = (*text)[0] - '0';
+    else
+      LogBad(file, "Speech", "mode", *text, "0, 1 or 2");
   }
 }
 
@@ -77,7 +84,8 @@ bool SavePlayerOptions(const std::filesystem::path& file, const SPlayerOptions& 
   xml.Open(1, "Options");
   xml.AddChild("Volumes");
   for (int i = 0; i < SPlayerOptions::kVolumeCount; ++i)
-    if (options.volumes[size_t(i)]) xml.SetFloatAttribute(kVolumeNames[i], *options.volumes[size_t(i)]);
+    if (options.volumes[size_t(i)])
+      xml.SetFloatAttribute(kVolumeNames[i], *options.volumes[size_t(i)]);
   xml.GoToParent();
   if (options.windowed) {
     xml.AddChild("Display");

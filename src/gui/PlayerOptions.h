@@ -6,7 +6,8 @@
 //   <Options>
 //     <Volumes music="0.800000" effects="1.000000" speech="0.500000"/>   0 .. 1
 //     <Display windowed="1"/>                                            1 windowed, 0 full screen
-//     <Speech mode="0"/>                                                 0 balloons, 1 subtitles, 2 none
+//     <Speech mode="0"/>                                                 0 balloons, 1 subtitles, 2
+//     none
 //   </Options>
 //
 // The file is read by element names, as a person might have edited it: a missing element or

@@ -50,7 +50,8 @@ void CPopup::Init(SPointF anchorPoint, const std::string& text, ArgbColor textCo
   m_centred = centred;
 }
 
-int CPopup::WrapIntoPages(const std::string& text, const CBitmapFont* font, const SRectI& area, float scale) {
+int CPopup::WrapIntoPages(const std::string& text, const CBitmapFont* font, const SRectI& area,
+                          float scale) {
   m_lines.clear();
   int fit = 0;
   const int lineCount = font ? font->WrapBytes(text, area, scale, &fit, &m_lines) : 0;
@@ -68,7 +69,8 @@ std::string CPopup::GetPageText(int page) const {
   std::string text;
   if (page < 0 || page >= m_pageCount) return text;
   const size_t first = size_t(page) * size_t(m_linesPerPage);
-  for (size_t i = first; i < m_lines.size() && i < first + size_t(m_linesPerPage); ++i) text += m_lines[i];
+  for (size_t i = first; i < m_lines.size() && i < first + size_t(m_linesPerPage); ++i)
+    text += m_lines[i];
   return text;
 }
 
@@ -99,7 +101,8 @@ void CPopup::SizeTextArea(const std::string& text, int width, int height, int ma
     if (trial.Width() < narrowest || trial.Height() <= 0) break;
     bool allFit = true;
     for (int page = 0; page < pages && allFit; ++page)
-      allFit = font && font->DrawBytesInRect(nullptr, GetPageText(page), trial, 0, scale, false, false);
+      allFit =
+          font && font->DrawBytesInRect(nullptr, GetPageText(page), trial, 0, scale, false, false);
     if (!allFit) break;
     area = trial;
     if (tries % 3 == 0) {
@@ -140,7 +143,8 @@ void CPopup::FadeColours(int step, bool fadingIn) {
   // and step + 1 in.
   const auto faded = [&](ArgbColor base) {
     const int alpha = ArgbAlpha(base);
-    const int value = fadingIn ? std::min(alpha, (step + 1) * alpha / 255) : alpha - step * alpha / 255;
+    const int value =
+        fadingIn ? std::min(alpha, (step + 1) * alpha / 255) : alpha - step * alpha / 255;
     return WithAlpha(base, value);
   };
   m_textColor = faded(m_baseTextColor);

@@ -69,7 +69,8 @@ public:
   // Wraps the text into lines in the rectangle and spreads them evenly over pages; the page
   // time is (display time / lines) x lines per page for more than one page, else 0.
   // Returns the number of lines.
-  int WrapIntoPages(const std::string& text, const CBitmapFont* font, const SRectI& rect, float scale);
+  int WrapIntoPages(const std::string& text, const CBitmapFont* font, const SRectI& rect,
+                    float scale);
   // The lines of a page joined; empty outside 0..page count - 1.
   std::string GetPageText(int page) const;
 
@@ -158,12 +159,13 @@ public:
   }
 
 private:
-  void DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area, int dx, int dy,
-                 ArgbColor color) const;
+  void DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area, int dx,
+                 int dy, ArgbColor color) const;
   // The text area on screen (a balloon's text rectangle moved by its body, a subtitle's area).
   SRectI ScreenTextArea() const;
   bool BuildPagePictures(CRenderDevice* device, const CBitmapFont* font, float scale);
-  void DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, float y, ArgbColor color) const;
+  void DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, float y,
+                   ArgbColor color) const;
   void FadeColours(int step, bool fadingIn);
 
   std::unique_ptr<CDeviceTexture> m_picture;

@@ -10,7 +10,8 @@
 namespace {
 
 // Copies a w x h block of 4-byte pixels.
-void CopyBlock(const SImageRGBA& from, int fromX, int fromY, SImageRGBA& to, int toX, int toY, int w, int h) {
+void CopyBlock(const SImageRGBA& from, int fromX, int fromY, SImageRGBA& to, int toX, int toY,
+               int w, int h) {
   for (int y = 0; y < h; ++y) {
     const int sy = fromY + y, dy = toY + y;
     if (sy < 0 || sy >= from.height || dy < 0 || dy >= to.height) continue;
@@ -31,7 +32,8 @@ struct SCornerSize {
 };
 
 // One corner: the part of its picture that lies in the balloon's corner.
-SCornerSize CopyCorner(const SPopupPicture& picture, int role, int bodyW, int bodyH, SImageRGBA& body) {
+SCornerSize CopyCorner(const SPopupPicture& picture, int role, int bodyW, int bodyH,
+                       SImageRGBA& body) {
   const SImageRGBA* from = PixelsOf(picture);
   if (!from) return {};
   const int cw = std::min(from->width, bodyW / 2), ch = std::min(from->height, bodyH / 2);
@@ -44,8 +46,8 @@ SCornerSize CopyCorner(const SPopupPicture& picture, int role, int bodyW, int bo
 }
 
 // Tiles a border along a run (ends inclusive): whole tiles, then one partial tile.
-void TileRun(const SImageRGBA& from, int tileW, int tileH, bool vertical, int fixed, int start, int end,
-             SImageRGBA& body) {
+void TileRun(const SImageRGBA& from, int tileW, int tileH, bool vertical, int fixed, int start,
+             int end, SImageRGBA& body) {
   const int runLength = end - start + 1;
   const int tileLength = vertical ? tileH : tileW;
   if (runLength <= 0 || tileLength <= 0) return;
@@ -61,13 +63,14 @@ void TileRun(const SImageRGBA& from, int tileW, int tileH, bool vertical, int fi
 void FillClient(const SRectI& text, ArgbColor color, SImageRGBA& body) {
   const uint8_t rgba[4] = {ArgbRed(color), ArgbGreen(color), ArgbBlue(color), ArgbAlpha(color)};
   for (int y = std::max(text.top, 0); y <= text.bottom && y < body.height; ++y)
-    for (int x = std::max(text.left, 0); x <= text.right && x < body.width; ++x) std::memcpy(body.At(x, y), rgba, 4);
+    for (int x = std::max(text.left, 0); x <= text.right && x < body.width; ++x)
+      std::memcpy(body.At(x, y), rgba, 4);
 }
 
 } // namespace
 
-bool CPopup::Layout(CRenderDevice* device, const PopupPictureList& pictures, int marginH, int marginV,
-                    ArgbColor clientColor) {
+bool CPopup::Layout(CRenderDevice* device, const PopupPictureList& pictures, int marginH,
+                    int marginV, ArgbColor clientColor) {
   m_picture.reset();
   m_pictureOffset = SPointF{};
   textRect = SRectI{textRect.left + marginH, textRect.top + marginV, textRect.right + marginH,
@@ -77,7 +80,9 @@ bool CPopup::Layout(CRenderDevice* device, const PopupPictureList& pictures, int
   // The tail column and the room for the tail below the body.
   const int tailX = side != 0 ? int(float(bodyW) * 0.25f) : int(float(bodyW) * 0.75f);
   const int tailH = float(bodyH) * 0.33f > 35.0f ? int(float(bodyH) * 0.33f) : 35;
-  const auto place = [&] { Move(int(anchor.x - float(tailX)), int(anchor.y - float(tailH + bodyH)), false); };
+  const auto place = [&] {
+    Move(int(anchor.x - float(tailX)), int(anchor.y - float(tailH + bodyH)), false);
+  };
   m_clientColor = clientColor;
   if (pictures.size() < BODY_PICTURE_COUNT || !device || bodyW <= 0 || bodyH <= 0) {
     place();
@@ -97,14 +102,24 @@ bool CPopup::Layout(CRenderDevice* device, const PopupPictureList& pictures, int
     const SImageRGBA* from = PixelsOf(pictures[size_t(role)]);
     if (!from) continue;
     const bool sideBorder = role == PICTURE_BORDER_L || role == PICTURE_BORDER_R;
-    const int tileW = sideBorder ? std::min(from->width, bodyW / 2) : std::min(from->width, topSpan);
-    const int tileH = sideBorder ? std::min(from->height, leftSpan) : std::min(from->height, bodyH / 2);
+    const int tileW =
+        sideBorder ? std::min(from->width, bodyW / 2) : std::min(from->width, topSpan);
+    const int tileH =
+        sideBorder ? std::min(from->height, leftSpan) : std::min(from->height, bodyH / 2);
     if (tileW <= 0 || tileH <= 0) continue;
     switch (role) {
-    case PICTURE_BORDER_L: TileRun(*from, tileW, tileH, true, 0, lu.h, bodyH - ld.h - 1, body); break;
-    case PICTURE_BORDER_R: TileRun(*from, tileW, tileH, true, bodyW - tileW, ru.h, bodyH - rd.h - 1, body); break;
-    case PICTURE_BORDER_U: TileRun(*from, tileW, tileH, false, 0, lu.w, bodyW - ru.w - 1, body); break;
-    default: TileRun(*from, tileW, tileH, false, bodyH - tileH, ld.w, bodyW - rd.w - 1, body); break;
+    case PICTURE_BORDER_L:
+      TileRun(*from, tileW, tileH, true, 0, lu.h, bodyH - ld.h - 1, body);
+      break;
+    case PICTURE_BORDER_R:
+      TileRun(*from, tileW, tileH, true, bodyW - tileW, ru.h, bodyH - rd.h - 1, body);
+      break;
+    case PICTURE_BORDER_U:
+      TileRun(*from, tileW, tileH, false, 0, lu.w, bodyW - ru.w - 1, body);
+      break;
+    default:
+      TileRun(*from, tileW, tileH, false, bodyH - tileH, ld.w, bodyW - rd.w - 1, body);
+      break;
     }
   }
   FillClient(textRect, clientColor, body);

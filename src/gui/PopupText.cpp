@@ -27,8 +27,8 @@ SRectI CPopup::ScreenTextArea() const {
                 textRect.bottom + rect.top};
 }
 
-void CPopup::DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area, int dx, int dy,
-                       ArgbColor color) const {
+void CPopup::DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, const SRectI& area,
+                       int dx, int dy, ArgbColor color) const {
   const int lineHeight = font->LineHeight(scale);
   const size_t first = size_t(m_currentPage) * size_t(m_linesPerPage);
   for (int k = 0; k < m_linesPerPage; ++k) {
@@ -38,7 +38,8 @@ void CPopup::DrawLines(CSprite* sprite, const CBitmapFont* font, float scale, co
     if (line.empty()) continue;
     int x = area.left;
     if (m_centred) x += (area.Width() - font->BytesWidth(line, scale)) / 2;
-    font->DrawBytes(sprite, line, 0, int(line.size()) - 1, x + dx, area.top + k * lineHeight + dy, color, scale);
+    font->DrawBytes(sprite, line, 0, int(line.size()) - 1, x + dx, area.top + k * lineHeight + dy,
+                    color, scale);
   }
 }
 
@@ -68,15 +69,16 @@ bool CPopup::BuildPagePictures(CRenderDevice* device, const CBitmapFont* font, f
   }
   const bool subtitle = kind == 4;
   if (subtitle) minX -= kShadowShift;
-  const int height = (lines.empty() ? 0 : lines.back().y + lineHeight) + (subtitle ? kShadowShift : 0);
+  const int height =
+      (lines.empty() ? 0 : lines.back().y + lineHeight) + (subtitle ? kShadowShift : 0);
   m_pageTextOrigin = SPointF{float(minX), 0.0f};
   if (lines.empty() || maxX <= minX || height <= 0) return m_composedOk = true; // nothing to show
   SImageRGBA text;
   text.Resize(maxX - minX, height);
   for (const SPlacedLine& line : lines) {
     if (subtitle)
-      font->ComposeBytes(text, *line.text, line.x - minX - kShadowShift, line.y + kShadowShift, m_baseBackgroundColor,
-                         scale);
+      font->ComposeBytes(text, *line.text, line.x - minX - kShadowShift, line.y + kShadowShift,
+                         m_baseBackgroundColor, scale);
     font->ComposeBytes(text, *line.text, line.x - minX, line.y, m_baseTextColor, scale);
   }
   m_pageText = device->CreateTexture(text);
@@ -84,14 +86,17 @@ bool CPopup::BuildPagePictures(CRenderDevice* device, const CBitmapFont* font, f
   const SImageRGBA* body = m_picture ? m_picture->CpuCopy() : nullptr;
   if (!subtitle && body) {
     SImageRGBA steady = *body;
-    const int x0 = textRect.left + int(m_pictureOffset.x), y0 = textRect.top + int(m_pictureOffset.y);
-    for (const SPlacedLine& line : lines) font->ComposeBytes(steady, *line.text, x0 + line.x, y0 + line.y, m_baseTextColor, scale);
+    const int x0 = textRect.left + int(m_pictureOffset.x),
+              y0 = textRect.top + int(m_pictureOffset.y);
+    for (const SPlacedLine& line : lines)
+      font->ComposeBytes(steady, *line.text, x0 + line.x, y0 + line.y, m_baseTextColor, scale);
     m_steadyPicture = device->CreateTexture(std::move(steady));
   }
   return m_composedOk = m_pageText != nullptr;
 }
 
-void CPopup::DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, float y, ArgbColor color) const {
+void CPopup::DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, float y,
+                         ArgbColor color) const {
   sprite->Flush();
   sprite->SetTransform(SMatrix4::Translation(x, y));
   sprite->Draw(picture, nullptr, nullptr, nullptr, color);
@@ -101,20 +106,22 @@ void CPopup::DrawPicture(CSprite* sprite, CDeviceTexture* picture, float x, floa
 
 void CPopup::Render(CSprite* sprite, const CBitmapFont* font, float scale, ArgbColor balloonColor) {
   if (!sprite || displayTime == 0 || m_currentPage >= m_pageCount) return;
-  if (font && (m_composedPage != m_currentPage || m_composedFont != font || m_composedScale != scale ||
-               m_composedOver != m_picture.get()))
+  if (font && (m_composedPage != m_currentPage || m_composedFont != font ||
+               m_composedScale != scale || m_composedOver != m_picture.get()))
     BuildPagePictures(sprite->Device(), font, scale);
   // The text picture holds the base colours; the fade changes only their alpha.
   const int baseAlpha = ArgbAlpha(m_baseTextColor);
   const int alpha = baseAlpha > 0 ? std::min(255, ArgbAlpha(m_textColor) * 255 / baseAlpha) : 0;
   const ArgbColor fade = (ArgbColor(alpha) << 24) | 0x00FFFFFFu;
   const SRectI area = ScreenTextArea();
-  const float textX = float(area.left) + m_pageTextOrigin.x, textY = float(area.top) + m_pageTextOrigin.y;
+  const float textX = float(area.left) + m_pageTextOrigin.x,
+              textY = float(area.top) + m_pageTextOrigin.y;
   if (kind != 4) {
-    const float pictureX = float(rect.left) - m_pictureOffset.x, pictureY = float(rect.top) - m_pictureOffset.y;
+    const float pictureX = float(rect.left) - m_pictureOffset.x,
+                pictureY = float(rect.top) - m_pictureOffset.y;
     // One sprite while the text stands, when that looks the same as text drawn over the picture.
-    const bool steady = m_fadeState == FADE_STEADY && m_textColor == m_baseTextColor && balloonColor == 0xFFFFFFFF &&
-                        ArgbAlpha(m_clientColor) == 255;
+    const bool steady = m_fadeState == FADE_STEADY && m_textColor == m_baseTextColor &&
+                        balloonColor == 0xFFFFFFFF && ArgbAlpha(m_clientColor) == 255;
     if (steady && m_steadyPicture && font) {
       DrawPicture(sprite, m_steadyPicture.get(), pictureX, pictureY, balloonColor);
       return;

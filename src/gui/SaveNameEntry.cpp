@@ -16,8 +16,7 @@ struct SKeyChar {
 bool Held(const uint8_t keys[256], uint8_t key) { return (keys[key] & kDownBit) != 0; }
 
 // The first held key of the table gives its character; 0 when none is held.
-template <size_t N>
-char32_t FirstHeld(const uint8_t keys[256], const SKeyChar (&table)[N]) {
+template <size_t N> char32_t FirstHeld(const uint8_t keys[256], const SKeyChar (&table)[N]) {
   for (const SKeyChar& row : table)
     if (Held(keys, row.key)) return row.character;
   return 0;
@@ -31,38 +30,40 @@ const SKeyChar kPolishCapitals[] = {
 
 // Right Alt in a Russian game: the capital the standard Russian layout puts on the key.
 const SKeyChar kCyrillicCapitals[] = {
-    {DIK_Q, U'Й'}, {DIK_W, U'Ц'}, {DIK_E, U'У'}, {DIK_R, U'К'}, {DIK_T, U'Е'},
-    {DIK_Y, U'Н'}, {DIK_U, U'Г'}, {DIK_I, U'Ш'}, {DIK_O, U'Щ'}, {DIK_P, U'З'},
-    {DIK_LBRACKET, U'Х'}, {DIK_RBRACKET, U'Ъ'},
-    {DIK_A, U'Ф'}, {DIK_S, U'Ы'}, {DIK_D, U'В'}, {DIK_F, U'А'}, {DIK_G, U'П'},
-    {DIK_H, U'Р'}, {DIK_J, U'О'}, {DIK_K, U'Л'}, {DIK_L, U'Д'}, {DIK_SEMICOLON, U'Ж'},
-    {DIK_APOSTROPHE, U'Э'},
-    {DIK_Z, U'Я'}, {DIK_X, U'Ч'}, {DIK_C, U'С'}, {DIK_V, U'М'}, {DIK_B, U'И'},
-    {DIK_N, U'Т'}, {DIK_M, U'Ь'}, {DIK_COMMA, U'Б'}, {DIK_PERIOD, U'Ю'}, {DIK_GRAVE, U'Ё'},
+    {DIK_Q, U'Й'},     {DIK_W, U'Ц'},         {DIK_E, U'У'},          {DIK_R, U'К'},
+    {DIK_T, U'Е'},     {DIK_Y, U'Н'},         {DIK_U, U'Г'},          {DIK_I, U'Ш'},
+    {DIK_O, U'Щ'},     {DIK_P, U'З'},         {DIK_LBRACKET, U'Х'},   {DIK_RBRACKET, U'Ъ'},
+    {DIK_A, U'Ф'},     {DIK_S, U'Ы'},         {DIK_D, U'В'},          {DIK_F, U'А'},
+    {DIK_G, U'П'},     {DIK_H, U'Р'},         {DIK_J, U'О'},          {DIK_K, U'Л'},
+    {DIK_L, U'Д'},     {DIK_SEMICOLON, U'Ж'}, {DIK_APOSTROPHE, U'Э'}, {DIK_Z, U'Я'},
+    {DIK_X, U'Ч'},     {DIK_C, U'С'},         {DIK_V, U'М'},          {DIK_B, U'И'},
+    {DIK_N, U'Т'},     {DIK_M, U'Ь'},         {DIK_COMMA, U'Б'},      {DIK_PERIOD, U'Ю'},
+    {DIK_GRAVE, U'Ё'},
 };
 
 // Without right Alt: digits, then the letters in alphabetical order, then the punctuation.
 const SKeyChar kPlainKeys[] = {
-    {DIK_1, U'1'}, {DIK_2, U'2'}, {DIK_3, U'3'}, {DIK_4, U'4'}, {DIK_5, U'5'},
-    {DIK_6, U'6'}, {DIK_7, U'7'}, {DIK_8, U'8'}, {DIK_9, U'9'}, {DIK_0, U'0'},
-    {DIK_A, U'A'}, {DIK_B, U'B'}, {DIK_C, U'C'}, {DIK_D, U'D'}, {DIK_E, U'E'},
-    {DIK_F, U'F'}, {DIK_G, U'G'}, {DIK_H, U'H'}, {DIK_I, U'I'}, {DIK_J, U'J'},
-    {DIK_K, U'K'}, {DIK_L, U'L'}, {DIK_M, U'M'}, {DIK_N, U'N'}, {DIK_O, U'O'},
-    {DIK_P, U'P'}, {DIK_Q, U'Q'}, {DIK_R, U'R'}, {DIK_S, U'S'}, {DIK_T, U'T'},
-    {DIK_U, U'U'}, {DIK_V, U'V'}, {DIK_W, U'W'}, {DIK_X, U'X'}, {DIK_Y, U'Y'},
-    {DIK_Z, U'Z'},
-    {DIK_SPACE, U' '}, {DIK_LBRACKET, U'['}, {DIK_RBRACKET, U']'}, {DIK_MINUS, U'-'},
+    {DIK_1, U'1'},      {DIK_2, U'2'},         {DIK_3, U'3'},           {DIK_4, U'4'},
+    {DIK_5, U'5'},      {DIK_6, U'6'},         {DIK_7, U'7'},           {DIK_8, U'8'},
+    {DIK_9, U'9'},      {DIK_0, U'0'},         {DIK_A, U'A'},           {DIK_B, U'B'},
+    {DIK_C, U'C'},      {DIK_D, U'D'},         {DIK_E, U'E'},           {DIK_F, U'F'},
+    {DIK_G, U'G'},      {DIK_H, U'H'},         {DIK_I, U'I'},           {DIK_J, U'J'},
+    {DIK_K, U'K'},      {DIK_L, U'L'},         {DIK_M, U'M'},           {DIK_N, U'N'},
+    {DIK_O, U'O'},      {DIK_P, U'P'},         {DIK_Q, U'Q'},           {DIK_R, U'R'},
+    {DIK_S, U'S'},      {DIK_T, U'T'},         {DIK_U, U'U'},           {DIK_V, U'V'},
+    {DIK_W, U'W'},      {DIK_X, U'X'},         {DIK_Y, U'Y'},           {DIK_Z, U'Z'},
+    {DIK_SPACE, U' '},  {DIK_LBRACKET, U'['},  {DIK_RBRACKET, U']'},    {DIK_MINUS, U'-'},
     {DIK_EQUALS, U'='}, {DIK_SEMICOLON, U';'}, {DIK_APOSTROPHE, U'\''}, {DIK_COMMA, U','},
     {DIK_PERIOD, U'.'},
 };
 
 // With either Shift: these keys' shifted forms replace the character.
 const SKeyChar kShiftedKeys[] = {
-    {DIK_1, U'!'}, {DIK_2, U'@'}, {DIK_3, U'#'}, {DIK_4, U'$'}, {DIK_5, U'%'},
-    {DIK_6, U'^'}, {DIK_7, U'&'}, {DIK_8, U'*'}, {DIK_9, U'('}, {DIK_0, U')'},
-    {DIK_SLASH, U'?'}, {DIK_LBRACKET, U'{'}, {DIK_RBRACKET, U'}'}, {DIK_EQUALS, U'+'},
-    {DIK_MINUS, U'_'}, {DIK_SEMICOLON, U':'}, {DIK_BACKSLASH, U'|'}, {DIK_COMMA, U'<'},
-    {DIK_PERIOD, U'>'},
+    {DIK_1, U'!'},         {DIK_2, U'@'},      {DIK_3, U'#'},      {DIK_4, U'$'},
+    {DIK_5, U'%'},         {DIK_6, U'^'},      {DIK_7, U'&'},      {DIK_8, U'*'},
+    {DIK_9, U'('},         {DIK_0, U')'},      {DIK_SLASH, U'?'},  {DIK_LBRACKET, U'{'},
+    {DIK_RBRACKET, U'}'},  {DIK_EQUALS, U'+'}, {DIK_MINUS, U'_'},  {DIK_SEMICOLON, U':'},
+    {DIK_BACKSLASH, U'|'}, {DIK_COMMA, U'<'},  {DIK_PERIOD, U'>'},
 };
 
 constexpr float kCaretBlinkSeconds = 0.5f;
@@ -106,7 +107,8 @@ void RemoveLastCharacter(std::string& utf8) {
 
 std::string CutToCharacters(const std::string& utf8, int characters) {
   size_t pos = 0;
-  for (int count = 0; count < characters && pos < utf8.size(); ++count) vt::font::NextUtf8(utf8, pos);
+  for (int count = 0; count < characters && pos < utf8.size(); ++count)
+    vt::font::NextUtf8(utf8, pos);
   return utf8.substr(0, pos);
 }
 
@@ -134,8 +136,10 @@ void CSaveNameEntry::End() {
 }
 
 void CSaveNameEntry::ToggleCaret(std::string& name, int& caretShown) {
-  if (caretShown == 0) name += '_';
-  else RemoveLastCharacter(name);
+  if (caretShown == 0)
+    name += '_';
+  else
+    RemoveLastCharacter(name);
   caretShown = caretShown == 0 ? 1 : 0;
 }
 

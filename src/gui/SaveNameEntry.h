@@ -38,9 +38,9 @@ std::string CutToCharacters(const std::string& utf8, int characters);
 class CSaveNameEntry {
 public:
   enum class EStep {
-    Typing,       // the typing goes on
-    Cancelled,    // Esc: the kept name is back and the typing has ended
-    CommitAsked,  // Enter is held: the owner commits (CommitName)
+    Typing,      // the typing goes on
+    Cancelled,   // Esc: the kept name is back and the typing has ended
+    CommitAsked, // Enter is held: the owner commits (CommitName)
   };
   // Whether a name fits the slot's name rectangle (laid out as the screen draws it while
   // typing). Null accepts every name.

@@ -67,7 +67,9 @@ const uint8_t* Keys(const SInputState* input) {
   return (input ? input : &none)->keys;
 }
 
-bool EscDown(const SInputState* input) { return (Keys(input)[vt::input::DIK_ESCAPE] & vt::input::kDownBit) != 0; }
+bool EscDown(const SInputState* input) {
+  return (Keys(input)[vt::input::DIK_ESCAPE] & vt::input::kDownBit) != 0;
+}
 
 } // namespace
 
@@ -88,7 +90,8 @@ CSaveScreen::CSaveScreen() : m_Slots(CPlayerData::SaveFolder()) {}
 
 // ---- the file ----------------------------------------------------------------------------------
 
-bool CSaveScreen::Load(const std::filesystem::path& configPath, const std::filesystem::path& namesPath) {
+bool CSaveScreen::Load(const std::filesystem::path& configPath,
+                       const std::filesystem::path& namesPath) {
   m_Folder = configPath.parent_path();
   m_Slots.SetFolder(CPlayerData::SaveFolder());
   CXmlFile file(configPath.string());
@@ -144,7 +147,8 @@ void CSaveScreen::Serialize(CXmlDocument* doc) {
 }
 
 bool CSaveScreen::DefinitionIsUsable() const {
-  if (m_Buttons.GetSize() == kSaveScreenButtons && m_SlotButtons.GetSize() <= kSaveSlotCount) return true;
+  if (m_Buttons.GetSize() == kSaveScreenButtons && m_SlotButtons.GetSize() <= kSaveSlotCount)
+    return true;
   VT_LOG(nullptr, ERROR_LOG_LEVEL, "CSaveScreen::InitDeviceObjects",
          "\"%s\": the save screen needs %d buttons and at most %d slots, the file has %d and %d; "
          "the screen cannot be shown",
@@ -181,7 +185,8 @@ HRESULT CSaveScreen::InitDeviceObjects(CRenderDevice* device) {
     const CGuiButton& load = m_Buttons[size_t(kFirstLoad - 1 + slot)];
     const CGuiButton& save = m_Buttons[size_t(kFirstSave - 1 + slot)];
     const int top = load.GetY() - 46;
-    m_NameRects[size_t(slot)] = SRectI{load.GetX(), top, save.GetX() + save.GetWidth() + 2, top + 50};
+    m_NameRects[size_t(slot)] =
+        SRectI{load.GetX(), top, save.GetX() + save.GetWidth() + 2, top + 50};
     ShowSlotState(device, slot);
   }
   m_nSlotToRefresh = 0;
@@ -196,8 +201,8 @@ void CSaveScreen::LoadThumbnails(CRenderDevice* device, int slot) {
     CTexture& picture = button.GetPicture(i);
     if (picture.LoadFromFile(device, m_Slots.GetFolder()) >= 0) continue;
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveScreen::LoadThumbnails",
-           "The thumbnail \"%s\" of slot %d is missing or broken; a placeholder shows", picture.GetFileName().c_str(),
-           slot + 1);
+           "The thumbnail \"%s\" of slot %d is missing or broken; a placeholder shows",
+           picture.GetFileName().c_str(), slot + 1);
     const std::vector<uint8_t>& bytes = PlaceholderBytes(i != CGuiButton::StateNormal);
     const std::string name = picture.GetFileName();
     picture.LoadFromMemory(device, bytes.data(), bytes.size());
@@ -243,7 +248,8 @@ void CSaveScreen::SelectSlot(int slot) {
   m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(CGuiButton::Active);
   m_Buttons[size_t(kFirstDelete - 1 + slot)].SetAvailability(CGuiButton::Active);
   if (!m_bPictureSwapped && button.GetPictureCount() > 1) {
-    std::swap(button.GetPicture(CGuiButton::StateNormal), button.GetPicture(CGuiButton::StateHighlight));
+    std::swap(button.GetPicture(CGuiButton::StateNormal),
+              button.GetPicture(CGuiButton::StateHighlight));
     m_bPictureSwapped = true;
   }
 }
@@ -251,7 +257,8 @@ void CSaveScreen::SelectSlot(int slot) {
 void CSaveScreen::DeselectSlot() {
   if (m_nSelected < 0 || m_nSelected >= GetSlotCount() || !m_bPictureSwapped) return;
   CGuiButton& button = m_SlotButtons[size_t(m_nSelected)];
-  std::swap(button.GetPicture(CGuiButton::StateNormal), button.GetPicture(CGuiButton::StateHighlight));
+  std::swap(button.GetPicture(CGuiButton::StateNormal),
+            button.GetPicture(CGuiButton::StateHighlight));
   m_bPictureSwapped = false;
   m_Buttons[size_t(kFirstLoad - 1 + m_nSelected)].SetAvailability(CGuiButton::Hidden);
   m_Buttons[size_t(kFirstDelete - 1 + m_nSelected)].SetAvailability(CGuiButton::Hidden);
@@ -303,7 +310,8 @@ void CSaveScreen::CommitName() {
   if (result != ESaveResult::Saved) {
     m_Slots.SetName(slot, m_Entry.GetKeptName());
     if (result == ESaveResult::Failed)
-      CMessageBox::GetInstance()->Show(true, m_strSaveFailedNotice, CMessageBox::ActionNotice, m_nButtonDown);
+      CMessageBox::GetInstance()->Show(true, m_strSaveFailedNotice, CMessageBox::ActionNotice,
+                                       m_nButtonDown);
   }
   m_Entry.End();
 }
@@ -321,7 +329,8 @@ ESaveResult CSaveScreen::SaveGame(int slot) {
 
 bool CSaveScreen::LoadGame(int slot) {
   CGame* game = CGame::GetInstance();
-  const std::string locationBefore = game->GetSceneLocation() ? game->GetSceneLocation()->GetName() : std::string();
+  const std::string locationBefore =
+      game->GetSceneLocation() ? game->GetSceneLocation()->GetName() : std::string();
   Hide();
   CUserMenu::GetInstance()->Show(false);
   if (!m_Slots.LoadGame(slot)) {
@@ -373,9 +382,10 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
     std::string name = m_Slots.GetName(slot);
     const CBitmapFont* font = GetMenuHost() ? GetMenuHost()->GetSubtitleFont() : nullptr;
     const SRectI rect = m_NameRects[size_t(slot)];
-    const CSaveNameEntry::EStep step = m_Entry.Step(keys, name, [font, rect](const std::string& text) {
-      return font == nullptr || font->TextFitsInRect(text, rect, kTypingScale);
-    });
+    const CSaveNameEntry::EStep step =
+        m_Entry.Step(keys, name, [font, rect](const std::string& text) {
+          return font == nullptr || font->TextFitsInRect(text, rect, kTypingScale);
+        });
     m_Slots.SetName(slot, name);
     if (step == CSaveNameEntry::EStep::Cancelled) return;
     if (step == CSaveNameEntry::EStep::CommitAsked) CommitName();
@@ -397,7 +407,8 @@ void CSaveScreen::AskToSave(int control) {
   }
   m_nPendingSaveControl = control;
   if (m_Slots.SlotHasSave(control - kFirstSave))
-    CMessageBox::GetInstance()->Show(true, m_strOverwriteQuestion, CMessageBox::ActionBeginNameEdit, m_nButtonDown);
+    CMessageBox::GetInstance()->Show(true, m_strOverwriteQuestion, CMessageBox::ActionBeginNameEdit,
+                                     m_nButtonDown);
   else
     BeginNameEdit();
 }
@@ -416,28 +427,32 @@ void CSaveScreen::ActOnButton(int control) {
   } else if (control >= kFirstSave && control < kFirstDelete) {
     AskToSave(control);
   } else if (control >= kFirstDelete && control < kFirstSlot) {
-    CMessageBox::GetInstance()->Show(true, m_strDeleteQuestion, CMessageBox::ActionDeleteSave, m_nButtonDown);
+    CMessageBox::GetInstance()->Show(true, m_strDeleteQuestion, CMessageBox::ActionDeleteSave,
+                                     m_nButtonDown);
   }
 }
 
 void CSaveScreen::OnButton() {
   const int pressed = GetPressedControl();
   if (pressed == m_nPreviousControl) return;
-  if (pressed != 0 && m_Entry.IsTyping() && pressed - (kFirstSave - 1) != m_Entry.GetEditedSlot()) CancelNameEdit();
+  if (pressed != 0 && m_Entry.IsTyping() && pressed - (kFirstSave - 1) != m_Entry.GetEditedSlot())
+    CancelNameEdit();
   const int previous = m_nPreviousControl;
   m_nPreviousControl = pressed;
   if (previous == 0) return;
   PlayPushButton();
   if (previous >= kFirstSlot) {
     const int slot = previous - kFirstSlot;
-    if (slot < GetSlotCount() && m_SlotButtons[size_t(slot)].GetState() == CGuiButton::StateHighlight &&
+    if (slot < GetSlotCount() &&
+        m_SlotButtons[size_t(slot)].GetState() == CGuiButton::StateHighlight &&
         slot != m_nSelected) {
       DeselectSlot();
       SelectSlot(slot);
     }
     return;
   }
-  if (m_Buttons[size_t(previous - 1)].GetState() == CGuiButton::StateHighlight) ActOnButton(previous);
+  if (m_Buttons[size_t(previous - 1)].GetState() == CGuiButton::StateHighlight)
+    ActOnButton(previous);
 }
 
 // ---- drawing ---------------------------------------------------------------------------------
@@ -448,8 +463,10 @@ void CSaveScreen::RefreshSlot(CRenderDevice* device) {
   DeselectSlot();
   if (slot >= 0 && slot < GetSlotCount()) {
     ShowSlotState(device, slot);
-    if (m_Slots.SlotHasSave(slot)) SelectSlot(slot);
-    else if (m_nSelected == slot) m_nSelected = -1;
+    if (m_Slots.SlotHasSave(slot))
+      SelectSlot(slot);
+    else if (m_nSelected == slot)
+      m_nSelected = -1;
   }
   m_nSlotToRefresh = 0;
 }
@@ -457,7 +474,8 @@ void CSaveScreen::RefreshSlot(CRenderDevice* device) {
 void CSaveScreen::DrawSlotName(CSprite* sprite, int slot) const {
   const CBitmapFont* font = GetMenuHost() ? GetMenuHost()->GetSubtitleFont() : nullptr;
   if (font == nullptr) return;
-  font->DrawTextInRect(sprite, m_Slots.GetName(slot), m_NameRects[size_t(slot)], m_NameColour, m_fNameScale, false, true);
+  font->DrawTextInRect(sprite, m_Slots.GetName(slot), m_NameRects[size_t(slot)], m_NameColour,
+                       m_fNameScale, false, true);
 }
 
 HRESULT CSaveScreen::Draw(CRenderDevice* device, CSprite* sprite) {

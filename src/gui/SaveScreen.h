@@ -78,7 +78,8 @@ public:
   // The questions (from the locale text; line ends are dropped when shown).
   std::string m_strOverwriteQuestion = "Czy na pewno chcesz zastąpić ten zapis?";
   std::string m_strDeleteQuestion = "Czy na pewno chcesz usunąć ten zapis gry?";
-  std::string m_strSaveFailedNotice = "Nie udało się zapisać gry. Poprzedni zapis pozostał bez zmian.";
+  std::string m_strSaveFailedNotice =
+      "Nie udało się zapisać gry. Poprzedni zapis pozostał bez zmian.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;

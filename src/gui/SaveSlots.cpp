@@ -23,7 +23,9 @@ std::string SlotNumber(int slot) { return std::to_string(slot + 1); }
 
 CSaveSlots::CSaveSlots(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
-std::filesystem::path CSaveSlots::SavePath(int slot) const { return m_folder / (SlotNumber(slot) + ".sav"); }
+std::filesystem::path CSaveSlots::SavePath(int slot) const {
+  return m_folder / (SlotNumber(slot) + ".sav");
+}
 
 std::filesystem::path CSaveSlots::ThumbnailPath(int slot, bool grey) const {
   return m_folder / ("save_" + SlotNumber(slot) + "_" + (grey ? "no.bmp" : "hg.bmp"));
@@ -102,7 +104,8 @@ bool CSaveSlots::LoadGame(int slot) const {
   CGame* game = CGame::GetInstance();
   AppTimer(TimerStop);
   if (game->IsClipRunning()) game->AbortClip();
-  const bool loaded = CGameState::GetInstance()->LoadGame(SavePath(slot).string(), {.runEntryClips = false});
+  const bool loaded =
+      CGameState::GetInstance()->LoadGame(SavePath(slot).string(), {.runEntryClips = false});
   AppTimer(TimerReset);
   AppTimer(TimerStart);
   return loaded;
@@ -121,7 +124,9 @@ void CSaveSlots::DeleteSave(int slot) {
 bool CSaveSlots::WriteThumbnails(int slot) const {
   // One capture serves both: the grey thumbnail is the colour one with its channels averaged.
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
-  if (!paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, false) || paths->GetScreenshot() == nullptr) return false;
+  if (!paths->CaptureScreen(kThumbnailWidth, kThumbnailHeight, false) ||
+      paths->GetScreenshot() == nullptr)
+    return false;
   SImageRGBA grey = *paths->GetScreenshot();
   MakeGrey(grey);
   const bool greyWritten = WriteBmpFile(ThumbnailPath(slot, true), grey);

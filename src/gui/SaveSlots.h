@@ -18,9 +18,9 @@ class CXmlDocument;
 inline constexpr int kSaveSlotCount = 8;
 
 enum class ESaveResult {
-  Saved,    // the game, its saves-map entry and the slot's name are written
-  Refused,  // no game is running, or a clip runs: nothing is written
-  Failed,   // the game could not be written: the slot's old save (if any) is whole
+  Saved,   // the game, its saves-map entry and the slot's name are written
+  Refused, // no game is running, or a clip runs: nothing is written
+  Failed,  // the game could not be written: the slot's old save (if any) is whole
 };
 
 class CSaveSlots {

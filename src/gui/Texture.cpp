@@ -47,8 +47,8 @@ HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t
   Release();
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || data == nullptr || size == 0) return E_FAIL;
-  return Adopt(device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size,
-                                               m_fileName));
+  return Adopt(
+      device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName));
 }
 
 HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName,
@@ -133,8 +133,9 @@ void ReadCoordinate(CXmlDocument* doc, const char* name, int* value) {
     std::string tag;
     doc->GetTagName(&tag);
     const int clamped = read > 0 ? kCoordinateLimit : -kCoordinateLimit;
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadCoordinate", "<%s %s=\"%d\">: beyond %d pixels; read as %d",
-           tag.c_str(), name, read, kCoordinateLimit, clamped);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadCoordinate",
+           "<%s %s=\"%d\">: beyond %d pixels; read as %d", tag.c_str(), name, read,
+           kCoordinateLimit, clamped);
     read = clamped;
   }
   *value = read;

@@ -86,8 +86,9 @@ void CUserMenu::DeSerialize(CXmlDocument* doc) {
   doc->GetFloatAttribute("changetime", &m_fFlashFrameTime);
   doc->EndElement();
   if (m_nFlashCount > kMaxFlashPictures) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::DeSerialize", "\"usermenuconfig.xml\": a flash of %d pictures is cut to %d",
-           m_nFlashCount, kMaxFlashPictures);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CUserMenu::DeSerialize",
+           "\"usermenuconfig.xml\": a flash of %d pictures is cut to %d", m_nFlashCount,
+           kMaxFlashPictures);
     m_nFlashCount = kMaxFlashPictures;
   }
   if (m_nFlashCount < 0) m_nFlashCount = 0;
@@ -139,8 +140,8 @@ void CUserMenu::ReleasePictures() {
 }
 
 // Loads one picture; a failure names the file.
-static HRESULT LoadPicture(CTexture& picture, CRenderDevice* device, const std::filesystem::path& folder,
-                           std::string* failedFile) {
+static HRESULT LoadPicture(CTexture& picture, CRenderDevice* device,
+                           const std::filesystem::path& folder, std::string* failedFile) {
   const HRESULT result = picture.LoadFromFile(device, folder);
   if (result < 0 && failedFile) *failedFile = picture.GetFileName();
   return result;
@@ -289,7 +290,8 @@ void CUserMenu::Show(bool show) {
 void CUserMenu::StartMusic() {
   CGameSound* sound = CGameSound::GetInstance();
   if (m_Music) {
-    const int volume = int(CGlobalPaths::VolumeToDecibels(float(sound->GetCategoryVolume(SOUND_CATEGORY_MUSIC))));
+    const int volume =
+        int(CGlobalPaths::VolumeToDecibels(float(sound->GetCategoryVolume(SOUND_CATEGORY_MUSIC))));
     m_Music->Play(0, vt::audio::kPlayLooping, volume, -1, 0);
   } else {
     m_Music = sound->PlayMusic("menu");
@@ -317,7 +319,8 @@ void CUserMenu::Update(int x, int y, int buttonDown, float dt) {
 
 void CUserMenu::UpdateImages(float dt) {
   for (CMovingImage& image : m_Images)
-    image.SetPosition(DriftImage(image.GetX(), float(image.GetWidth()), image.GetSpeed(), image.IsMovingLeft(), dt),
+    image.SetPosition(DriftImage(image.GetX(), float(image.GetWidth()), image.GetSpeed(),
+                                 image.IsMovingLeft(), dt),
                       image.GetY());
 }
 
@@ -334,8 +337,8 @@ void CUserMenu::StartNewGame() {
   const std::filesystem::path path = NewGamePath();
   if (!CGame::GetInstance()->LoadGameXml(path.string(), "PROLOG", true)) {
     // No game to go to: the menu comes back rather than leaving an empty screen.
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton", "The new game \"%s\" could not be loaded",
-           path.string().c_str());
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton",
+           "The new game \"%s\" could not be loaded", path.string().c_str());
     Show(true);
   }
   AppTimer(TimerReset);
@@ -351,15 +354,15 @@ void CUserMenu::OnButton() {
       m_Buttons[size_t(previous)].GetState() != CGuiButton::StateHighlight)
     return;
   switch (previous) {
-    case ButtonNewGame: StartNewGame(); break;
-    case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
-    case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
-    case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;
-    case ButtonExit:
-      PlayPushButton();
-      if (IMenuHost* host = GetMenuHost()) host->PostClose();
-      break;
-    default: break;
+  case ButtonNewGame: StartNewGame(); break;
+  case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
+  case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
+  case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;
+  case ButtonExit:
+    PlayPushButton();
+    if (IMenuHost* host = GetMenuHost()) host->PostClose();
+    break;
+  default: break;
   }
 }
 

@@ -29,7 +29,13 @@ class CUserMenu : public CXmlSerializable {
 public:
   using HRESULT = vt::framework::HRESULT;
 
-  enum EButton { ButtonNewGame = 0, ButtonSaves = 1, ButtonOptions = 2, ButtonCredits = 3, ButtonExit = 4 };
+  enum EButton {
+    ButtonNewGame = 0,
+    ButtonSaves = 1,
+    ButtonOptions = 2,
+    ButtonCredits = 3,
+    ButtonExit = 4
+  };
 
   static CUserMenu* GetInstance();
   static void Release();

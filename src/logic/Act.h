@@ -37,7 +37,10 @@ public:
   const std::vector<std::unique_ptr<CLogicLocation>>& GetLocations() const { return m_Locations; }
 
   // For tests and tools.
-  void SetIdentity(const std::string& id, const std::string& name) { m_strId = id; m_strName = name; }
+  void SetIdentity(const std::string& id, const std::string& name) {
+    m_strId = id;
+    m_strName = name;
+  }
   void AddLocation(std::unique_ptr<CLogicLocation> location);
 
 private:

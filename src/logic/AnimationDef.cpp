@@ -17,9 +17,9 @@ void CAnimationDef::DeSerialize(CXmlDocument* doc) {
 
 void CAnimationDef::ReadElement(CXmlDocument* doc) {
   vt::xmltable::SAttribute attributes[] = {{"name", &m_strName},
-                                        {"id", &m_strId},
-                                        {"character", &m_strCharacter},
-                                        {"group", &m_strGroup}};
+                                           {"id", &m_strId},
+                                           {"character", &m_strCharacter},
+                                           {"group", &m_strGroup}};
   vt::xmltable::ReadAttributes(doc, attributes);
   m_bRead = true;
 }
@@ -29,7 +29,8 @@ std::string CAnimationDef::GetPath() const {
   return m_bRead ? path + "[@id=\"" + m_strId + "\"]" : path;
 }
 
-int CAnimationDef::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CAnimationDef>>& out) {
+int CAnimationDef::ReadSection(CXmlDocument* doc,
+                               std::vector<std::unique_ptr<CAnimationDef>>& out) {
   out.clear();
   const CXmlSection section = CXmlSection::Find(doc, "Animations");
   section.ForEachRecordElement(doc, "Animation", [&](int) {

@@ -8,7 +8,8 @@
 #include "logic/TableLog.h"
 
 CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string constId)
-    : m_strName(std::move(name)), m_strClipId(std::move(clipId)), m_strConstId(std::move(constId)) {}
+    : m_strName(std::move(name)), m_strClipId(std::move(clipId)), m_strConstId(std::move(constId)) {
+}
 
 void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
@@ -45,10 +46,9 @@ std::string CChangeLoc::GetClipId(const std::string& location,
     CConstraint* constraint = findConstraint ? findConstraint(row->GetConstId()) : nullptr;
     if (constraint && constraint->Evaluate()) return row->GetClipId();
   }
-  vt::logic::LogLookupMissTexts("CChangeLoc::GetClipId",
-                                "Clip doesn't exist for location (%s) in change location",
-                                "Clip doesn't exist for location (%s)  in change location",
-                                location.c_str());
+  vt::logic::LogLookupMissTexts(
+      "CChangeLoc::GetClipId", "Clip doesn't exist for location (%s) in change location",
+      "Clip doesn't exist for location (%s)  in change location", location.c_str());
   return std::string();
 }
 
@@ -58,10 +58,9 @@ void CChangeLoc::GetClipsId(const std::string& location, std::vector<std::string
     if (vt::text::EqualsNoCase(row->GetName(), location) && !row->GetClipId().empty())
       out.push_back(row->GetClipId());
   if (out.empty())
-    vt::logic::LogLookupMissTexts("CChangeLoc::GetClipsId",
-                                  "Clips doesn't exist for location (%s) in change location",
-                                  "Clips doesn't exist for location (%s)  in change location",
-                                  location.c_str());
+    vt::logic::LogLookupMissTexts(
+        "CChangeLoc::GetClipsId", "Clips doesn't exist for location (%s) in change location",
+        "Clips doesn't exist for location (%s)  in change location", location.c_str());
 }
 
 const CChangeLocItem* CChangeLoc::GetRow(int index) const {

@@ -37,8 +37,8 @@ public:
   const std::string& GetConstId() const { return m_strConstId; }
 
 private:
-  std::string m_strName;   // the location, compared ignoring case
-  std::string m_strClipId; // a clip of "Change locations Clips"
+  std::string m_strName;    // the location, compared ignoring case
+  std::string m_strClipId;  // a clip of "Change locations Clips"
   std::string m_strConstId; // the condition that must hold
 
 private:

@@ -186,9 +186,10 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node&
   int keywords = 0;
   const char* keyword = FindActionKeywords(t.name, keywords);
   if (!keyword) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-           "%s: clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
-           doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str());
+    VT_LOG(
+        nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
+        "%s: clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
+        doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str());
     return nullptr;
   }
   if (keywords > 1)
@@ -265,9 +266,10 @@ void CClip::DeSerialize(CXmlDocument* doc) {
 void CClip::ReadAttributes(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
   std::string s, g, bigG;
-  SWantedAttribute wanted[] = {{"id", &m_strId}, {"name", &m_strName},
-                               {"constraintID", &m_strConstraintId},
-                               {"S", &s}, {"N", &m_strN}, {"g", &g}, {"G", &bigG}};
+  SWantedAttribute wanted[] = {
+      {"id", &m_strId}, {"name", &m_strName}, {"constraintID", &m_strConstraintId},
+      {"S", &s},        {"N", &m_strN},       {"g", &g},
+      {"G", &bigG}};
   ReadAttributesOnce(doc, wanted, 7);
   m_strBadChoiceAttributes.clear();
   ReadChoiceInt(wanted[3], m_nS, m_strBadChoiceAttributes);
@@ -297,9 +299,10 @@ void CClip::ReadElements(CXmlDocument* doc) {
     } else if (std::strcmp(tag, "ClipAction") == 0) {
       element = ReadAction(doc, child, held, m_strId);
     } else {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
-             "%s: clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
-             doc->GetWhere().c_str(), m_strId.c_str(), tag);
+      VT_LOG(
+          nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
+          "%s: clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
+          doc->GetWhere().c_str(), m_strId.c_str(), tag);
       ReadOtherChild(doc, child, held);
     }
     if (element) {

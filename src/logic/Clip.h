@@ -53,7 +53,9 @@ public:
   int GetElementCount() const { return static_cast<int>(m_Elements.size()); }
   // The element at an index; null for an empty slot or an index out of range.
   CClipElement* GetElement(int index) const;
-  void AddElement(std::unique_ptr<CClipElement> element) { m_Elements.push_back(std::move(element)); }
+  void AddElement(std::unique_ptr<CClipElement> element) {
+    m_Elements.push_back(std::move(element));
+  }
 
   // True when an element acts on Bramsel (its character equals "Bramsel", ignoring case).
   bool UsesBramsel() const;

@@ -25,10 +25,13 @@ bool IsPoint(std::string_view text) {
          IsWholeInt(text.substr(comma + 1));
 }
 
-bool IsWalkTarget(std::string_view text) { return text.find(',') == std::string_view::npos || IsPoint(text); }
+bool IsWalkTarget(std::string_view text) {
+  return text.find(',') == std::string_view::npos || IsPoint(text);
+}
 
 bool IsFadeWord(std::string_view text) {
-  return vt::text::EqualsNoCase(TrimWhite(text), "in") || vt::text::EqualsNoCase(TrimWhite(text), "out");
+  return vt::text::EqualsNoCase(TrimWhite(text), "in") ||
+         vt::text::EqualsNoCase(TrimWhite(text), "out");
 }
 
 // The parameters an action of the keyword reads (at most two), viewing its texts or the
@@ -119,7 +122,9 @@ bool IsTurnTarget(std::string_view text) {
   if (vt::text::EqualsNoCase(target, "hp") || vt::text::EqualsNoCase(target, "tevoa") ||
       vt::text::EqualsNoCase(target, "bramsely"))
     return true;
-  const char letter = target.size() == 1 ? static_cast<char>(std::toupper(static_cast<unsigned char>(target[0]))) : 0;
+  const char letter = target.size() == 1
+                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(target[0])))
+                          : 0;
   return letter >= 'A' && letter <= 'H';
 }
 
@@ -133,8 +138,8 @@ bool ActionTextsScan(const SClipActionTexts& texts, std::string_view keyword) {
   return true;
 }
 
-int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, const std::string& where,
-                     const std::string& clipId) {
+int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword,
+                     const std::string& where, const std::string& clipId) {
   int warnings = 0;
   SParams params;
   ParamsOf(texts, keyword, params);
@@ -142,11 +147,12 @@ int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword, co
     const SParam& param = params.list[i];
     if (param.ok(param.text)) continue;
     const std::string text(param.text);
-    vt::logic::LogDataProblem("CClip::DeSerialize",
-                              "%s: clip \"%s\", action \"%s\" (%s): the %s \"%s\" does not scan; the "
-                              "action goes on with its default",
-                              where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(),
-                              param.what, text.c_str());
+    vt::logic::LogDataProblem(
+        "CClip::DeSerialize",
+        "%s: clip \"%s\", action \"%s\" (%s): the %s \"%s\" does not scan; the "
+        "action goes on with its default",
+        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), param.what,
+        text.c_str());
     ++warnings;
   }
   for (const auto& [what, name] : FileNamesOf(texts, keyword)) {

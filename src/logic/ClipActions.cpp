@@ -11,12 +11,23 @@
 namespace {
 
 // The keywords in the order of the first search.
-constexpr const char* kKeywords[] = {
-    "obrot do",         "podejsc do",  "playsound",   "zakoncz akt",
-    "otworz mape",      "zmiana lokacji", "fade",     "storepos",
-    "settechmap",       "setcounter",  "set visible", "settrigger",
-    "setcurrentidleanimation", "playnoneblokedanimation", "sethotpointdepth",
-    "showpicture",      "setpos"};
+constexpr const char* kKeywords[] = {"obrot do",
+                                     "podejsc do",
+                                     "playsound",
+                                     "zakoncz akt",
+                                     "otworz mape",
+                                     "zmiana lokacji",
+                                     "fade",
+                                     "storepos",
+                                     "settechmap",
+                                     "setcounter",
+                                     "set visible",
+                                     "settrigger",
+                                     "setcurrentidleanimation",
+                                     "playnoneblokedanimation",
+                                     "sethotpointdepth",
+                                     "showpicture",
+                                     "setpos"};
 
 // The bytes a text holds, as a set.
 struct SByteSet {
@@ -226,7 +237,8 @@ CActionSetTrigger::CActionSetTrigger(const std::string& id, const std::string& n
 
 CActionSetVisible::CActionSetVisible(const std::string& id, const std::string& name,
                                      const std::string& target, const std::string& visible)
-    : CClipAction(id, name), m_strTarget(target), m_bVisible(vt::text::EqualsNoCase(visible, "true")) {}
+    : CClipAction(id, name), m_strTarget(target),
+      m_bVisible(vt::text::EqualsNoCase(visible, "true")) {}
 
 CActionShowPicture::CActionShowPicture(const std::string& id, const std::string& name,
                                        const std::string& file, const std::string& delay,

@@ -62,8 +62,9 @@ const char* KeywordCharacter(const std::string& text) {
 // A name the scene turns into a path must stay inside its folder.
 bool IsSafeName(const char* action, const std::string& id, const std::string& name) {
   if (!name.empty() && vt::fs::ResolveInside(name)) return true;
-  VT_LOG("Astel", WARN_LOG_LEVEL, action, "Action \"%s\": \"%s\" is no name inside the game's folders; ignored",
-         id.c_str(), name.c_str());
+  VT_LOG("Astel", WARN_LOG_LEVEL, action,
+         "Action \"%s\": \"%s\" is no name inside the game's folders; ignored", id.c_str(),
+         name.c_str());
   return false;
 }
 
@@ -180,8 +181,10 @@ int CActionFade::Play(int ctx) {
   CGame* game = Game();
   IScreenFader* fader = game->GetServices().fader;
   if (!game->GetSceneLocation() || !fader) return ReportNow(ctx); // nothing would report the fade
-  if (m_nFadeIn) fader->StartFadeIn(3.0f, SClipReport::To(ctx));
-  else fader->StartFadeOut(3.0f, SClipReport::To(ctx), EFadeOutEnd::Nothing);
+  if (m_nFadeIn)
+    fader->StartFadeIn(3.0f, SClipReport::To(ctx));
+  else
+    fader->StartFadeOut(3.0f, SClipReport::To(ctx), EFadeOutEnd::Nothing);
   return 1;
 }
 
@@ -241,7 +244,8 @@ int CActionPlaySound::Play(int ctx) {
   game->StopActionSound();
   ISoundServices* sound = game->GetServices().sound;
   if (!game->IsSkipping() && sound)
-    game->GetCurrentSound() = m_bEffect ? sound->PlayFx(m_strSoundName) : sound->PlayTalk(m_strSoundName);
+    game->GetCurrentSound() =
+        m_bEffect ? sound->PlayFx(m_strSoundName) : sound->PlayTalk(m_strSoundName);
   return ReportNow(ctx);
 }
 
@@ -254,8 +258,10 @@ int CActionSetTrigger::Play(int ctx) {
   ISoundServices* sound = game->GetServices().sound;
   if (m_bState && !game->IsSkipping() && sound) {
     const char* effect = nullptr;
-    if (game->GetInventory().GetItemByName(trigger->GetName())) effect = "item";
-    else if (game->GetAct() && game->GetAct()->FindLocation(trigger->GetName())) effect = "location";
+    if (game->GetInventory().GetItemByName(trigger->GetName()))
+      effect = "item";
+    else if (game->GetAct() && game->GetAct()->FindLocation(trigger->GetName()))
+      effect = "location";
     if (effect) game->GetCurrentSound() = sound->PlayFx(effect);
   }
   trigger->SetState(m_bState);

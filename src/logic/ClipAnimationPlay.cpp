@@ -34,8 +34,11 @@ int CClipAnimation::Play(int ctx) {
   ISceneLocation* location = game->GetSceneLocation();
   if (!location) return 0;
   // The animation element always waits for its animation's end.
-  SAnimationRequest request{.text = m_strText, .popupKind = m_nPopupKind, .voice = voice,
-                            .soundEffect = m_strSfx, .report = SClipReport::To(ctx),
+  SAnimationRequest request{.text = m_strText,
+                            .popupKind = m_nPopupKind,
+                            .voice = voice,
+                            .soundEffect = m_strSfx,
+                            .report = SClipReport::To(ctx),
                             .hold = hold};
   CAnimationDef* def = game->GetAnim(m_strId);
   std::string animation = "default";
@@ -50,9 +53,8 @@ int CClipAnimation::Play(int ctx) {
         game->ContinueClip(ctx, true);
         return 0;
       }
-      CAnimationDef* member = game->GetAnimByDirection(def->GetName(),
-                                                       CGame::DirectionLetter(direction),
-                                                       m_strCharacter);
+      CAnimationDef* member = game->GetAnimByDirection(
+          def->GetName(), CGame::DirectionLetter(direction), m_strCharacter);
       ISceneCharacter* character = member ? location->GetCharacter(index) : nullptr;
       if (!character) return 0;
       request.name = member->GetName();

@@ -3,5 +3,5 @@
 void ReadAttributesOnce(CXmlDocument* doc, SWantedAttribute* wanted, int count) {
   if (count <= 0) return;
   vt::xmltable::ReadAttributes(doc, wanted, static_cast<size_t>(count),
-                            vt::xmltable::EUnknownAttribute::Ignore);
+                               vt::xmltable::EUnknownAttribute::Ignore);
 }

@@ -110,7 +110,8 @@ std::vector<long long> StretchGroupWeights(const std::vector<int>& weights) {
   return stretched;
 }
 
-CClip* ChooseClipAmong(const std::vector<CClip*>& clips, int counter, const SClipChoiceRules& rules) {
+CClip* ChooseClipAmong(const std::vector<CClip*>& clips, int counter,
+                       const SClipChoiceRules& rules) {
   std::vector<CClip*> candidates;
   candidates.reserve(clips.size());
   CollectCandidates(clips, rules, candidates);
@@ -122,8 +123,10 @@ CClip* ChooseClipAmong(const std::vector<CClip*>& clips, int counter, const SCli
     if (!ClickRuleMatches(clip->GetN(), counter)) continue;
     auto group = groups.begin();
     while (group != groups.end() && group->front()->GetN() != clip->GetN()) ++group;
-    if (group == groups.end()) groups.emplace_back(1, clip);
-    else group->push_back(clip);
+    if (group == groups.end())
+      groups.emplace_back(1, clip);
+    else
+      group->push_back(clip);
   }
 
   std::vector<CClip*> winners;

@@ -34,7 +34,8 @@ bool ClickRuleMatches(const std::string& n, int counter);
 
 // The clip for this click (the counter before the click moves it), or the fallback. Empty
 // slots (null) are skipped.
-CClip* ChooseClipAmong(const std::vector<CClip*>& clips, int counter, const SClipChoiceRules& rules);
+CClip* ChooseClipAmong(const std::vector<CClip*>& clips, int counter,
+                       const SClipChoiceRules& rules);
 
 // The "G" values stretched to add up to 100 when they add up to less (the last takes the
 // remainder of the integer division); all 0 counts as all 1. Unchanged when 100 or more.

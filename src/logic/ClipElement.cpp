@@ -10,7 +10,6 @@ void CClipElement::SetGroupElem(const std::string& text) {
   if (text.size() > 1) ScanFloat(std::string_view(text).substr(1), m_fDelay);
 }
 
-CClipAction::CClipAction(const std::string& id, const std::string& params)
-    : m_strParams(params) {
+CClipAction::CClipAction(const std::string& id, const std::string& params) : m_strParams(params) {
   m_strId = id;
 }

@@ -57,14 +57,15 @@ int CClip::Step(int ctx) {
     return 0;
   }
   if (game->m_pRunningClip != this) { // not the running clip: stepping it would mix two clips
-    VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step", "Clip \"%s\" is not the running clip; not stepped",
-           m_strId.c_str());
+    VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step",
+           "Clip \"%s\" is not the running clip; not stepped", m_strId.c_str());
     return 0;
   }
   CClipElement* element = GetElement(m_nIndex);
   if (!element) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step",
-           "Clip \"%s\" has no element at %d (not read); the clip stops", m_strId.c_str(), m_nIndex);
+           "Clip \"%s\" has no element at %d (not read); the clip stops", m_strId.c_str(),
+           m_nIndex);
     game->DropClip();
     return 0;
   }
@@ -270,9 +271,11 @@ void CGame::RestoreCharacterDirections() {
   if (tevoDirection == -1 || bramselDirection == -1 || !m_pLocation) return;
   int tevoIndex = -1, bramselIndex = -1;
   ISceneCharacter* tevo = m_pLocation->GetCharacterDirection("Tevo", tevoIndex)
-                              ? m_pLocation->GetCharacter(tevoIndex) : nullptr;
+                              ? m_pLocation->GetCharacter(tevoIndex)
+                              : nullptr;
   ISceneCharacter* bramsel = m_pLocation->GetCharacterDirection("Bramsel", bramselIndex)
-                                 ? m_pLocation->GetCharacter(bramselIndex) : nullptr;
+                                 ? m_pLocation->GetCharacter(bramselIndex)
+                                 : nullptr;
   if (!tevo || !bramsel) return;
   // Only real directions are turned to; anything else would reach the scene's tables.
   if (tevoDirection >= 1 && tevoDirection <= 8) tevo->TurnToDirection(tevoDirection);

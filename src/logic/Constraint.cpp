@@ -45,8 +45,9 @@ EToken TokenAt(std::string_view text, size_t start, size_t& length) {
   case ' ': return spells(" ", EToken::Blank);
   case '(': return spells("(", EToken::Open);
   case '=': return spells("=", EToken::Equals);
-  case 't': return rest.size() > 1 && rest[1] == '[' ? spells("t[", EToken::Reference)
-                                                      : spells("true", EToken::True);
+  case 't':
+    return rest.size() > 1 && rest[1] == '[' ? spells("t[", EToken::Reference)
+                                             : spells("true", EToken::True);
   case 'f': return spells("false", EToken::False);
   case 'n': return spells("not", EToken::Not);
   case 'a': return spells("and", EToken::And);
@@ -69,7 +70,8 @@ public:
     if (!m_built) Build();
     const size_t offset = static_cast<size_t>(text.data() - m_whole.data());
     const size_t close = m_closing[offset + open];
-    if (close == std::string_view::npos || close >= offset + text.size()) return std::string_view::npos;
+    if (close == std::string_view::npos || close >= offset + text.size())
+      return std::string_view::npos;
     return close - offset;
   }
 
@@ -104,14 +106,16 @@ std::unique_ptr<CExpressionNode> MakeNode(const char* token) {
 // One parenthesis level being read. Its text is consumed segment by segment: a segment ends
 // at an operator (which becomes the parent of what the segment built) or at the end.
 struct SLevel {
-  std::string_view text;                             // the level's text not yet read
-  std::unique_ptr<CExpressionNode> root;             // the level's result
-  std::unique_ptr<CExpressionNode>* hole = nullptr;  // where the segment's node goes; null: root
-  std::unique_ptr<CExpressionNode> node;             // the current segment's node
+  std::string_view text;                            // the level's text not yet read
+  std::unique_ptr<CExpressionNode> root;            // the level's result
+  std::unique_ptr<CExpressionNode>* hole = nullptr; // where the segment's node goes; null: root
+  std::unique_ptr<CExpressionNode> node;            // the current segment's node
 
   void Place(std::unique_ptr<CExpressionNode> value) {
-    if (hole) *hole = std::move(value);
-    else root = std::move(value);
+    if (hole)
+      *hole = std::move(value);
+    else
+      root = std::move(value);
   }
 };
 
@@ -141,9 +145,12 @@ public:
     g_ParseBuffers.levels.clear();
     // An extraordinarily long expression does not keep its buffers for the rest of the run.
     constexpr size_t kKeptEntries = 1 << 16;
-    if (g_ParseBuffers.closing.capacity() > kKeptEntries) std::vector<size_t>().swap(g_ParseBuffers.closing);
-    if (g_ParseBuffers.open.capacity() > kKeptEntries) std::vector<size_t>().swap(g_ParseBuffers.open);
-    if (g_ParseBuffers.levels.capacity() > kKeptEntries) std::vector<SLevel>().swap(g_ParseBuffers.levels);
+    if (g_ParseBuffers.closing.capacity() > kKeptEntries)
+      std::vector<size_t>().swap(g_ParseBuffers.closing);
+    if (g_ParseBuffers.open.capacity() > kKeptEntries)
+      std::vector<size_t>().swap(g_ParseBuffers.open);
+    if (g_ParseBuffers.levels.capacity() > kKeptEntries)
+      std::vector<SLevel>().swap(g_ParseBuffers.levels);
     g_bParseBuffersBusy = false;
   }
   SParseBuffers& Get() { return m_bNested ? m_Local : g_ParseBuffers; }
@@ -224,9 +231,7 @@ ETurn ReadSegment(SLevel& level, CParenthesisPairs& pairs, std::string_view& inn
     case EToken::None:
       pos = text.size(); // a word that never becomes a token swallows the rest
       break;
-    case EToken::Blank:
-      ++pos;
-      break;
+    case EToken::Blank: ++pos; break;
     case EToken::Open: {
       const size_t close = pairs.Closing(text, pos);
       if (close == std::string_view::npos) {
@@ -289,15 +294,13 @@ bool TriggerStateOf(std::string_view reference) {
   if (reference.substr(0, 2) != "t[" || reference.find(']') == std::string_view::npos) return false;
   int id = 0;
   switch (vt::logic::ScanInt32(reference.substr(2), id)) {
-  case vt::logic::EIdScan::NoNumber:
-    return false;
+  case vt::logic::EIdScan::NoNumber: return false;
   case vt::logic::EIdScan::OutOfRange:
     vt::logic::LogDataProblem("CConstraint::GetTriggerState",
                               "Trigger id out of range in condition: \"%.*s\"",
                               static_cast<int>(reference.size()), reference.data());
     return false;
-  case vt::logic::EIdScan::Ok:
-    break;
+  case vt::logic::EIdScan::Ok: break;
   }
   const CTrigger* trigger = CGameState::GetInstance()->GetTrigger(id);
   return trigger && trigger->GetState();
@@ -316,19 +319,18 @@ std::unique_ptr<CExpressionNode> CConstraint::ParseExpression(std::string& text)
   while (!levels.empty()) {
     std::string_view inner;
     switch (ReadSegment(levels.back(), pairs, inner)) {
-    case ETurn::Continue:
-      break;
-    case ETurn::OpenLevel:
-      levels.push_back(MakeLevel(TrimLeft(inner)));
-      break;
+    case ETurn::Continue: break;
+    case ETurn::OpenLevel: levels.push_back(MakeLevel(TrimLeft(inner))); break;
     case ETurn::EndLevel: {
       SLevel& level = levels.back();
       level.Place(std::move(level.node));
       std::unique_ptr<CExpressionNode> value = std::move(level.root);
       levels.pop_back();
       // A parenthesised result replaces the node its segment had built so far.
-      if (levels.empty()) result = std::move(value);
-      else levels.back().node = std::move(value);
+      if (levels.empty())
+        result = std::move(value);
+      else
+        levels.back().node = std::move(value);
       break;
     }
     }
@@ -379,9 +381,12 @@ bool CConstraint::EvaluateNode(const CExpressionNode* node) {
     }
     const bool rightValue = values.back();
     values.pop_back();
-    if (token == "and") values.push_back(leftValue && rightValue);
-    else if (token == "or") values.push_back(leftValue || rightValue);
-    else values.push_back(leftValue == rightValue);
+    if (token == "and")
+      values.push_back(leftValue && rightValue);
+    else if (token == "or")
+      values.push_back(leftValue || rightValue);
+    else
+      values.push_back(leftValue == rightValue);
   }
   const bool result = !values.empty() && values.back();
   constexpr size_t kKeptFrames = 1 << 16; // an extraordinary tree does not keep its stack
@@ -390,6 +395,8 @@ bool CConstraint::EvaluateNode(const CExpressionNode* node) {
   return result;
 }
 
-bool CConstraint::GetTriggerState(const std::string& reference) { return TriggerStateOf(reference); }
+bool CConstraint::GetTriggerState(const std::string& reference) {
+  return TriggerStateOf(reference);
+}
 
 void CConstraint::FreeTree(std::unique_ptr<CExpressionNode>& node) { node.reset(); }

@@ -122,8 +122,8 @@ CAnimationDef* CGame::GetAnimByDirection(const std::string& group, const std::st
         return def.get();
     }
   }
-  const std::string text = "Animation by direction and character doesn't exist (" + group +
-                           ", " + letter + ", " + character + ")";
+  const std::string text = "Animation by direction and character doesn't exist (" + group + ", " +
+                           letter + ", " + character + ")";
   LogMiss("CGame::GetAnimByDirection", text, text);
   return nullptr;
 }
@@ -211,7 +211,8 @@ CLogicHotpoint* CGame::GetHotpoint(const std::string& id) {
     return location ? location->GetHotpoint(id) : nullptr;
   }
   const char* text = (!m_pLocation && m_pAct) ? "Actual location not loaded" : "Act not loaded";
-  CLoging::GetInstance()->Log(nullptr, TRACE_LOG_LEVEL, ".\\Game", "CGame::GetHotpoint", "%s", text);
+  CLoging::GetInstance()->Log(nullptr, TRACE_LOG_LEVEL, ".\\Game", "CGame::GetHotpoint", "%s",
+                              text);
   return nullptr;
 }
 
@@ -220,9 +221,12 @@ bool CGame::GetHotpointActions(const std::string& id, std::vector<int>& actions)
   CLogicLocation* location = m_pAct->FindLocation(m_pLocation->GetName());
   if (!location) return false;
   CLogicHotpoint* hotpoint = nullptr;
-  if (vt::text::EqualsNoCase(id, "Bramsel")) hotpoint = m_pBramselHotpoint.get();
-  else if (vt::text::EqualsNoCase(id, "Tevo")) hotpoint = m_pTevoHotpoint.get();
-  else hotpoint = location->GetHotpoint(id);
+  if (vt::text::EqualsNoCase(id, "Bramsel"))
+    hotpoint = m_pBramselHotpoint.get();
+  else if (vt::text::EqualsNoCase(id, "Tevo"))
+    hotpoint = m_pTevoHotpoint.get();
+  else
+    hotpoint = location->GetHotpoint(id);
   if (!hotpoint) return false;
   const auto& rules = hotpoint->GetHotpointClips();
   actions.assign(rules.size(), 0);

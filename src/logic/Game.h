@@ -35,7 +35,7 @@ struct STimedEvent {
   CClipElement* target = nullptr; // not owned
   int last = 0;                   // the element is its clip's last
   int fired = 0;
-  unsigned run = 0;               // the clip run that made it (see CGame::GetClipRun)
+  unsigned run = 0; // the clip run that made it (see CGame::GetClipRun)
 };
 
 class CGame : public CXmlSerializable {
@@ -66,7 +66,9 @@ public:
                           const std::string& actId, bool goToStartLocation);
   // The editor's File/Load: the file the user chose, with its first act, then its start
   // location. The dialog itself is the editor's.
-  bool LoadGameFromDialog(const std::string& chosenPath) { return LoadGameXml(chosenPath, "", true); }
+  bool LoadGameFromDialog(const std::string& chosenPath) {
+    return LoadGameXml(chosenPath, "", true);
+  }
   // True once a game XML has been loaded.
   bool IsGameLoaded() const { return m_pAct != nullptr; }
   // A copy of the current act's id (the name of its folders); empty without an act.
@@ -201,7 +203,9 @@ public:
   // The game XML the model was loaded from.
   const std::string& GetGamePath() const { return m_strGamePath; }
   const std::vector<std::unique_ptr<CConstraint>>& GetConstraints() const { return m_Constraints; }
-  const std::vector<std::unique_ptr<CSoundEffect>>& GetSoundEffects() const { return m_SoundEffects; }
+  const std::vector<std::unique_ptr<CSoundEffect>>& GetSoundEffects() const {
+    return m_SoundEffects;
+  }
   const std::vector<std::unique_ptr<CAnimationDef>>& GetAnimations() const { return m_Animations; }
   // Adds a definition after those loaded (tools and tests that make them in memory).
   void AddAnimation(std::unique_ptr<CAnimationDef> definition);

@@ -29,13 +29,16 @@ struct SNoCaseHash {
   using is_transparent = void;
   size_t operator()(std::string_view text) const {
     size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
+    for (const char c : text)
+      hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
     return hash;
   }
 };
 struct SNoCaseEqual {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return vt::text::EqualsNoCase(a, b); }
+  bool operator()(std::string_view a, std::string_view b) const {
+    return vt::text::EqualsNoCase(a, b);
+  }
 };
 using Names = std::unordered_set<std::string, SNoCaseHash, SNoCaseEqual>; // lower case
 
@@ -54,7 +57,9 @@ std::string_view TrimmedView(std::string_view text) {
   return text;
 }
 
-bool Has(const Names& names, std::string_view name) { return names.find(TrimmedView(name)) != names.end(); }
+bool Has(const Names& names, std::string_view name) {
+  return names.find(TrimmedView(name)) != names.end();
+}
 
 bool Has(const Names& names, int id) {
   char text[16];
@@ -140,10 +145,12 @@ private:
                     WARN_LOG_LEVEL >= CLoging::GetInstance()->GetLoggerPriority(nullptr);
 };
 
-void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name, bool effect) {
+void CReferenceCheck::CheckSound(int line, const std::string& record, const std::string& name,
+                                 bool effect) {
   // A name that leaves its folder was reported when it was read, and is never looked for.
   if (name.empty() || !vt::fs::ResolveInside(name) || m_soundExists(name, effect)) return;
-  Report(line, "%s: %s \"%s\" is no sound file", record.c_str(), effect ? "effect" : "voice", name.c_str());
+  Report(line, "%s: %s \"%s\" is no sound file", record.c_str(), effect ? "effect" : "voice",
+         name.c_str());
 }
 
 void CReferenceCheck::Report(int line, const char* format, ...) {
@@ -160,32 +167,35 @@ void CReferenceCheck::Report(int line, const char* format, ...) {
 
 void CReferenceCheck::CheckCharacter(const CClip& clip, const CClipElement& element) {
   const std::string& who = element.GetCharacter();
-  if (who.empty() || vt::text::EqualsNoCase(who, "Tevo") || vt::text::EqualsNoCase(who, "Bramsel") ||
-      Has(m_known.hotpoints, who))
+  if (who.empty() || vt::text::EqualsNoCase(who, "Tevo") ||
+      vt::text::EqualsNoCase(who, "Bramsel") || Has(m_known.hotpoints, who))
     return;
-  Report(element.GetLine(), "clip \"%s\": character \"%s\" is neither Tevo, Bramsel nor a hotpoint of the act",
+  Report(element.GetLine(),
+         "clip \"%s\": character \"%s\" is neither Tevo, Bramsel nor a hotpoint of the act",
          clip.GetId().c_str(), who.c_str());
 }
 
-void CReferenceCheck::CheckHotpoint(const CClip& clip, const CClipElement& element, const std::string& id) {
+void CReferenceCheck::CheckHotpoint(const CClip& clip, const CClipElement& element,
+                                    const std::string& id) {
   if (id.empty() || vt::text::EqualsNoCase(id, "hp") || vt::text::EqualsNoCase(id, "Tevo") ||
       vt::text::EqualsNoCase(id, "Bramsel") || Has(m_known.hotpoints, id))
     return;
-  Report(element.GetLine(), "clip \"%s\", action \"%s\": hotpoint \"%s\" is not in the act", clip.GetId().c_str(),
-         element.GetId().c_str(), id.c_str());
+  Report(element.GetLine(), "clip \"%s\", action \"%s\": hotpoint \"%s\" is not in the act",
+         clip.GetId().c_str(), element.GetId().c_str(), id.c_str());
 }
 
-void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& element, const std::string& name) {
+void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& element,
+                                         const std::string& name) {
   if (Has(m_known.animationNames, name)) return;
-  Report(element.GetLine(), "clip \"%s\", action \"%s\": animation \"%s\" is not defined", clip.GetId().c_str(),
-         element.GetId().c_str(), name.c_str());
+  Report(element.GetLine(), "clip \"%s\", action \"%s\": animation \"%s\" is not defined",
+         clip.GetId().c_str(), element.GetId().c_str(), name.c_str());
 }
 
 void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
   if (const auto* set = As<CActionSetTrigger>(element)) {
     if (!Has(m_known.triggers, set->GetTriggerId()))
-      Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined", clip.GetId().c_str(),
-             element.GetId().c_str(), set->GetTriggerId());
+      Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined",
+             clip.GetId().c_str(), element.GetId().c_str(), set->GetTriggerId());
   } else if (const auto* change = As<CActionChangeLocation>(element)) {
     if (!Has(m_known.locations, change->GetTarget()))
       Report(element.GetLine(), "clip \"%s\", action \"%s\": location \"%s\" is not in the act",
@@ -204,7 +214,8 @@ void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element
   } else if (const auto* pos = As<CActionSetPos>(element)) {
     if (!vt::text::EqualsNoCase(pos->GetCharacterName(), "Tevo") &&
         !vt::text::EqualsNoCase(pos->GetCharacterName(), "Bramsel"))
-      Report(element.GetLine(), "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
+      Report(element.GetLine(),
+             "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
              clip.GetId().c_str(), element.GetId().c_str(), pos->GetCharacterName().c_str());
   }
 }
@@ -241,7 +252,8 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
            clip.GetId().c_str(), clip.GetConstraintId().c_str());
   if (clip.IsReference()) {
     if (location && !location->GetClip(clip.GetRefClipId()))
-      Report(clip.GetLine(), "ClipReference \"%s\" names no clip of location \"%s\"; choosing it plays nothing",
+      Report(clip.GetLine(),
+             "ClipReference \"%s\" names no clip of location \"%s\"; choosing it plays nothing",
              clip.GetRefClipId().c_str(), location->GetName().c_str());
     return;
   }
@@ -250,67 +262,76 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
 }
 
 // Conditions name triggers as "t[<id>]".
-void CReferenceCheck::CheckConstraintText(int line, const std::string& record, const std::string& expression) {
-  for (size_t at = expression.find("t["); at != std::string::npos; at = expression.find("t[", at + 2)) {
+void CReferenceCheck::CheckConstraintText(int line, const std::string& record,
+                                          const std::string& expression) {
+  for (size_t at = expression.find("t["); at != std::string::npos;
+       at = expression.find("t[", at + 2)) {
     const size_t end = expression.find(']', at);
     if (end == std::string::npos) break;
     const std::string id = TrimWhite(std::string_view(expression).substr(at + 2, end - at - 2));
     if (!Has(m_known.triggers, id))
-      Report(line, "%s: trigger \"%s\" in \"%s\" is not defined; it reads as false", record.c_str(), id.c_str(),
-             expression.c_str());
+      Report(line, "%s: trigger \"%s\" in \"%s\" is not defined; it reads as false", record.c_str(),
+             id.c_str(), expression.c_str());
   }
 }
 
 void CReferenceCheck::CheckTables() {
   for (const auto& constraint : m_game.GetConstraints())
     if (constraint)
-      CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"", constraint->GetExpression());
+      CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"",
+                          constraint->GetExpression());
   for (const auto& item : m_game.GetInventory().GetItems())
     if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, item->GetTriggerId()))
-      Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(), item->GetTriggerId());
+      Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(),
+             item->GetTriggerId());
   const CInventoryReactions& reactions = m_game.GetInventory().GetReactions();
   for (int i = 0; i < reactions.GetRowCount(); ++i) {
     const CReaction* row = reactions.GetRow(i);
     if (!row) continue;
     for (const std::string* id : {&row->GetId1(), &row->GetId2()})
       if (!Has(m_known.items, *id) && CGame::ActionFromWord(*id) == 6)
-        Report(row->GetLine(), "reaction (%s, %s): item \"%s\" is not defined", row->GetId1().c_str(), row->GetId2().c_str(),
-               id->c_str());
+        Report(row->GetLine(), "reaction (%s, %s): item \"%s\" is not defined",
+               row->GetId1().c_str(), row->GetId2().c_str(), id->c_str());
     if (!Has(m_known.inventoryClips, row->GetClipId()))
-      Report(row->GetLine(), "reaction (%s, %s): clip \"%s\" is not an inventory clip", row->GetId1().c_str(),
-             row->GetId2().c_str(), row->GetClipId().c_str());
+      Report(row->GetLine(), "reaction (%s, %s): clip \"%s\" is not an inventory clip",
+             row->GetId1().c_str(), row->GetId2().c_str(), row->GetClipId().c_str());
   }
   if (const CChangeLoc* table = m_game.GetChangeLoc())
     for (int i = 0; i < table->GetRowCount(); ++i) {
       const CChangeLocItem* row = table->GetRow(i);
       if (!row) continue;
       if (!Has(m_known.fileLocations, row->GetName()))
-        Report(row->GetLine(), "change-location row \"%s\": the location is in no act of the file", row->GetName().c_str());
+        Report(row->GetLine(), "change-location row \"%s\": the location is in no act of the file",
+               row->GetName().c_str());
       if (!row->GetClipId().empty() && !Has(m_known.changeLocationClips, row->GetClipId()))
-        Report(row->GetLine(), "change-location row \"%s\": clip \"%s\" is not a change-location clip", row->GetName().c_str(),
-               row->GetClipId().c_str());
+        Report(row->GetLine(),
+               "change-location row \"%s\": clip \"%s\" is not a change-location clip",
+               row->GetName().c_str(), row->GetClipId().c_str());
       if (!row->GetConstId().empty() && !Has(m_known.constraints, row->GetConstId()))
-        Report(row->GetLine(), "change-location row \"%s\": constraint \"%s\" is not defined", row->GetName().c_str(),
-               row->GetConstId().c_str());
+        Report(row->GetLine(), "change-location row \"%s\": constraint \"%s\" is not defined",
+               row->GetName().c_str(), row->GetConstId().c_str());
     }
   if (const CLocationsPos* table = m_game.GetLocationsPos())
     for (int i = 0; i < table->GetRowCount(); ++i)
       if (const CLocationPos* row = table->GetRow(i))
         for (const std::string* name : {&row->m_strSource, &row->m_strDest})
           if (!Has(m_known.fileLocations, *name) && !vt::text::EqualsNoCase(*name, "NULL"))
-            Report(row->GetLine(), "%s: location \"%s\" is in no act of the file", row->Describe().c_str(), name->c_str());
+            Report(row->GetLine(), "%s: location \"%s\" is in no act of the file",
+                   row->Describe().c_str(), name->c_str());
 }
 
 int CReferenceCheck::Run() {
-  for (const CClipList* list : {&m_game.GetStandardClips(), &m_game.GetInventoryClips(), &m_game.GetChangeLocationClips(),
-                                &m_game.GetBoringBramselClips(), &m_game.GetBoringTevoClips()})
+  for (const CClipList* list :
+       {&m_game.GetStandardClips(), &m_game.GetInventoryClips(), &m_game.GetChangeLocationClips(),
+        &m_game.GetBoringBramselClips(), &m_game.GetBoringTevoClips()})
     for (const auto& clip : *list)
       if (clip) CheckClip(*clip, nullptr);
   auto checkHotpoint = [&](const CLogicHotpoint& hotpoint, const CLogicLocation* location) {
     for (const auto& rule : hotpoint.GetHotpointClips()) {
       if (!rule) continue;
       if (!m_soundExists && !rule->GetItemId().empty() && !Has(m_known.items, rule->GetItemId()))
-        Report(rule->GetClips().empty() || !rule->GetClips()[0] ? 0 : rule->GetClips()[0]->GetLine(),
+        Report(rule->GetClips().empty() || !rule->GetClips()[0] ? 0
+                                                                : rule->GetClips()[0]->GetLine(),
                "hotpoint \"%s\": item \"%s\" of a rule is not defined", hotpoint.GetId().c_str(),
                rule->GetItemId().c_str());
       for (const auto& clip : rule->GetClips())
@@ -338,7 +359,8 @@ int CReferenceCheck::Run() {
 
 } // namespace
 
-int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations) {
+int CheckGameReferences(CGame& game, const std::string& file,
+                        const std::set<std::string>& fileLocations) {
   return CReferenceCheck(game, file, fileLocations).Run();
 }
 

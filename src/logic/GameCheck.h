@@ -17,7 +17,8 @@ class CGame;
 // with `file` (the game file) and the line where the record stands. The game file's tables
 // serve all its acts: a table row may name a location of any act in `fileLocations` (lower
 // case; empty: only the loaded act's). Returns their number.
-int CheckGameReferences(CGame& game, const std::string& file, const std::set<std::string>& fileLocations = {});
+int CheckGameReferences(CGame& game, const std::string& file,
+                        const std::set<std::string>& fileLocations = {});
 
 // Whether the sound front end finds a sound of that name: a talk (voices) or an effect.
 using SoundExists = std::function<bool(const std::string& name, bool effect)>;

@@ -44,7 +44,8 @@ int TruncateSeconds(float seconds) {
 void CGame::OnEnterLocation(const std::string& name) {
   std::string clipId;
   if (m_pChangeLoc)
-    clipId = m_pChangeLoc->GetClipId(name, [this](const std::string& id) { return GetConstraint(id); });
+    clipId =
+        m_pChangeLoc->GetClipId(name, [this](const std::string& id) { return GetConstraint(id); });
   CClip* clip = clipId.empty() ? nullptr : GetLocClip(clipId);
   if (clip && clip->IsReference() && m_pAct) {
     // A reference stands for the location's own clip of that id (null when it has none).
@@ -163,7 +164,8 @@ void CGame::UpdateBoredom(float dt) {
 
 CClip* CGame::GetRandomBoringBramselClip() {
   if (m_BoringBramselClips.empty()) return nullptr;
-  return m_BoringBramselClips[static_cast<size_t>(CRandom::Next()) % m_BoringBramselClips.size()].get();
+  return m_BoringBramselClips[static_cast<size_t>(CRandom::Next()) % m_BoringBramselClips.size()]
+      .get();
 }
 
 CClip* CGame::GetRandomBoringTevoClip(bool bramselVisible) {

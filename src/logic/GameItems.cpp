@@ -39,7 +39,8 @@ bool CGame::UseItem(const std::string& item, int action) {
   if (action == 4 && !item.empty()) {
     if (const CItem* found = m_Inventory.GetItem(item)) {
       StopItemVoice();
-      m_ItemVoice = m_Services.sound ? m_Services.sound->PlayTalk(found->GetFileName()) : SoundHandle();
+      m_ItemVoice =
+          m_Services.sound ? m_Services.sound->PlayTalk(found->GetFileName()) : SoundHandle();
     }
   }
   return CombineItems(item, word);

@@ -121,8 +121,9 @@ bool CGameLoader::Read(CXmlDocument* doc, const std::string& actId, bool loadTri
 // silently empty), and every clip group written twice (only the first is read).
 void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
   static const std::set<std::string> kSections = {
-      "Triggers", "Constraints", "Inventory", "Reactions", "SoundEffects", "Animations",
-      "LocationsPositions", "ChangeLocations", "BramselClips", "TevoClips", "Acts"};
+      "Triggers",   "Constraints",        "Inventory",       "Reactions",    "SoundEffects",
+      "Animations", "LocationsPositions", "ChangeLocations", "BramselClips", "TevoClips",
+      "Acts"};
   static const std::set<std::string> kGroups = {"Standard Clips", "Inventory Clips",
                                                 "Change locations Clips", "Boring Bramsel Clips",
                                                 "Boring Tevo Clips"};
@@ -344,9 +345,12 @@ std::set<std::string> LocationsOfEveryAct(CXmlDocument* doc) {
   doc->GoToFirstChild();
   const vt::xml::Node root = doc->GetPosition().element;
   doc->SetPosition(start);
-  for (vt::xml::Node act = root.ChildElement("Acts").FirstChildElement(); !act.IsNull(); act = act.NextSiblingElement())
-    for (vt::xml::Node location = act.FirstChildElement(); !location.IsNull(); location = location.NextSiblingElement())
-      if (const char* name = location.FindAttribute("name"); name && std::string(location.Name()) == "Location")
+  for (vt::xml::Node act = root.ChildElement("Acts").FirstChildElement(); !act.IsNull();
+       act = act.NextSiblingElement())
+    for (vt::xml::Node location = act.FirstChildElement(); !location.IsNull();
+         location = location.NextSiblingElement())
+      if (const char* name = location.FindAttribute("name");
+          name && std::string(location.Name()) == "Location")
         names.insert(vt::text::ToLowerAscii(name));
   return names;
 }
@@ -417,8 +421,7 @@ void CGame::AdoptModel(SLoadedGame&& loaded) {
   m_pTevoHotpoint = std::move(loaded.tevoHotpoint);
   m_Inventory = std::move(loaded.inventory);
   if (m_pChangeLoc)
-    m_pChangeLoc->SetConstraintFinder([](const std::string& id) {
-      return CGame::GetInstance()->GetConstraint(id);
-    });
+    m_pChangeLoc->SetConstraintFinder(
+        [](const std::string& id) { return CGame::GetInstance()->GetConstraint(id); });
   if (loaded.triggersRead) CGameState::GetInstance()->SetTriggers(std::move(loaded.triggers));
 }

@@ -79,7 +79,8 @@ private:
                      CClipList& clips);
   void ReadCharacterHotpoint(CXmlDocument* doc, const char* element,
                              std::unique_ptr<CLogicHotpoint>& hotpoint);
-  bool ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGame& loaded, std::string& error);
+  bool ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGame& loaded,
+               std::string& error);
   void ReadTables(CXmlDocument* doc, SLoadedGame& loaded, int part);
   void ReportUnknownSections(CXmlDocument* doc);
 

@@ -94,7 +94,8 @@ CTrigger* CGameState::FindTrigger(const std::string& name) const {
 
 CTrigger* CGameState::GetTrigger(int id) {
   CTrigger* trigger = FindTrigger(id);
-  if (!trigger) vt::logic::LogLookupMiss("CGameState::GetTrigger", "Trigger doesn't exist (%d)", id);
+  if (!trigger)
+    vt::logic::LogLookupMiss("CGameState::GetTrigger", "Trigger doesn't exist (%d)", id);
   return trigger;
 }
 

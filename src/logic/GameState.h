@@ -112,9 +112,9 @@ public:
   int m_nTevoY = 0;
   int m_nBramselX = 0;
   int m_nBramselY = 0;
-  int m_nTevoVisible = 1;           // 0 or 1
+  int m_nTevoVisible = 1; // 0 or 1
   int m_nBramselVisible = 1;
-  int m_nTevoDirection = -1;        // 1..8 ("A".."H"), 0 when the character was not found
+  int m_nTevoDirection = -1; // 1..8 ("A".."H"), 0 when the character was not found
   int m_nBramselDirection = -1;
 
 private:
@@ -124,6 +124,6 @@ private:
   void KeepCharactersInside(const ISceneLocation& scene, const std::string& path);
 
   CTriggerList m_Triggers;
-  std::unordered_map<int, CTrigger*> m_TriggerById;            // first trigger of each id
-  std::unordered_map<std::string, CTrigger*> m_TriggerByName;  // keyed by the lower-case name
+  std::unordered_map<int, CTrigger*> m_TriggerById;           // first trigger of each id
+  std::unordered_map<std::string, CTrigger*> m_TriggerByName; // keyed by the lower-case name
 };

@@ -51,9 +51,9 @@ public:
   void SetLimits(int maxClicks, int renew);
 
   // Read and written directly by the owner, the "setcounter" action and the saved game.
-  int m_nAffector = 0;            // the action code this rule answers (6: an item use)
-  int m_nMaxClicks = INT_MAX;     // the highest counter value; INT_MAX: no limit
-  int m_nRenew = 0;               // the counter after MAXCLICKS (0: 1)
+  int m_nAffector = 0;        // the action code this rule answers (6: an item use)
+  int m_nMaxClicks = INT_MAX; // the highest counter value; INT_MAX: no limit
+  int m_nRenew = 0;           // the counter after MAXCLICKS (0: 1)
   int m_nClickCounter = 1;
 
 private:

@@ -16,16 +16,16 @@ void CItem::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
   std::string triggerId;
   vt::xmltable::SAttribute attributes[] = {
-      {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},
-      {"text", &m_strText},           {"picname", &m_strPicName},
-      {"cursorname", &m_strCursorName}, {"id", &m_strId},
+      {"przedmiot", &m_strPrzedmiot}, {"filename", &m_strFileName},      {"text", &m_strText},
+      {"picname", &m_strPicName},     {"cursorname", &m_strCursorName},  {"id", &m_strId},
       {"trigger_id", &triggerId},     {"displayname", &m_strDisplayName}};
   vt::xmltable::ReadAttributes(doc, attributes);
   // The item's pictures are files of the inventory's folder.
   if (!AcceptDataName(doc, "item picture", m_strPicName)) m_strPicName.clear();
   if (!AcceptDataName(doc, "item cursor", m_strCursorName)) m_strCursorName.clear();
   if (attributes[6].found)
-    vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId, doc->GetWhere() + ": item \"" + m_strId + "\"");
+    vt::logic::ScanIntAttribute(attributes[6], m_nTriggerId,
+                                doc->GetWhere() + ": item \"" + m_strId + "\"");
   m_bRead = true;
 }
 

@@ -29,7 +29,7 @@ public:
   const std::string& GetClipId() const { return m_strClipId; }
 
 private:
-  std::string m_strId1;   // an item id or an action word ("OKO", "REKA", ...)
+  std::string m_strId1; // an item id or an action word ("OKO", "REKA", ...)
   std::string m_strId2;
   std::string m_strClipId; // a clip of "Inventory Clips"
 

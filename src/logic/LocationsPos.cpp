@@ -14,9 +14,10 @@ void CheckDirection(std::string& direction, const char* attribute, const std::st
   if (letter >= 'a' && letter <= 'h') direction[0] = static_cast<char>(letter - 'a' + 'A');
   if (direction[0] >= 'A' && direction[0] <= 'H') {
     if (direction.size() > 1)
-      vt::logic::LogDataProblem("CLocationPos::DeSerialize",
-                                "%s: \"%s\" is \"%s\", not one direction letter; only \"%c\" counts",
-                                record.c_str(), attribute, direction.c_str(), direction[0]);
+      vt::logic::LogDataProblem(
+          "CLocationPos::DeSerialize",
+          "%s: \"%s\" is \"%s\", not one direction letter; only \"%c\" counts", record.c_str(),
+          attribute, direction.c_str(), direction[0]);
     return;
   }
   vt::logic::LogDataProblem("CLocationPos::DeSerialize",
@@ -42,18 +43,19 @@ void CLocationPos::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
   std::string tevoX, tevoY, bramselX, bramselY;
   vt::xmltable::SAttribute attributes[] = {{"source", &m_strSource},
-                                        {"dest", &m_strDest},
-                                        {"tevo_x", &tevoX},
-                                        {"tevo_y", &tevoY},
-                                        {"bramsel_x", &bramselX},
-                                        {"bramsel_y", &bramselY},
-                                        {"tevo_direction", &m_strTevoDirection},
-                                        {"bramsel_direction", &m_strBramselDirection}};
+                                           {"dest", &m_strDest},
+                                           {"tevo_x", &tevoX},
+                                           {"tevo_y", &tevoY},
+                                           {"bramsel_x", &bramselX},
+                                           {"bramsel_y", &bramselY},
+                                           {"tevo_direction", &m_strTevoDirection},
+                                           {"bramsel_direction", &m_strBramselDirection}};
   vt::xmltable::ReadAttributes(doc, attributes);
   // The record's name is built only when a log line needs it.
   auto scan = [&](const vt::xmltable::SAttribute& attribute, int& value) {
     int scanned = value;
-    if (attribute.found && vt::logic::ScanInt32(*attribute.value, scanned) == vt::logic::EIdScan::Ok)
+    if (attribute.found &&
+        vt::logic::ScanInt32(*attribute.value, scanned) == vt::logic::EIdScan::Ok)
       value = scanned;
     else if (attribute.found)
       vt::logic::ScanIntAttribute(attribute, value, doc->GetWhere() + ": " + Describe());
@@ -82,10 +84,10 @@ void CLocationsPos::DeSerialize(CXmlDocument* doc) {
 
 bool CLocationsPos::GetCharsPos(const std::string& source, const std::string& dest, int& tevoX,
                                 int& tevoY, int& bramselX, int& bramselY,
-                                std::string& tevoDirection,
-                                std::string& bramselDirection) const {
+                                std::string& tevoDirection, std::string& bramselDirection) const {
   for (const auto& row : m_Rows) {
-    if (!vt::text::EqualsNoCase(row->m_strSource, source) || !vt::text::EqualsNoCase(row->m_strDest, dest))
+    if (!vt::text::EqualsNoCase(row->m_strSource, source) ||
+        !vt::text::EqualsNoCase(row->m_strDest, dest))
       continue;
     tevoX = row->m_nTevoX;
     tevoY = row->m_nTevoY;

@@ -36,7 +36,7 @@ public:
   int m_nTevoY = 0;
   int m_nBramselX = 0;
   int m_nBramselY = 0;
-  std::string m_strTevoDirection;    // "" keeps the direction; else a letter "A".."H" first
+  std::string m_strTevoDirection; // "" keeps the direction; else a letter "A".."H" first
   std::string m_strBramselDirection;
 
 private:

@@ -51,15 +51,18 @@ public:
   void AddHotpointClip(std::unique_ptr<CHotpointClip> clip);
 
   // Read and written directly by the game, the clip actions, the scene and the saved game.
-  bool m_bExit = false;              // one of its rules answers the exit action
+  bool m_bExit = false; // one of its rules answers the exit action
   bool m_bVisible = true;
-  std::string m_strIdleAnimation;    // empty: the location file's idle animation
+  std::string m_strIdleAnimation; // empty: the location file's idle animation
   int m_nOffsetX = 0;
   int m_nOffsetY = 0;
-  int m_nDepth = -1;                 // -1: the location file's depth
+  int m_nDepth = -1; // -1: the location file's depth
 
   // For tests and tools.
-  void SetIdentity(const std::string& id, const std::string& name) { m_strId = id; m_strName = name; }
+  void SetIdentity(const std::string& id, const std::string& name) {
+    m_strId = id;
+    m_strName = name;
+  }
 
 private:
   void ReadHotpointClips(CXmlDocument* doc);

@@ -75,7 +75,8 @@ void CLogicLocation::ReadClips(CXmlDocument* doc) {
       m_Clips.push_back(std::move(clip));
     } else {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CLogicLocation::DeSerialize",
-             "Location \"%s\": <%s> in Clips is not a Clip; skipped", m_strName.c_str(), tag.c_str());
+             "Location \"%s\": <%s> in Clips is not a Clip; skipped", m_strName.c_str(),
+             tag.c_str());
     }
     doc->EndElement();
   }

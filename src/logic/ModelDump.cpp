@@ -38,7 +38,8 @@ std::string OwnFields(const CClipElement* e) {
            " sfx=" + Quote(a->GetSfx()) + (a->IsDeferredStart() ? " deferred" : "");
   if (auto* a = dynamic_cast<const CActionGoTo*>(e)) return Target(a->GetTarget());
   if (auto* a = dynamic_cast<const CActionTurnTo*>(e)) return Target(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionChangeLocation*>(e)) return " target=" + Quote(a->GetTarget());
+  if (auto* a = dynamic_cast<const CActionChangeLocation*>(e))
+    return " target=" + Quote(a->GetTarget());
   if (auto* a = dynamic_cast<const CActionFade*>(e)) return " in=" + std::to_string(a->IsFadeIn());
   if (auto* a = dynamic_cast<const CActionFinishAct*>(e)) return " file=" + Quote(a->GetGameFile());
   if (auto* a = dynamic_cast<const CActionSetIdleAnimation*>(e))
@@ -56,7 +57,8 @@ std::string OwnFields(const CClipElement* e) {
   if (auto* a = dynamic_cast<const CActionSetPos*>(e))
     return " character=" + Quote(a->GetCharacterName()) + " x=" + std::to_string(a->GetX()) +
            " y=" + std::to_string(a->GetY());
-  if (auto* a = dynamic_cast<const CActionSetTechMap*>(e)) return " file=" + Quote(a->GetFileName());
+  if (auto* a = dynamic_cast<const CActionSetTechMap*>(e))
+    return " file=" + Quote(a->GetFileName());
   if (auto* a = dynamic_cast<const CActionSetTrigger*>(e))
     return " trigger=" + std::to_string(a->GetTriggerId()) + (a->GetState() ? " true" : " false");
   if (auto* a = dynamic_cast<const CActionSetVisible*>(e))
@@ -64,7 +66,8 @@ std::string OwnFields(const CClipElement* e) {
   if (auto* a = dynamic_cast<const CActionShowPicture*>(e))
     return " file=" + Quote(a->GetFile()) + " picturedelay=" + Number(a->GetPictureDelay()) +
            " seconds=" + Number(a->GetSeconds());
-  if (auto* a = dynamic_cast<const CActionStorePos*>(e)) return a->IsRestore() ? " restore" : " store";
+  if (auto* a = dynamic_cast<const CActionStorePos*>(e))
+    return a->IsRestore() ? " restore" : " store";
   return "";
 }
 
@@ -80,7 +83,8 @@ std::string DumpTables(const CGame& game) {
   std::string out = "Triggers (" + std::to_string(state->GetTriggerCount()) + ")";
   for (int i = 0; i < state->GetTriggerCount(); ++i)
     if (const CTrigger* t = state->GetTriggerAt(i))
-      out += " " + t->GetName() + "=" + std::to_string(t->GetId()) + (t->GetState() ? ":on" : ":off");
+      out +=
+          " " + t->GetName() + "=" + std::to_string(t->GetId()) + (t->GetState() ? ":on" : ":off");
   out += "\nConstraints (" + std::to_string(game.GetConstraints().size()) + ")";
   for (const auto& c : game.GetConstraints())
     if (c) out += " " + c->GetId() + "=" + Quote(c->GetExpression());
@@ -89,12 +93,15 @@ std::string DumpTables(const CGame& game) {
     if (sfx) out += " " + sfx->GetId() + "=" + sfx->GetName();
   out += "\nAnimations (" + std::to_string(game.GetAnimations().size()) + ")";
   for (const auto& a : game.GetAnimations())
-    if (a) out += " " + a->GetId() + "=" + a->GetName() + "/" + a->GetCharacter() + "/" + a->GetGroup();
+    if (a)
+      out += " " + a->GetId() + "=" + a->GetName() + "/" + a->GetCharacter() + "/" + a->GetGroup();
   out += "\nItems (" + std::to_string(game.GetInventory().GetItemCount()) + ")";
   for (const auto& item : game.GetInventory().GetItems())
     if (item) out += " " + item->GetId() + "/" + std::to_string(item->GetTriggerId());
-  out += "\nPlacements (" + std::to_string(game.GetLocationsPos() ? game.GetLocationsPos()->GetRowCount() : 0) + ")";
-  out += "\nChangeLocations (" + std::to_string(game.GetChangeLoc() ? game.GetChangeLoc()->GetRowCount() : 0) + ")";
+  out += "\nPlacements (" +
+         std::to_string(game.GetLocationsPos() ? game.GetLocationsPos()->GetRowCount() : 0) + ")";
+  out += "\nChangeLocations (" +
+         std::to_string(game.GetChangeLoc() ? game.GetChangeLoc()->GetRowCount() : 0) + ")";
   if (game.GetChangeLoc())
     for (int i = 0; i < game.GetChangeLoc()->GetRowCount(); ++i)
       if (const CChangeLocItem* row = game.GetChangeLoc()->GetRow(i))
@@ -107,15 +114,16 @@ std::string DumpTables(const CGame& game) {
 std::string DumpClipElement(const CClipElement* e) {
   if (!e) return "(empty)";
   std::string out = std::string(e->GetKindName()) + " id=" + Quote(e->GetId());
-  if (auto* action = dynamic_cast<const CClipAction*>(e)) out += " name=" + Quote(action->GetParams());
+  if (auto* action = dynamic_cast<const CClipAction*>(e))
+    out += " name=" + Quote(action->GetParams());
   out += " character=" + Quote(e->GetCharacter()) + " group=" + Quote(e->GetGroup()) +
          " delay=" + Number(e->GetDelay()) + " popup=" + std::to_string(e->GetPopupKind());
   return out + OwnFields(e);
 }
 
 std::string DumpClip(const CClip& clip, int indent) {
-  std::string out = Pad(indent) + (clip.IsReference() ? "ClipReference" : "Clip") +
-                    " id=" + Quote(clip.GetId());
+  std::string out =
+      Pad(indent) + (clip.IsReference() ? "ClipReference" : "Clip") + " id=" + Quote(clip.GetId());
   if (clip.IsReference()) out += " clipId=" + Quote(clip.GetRefClipId());
   out += " name=" + Quote(clip.GetName()) + " constraint=" + Quote(clip.GetConstraintId()) +
          " N=" + Quote(clip.GetN()) + " S=" + std::to_string(clip.GetS()) +
@@ -127,21 +135,20 @@ std::string DumpClip(const CClip& clip, int indent) {
 }
 
 std::string DumpHotpointClip(const CHotpointClip& rule, int indent) {
-  std::string out = Pad(indent) + "HotpointClip affector=" + std::to_string(rule.m_nAffector) +
-                    " item=" + Quote(rule.GetItemId()) +
-                    " max=" + std::to_string(rule.m_nMaxClicks) +
-                    " renew=" + std::to_string(rule.m_nRenew) +
-                    " counter=" + std::to_string(rule.m_nClickCounter) +
-                    " path=" + Quote(rule.GetPath()) + "\n";
+  std::string out =
+      Pad(indent) + "HotpointClip affector=" + std::to_string(rule.m_nAffector) +
+      " item=" + Quote(rule.GetItemId()) + " max=" + std::to_string(rule.m_nMaxClicks) +
+      " renew=" + std::to_string(rule.m_nRenew) +
+      " counter=" + std::to_string(rule.m_nClickCounter) + " path=" + Quote(rule.GetPath()) + "\n";
   for (const auto& clip : rule.GetClips())
     out += clip ? DumpClip(*clip, indent + 1) : Pad(indent + 1) + "(empty)\n";
   return out;
 }
 
 std::string DumpLogicHotpoint(const CLogicHotpoint& h, int indent) {
-  std::string out = Pad(indent) + "Hotpoint id=" + Quote(h.GetId()) + " name=" + Quote(h.GetName()) +
-                    (h.m_bVisible ? " visible" : " hidden") + (h.m_bExit ? " exit" : "") +
-                    " idle=" + Quote(h.m_strIdleAnimation) +
+  std::string out = Pad(indent) + "Hotpoint id=" + Quote(h.GetId()) +
+                    " name=" + Quote(h.GetName()) + (h.m_bVisible ? " visible" : " hidden") +
+                    (h.m_bExit ? " exit" : "") + " idle=" + Quote(h.m_strIdleAnimation) +
                     " offset=" + std::to_string(h.m_nOffsetX) + "," + std::to_string(h.m_nOffsetY) +
                     " depth=" + std::to_string(h.m_nDepth) + " path=" + Quote(h.GetPath()) + "\n";
   for (const auto& rule : h.GetHotpointClips())
@@ -150,15 +157,16 @@ std::string DumpLogicHotpoint(const CLogicHotpoint& h, int indent) {
 }
 
 std::string DumpAct(const CAct& act, int indent) {
-  std::string out = Pad(indent) + "Act id=" + Quote(act.GetId()) + " name=" + Quote(act.GetName()) +
-                    " start=" +
-                    Quote(act.GetStartLocation() ? act.GetStartLocation()->GetName() : "") +
-                    " path=" + Quote(act.GetXPath()) + "\n";
+  std::string out =
+      Pad(indent) + "Act id=" + Quote(act.GetId()) + " name=" + Quote(act.GetName()) +
+      " start=" + Quote(act.GetStartLocation() ? act.GetStartLocation()->GetName() : "") +
+      " path=" + Quote(act.GetXPath()) + "\n";
   for (const auto& location : act.GetLocations()) {
     if (!location) continue;
     out += Pad(indent + 1) + "Location name=" + Quote(location->GetName()) +
            " displayname=" + Quote(location->GetDisplayName()) +
-           " techmap=" + Quote(location->GetTechMap()) + " path=" + Quote(location->GetPath()) + "\n";
+           " techmap=" + Quote(location->GetTechMap()) + " path=" + Quote(location->GetPath()) +
+           "\n";
     for (const auto& clip : location->GetClips())
       if (clip) out += DumpClip(*clip, indent + 2);
     for (const auto& hotpoint : location->GetHotpoints())

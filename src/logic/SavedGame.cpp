@@ -66,7 +66,8 @@ SSavedHotpoint ReadHotpoint(CXmlDocument* doc, const vt::xml::Node& element) {
   for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
        child = child.NextSiblingElement()) {
     if (std::string(child.Name()) != "HotpointClip") {
-      LogDataProblem("ReadSavedGame", "Element <%s> in hotpoint \"%s\" is not a <HotpointClip>; skipped",
+      LogDataProblem("ReadSavedGame",
+                     "Element <%s> in hotpoint \"%s\" is not a <HotpointClip>; skipped",
                      child.Name(), hotpoint.id.c_str());
       continue;
     }
@@ -96,7 +97,8 @@ void ReadHotpoints(CXmlDocument* doc, const vt::xml::Node& section, SSavedGame& 
       }
       saved.locations.back().hotpoints.push_back(ReadHotpoint(doc, child));
     } else {
-      LogDataProblem("ReadSavedGame", "Element <%s> in <Hotpoints> is unknown; skipped", child.Name());
+      LogDataProblem("ReadSavedGame", "Element <%s> in <Hotpoints> is unknown; skipped",
+                     child.Name());
     }
   }
 }
@@ -117,20 +119,22 @@ void ReadCharacters(CXmlDocument* doc, SSavedGame& saved) {
 int Clamp(int value, int low, int high, const char* what) {
   const int clamped = std::clamp(value, low, high);
   if (clamped != value)
-    LogDataProblem("CGameState::DeSerialize", "Saved %s %d is out of range; %d is used", what, value,
-                   clamped);
+    LogDataProblem("CGameState::DeSerialize", "Saved %s %d is out of range; %d is used", what,
+                   value, clamped);
   return clamped;
 }
 
 // A name the scene will look up in the location's folder: a plain file or animation name.
 bool IsPlainName(const std::string& name) {
-  return name.empty() || (vt::fs::IsSafeRelative(name) && name.find_first_of("/\\") == std::string::npos);
+  return name.empty() ||
+         (vt::fs::IsSafeRelative(name) && name.find_first_of("/\\") == std::string::npos);
 }
 
 int CheckDirection(int direction, const char* who) {
   if (direction >= 0 && direction <= 8) return direction;
-  LogDataProblem("CGameState::DeSerialize", "Saved direction %d of %s is not 1 to 8; the character is not turned",
-                 direction, who);
+  LogDataProblem("CGameState::DeSerialize",
+                 "Saved direction %d of %s is not 1 to 8; the character is not turned", direction,
+                 who);
   return 0;
 }
 
@@ -146,11 +150,13 @@ void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved) {
   }
   hotpoint.m_nOffsetX = Clamp(saved.offsetX, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
   hotpoint.m_nOffsetY = Clamp(saved.offsetY, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
-  hotpoint.m_nDepth = saved.depth < -1 ? Clamp(saved.depth, -1, INT_MAX, "hotpoint depth") : saved.depth;
+  hotpoint.m_nDepth =
+      saved.depth < -1 ? Clamp(saved.depth, -1, INT_MAX, "hotpoint depth") : saved.depth;
   for (const auto& clip : hotpoint.GetHotpointClips())
     if (clip) clip->m_nClickCounter = 1;
   for (const SSavedHotpointClip& entry : saved.clips) {
-    CHotpointClip* clip = hotpoint.GetHotpointClip(CGame::ActionFromWord(entry.affector), entry.itemId);
+    CHotpointClip* clip =
+        hotpoint.GetHotpointClip(CGame::ActionFromWord(entry.affector), entry.itemId);
     if (!clip) continue; // the look-up logs the miss
     // A counter beyond MAXCLICKS (or below 1) would never come back to the clips written.
     const int high = std::max(1, clip->m_nMaxClicks);
@@ -171,7 +177,8 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
     if (next >= saved.size()) return; // the rest keep their states
     const SSavedLocation& entry = saved[next++];
     if (entry.techMap) {
-      if (IsPlainName(*entry.techMap)) location->m_strTechMap = *entry.techMap;
+      if (IsPlainName(*entry.techMap))
+        location->m_strTechMap = *entry.techMap;
       else
         LogDataProblem("CGameState::DeSerializeHotpointState",
                        "Saved technical map \"%s\" of location \"%s\" is not a plain name; ignored",
@@ -245,7 +252,8 @@ std::string SavesMapKey(const std::string& path, const std::string& resourceFold
   if (resourceFolder.empty()) return key;
   const std::string folder = vt::text::ToLowerAscii(vt::fs::NormalizePath(resourceFolder));
   if (key.size() < folder.size() || key.compare(0, folder.size(), folder) != 0) return key;
-  const bool whole = folder.back() == '/' || key.size() == folder.size() || key[folder.size()] == '/';
+  const bool whole =
+      folder.back() == '/' || key.size() == folder.size() || key[folder.size()] == '/';
   if (whole) key.erase(0, folder.size());
   return key;
 }
@@ -355,7 +363,8 @@ void CGameState::ApplySavedGame(SSavedGame&& saved) {
   m_nTevoVisible = saved.tevoVisible.value_or(1) != 0 ? 1 : 0;
   m_nBramselVisible = saved.bramselVisible.value_or(1) != 0 ? 1 : 0;
   if (saved.tevoDirection) m_nTevoDirection = CheckDirection(*saved.tevoDirection, "Tevo");
-  if (saved.bramselDirection) m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
+  if (saved.bramselDirection)
+    m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
 }
 
 // A saved position outside the location on screen (a hand-edited or damaged save) is moved
@@ -401,13 +410,15 @@ namespace {
 
 // Puts the restored states of the location on screen onto its graphic hotpoints.
 void ApplyStatesInPlace(CGame* game, ISceneLocation* scene) {
-  CLogicLocation* location = game->GetAct() ? game->GetAct()->FindLocation(scene->GetName()) : nullptr;
+  CLogicLocation* location =
+      game->GetAct() ? game->GetAct()->FindLocation(scene->GetName()) : nullptr;
   if (!location) return;
   for (const auto& hotpoint : location->GetHotpoints()) {
     if (!hotpoint) continue;
     ISceneHotpoint* graphic = scene->GetHotpointById(hotpoint->GetId());
     if (!graphic) continue;
-    if (!hotpoint->m_strIdleAnimation.empty()) graphic->SetIdleAnimation(hotpoint->m_strIdleAnimation);
+    if (!hotpoint->m_strIdleAnimation.empty())
+      graphic->SetIdleAnimation(hotpoint->m_strIdleAnimation);
     graphic->SetOffset(hotpoint->m_nOffsetX, hotpoint->m_nOffsetY);
     graphic->SetVisible(hotpoint->m_bVisible);
     if (hotpoint->m_nDepth != -1) graphic->SetDepth(hotpoint->m_nDepth);
@@ -427,7 +438,8 @@ void ForgetRunningClip(CGame* game) {
 bool CGameState::SaveGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
   if (!game->GetAct()) {
-    LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"", path.c_str());
+    LogDataProblem("CGameState::SaveGame", "No act is loaded; nothing is saved to \"%s\"",
+                   path.c_str());
     return false;
   }
   CXmlFile file(path);
@@ -448,9 +460,10 @@ bool CGameState::SaveGame(const std::string& path) {
   map->SetSaveName(SavesMapKey(path, folder), SavesMapKey(game->GetGamePath(), folder));
   CPlayerData::EnsureFolder(CPlayerData::SaveFolder());
   if (!map->SaveFile(SavesMapPath()))
-    LogDataProblem("CGameState::SaveGame",
-                   "Could not write the saves map \"%s\"; the save \"%s\" is whole and loads without it",
-                   SavesMapPath().c_str(), path.c_str());
+    LogDataProblem(
+        "CGameState::SaveGame",
+        "Could not write the saves map \"%s\"; the save \"%s\" is whole and loads without it",
+        SavesMapPath().c_str(), path.c_str());
   return true;
 }
 
@@ -530,12 +543,14 @@ bool CGameState::LoadGame(const std::string& path) {
   // The whole file is read and parsed before anything changes.
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
-    LogDataProblem("CGameState::LoadGame", "Could not read the save \"%s\"; nothing is loaded", path.c_str());
+    LogDataProblem("CGameState::LoadGame", "Could not read the save \"%s\"; nothing is loaded",
+                   path.c_str());
     return false;
   }
   CXmlFile file(path);
   if (file.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "Game") != XML_SUCCESS) {
-    LogDataProblem("CGameState::LoadGame", "The save \"%s\" does not parse; nothing is loaded", path.c_str());
+    LogDataProblem("CGameState::LoadGame", "The save \"%s\" does not parse; nothing is loaded",
+                   path.c_str());
     return false;
   }
   SSavedGame saved;
@@ -546,20 +561,23 @@ bool CGameState::LoadGame(const std::string& path) {
   // loaded leaves the running game as it is.
   const std::string gameXml = FindActFile(path, saved);
   if (gameXml.empty()) {
-    LogDataProblem("CGameState::LoadGame",
-                   "The save \"%s\" names the act file \"%s\", which is not there, and the saves map "
-                   "knows no other; nothing is loaded",
-                   path.c_str(), saved.actPath.value_or("").c_str());
+    LogDataProblem(
+        "CGameState::LoadGame",
+        "The save \"%s\" names the act file \"%s\", which is not there, and the saves map "
+        "knows no other; nothing is loaded",
+        path.c_str(), saved.actPath.value_or("").c_str());
     return false;
   }
   const std::string actId = saved.actId.value_or("");
   const bool reload = !game->GetAct() ||
-                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml), vt::fs::NormalizePath(game->GetGamePath())) ||
+                      !vt::text::EqualsNoCase(vt::fs::NormalizePath(gameXml),
+                                              vt::fs::NormalizePath(game->GetGamePath())) ||
                       (!actId.empty() && !vt::text::EqualsNoCase(actId, game->GetActId()));
   if (reload && !game->LoadGameXml(gameXml, actId, false)) {
-    LogDataProblem("CGameState::LoadGame",
-                   "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",
-                   actId.c_str(), gameXml.c_str(), path.c_str());
+    LogDataProblem(
+        "CGameState::LoadGame",
+        "The act \"%s\" of \"%s\" (for the save \"%s\") could not be loaded; nothing is loaded",
+        actId.c_str(), gameXml.c_str(), path.c_str());
     return false;
   }
 
@@ -577,9 +595,12 @@ bool CGameState::LoadGame(const std::string& path) {
                      "The save \"%s\" names location \"%s\", which act \"%s\" does not have; "
                      "%s",
                      path.c_str(), m_strCurrentLocation.c_str(), game->GetActId().c_str(),
-                     screenInAct || !start ? "the location on screen stays" : "the act's start location is shown");
-      if (screenInAct || !start) m_strCurrentLocation = scene->GetName();
-      else m_strCurrentLocation = start->GetName();
+                     screenInAct || !start ? "the location on screen stays"
+                                           : "the act's start location is shown");
+      if (screenInAct || !start)
+        m_strCurrentLocation = scene->GetName();
+      else
+        m_strCurrentLocation = start->GetName();
     }
     if (scene->GetName() != m_strCurrentLocation) {
       // No entry clip and no visit triggers; the departing location keeps the states just

@@ -26,7 +26,7 @@ struct SSavedHotpointClip {
 
 struct SSavedHotpoint {
   std::string id;
-  std::string display;   // "" visible, any other text hidden
+  std::string display; // "" visible, any other text hidden
   std::string idleAnim;
   int offsetX = 0;
   int offsetY = 0;

@@ -46,9 +46,9 @@ void CSavesMap::DeSerialize(CXmlDocument* doc) {
     const bool hasValue = doc->GetStringAttribute("name", &value) == XML_SUCCESS;
     doc->EndElement();
     if (!hasKey || !hasValue) {
-      vt::logic::LogDataProblem("CSavesMap::DeSerialize",
-                                "Save %d of %s lacks \"%s\"; skipped", index + 1,
-                                section.GetSource().c_str(), hasKey ? "name" : "SaveName");
+      vt::logic::LogDataProblem("CSavesMap::DeSerialize", "Save %d of %s lacks \"%s\"; skipped",
+                                index + 1, section.GetSource().c_str(),
+                                hasKey ? "name" : "SaveName");
       return;
     }
     const auto [where, inserted] = m_Map.insert_or_assign(key, value);

@@ -24,8 +24,7 @@ std::string FormatV(const char* format, va_list args) {
 
 namespace {
 
-void LogMissV(const char* function, const char* rootFormat, const char* astelFormat,
-              va_list args) {
+void LogMissV(const char* function, const char* rootFormat, const char* astelFormat, va_list args) {
   CLoging* log = CLoging::GetInstance();
   if (log->GetLoggerPriority(nullptr) <= TRACE_LOG_LEVEL) {
     va_list copy;

@@ -42,18 +42,19 @@ void CTrigger::DeSerialize(CXmlDocument* doc) {
 void CTrigger::ReadElement(CXmlDocument* doc) {
   std::string state;
   std::string idText;
-  vt::xmltable::SAttribute attributes[] = {{"name", &m_strName}, {"state", &state}, {"id", &idText}};
+  vt::xmltable::SAttribute attributes[] = {
+      {"name", &m_strName}, {"state", &state}, {"id", &idText}};
   vt::xmltable::ReadAttributes(doc, attributes);
   const std::string word = TrimmedLower(state);
   m_bState = word == "true";
   if (word != "true" && word != "false")
-    vt::logic::LogDataProblem("CTrigger::DeSerialize",
-                              "%s: trigger \"%s\": state \"%s\" is neither \"true\" nor \"false\"; it starts false",
-                              doc->GetWhere().c_str(), m_strName.c_str(), state.c_str());
+    vt::logic::LogDataProblem(
+        "CTrigger::DeSerialize",
+        "%s: trigger \"%s\": state \"%s\" is neither \"true\" nor \"false\"; it starts false",
+        doc->GetWhere().c_str(), m_strName.c_str(), state.c_str());
   if (attributes[2].found) {
     switch (vt::logic::ScanInt32(idText, m_nId)) {
-    case vt::logic::EIdScan::Ok:
-      break;
+    case vt::logic::EIdScan::Ok: break;
     case vt::logic::EIdScan::NoNumber:
       vt::logic::LogDataProblem("CTrigger::DeSerialize",
                                 "%s: trigger \"%s\": id \"%s\" is not a number; id %d is kept",

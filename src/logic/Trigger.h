@@ -41,6 +41,6 @@ private:
   bool m_bState = false;
   int m_nId = 0;
   std::string m_strPathBase; // empty: the standard base
-  std::string m_strIdText; // the "id" attribute as written
+  std::string m_strIdText;   // the "id" attribute as written
   bool m_bRead = false;
 };

@@ -22,12 +22,12 @@ bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std
   return ScanIntAttribute(attribute, value, record);
 }
 
-bool ScanIntAttribute(const vt::xmltable::SAttribute& attribute, int& value, const std::string& record) {
+bool ScanIntAttribute(const vt::xmltable::SAttribute& attribute, int& value,
+                      const std::string& record) {
   if (!attribute.found) return false;
   const std::string& text = *attribute.value;
   switch (ScanInt32(text, value)) {
-  case EIdScan::Ok:
-    return true;
+  case EIdScan::Ok: return true;
   case EIdScan::NoNumber:
     LogDataProblem("ReadIntAttribute", "%s: \"%s\" is not a number (\"%s\"); %d is kept",
                    record.c_str(), attribute.name, text.c_str(), value);

@@ -26,6 +26,7 @@ EIdScan ScanInt32(std::string_view text, int& value);
 // Returns true when value was set.
 bool ReadIntAttribute(CXmlDocument* doc, const char* name, int& value, const std::string& record);
 // The same for a text already read (found false: the attribute was missing).
-bool ScanIntAttribute(const vt::xmltable::SAttribute& attribute, int& value, const std::string& record);
+bool ScanIntAttribute(const vt::xmltable::SAttribute& attribute, int& value,
+                      const std::string& record);
 
 } // namespace vt::logic

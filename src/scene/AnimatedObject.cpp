@@ -68,7 +68,8 @@ HRESULT CAnimatedObject::Load(const char* name, CRenderDevice* device) {
     const std::string base = m_name + "_chodzi_" + char('A' + k);
     const std::string folder = ScenePath::AnimationFolder(base);
     m_walk.emplace_back();
-    if (m_walk.back().LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::HoldBytes) < 0) {
+    if (m_walk.back().LoadFramesFrom(folder, base.c_str(), "png", 0, device,
+                                     EFrameMode::HoldBytes) < 0) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load",
              "Failed to load frames for animation %s", base.c_str());
       m_walk.clear();
@@ -96,10 +97,13 @@ HRESULT CAnimatedObject::LoadTurnAnimation(CRenderDevice* device) {
   // Each frame's foot point from its opaque area; then the frames are held as bytes.
   turn.CalcFramePoints();
   turn.ReleaseTextures();
-  return turn.LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::HoldBytes) < 0 ? E_FAIL : S_OK;
+  return turn.LoadFramesFrom(folder, base.c_str(), "png", 0, device, EFrameMode::HoldBytes) < 0
+             ? E_FAIL
+             : S_OK;
 }
 
-HRESULT CAnimatedObject::LoadAnimationSet(const std::vector<std::string>& names, CRenderDevice* device) {
+HRESULT CAnimatedObject::LoadAnimationSet(const std::vector<std::string>& names,
+                                          CRenderDevice* device) {
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
   AppTimer(TimerStop);
   m_played.clear();
@@ -107,7 +111,8 @@ HRESULT CAnimatedObject::LoadAnimationSet(const std::vector<std::string>& names,
   HRESULT result = S_OK;
   for (size_t i = 0; i < names.size() && result == S_OK; ++i) {
     const std::string folder = ScenePath::AnimationFolder(names[i]);
-    if (m_played[i].LoadFramesFrom(folder, names[i].c_str(), "png", 0, device, EFrameMode::Lazy) < 0)
+    if (m_played[i].LoadFramesFrom(folder, names[i].c_str(), "png", 0, device, EFrameMode::Lazy) <
+        0)
       result = E_FAIL;
     else
       ReadAnimationFile(m_played[i], folder, names[i]);
@@ -128,8 +133,8 @@ HRESULT CAnimatedObject::RestoreFrames(CRenderDevice* device, bool holdBytes) {
   m_device = device;
   for (auto* set : {&m_walk, &m_played})
     for (auto& animation : *set) {
-      const HRESULT result =
-          animation.ReloadFramesFrom(ScenePath::AnimationFolder(animation.GetBaseName()), device, false, holdBytes);
+      const HRESULT result = animation.ReloadFramesFrom(
+          ScenePath::AnimationFolder(animation.GetBaseName()), device, false, holdBytes);
       if (result < 0) {
         for (auto& other : *set) other.ReleaseTextures();
         return result;
@@ -141,8 +146,10 @@ HRESULT CAnimatedObject::RestoreFrames(CRenderDevice* device, bool holdBytes) {
 // ---- scene object ---------------------------------------------------------------------------
 
 CAnimation* CAnimatedObject::ShownAnimation() {
-  if (m_playedIndex >= 0 && m_playedIndex < int(m_played.size())) return &m_played[size_t(m_playedIndex)];
-  if (m_animationIndex >= 0 && m_animationIndex < int(m_walk.size())) return &m_walk[size_t(m_animationIndex)];
+  if (m_playedIndex >= 0 && m_playedIndex < int(m_played.size()))
+    return &m_played[size_t(m_playedIndex)];
+  if (m_animationIndex >= 0 && m_animationIndex < int(m_walk.size()))
+    return &m_walk[size_t(m_animationIndex)];
   return nullptr;
 }
 
@@ -163,8 +170,8 @@ CSerializablePoint CAnimatedObject::Anchor() {
   return {shown->StartOffsetX, shown->StartOffsetY};
 }
 
-HRESULT CAnimatedObject::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
-                              ArgbColor colour) {
+HRESULT CAnimatedObject::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX,
+                              int scrollY, ArgbColor colour) {
   if (!m_visible) return S_OK;
   CDeviceTexture* texture = GetCurrentTexture();
   if (device == nullptr || sprite == nullptr || m_walk.empty() || texture == nullptr) return E_FAIL;

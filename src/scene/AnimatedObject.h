@@ -172,7 +172,7 @@ private:
   bool m_mute = false;
   bool m_turnDone = false;
   bool m_finishReported = false;
-  bool m_reported = true; // the request accepted last has had its one report
+  bool m_reported = true;           // the request accepted last has had its one report
   bool m_playedOwnsRequest = false; // the played animation is the request accepted last
   float m_scale = 1.0f;
   std::vector<CAnimation> m_walk; // 0..7 directions, 8 the turn

@@ -21,8 +21,8 @@ void CAnimatedObject::PlayAnimation(const SAnimationRequest& request) {
   if (!m_waypoints.empty()) Stop();
   Accept(request.report);
   if (LoadAnimationSet({request.name}, m_device) < 0) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, "CAnimatedObject::PlayAnimation", "Could not find animation \"%s\"!",
-           request.name.c_str());
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CAnimatedObject::PlayAnimation",
+           "Could not find animation \"%s\"!", request.name.c_str());
     LoadAnimationSet({"default"}, m_device);
   }
   m_finishReported = false;
@@ -64,7 +64,8 @@ void CAnimatedObject::FinishPlayedAnimation() {
   if (shown == nullptr) return;
   if (shown->HasPoints()) {
     const CSerializablePoint last = shown->GetLastPoint(), now = shown->GetCurrentPoint();
-    MoveIfWalkable(m_x + float(last.X - now.X) * m_scale, m_y + float(last.Y - now.Y) * m_scale, kWalkCellSize);
+    MoveIfWalkable(m_x + float(last.X - now.X) * m_scale, m_y + float(last.Y - now.Y) * m_scale,
+                   kWalkCellSize);
   }
   shown->SkipToEnd();
   m_playing = false;
@@ -96,7 +97,8 @@ bool CAnimatedObject::FinishPlayedIfEnded() {
     m_playedOwnsRequest = false;
     Report();
   }
-  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Anim ", m_name.c_str());
+  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Anim ",
+         m_name.c_str());
   return true;
 }
 
@@ -116,8 +118,8 @@ void CAnimatedObject::AdvancePlayed(float dt) {
     if (shown.IsSoundPlaying()) {
       m_speechShown = true;
       m_popupId = (!m_speechText.empty() && narrator)
-                      ? narrator->Say(m_popupKind, m_popupX, m_popupY, m_speechText, m_popupSide ? 1 : 0,
-                                      shown.GetSoundLength(), 0, true)
+                      ? narrator->Say(m_popupKind, m_popupX, m_popupY, m_speechText,
+                                      m_popupSide ? 1 : 0, shown.GetSoundLength(), 0, true)
                       : 0;
     }
   } else if (!shown.IsSoundPlaying()) {

@@ -130,7 +130,8 @@ public:
   bool HoldsFrameBytes() const { return !m_frameBytes.empty(); }
   const std::string& GetFrameFolder() const { return m_frameFolder; }
   // The file name of frame k with the extension.
-  static std::string FrameFileName(const std::string& base, int frame, const char* extension = "png");
+  static std::string FrameFileName(const std::string& base, int frame,
+                                   const char* extension = "png");
 
   // ---- play position
   int Rewind();

@@ -16,9 +16,10 @@ void ReadInt(CXmlDocument* doc, const char* name, int& field, const std::string&
   std::string text;
   if (doc->GetStringAttribute(name, &text) != XML_SUCCESS) return;
   int value = field;
-  if (doc->GetIntAttribute(name, &value) != XML_SUCCESS || text.find_first_of("0123456789") == std::string::npos) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize", "%s: attribute %s holds \"%s\", not a number",
-           source.c_str(), name, text.c_str());
+  if (doc->GetIntAttribute(name, &value) != XML_SUCCESS ||
+      text.find_first_of("0123456789") == std::string::npos) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
+           "%s: attribute %s holds \"%s\", not a number", source.c_str(), name, text.c_str());
     return;
   }
   field = value;
@@ -237,13 +238,14 @@ bool ReadList(CXmlDocument* doc, const vt::xml::Node& owner, std::vector<T>& ite
   }
   const vt::xml::Node sizeElement = doc->GetPosition().element;
   int present = 0;
-  for (vt::xml::Node n = sizeElement.NextSiblingElement(); !n.IsNull(); n = n.NextSiblingElement()) ++present;
+  for (vt::xml::Node n = sizeElement.NextSiblingElement(); !n.IsNull(); n = n.NextSiblingElement())
+    ++present;
   int declared = 0;
   doc->GetIntAttribute("Size", &declared);
   int count = declared < 0 ? 0 : declared;
   if (count > present) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize", "%s: %s count %d, but only %d elements follow",
-           source.c_str(), what, declared, present);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
+           "%s: %s count %d, but only %d elements follow", source.c_str(), what, declared, present);
     count = present;
   }
   doc->EndElement();
@@ -299,7 +301,8 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
   if (doc->GetStringAttribute("name", &name) == XML_SUCCESS &&
       AcceptDataName(doc, "animation", name))
     m_baseName = name.substr(0, 511);
-  else m_baseName.clear();
+  else
+    m_baseName.clear();
   std::string fpsText;
   if (doc->GetStringAttribute("fps", &fpsText) == XML_SUCCESS) {
     float fps = m_fps;
@@ -355,8 +358,8 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
 bool CAnimation::ReadFromText(const char* text, const std::string& source) {
   CXmlFile file(source); // named, so that a parse error names the file
   if (file.LoadFromBuffer(text, "") != XML_SUCCESS) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::ReadFromText", "%s: not an animation file (XML does not parse)",
-           source.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::ReadFromText",
+           "%s: not an animation file (XML does not parse)", source.c_str());
     return false;
   }
   m_source = source;

@@ -67,7 +67,8 @@ std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame) {
 HRESULT CAnimation::LoadFrames(const char* baseName, const char* extension, int count,
                                CRenderDevice* device, EFrameMode mode) {
   CPackReader* reader = ScenePath::GraphicsReader();
-  return LoadFramesFrom(reader ? reader->GetCurrentDir() : "", baseName, extension, count, device, mode);
+  return LoadFramesFrom(reader ? reader->GetCurrentDir() : "", baseName, extension, count, device,
+                        mode);
 }
 
 HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseName,
@@ -89,7 +90,8 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   const std::set<std::string> listed = ScenePath::ListLower(*reader, folder);
   int found = 0;
   while (count <= 0 || found < count) {
-    if (listed.count(ScenePath::Lower(FrameFileName(m_baseName, found, m_extension.c_str()))) == 0) break;
+    if (listed.count(ScenePath::Lower(FrameFileName(m_baseName, found, m_extension.c_str()))) == 0)
+      break;
     ++found;
   }
   if (found == 0 || (count > 0 && found < count)) {
@@ -130,12 +132,13 @@ HRESULT CAnimation::ReloadFrames(CRenderDevice* device, bool createNow, bool hol
   return ReloadFramesFrom(reader ? reader->GetCurrentDir() : "", device, createNow, holdBytes);
 }
 
-HRESULT CAnimation::ReloadFramesFrom(const std::string& folder, CRenderDevice* device, bool createNow,
-                                     bool holdBytes) {
+HRESULT CAnimation::ReloadFramesFrom(const std::string& folder, CRenderDevice* device,
+                                     bool createNow, bool holdBytes) {
   if (m_baseName.empty() || ScenePath::GraphicsReader() == nullptr) return E_FAIL;
   // Held bytes stay for lazy creation unless this reload reads them again.
   std::vector<std::shared_ptr<const std::vector<uint8_t>>> held = m_frameBytes;
-  const EFrameMode mode = createNow ? EFrameMode::CreateNow : (holdBytes ? EFrameMode::HoldBytes : EFrameMode::Lazy);
+  const EFrameMode mode =
+      createNow ? EFrameMode::CreateNow : (holdBytes ? EFrameMode::HoldBytes : EFrameMode::Lazy);
   const HRESULT result = LoadFramesFrom(folder, nullptr, "png", 0, device, mode);
   if (!holdBytes && held.size() == m_frames.size()) m_frameBytes = std::move(held);
   return result;
@@ -201,17 +204,29 @@ bool CAnimation::OpaqueArea(int frame, SOpaqueArea& area) {
   int top = -1, bottom = -1, left = -1, right = -1;
   for (int y = 0; y < h && top < 0; ++y)
     for (int x = 0; x < w; ++x)
-      if (opaque(x, y)) { top = y; break; }
+      if (opaque(x, y)) {
+        top = y;
+        break;
+      }
   if (top < 0) return false;
   for (int y = h - 1; y >= 0 && bottom < 0; --y)
     for (int x = 0; x < w; ++x)
-      if (opaque(x, y)) { bottom = y; break; }
+      if (opaque(x, y)) {
+        bottom = y;
+        break;
+      }
   for (int x = 0; x < w && left < 0; ++x)
     for (int y = 0; y < h; ++y)
-      if (opaque(x, y)) { left = x; break; }
+      if (opaque(x, y)) {
+        left = x;
+        break;
+      }
   for (int x = w - 1; x >= 0 && right < 0; --x)
     for (int y = 0; y < h; ++y)
-      if (opaque(x, y)) { right = x; break; }
+      if (opaque(x, y)) {
+        right = x;
+        break;
+      }
   area = {left, top, right, bottom};
   return true;
 }

@@ -88,7 +88,8 @@ void CAnimation::StopSound() {
 
 int CAnimation::GetSoundLength() const { return m_sound ? m_sound->GetLengthMs() : 0; }
 
-void CAnimation::Advance(float dt, bool& playing, bool loop, int playSound, int holdMiddle, bool mute) {
+void CAnimation::Advance(float dt, bool& playing, bool loop, int playSound, int holdMiddle,
+                         bool mute) {
   if (GameIsSkipping()) playSound = 0;
   if (!playing) return;
   if (m_soundName.empty()) playSound = 0;

@@ -19,8 +19,8 @@ CBackgroundAnim::CBackgroundAnim() {
 
 CBackgroundAnim::~CBackgroundAnim() { ReleaseTextures(); }
 
-HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name, CRenderDevice* device,
-                              int depth, int type, int x, int y) {
+HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name,
+                              CRenderDevice* device, int depth, int type, int x, int y) {
   if (name == nullptr) return E_FAIL;
   m_name = name;
   m_depth = depth;
@@ -30,9 +30,11 @@ HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name,
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr) return S_OK;
   const std::string folder = ScenePath::Join(parentFolder, m_name);
-  const HRESULT result = m_animation.LoadFramesFrom(folder, m_name.c_str(), "png", 0, device, EFrameMode::HoldBytes);
+  const HRESULT result =
+      m_animation.LoadFramesFrom(folder, m_name.c_str(), "png", 0, device, EFrameMode::HoldBytes);
   if (m_animation.GetFrameCount() <= 1) {
-    VT_LOG(nullptr, TRACE_LOG_LEVEL, "CBackgroundAnim::Load", "Invalid animation %s", folder.c_str());
+    VT_LOG(nullptr, TRACE_LOG_LEVEL, "CBackgroundAnim::Load", "Invalid animation %s",
+           folder.c_str());
     m_animation.LoadDefault(device);
     return E_FAIL;
   }
@@ -48,9 +50,11 @@ HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name,
   return result;
 }
 
-HRESULT CBackgroundAnim::LoadTextures(CRenderDevice* device, bool keepBytes, const std::string& backgroundAnimsFolder) {
+HRESULT CBackgroundAnim::LoadTextures(CRenderDevice* device, bool keepBytes,
+                                      const std::string& backgroundAnimsFolder) {
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
-  return m_animation.ReloadFramesFrom(ScenePath::Join(backgroundAnimsFolder, m_name), device, false, keepBytes);
+  return m_animation.ReloadFramesFrom(ScenePath::Join(backgroundAnimsFolder, m_name), device, false,
+                                      keepBytes);
 }
 
 void CBackgroundAnim::ReleaseTextures() { m_animation.ReleaseTextures(); }
@@ -67,11 +71,12 @@ bool CBackgroundAnim::IsOnScreen() {
 }
 
 bool CBackgroundAnim::IsInBox(int px, int py) {
-  return px >= m_x && px <= (long long)m_x + GetWidth() - 1 && py >= m_y && py <= (long long)m_y + GetHeight() - 1;
+  return px >= m_x && px <= (long long)m_x + GetWidth() - 1 && py >= m_y &&
+         py <= (long long)m_y + GetHeight() - 1;
 }
 
-HRESULT CBackgroundAnim::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
-                              ArgbColor colour) {
+HRESULT CBackgroundAnim::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX,
+                              int scrollY, ArgbColor colour) {
   if (!IsOnScreen()) return S_OK;
   CDeviceTexture* texture = m_animation.GetCurrentTexture();
   if (sprite == nullptr || device == nullptr || texture == nullptr) return E_FAIL;
@@ -104,7 +109,8 @@ void CBackgroundAnim::DeSerialize(CXmlDocument* doc) {
   if (!doc->HasCurrentElement()) return;
   const vt::xml::Node element = doc->GetPosition().element;
   std::string name;
-  m_name = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  m_name =
+      doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
   if (!AcceptDataName(doc, "background animation", m_name)) m_name.clear();
   doc->GetIntAttribute("x", &m_x);
   doc->GetIntAttribute("y", &m_y);

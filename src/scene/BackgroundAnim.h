@@ -25,7 +25,8 @@ public:
   HRESULT Load(const std::string& parentFolder, const char* name, CRenderDevice* device, int depth,
                int type, int x, int y);
   // The frames again from "<backgroundAnimsFolder>/<name>" (keepBytes: hold the files).
-  HRESULT LoadTextures(CRenderDevice* device, bool keepBytes, const std::string& backgroundAnimsFolder);
+  HRESULT LoadTextures(CRenderDevice* device, bool keepBytes,
+                       const std::string& backgroundAnimsFolder);
   void ReleaseTextures();
   void Update(float dt);
   void StopSound();

@@ -85,7 +85,8 @@ bool CAnimatedObject::AvoidOthers() {
   ReleaseCells();
   other->ReleaseCells();
   ++m_lastAvoidSearches;
-  if (!finder->FindPath(m_destinationX, m_destinationY, m_x, m_y, m_waypoints, grid, columns, rows, kWalkCellSize)) {
+  if (!finder->FindPath(m_destinationX, m_destinationY, m_x, m_y, m_waypoints, grid, columns, rows,
+                        kWalkCellSize)) {
     other->OccupyCells(true);
     OccupyCells(true);
     return false;
@@ -133,12 +134,14 @@ bool CAnimatedObject::AvoidOthers() {
       // depends only on the cell. Without this a corridor costs hundreds of route searches.
       SGridCell target;
       CPathFinder::PixelToCell(&target, qx, qy, kWalkCellSize);
-      if (target.column < 0 || target.row < 0 || target.column >= columns || target.row >= rows) continue;
+      if (target.column < 0 || target.row < 0 || target.column >= columns || target.row >= rows)
+        continue;
       int centreX = 0, centreY = 0;
       CPathFinder::CellToPixel(&centreX, &centreY, target.column, target.row, kWalkCellSize);
       const int cell = target.column * rows + target.row;
       if (!m_location->IsWalkablePixel(centreX, centreY) ||
-          std::find(destinationCells.begin(), destinationCells.end(), cell) != destinationCells.end() ||
+          std::find(destinationCells.begin(), destinationCells.end(), cell) !=
+              destinationCells.end() ||
           std::find(triedCells.begin(), triedCells.end(), cell) != triedCells.end())
         continue;
       triedCells.push_back(cell);
@@ -148,8 +151,8 @@ bool CAnimatedObject::AvoidOthers() {
       other->OccupyCells(true);
       ReleaseCells();
       ++m_lastAvoidSearches;
-      const bool clear =
-          finder->FindPath(m_destinationX, m_destinationY, fromX, fromY, m_scratchRoute, grid, columns, rows, kWalkCellSize);
+      const bool clear = finder->FindPath(m_destinationX, m_destinationY, fromX, fromY,
+                                          m_scratchRoute, grid, columns, rows, kWalkCellSize);
       other->m_x = otherX;
       other->m_y = otherY;
       other->OccupyCells(true);

@@ -32,12 +32,13 @@ void CAnimatedObject::TurnToDirection(int direction) {
   // next step, like a turn to the direction it faces).
   if (direction == 0) direction = GetDirection();
   if (direction < 1 || direction > 8 || m_walk.size() < 9) {
-    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToDirection", "wylot, postac %s indeks %d",
-           m_name.c_str(), m_animationIndex);
+    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToDirection",
+           "wylot, postac %s indeks %d", m_name.c_str(), m_animationIndex);
     return;
   }
   // A turn started during a turn starts from the direction the running turn goes to.
-  if (m_animationIndex == kTurnAnimation) m_animationIndex = (m_turnTarget >= 1 ? m_turnTarget : 1) - 1;
+  if (m_animationIndex == kTurnAnimation)
+    m_animationIndex = (m_turnTarget >= 1 ? m_turnTarget : 1) - 1;
   DropPlayed();
   m_walk[size_t(m_animationIndex)].Rewind();
   CAnimation& turn = m_walk[kTurnAnimation];
@@ -60,8 +61,8 @@ void CAnimatedObject::TurnToDirection(int direction) {
     increasing = diff > 0;
   }
   if (diff == 0) {
-    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToDirection", "brak zmiany kierunku,postac %s animacja %d",
-           m_name.c_str(), m_animationIndex);
+    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToDirection",
+           "brak zmiany kierunku,postac %s animacja %d", m_name.c_str(), m_animationIndex);
     m_turnTarget = 0;
     m_playing = false;
     m_walking = false;
@@ -119,7 +120,8 @@ void CAnimatedObject::EndTurn(int cellSize) {
     return;
   }
   Report();
-  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Turn ", m_name.c_str());
+  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::Update", "postac %s OnFinishPLay Turn ",
+         m_name.c_str());
 }
 
 void CAnimatedObject::TurnTo(int direction, SClipReport report) {
@@ -136,14 +138,18 @@ void CAnimatedObject::TurnTo(int direction, SClipReport report) {
     return;
   }
   const int i = direction - 1, j = std::min(m_animationIndex, 7);
-  MoveIfWalkable(m_x + float(m_walk[size_t(j)].EndOffsetX - m_walk[size_t(i)].StartOffsetX) * m_scale,
-                 m_y + float(m_walk[size_t(j)].EndOffsetY - m_walk[size_t(i)].StartOffsetY) * m_scale, kWalkCellSize);
+  MoveIfWalkable(
+      m_x + float(m_walk[size_t(j)].EndOffsetX - m_walk[size_t(i)].StartOffsetX) * m_scale,
+      m_y + float(m_walk[size_t(j)].EndOffsetY - m_walk[size_t(i)].StartOffsetY) * m_scale,
+      kWalkCellSize);
   m_animationIndex = i;
   m_walk[size_t(i)].Rewind();
   Report();
 }
 
-void CAnimatedObject::TurnToXY(int x, int y, SClipReport report) { TurnTo(DirectionTo(float(x), float(y)), report); }
+void CAnimatedObject::TurnToXY(int x, int y, SClipReport report) {
+  TurnTo(DirectionTo(float(x), float(y)), report);
+}
 
 void CAnimatedObject::TurnToHotpoint(ISceneHotpoint* target, SClipReport report) {
   if (!m_visible || target == nullptr) {
@@ -159,9 +165,10 @@ void CAnimatedObject::TurnToHotpoint(ISceneHotpoint* target, SClipReport report)
   }
   Stop();
   Accept(report);
-  const int x = hotpoint->GetX() + hotpoint->GetStartOffsetX(), y = hotpoint->GetY() + hotpoint->GetStartOffsetY();
-  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToHotpoint", "postac %s turn to hotpoint %s", m_name.c_str(),
-         hotpoint->GetId().c_str());
+  const int x = hotpoint->GetX() + hotpoint->GetStartOffsetX(),
+            y = hotpoint->GetY() + hotpoint->GetStartOffsetY();
+  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToHotpoint",
+         "postac %s turn to hotpoint %s", m_name.c_str(), hotpoint->GetId().c_str());
   TurnToDirection(DirectionTo(float(x), float(y)));
 }
 
@@ -174,7 +181,7 @@ void CAnimatedObject::TurnToAnimObject(ISceneCharacter* target, SClipReport repo
   }
   Stop();
   Accept(report);
-  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToAnimObject", "postac %s turn to anim obj %s",
-         m_name.c_str(), other->GetName().c_str());
+  VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CAnimatedObject::TurnToAnimObject",
+         "postac %s turn to anim obj %s", m_name.c_str(), other->GetName().c_str());
   TurnToDirection(DirectionTo(float(other->GetX()), float(other->GetY())));
 }

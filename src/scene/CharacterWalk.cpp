@@ -20,7 +20,8 @@ CAnimatedObject* CAnimatedObject::Other() const {
   return nullptr;
 }
 
-bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int columns, int rows, int cellSize) {
+bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int columns, int rows,
+                             int cellSize) {
   const bool throughOther = ClipRunning() || m_blocked;
   const int attempts = throughOther ? 2 : 1;
   if (!m_visible) return true;
@@ -29,7 +30,8 @@ bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int colum
   CAnimatedObject* other = Other();
   int found = 0;
   for (int attempt = 1; attempt <= attempts && !found; ++attempt) {
-    if (CPathFinder::GetInstance()->FindPath(x, y, m_x, m_y, m_waypoints, grid, columns, rows, cellSize)) {
+    if (CPathFinder::GetInstance()->FindPath(x, y, m_x, m_y, m_waypoints, grid, columns, rows,
+                                             cellSize)) {
       found = attempt;
       break;
     }
@@ -65,8 +67,8 @@ bool CAnimatedObject::WalkTo(int x, int y, std::vector<uint8_t>& grid, int colum
 bool CAnimatedObject::StartWalkTo(int x, int y) {
   if (m_location == nullptr) return false;
   ReleaseCells();
-  return WalkTo(x, y, m_location->WalkGrid(), m_location->GetGridColumns(), m_location->GetGridRows(),
-                kWalkCellSize);
+  return WalkTo(x, y, m_location->WalkGrid(), m_location->GetGridColumns(),
+                m_location->GetGridRows(), kWalkCellSize);
 }
 
 void CAnimatedObject::GoTo(int x, int y, const char* function) {
@@ -107,8 +109,8 @@ void CAnimatedObject::GoToHotpoint(ISceneHotpoint* target, SClipReport report) {
     Report();
     return;
   }
-  GoTo(hotpoint->GetX() + hotpoint->GetStartOffsetX(), hotpoint->GetY() + hotpoint->GetStartOffsetY(),
-       "CAnimatedObject::GoToHotpoint");
+  GoTo(hotpoint->GetX() + hotpoint->GetStartOffsetX(),
+       hotpoint->GetY() + hotpoint->GetStartOffsetY(), "CAnimatedObject::GoToHotpoint");
 }
 
 void CAnimatedObject::GoToAnimObject(ISceneCharacter* target, SClipReport report) {
@@ -182,8 +184,12 @@ void CAnimatedObject::WalkStep(float dt, int cellSize) {
   if (!m_blocked && !ClipRunning() && HasAnotherObjectMoved() && dist > 0.0f) {
     const float ux = dx / dist, uy = dy / dist;
     const int here = m_location->GetCellIndex(int(m_x + sx), int(m_y + sy), cellSize);
-    const int ahead = m_location->GetCellIndex(int(m_x + float(cellSize) * ux), int(m_y + float(cellSize) * uy), cellSize);
-    auto occupied = [](int cell) { return std::find(g_OccupiedCells.begin(), g_OccupiedCells.end(), cell) != g_OccupiedCells.end(); };
+    const int ahead = m_location->GetCellIndex(int(m_x + float(cellSize) * ux),
+                                               int(m_y + float(cellSize) * uy), cellSize);
+    auto occupied = [](int cell) {
+      return std::find(g_OccupiedCells.begin(), g_OccupiedCells.end(), cell) !=
+             g_OccupiedCells.end();
+    };
     if (occupied(here) && occupied(ahead)) {
       AvoidOthers();
       return;
@@ -201,7 +207,8 @@ void CAnimatedObject::WalkStep(float dt, int cellSize) {
     int fx = 0, fy = 0;
     CPathFinder::CellToPixel(&fx, &fy, following.column, following.row, cellSize);
     const int direction = DirectionTo(float(fx), float(fy));
-    if (direction >= 1 && direction <= std::min(8, int(m_walk.size()))) m_animationIndex = direction - 1;
+    if (direction >= 1 && direction <= std::min(8, int(m_walk.size())))
+      m_animationIndex = direction - 1;
   }
   if (m_waypointIndex == 0) {
     m_walking = false;

@@ -33,7 +33,9 @@ CGameSound& CGameSoundServices::Front() const {
   return m_front ? *m_front : *CGameSound::GetInstance();
 }
 
-SoundHandle CGameSoundServices::PlayFx(const std::string& name) { return Wrap(Front().PlayFx(name)); }
+SoundHandle CGameSoundServices::PlayFx(const std::string& name) {
+  return Wrap(Front().PlayFx(name));
+}
 
 SoundHandle CGameSoundServices::PlayTalk(const std::string& name) {
   return Wrap(Front().PlayTalk(name));

@@ -67,9 +67,11 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
     CPackReader* reader = ScenePath::GraphicsReader();
     const std::string anf = ScenePath::Join(ScenePath::AnimationFolder(idle), idle + ".anf");
     std::string content;
-    if (reader != nullptr && ScenePath::ReadText(*reader, anf, content)) m_idle.ReadFromText(content.c_str(), anf);
-    else VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize", "hotpoint %s: idle animation file %s missing",
-                m_id.c_str(), anf.c_str());
+    if (reader != nullptr && ScenePath::ReadText(*reader, anf, content))
+      m_idle.ReadFromText(content.c_str(), anf);
+    else
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize",
+             "hotpoint %s: idle animation file %s missing", m_id.c_str(), anf.c_str());
   } else if (doc->GetStringAttribute("bitmap", &bitmap) == XML_SUCCESS &&
              AcceptDataName(doc, "bitmap", bitmap)) {
     // "<base>_01.png": the base names the static picture's folder and frames.
@@ -78,7 +80,8 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
     if (cut == std::string::npos) {
       cut = bitmap.rfind('.');
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize",
-             "hotpoint %s: bitmap \"%s\" does not end in _01.png; taken as a base name", m_id.c_str(), bitmap.c_str());
+             "hotpoint %s: bitmap \"%s\" does not end in _01.png; taken as a base name",
+             m_id.c_str(), bitmap.c_str());
     }
     m_idleName = bitmap.substr(0, cut);
     m_idle.SetBaseName(m_idleName.c_str());
@@ -112,8 +115,8 @@ void CHotpoint::Serialize(CXmlDocument* doc) {
 
 // ---- pictures --------------------------------------------------------------------------------
 
-HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRenderDevice* device, int depth,
-                        int type, int x, int y) {
+HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRenderDevice* device,
+                        int depth, int type, int x, int y) {
   if (name == nullptr) return E_FAIL;
   m_name = name;
   m_depth = depth;
@@ -134,7 +137,8 @@ HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRend
     ShowMessageBox(box);
     MakeStatic();
   } else if (frames == 0) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, "CHotpoint::Load", "Could not find animation: \"%s\" !", folder.c_str());
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CHotpoint::Load", "Could not find animation: \"%s\" !",
+           folder.c_str());
     m_idle.LoadDefault(device);
   } else {
     m_idleName = m_idle.GetBaseName();
@@ -149,12 +153,15 @@ HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRend
   return result;
 }
 
-HRESULT CHotpoint::LoadTextures(CRenderDevice* device, bool keepFileBytes, const std::string& folder) {
+HRESULT CHotpoint::LoadTextures(CRenderDevice* device, bool keepFileBytes,
+                                const std::string& folder) {
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
   if (device) m_device = device;
-  HRESULT result = m_idle.ReloadFramesFrom(ScenePath::Join(folder, m_idle.GetBaseName()), device, false, keepFileBytes);
+  HRESULT result = m_idle.ReloadFramesFrom(ScenePath::Join(folder, m_idle.GetBaseName()), device,
+                                           false, keepFileBytes);
   for (CAnimation& extra : m_extras) {
-    result = extra.ReloadFramesFrom(ScenePath::Join(folder, extra.GetBaseName()), device, false, false);
+    result =
+        extra.ReloadFramesFrom(ScenePath::Join(folder, extra.GetBaseName()), device, false, false);
     if (result < 0) {
       for (CAnimation& e : m_extras) e.ReleaseTextures();
       break;
@@ -206,7 +213,8 @@ int CHotpoint::GetHeight() {
 
 bool CHotpoint::IsInBox(int x, int y) {
   // Wide arithmetic: positions read from a file may lie at the ends of the int range.
-  return x >= m_x && x <= (long long)m_x + GetWidth() - 1 && y >= m_y && y <= (long long)m_y + GetHeight() - 1;
+  return x >= m_x && x <= (long long)m_x + GetWidth() - 1 && y >= m_y &&
+         y <= (long long)m_y + GetHeight() - 1;
 }
 
 bool CHotpoint::IsOnScreen() {
@@ -215,15 +223,15 @@ bool CHotpoint::IsOnScreen() {
   return left < scroll + 800LL && left + GetWidth() - 1 > scroll;
 }
 
-HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX, int scrollY,
-                        ArgbColor colour) {
+HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, int scrollX,
+                        int scrollY, ArgbColor colour) {
   // A hidden hotpoint draws nothing and never fails, whatever its pictures.
   if (!m_visible) return S_OK;
   if (!IsOnScreen()) return S_OK;
   CDeviceTexture* texture = GetCurrentTexture();
   if (device == nullptr || sprite == nullptr || texture == nullptr) return E_FAIL;
-  return DrawTextureAt(sprite, texture, (long long)m_x + m_offsetX, (long long)m_y + m_offsetY, scrollX,
-                       scrollY, colour);
+  return DrawTextureAt(sprite, texture, (long long)m_x + m_offsetX, (long long)m_y + m_offsetY,
+                       scrollX, scrollY, colour);
 }
 
 void CHotpoint::Move(int dx, int dy) {
@@ -234,7 +242,9 @@ void CHotpoint::Move(int dx, int dy) {
 bool CHotpoint::HitTest(int px, int py) {
   if (!m_visible) return false;
   const long long lx = (long long)px - m_offsetX, ly = (long long)py - m_offsetY;
-  if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX || !IsInBox(int(lx), int(ly))) return false;
+  if (lx < INT32_MIN || lx > INT32_MAX || ly < INT32_MIN || ly > INT32_MAX ||
+      !IsInBox(int(lx), int(ly)))
+    return false;
   CDeviceTexture* texture = GetCurrentTexture();
   return texture != nullptr && texture->AlphaAt(int(lx - m_x), int(ly - m_y)) != 0;
 }

@@ -61,9 +61,9 @@ public:
   HRESULT LoadTextures(CRenderDevice* device, bool keepFileBytes, const std::string& folder);
   int ReleaseTextures();
   HRESULT SetIdleAnimation(const std::string& name);
-  void PlayAnimation(const std::string& animation, const std::string& text, int clipContext, int popupKind,
-                     const std::string& voice, const std::string& spare, int notify, bool muteVoice,
-                     bool afterIdle);
+  void PlayAnimation(const std::string& animation, const std::string& text, int clipContext,
+                     int popupKind, const std::string& voice, const std::string& spare, int notify,
+                     bool muteVoice, bool afterIdle);
   HRESULT LoadExtraAnimations(const std::vector<std::string>& names, CRenderDevice* device);
   void Update(float dt, bool idleVoice);
   // The location's step: when an extra animation has stopped playing and does not hold,

@@ -36,13 +36,16 @@ HRESULT CHotpoint::SetIdleAnimation(const std::string& name) {
   m_idleName = name;
   const std::string folder = ScenePath::AnimationFolder(name);
   if (!reader->ListFilesFromPath(folder.c_str()).empty()) {
-    if (m_idle.LoadFramesFrom(folder, name.c_str(), "png", 0, Device(), EFrameMode::HoldBytes) < 0) {
+    if (m_idle.LoadFramesFrom(folder, name.c_str(), "png", 0, Device(), EFrameMode::HoldBytes) <
+        0) {
       result = m_idle.LoadDefault(Device());
-      VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CHotpoint::SetIdleAnimation", "brak animacji %s", name.c_str());
+      VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CHotpoint::SetIdleAnimation", "brak animacji %s",
+             name.c_str());
     } else {
       const std::string anf = ScenePath::Join(folder, name + ".anf");
       std::string text;
-      if (ScenePath::ReadText(*reader, anf, text) && m_idle.ReadFromText(text.c_str(), anf)) result = S_OK;
+      if (ScenePath::ReadText(*reader, anf, text) && m_idle.ReadFromText(text.c_str(), anf))
+        result = S_OK;
     }
   } else {
     // No such animation: a static picture of the location's own "hotpoints" folder.
@@ -53,7 +56,8 @@ HRESULT CHotpoint::SetIdleAnimation(const std::string& name) {
     result = LoadTextures(Device(), true, ScenePath::Join(m_locationFolder, "hotpoints"));
     m_extras = std::move(extras);
     if (result < 0)
-      VT_LOG(nullptr, TRACE_LOG_LEVEL, "CHotpoint::SetIdleAnimation", "Can't load static hotpoint %s", name.c_str());
+      VT_LOG(nullptr, TRACE_LOG_LEVEL, "CHotpoint::SetIdleAnimation",
+             "Can't load static hotpoint %s", name.c_str());
   }
   m_currentExtra = -1;
   StartIdleLoop();
@@ -62,7 +66,8 @@ HRESULT CHotpoint::SetIdleAnimation(const std::string& name) {
   return result;
 }
 
-HRESULT CHotpoint::LoadExtraAnimations(const std::vector<std::string>& names, CRenderDevice* device) {
+HRESULT CHotpoint::LoadExtraAnimations(const std::vector<std::string>& names,
+                                       CRenderDevice* device) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr) return E_FAIL;
   AppTimer(TimerStop);
@@ -73,8 +78,10 @@ HRESULT CHotpoint::LoadExtraAnimations(const std::vector<std::string>& names, CR
     const std::string folder = ScenePath::AnimationFolder(names[i]);
     const std::string anf = ScenePath::Join(folder, names[i] + ".anf");
     std::string text;
-    failed = m_extras[i].LoadFramesFrom(folder, names[i].c_str(), "png", 0, device, EFrameMode::Lazy) < 0 ||
-             !ScenePath::ReadText(*reader, anf, text) || !m_extras[i].ReadFromText(text.c_str(), anf);
+    failed = m_extras[i].LoadFramesFrom(folder, names[i].c_str(), "png", 0, device,
+                                        EFrameMode::Lazy) < 0 ||
+             !ScenePath::ReadText(*reader, anf, text) ||
+             !m_extras[i].ReadFromText(text.c_str(), anf);
   }
   if (failed) m_extras.clear();
   // The load's time is not game time.
@@ -83,9 +90,10 @@ HRESULT CHotpoint::LoadExtraAnimations(const std::vector<std::string>& names, CR
   return failed ? E_FAIL : S_OK;
 }
 
-void CHotpoint::PlayAnimation(const std::string& animation, const std::string& text, int clipContext,
-                              int popupKind, const std::string& voice, const std::string& spare, int notify,
-                              bool muteVoice, bool afterIdle) {
+void CHotpoint::PlayAnimation(const std::string& animation, const std::string& text,
+                              int clipContext, int popupKind, const std::string& voice,
+                              const std::string& spare, int notify, bool muteVoice,
+                              bool afterIdle) {
   m_voiceMuted = muteVoice;
   if (afterIdle) {
     m_pending = 1;
@@ -99,11 +107,12 @@ void CHotpoint::PlayAnimation(const std::string& animation, const std::string& t
   m_notify = notify;
   m_clipContext = clipContext;
   m_clipRun = CurrentClipRun();
-  if (LoadExtraAnimations({animation}, Device()) < 0 && LoadExtraAnimations({"default"}, Device()) < 0) {
+  if (LoadExtraAnimations({animation}, Device()) < 0 &&
+      LoadExtraAnimations({"default"}, Device()) < 0) {
     // Nothing to play, not even "default": the hotpoint stays idle and the clip goes on.
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::PlayAnimation",
-           "hotpoint %s: neither \"%s\" nor \"default\" can be loaded; the play ends at once", m_id.c_str(),
-           animation.c_str());
+           "hotpoint %s: neither \"%s\" nor \"default\" can be loaded; the play ends at once",
+           m_id.c_str(), animation.c_str());
     m_currentExtra = -1;
     m_offsetX -= m_idle.StartOffsetX;
     m_offsetY -= m_idle.StartOffsetY;
@@ -146,7 +155,8 @@ void CHotpoint::Update(float dt, bool idleVoice) {
     if (m_pending) {
       m_pending = 0;
       const SPendingPlay p = m_pendingPlay;
-      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify, m_voiceMuted, false);
+      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify,
+                    m_voiceMuted, false);
     }
     if (m_currentExtra >= 0 && m_currentExtra < int(m_extras.size()) && m_playing) {
       m_extras[size_t(m_currentExtra)].SkipToEnd();
@@ -159,7 +169,8 @@ void CHotpoint::Update(float dt, bool idleVoice) {
     if (m_pending && !m_playing) {
       m_pending = 0;
       const SPendingPlay p = m_pendingPlay;
-      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify, m_voiceMuted, false);
+      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify,
+                    m_voiceMuted, false);
     }
     return;
   }
@@ -181,12 +192,15 @@ void CHotpoint::Update(float dt, bool idleVoice) {
 }
 
 bool CHotpoint::FinishIfEnded(bool returnToIdle) {
-  if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size()) || m_playing || m_holding) return false;
+  if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size()) || m_playing || m_holding)
+    return false;
   RemovePopup();
   m_speechText.clear();
   m_popupShown = false;
-  if (returnToIdle) ReturnToIdle();
-  else m_holding = 1;
+  if (returnToIdle)
+    ReturnToIdle();
+  else
+    m_holding = 1;
   // The report is the last thing done: the clip it continues may change the location.
   const int context = m_clipContext;
   m_clipContext = -1;

@@ -64,7 +64,8 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
     m_fileName = JpegName(m_fileName);
     path = ScenePath::Join(folder, m_fileName);
     if (!ScenePath::ReadBytes(*reader, path, bytes)) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing", path.c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing",
+             path.c_str());
       return E_FAIL;
     }
   }
@@ -73,7 +74,8 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
 
-HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x, int y) {
+HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, int type, int x,
+                          int y) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (file == nullptr || reader == nullptr) return E_FAIL;
   std::vector<uint8_t> bytes;
@@ -96,8 +98,8 @@ int CLayer::ReleaseTexture() {
   return 0;
 }
 
-HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX, int scrollY,
-                     ArgbColor colour) {
+HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX,
+                     int scrollY, ArgbColor colour) {
   if (device == nullptr || sprite == nullptr || !m_texture) return E_FAIL;
   sprite->Flush();
   if (m_type == SCENE_BACKGROUND) {
@@ -123,7 +125,9 @@ void CLayer::Move(int dx, int dy) {
 
 bool CLayer::HitTest(int px, int py) {
   if (m_type == SCENE_BACKGROUND || !m_texture) return false;
-  if (px < m_x || px > (long long)m_x + m_width - 1 || py < m_y || py > (long long)m_y + m_height - 1) return false;
+  if (px < m_x || px > (long long)m_x + m_width - 1 || py < m_y ||
+      py > (long long)m_y + m_height - 1)
+    return false;
   return m_texture->AlphaAt(px - m_x, py - m_y) != 0;
 }
 
@@ -146,13 +150,15 @@ void CLayer::DeSerialize(CXmlDocument* doc) {
   if (!doc->HasCurrentElement()) return;
   const vt::xml::Node element = doc->GetPosition().element;
   std::string name;
-  m_fileName = doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
+  m_fileName =
+      doc->GetStringAttribute("name", &name) == XML_SUCCESS ? name.substr(0, 511) : std::string();
   if (!AcceptDataName(doc, "layer picture", m_fileName)) m_fileName.clear();
   int background = 0;
   std::string backgroundText;
-  const bool hasBackground = doc->GetStringAttribute("Background", &backgroundText) == XML_SUCCESS &&
-                             backgroundText.find_first_of("0123456789") != std::string::npos &&
-                             doc->GetIntAttribute("Background", &background) == XML_SUCCESS;
+  const bool hasBackground =
+      doc->GetStringAttribute("Background", &backgroundText) == XML_SUCCESS &&
+      backgroundText.find_first_of("0123456789") != std::string::npos &&
+      doc->GetIntAttribute("Background", &background) == XML_SUCCESS;
   m_type = hasBackground ? SCENE_BACKGROUND : SCENE_LAYER;
   // The two children by position: the first holds x and y, the second z.
   const vt::xml::Node position = element.FirstChildElement();

@@ -74,7 +74,9 @@ int CLocation::FindHotpoint(const std::string& id) const {
   return -1;
 }
 
-CHotpoint* CLocation::GetHotpointById(const std::string& id) { return GetHotpoint(FindHotpoint(id)); }
+CHotpoint* CLocation::GetHotpointById(const std::string& id) {
+  return GetHotpoint(FindHotpoint(id));
+}
 
 float CLocation::SetObjectsScalingFactor(float factor) {
   m_scalingFactor = (factor > 0.0f && std::isfinite(factor)) ? factor : 1.0f;
@@ -86,7 +88,9 @@ std::string CLocation::HotpointFolder(CHotpoint& hotpoint) const {
   return ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "animations");
 }
 
-std::string CLocation::BackgroundAnimsFolder() const { return ScenePath::Join(m_folder, "backgroundanims"); }
+std::string CLocation::BackgroundAnimsFolder() const {
+  return ScenePath::Join(m_folder, "backgroundanims");
+}
 
 // ---- reading -----------------------------------------------------------------------------------
 
@@ -102,13 +106,14 @@ HRESULT CLocation::LoadFromFolder(const std::string& folder, const std::string& 
   const std::string path = ScenePath::Join(folder, name + ".xml");
   std::string text;
   if (!ScenePath::ReadText(*reader, path, text)) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: location file missing", path.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: location file missing",
+           path.c_str());
     return E_FAIL;
   }
   CXmlFile file(path); // its warnings name the file and the line
   if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile", "%s: not a location file (XML does not parse)",
-           path.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::LoadFromFile",
+           "%s: not a location file (XML does not parse)", path.c_str());
     return E_FAIL; // the old content stays, scroll included
   }
   EmptyContent();
@@ -131,24 +136,27 @@ namespace {
 // Reads an array section ("Size", then the items) positionally into owned items. The count
 // is cut to the items present, so a wrong "Size" never reads outside the section.
 template <typename T>
-void ReadSection(CXmlDocument* doc, const vt::xml::Node& section, std::vector<std::unique_ptr<T>>& items,
-                 const std::string& source, void (*prepare)(T&, const std::string&) = nullptr) {
+void ReadSection(CXmlDocument* doc, const vt::xml::Node& section,
+                 std::vector<std::unique_ptr<T>>& items, const std::string& source,
+                 void (*prepare)(T&, const std::string&) = nullptr) {
   items.clear();
   if (section.IsNull()) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: a section of \"Location\" is missing",
-           source.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
+           "%s: a section of \"Location\" is missing", source.c_str());
     return;
   }
   const vt::xml::Node size = section.FirstChildElement();
   if (size.IsNull()) return;
   int present = 0;
-  for (vt::xml::Node n = size.NextSiblingElement(); !n.IsNull(); n = n.NextSiblingElement()) ++present;
+  for (vt::xml::Node n = size.NextSiblingElement(); !n.IsNull(); n = n.NextSiblingElement())
+    ++present;
   doc->SetPosition({size, false});
   int declared = 0;
   doc->GetIntAttribute("Size", &declared);
   if (declared != present)
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: %s says Size=\"%d\" but holds %d item(s)",
-           source.c_str(), section.Name(), declared, present);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
+           "%s: %s says Size=\"%d\" but holds %d item(s)", source.c_str(), section.Name(), declared,
+           present);
   const int count = declared < 0 ? 0 : std::min(declared, present);
   doc->SetPosition({size, true});
   for (int i = 0; i < count; ++i) {
@@ -171,7 +179,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   ClearDrawList();
   doc->NextElement();
   if (!doc->HasCurrentElement()) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no \"Location\" element", m_source.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no \"Location\" element",
+           m_source.c_str());
     return;
   }
   const vt::xml::Node location = doc->GetPosition().element;
@@ -200,7 +209,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
     if (CLogicLocation* logic = g_pGame->GetAct()->FindLocation(m_name))
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
-  if (!mapName.empty()) LoadLogicMap(mapName.c_str());
+  if (!mapName.empty())
+    LoadLogicMap(mapName.c_str());
   else if (!mapRefused)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap",
            m_source.c_str());
@@ -213,8 +223,9 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
     float factor = m_scalingFactor;
     if (doc->GetFloatAttribute("objectsScalingFactor", &factor) == XML_SUCCESS &&
         SetObjectsScalingFactor(factor) != factor)
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: objectsScalingFactor %f is not above 0; 1 is used",
-             m_source.c_str(), double(factor));
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
+             "%s: objectsScalingFactor %f is not above 0; 1 is used", m_source.c_str(),
+             double(factor));
     m_musicVolume = m_ambienceVolume = 100;
     doc->GetIntAttribute("MusicVolume", &m_musicVolume);
     doc->GetIntAttribute("BackgroundSFXVolume", &m_ambienceVolume);
@@ -225,8 +236,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   for (std::unique_ptr<CHotpoint>& hotpoint : m_hotpoints) {
     hotpoint->SetLocationFolder(m_folder);
     if (hotpoint->LoadTextures(m_device, true, HotpointFolder(*hotpoint)) < 0)
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: hotpoint %s has no pictures", m_source.c_str(),
-             hotpoint->GetId().c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: hotpoint %s has no pictures",
+             m_source.c_str(), hotpoint->GetId().c_str());
   }
 
   // 4. Background animations.
@@ -236,8 +247,9 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
                                });
   for (std::unique_ptr<CBackgroundAnim>& anim : m_backgroundAnims) {
     if (anim->LoadTextures(m_device, true, BackgroundAnimsFolder()) < 0)
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: background animation %s has no frames",
-             m_source.c_str(), anim->GetName().c_str());
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
+             "%s: background animation %s has no frames", m_source.c_str(),
+             anim->GetName().c_str());
   }
 
   doc->SetPosition({location, false});

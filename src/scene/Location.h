@@ -225,17 +225,18 @@ public:
   // With a fade-out only remembers where to go; otherwise reads "<location>.xml" of the act's
   // folder, places the characters, restores the hotpoints' saved states, runs the entry clip
   // and starts the fade-in (also after a failed read, which keeps the old location: -1).
-  int ChangeLocation(const std::string& act, const std::string& location, const SLocationChange& change);
+  int ChangeLocation(const std::string& act, const std::string& location,
+                     const SLocationChange& change);
   // Shows (true) or hides the loading picture between the two halves of a change.
   std::function<void(bool show)> loadingPicture;
   // The next change places the characters for (entered, "NULL") instead of (left, entered).
   bool arriveWithoutSource = true;
 
   // ---- values the application and the game logic set directly ------------------------------
-  int edgeMargin = 0;          // "minimum_edge"
-  int clickDistance = 0;       // "minimum_click_distance"
-  bool returnToIdle = true;    // "IdleOnFinishPlay" above 0
-  int hoveredObject = -1;      // ObjectAt at the mouse: hotpoint index, -2 / -3 a character
+  int edgeMargin = 0;       // "minimum_edge"
+  int clickDistance = 0;    // "minimum_click_distance"
+  bool returnToIdle = true; // "IdleOnFinishPlay" above 0
+  int hoveredObject = -1;   // ObjectAt at the mouse: hotpoint index, -2 / -3 a character
   std::string firstDisplayName = "Tevo";
   std::string secondDisplayName = "Bramsel";
   float fadeTime = 3.0f;
@@ -282,12 +283,11 @@ protected:
   std::string m_name;
   std::string m_folder;
   std::string m_editorFolder;
-  std::string m_source; // the file read last, for log lines
+  std::string m_source;              // the file read last, for log lines
   CRenderDevice* m_device = nullptr; // not owned
   CSprite* m_sprite = nullptr;       // not owned
   float m_staticTime = -1.0f;
   float m_scalingFactor = 1.0f;
   int m_musicVolume = 100;
   int m_ambienceVolume = 100;
-
 };

@@ -29,7 +29,8 @@ struct STimerRestart {
 
 } // namespace
 
-int CLocation::ChangeLocation(const std::string& act, const std::string& location, const SLocationChange& change) {
+int CLocation::ChangeLocation(const std::string& act, const std::string& location,
+                              const SLocationChange& change) {
   if (change.fadeOut) {
     m_pendingAct = act;
     m_pendingLocation = location;
@@ -77,10 +78,13 @@ int CLocation::ChangeLocation(const std::string& act, const std::string& locatio
   return result < 0 ? -1 : 0;
 }
 
-HRESULT CLocation::LoadNamedLocation(const std::string& act, const std::string& name, bool keepLogicStates) {
+HRESULT CLocation::LoadNamedLocation(const std::string& act, const std::string& name,
+                                     bool keepLogicStates) {
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
-  const std::string folder =
-      ScenePath::Join(ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "locations"), act), name);
+  const std::string folder = ScenePath::Join(
+      ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "locations"),
+                      act),
+      name);
   CGlobalPaths::GetInstance()->SetLocationFolder(folder);
   if (!keepLogicStates && g_pGame)
     for (auto& hotpoint : m_hotpoints)
@@ -91,7 +95,8 @@ HRESULT CLocation::LoadNamedLocation(const std::string& act, const std::string& 
       }
   const HRESULT result = LoadFromFolder(folder, name);
   if (result < 0)
-    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CLocation::ChangeLocation", "Nie mozna wczytac lokacji %s", name.c_str());
+    VT_LOG("Cyrrin", TRACE_LOG_LEVEL, "CLocation::ChangeLocation", "Nie mozna wczytac lokacji %s",
+           name.c_str());
   return result;
 }
 

@@ -17,7 +17,8 @@ using vt::framework::S_OK;
 // every change, success or failure, so it never holds a character that is gone.
 void CLocation::RebuildCharacterList() {
   g_Characters.clear();
-  for (auto& object : m_characters) g_Characters.push_back(static_cast<CAnimatedObject*>(object.get()));
+  for (auto& object : m_characters)
+    g_Characters.push_back(static_cast<CAnimatedObject*>(object.get()));
 }
 
 HRESULT CLocation::AddCharacter(const char* name, int, int, int, int) {
@@ -56,7 +57,8 @@ int CLocation::GetCharacterDirection(const std::string& name, int* index) {
       if (index) *index = i;
       return GetCharacter(i)->GetDirection();
     }
-  VT_LOG(nullptr, TRACE_LOG_LEVEL, "CLocation::GetCharacterDirection", "Can't find character %s", name.c_str());
+  VT_LOG(nullptr, TRACE_LOG_LEVEL, "CLocation::GetCharacterDirection", "Can't find character %s",
+         name.c_str());
   return 0;
 }
 

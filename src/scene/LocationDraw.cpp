@@ -22,14 +22,16 @@ SRectI CLocation::GetViewRect() const {
 HRESULT CLocation::Draw(bool noFade) {
   const SRectI view = GetViewRect();
   const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
-  if (IsStaticPictureShown()) return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
+  if (IsStaticPictureShown())
+    return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
   if (m_sprite == nullptr) return E_FAIL;
   SortDrawList();
   for (int i = 0; i < m_drawCount; ++i) {
     CSceneObject* object = m_drawList[size_t(i)];
     const HRESULT result = object->Draw(m_device, m_sprite, &view, m_scrollX, m_scrollY, colour);
     if (result < 0) {
-      VT_LOG(nullptr, INFO_LOG_LEVEL, "CLocation::Draw", "Failed to draw some object with type %d", object->GetType());
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CLocation::Draw", "Failed to draw some object with type %d",
+             object->GetType());
       return result;
     }
   }
@@ -74,11 +76,13 @@ std::string CLocation::GetHoveredHotpointName() const {
 HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int action) {
   if (IsStaticPictureShown()) m_staticPicture.ReleaseTexture();
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
-  const std::string path = ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"), file);
+  const std::string path =
+      ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"), file);
   const HRESULT result = m_staticPicture.LoadImage(m_device, path.c_str(), 0, SCENE_LAYER, 0, 0);
   if (result < 0) {
     // Logged, never a box during play; the caller learns of the failure from the result.
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::ShowStaticPicture", "%s: static picture cannot be read", path.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::ShowStaticPicture",
+           "%s: static picture cannot be read", path.c_str());
     m_staticTime = -1.0f;
     m_staticAction = -1;
     return result;
@@ -93,8 +97,11 @@ bool CLocation::HasStaticPicture(const std::string& file) const {
   CPackReader* reader = ScenePath::GraphicsReader();
   std::vector<uint8_t> bytes;
   return reader != nullptr && !file.empty() &&
-         ScenePath::ReadBytes(*reader, ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"), file),
-                              bytes);
+         ScenePath::ReadBytes(
+             *reader,
+             ScenePath::Join(ScenePath::Join(CGlobalPaths::GetInstance()->GetDataRoot(), "static"),
+                             file),
+             bytes);
 }
 
 void CLocation::HideStaticPicture() {

@@ -27,7 +27,9 @@ bool CLocation::AddLayerToDrawList(int i) { return AppendToDrawList(GetLayer(i))
 
 bool CLocation::AddHotpointToDrawList(int i) { return AppendToDrawList(GetHotpoint(i)); }
 
-bool CLocation::AddBackgroundAnimToDrawList(int i) { return AppendToDrawList(GetBackgroundAnim(i)); }
+bool CLocation::AddBackgroundAnimToDrawList(int i) {
+  return AppendToDrawList(GetBackgroundAnim(i));
+}
 
 bool CLocation::AddCharacterToDrawList(int i) {
   CSceneObject* character = GetCharacterObject(i);
@@ -52,9 +54,11 @@ int CLocation::CompareDrawOrder(CSceneObject* const* a, CSceneObject* const* b) 
   const bool secondIsCharacter = second->GetType() == SCENE_CHARACTER;
   if (firstIsCharacter && secondIsCharacter) {
     // Characters close together: the one lower on screen is in front.
-    if (std::llabs((long long)second->GetX() - first->GetX()) < 150 && first->GetY() != second->GetY())
+    if (std::llabs((long long)second->GetX() - first->GetX()) < 150 &&
+        first->GetY() != second->GetY())
       return Order(first->GetY(), second->GetY());
-    if (first->GetDepth() != second->GetDepth()) return Order(first->GetDepth(), second->GetDepth());
+    if (first->GetDepth() != second->GetDepth())
+      return Order(first->GetDepth(), second->GetDepth());
     return int(a - b); // the earlier slot stays first
   }
   if (first->GetDepth() != second->GetDepth()) return Order(first->GetDepth(), second->GetDepth());

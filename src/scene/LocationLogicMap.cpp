@@ -50,8 +50,8 @@ HRESULT CLocation::LoadLogicMap(const char* file) {
   }
   if (picture.width != m_width || picture.height != m_height) {
     MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): " + path + " is " +
-             std::to_string(picture.width) + " x " + std::to_string(picture.height) + ", the location " +
-             std::to_string(m_width) + " x " + std::to_string(m_height));
+             std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+             ", the location " + std::to_string(m_width) + " x " + std::to_string(m_height));
     return E_FAIL;
   }
   // Every map is kept as 4-byte pixels (blue, green, red, alpha), whatever its file holds.

@@ -8,7 +8,8 @@ namespace {
 
 int32_t VolumeOf(int category, int locationPercent) {
   const int categoryPercent = CGameSound::GetInstance()->GetCategoryVolume(category);
-  return int32_t(CGlobalPaths::VolumeToDecibels(float(categoryPercent) * 0.01f * float(locationPercent)));
+  return int32_t(
+      CGlobalPaths::VolumeToDecibels(float(categoryPercent) * 0.01f * float(locationPercent)));
 }
 
 void Release(CRefPtr<CSoundBuffer>& sound) {

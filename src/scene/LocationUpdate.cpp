@@ -14,9 +14,12 @@ void CLocation::Update(float dt) {
   CScreenFader* fader = CScreenFader::GetInstance();
   fader->Update(dt);
   // Nothing moves while a fade runs.
-  if (fader->IsActive()) dt = 0.0f;
-  else if (fader->GetMode() == CScreenFader::FadeOut && fader->IsPending() && pendingChange) pendingChange();
-  for (int i = 0; i < GetCharacterCount(); ++i) GetCharacter(i)->Update(dt, m_cellSize > 0 ? m_cellSize : kGameCellSize);
+  if (fader->IsActive())
+    dt = 0.0f;
+  else if (fader->GetMode() == CScreenFader::FadeOut && fader->IsPending() && pendingChange)
+    pendingChange();
+  for (int i = 0; i < GetCharacterCount(); ++i)
+    GetCharacter(i)->Update(dt, m_cellSize > 0 ? m_cellSize : kGameCellSize);
   UpdateSceneObjects(dt);
   if (IsStaticPictureShown()) {
     m_staticTime -= dt;
@@ -44,7 +47,9 @@ void CLocation::Update(float dt) {
 // pixels apart and it stands idle.
 void CLocation::FollowFirstCharacter() {
   CAnimatedObject* second = GetCharacter(1);
-  if (second == nullptr || !second->IsVisible() || !second->IsIdle() || CharacterDistanceSq(0, 1) <= 90000) return;
+  if (second == nullptr || !second->IsVisible() || !second->IsIdle() ||
+      CharacterDistanceSq(0, 1) <= 90000)
+    return;
   CAnimatedObject* first = GetCharacter(0);
   int x = 0, y = 0;
   if (!FindFreeCellNear(&x, &y, first->GetX(), first->GetY(), 4)) return;

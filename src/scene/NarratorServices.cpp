@@ -2,7 +2,7 @@
 
 namespace {
 INarratorServices* g_narrator = nullptr;
-}
+} // namespace
 
 INarratorServices* GetNarratorServices() { return g_narrator; }
 

@@ -11,7 +11,8 @@ CPathFinder* g_pPathFinder = nullptr;
 
 // Neighbour order (column offset, row offset); the first four are side steps (cost 2), the
 // rest diagonal (cost 3). The order decides ties, so it is part of the route.
-constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}, {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1},  {-1, 0},
+                                {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 constexpr uint32_t kLastGeneration = 0x7FFFFFFF;
 // A cell's place packs its column and row into one int (CPathFinder::PlaceOf).
 constexpr int kMostColumns = 0x7FFF, kMostRows = 0xFFFF;
@@ -66,7 +67,8 @@ void CPathFinder::Prepare(const std::vector<uint8_t>& grid, int columns, int row
     m_openPlace.resize(cells);
     m_nextInBucket.resize(cells);
     // Squared distances run from 0 to the grid's diagonal squared.
-    const size_t distances = size_t(columns - 1) * size_t(columns - 1) + size_t(rows - 1) * size_t(rows - 1) + 1;
+    const size_t distances =
+        size_t(columns - 1) * size_t(columns - 1) + size_t(rows - 1) * size_t(rows - 1) + 1;
     m_useBuckets = distances <= kBucketLimit;
     m_bucketHead.assign(m_useBuckets ? distances : 0, -1);
     m_bucketBits.assign(m_useBuckets ? (distances + 63) / 64 : 0, 0);
@@ -74,7 +76,8 @@ void CPathFinder::Prepare(const std::vector<uint8_t>& grid, int columns, int row
     m_heapIndex.assign(m_useBuckets ? 0 : cells, 0);
     m_openCount = 0;
     m_floodQueue.resize(cells);
-    for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast}) runs->resize(cells);
+    for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast})
+      runs->resize(cells);
     m_rowRunStamp.assign(cells, 0);
     m_columnRunStamp.assign(cells, 0);
     m_kept.reserve(cells);
@@ -101,7 +104,8 @@ bool CPathFinder::Search(int start, int target, int targetColumn, int targetRow)
   if (!m_free[target]) return false;
   // A search that takes longer than a straight walk would starts a flood from the target.
   const int startColumn = start / m_stride - 1, startRow = start % m_stride - 1;
-  int untilFlood = std::max(std::abs(startColumn - targetColumn), std::abs(startRow - targetRow)) + 32;
+  int untilFlood =
+      std::max(std::abs(startColumn - targetColumn), std::abs(startRow - targetRow)) + 32;
   bool startFlooded = false;
   unsigned floodTurn = 0;
   ClearOpenList();
@@ -157,7 +161,8 @@ bool CPathFinder::FloodStep() {
   const int cell = m_floodQueue[m_floodHead++];
   for (int k = 0; k < 8; ++k) {
     const int neighbour = cell + m_offsets[k];
-    if (m_floodStamp[neighbour] == m_generation || !(m_free[neighbour] || Reached(neighbour))) continue;
+    if (m_floodStamp[neighbour] == m_generation || !(m_free[neighbour] || Reached(neighbour)))
+      continue;
     m_floodStamp[neighbour] = m_generation;
     m_floodQueue[m_floodTail++] = neighbour;
   }
@@ -167,7 +172,8 @@ bool CPathFinder::FloodStep() {
 // From the target along the lowest-cost neighbour (the first in neighbour order on a tie)
 // back to the start. Costs fall strictly along the way, so it ends. Border cells are never
 // reached, so the route never leaves the grid.
-void CPathFinder::ReadRoute(int start, int target, SGridCell targetCell, std::vector<SGridCell>& path) const {
+void CPathFinder::ReadRoute(int start, int target, SGridCell targetCell,
+                            std::vector<SGridCell>& path) const {
   int offsets[8];
   std::copy_n(m_offsets, 8, offsets);
   const int64_t* const reach = m_reach.data();
@@ -224,4 +230,3 @@ bool CPathFinder::FindPath(int targetX, int targetY, float fromX, float fromY,
   SimplifyPath(path, grid, rows, size);
   return true;
 }
-

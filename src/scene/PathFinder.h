@@ -10,8 +10,8 @@
 // The route is visible behaviour, so its tie-breaks are exact: the open list is taken in the
 // order a linear list would give (smallest distance, then nearest the front of the list, a
 // removed entry being replaced by the last one), reproduced here by buckets of equal
-// distance, each listing its entries' list positions. Buffers are kept between searches; a search allocates nothing
-// once the buffers have grown to the largest grid seen.
+// distance, each listing its entries' list positions. Buffers are kept between searches; a search
+// allocates nothing once the buffers have grown to the largest grid seen.
 
 #include <cstddef>
 #include <cstdint>
@@ -106,9 +106,11 @@ private:
   // ---- whole stretches of the route behind one wall (PathFinderStretch.cpp)
   void MeasureStretches(const std::vector<SGridCell>& path);
   SBox StretchBox(int first, int last) const;
-  int StretchRejects(int px, int py, int size, const SShadow& shadow, int axis, int p, int q, int known);
+  int StretchRejects(int px, int py, int size, const SShadow& shadow, int axis, int p, int q,
+                     int known);
   // (px, py): the kept point's centre.
-  bool StretchBehind(int px, int py, int size, const SShadow& shadow, int axis, int p, int q, int count) const;
+  bool StretchBehind(int px, int py, int size, const SShadow& shadow, int axis, int p, int q,
+                     int count) const;
 
   // The grid with a border of blocked cells one cell wide (padded index = (column + 1) x
   // (rows + 2) + row + 1), so neighbour look-ups need no range tests.

@@ -13,8 +13,8 @@ struct CPathFinder::SLine {
   int columns = 0;
   int size = 0;
   long cells = 0;
-  int px = 0, py = 0; // the kept point's centre, where the samples start
-  int qx = 0, qy = 0; // the candidate's centre
+  int px = 0, py = 0;   // the kept point's centre, where the samples start
+  int qx = 0, qy = 0;   // the candidate's centre
   float dx = 0, dy = 0; // the step the samples add
   int steps = 0;
   bool provable = false; // the sums' rounding stays inside the proof's margin
@@ -24,4 +24,3 @@ struct CPathFinder::SLine {
 struct CPathFinder::SWall {
   double x0, y0, x1, y1; // shrunk, in pixels
 };
-

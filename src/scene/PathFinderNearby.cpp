@@ -21,8 +21,10 @@ int CPathFinder::NearbyAlsoBlocked(const SLine& line, int sample, float x, float
   const size_t i = size_t(c) * line.rows + r;
   // The two runs through the cell, as rectangles in pixels: along the row, along the column.
   const double runs[2][4] = {
-      {double(m_rowRunFirst[i]) * size, double(r) * size, double(m_rowRunLast[i] + 1) * size, double(r + 1) * size},
-      {double(c) * size, double(m_columnRunFirst[i]) * size, double(c + 1) * size, double(m_columnRunLast[i] + 1) * size},
+      {double(m_rowRunFirst[i]) * size, double(r) * size, double(m_rowRunLast[i] + 1) * size,
+       double(r + 1) * size},
+      {double(c) * size, double(m_columnRunFirst[i]) * size, double(c + 1) * size,
+       double(m_columnRunLast[i] + 1) * size},
   };
   // Both this sample's and the others' sums round by at most `sample` additions' worth.
   const double margin = 4.0 * sample * line.rounding + 1e-3;

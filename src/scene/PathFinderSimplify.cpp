@@ -49,7 +49,9 @@ void DiamondDirection(double d, double& x, double& y) {
   y /= length;
 }
 
-int ShadowBin(double x, double y) { return std::min(int(Diamond(x, y) * kBinsPerUnit), kShadowBins - 1); }
+int ShadowBin(double x, double y) {
+  return std::min(int(Diamond(x, y) * kBinsPerUnit), kShadowBins - 1);
+}
 
 // Proof geometry: a wall (a run of blocked cells in a row or a column) is shrunk by a tenth
 // of a cell on every side, a margin for the rounding of the sums. A line that crosses a
@@ -77,7 +79,8 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
   // The runs measured for another grid are forgotten.
   const size_t cells = size_t(line.columns) * size_t(rows);
   if (m_rowRunStamp.size() < cells) {
-    for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast}) runs->resize(cells);
+    for (auto* runs : {&m_rowRunFirst, &m_rowRunLast, &m_columnRunFirst, &m_columnRunLast})
+      runs->resize(cells);
     m_rowRunStamp.assign(cells, 0);
     m_columnRunStamp.assign(cells, 0);
   }
@@ -168,7 +171,8 @@ bool CPathFinder::LineIsClear(const SLine& line, int samples) const {
     y += line.dy;
     const int c = int(x) / line.size, r = int(y) / line.size;
     const long index = long(c) * line.rows + r;
-    if (c < 0 || r < 0 || r >= line.rows || index >= line.cells || grid[size_t(index)] == 0) return false;
+    if (c < 0 || r < 0 || r >= line.rows || index >= line.cells || grid[size_t(index)] == 0)
+      return false;
   }
   return true;
 }
@@ -189,16 +193,20 @@ int CPathFinder::ShadowRejects(const SLine& line, int p, int q) {
     if (across >= shadow.thickness || across * line.steps < shadow.far) continue;
     const double vx = line.qx - line.px, vy = line.qy - line.py;
     const double reach = std::fabs(axis ? vy : vx), size = line.size, slack = 1e-6;
-    const double inside = std::min(shadow.lowX * vy - shadow.lowY * vx, vx * shadow.highY - vy * shadow.highX) -
-                          std::hypot(vx, vy) * slack - slack;
+    const double inside =
+        std::min(shadow.lowX * vy - shadow.lowY * vx, vx * shadow.highY - vy * shadow.highX) -
+        std::hypot(vx, vy) * slack - slack;
     const double byDirection = inside / (size * 1.4142136);
     const double byReach = (reach - shadow.far * (1 + slack) - slack) / size;
-    const double byAdvance = (shadow.thickness * line.steps - reach * (1 + slack)) / (size * (1 + slack) + shadow.thickness);
+    const double byAdvance = (shadow.thickness * line.steps - reach * (1 + slack)) /
+                             (size * (1 + slack) + shadow.thickness);
     const double count = std::floor(std::min({byDirection, byReach, byAdvance - slack}));
     const int known = count > 0 ? int(std::min(count, 1e9)) : 0;
     // The bound above assumes the worst turn at every point; the route's real cells often
     // stay behind the wall much longer (a corridor beyond it).
-    return known < q - (p + 2) ? StretchRejects(line.px, line.py, line.size, shadow, axis, p, q, known) : known;
+    return known < q - (p + 2)
+               ? StretchRejects(line.px, line.py, line.size, shadow, axis, p, q, known)
+               : known;
   }
   return -1;
 }
@@ -210,7 +218,8 @@ template <class Box>
 bool Clip(double px, double py, double ux, double uy, const Box& box, double& t0, double& t1) {
   t0 = -1e300;
   t1 = 1e300;
-  const double from[2] = {px, py}, dir[2] = {ux, uy}, low[2] = {box.x0, box.y0}, high[2] = {box.x1, box.y1};
+  const double from[2] = {px, py}, dir[2] = {ux, uy}, low[2] = {box.x0, box.y0},
+               high[2] = {box.x1, box.y1};
   for (int axis = 0; axis < 2; ++axis) {
     if (dir[axis] == 0) {
       if (from[axis] < low[axis] || from[axis] > high[axis]) return false;
@@ -272,7 +281,8 @@ bool CPathFinder::FindBlocker(const SLine& line) {
   const double inf = 1e300;
   double nextX = ux == 0 ? inf : ((ux > 0 ? (c + 1) * size : c * size) - line.px) / ux;
   double nextY = uy == 0 ? inf : ((uy > 0 ? (r + 1) * size : r * size) - line.py) / uy;
-  const double deltaX = ux == 0 ? inf : size / std::fabs(ux), deltaY = uy == 0 ? inf : size / std::fabs(uy);
+  const double deltaX = ux == 0 ? inf : size / std::fabs(ux),
+               deltaY = uy == 0 ? inf : size / std::fabs(uy);
   bool proved = false;
   while (true) {
     double entered;
@@ -306,9 +316,11 @@ bool CPathFinder::FindBlocker(const SLine& line) {
       // so the walk goes on looking for a long wall behind it. So does a wall whose band holds
       // the kept point (the kept point stands in its doorway): the line leaves it through its
       // long side, and its shadow only covers lines reaching past its far end.
-      const int run = w == 0 ? m_rowRunLast[i] - m_rowRunFirst[i] : m_columnRunLast[i] - m_columnRunFirst[i];
+      const int run =
+          w == 0 ? m_rowRunLast[i] - m_rowRunFirst[i] : m_columnRunLast[i] - m_columnRunFirst[i];
       const SWall& wall = walls[w];
-      const bool inItsBand = w == 0 ? (line.py >= wall.y0 && line.py <= wall.y1) : (line.px >= wall.x0 && line.px <= wall.x1);
+      const bool inItsBand = w == 0 ? (line.py >= wall.y0 && line.py <= wall.y1)
+                                    : (line.px >= wall.x0 && line.px <= wall.x1);
       if (run >= kLongWall && !inItsBand) return true;
     }
   }
@@ -354,7 +366,8 @@ void CPathFinder::AddWallShadow(const SLine& line, const SWall& wall) {
     // How far the far edge lies from the kept point along the crossing axis.
     const double far = std::fabs(axis ? side.farA[1] : side.farA[0]) * 1.000001;
     // Back to the real diamond angle: each quarter turn added 1.
-    MarkShadow(low - side.quarterTurns + 1e-9, high - side.quarterTurns - 1e-9, far, axis, thickness);
+    MarkShadow(low - side.quarterTurns + 1e-9, high - side.quarterTurns - 1e-9, far, axis,
+               thickness);
   }
 }
 
@@ -369,7 +382,8 @@ void CPathFinder::MarkShadow(double low, double high, double far, int axis, doub
   DiamondDirection(low, lowX, lowY);
   DiamondDirection(high, highX, highY);
   auto mark = [&](double from, double to) {
-    const int first = int(std::ceil(from * kBinsPerUnit)), last = int(std::floor(to * kBinsPerUnit)) - 1;
+    const int first = int(std::ceil(from * kBinsPerUnit)),
+              last = int(std::floor(to * kBinsPerUnit)) - 1;
     for (int bin = std::max(first, 0); bin <= std::min(last, kShadowBins - 1); ++bin) {
       SShadow& shadow = m_shadows[size_t(axis) * kShadowBins + size_t(bin)];
       if (shadow.stamp == m_shadowGeneration && shadow.far <= far) continue;

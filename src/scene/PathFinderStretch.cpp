@@ -27,8 +27,8 @@ int LevelOf(int count) {
 }
 
 inline CPathFinder::SBox Join(const CPathFinder::SBox& a, const CPathFinder::SBox& b) {
-  return {std::min(a.minColumn, b.minColumn), std::max(a.maxColumn, b.maxColumn), std::min(a.minRow, b.minRow),
-          std::max(a.maxRow, b.maxRow)};
+  return {std::min(a.minColumn, b.minColumn), std::max(a.maxColumn, b.maxColumn),
+          std::min(a.minRow, b.minRow), std::max(a.maxRow, b.maxRow)};
 }
 
 CPathFinder::SBox BoxOf(const SGridCell& cell) {
@@ -43,9 +43,12 @@ void CPathFinder::MeasureStretches(const std::vector<SGridCell>& path) {
   auto box = [&](int i) { return BoxOf(path[size_t(i)]); };
   m_fromBlockStart.resize(size_t(n));
   m_toBlockEnd.resize(size_t(n));
-  for (int i = 0; i < n; ++i) m_fromBlockStart[size_t(i)] = i % kBlock ? Join(m_fromBlockStart[size_t(i) - 1], box(i)) : box(i);
+  for (int i = 0; i < n; ++i)
+    m_fromBlockStart[size_t(i)] =
+        i % kBlock ? Join(m_fromBlockStart[size_t(i) - 1], box(i)) : box(i);
   for (int i = n - 1; i >= 0; --i)
-    m_toBlockEnd[size_t(i)] = (i + 1) % kBlock && i + 1 < n ? Join(m_toBlockEnd[size_t(i) + 1], box(i)) : box(i);
+    m_toBlockEnd[size_t(i)] =
+        (i + 1) % kBlock && i + 1 < n ? Join(m_toBlockEnd[size_t(i) + 1], box(i)) : box(i);
   // Runs of whole blocks, level by level: level 0 holds each block's own box.
   m_blockCount = n / kBlock;
   const int levels = m_blockCount ? LevelOf(m_blockCount) + 1 : 0;
@@ -79,8 +82,8 @@ CPathFinder::SBox CPathFinder::StretchBox(int first, int last) const {
 }
 
 // Whether the `count` candidates after q (towards p) are all rejected by the shadow.
-bool CPathFinder::StretchBehind(int px, int py, int size, const SShadow& shadow, int axis, int p, int q,
-                                int count) const {
+bool CPathFinder::StretchBehind(int px, int py, int size, const SShadow& shadow, int axis, int p,
+                                int q, int count) const {
   const int first = q - count;
   const SBox box = StretchBox(first, q - 1);
   int x0, y0, x1, y1;
@@ -93,7 +96,8 @@ bool CPathFinder::StretchBehind(int px, int py, int size, const SShadow& shadow,
     const double vy = double((corner & 2) ? y1 : y0) - py;
     // Inside the range of crossing directions, with the slack the single test keeps (the
     // sum of the magnitudes bounds the length from above).
-    const double inside = std::min(shadow.lowX * vy - shadow.lowY * vx, vx * shadow.highY - vy * shadow.highX);
+    const double inside =
+        std::min(shadow.lowX * vy - shadow.lowY * vx, vx * shadow.highY - vy * shadow.highX);
     if (inside <= (std::fabs(vx) + std::fabs(vy)) * slack + slack) return false;
     const double reach = std::fabs(axis ? vy : vx);
     nearest = std::min(nearest, reach);
@@ -104,8 +108,8 @@ bool CPathFinder::StretchBehind(int px, int py, int size, const SShadow& shadow,
          furthest * (1 + slack) + slack < shadow.thickness * fewestSteps;
 }
 
-int CPathFinder::StretchRejects(int px, int py, int size, const SShadow& shadow, int axis, int p, int q,
-                                int known) {
+int CPathFinder::StretchRejects(int px, int py, int size, const SShadow& shadow, int axis, int p,
+                                int q, int known) {
   const int most = q - (p + 2);
   if (most <= known || !m_route || m_stretchPoints < 0) return known;
   if (m_stretchPoints == 0) { // first use in this simplification
@@ -122,6 +126,7 @@ int CPathFinder::StretchRejects(int px, int py, int size, const SShadow& shadow,
     step *= 2;
   }
   for (step /= 2; step >= 1; step /= 2)
-    if (good + step <= most && StretchBehind(px, py, size, shadow, axis, p, q, good + step)) good += step;
+    if (good + step <= most && StretchBehind(px, py, size, shadow, axis, p, q, good + step))
+      good += step;
   return good;
 }

@@ -13,13 +13,15 @@
 std::string CSceneHotpointBinding::GetId() const { return m_hotpoint->GetId(); }
 
 void CSceneHotpointBinding::PlayAnimation(const SAnimationRequest& request, EAnimationStart start) {
-  m_hotpoint->PlayAnimation(request.name, request.text, request.report.ctx, request.popupKind, request.voice,
-                            request.soundEffect, request.report.report ? 1 : 0, request.hold,
-                            start == EAnimationStart::WhenIdle);
+  m_hotpoint->PlayAnimation(request.name, request.text, request.report.ctx, request.popupKind,
+                            request.voice, request.soundEffect, request.report.report ? 1 : 0,
+                            request.hold, start == EAnimationStart::WhenIdle);
 }
 
 void CSceneHotpointBinding::ReturnToIdle() { m_hotpoint->ReturnToIdle(); }
-void CSceneHotpointBinding::SetIdleAnimation(const std::string& name) { m_hotpoint->SetIdleAnimation(name); }
+void CSceneHotpointBinding::SetIdleAnimation(const std::string& name) {
+  m_hotpoint->SetIdleAnimation(name);
+}
 bool CSceneHotpointBinding::IsVisible() const { return m_hotpoint->IsVisible(); }
 void CSceneHotpointBinding::SetVisible(bool visible) { m_hotpoint->SetVisible(visible); }
 int CSceneHotpointBinding::GetOffsetX() const { return m_hotpoint->GetOffsetX(); }
@@ -49,7 +51,9 @@ CHotpoint* SceneHotpointOf(ISceneHotpoint* hotpoint) {
   return binding ? binding->Hotpoint() : nullptr;
 }
 
-ISceneCharacter* CSceneLocationBinding::GetCharacter(int index) { return m_location->GetCharacter(index); }
+ISceneCharacter* CSceneLocationBinding::GetCharacter(int index) {
+  return m_location->GetCharacter(index);
+}
 int CSceneLocationBinding::GetCharacterCount() const { return m_location->GetCharacterCount(); }
 
 int CSceneLocationBinding::GetCharacterDirection(const std::string& name, int& index) {
@@ -59,9 +63,11 @@ int CSceneLocationBinding::GetCharacterDirection(const std::string& name, int& i
 ISceneHotpoint* CSceneLocationBinding::GetHotpoint(int index) {
   CHotpoint* hotpoint = m_location->GetHotpoint(index);
   if (hotpoint == nullptr) return nullptr;
-  if (m_hotpoints.size() < size_t(m_location->GetHotpointCount())) m_hotpoints.resize(size_t(m_location->GetHotpointCount()));
+  if (m_hotpoints.size() < size_t(m_location->GetHotpointCount()))
+    m_hotpoints.resize(size_t(m_location->GetHotpointCount()));
   auto& binding = m_hotpoints[size_t(index)];
-  if (!binding || binding->Hotpoint() != hotpoint) binding = std::make_unique<CSceneHotpointBinding>(hotpoint);
+  if (!binding || binding->Hotpoint() != hotpoint)
+    binding = std::make_unique<CSceneHotpointBinding>(hotpoint);
   return binding.get();
 }
 
@@ -82,18 +88,24 @@ bool CSceneLocationBinding::IsEndGame() {
   return true;
 }
 
-int CSceneLocationBinding::SetTechMap(const std::string& fileName) { return m_location->SetTechMap(fileName) < 0 ? -1 : 0; }
+int CSceneLocationBinding::SetTechMap(const std::string& fileName) {
+  return m_location->SetTechMap(fileName) < 0 ? -1 : 0;
+}
 
 void CSceneLocationBinding::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
   m_location->ShowStaticPicture(file, seconds, ctx);
 }
 
-bool CSceneLocationBinding::HasStaticPicture(const std::string& file) { return m_location->HasStaticPicture(file); }
+bool CSceneLocationBinding::HasStaticPicture(const std::string& file) {
+  return m_location->HasStaticPicture(file);
+}
 void CSceneLocationBinding::FinishAnimations() { m_location->FinishAnimations(); }
 void CSceneLocationBinding::StopSounds() { m_location->StopSounds(); }
 void CSceneLocationBinding::StopAnimationSounds() { m_location->StopAnimationSounds(); }
 bool CSceneLocationBinding::GetStartPlacement() const { return m_location->arriveWithoutSource; }
-void CSceneLocationBinding::SetStartPlacement(bool startPlacement) { m_location->arriveWithoutSource = startPlacement; }
+void CSceneLocationBinding::SetStartPlacement(bool startPlacement) {
+  m_location->arriveWithoutSource = startPlacement;
+}
 bool CSceneLocationBinding::IsIdleOnFinish() const { return m_location->returnToIdle; }
 
 // ---- the fader ------------------------------------------------------------------------------
@@ -103,7 +115,8 @@ void CScreenFaderBinding::StartFadeIn(float seconds, SClipReport report) {
 }
 
 void CScreenFaderBinding::StartFadeOut(float seconds, SClipReport report, EFadeOutEnd end) {
-  CScreenFader::GetInstance()->StartFadeOut(seconds, report.report, report.ctx, end == EFadeOutEnd::ChangeLocation);
+  CScreenFader::GetInstance()->StartFadeOut(seconds, report.report, report.ctx,
+                                            end == EFadeOutEnd::ChangeLocation);
 }
 
 bool CScreenFaderBinding::IsActive() const { return CScreenFader::GetInstance()->IsActive(); }

@@ -11,8 +11,8 @@ HRESULT CSceneObject::Draw(CRenderDevice*, CSprite*, const SRectI*, int, int, Ar
 
 bool CSceneObject::HitTest(int, int) { return false; }
 
-HRESULT CSceneObject::DrawTextureAt(CSprite* sprite, CDeviceTexture* texture, long long x, long long y,
-                                    int scrollX, int scrollY, ArgbColor colour) {
+HRESULT CSceneObject::DrawTextureAt(CSprite* sprite, CDeviceTexture* texture, long long x,
+                                    long long y, int scrollX, int scrollY, ArgbColor colour) {
   sprite->Flush();
   sprite->SetTransform(SMatrix4::Translation(float(x - scrollX), float(y - scrollY)));
   const bool drawn = sprite->Draw(texture, nullptr, nullptr, nullptr, colour);

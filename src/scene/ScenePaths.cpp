@@ -8,7 +8,9 @@
 
 namespace ScenePath {
 
-CPackReader* GraphicsReader() { return CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack); }
+CPackReader* GraphicsReader() {
+  return CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+}
 
 std::string Join(const std::string& folder, const std::string& name) {
   std::string path = folder;
@@ -31,7 +33,8 @@ std::string AnimationFolder(const std::string& name) {
 
 std::set<std::string> ListLower(CPackReader& reader, const std::string& folder) {
   std::set<std::string> names;
-  for (const std::string& name : reader.ListFilesFromPath(folder.c_str())) names.insert(Lower(name));
+  for (const std::string& name : reader.ListFilesFromPath(folder.c_str()))
+    names.insert(Lower(name));
   return names;
 }
 
@@ -39,7 +42,8 @@ bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t
   bytes.clear();
   void* data = nullptr;
   int size = 0;
-  if (reader.ReadFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr) return false;
+  if (reader.ReadFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr)
+    return false;
   const uint8_t* begin = static_cast<const uint8_t*>(data);
   bytes.assign(begin, begin + (size > 0 ? size : 0));
   CPackReader::FreeBuffer(data);
@@ -50,7 +54,8 @@ bool ReadText(CPackReader& reader, const std::string& path, std::string& text) {
   text.clear();
   char* data = nullptr;
   int size = 0;
-  if (reader.ReadTextFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr) return false;
+  if (reader.ReadTextFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr)
+    return false;
   text.assign(data, size > 0 ? size_t(size - 1) : 0); // the counted NUL is not text
   CPackReader::FreeBuffer(data);
   return true;

@@ -30,7 +30,9 @@ void CScreenFader::Start(int mode, float seconds, bool notify, int action) {
   m_run = CurrentClipRun();
 }
 
-void CScreenFader::StartFadeIn(float seconds, bool notify, int action) { Start(FadeIn, seconds, notify, action); }
+void CScreenFader::StartFadeIn(float seconds, bool notify, int action) {
+  Start(FadeIn, seconds, notify, action);
+}
 
 void CScreenFader::StartFadeOut(float seconds, bool notify, int action, bool pending) {
   Start(FadeOut, seconds, notify, action);

@@ -115,8 +115,9 @@ void CheckEntries(CWalkingSounds& table, const std::string& source, int characte
       continue;
     }
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
-           "%s: character %d, footstep %d: %s (SoundName \"%s\", Value %d); skipped", source.c_str(),
-           character + 1, int(i) + 1, valueOk ? "no sound name" : "Value is not a surface value 0 to 255",
+           "%s: character %d, footstep %d: %s (SoundName \"%s\", Value %d); skipped",
+           source.c_str(), character + 1, int(i) + 1,
+           valueOk ? "no sound name" : "Value is not a surface value 0 to 255",
            entry.SoundName.c_str(), entry.Value);
     entries.erase(entries.begin() + long(i));
   }
@@ -144,18 +145,21 @@ bool CWalkingSounds::LoadText(const std::string& text, const std::string& source
     if (table) table->entries.clear();
   CXmlFile file(source); // its warnings name the file and the line
   if (file.LoadFromBuffer(std::string_view(text), "") != XML_SUCCESS) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s is not read; no footsteps", source.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s is not read; no footsteps",
+           source.c_str());
     return false;
   }
   // One element per character, by position; each holds its table as its first element.
   vt::xml::Node character = file.GetPosition().element.FirstChildElement();
   int read = 0;
-  for (; read < int(tables.size()) && !character.IsNull(); ++read, character = character.NextSiblingElement()) {
+  for (; read < int(tables.size()) && !character.IsNull();
+       ++read, character = character.NextSiblingElement()) {
     CWalkingSounds* table = tables[size_t(read)];
     if (!table) continue;
     if (character.FirstChildElement().IsNull()) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s: <%s> (character %d) holds no footstep table",
-             source.c_str(), character.Name(), read + 1);
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
+             "%s: <%s> (character %d) holds no footstep table", source.c_str(), character.Name(),
+             read + 1);
       continue;
     }
     file.SetPosition({character, false});
@@ -164,7 +168,7 @@ bool CWalkingSounds::LoadText(const std::string& text, const std::string& source
   }
   if (read < int(tables.size()))
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
-           "%s holds footstep tables for %d characters, not %d; the others walk silently", source.c_str(), read,
-           int(tables.size()));
+           "%s holds footstep tables for %d characters, not %d; the others walk silently",
+           source.c_str(), read, int(tables.size()));
   return true;
 }

@@ -123,16 +123,14 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
   bool isOgg = FindSound(name, category, data);
   *found = name ? name : "";
   if (data->empty()) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!",
-           name ? name : "");
+    VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
     isOgg = FindSound(kDefaultSound, category, data);
     *found = kDefaultSound;
   }
   return isOgg;
 }
 
-CRefPtr<CSoundBuffer> CGameSound::PlaySoundFromMemory(const char* name, int category,
-                                                      bool loop) {
+CRefPtr<CSoundBuffer> CGameSound::PlaySoundFromMemory(const char* name, int category, bool loop) {
   constexpr const char* kFunction = "CGameSound::PlaySoundFromMemory";
   if (!IsCategory(category, kFunction)) return {};
   std::vector<uint8_t> data;
@@ -150,8 +148,7 @@ CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name,
   std::string found;
   const bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
   if (data.empty()) return {};
-  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
-                                found);
+  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
 }
 
 CRefPtr<CSoundBuffer> CGameSound::PlaySound(const std::string& name, int category, bool loop) {

@@ -34,7 +34,7 @@ bool EndsWhole(const std::vector<uint8_t>& data) {
     if (at == 0) return false;
   }
 }
-}
+} // namespace
 
 // ---- Memory source ---------------------------------------------------------------------
 
@@ -61,7 +61,8 @@ int VorbisSeek(void* source, int64_t offset, int whence) {
   }
   // Forward moves stop at the end of the image; a move before its start is refused.
   if (offset < 0 && -offset > base) return -1;
-  const int64_t target = offset > int64_t(memory->size) - base ? int64_t(memory->size) : base + offset;
+  const int64_t target =
+      offset > int64_t(memory->size) - base ? int64_t(memory->size) : base + offset;
   memory->position = uint32_t(target);
   return 0;
 }
@@ -70,15 +71,11 @@ int VorbisClose(void*) {
   return 0; // the image belongs to the decoder, which frees it
 }
 
-long VorbisTell(void* source) {
-  return long(static_cast<SOggMemorySource*>(source)->position);
-}
+long VorbisTell(void* source) { return long(static_cast<SOggMemorySource*>(source)->position); }
 
 // ---- Decoder ---------------------------------------------------------------------------
 
-COggSoundFile::~COggSoundFile() {
-  Close();
-}
+COggSoundFile::~COggSoundFile() { Close(); }
 
 HRESULT COggSoundFile::Open(const char* path, const SWaveFormat* format, uint32_t flags) {
   if (!path) return E_INVALIDARG;
@@ -147,8 +144,8 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   // Opening a chained stream scans every part and leaves vorbisfile in the last one;
   // decoding starts from the first.
   if (m_stream.RawSeek(0) != 0) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
-           "Sound \"%s\" cannot be rewound", m_name.c_str());
+    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory", "Sound \"%s\" cannot be rewound",
+           m_name.c_str());
     m_stream.Clear();
     return E_FAIL;
   }
@@ -223,9 +220,8 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
       continue;
     }
     if (result < 0) {
-      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
-             "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
-             COggVorbisStream::ErrorText(int(result)));
+      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read", "Sound \"%s\" could not be decoded: %s",
+             m_name.c_str(), COggVorbisStream::ErrorText(int(result)));
       m_stream.Clear();
       *read = gathered;
       return E_FAIL;

@@ -45,9 +45,9 @@ private:
   vt::audio::COggVorbisStream m_stream;
   SOggMemorySource m_source;
   uint32_t m_size = 0;
-  bool m_open = false;       // a successful open, until Close
-  bool m_endOfData = false;  // a later link changed the format: treated as the end
-  int m_holes = 0;           // holes met since the open or the last reset
+  bool m_open = false;      // a successful open, until Close
+  bool m_endOfData = false; // a later link changed the format: treated as the end
+  int m_holes = 0;          // holes met since the open or the last reset
   // vorbisfile hands out whole frames only; a read that ends inside a frame keeps the
   // rest of that frame here for the next one.
   uint8_t m_pending[8] = {};

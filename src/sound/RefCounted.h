@@ -38,8 +38,7 @@ private:
 };
 
 // A handle holding one reference to a T (a class derived from CRefCounted), or null.
-template <class T>
-class CRefPtr {
+template <class T> class CRefPtr {
 public:
   CRefPtr() noexcept = default;
   // Takes a new reference to object (count + 1), as operator=(T*) does.
@@ -48,8 +47,7 @@ public:
   }
   CRefPtr(const CRefPtr& other) noexcept : CRefPtr(other.m_object) {}
   CRefPtr(CRefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
-  template <class U>
-  CRefPtr(const CRefPtr<U>& other) noexcept : CRefPtr(other.Get()) {}
+  template <class U> CRefPtr(const CRefPtr<U>& other) noexcept : CRefPtr(other.Get()) {}
   ~CRefPtr() {
     if (m_object) m_object->ReleaseRef();
   }

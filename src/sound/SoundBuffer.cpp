@@ -26,9 +26,7 @@ CSoundBuffer::CSoundBuffer(std::unique_ptr<CAudioBuffer> buffer, uint32_t buffer
   }
 }
 
-CSoundBuffer::~CSoundBuffer() {
-  s_liveCount.fetch_sub(1, std::memory_order_acq_rel);
-}
+CSoundBuffer::~CSoundBuffer() { s_liveCount.fetch_sub(1, std::memory_order_acq_rel); }
 
 void CSoundBuffer::LogDecoderFailure(const char* function, HRESULT result) {
   if (m_decoderFailureLogged) return;
@@ -79,8 +77,8 @@ HRESULT CSoundBuffer::FillBuffer(bool repeat) {
   RestoreBuffer(nullptr);
   void* part = nullptr;
   uint32_t bytes = 0;
-  if (HRESULT result = m_buffer->Lock(0, m_bufferSize, &part, &bytes, nullptr, nullptr,
-                                      kLockEntireBuffer);
+  if (HRESULT result =
+          m_buffer->Lock(0, m_bufferSize, &part, &bytes, nullptr, nullptr, kLockEntireBuffer);
       Failed(result))
     return result;
   uint8_t* data = static_cast<uint8_t*>(part);
@@ -94,8 +92,8 @@ HRESULT CSoundBuffer::FillBuffer(bool repeat) {
   return Failed(result) ? result : S_OK;
 }
 
-HRESULT CSoundBuffer::Play(uint32_t /*priority*/, uint32_t flags, int32_t volume,
-                           int32_t frequency, int32_t pan) {
+HRESULT CSoundBuffer::Play(uint32_t /*priority*/, uint32_t flags, int32_t volume, int32_t frequency,
+                           int32_t pan) {
   std::lock_guard lock(m_mutex);
   if (!m_buffer) return CO_E_NOTINITIALIZED;
   bool restored = false;

@@ -111,10 +111,10 @@ protected:
   const uint32_t m_bufferSize;
   std::unique_ptr<CSoundFile> m_file; // guarded by m_mutex
   const uint32_t m_creationFlags;
-  vt::audio::SWaveFormat m_format;    // copied at creation, never changed
-  uint32_t m_decodedSize = 0;         // likewise
-  bool m_stoppedByCaller = false;     // guarded by m_mutex
-  bool m_loop = false;                // guarded by m_mutex
+  vt::audio::SWaveFormat m_format; // copied at creation, never changed
+  uint32_t m_decodedSize = 0;      // likewise
+  bool m_stoppedByCaller = false;  // guarded by m_mutex
+  bool m_loop = false;             // guarded by m_mutex
   std::atomic<uint32_t> m_fadeInMs{0};
   std::atomic<uint32_t> m_fadeOutMs{0};
   bool m_decoderFailureLogged = false; // guarded by m_mutex

@@ -83,8 +83,7 @@ HRESULT CSoundEngine::Init(void* /*window*/, uint32_t /*cooperativeLevel*/,
     } catch (const std::exception& error) {
       // A half-started engine would keep every one-shot for ever: go silent instead.
       VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::Init",
-             "Could not start the sound threads (%s): the game plays without sound",
-             error.what());
+             "Could not start the sound threads (%s): the game plays without sound", error.what());
       Shutdown();
       m_disabled = true;
     }
@@ -149,8 +148,8 @@ void CSoundEngine::Shutdown() {
   m_running = false;
 }
 
-HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg,
-                                    const std::string& name, std::unique_ptr<CSoundFile>* out) {
+HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
+                                    std::unique_ptr<CSoundFile>* out) {
   std::unique_ptr<CSoundFile> file;
   if (isOgg)
     file = std::make_unique<COggSoundFile>();
@@ -165,8 +164,8 @@ HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg,
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data,
-                                         bool isOgg, uint32_t flags, const std::string& name) {
+HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+                                         uint32_t flags, const std::string& name) {
   if (!m_mixer) return CO_E_NOTINITIALIZED;
   if (!out || data.empty()) return E_INVALIDARG;
   *out = nullptr;
@@ -182,10 +181,9 @@ HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
-                                            std::vector<uint8_t> data, bool isOgg,
-                                            uint32_t flags, int halfCount, uint32_t halfSize,
-                                            std::shared_ptr<CAudioEvent> event,
+HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data,
+                                            bool isOgg, uint32_t flags, int halfCount,
+                                            uint32_t halfSize, std::shared_ptr<CAudioEvent> event,
                                             const std::string& name) {
   if (!m_mixer) return CO_E_NOTINITIALIZED;
   if (!out || data.empty() || !event || halfCount < 1 || halfSize == 0) return E_INVALIDARG;
@@ -204,8 +202,7 @@ HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
   for (int half = 0; half < halfCount; ++half)
     positions.push_back({halfSize * uint32_t(half + 1) - 1, event});
   if (result = buffer->SetNotificationPositions(positions); Failed(result)) return result;
-  *out = new CStreamingSoundBuffer(std::move(buffer), bufferSize, std::move(file), halfSize,
-                                   flags);
+  *out = new CStreamingSoundBuffer(std::move(buffer), bufferSize, std::move(file), halfSize, flags);
   (*out)->SetHalfEndEvent(std::move(event));
   return S_OK;
 }
@@ -246,8 +243,8 @@ int CSoundEngine::ReserveFreeSlot() {
   return -1;
 }
 
-CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg,
-                                                  bool loop, int32_t volume, uint32_t fadeInMs,
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                                  int32_t volume, uint32_t fadeInMs,
                                                   uint32_t fadeOutMs, const std::string& name) {
   if (m_disabled || !m_mixer || data.empty()) return {};
   // The slot is reserved under the lock, and the buffer made and first filled outside it.
@@ -265,8 +262,7 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, boo
   m_slotReserved[slot] = false;
   if (Failed(created)) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStreaming",
-           "Could not create a stream for sound \"%s\" (0x%08X)", name.c_str(),
-           unsigned(created));
+           "Could not create a stream for sound \"%s\" (0x%08X)", name.c_str(), unsigned(created));
     return {};
   }
   m_streamSlots[slot].Attach(raw); // the slot takes over the creation reference

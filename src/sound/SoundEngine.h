@@ -92,8 +92,8 @@ public:
   // One-shot play of a sound file image (Ogg Vorbis or WAVE): decoded whole, registered,
   // started at volume (or silent when fadeInMs > 0). Empty when disabled, without data, or
   // when the data cannot be decoded. name is only for log lines.
-  CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop,
-                                   int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
+  CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop, int32_t volume,
+                                   uint32_t fadeInMs, uint32_t fadeOutMs,
                                    const std::string& name = {});
   // Streamed play in the first free slot; empty also when all 16 slots are taken.
   CRefPtr<CSoundBuffer> PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
@@ -104,8 +104,8 @@ public:
   HRESULT CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
                              uint32_t flags, const std::string& name = {});
   // The decoder and a two-half streaming buffer that notifies event at the end of each half.
-  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data,
-                                bool isOgg, uint32_t flags, int halfCount, uint32_t halfSize,
+  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+                                uint32_t flags, int halfCount, uint32_t halfSize,
                                 std::shared_ptr<vt::audio::CAudioEvent> event,
                                 const std::string& name = {});
 

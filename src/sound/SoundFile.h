@@ -32,8 +32,7 @@ public:
 
   // Reads the file at path whole, then opens it as OpenFromMemory does. flags other than
   // kSoundFileRead give E_NOTIMPL. format is not used when reading (pass null).
-  virtual HRESULT Open(const char* path, const vt::audio::SWaveFormat* format,
-                       uint32_t flags) = 0;
+  virtual HRESULT Open(const char* path, const vt::audio::SWaveFormat* format, uint32_t flags) = 0;
   // Opens a file image in memory; the decoder owns data from here on, whatever the result.
   virtual HRESULT OpenFromMemory(std::vector<uint8_t> data, const vt::audio::SWaveFormat* format,
                                  uint32_t flags) = 0;

@@ -7,8 +7,7 @@
 using namespace vt::audio;
 
 CStreamingSoundBuffer::CStreamingSoundBuffer(std::unique_ptr<CAudioBuffer> buffer,
-                                             uint32_t bufferSize,
-                                             std::unique_ptr<CSoundFile> file,
+                                             uint32_t bufferSize, std::unique_ptr<CSoundFile> file,
                                              uint32_t halfSize, uint32_t creationFlags)
     : CSoundBuffer(std::move(buffer), bufferSize, std::move(file), creationFlags),
       m_halfSize(halfSize) {}

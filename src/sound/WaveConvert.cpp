@@ -76,24 +76,29 @@ std::string DescribeWaveFormat(const SWaveFormat& format) {
     break;
   }
   }
-  return encoding + ", " + std::to_string(format.channels) + (format.channels == 1 ? " channel, " : " channels, ") +
+  return encoding + ", " + std::to_string(format.channels) +
+         (format.channels == 1 ? " channel, " : " channels, ") +
          std::to_string(format.samplesPerSec) + " Hz";
 }
 
 bool IsPlayableWaveFormat(const SWaveFormat& format) {
-  return EncodingOf(format) == EWaveEncoding::Pcm && (format.bitsPerSample == 8 || format.bitsPerSample == 16) &&
-         format.channels >= 1 && format.channels <= 2;
+  return EncodingOf(format) == EWaveEncoding::Pcm &&
+         (format.bitsPerSample == 8 || format.bitsPerSample == 16) && format.channels >= 1 &&
+         format.channels <= 2;
 }
 
 bool IsConvertibleWaveFormat(const SWaveFormat& format) {
   if (format.channels < 1 || format.channels > 2) return false;
   const EWaveEncoding encoding = EncodingOf(format);
-  if (encoding == EWaveEncoding::Pcm) return format.bitsPerSample == 24 || format.bitsPerSample == 32;
-  if (encoding == EWaveEncoding::Float) return format.bitsPerSample == 32 || format.bitsPerSample == 64;
+  if (encoding == EWaveEncoding::Pcm)
+    return format.bitsPerSample == 24 || format.bitsPerSample == 32;
+  if (encoding == EWaveEncoding::Float)
+    return format.bitsPerSample == 32 || format.bitsPerSample == 64;
   return false;
 }
 
-std::vector<uint8_t> ConvertTo16Bit(const uint8_t* samples, size_t bytes, const SWaveFormat& format) {
+std::vector<uint8_t> ConvertTo16Bit(const uint8_t* samples, size_t bytes,
+                                    const SWaveFormat& format) {
   const unsigned width = format.bitsPerSample / 8u;
   const EWaveEncoding encoding = EncodingOf(format);
   const size_t count = width ? bytes / width : 0;

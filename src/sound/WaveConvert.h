@@ -24,4 +24,5 @@ bool IsConvertibleWaveFormat(const vt::audio::SWaveFormat& format);
 
 // The samples (whole frames of the format) as 16-bit signed little-endian PCM: integers keep
 // their top 16 bits, floats are clamped to [-1, 1] and scaled by 32767, rounded.
-std::vector<uint8_t> ConvertTo16Bit(const uint8_t* samples, size_t bytes, const vt::audio::SWaveFormat& format);
+std::vector<uint8_t> ConvertTo16Bit(const uint8_t* samples, size_t bytes,
+                                    const vt::audio::SWaveFormat& format);

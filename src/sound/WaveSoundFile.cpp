@@ -18,9 +18,7 @@ constexpr int kLogPriority = WARN_LOG_LEVEL;
 constexpr uint32_t kChunkHeaderBytes = 8;
 constexpr uint32_t kPcmFormatBytes = 16;
 
-uint16_t ReadU16(const uint8_t* bytes) {
-  return uint16_t(bytes[0] | (bytes[1] << 8));
-}
+uint16_t ReadU16(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
 
 uint32_t ReadU32(const uint8_t* bytes) {
   return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) |
@@ -47,7 +45,8 @@ std::optional<SChunk> FindChunk(const std::vector<uint8_t>& image, uint32_t begi
     if (std::memcmp(&image[offset], id, 4) == 0) return chunk;
     // Odd-sized chunks are followed by a pad byte; 64-bit arithmetic so a huge size ends
     // the walk instead of wrapping around.
-    const uint64_t next = uint64_t(chunk.bodyOffset) + chunk.declaredSize + (chunk.declaredSize & 1);
+    const uint64_t next =
+        uint64_t(chunk.bodyOffset) + chunk.declaredSize + (chunk.declaredSize & 1);
     if (next >= end) break;
     offset = uint32_t(next);
   }
@@ -56,9 +55,7 @@ std::optional<SChunk> FindChunk(const std::vector<uint8_t>& image, uint32_t begi
 
 } // namespace
 
-CWaveSoundFile::~CWaveSoundFile() {
-  Close();
-}
+CWaveSoundFile::~CWaveSoundFile() { Close(); }
 
 HRESULT CWaveSoundFile::Open(const char* path, const SWaveFormat* format, uint32_t flags) {
   if (!path) return E_INVALIDARG;
@@ -121,7 +118,8 @@ bool CWaveSoundFile::ReadHeader() {
   }
   if (fmt->size < kPcmFormatBytes) {
     VT_LOG(nullptr, kLogPriority, function,
-           "Sound \"%s\": the \"fmt \" chunk has %u bytes, at least 16 are needed", name, fmt->size);
+           "Sound \"%s\": the \"fmt \" chunk has %u bytes, at least 16 are needed", name,
+           fmt->size);
     return false;
   }
   const uint8_t* header = &m_image[fmt->bodyOffset];
@@ -165,8 +163,8 @@ bool CWaveSoundFile::ReadHeader() {
              name, unsigned(format->blockAlign), format->avgBytesPerSec, frameBytes,
              static_cast<unsigned long long>(uint64_t(format->samplesPerSec) * frameBytes));
       format->blockAlign = uint16_t(frameBytes);
-      format->avgBytesPerSec = uint32_t(std::min<uint64_t>(
-          uint64_t(format->samplesPerSec) * frameBytes, UINT32_MAX));
+      format->avgBytesPerSec =
+          uint32_t(std::min<uint64_t>(uint64_t(format->samplesPerSec) * frameBytes, UINT32_MAX));
     }
   } else if (format->blockAlign == 0) {
     VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" declares a block align of 0", name);
@@ -179,10 +177,11 @@ bool CWaveSoundFile::ReadHeader() {
     return false;
   }
   if (uint64_t(riffSize) + 8 < uint64_t(data->bodyOffset) + data->size)
-    VT_LOG(nullptr, kLogPriority, function,
-           "Sound \"%s\": the RIFF chunk declares %u bytes, but its \"data\" chunk runs on to byte %u of the "
-           "file; all %u bytes of samples are read",
-           name, riffSize, data->bodyOffset + data->size, data->size);
+    VT_LOG(
+        nullptr, kLogPriority, function,
+        "Sound \"%s\": the RIFF chunk declares %u bytes, but its \"data\" chunk runs on to byte %u of the "
+        "file; all %u bytes of samples are read",
+        name, riffSize, data->bodyOffset + data->size, data->size);
   uint32_t size = data->size;
   if (data->declaredSize > data->size) {
     VT_LOG(nullptr, kLogPriority, function,
@@ -211,20 +210,23 @@ void CWaveSoundFile::AdaptToTheMixer() {
   if (IsPlayableWaveFormat(format)) return;
   const std::string described = DescribeWaveFormat(format);
   if (!IsConvertibleWaveFormat(format)) {
-    VT_LOG(nullptr, kLogPriority, function,
-           "Sound \"%s\" is %s; the game plays 8- or 16-bit PCM, mono or stereo, so it stays silent",
-           m_name.c_str(), described.c_str());
+    VT_LOG(
+        nullptr, kLogPriority, function,
+        "Sound \"%s\" is %s; the game plays 8- or 16-bit PCM, mono or stereo, so it stays silent",
+        m_name.c_str(), described.c_str());
     return;
   }
   const uint32_t frameBytes = uint32_t(format.channels) * (format.bitsPerSample / 8u);
   const uint32_t whole = m_dataSize - m_dataSize % frameBytes;
   std::vector<uint8_t> converted = ConvertTo16Bit(&m_image[m_dataOffset], whole, format);
-  m_format = std::make_unique<SWaveFormat>(SWaveFormat::Pcm(format.channels, format.samplesPerSec, 16));
+  m_format =
+      std::make_unique<SWaveFormat>(SWaveFormat::Pcm(format.channels, format.samplesPerSec, 16));
   m_image = std::move(converted);
   m_dataOffset = 0;
   m_dataSize = uint32_t(m_image.size());
-  VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Sound \"%s\" is %s; converted to 16-bit PCM as it loads",
-         m_name.c_str(), described.c_str());
+  VT_LOG(nullptr, INFO_LOG_LEVEL, function,
+         "Sound \"%s\" is %s; converted to 16-bit PCM as it loads", m_name.c_str(),
+         described.c_str());
 }
 
 HRESULT CWaveSoundFile::Close() {

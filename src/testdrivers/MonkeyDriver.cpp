@@ -15,7 +15,8 @@
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
 
-CMonkeyDriver::CMonkeyDriver(SMonkeyOptions options) : m_options(std::move(options)), m_input(m_options.seed) {}
+CMonkeyDriver::CMonkeyDriver(SMonkeyOptions options)
+    : m_options(std::move(options)), m_input(m_options.seed) {}
 
 CMonkeyDriver::~CMonkeyDriver() = default;
 
@@ -46,7 +47,8 @@ bool CMonkeyDriver::Step() {
   // on the screen it was aimed at.
   if (form->Input().ScriptedLeft() == 0) {
     const SMonkeyView view = ObserveMonkeyView(*form);
-    const SInputState input = m_input.Next(view, [form](int x, int y) { return MonkeyObjectAt(*form, x, y); });
+    const SInputState input =
+        m_input.Next(view, [form](int x, int y) { return MonkeyObjectAt(*form, x, y); });
     if (m_options.onFrame) m_options.onFrame(m_report.frames, view, input);
     form->Input().FeedScripted(input);
   }
@@ -80,11 +82,11 @@ bool CMonkeyDriver::Close() {
 const SMonkeyReport& CMonkeyDriver::Run(const std::string& settingsPath) {
   const auto start = std::chrono::steady_clock::now();
   if (Start(settingsPath)) {
-    while (m_report.frames < m_options.frames && Step()) {
-    }
+    while (m_report.frames < m_options.frames && Step()) {}
     Close();
   }
-  m_report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m_report.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return m_report;
 }
 
@@ -98,7 +100,8 @@ void CMonkeyDriver::WatchWarnings() {
     if (record.priority < WARN_LOG_LEVEL) return;
     ++(record.priority >= ERROR_LOG_LEVEL ? m_report.errors : m_report.warnings);
     if (m_report.firstWarnings.size() < 20)
-      m_report.firstWarnings.push_back("frame " + std::to_string(m_report.frames) + ": " + record.message);
+      m_report.firstWarnings.push_back("frame " + std::to_string(m_report.frames) + ": " +
+                                       record.message);
   });
 }
 
@@ -125,7 +128,8 @@ void CMonkeyDriver::WatchClips(const SMonkeyView& view) {
   mark.element = game->GetRunningClip() ? game->GetRunningClip()->m_nIndex : 0;
   mark.pending = game->GetPendingCount();
   mark.timedEvents = game->GetTimedEvents().size();
-  if (mark.clip && (mark.clip != m_clipMark.clip || mark.run != m_clipMark.run)) ++m_report.clipsStarted;
+  if (mark.clip && (mark.clip != m_clipMark.clip || mark.run != m_clipMark.run))
+    ++m_report.clipsStarted;
   if (!mark.clip && m_clipMark.clip) ++m_report.clipsFinished;
   if (!mark.clip || !(mark == m_clipMark)) {
     m_stillSeconds = 0.0f;
@@ -155,7 +159,8 @@ long long MonkeyMemoryGrowth(const std::vector<SMonkeyMemorySample>& samples, in
   std::vector<long long> flat;
   for (const SMonkeyMemorySample& sample : samples) {
     if (sample.frame < warmupFrames) continue;
-    const long long held = sample.heapBytes ? sample.heapBytes : (long long)sample.residentKb * 1024;
+    const long long held =
+        sample.heapBytes ? sample.heapBytes : (long long)sample.residentKb * 1024;
     // The cache counts a frame's decoded pixels once; it is held twice, as the texture's CPU
     // copy and as the software renderer's own texture of the headless run.
     flat.push_back(held - 2 * sample.cacheBytes);

@@ -11,9 +11,9 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-const uint8_t kLetters[] = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O, DIK_P,
-                            DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K, DIK_L,
-                            DIK_Z, DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_SPACE};
+const uint8_t kLetters[] = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O,
+                            DIK_P, DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K,
+                            DIK_L, DIK_Z, DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_SPACE};
 
 bool Inside(const SRectI& box, int x, int y) {
   return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
@@ -54,7 +54,8 @@ void CMonkeyInput::Plan(const SMonkeyView& view, const ObjectAt& objectAt) {
 
 void CMonkeyInput::PlanPlay(const SMonkeyView& view, const ObjectAt& objectAt) {
   const int roll = Uniform(0, 99);
-  const SMonkeyTarget* object = PickTarget(view, Chance(25) ? EMonkeyTarget::Exit : EMonkeyTarget::Object);
+  const SMonkeyTarget* object =
+      PickTarget(view, Chance(25) ? EMonkeyTarget::Exit : EMonkeyTarget::Object);
   if (!object) object = PickTarget(view, EMonkeyTarget::Object);
   if (roll < 20 && object) {
     ClickTarget(*object, 0, objectAt);
@@ -68,7 +69,8 @@ void CMonkeyInput::PlanPlay(const SMonkeyView& view, const ObjectAt& objectAt) {
     ClickAnywhere(view, 0);
   } else if (roll < 56) {
     // Toward an edge of the picture, low down where the floor is: the view scrolls there.
-    Click(Chance(50) ? Uniform(0, 80) : Uniform(kWidth - 80, kWidth - 1), Uniform(kHeight / 2, kHeight - 1), 0);
+    Click(Chance(50) ? Uniform(0, 80) : Uniform(kWidth - 80, kWidth - 1),
+          Uniform(kHeight / 2, kHeight - 1), 0);
   } else if (roll < 64 && object) {
     ClickTarget(*object, 1, objectAt);
   } else if (roll < 72 && !view.clipRunning && !view.itemHeld) {
@@ -92,7 +94,8 @@ void CMonkeyInput::PlanPlay(const SMonkeyView& view, const ObjectAt& objectAt) {
 // The menu and the screens over it, the map and the inventory.
 void CMonkeyInput::PlanScreen(const SMonkeyView& view) {
   const ObjectAt none = [](int, int) { return -1; };
-  if (view.screen == EMonkeyScreen::Menu && !view.gameLoaded && view.newGameButton >= 0 && Chance(50)) {
+  if (view.screen == EMonkeyScreen::Menu && !view.gameLoaded && view.newGameButton >= 0 &&
+      Chance(50)) {
     ClickTarget(view.targets[size_t(view.newGameButton)], 0, none);
     return;
   }
@@ -100,12 +103,17 @@ void CMonkeyInput::PlanScreen(const SMonkeyView& view) {
                             (view.screen != EMonkeyScreen::Menu || view.gameLoaded);
   const int roll = Uniform(0, 99);
   if (escapeCloses && roll < 15) {
-    if (view.screen == EMonkeyScreen::Map && Chance(50)) Key(DIK_M);
-    else if (view.screen == EMonkeyScreen::Inventory && Chance(50)) Key(DIK_I);
-    else Key(DIK_ESCAPE);
+    if (view.screen == EMonkeyScreen::Map && Chance(50))
+      Key(DIK_M);
+    else if (view.screen == EMonkeyScreen::Inventory && Chance(50))
+      Key(DIK_I);
+    else
+      Key(DIK_ESCAPE);
   } else if (const SMonkeyTarget* target = PickAnyTarget(view); target && roll < 85) {
-    if (target->kind == EMonkeyTarget::Knob) Drag(target->box);
-    else ClickTarget(*target, view.screen == EMonkeyScreen::Inventory && Chance(25) ? 1 : 0, none);
+    if (target->kind == EMonkeyTarget::Knob)
+      Drag(target->box);
+    else
+      ClickTarget(*target, view.screen == EMonkeyScreen::Inventory && Chance(25) ? 1 : 0, none);
   } else {
     ClickAnywhere(view, Chance(20) ? 1 : 0);
   }
@@ -125,42 +133,41 @@ bool CMonkeyInput::PlanItemUse(const SMonkeyView& view, const ObjectAt& objectAt
   const EItemUse step = m_itemUse;
   m_itemUse = EItemUse::None;
   switch (step) {
-    case EItemUse::None:
-      return false;
-    case EItemUse::OpenInventory:
-      Key(DIK_I);
-      m_itemUse = EItemUse::PickItem;
-      return true;
-    case EItemUse::PickItem: {
-      const SMonkeyTarget* slot = PickTarget(view, EMonkeyTarget::Slot);
-      if (view.screen != EMonkeyScreen::Inventory || !slot) return false;
-      // The cursor opens as the eye or the pointer: a right click or two turns it to the hand.
-      for (int i = Uniform(0, 2); i > 0; --i) ClickTarget(*slot, 1, objectAt);
-      ClickTarget(*slot, 0, objectAt);
-      ++m_counts.itemUses;
-      m_itemUse = EItemUse::CloseInventory;
-      return true;
-    }
-    case EItemUse::CloseInventory:
-      if (view.screen == EMonkeyScreen::Inventory) {
-        const SMonkeyTarget* other = PickTarget(view, EMonkeyTarget::Slot);
-        if (other && Chance(25)) {
-          ClickTarget(*other, 0, objectAt); // used on another item
-          return true;
-        }
-        Key(DIK_I);
+  case EItemUse::None: return false;
+  case EItemUse::OpenInventory:
+    Key(DIK_I);
+    m_itemUse = EItemUse::PickItem;
+    return true;
+  case EItemUse::PickItem: {
+    const SMonkeyTarget* slot = PickTarget(view, EMonkeyTarget::Slot);
+    if (view.screen != EMonkeyScreen::Inventory || !slot) return false;
+    // The cursor opens as the eye or the pointer: a right click or two turns it to the hand.
+    for (int i = Uniform(0, 2); i > 0; --i) ClickTarget(*slot, 1, objectAt);
+    ClickTarget(*slot, 0, objectAt);
+    ++m_counts.itemUses;
+    m_itemUse = EItemUse::CloseInventory;
+    return true;
+  }
+  case EItemUse::CloseInventory:
+    if (view.screen == EMonkeyScreen::Inventory) {
+      const SMonkeyTarget* other = PickTarget(view, EMonkeyTarget::Slot);
+      if (other && Chance(25)) {
+        ClickTarget(*other, 0, objectAt); // used on another item
+        return true;
       }
-      m_itemUse = EItemUse::UseOnLocation;
-      return true;
-    case EItemUse::UseOnLocation: {
-      if (view.screen != EMonkeyScreen::Play) return false;
-      const SMonkeyTarget* object = PickTarget(view, EMonkeyTarget::Object);
-      if (object)
-        ClickTarget(*object, 0, objectAt);
-      else
-        ClickAnywhere(view, 0);
-      return true;
+      Key(DIK_I);
     }
+    m_itemUse = EItemUse::UseOnLocation;
+    return true;
+  case EItemUse::UseOnLocation: {
+    if (view.screen != EMonkeyScreen::Play) return false;
+    const SMonkeyTarget* object = PickTarget(view, EMonkeyTarget::Object);
+    if (object)
+      ClickTarget(*object, 0, objectAt);
+    else
+      ClickAnywhere(view, 0);
+    return true;
+  }
   }
   return false;
 }
@@ -222,7 +229,8 @@ void CMonkeyInput::ClickTarget(const SMonkeyTarget& target, int button, const Ob
 void CMonkeyInput::ClickAnywhere(const SMonkeyView& view, int button) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const int x = Uniform(0, kWidth - 1), y = Uniform(0, kHeight - 1);
-    if (std::none_of(view.avoid.begin(), view.avoid.end(), [&](const SRectI& box) { return Inside(box, x, y); })) {
+    if (std::none_of(view.avoid.begin(), view.avoid.end(),
+                     [&](const SRectI& box) { return Inside(box, x, y); })) {
       Click(x, y, button);
       return;
     }

@@ -19,10 +19,13 @@ namespace {
 SRectI Box(int x, int y, int width, int height) { return SRectI{x, y, x + width, y + height}; }
 
 // A button that can be hit: shown and with a picture.
-void AddButton(SMonkeyView& view, const CGuiButton& button, EMonkeyTarget kind = EMonkeyTarget::Button) {
-  if (button.GetAvailability() == CGuiButton::Hidden || button.GetWidth() <= 0 || button.GetHeight() <= 0)
+void AddButton(SMonkeyView& view, const CGuiButton& button,
+               EMonkeyTarget kind = EMonkeyTarget::Button) {
+  if (button.GetAvailability() == CGuiButton::Hidden || button.GetWidth() <= 0 ||
+      button.GetHeight() <= 0)
     return;
-  view.targets.push_back({Box(button.GetX(), button.GetY(), button.GetWidth(), button.GetHeight()), kind, -1});
+  view.targets.push_back(
+      {Box(button.GetX(), button.GetY(), button.GetWidth(), button.GetHeight()), kind, -1});
 }
 
 void ObserveMenu(SMonkeyView& view) {
@@ -30,19 +33,23 @@ void ObserveMenu(SMonkeyView& view) {
   for (int i = 0; i < menu->GetButtonCount(); ++i) {
     CGuiButton& button = menu->GetButton(i);
     if (i == CUserMenu::ButtonExit) {
-      view.avoid.push_back(Box(button.GetX(), button.GetY(), button.GetWidth(), button.GetHeight()));
+      view.avoid.push_back(
+          Box(button.GetX(), button.GetY(), button.GetWidth(), button.GetHeight()));
       continue;
     }
     if (i == CUserMenu::ButtonNewGame) view.newGameButton = int(view.targets.size());
     AddButton(view, button);
-    if (i == CUserMenu::ButtonNewGame && view.newGameButton == int(view.targets.size())) view.newGameButton = -1;
+    if (i == CUserMenu::ButtonNewGame && view.newGameButton == int(view.targets.size()))
+      view.newGameButton = -1;
   }
 }
 
 void ObserveSaves(SMonkeyView& view) {
   CSaveScreen* saves = CSaveScreen::GetInstance();
-  for (int control = 1; control <= kSaveScreenButtons; ++control) AddButton(view, saves->GetButton(control));
-  for (int slot = 0; slot < saves->GetSlotCount(); ++slot) AddButton(view, saves->GetSlotButton(slot));
+  for (int control = 1; control <= kSaveScreenButtons; ++control)
+    AddButton(view, saves->GetButton(control));
+  for (int slot = 0; slot < saves->GetSlotCount(); ++slot)
+    AddButton(view, saves->GetSlotButton(slot));
   view.typingName = saves->GetEditedSlot() >= 0;
 }
 
@@ -51,7 +58,8 @@ void ObserveOptions(SMonkeyView& view) {
   AddButton(view, options->GetBackButton());
   AddButton(view, options->GetWindowedButton());
   AddButton(view, options->GetFullScreenButton());
-  for (int mode = 0; mode < COptionsScreen::SpeechModeCount; ++mode) AddButton(view, options->GetSpeechButton(mode));
+  for (int mode = 0; mode < COptionsScreen::SpeechModeCount; ++mode)
+    AddButton(view, options->GetSpeechButton(mode));
   for (int slider = 0; slider < COptionsScreen::SliderCount; ++slider)
     AddButton(view, options->GetSlider(slider).GetKnob(), EMonkeyTarget::Knob);
 }
@@ -60,15 +68,18 @@ void ObserveInventory(SMonkeyView& view) {
   CInventoryScreen* inventory = CInventoryScreen::GetInstance();
   for (const CInventorySlot& slot : inventory->GetSlots())
     if (slot.m_nVisible && slot.m_Picture.GetWidth() > 0)
-      view.targets.push_back({Box(slot.m_nX, slot.m_nY, slot.m_Picture.GetWidth(), slot.m_Picture.GetHeight()),
-                              EMonkeyTarget::Slot, -1});
-  for (int i = 0; i < inventory->GetButtons().GetSize(); ++i) AddButton(view, inventory->GetButtons()[size_t(i)]);
+      view.targets.push_back(
+          {Box(slot.m_nX, slot.m_nY, slot.m_Picture.GetWidth(), slot.m_Picture.GetHeight()),
+           EMonkeyTarget::Slot, -1});
+  for (int i = 0; i < inventory->GetButtons().GetSize(); ++i)
+    AddButton(view, inventory->GetButtons()[size_t(i)]);
   AddButton(view, inventory->GetScrollBar().GetKnob(), EMonkeyTarget::Knob);
 }
 
 void ObserveMap(SMonkeyView& view) {
   CMapScreen* map = CMapScreen::GetInstance();
-  for (int i = 0; i < map->GetButtons().GetSize(); ++i) AddButton(view, map->GetButtons()[size_t(i)]);
+  for (int i = 0; i < map->GetButtons().GetSize(); ++i)
+    AddButton(view, map->GetButtons()[size_t(i)]);
 }
 
 // Hotpoints by their boxes; the characters by the points around their feet that hit them.
@@ -90,8 +101,8 @@ void ObserveLocation(SMonkeyView& view, CAppForm& form) {
     CAnimatedObject* character = location->GetCharacter(c);
     if (!character) continue;
     const int x = character->GetX() - scrollX, y = character->GetY() - scrollY;
-    view.targets.push_back(
-        {Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object, CLocation::kFirstCharacterObject - c});
+    view.targets.push_back({Box(x - 40, y - 160, 80, 160), EMonkeyTarget::Object,
+                            CLocation::kFirstCharacterObject - c});
   }
 }
 

@@ -24,12 +24,12 @@ struct SMonkeyTarget {
 struct SMonkeyView {
   EMonkeyScreen screen = EMonkeyScreen::Play;
   std::vector<SMonkeyTarget> targets;
-  std::vector<SRectI> avoid;  // never clicked: the button that ends the program
+  std::vector<SRectI> avoid; // never clicked: the button that ends the program
   bool gameLoaded = false;
   bool clipRunning = false;
-  bool typingName = false;    // a save's name is being typed
-  bool itemHeld = false;      // the cursor is an item
-  int newGameButton = -1;     // index into targets of the menu's "new game", else -1
+  bool typingName = false; // a save's name is being typed
+  bool itemHeld = false;   // the cursor is an item
+  int newGameButton = -1;  // index into targets of the menu's "new game", else -1
 };
 
 // Reads the view of the frame about to run.

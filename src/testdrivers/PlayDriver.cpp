@@ -32,10 +32,12 @@ namespace {
 std::string AdaptedSettings(const std::string& dataFolder) {
   std::vector<char> bytes;
   std::string text;
-  if (vt::fs::ReadWholeFile(stdfs::path(dataFolder) / "appsettings.xml", bytes)) text.assign(bytes.begin(), bytes.end());
+  if (vt::fs::ReadWholeFile(stdfs::path(dataFolder) / "appsettings.xml", bytes))
+    text.assign(bytes.begin(), bytes.end());
   const std::string empty = "<resource_path></resource_path>";
   const size_t at = text.find(empty);
-  if (at != std::string::npos) text.replace(at, empty.size(), "<resource_path>" + dataFolder + "</resource_path>");
+  if (at != std::string::npos)
+    text.replace(at, empty.size(), "<resource_path>" + dataFolder + "</resource_path>");
   return text;
 }
 
@@ -92,8 +94,10 @@ bool CPlayDriver::Start() {
   if (!m_app && !StartProgram()) return false;
   if (!m_recorder) return false; // a start that failed before the menu showed
   CGuiButton& newGame = CUserMenu::GetInstance()->GetButton(CUserMenu::ButtonNewGame);
-  const int x = newGame.GetX() + newGame.GetWidth() / 2, y = newGame.GetY() + newGame.GetHeight() / 2;
-  m_recorder->Log("> new game (menu button at " + std::to_string(x) + "," + std::to_string(y) + ")");
+  const int x = newGame.GetX() + newGame.GetWidth() / 2,
+            y = newGame.GetY() + newGame.GetHeight() / 2;
+  m_recorder->Log("> new game (menu button at " + std::to_string(x) + "," + std::to_string(y) +
+                  ")");
   MoveTo(x, y);
   Click(x, y, 0);
   for (int i = 0; i < 300 && !CGame::GetInstance()->IsGameLoaded(); ++i) Frame();
@@ -118,7 +122,8 @@ bool CPlayDriver::Idle() const {
   // for the player while game time stands still.
   if (location && ScreenOpen()) return true;
   if (!location || game->IsClipRunning() || !game->GetTimedEvents().empty()) return false;
-  if (CScreenFader::GetInstance()->IsActive() || CScreenFader::GetInstance()->IsPending()) return false;
+  if (CScreenFader::GetInstance()->IsActive() || CScreenFader::GetInstance()->IsPending())
+    return false;
   if (location->IsStaticPictureShown()) return false;
   for (int i = 0; i < location->GetCharacterCount(); ++i) {
     CAnimatedObject* character = location->GetCharacter(i);
@@ -134,9 +139,10 @@ bool CPlayDriver::WaitIdle() {
     Frame();
   }
   const CClip* clip = CGame::GetInstance()->GetRunningClip();
-  Error("stuck: " + (clip ? "clip " + clip->GetId() + " at element " + std::to_string(clip->m_nIndex) + " with " +
-                                std::to_string(CGame::GetInstance()->GetPendingCount()) + " pending"
-                          : std::string("the scene never finishes")));
+  Error("stuck: " +
+        (clip ? "clip " + clip->GetId() + " at element " + std::to_string(clip->m_nIndex) +
+                    " with " + std::to_string(CGame::GetInstance()->GetPendingCount()) + " pending"
+              : std::string("the scene never finishes")));
   return false;
 }
 
@@ -162,11 +168,13 @@ bool CPlayDriver::ScreenOpen() { return TopOpenScreen() != nullptr; }
 
 // The screens over the location, traced as they open and close.
 void CPlayDriver::ObserveScreens() {
-  for (EGameScreen id : {EGameScreen::Menu, EGameScreen::Map, EGameScreen::Inventory, EGameScreen::Credits}) {
+  for (EGameScreen id :
+       {EGameScreen::Menu, EGameScreen::Map, EGameScreen::Inventory, EGameScreen::Credits}) {
     const SGameScreen& screen = GameScreen(id);
     const bool shown = screen.isShown();
     bool& seen = m_screensSeen[screen.name];
-    if (seen != shown) m_recorder->Log(std::string("screen ") + screen.name + (shown ? " opened" : " closed"));
+    if (seen != shown)
+      m_recorder->Log(std::string("screen ") + screen.name + (shown ? " opened" : " closed"));
     seen = shown;
   }
   if (GameScreen(EGameScreen::Credits).isShown()) m_creditsShown = true;
@@ -202,13 +210,15 @@ void CPlayDriver::CheckCharacters() {
         ++counts.cornerCuts;
       } else {
         ++counts.unwalkableSteps;
-        Error(character->GetName() + " stepped onto an unwalkable cell at " + std::to_string(x) + "," + std::to_string(y));
+        Error(character->GetName() + " stepped onto an unwalkable cell at " + std::to_string(x) +
+              "," + std::to_string(y));
       }
     }
     if (watch.walking && !character->IsWalking()) {
       ++counts.walks;
       const int dx = character->GetDestinationX(), dy = character->GetDestinationY();
-      m_recorder->Log(character->GetName() + " arrives at " + std::to_string(x) + "," + std::to_string(y));
+      m_recorder->Log(character->GetName() + " arrives at " + std::to_string(x) + "," +
+                      std::to_string(y));
       if (x != dx || y != dy) {
         ++counts.walksOffTarget;
         Error(character->GetName() + " stopped at " + std::to_string(x) + "," + std::to_string(y) +
@@ -235,8 +245,8 @@ std::string CPlayDriver::DescribeState() {
   }
   for (int i = 0; i < scene->GetHotpointCount(); ++i) {
     ISceneHotpoint* h = scene->GetHotpoint(i);
-    out << "on screen " << h->GetId() << (h->IsVisible() ? " shown" : " hidden") << " offset " << h->GetOffsetX()
-        << "," << h->GetOffsetY() << " depth " << h->GetDepth() << "\n";
+    out << "on screen " << h->GetId() << (h->IsVisible() ? " shown" : " hidden") << " offset "
+        << h->GetOffsetX() << "," << h->GetOffsetY() << " depth " << h->GetDepth() << "\n";
   }
   for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
     out << "trigger " << trigger->GetName() << " " << trigger->GetState() << "\n";
@@ -244,8 +254,9 @@ std::string CPlayDriver::DescribeState() {
     for (const auto& logic : game->GetAct()->GetLocations()) {
       out << "walk map of " << logic->GetName() << ": " << logic->m_strTechMap << "\n";
       for (const auto& h : logic->GetHotpoints()) {
-        out << "hotpoint " << h->GetId() << " visible " << h->m_bVisible << " idle " << h->m_strIdleAnimation
-            << " offset " << h->m_nOffsetX << "," << h->m_nOffsetY << " depth " << h->m_nDepth << " clicks";
+        out << "hotpoint " << h->GetId() << " visible " << h->m_bVisible << " idle "
+            << h->m_strIdleAnimation << " offset " << h->m_nOffsetX << "," << h->m_nOffsetY
+            << " depth " << h->m_nDepth << " clicks";
         for (const auto& rule : h->GetHotpointClips())
           if (rule) out << " " << rule->m_nClickCounter;
         out << "\n";

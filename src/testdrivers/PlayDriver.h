@@ -68,8 +68,8 @@ public:
 
   // Starts the program on the data folder and waits for its menu.
   bool StartProgram();
-  // Starts the program (unless StartProgram did) and clicks the menu's "new game" button; true once the first
-  // location stands idle.
+  // Starts the program (unless StartProgram did) and clicks the menu's "new game" button; true once
+  // the first location stands idle.
   bool Start();
   // Runs the script; stops at the first command that cannot run. False when any error was
   // traced.

@@ -105,30 +105,36 @@ bool CPlayDriver::BringOnScreen(int object) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     if (FindOnScreen(object, x, y)) return true;
     int objectX = -1;
-    if (object >= 0 && location->GetHotpoint(object)) objectX = location->GetHotpoint(object)->GetX();
-    if (object < -1 && location->GetCharacter(kTevo - object)) objectX = location->GetCharacter(kTevo - object)->GetX();
+    if (object >= 0 && location->GetHotpoint(object))
+      objectX = location->GetHotpoint(object)->GetX();
+    if (object < -1 && location->GetCharacter(kTevo - object))
+      objectX = location->GetCharacter(kTevo - object)->GetX();
     const int scrollX = location->GetScrollX(), scrollY = location->GetScrollY();
     const bool right = objectX >= scrollX + CLocation::kScreenWidth / 2;
     // Floor near the edge, the rows nearest Tevo's first (a route along the floor he stands
     // on), tried until a walk starts.
     CAnimatedObject* tevo = location->GetCharacter(0);
     std::vector<std::pair<int, int>> floor;
-    for (int sx = right ? CLocation::kScreenWidth - 12 : 12; sx > 0 && sx < CLocation::kScreenWidth && floor.size() < 40;
-         sx += right ? -20 : 20)
+    for (int sx = right ? CLocation::kScreenWidth - 12 : 12;
+         sx > 0 && sx < CLocation::kScreenWidth && floor.size() < 40; sx += right ? -20 : 20)
       for (int sy = 5; sy < CLocation::kScreenHeight; sy += 10) {
         const int px = sx + scrollX, py = sy + scrollY;
-        if (location->ObjectAt(px, py) == -1 && location->IsWalkable(px, py, CLocation::kGameCellSize) &&
+        if (location->ObjectAt(px, py) == -1 &&
+            location->IsWalkable(px, py, CLocation::kGameCellSize) &&
             location->IsFarFromCharacter(px, py, 0))
           floor.emplace_back(sx, sy);
       }
     std::stable_sort(floor.begin(), floor.end(), [&](const auto& a, const auto& b) {
-      return std::abs(a.first - floor.front().first) / 20 * 1000 + std::abs(a.second + scrollY - tevo->GetY()) <
-             std::abs(b.first - floor.front().first) / 20 * 1000 + std::abs(b.second + scrollY - tevo->GetY());
+      return std::abs(a.first - floor.front().first) / 20 * 1000 +
+                 std::abs(a.second + scrollY - tevo->GetY()) <
+             std::abs(b.first - floor.front().first) / 20 * 1000 +
+                 std::abs(b.second + scrollY - tevo->GetY());
     });
     bool walking = false;
     for (size_t i = 0; i < floor.size() && i < 12 && !walking; ++i) {
       const auto [sx, sy] = floor[i];
-      m_recorder->Log("> (scroll) Tevo sent to " + std::to_string(sx + scrollX) + "," + std::to_string(sy + scrollY));
+      m_recorder->Log("> (scroll) Tevo sent to " + std::to_string(sx + scrollX) + "," +
+                      std::to_string(sy + scrollY));
       MoveTo(sx, sy);
       Click(sx, sy, 0);
       walking = tevo->IsWalking();

@@ -111,7 +111,8 @@ bool CPlayDriver::Use(const std::string& item, const std::string& target) {
   if (!picked) return false;
   const bool clicked = ClickObject(target, ACTION_ITEM, true);
   // The item stays in the hand when nothing took it: a right click lets go of it.
-  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor && !CGame::GetInstance()->IsClipRunning())
+  if (Form()->GetGameCursor().GetCurrent() == CGameCursor::ItemCursor &&
+      !CGame::GetInstance()->IsClipRunning())
     Click(m_input.x, m_input.y, 1);
   return clicked;
 }
@@ -137,7 +138,8 @@ bool CPlayDriver::Look(const std::string& item) {
   const bool ok = ItemSlotPixel(item, x, y);
   if (ok) {
     MoveTo(x, y);
-    if (Form()->GetGameCursor().GetCurrent() != CursorEye) Error("the eye does not show over " + item);
+    if (Form()->GetGameCursor().GetCurrent() != CursorEye)
+      Error("the eye does not show over " + item);
     Click(x, y, 0);
   }
   CloseInventory();
@@ -161,7 +163,8 @@ bool CPlayDriver::Travel(const std::string& location) {
     PressKey(vt::input::DIK_M);
     return false;
   }
-  const int x = button->GetX() + button->GetWidth() / 2, y = button->GetY() + button->GetHeight() / 2;
+  const int x = button->GetX() + button->GetWidth() / 2,
+            y = button->GetY() + button->GetHeight() / 2;
   MoveTo(x, y);
   Click(x, y, 0);
   if (map->IsVisible()) {
@@ -204,7 +207,8 @@ bool CPlayDriver::Load(int slot) {
   ++m_comparedLoads;
   const std::string now = DescribeState();
   if (now != saved->second)
-    Error("slot " + std::to_string(slot) + " gives back another state: " + FirstDifference(saved->second, now));
+    Error("slot " + std::to_string(slot) +
+          " gives back another state: " + FirstDifference(saved->second, now));
   return true;
 }
 
@@ -225,7 +229,8 @@ bool CPlayDriver::Expect(const std::vector<std::string>& w) {
   if (w.size() == 4 && w[1] == "trigger") {
     const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(w[2]);
     const bool want = w[3] == "true";
-    if (!trigger || (trigger->GetState() != 0) != want) Error("expected trigger " + w[2] + " " + w[3]);
+    if (!trigger || (trigger->GetState() != 0) != want)
+      Error("expected trigger " + w[2] + " " + w[3]);
     return true;
   }
   if (w.size() == 3 && w[1] == "location") {

@@ -45,7 +45,8 @@ public:
     Record("walks to " + IdOf(hotpoint), report);
     m_inner->GoToHotpoint(m_location.Unwrap(hotpoint), report);
     if (CHotpoint* real = SceneHotpointOf(m_location.Unwrap(hotpoint)))
-      CheckDestination(real->GetX() + real->GetStartOffsetX(), real->GetY() + real->GetStartOffsetY());
+      CheckDestination(real->GetX() + real->GetStartOffsetX(),
+                       real->GetY() + real->GetStartOffsetY());
   }
   void GoToAnimObject(ISceneCharacter* character, SClipReport report) override {
     Record("walks to " + NameOf(m_location.Unwrap(character)), report);
@@ -96,12 +97,16 @@ private:
     if (object->GetDestinationX() == x && object->GetDestinationY() == y) return;
     ++m_recorder.MutableCounts().walksRedirected;
     m_recorder.Log(m_name + " walks to " + std::to_string(object->GetDestinationX()) + "," +
-                   std::to_string(object->GetDestinationY()) + " instead of " + std::to_string(x) + "," + std::to_string(y));
+                   std::to_string(object->GetDestinationY()) + " instead of " + std::to_string(x) +
+                   "," + std::to_string(y));
   }
-  static std::string IdOf(ISceneHotpoint* hotpoint) { return hotpoint ? ShortId(hotpoint->GetId()) : "(no hotpoint)"; }
+  static std::string IdOf(ISceneHotpoint* hotpoint) {
+    return hotpoint ? ShortId(hotpoint->GetId()) : "(no hotpoint)";
+  }
   void Record(const std::string& what, SClipReport report) {
     auto* object = dynamic_cast<CAnimatedObject*>(m_inner);
-    m_recorder.Request(m_name + " " + what, report, [object] { return !object || object->IsIdle(); });
+    m_recorder.Request(m_name + " " + what, report,
+                       [object] { return !object || object->IsIdle(); });
   }
 
   CPlayRecorder& m_recorder;
@@ -113,12 +118,14 @@ private:
 // A graphic hotpoint of the scene, its requests and changes recorded.
 class CRecordingHotpoint : public ISceneHotpoint {
 public:
-  CRecordingHotpoint(CPlayRecorder& recorder, ISceneHotpoint* inner) : m_recorder(recorder), m_inner(inner) {}
+  CRecordingHotpoint(CPlayRecorder& recorder, ISceneHotpoint* inner)
+      : m_recorder(recorder), m_inner(inner) {}
   ISceneHotpoint* Inner() const { return m_inner; }
 
   std::string GetId() const override { return m_inner->GetId(); }
   void PlayAnimation(const SAnimationRequest& request, EAnimationStart start) override {
-    m_recorder.Request(ShortId(GetId()) + " " + Describe(request) + (start == EAnimationStart::WhenIdle ? " when idle" : ""),
+    m_recorder.Request(ShortId(GetId()) + " " + Describe(request) +
+                           (start == EAnimationStart::WhenIdle ? " when idle" : ""),
                        request.report);
     m_inner->PlayAnimation(request, start);
   }
@@ -178,7 +185,8 @@ ISceneCharacter* CRecordingLocation::Wrap(ISceneCharacter* character) {
 
 int CRecordingLocation::ChangeLocation(const std::string& actFolder, const std::string& location,
                                        const SLocationChange& change) {
-  m_recorder.Request("change to " + actFolder + "\\" + location + (change.fadeOut ? " after a fade-out" : ""),
+  m_recorder.Request("change to " + actFolder + "\\" + location +
+                         (change.fadeOut ? " after a fade-out" : ""),
                      change.report, [] { return !CScreenFader::GetInstance()->IsActive(); });
   const int result = m_inner->ChangeLocation(actFolder, location, change);
   m_recorder.Observe();
@@ -235,10 +243,12 @@ std::string CPlayRecorder::ElementTag() const {
   return "[" + clip->GetId() + "#" + std::to_string(clip->m_nIndex) + "]";
 }
 
-void CPlayRecorder::Request(const std::string& what, SClipReport report, std::function<bool()> finished) {
+void CPlayRecorder::Request(const std::string& what, SClipReport report,
+                            std::function<bool()> finished) {
   Observe();
   CGame* game = CGame::GetInstance();
-  Log("play " + ElementTag() + " " + what + " ctx " + std::to_string(report.ctx) + (report.report ? " (reports)" : ""));
+  Log("play " + ElementTag() + " " + what + " ctx " + std::to_string(report.ctx) +
+      (report.report ? " (reports)" : ""));
   if (!report.report) return;
   ++m_counts.requests;
   if (!game->IsClipRunning()) {

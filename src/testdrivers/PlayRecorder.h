@@ -75,16 +75,22 @@ public:
   }
   ISceneHotpoint* GetHotpoint(int index) override { return Wrap(m_inner->GetHotpoint(index)); }
   int GetHotpointCount() const override { return m_inner->GetHotpointCount(); }
-  ISceneHotpoint* GetHotpointById(const std::string& id) override { return Wrap(m_inner->GetHotpointById(id)); }
+  ISceneHotpoint* GetHotpointById(const std::string& id) override {
+    return Wrap(m_inner->GetHotpointById(id));
+  }
   bool IsEndGame() override { return m_inner->IsEndGame(); }
   int SetTechMap(const std::string& fileName) override { return m_inner->SetTechMap(fileName); }
   void ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
-  bool HasStaticPicture(const std::string& file) override { return m_inner->HasStaticPicture(file); }
+  bool HasStaticPicture(const std::string& file) override {
+    return m_inner->HasStaticPicture(file);
+  }
   void FinishAnimations() override { m_inner->FinishAnimations(); }
   void StopSounds() override { m_inner->StopSounds(); }
   void StopAnimationSounds() override { m_inner->StopAnimationSounds(); }
   bool GetStartPlacement() const override { return m_inner->GetStartPlacement(); }
-  void SetStartPlacement(bool startPlacement) override { m_inner->SetStartPlacement(startPlacement); }
+  void SetStartPlacement(bool startPlacement) override {
+    m_inner->SetStartPlacement(startPlacement);
+  }
   bool IsIdleOnFinish() const override { return m_inner->IsIdleOnFinish(); }
 
 private:
@@ -96,7 +102,8 @@ private:
 
 class CRecordingFader : public IScreenFader {
 public:
-  CRecordingFader(CPlayRecorder& recorder, IScreenFader* inner) : m_recorder(recorder), m_inner(inner) {}
+  CRecordingFader(CPlayRecorder& recorder, IScreenFader* inner)
+      : m_recorder(recorder), m_inner(inner) {}
   void StartFadeIn(float seconds, SClipReport report) override;
   void StartFadeOut(float seconds, SClipReport report, EFadeOutEnd end) override;
   bool IsActive() const override { return m_inner->IsActive(); }

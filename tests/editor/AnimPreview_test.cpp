@@ -13,7 +13,8 @@ CAnimation ThreeFrames() {
   static CSceneEnv env(false);
   env.WriteFrames(env.root / "animations" / "p", "p", 3);
   CAnimation a;
-  a.LoadFramesFrom((env.root / "animations" / "p").string(), "p", "png", 3, nullptr, EFrameMode::Lazy);
+  a.LoadFramesFrom((env.root / "animations" / "p").string(), "p", "png", 3, nullptr,
+                   EFrameMode::Lazy);
   a.SetCycleCount(0);
   for (int f = 0; f < 3; ++f) a.AddCycleFrame(0, f);
   a.Rewind();

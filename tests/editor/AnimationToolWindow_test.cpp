@@ -158,7 +158,8 @@ TEST(AnimationToolWindow, AddAnimationsPicksSeveralFoldersAndKeepsTheList) {
   page.Click("walk");
   page.target.SavePng(fs::path(VT_TEST_OUTPUT_DIR) / "animation_tool_add_animations.png");
   page.Click("walk"); // a second click takes the pick back
-  EXPECT_EQ(page.host.AnimationsList().Entries(), (std::vector<std::string>{"idle", "run", "walk"}));
+  EXPECT_EQ(page.host.AnimationsList().Entries(),
+            (std::vector<std::string>{"idle", "run", "walk"}));
   page.Click("OK"); // nothing picked: the dialog stays
   EXPECT_TRUE(page.host.AnimationsListShown());
   page.Click("walk");

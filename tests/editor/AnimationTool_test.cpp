@@ -88,7 +88,11 @@ TEST(AnimationTool, OlderTextForm) {
   const std::vector<SCase> cases{
       {"FPS: 12.5\n1, 2, 3 x2\n4,5,\n6 ,7 x3\n", 12.5f, 1, {{0, 1, 2}, {3, 4}, {5, 6}}, {2, 1, 3}},
       {"1,2\n3\n", 12.0f, 0, {{0, 1}, {2}}, {1, 1}},
-      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n", 12.0f, 5, {{0}, {1}, {2}, {3}, {4}, {5}, {6}}, {1, 1, 1, 1, 1, 1, 1}},
+      {"1\n2\n3\n4\n5\n6\n7\n8\n9\n",
+       12.0f,
+       5,
+       {{0}, {1}, {2}, {3}, {4}, {5}, {6}},
+       {1, 1, 1, 1, 1, 1, 1}},
       {"", 12.0f, 0, {{}, {}}, {1, 1}},
       {"FPS: abc\n0, -4, 2 ,zz, 3\n", 12.0f, 0, {{}, {1}}, {1, 1}}, // the bad FPS line is Start
       {"1 x0\n2 x99999999\n", 12.0f, 0, {{0}, {1}}, {1, 1}},
@@ -175,8 +179,9 @@ TEST(AnimationTool, OlderTextFormKeepsTheFractionThroughSave) {
 TEST(AnimationTool, BadFilesNeverCrashAndChangeNothingOnDisk) {
   SToolEnv t;
   const stdfs::path folder = t.AnimationFolder("bad", 2);
-  const std::vector<std::string> texts{"", "<Document><Animation", std::string(3, '\0') + "\xff\xfe",
-                                       "<Document><Animation><Size Size=\"999999999\"/></Animation></Document>"};
+  const std::vector<std::string> texts{
+      "", "<Document><Animation", std::string(3, '\0') + "\xff\xfe",
+      "<Document><Animation><Size Size=\"999999999\"/></Animation></Document>"};
   for (const std::string& text : texts) {
     vt::test::WriteFile(folder / "bad.anf", text);
     t.tool.Open(folder / "bad.anf");
@@ -219,8 +224,9 @@ TEST(AnimationTool, ListFileKeepsEarlierNamesAndToleratesBadFiles) {
   EXPECT_TRUE(messages.Has("Pliku nie znaleziono"));
   EXPECT_EQ(next.Animation().GetFrameCount(), 0);
 
-  const std::vector<std::string> bad{"", "<Document>", "<Document><Size Size=\"-3\"/></Document>",
-                                     "<Document><Size Size=\"5\"/><Animations id0=\"x\"/></Document>"};
+  const std::vector<std::string> bad{
+      "", "<Document>", "<Document><Size Size=\"-3\"/></Document>",
+      "<Document><Size Size=\"5\"/><Animations id0=\"x\"/></Document>"};
   for (const std::string& text : bad) {
     vt::test::WriteFile(next.ListFilePath(), text);
     CAnimationTool other(messages);
@@ -234,10 +240,12 @@ TEST(AnimationTool, SoundChoices) {
   t.tool.ClickSoundSync();
   EXPECT_FALSE(t.tool.SoundSync());
   EXPECT_TRUE(t.messages.Has("Nie załadowany dźwięk"));
-  t.tool.UseDefaultWave(true, [] { return std::string(); }, "Sounds/Talks/");
+  t.tool.UseDefaultWave(
+      true, [] { return std::string(); }, "Sounds/Talks/");
   EXPECT_FALSE(t.tool.DefaultWave());
   EXPECT_TRUE(t.messages.Has("Nie można otworzyc pliku Sounds/Talks/"));
-  t.tool.UseDefaultWave(true, [] { return std::string("x/default.wav"); }, "");
+  t.tool.UseDefaultWave(
+      true, [] { return std::string("x/default.wav"); }, "");
   EXPECT_TRUE(t.tool.SoundSync());
   EXPECT_EQ(t.tool.Animation().GetName(), "default.wav");
 

@@ -28,11 +28,12 @@ struct STree {
     EXPECT_EQ(file.LoadFromBuffer(kLocation, ""), 1);
     location.ReadElement(&file, "PROLOG");
     arrival.SetId("CL_HALL");
-    tree.Build(&location, {"CL_HALL", "CL_MISSING"},
-               [](int action, const std::string& item) {
-                 return action == 6 ? "item " + item : "word " + std::to_string(action);
-               },
-               [this](const std::string& id) { return id == "CL_HALL" ? &arrival : nullptr; });
+    tree.Build(
+        &location, {"CL_HALL", "CL_MISSING"},
+        [](int action, const std::string& item) {
+          return action == 6 ? "item " + item : "word " + std::to_string(action);
+        },
+        [this](const std::string& id) { return id == "CL_HALL" ? &arrival : nullptr; });
   }
   CLogicLocation location;
   CClip arrival;

@@ -17,18 +17,24 @@ std::string Describe(const CClipElement& e) {
   if (auto* a = dynamic_cast<const CActionGoTo*>(&e)) add(a->GetTarget().text);
   if (auto* a = dynamic_cast<const CActionTurnTo*>(&e)) add(a->GetTarget().text);
   if (auto* a = dynamic_cast<const CActionChangeLocation*>(&e)) add(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionSetTrigger*>(&e)) add(std::to_string(a->GetTriggerId()) + "=" + (a->GetState() ? "1" : "0"));
-  if (auto* a = dynamic_cast<const CActionSetVisible*>(&e)) add(a->GetTarget() + "=" + (a->GetVisible() ? "1" : "0"));
+  if (auto* a = dynamic_cast<const CActionSetTrigger*>(&e))
+    add(std::to_string(a->GetTriggerId()) + "=" + (a->GetState() ? "1" : "0"));
+  if (auto* a = dynamic_cast<const CActionSetVisible*>(&e))
+    add(a->GetTarget() + "=" + (a->GetVisible() ? "1" : "0"));
   if (auto* a = dynamic_cast<const CActionFade*>(&e)) add(a->IsFadeIn() ? "in" : "out");
   if (auto* a = dynamic_cast<const CActionPlaySound*>(&e)) add(a->GetSoundName());
   if (auto* a = dynamic_cast<const CActionSetCounter*>(&e)) add(a->GetHotpointId());
   if (auto* a = dynamic_cast<const CActionFinishAct*>(&e)) add(a->GetGameFile());
-  if (auto* a = dynamic_cast<const CActionSetIdleAnimation*>(&e)) add(a->GetHotpointId() + ":" + a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionPlayNonBlockedAnimation*>(&e)) add(a->GetFirst() + ":" + a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionSetHotpointDepth*>(&e)) add(a->GetHotpointId() + ":" + std::to_string(a->GetDepth()));
+  if (auto* a = dynamic_cast<const CActionSetIdleAnimation*>(&e))
+    add(a->GetHotpointId() + ":" + a->GetAnimationName());
+  if (auto* a = dynamic_cast<const CActionPlayNonBlockedAnimation*>(&e))
+    add(a->GetFirst() + ":" + a->GetAnimationName());
+  if (auto* a = dynamic_cast<const CActionSetHotpointDepth*>(&e))
+    add(a->GetHotpointId() + ":" + std::to_string(a->GetDepth()));
   if (auto* a = dynamic_cast<const CActionStorePos*>(&e)) add(a->IsRestore() ? "restore" : "store");
   if (auto* a = dynamic_cast<const CClipAnimation*>(&e)) add(a->GetAnimationId());
-  if (auto* a = dynamic_cast<const CActionSetPos*>(&e)) add(a->GetCharacterName() + "@" + std::to_string(a->GetX()));
+  if (auto* a = dynamic_cast<const CActionSetPos*>(&e))
+    add(a->GetCharacterName() + "@" + std::to_string(a->GetX()));
   if (auto* a = dynamic_cast<const CActionShowPicture*>(&e)) add(a->GetFile());
   if (auto* a = dynamic_cast<const CActionSetTechMap*>(&e)) add(a->GetFileName());
   return d;
@@ -86,7 +92,8 @@ TEST(DebugElement, EveryRowBuildsWithAnyNumberOfParts) {
     for (const char* text : {"", "a", "a,b", "a,b,c"}) {
       std::string error;
       const auto element = BuildDebugElement({row, text, "wave", "door"}, AnimationId, &error);
-      EXPECT_NE(element, nullptr) << DebugAction(row).displayName << " with '" << text << "': " << error;
+      EXPECT_NE(element, nullptr) << DebugAction(row).displayName << " with '" << text
+                                  << "': " << error;
     }
 }
 
@@ -104,12 +111,18 @@ TEST(DebugElement, RowControlsFollowTheKeyword) {
     EDebugChoices choices;
     bool readOnly, choiceEnabled, hotpointEnabled;
   } rows[] = {
-      {0, EDebugChoices::Locations, true, true, false},   {9, EDebugChoices::InOut, true, true, false},
-      {1, EDebugChoices::TrueFalse, false, true, false},  {2, EDebugChoices::TrueFalse, false, true, true},
-      {3, EDebugChoices::None, false, false, true},       {10, EDebugChoices::None, true, false, false},
-      {11, EDebugChoices::None, false, false, false},     {12, EDebugChoices::None, false, false, true},
-      {14, EDebugChoices::Animations, true, true, true},  {16, EDebugChoices::Animations, false, true, true},
-      {19, EDebugChoices::Animations, false, true, true}, {17, EDebugChoices::None, false, false, true},
+      {0, EDebugChoices::Locations, true, true, false},
+      {9, EDebugChoices::InOut, true, true, false},
+      {1, EDebugChoices::TrueFalse, false, true, false},
+      {2, EDebugChoices::TrueFalse, false, true, true},
+      {3, EDebugChoices::None, false, false, true},
+      {10, EDebugChoices::None, true, false, false},
+      {11, EDebugChoices::None, false, false, false},
+      {12, EDebugChoices::None, false, false, true},
+      {14, EDebugChoices::Animations, true, true, true},
+      {16, EDebugChoices::Animations, false, true, true},
+      {19, EDebugChoices::Animations, false, true, true},
+      {17, EDebugChoices::None, false, false, true},
       {21, EDebugChoices::None, false, false, false},
   };
   for (const SRow& r : rows) {

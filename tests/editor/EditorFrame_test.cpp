@@ -53,13 +53,15 @@ TEST_F(EditorFrameTest, PicksThroughTransparentPixelsWithTheSizeAllCursor) {
       {105, 105, false, 0, EEditorCursor::SizeAll}, // hover only: nothing picked
       {105, 105, true, 1, EEditorCursor::SizeAll},  // the tree's border is transparent: the rock
       {150, 150, true, 2, EEditorCursor::SizeAll},
-      {300, 400, true, 0, EEditorCursor::Arrow},    // empty ground clears the selection
+      {300, 400, true, 0, EEditorCursor::Arrow}, // empty ground clears the selection
       {300, 400, false, 0, EEditorCursor::Arrow},
   };
   for (const SCase& c : cases) {
     frame.Update(At(c.x, c.y), 0.02f); // the button goes down in the next frame
     frame.Update(At(c.x, c.y, c.left), 0.02f);
-    CSceneObject* want = c.want == 1 ? Rock() : c.want == 2 ? static_cast<CSceneObject*>(Tree()) : nullptr;
+    CSceneObject* want = c.want == 1   ? Rock()
+                         : c.want == 2 ? static_cast<CSceneObject*>(Tree())
+                                       : nullptr;
     if (c.left) EXPECT_EQ(location.GetSelectedObject(), want) << c.x << "," << c.y;
     if (c.left) EXPECT_EQ(picked.back(), want) << c.x << "," << c.y;
     EXPECT_EQ(frame.Cursor(), c.cursor) << c.x << "," << c.y;
@@ -112,7 +114,8 @@ TEST_F(EditorFrameTest, ArrowsNudgeAtOnceThenOncePerTenthOfASecondHeld) {
     EXPECT_EQ(Tree()->GetX(), s.x) << s.dt;
     EXPECT_EQ(Tree()->GetY(), s.y) << s.dt;
   }
-  EXPECT_EQ(location.GetSelectedObject(), Tree()) << "while an arrow is held the mouse picks nothing";
+  EXPECT_EQ(location.GetSelectedObject(), Tree())
+      << "while an arrow is held the mouse picks nothing";
   EXPECT_TRUE(editor.IsChanged());
 }
 
@@ -177,7 +180,8 @@ TEST_F(EditorFrameTest, RightButtonPutsTevoOnWalkableGroundScaledByTheMap) {
 }
 
 TEST_F(EditorFrameTest, RemovingTheSelectedObjectWhileDraggingLeavesNothingBehind) {
-  for (EEditorPage page : {EEditorPage::Layers, EEditorPage::Hotpoints, EEditorPage::BackgroundAnims}) {
+  for (EEditorPage page :
+       {EEditorPage::Layers, EEditorPage::Hotpoints, EEditorPage::BackgroundAnims}) {
     editor.SetShown(page, 0, true);
     CSceneObject* object = editor.RowObject(page, 0);
     object->Move(600 - object->GetX(), 300 - object->GetY());
@@ -221,7 +225,8 @@ TEST_F(EditorFrameTest, AddingTwentyHotpointsWhileSomeAreShownKeepsTheDrawListSo
   // Every object of the draw list is one of the location's, and each frame advances them.
   for (int i = 0; i < location.GetDrawCount(); ++i) {
     CSceneObject* object = location.GetDrawListObject(i);
-    EXPECT_TRUE(object->GetType() != SCENE_HOTPOINT || editor.FindRow(EEditorPage::Hotpoints, object) >= 0);
+    EXPECT_TRUE(object->GetType() != SCENE_HOTPOINT ||
+                editor.FindRow(EEditorPage::Hotpoints, object) >= 0);
   }
   editor.RemoveRow(EEditorPage::Hotpoints, 4);
   editor.RemoveRow(EEditorPage::Hotpoints, 0);
@@ -240,7 +245,8 @@ TEST(EditorFrameTevo, TheRealTevoIsAddedToANewLocationAndPlacedByTheRightButton)
   CSceneEnv env;
   SetMessageBoxInteractive(0);
   for (int k = 0; k <= 8; ++k) {
-    const std::string base = k < 8 ? std::string("Tevo_chodzi_") + char('A' + k) : std::string("Tevo_obrot");
+    const std::string base =
+        k < 8 ? std::string("Tevo_chodzi_") + char('A' + k) : std::string("Tevo_obrot");
     env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
   }
   CLocation location;

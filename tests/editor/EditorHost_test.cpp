@@ -20,7 +20,9 @@ struct SShell : IEditorShell {
   void Exit() override { calls += "X"; }
   void ToggleFullscreen() override { calls += "F"; }
   std::vector<CTrigger*> Triggers() override { return {&trigger}; }
-  void FillClipTree(CClipTree& tree) override { tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; }); }
+  void FillClipTree(CClipTree& tree) override {
+    tree.Build(nullptr, {"CL_A"}, nullptr, [](const std::string&) { return nullptr; });
+  }
   std::string LocationOnScreen() override { return location; }
   void RunClip(const CClipTree&, const std::vector<int>&) override { calls += "R"; }
   std::vector<std::string> HotpointIds(bool all) override {
@@ -30,7 +32,8 @@ struct SShell : IEditorShell {
   std::vector<std::string> AnimationNames() override { return {"wave"}; }
   bool ClipRunning() override { return false; }
   std::string ExecuteAction(const SDebugActionInput& input) override {
-    executed.push_back(std::to_string(input.row) + "|" + input.text + "|" + input.choice + "|" + input.hotpointId);
+    executed.push_back(std::to_string(input.row) + "|" + input.text + "|" + input.choice + "|" +
+                       input.hotpointId);
     return {};
   }
   std::vector<std::string> executed;
@@ -71,7 +74,7 @@ TEST(EditorHost, ModeRulesToolsAndFrames) {
   ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
   EXPECT_EQ(host.AnimationTool().EditorFolder(), env.root); // starts at the resource folder
 
-  host.Command(EEditorCommand::GameMode);     // already in game mode: nothing
+  host.Command(EEditorCommand::GameMode);      // already in game mode: nothing
   host.Command(EEditorCommand::EditLocations); // only in editor mode: nothing
   EXPECT_EQ(shell.calls, "");
   host.OnKey({'e', 0, false, true, false});

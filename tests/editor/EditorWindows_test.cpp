@@ -53,9 +53,17 @@ TEST(EditorWindows, EveryWindowDrawsInEveryState) {
 
   int phase = -1;
   bool preview = false;
-  u.Frames(3, [&] { vt::ui::BeginWindow("Animation tool"); DrawAnimationTool(tool, &phase, &preview); vt::ui::EndWindow(); });
+  u.Frames(3, [&] {
+    vt::ui::BeginWindow("Animation tool");
+    DrawAnimationTool(tool, &phase, &preview);
+    vt::ui::EndWindow();
+  });
   ASSERT_TRUE(tool.Open(env.root / "animations" / "idle" / "idle.anf"));
-  u.Frames(3, [&] { vt::ui::BeginWindow("Animation tool"); DrawAnimationTool(tool, &phase, &preview); vt::ui::EndWindow(); });
+  u.Frames(3, [&] {
+    vt::ui::BeginWindow("Animation tool");
+    DrawAnimationTool(tool, &phase, &preview);
+    vt::ui::EndWindow();
+  });
 
   tool.BeginPhase(0);
   SFramesChoiceView view;
@@ -86,10 +94,13 @@ TEST(EditorWindows, ClickOnATriggerBoxWritesIt) {
   u.Frames(2, [&] { DrawEditTriggers(triggers, &open); });
   u.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_windows_triggers.png");
   CUiContext::SMouse m{10 + 8 + 12, 10 + 19 + 4 + 19 + 10};
-  u.Frames(1, [&] { DrawEditTriggers(triggers, &open); }, m);
+  u.Frames(
+      1, [&] { DrawEditTriggers(triggers, &open); }, m);
   m.left = true;
-  u.Frames(1, [&] { DrawEditTriggers(triggers, &open); }, m);
+  u.Frames(
+      1, [&] { DrawEditTriggers(triggers, &open); }, m);
   m.left = false;
-  u.Frames(1, [&] { DrawEditTriggers(triggers, &open); }, m);
+  u.Frames(
+      1, [&] { DrawEditTriggers(triggers, &open); }, m);
   EXPECT_TRUE(a.GetState());
 }

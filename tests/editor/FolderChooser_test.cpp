@@ -15,7 +15,8 @@ namespace {
 // data/Game.xml, data/notes.txt
 struct SData {
   SData() {
-    for (const char* d : {"locations/act1/hall", "locations/act1/yard", "locations/act2/cellar", "animations/idle"})
+    for (const char* d :
+         {"locations/act1/hall", "locations/act1/yard", "locations/act2/cellar", "animations/idle"})
       stdfs::create_directories(root / d);
     vt::test::WriteFile(root / "Game.xml", "<Game/>");
     vt::test::WriteFile(root / "notes.txt", "x");
@@ -170,7 +171,8 @@ TEST(FileChooser, TypedNamesAreTakenAsTheDataWouldMeanThem) {
       continue;
     }
     EXPECT_EQ(chooser.Chosen(), d.root / row.chosen) << row.typed;
-    EXPECT_EQ(chooser.Folder(), (d.root / row.chosen).parent_path()) << "the folder follows the choice";
+    EXPECT_EQ(chooser.Folder(), (d.root / row.chosen).parent_path())
+        << "the folder follows the choice";
   }
 }
 
@@ -206,5 +208,6 @@ TEST(FileChooser, AFolderWhereTheFileShouldBeIsNotChosen) {
   CFileChooser chooser(CFileChooser::EMode::Save, d.root, "", {".xml"});
   chooser.FileName() = "x.xml";
   EXPECT_FALSE(chooser.Ok());
-  EXPECT_EQ(chooser.Folder(), d.root / "x.xml") << "a folder name is entered, never chosen as a file";
+  EXPECT_EQ(chooser.Folder(), d.root / "x.xml")
+      << "a folder name is entered, never chosen as a file";
 }

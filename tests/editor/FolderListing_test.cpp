@@ -15,8 +15,10 @@ namespace {
 //   act2/ Act1/ act1b/ empty/   b.XML a.xml C.anf notes.txt
 struct SFolder {
   SFolder() {
-    for (const char* d : {"act2", "Act1", "act1b", "empty", "act2/loc"}) stdfs::create_directories(dir / d);
-    for (const char* f : {"b.XML", "a.xml", "C.anf", "notes.txt", "act2/loc/x.png"}) vt::test::WriteFile(dir / f, "x");
+    for (const char* d : {"act2", "Act1", "act1b", "empty", "act2/loc"})
+      stdfs::create_directories(dir / d);
+    for (const char* f : {"b.XML", "a.xml", "C.anf", "notes.txt", "act2/loc/x.png"})
+      vt::test::WriteFile(dir / f, "x");
   }
   vt::test::ScratchDir dir;
 };
@@ -25,8 +27,10 @@ struct SFolder {
 
 TEST(FolderListing, SubFoldersAndFilesAreListedApartInNameOrder) {
   SFolder f;
-  EXPECT_EQ(ListSubFolders(f.dir.Path()), (std::vector<std::string>{"Act1", "act1b", "act2", "empty"}));
-  EXPECT_EQ(ListFiles(f.dir.Path()), (std::vector<std::string>{"a.xml", "b.XML", "C.anf", "notes.txt"}));
+  EXPECT_EQ(ListSubFolders(f.dir.Path()),
+            (std::vector<std::string>{"Act1", "act1b", "act2", "empty"}));
+  EXPECT_EQ(ListFiles(f.dir.Path()),
+            (std::vector<std::string>{"a.xml", "b.XML", "C.anf", "notes.txt"}));
   EXPECT_EQ(CountFiles(f.dir.Path()), 4);
   EXPECT_EQ(CountFiles(f.dir / "empty"), 0);
   EXPECT_TRUE(HasSubFolders(f.dir / "act2"));
@@ -44,7 +48,8 @@ TEST(FolderListing, ExtensionFiltersIgnoreCase) {
       {{".xml", ".anf"}, {"a.xml", "b.XML", "C.anf"}},
       {{".png"}, {}},
   };
-  for (const SRow& row : rows) EXPECT_EQ(ListFiles(f.dir.Path(), row.extensions), row.listed) << row.extensions[0];
+  for (const SRow& row : rows)
+    EXPECT_EQ(ListFiles(f.dir.Path(), row.extensions), row.listed) << row.extensions[0];
 }
 
 TEST(FolderListing, NameOrderIsTotal) {

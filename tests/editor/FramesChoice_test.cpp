@@ -24,7 +24,8 @@ TEST(FramesChoice, CountStopsAtTheFirstMissingFile) {
 }
 
 TEST(FramesChoice, FrameTexts) {
-  const std::vector<std::pair<int, std::string>> cases{{0, "01"}, {8, "09"}, {9, "10"}, {99, "100"}};
+  const std::vector<std::pair<int, std::string>> cases{
+      {0, "01"}, {8, "09"}, {9, "10"}, {99, "100"}};
   for (const auto& [frame, text] : cases) EXPECT_EQ(CFramesChoice::FrameText(frame), text);
 }
 
@@ -36,7 +37,7 @@ TEST(FramesChoice, EditingOperations) {
   choice.Begin(&cycle);
   choice.Append({2, 2, 7, -1}); // the same entry twice; out-of-range entries skipped
   EXPECT_EQ(choice.Phase(), (std::vector<int>{4, 5, 2, 2}));
-  EXPECT_EQ(choice.MoveUp(0), 0);  // first stays
+  EXPECT_EQ(choice.MoveUp(0), 0);   // first stays
   EXPECT_EQ(choice.MoveDown(3), 3); // last stays
   EXPECT_EQ(choice.MoveUp(2), 1);
   EXPECT_EQ(choice.Phase(), (std::vector<int>{4, 2, 5, 2}));

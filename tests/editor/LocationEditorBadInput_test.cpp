@@ -21,7 +21,8 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
     std::function<void()> before, after;
   };
   const SCase cases[] = {
-      {"read-only file", [&] { ::chmod(file.c_str(), 0444); }, [&] { ::chmod(file.c_str(), 0644); }},
+      {"read-only file", [&] { ::chmod(file.c_str(), 0444); },
+       [&] { ::chmod(file.c_str(), 0644); }},
       {"disk full while writing",
        [] {
          vt::fs::SetWriteStepHook([](vt::fs::EWriteStep step, const stdfs::path&) {
@@ -38,7 +39,8 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
          });
        },
        [] { vt::fs::SetWriteStepHook(nullptr); }},
-      {"folder gone", [&] { stdfs::rename(act / "room", act / "away"); }, [&] { stdfs::rename(act / "away", act / "room"); }},
+      {"folder gone", [&] { stdfs::rename(act / "room", act / "away"); },
+       [&] { stdfs::rename(act / "away", act / "room"); }},
   };
   for (const SCase& c : cases) {
     messages.clear();
@@ -49,7 +51,8 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
     c.after();
     EXPECT_TRUE(editor.IsChanged()) << c.what;
     ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_NE(messages[0].find("room.xml"), std::string::npos) << "the message names the file: " << c.what;
+    EXPECT_NE(messages[0].find("room.xml"), std::string::npos)
+        << "the message names the file: " << c.what;
     EXPECT_EQ(vt::test::ReadFile(file), saved) << c.what;
     EXPECT_EQ(location.GetMusicVolume(), 37) << c.what;
     location.SetMusicVolume(100);
@@ -73,7 +76,8 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
   const int drawn = location.GetDrawCount();
   WritePng(folder / "extra.png", SolidImage(20, 20, {9, 9, 9, 255}));
   ASSERT_TRUE(editor.AddLayer("extra.png"));
-  EXPECT_EQ(location.GetDrawCount(), drawn) << "the ticked layers stay drawn, the new one waits for its tick";
+  EXPECT_EQ(location.GetDrawCount(), drawn)
+      << "the ticked layers stay drawn, the new one waits for its tick";
   editor.SetShown(EEditorPage::Layers, 3, true);
   EXPECT_EQ(location.GetDrawCount(), drawn + 1);
   EXPECT_FALSE(editor.AddLayer("missing.png"));

@@ -16,7 +16,9 @@ using namespace vt::test::scene;
 // The location as the editor sees it, able to take a stand-in for Tevo.
 class CTestLocation : public CLocation {
 public:
-  void TakeCharacter(std::unique_ptr<CSceneObject> character) { m_characters.push_back(std::move(character)); }
+  void TakeCharacter(std::unique_ptr<CSceneObject> character) {
+    m_characters.push_back(std::move(character));
+  }
 };
 
 class CStandIn : public CSceneObject {
@@ -53,7 +55,8 @@ inline SImageRGBA Framed(int w, int h, int border, Rgba c) {
 // Map regions (blue, green, red): x < 400 ground 10, scale 120, walkable; 400..799 scale 50,
 // walkable; from 800 scale 200, not walkable.
 inline SImageRGBA ThreeRegionMap() {
-  SImageRGBA map = SolidImage(1200, 600, {255, 120, 10, 255}); // stored RGBA: red 255, green 120, blue 10
+  SImageRGBA map =
+      SolidImage(1200, 600, {255, 120, 10, 255}); // stored RGBA: red 255, green 120, blue 10
   FillRect(map, 400, 0, 400, 600, {255, 50, 20, 255});
   FillRect(map, 800, 0, 400, 600, {0, 200, 30, 255});
   return map;
@@ -61,9 +64,10 @@ inline SImageRGBA ThreeRegionMap() {
 
 inline void WriteAnimation(CSceneEnv& env, const stdfs::path& folder, const std::string& name) {
   env.WriteFrames(folder / name, name, 3, 12, 10);
-  vt::test::WriteFile(folder / name / (name + ".anf"), "<D><Animation name=\"" + name +
-                                                           "\"><Size Size=\"2\"/><Cycle frames=\"0 1 2\"/><Cycle "
-                                                           "frames=\"\"/></Animation></D>");
+  vt::test::WriteFile(folder / name / (name + ".anf"),
+                      "<D><Animation name=\"" + name +
+                          "\"><Size Size=\"2\"/><Cycle frames=\"0 1 2\"/><Cycle "
+                          "frames=\"\"/></Animation></D>");
 }
 
 // A location folder "locations/<act>/<name>" with pictures only (no location file).
@@ -88,7 +92,9 @@ protected:
       ++asked;
       return answer;
     };
-    editor.showMessage = [this](const std::string&, const std::string& text) { messages.push_back(text); };
+    editor.showMessage = [this](const std::string&, const std::string& text) {
+      messages.push_back(text);
+    };
   }
 
   // Builds "<act>/<name>" from its pictures through the tree, as the author does.

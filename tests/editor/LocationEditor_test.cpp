@@ -45,7 +45,8 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   EXPECT_FALSE(editor.IsChanged());
-  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png", SolidImage(30, 30, {9, 9, 9, 255}));
+  WritePng(env.root / "locations" / "Akt 1" / "room" / "extra.png",
+           SolidImage(30, 30, {9, 9, 9, 255}));
 
   Place(1, 150, 160); // tree
   editor.EditZ("9");
@@ -70,7 +71,8 @@ TEST_F(EditorTest, EditsSurviveSaveAndReloadAndSavingTwiceGivesTheSameBytes) {
   CLocationEditor reader(again);
   ASSERT_TRUE(reader.LoadFile(file));
   EXPECT_FALSE(reader.IsChanged());
-  EXPECT_EQ(Names(reader.Rows(EEditorPage::Layers)), (std::vector<std::string>{"tree.png", "extra.png"}));
+  EXPECT_EQ(Names(reader.Rows(EEditorPage::Layers)),
+            (std::vector<std::string>{"tree.png", "extra.png"}));
   CLayer* tree = again.GetLayer(1);
   EXPECT_EQ(tree->GetX(), 150);
   EXPECT_EQ(tree->GetY(), 160);
@@ -189,11 +191,13 @@ TEST_F(EditorTest, TheSaveQuestionGuardsEverySwitch) {
   };
   const stdfs::path locations = env.root / "locations" / "Akt 1";
   for (const SCase& c : cases) {
-    const std::string label = std::to_string(int(c.action)) + " dirty " + std::to_string(c.dirty) + " answer " +
-                              std::to_string(int(c.answer)) + " fails " + std::to_string(c.saveFails);
+    const std::string label = std::to_string(int(c.action)) + " dirty " + std::to_string(c.dirty) +
+                              " answer " + std::to_string(int(c.answer)) + " fails " +
+                              std::to_string(c.saveFails);
     // Start each row on "room", saved, with its file in place.
     editor.askSave = [] { return ESaveAnswer::No; };
-    if (editor.Tree().Current().location != "room") ASSERT_NE(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::Cancelled);
+    if (editor.Tree().Current().location != "room")
+      ASSERT_NE(editor.SelectLocation({"Akt 1", "room"}), ESwitchResult::Cancelled);
     ASSERT_TRUE(editor.Save()) << label;
     ASSERT_EQ(location.GetName(), "room") << label;
     const int volume = 20 + int(&c - cases);
@@ -208,18 +212,10 @@ TEST_F(EditorTest, TheSaveQuestionGuardsEverySwitch) {
     if (c.saveFails) stdfs::rename(locations / "room", locations / "room.away");
     bool goesOn = false;
     switch (c.action) {
-    case Switch:
-      goesOn = editor.SelectLocation({"Akt 1", "hall"}) == ESwitchResult::Loaded;
-      break;
-    case Load:
-      goesOn = editor.LoadFile(LocationFile(env, "Akt 1", "hall"));
-      break;
-    case GameMode:
-      goesOn = editor.RequestGameMode();
-      break;
-    case Exit:
-      goesOn = editor.RequestExit();
-      break;
+    case Switch: goesOn = editor.SelectLocation({"Akt 1", "hall"}) == ESwitchResult::Loaded; break;
+    case Load: goesOn = editor.LoadFile(LocationFile(env, "Akt 1", "hall")); break;
+    case GameMode: goesOn = editor.RequestGameMode(); break;
+    case Exit: goesOn = editor.RequestExit(); break;
     }
     if (c.saveFails) stdfs::rename(locations / "room.away", locations / "room");
     EXPECT_EQ(goesOn, c.goesOn) << label;
@@ -231,7 +227,8 @@ TEST_F(EditorTest, TheSaveQuestionGuardsEverySwitch) {
     } else {
       EXPECT_EQ(editor.IsChanged(), c.changedAfter) << label;
     }
-    if (!goesOn && c.dirty) EXPECT_EQ(location.GetMusicVolume(), volume) << "the edits stay: " << label;
+    if (!goesOn && c.dirty)
+      EXPECT_EQ(location.GetMusicVolume(), volume) << "the edits stay: " << label;
     if (c.saveFails) EXPECT_FALSE(messages.empty()) << label;
     messages.clear();
   }
@@ -252,7 +249,8 @@ TEST_F(EditorTest, TreeListsInNameOrderAndPreselectsByWholeNames) {
   EXPECT_EQ(editor.Tree().Current(), (SLocationTreeItem{"Akt 10", "room"}));
   EXPECT_EQ(editor.SelectLocation({"Akt 10", "room"}), ESwitchResult::Unchanged) << "the open one";
   EXPECT_EQ(editor.SelectLocation({"Akt 10", ""}), ESwitchResult::Unchanged) << "an act";
-  EXPECT_EQ(editor.SelectLocation({"Akt 3", "room"}), ESwitchResult::Unchanged) << "not in the tree";
+  EXPECT_EQ(editor.SelectLocation({"Akt 3", "room"}), ESwitchResult::Unchanged)
+      << "not in the tree";
   CLocationEditor fresh(location);
   fresh.SetLocationsFolder((env.root / "nowhere").string());
   EXPECT_TRUE(fresh.Tree().IsEmpty());
@@ -269,7 +267,8 @@ TEST_F(EditorTest, CancellingTheNewLocationKeepsTheOpenOneAndItsFolder) {
   EXPECT_EQ(editor.Tree().Current().location, "room");
   editor.EditMusicVolume("70");
   ASSERT_TRUE(editor.Save());
-  EXPECT_FALSE(stdfs::exists(LocationFile(env, "Akt 1", "hall"))) << "never saved into the other folder";
+  EXPECT_FALSE(stdfs::exists(LocationFile(env, "Akt 1", "hall")))
+      << "never saved into the other folder";
   EXPECT_NE(vt::test::ReadFile(LocationFile(env, "Akt 1", "room")), roomFile);
 }
 
@@ -322,8 +321,9 @@ TEST_F(EditorTest, SavingKeepsTheFilesMapNameWhenTheActsTechnicalMapIsShown) {
   ASSERT_TRUE(editor.Save());
   WritePng(env.root / "locations" / "Akt 1" / "room" / "tech.png", ThreeRegionMap());
   CGame* game = CGame::GetInstance();
-  const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" "
-                    "name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
+  const char* xml =
+      "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" "
+      "name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
   game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
   CTestLocation again;

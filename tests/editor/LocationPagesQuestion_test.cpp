@@ -30,12 +30,12 @@ TEST_F(PagesTest, TheQuestionGuardsTreeLoadGameModeAndExit) {
     bool goesOn, changedAfter;
   };
   const SCase cases[] = {
-      {Tree, false, nullptr, false, true, false},   {Tree, true, "Cancel", false, false, true},
-      {Tree, true, "No", false, true, false},       {Tree, true, "Yes", false, true, false},
-      {Tree, true, "Yes", true, false, true},       {Load, true, "Cancel", false, false, true},
-      {Load, true, "No", false, true, false},       {Load, true, "Yes", true, false, true},
-      {Leave, false, nullptr, false, true, false},  {Leave, true, "Cancel", false, false, true},
-      {Leave, true, "No", false, true, true},       {Leave, true, "Yes", false, true, false},
+      {Tree, false, nullptr, false, true, false},  {Tree, true, "Cancel", false, false, true},
+      {Tree, true, "No", false, true, false},      {Tree, true, "Yes", false, true, false},
+      {Tree, true, "Yes", true, false, true},      {Load, true, "Cancel", false, false, true},
+      {Load, true, "No", false, true, false},      {Load, true, "Yes", true, false, true},
+      {Leave, false, nullptr, false, true, false}, {Leave, true, "Cancel", false, false, true},
+      {Leave, true, "No", false, true, true},      {Leave, true, "Yes", false, true, false},
       {Leave, true, "Yes", true, false, true},
   };
   const stdfs::path act = env.root / "locations" / "Akt 1";
@@ -76,10 +76,12 @@ TEST_F(PagesTest, TheQuestionGuardsTreeLoadGameModeAndExit) {
       EXPECT_EQ(editor.Tree().Current().location, c.goesOn ? "hall" : "room") << label;
     }
     EXPECT_EQ(editor.IsChanged(), c.changedAfter) << label;
-    if (!c.goesOn && c.dirty) EXPECT_EQ(location.GetMusicVolume(), volume) << "the edits stay: " << label;
+    if (!c.goesOn && c.dirty)
+      EXPECT_EQ(location.GetMusicVolume(), volume) << "the edits stay: " << label;
     EXPECT_EQ(box.messages.empty(), !c.saveFails) << label;
     if (c.answer != nullptr && std::string(c.answer) == "Yes" && !c.saveFails)
-      EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"" + std::to_string(volume)),
+      EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room"))
+                    .find("MusicVolume=\"" + std::to_string(volume)),
                 std::string::npos)
           << "Yes saved first: " << label;
     box.messages.clear();
@@ -102,7 +104,8 @@ TEST_F(PagesTest, CancellingTheBackgroundKeepsTheOpenLocationAndItsFolder) {
   Click("button/Save");
   EXPECT_FALSE(stdfs::exists(env.root / "locations" / "Akt 1" / "new" / "room.xml"))
       << "the open location is never saved into the folder that was cancelled";
-  EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"55\""), std::string::npos);
+  EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"55\""),
+            std::string::npos);
 }
 
 TEST_F(PagesTest, AfterGameModeNothingIsOpenSoNothingIsAskedOrSaved) {
@@ -122,7 +125,8 @@ TEST_F(PagesTest, AfterGameModeNothingIsOpenSoNothingIsAskedOrSaved) {
   pages.RequestLeave([&left] { left = true; }); // exit
   EXPECT_TRUE(left);
   EXPECT_FALSE(pages.Question().Pending());
-  EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"100\""), std::string::npos)
+  EXPECT_NE(vt::test::ReadFile(LocationFile(env, "room")).find("MusicVolume=\"100\""),
+            std::string::npos)
       << "the dropped edit was never saved";
   pages.EditLocations(env.root.string());
   EXPECT_EQ(chooser.asks.size(), 1u) << "the folder is asked for again";

@@ -32,7 +32,9 @@ TEST_F(PagesTest, EveryPageDrawsInEveryState) {
     pages.ShowPage(page);
     Frames(3);
     for (int row = 0; row < 2; ++row) {
-      const EEditorPage kind = page == 1 ? EEditorPage::Hotpoints : page == 2 ? EEditorPage::BackgroundAnims : EEditorPage::Layers;
+      const EEditorPage kind = page == 1   ? EEditorPage::Hotpoints
+                               : page == 2 ? EEditorPage::BackgroundAnims
+                                           : EEditorPage::Layers;
       editor.SetShown(kind, row, true);
       pages.SelectInEditorPages(editor.RowObject(kind, row));
       Frames(2);
@@ -69,8 +71,10 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   ASSERT_EQ(chooser.asks.size(), 1u);
   EXPECT_EQ(chooser.asks[0].title, "Open scale/occlusion map file");
   chooser.Answer((folder / "map.png").string());
-  ASSERT_EQ(Names(editor.Rows(EEditorPage::Layers)), (std::vector<std::string>{"rock.png", "tree.png"}));
-  EXPECT_EQ(location.GetLayer(0)->GetFileName(), "bg.png") << "a picture of the folder is named by its file name";
+  ASSERT_EQ(Names(editor.Rows(EEditorPage::Layers)),
+            (std::vector<std::string>{"rock.png", "tree.png"}));
+  EXPECT_EQ(location.GetLayer(0)->GetFileName(), "bg.png")
+      << "a picture of the folder is named by its file name";
 
   Click("Layers/show/tree.png");
   Click("Layers/row/tree.png");
@@ -95,7 +99,8 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   ASSERT_EQ(chooser.asks.size(), 1u);
   EXPECT_EQ(chooser.asks[0].extension, ".png");
   chooser.Answer((folder / "tree.png").string());
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Layers)), (std::vector<std::string>{"rock.png", "tree.png"}));
+  EXPECT_EQ(Names(editor.Rows(EEditorPage::Layers)),
+            (std::vector<std::string>{"rock.png", "tree.png"}));
 
   // An unticked row selects nothing in the location and the fields show zeros.
   Click("Layers/row/rock.png");
@@ -142,12 +147,14 @@ TEST_F(PagesTest, LocationFieldsFollowTheirRules) {
   };
   const SCase cases[] = {
       {"field/music", "40", "40", 40, 100, 1.0f, true},
-      {"field/music", "101", "40", 40, 100, 1.0f, false}, // out of range: the current value comes back
+      {"field/music", "101", "40", 40, 100, 1.0f,
+       false}, // out of range: the current value comes back
       {"field/music", "abc", "abc", 40, 100, 1.0f, false}, // not a number: kept as typed
       {"field/sfx", "0", "0", 40, 0, 1.0f, true},
       {"field/sfx", "-3", "0", 40, 0, 1.0f, false},
       {"field/scaling", "0.5", "0.5", 40, 0, 0.5f, true},
-      {"field/scaling", "0", "0", 40, 0, 1.0f, true}, // zero is taken as 1.0, the edit keeps the text
+      {"field/scaling", "0", "0", 40, 0, 1.0f,
+       true}, // zero is taken as 1.0, the edit keeps the text
   };
   for (const SCase& c : cases) {
     ASSERT_TRUE(editor.Save());
@@ -156,7 +163,8 @@ TEST_F(PagesTest, LocationFieldsFollowTheirRules) {
     EXPECT_EQ(location.GetBackgroundSFXVolume(), c.sfx) << c.field << " " << c.typed;
     EXPECT_FLOAT_EQ(location.GetObjectsScalingFactor(), c.scaling) << c.field << " " << c.typed;
     EXPECT_EQ(editor.IsChanged(), c.changed) << c.field << " " << c.typed;
-    EXPECT_EQ(pages.FieldText(std::string(c.field).substr(6)), c.shown) << c.field << " " << c.typed;
+    EXPECT_EQ(pages.FieldText(std::string(c.field).substr(6)), c.shown)
+        << c.field << " " << c.typed;
   }
 }
 

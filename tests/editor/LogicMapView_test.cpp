@@ -33,7 +33,8 @@ TEST(LogicMapView, DrawsScrolledWithTheLocationAndAgainAfterADeviceReset) {
   // 1200 x 600, green 120 left of 400, 50 from there.
   std::vector<uint8_t> pixels(size_t(1200) * 600 * 4, 0);
   for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 1200; ++x) pixels[(size_t(y) * 1200 + size_t(x)) * 4 + 1] = x < 400 ? 120 : 50;
+    for (int x = 0; x < 1200; ++x)
+      pixels[(size_t(y) * 1200 + size_t(x)) * 4 + 1] = x < 400 ? 120 : 50;
   CLogicMapView view;
   view.SetDevice(env.device.get(), env.sprite.get());
   view.SetMap(pixels, 1200, 600);
@@ -45,7 +46,9 @@ TEST(LogicMapView, DrawsScrolledWithTheLocationAndAgainAfterADeviceReset) {
     EXPECT_TRUE(view.Draw(300, 0));
     env.device->EndScene();
     const SImageRGBA frame = env.Frame();
-    if (!reset) PngEncoder::WritePngFile(env.scratch.Path().parent_path() / "editor_scaling_channel.png", frame);
+    if (!reset)
+      PngEncoder::WritePngFile(env.scratch.Path().parent_path() / "editor_scaling_channel.png",
+                               frame);
     EXPECT_TRUE(Near(PixelOf(frame, 95, 300), {120, 120, 120, 255})) << "location x 395";
     EXPECT_TRUE(Near(PixelOf(frame, 105, 300), {50, 50, 50, 255})) << "location x 405";
   }

@@ -67,7 +67,8 @@ TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
   Click("Hotpoints/button/Add");
   ASSERT_TRUE(pages.AddDialog().IsOpen());
   EXPECT_STREQ(pages.AddDialog().Caption(), "Choose hotpoints to add");
-  EXPECT_EQ(pages.AddDialog().Names(), (std::vector<std::string>{"empty", "lamp", "vase"})) << "key is taken";
+  EXPECT_EQ(pages.AddDialog().Names(), (std::vector<std::string>{"empty", "lamp", "vase"}))
+      << "key is taken";
   Click("add/OK");
   EXPECT_TRUE(pages.AddDialog().IsOpen()) << "nothing chosen";
   Click("add/lamp");

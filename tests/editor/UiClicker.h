@@ -47,7 +47,9 @@ public:
     return true;
   }
   void MoveAway() { m_mouse = {m_target.Width() - 2, m_target.Height() - 2}; }
-  void Save(const std::string& name) { m_target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / name); }
+  void Save(const std::string& name) {
+    m_target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / name);
+  }
   CUiHeadlessTarget& Target() { return m_target; }
   CUiContext& Ui() { return m_ui; }
 

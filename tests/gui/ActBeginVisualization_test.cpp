@@ -54,16 +54,16 @@ const char* const kThreeFrames =
 class ActIntroTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Create()); }
-  void TearDown() override {
-    vt::test::ReleaseWorld();
-  }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   // The intro's folder in the pack: three 200 x 100 frames and three 60 x 20 titles.
   void MakeIntro(const std::string& xml, bool withFirstFrame = true) {
     for (int i = 0; i < 3; ++i) {
       if (i > 0 || withFirstFrame)
-        m_game.AddPictureToPack("act_intro/f" + std::to_string(i) + ".png", SolidImage(200, 100, kFrames[i]));
-      m_game.AddPictureToPack("act_intro/t" + std::to_string(i) + ".png", SolidImage(60, 20, kTitles[i]));
+        m_game.AddPictureToPack("act_intro/f" + std::to_string(i) + ".png",
+                                SolidImage(200, 100, kFrames[i]));
+      m_game.AddPictureToPack("act_intro/t" + std::to_string(i) + ".png",
+                              SolidImage(60, 20, kTitles[i]));
     }
     m_game.AddToPack("act_intro/act_intro.xml", xml);
     m_game.Open(m_rig.Device(), m_rig.Sprite());
@@ -85,13 +85,15 @@ TEST_F(ActIntroTest, TheLoaderAdvancesTheFramesAndTheTitleShowsFromTitleStart) {
   SGameServices services = m_fakes.Services();
   services.screens = &screens;
   CGame::GetInstance()->SetServices(services);
-  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
+  ASSERT_TRUE(
+      CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
 
   // Begin, then one frame per loading step (at least five): frames 0, 1, 2, 2, ... (the
   // intro stops on its last frame); the act is "Akt 2": title 2 from frame 1 on.
   ASSERT_GE(screens.shots.size(), 6u);
   for (size_t i = 0; i < screens.shots.size(); ++i) {
-    EXPECT_TRUE(Near(screens.shots[i].background, kFrames[std::min<size_t>(i, 2)])) << "frame " << i;
+    EXPECT_TRUE(Near(screens.shots[i].background, kFrames[std::min<size_t>(i, 2)]))
+        << "frame " << i;
     EXPECT_TRUE(Near(screens.shots[i].centre, i == 0 ? kBlack : kTitles[2])) << "frame " << i;
   }
   EXPECT_EQ(m_fakes.journal.Count("Sound.PlayFx(piorun2)"), 1);
@@ -109,7 +111,7 @@ TEST_F(ActIntroTest, TheActNameChoosesTheTitle) {
     const char* act;
     int index;
     bool title;
-  } cases[] = {{"akt 2", 2, true}, {"PROLOG", 0, true}, {"Akt 1", 1, true},
+  } cases[] = {{"akt 2", 2, true},   {"PROLOG", 0, true},   {"Akt 1", 1, true},
                {"Koniec", 4, false}, {"Epilog", -1, false}, {"", -1, false}};
   LogCapture log;
   CActBeginVisualization* intro = CActBeginVisualization::GetInstance();
@@ -151,7 +153,8 @@ TEST_F(ActIntroTest, BadIntroFilesLeaveTheIntroHiddenOrShort) {
       {"a count beyond reason", IntroXml("BackroundFramesCount=\"2000000000\""), true, false, 0},
       {"a negative count", IntroXml("BackroundFramesCount=\"-3\""), true, false, 0},
       {"a missing first frame", IntroXml(kThreeFrames), false, false, 3},
-      {"a frame name missing", IntroXml("BackroundFramesCount=\"2\" BackgroundFrame1=\"f1.png\""), true, false, 2},
+      {"a frame name missing", IntroXml("BackroundFramesCount=\"2\" BackgroundFrame1=\"f1.png\""),
+       true, false, 2},
       {"not XML", "<ActBeginVisualization", true, false, 0},
       {"an empty root", "<A/>", true, false, 0},
   };
@@ -160,7 +163,8 @@ TEST_F(ActIntroTest, BadIntroFilesLeaveTheIntroHiddenOrShort) {
     CGameFolder game;
     for (int i = 0; i < 3; ++i)
       if (i > 0 || c.firstFrame)
-        game.AddPictureToPack("act_intro/f" + std::to_string(i) + ".png", SolidImage(8, 8, kFrames[i]));
+        game.AddPictureToPack("act_intro/f" + std::to_string(i) + ".png",
+                              SolidImage(8, 8, kFrames[i]));
     game.AddToPack("act_intro/act_intro.xml", c.xml);
     game.Open(m_rig.Device(), m_rig.Sprite());
     LogCapture log;
@@ -203,9 +207,11 @@ TEST_F(ActIntroTest, WritesWhatItReads) {
   out.Open(1, "ActBeginVisualization");
   CActBeginVisualization::GetInstance()->Serialize(&out);
   const std::string text = out.ToXmlText();
-  EXPECT_NE(text.find("BackroundFramesCount=\"3\" BackgroundFrame0=\"f0.png\" BackgroundFrame1=\"f1.png\" "
-                      "BackgroundFrame2=\"f2.png\" TitlesCount=\"3\""),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "BackroundFramesCount=\"3\" BackgroundFrame0=\"f0.png\" BackgroundFrame1=\"f1.png\" "
+          "BackgroundFrame2=\"f2.png\" TitlesCount=\"3\""),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("TitleStart=\"4\""), std::string::npos);
 }

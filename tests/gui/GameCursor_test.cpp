@@ -18,11 +18,13 @@ namespace {
 const char* const kAttributes[7] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
                                     "MouthCursor",  "EyeCursor", "MoveCursor"};
 // Frame 1 of shape i; frame 2 of every shape is white.
-const Rgba kShapeColours[7] = {kRed, kGreen, kBlue, kYellow, kCyan, kMagenta, Rgba{128, 64, 0, 255}};
+const Rgba kShapeColours[7] = {
+    kRed, kGreen, kBlue, kYellow, kCyan, kMagenta, Rgba{128, 64, 0, 255}};
 
 std::string Attributes() {
   std::string text;
-  for (int i = 0; i < 7; ++i) text += std::string(" ") + kAttributes[i] + "=\"c" + std::to_string(i) + "\"";
+  for (int i = 0; i < 7; ++i)
+    text += std::string(" ") + kAttributes[i] + "=\"c" + std::to_string(i) + "\"";
   return text;
 }
 
@@ -35,12 +37,14 @@ protected:
     for (int i = 0; i < 7; ++i) {
       const std::string v = "c" + std::to_string(i);
       if (i != skipAnfOf)
-        m_game->AddToPack("cursors/" + v + "/" + v + ".anf",
-                         "<Document><Animation name=\"" + v +
-                             "\" fps=\"8.000000\" PopupX=\"5\" PopupY=\"3\"><Size Size=\"2\"/>"
-                             "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1\" repeat=\"1\"/></Animation></Document>");
+        m_game->AddToPack(
+            "cursors/" + v + "/" + v + ".anf",
+            "<Document><Animation name=\"" + v +
+                "\" fps=\"8.000000\" PopupX=\"5\" PopupY=\"3\"><Size Size=\"2\"/>"
+                "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1\" repeat=\"1\"/></Animation></Document>");
       if (i == skipFramesOf) continue;
-      m_game->AddPictureToPack("cursors/" + v + "/" + v + "_01.png", SolidImage(16, 16, kShapeColours[i]));
+      m_game->AddPictureToPack("cursors/" + v + "/" + v + "_01.png",
+                               SolidImage(16, 16, kShapeColours[i]));
       m_game->AddPictureToPack("cursors/" + v + "/" + v + "_02.png", SolidImage(16, 16, kWhite));
     }
     m_game->AddToPack("cursors/cursors.xml", xml);
@@ -160,7 +164,8 @@ TEST_F(GameCursorTest, IncompleteCursorFilesShowNoCursorAndNeverCrash) {
       {"a shape not named", sixAttributes, -1, -1},
       {"a shape without frames", "<GameCursor" + Attributes() + "/>", 3, -1},
       {"a shape without its animation file", "<GameCursor" + Attributes() + "/>", -1, 5},
-      {"attributes neither on the root nor its first child", "<A><B/><GameCursor" + Attributes() + "/></A>", -1, -1},
+      {"attributes neither on the root nor its first child",
+       "<A><B/><GameCursor" + Attributes() + "/></A>", -1, -1},
   };
   for (const SCase& c : cases) {
     m_game = std::make_unique<CGameFolder>();
@@ -187,5 +192,6 @@ TEST_F(GameCursorTest, WritesItsShapesNamesOnAChildElement) {
   CXmlDocument out;
   out.Open(1, "Document");
   cursor.Serialize(&out);
-  EXPECT_NE(out.ToXmlText().find("<GameCursor" + Attributes() + " />"), std::string::npos) << out.ToXmlText();
+  EXPECT_NE(out.ToXmlText().find("<GameCursor" + Attributes() + " />"), std::string::npos)
+      << out.ToXmlText();
 }

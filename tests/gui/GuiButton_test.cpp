@@ -24,8 +24,10 @@ protected:
     const char* names[4] = {"n.png", "h.png", "p.png", "c.png"};
     for (int i = 0; i < 4; ++i) {
       SImageRGBA picture = i == 3 ? SolidImage(40, 20, kClear) : SolidImage(40, 20, colours[i]);
-      if (i == 3) FillRect(picture, 15, 5, 10, 10, kYellow);
-      else FillRect(picture, 0, 0, 4, 4, kClear);
+      if (i == 3)
+        FillRect(picture, 15, 5, 10, 10, kYellow);
+      else
+        FillRect(picture, 0, 0, 4, 4, kClear);
       WritePng(m_dir / names[i], picture);
     }
   }
@@ -38,17 +40,20 @@ protected:
 
   CGuiButton MakeButton() {
     CGuiButton button;
-    Read(button, "<S><Button ID=\"ok\" x=\"100\" y=\"100\"><StdState texture=\"n.png\"/>"
-                 "<HighlightState texture=\"h.png\"/><PressedState texture=\"p.png\"/></Button></S>");
+    Read(button,
+         "<S><Button ID=\"ok\" x=\"100\" y=\"100\"><StdState texture=\"n.png\"/>"
+         "<HighlightState texture=\"h.png\"/><PressedState texture=\"p.png\"/></Button></S>");
     EXPECT_EQ(button.LoadTextures(m_rig.Device(), m_dir.Path()), S_OK);
     return button;
   }
 
   CCheckButton MakeCheck(int check) {
     CCheckButton button;
-    Read(button, "<S><CheckButton ID=\"win\" x=\"100\" y=\"100\" check=\"" + std::to_string(check) +
-                     "\"><StdState texture=\"n.png\"/><HighlightState texture=\"h.png\"/>"
-                     "<PressedState texture=\"p.png\"/><CheckedState texture=\"c.png\"/></CheckButton></S>");
+    Read(
+        button,
+        "<S><CheckButton ID=\"win\" x=\"100\" y=\"100\" check=\"" + std::to_string(check) +
+            "\"><StdState texture=\"n.png\"/><HighlightState texture=\"h.png\"/>"
+            "<PressedState texture=\"p.png\"/><CheckedState texture=\"c.png\"/></CheckButton></S>");
     EXPECT_EQ(button.LoadTextures(m_rig.Device(), m_dir.Path()), S_OK);
     return button;
   }
@@ -61,11 +66,12 @@ protected:
 struct SStep {
   int x, y, down;
 };
-constexpr SStep kOver{120, 110, 0}, kOverDown{120, 110, 1}, kAway{300, 300, 0}, kAwayDown{300, 300, 1},
-    kNotchDown{101, 101, 1};
+constexpr SStep kOver{120, 110, 0}, kOverDown{120, 110, 1}, kAway{300, 300, 0},
+    kAwayDown{300, 300, 1}, kNotchDown{101, 101, 1};
 
 // Runs the steps and returns the state after each.
-template <typename Button> std::vector<int> RunSteps(Button& button, std::initializer_list<SStep> steps) {
+template <typename Button>
+std::vector<int> RunSteps(Button& button, std::initializer_list<SStep> steps) {
   std::vector<int> states;
   for (const SStep& s : steps) {
     button.Update(s.x, s.y, s.down);
@@ -125,8 +131,12 @@ TEST_F(GuiButtonTest, ClickSequences) {
   } cases[] = {
       {"press and release over it", {kAway, kOver, kOverDown, kOverDown, kOver}, {0, 1, 2, 2, 1}},
       {"down outside, drag on, release", {kAwayDown, kOverDown, kOverDown, kOver}, {0, 1, 1, 1}},
-      {"press, drag off, keep holding, release off", {kOverDown, kAwayDown, kAwayDown, kAway}, {2, 2, 2, 0}},
-      {"press, drag off and back, release over it", {kOverDown, kAwayDown, kOverDown, kOver}, {2, 2, 2, 1}},
+      {"press, drag off, keep holding, release off",
+       {kOverDown, kAwayDown, kAwayDown, kAway},
+       {2, 2, 2, 0}},
+      {"press, drag off and back, release over it",
+       {kOverDown, kAwayDown, kOverDown, kOver},
+       {2, 2, 2, 1}},
       {"a press on the transparent notch", {kNotchDown, kOverDown, kOver}, {0, 1, 1}},
   };
   for (const SCase& c : cases) {
@@ -161,7 +171,8 @@ TEST_F(GuiButtonTest, APressThatEndsOverAnotherButtonActsOnNeither) {
 TEST_F(GuiButtonTest, AButtonHeldWhenItsScreenOpensIsNotANewPress) {
   CGuiButton button = MakeButton();
   button.Reset(/*down=*/1);
-  EXPECT_EQ(RunSteps(button, {kOverDown, kOverDown, kOver, kOverDown}), (std::vector<int>{1, 1, 1, 2}));
+  EXPECT_EQ(RunSteps(button, {kOverDown, kOverDown, kOver, kOverDown}),
+            (std::vector<int>{1, 1, 1, 2}));
 }
 
 TEST_F(GuiButtonTest, GreyedButtonsAreHitButFrozenAndHiddenOnesAreNeither) {
@@ -239,7 +250,9 @@ TEST_F(GuiButtonTest, WritesWhatItReads) {
   out.Open(1, "S");
   button.Serialize(&out);
   const std::string text = out.ToXmlText();
-  EXPECT_NE(text.find("<CheckButton ID=\"win\" x=\"100\" y=\"100\" check=\"1\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("<CheckButton ID=\"win\" x=\"100\" y=\"100\" check=\"1\">"),
+            std::string::npos)
+      << text;
   CCheckButton again;
   CXmlFile file;
   ASSERT_EQ(file.LoadFromBuffer(text.c_str(), ""), 1);

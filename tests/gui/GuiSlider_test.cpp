@@ -37,7 +37,8 @@ protected:
   // Vertical: top end at (600, 100), bottom end at (600, 300), knob at y: lo 120, hi 280.
   void MakeScrollBar(CGuiSlider& slider, int knobY, int bottomY = 300) {
     ReadXml(slider, "<S><Slider X=\"600\" Y=\"100\"><Fence texture=\"track.png\"/>" +
-                        ButtonXml("up", 600, 100, "end.png") + ButtonXml("dn", 600, bottomY, "end.png") +
+                        ButtonXml("up", 600, 100, "end.png") +
+                        ButtonXml("dn", 600, bottomY, "end.png") +
                         ButtonXml("k", 600, knobY, "knob.png") + "</Slider></S>");
     ASSERT_EQ(slider.LoadTextures(m_rig.Device(), m_dir.Path()), S_OK);
   }
@@ -46,8 +47,9 @@ protected:
   // a 150-pixel track.
   std::string VolumeXml(const std::string& value) {
     return "<S><SliderEx X=\"100\" Y=\"404\" value=\"" + value +
-           "\"><FenceUp texture=\"up.png\"/><FenceDown texture=\"down.png\"/>" + ButtonXml("l", 100, 400, "end.png") +
-           ButtonXml("r", 290, 400, "end.png") + ButtonXml("k", 130, 400, "knob.png") + "</SliderEx></S>";
+           "\"><FenceUp texture=\"up.png\"/><FenceDown texture=\"down.png\"/>" +
+           ButtonXml("l", 100, 400, "end.png") + ButtonXml("r", 290, 400, "end.png") +
+           ButtonXml("k", 130, 400, "knob.png") + "</SliderEx></S>";
   }
 
   CScreenRig m_rig;
@@ -156,7 +158,7 @@ TEST_F(GuiSliderTest, AVolumeSliderIsOnlyDraggedAndDrawsItsTrackSplitAtTheKnob) 
   ASSERT_EQ(slider.Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
   const SImageRGBA frame = m_rig.Frame();
   SaveFrame(frame, "slider_ex_split_track");
-  EXPECT_TRUE(Near(PixelOf(frame, 121, 405), kRed));   // before the knob
+  EXPECT_TRUE(Near(PixelOf(frame, 121, 405), kRed)); // before the knob
   EXPECT_TRUE(Near(PixelOf(frame, 174, 405), kRed));
   EXPECT_TRUE(Near(PixelOf(frame, 180, 405), kBlue));  // the knob
   EXPECT_TRUE(Near(PixelOf(frame, 196, 405), kGreen)); // after it
@@ -188,7 +190,9 @@ TEST_F(GuiSliderTest, AMovingImageIsCopiedWhereItLeftTheScreen) {
   for (const SCase& c : cases) {
     m_rig.Clear();
     CMovingImage image;
-    ReadXml(image, "<S><Image ID=\"fog\" x=\"0\" y=\"20\" texture=\"fog.png\" speed=\"12.5\" moveleft=\"0\"/></S>");
+    ReadXml(
+        image,
+        "<S><Image ID=\"fog\" x=\"0\" y=\"20\" texture=\"fog.png\" speed=\"12.5\" moveleft=\"0\"/></S>");
     EXPECT_TRUE(image.IsMovingRight());
     EXPECT_FLOAT_EQ(image.GetSpeed(), 12.5f);
     ASSERT_EQ(image.InitDeviceObjects(m_rig.Device(), m_dir.Path()), S_OK);

@@ -26,15 +26,16 @@ Rgba ItemColour(int i) { return {18 * i, 255 - 15 * i, (i * 70) % 256, 255}; }
 const Rgba kGrey{128, 128, 128, 255}, kPanel{0, 0, 96, 255};
 constexpr int kSlotX = 180, kSlotY = 130, kStep = 50;
 
-std::string InventoryXml(const std::string& slots = "leftMargin=\"30\" topMargin=\"30\" HSpacing=\"10\" "
-                                                    "VSpacing=\"10\" HCount=\"4\" VCount=\"3\"") {
+std::string
+InventoryXml(const std::string& slots = "leftMargin=\"30\" topMargin=\"30\" HSpacing=\"10\" "
+                                        "VSpacing=\"10\" HCount=\"4\" VCount=\"3\"") {
   return "<InventoryScreen><Inventory><Background texture=\"dim.png\"/><Slots " + slots +
          "><HighlightFrame texture=\"hl.png\"/></Slots><MainPanel X=\"150\" Y=\"100\" texture=\"bag.png\"/>"
          "<Buttons><Size Size=\"2\"/>" +
          ButtonXml("mapa", 560, 420, "mapa.png") + ButtonXml("Powrot", 610, 420, "back.png") +
-         "</Buttons><Slider X=\"460\" Y=\"130\"><Fence texture=\"bar.png\"/>" + ButtonXml("up", 460, 110, "end.png") +
-         ButtonXml("dn", 460, 330, "end.png") + ButtonXml("k", 460, 130, "knob.png") +
-         "</Slider></Inventory></InventoryScreen>";
+         "</Buttons><Slider X=\"460\" Y=\"130\"><Fence texture=\"bar.png\"/>" +
+         ButtonXml("up", 460, 110, "end.png") + ButtonXml("dn", 460, 330, "end.png") +
+         ButtonXml("k", 460, 130, "knob.png") + "</Slider></Inventory></InventoryScreen>";
 }
 
 class InventoryTest : public vt::test::CleanWorld {
@@ -42,15 +43,15 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Start());
     CGame::GetInstance()->SetServices(m_fakes.Services());
-    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
+    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(),
+                                                  "", false));
   }
-  void TearDown() override {
-    vt::test::ReleaseWorld();
-  }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   void MakeInventory(const std::string& xml = InventoryXml(), const char* missing = nullptr) {
     auto add = [&](const std::string& name, const SImageRGBA& picture) {
-      if (missing == nullptr || name != missing) m_game->AddPictureToPack("inventory_scr/" + name, picture);
+      if (missing == nullptr || name != missing)
+        m_game->AddPictureToPack("inventory_scr/" + name, picture);
     };
     add("dim.png", SolidImage(100, 100, kGrey));
     add("bag.png", SolidImage(300, 250, kPanel));
@@ -64,17 +65,21 @@ protected:
     add("default_kurs.png", SolidImage(12, 12, kCyan));
     add("item01_cur.png", SolidImage(30, 20, kYellow));
     for (int i = 1; i <= 14; ++i)
-      if (i != 5) add("item" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png", SolidImage(40, 40, ItemColour(i)));
+      if (i != 5)
+        add("item" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png",
+            SolidImage(40, 40, ItemColour(i)));
     // Seven one-frame cursor shapes.
     const char* shapes[7] = {"norm", "exit", "walk", "hand", "talk", "look", "move"};
     std::string cursors = "<GameCursor";
     for (int i = 0; i < 7; ++i) {
       const std::string v = shapes[i];
-      const char* names[7] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor", "MouthCursor", "EyeCursor", "MoveCursor"};
+      const char* names[7] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
+                              "MouthCursor",  "EyeCursor", "MoveCursor"};
       cursors += std::string(" ") + names[i] + "=\"" + v + "\"";
       m_game->AddToPack("cursors/" + v + "/" + v + ".anf",
-                       "<Document><Animation name=\"" + v + "\" PopupX=\"0\" PopupY=\"0\"><Size Size=\"1\"/>"
-                       "<Cycle frames=\"0\" repeat=\"1\"/></Animation></Document>");
+                        "<Document><Animation name=\"" + v +
+                            "\" PopupX=\"0\" PopupY=\"0\"><Size Size=\"1\"/>"
+                            "<Cycle frames=\"0\" repeat=\"1\"/></Animation></Document>");
       m_game->AddPictureToPack("cursors/" + v + "/" + v + "_01.png", SolidImage(4, 4, kWhite));
     }
     m_game->AddToPack("cursors/cursors.xml", cursors + "/>");
@@ -91,7 +96,9 @@ protected:
     ASSERT_TRUE(Inventory()->IsVisible());
   }
   // One frame of input.
-  void Frame(int x, int y, int left = 0, int right = 0) { Inventory()->Update(x, y, left, right, 0.02f, &m_cursor); }
+  void Frame(int x, int y, int left = 0, int right = 0) {
+    Inventory()->Update(x, y, left, right, 0.02f, &m_cursor);
+  }
   // A left (or right) click: down on one frame, up on the next.
   void Click(int x, int y, bool right = false) {
     Frame(x, y, right ? 0 : 1, right ? 1 : 0);
@@ -114,7 +121,8 @@ protected:
 
 std::vector<std::string> Items(int from, int to) {
   std::vector<std::string> ids;
-  for (int i = from; i <= to; ++i) ids.push_back(std::string("ITEM") + (i < 10 ? "0" : "") + std::to_string(i));
+  for (int i = from; i <= to; ++i)
+    ids.push_back(std::string("ITEM") + (i < 10 ? "0" : "") + std::to_string(i));
   return ids;
 }
 
@@ -131,15 +139,18 @@ TEST_F(InventoryTest, ThirteenItemsFillThreeRowsOfFourAndTheDrawingShowsThem) {
   SaveFrame(frame, "inventory_13_items");
   for (int i = 0; i < 12; ++i) {
     const int r = i / 4, c = i % 4;
-    const Rgba want = i == 4 ? kGrey : ItemColour(i + 1); // item 5's picture is missing: default.png
+    const Rgba want =
+        i == 4 ? kGrey : ItemColour(i + 1); // item 5's picture is missing: default.png
     EXPECT_TRUE(Near(PixelOf(frame, kSlotX + c * kStep, kSlotY + r * kStep), want)) << i;
     EXPECT_TRUE(Near(PixelOf(frame, kSlotX + c * kStep + 39, kSlotY + r * kStep + 39), want)) << i;
-    EXPECT_TRUE(Near(PixelOf(frame, kSlotX + c * kStep + 45, kSlotY + r * kStep + 45), kPanel)) << i; // the gap
+    EXPECT_TRUE(Near(PixelOf(frame, kSlotX + c * kStep + 45, kSlotY + r * kStep + 45), kPanel))
+        << i; // the gap
   }
   EXPECT_TRUE(Near(PixelOf(frame, kSlotX, kSlotY + 3 * kStep), kPanel)); // row 3 is not shown
-  EXPECT_TRUE(Near(PixelOf(frame, 50, 50), kGrey));                     // the background
-  EXPECT_TRUE(Near(PixelOf(frame, 470, 140), kBlue));                   // the knob at the top
-  EXPECT_EQ(Inventory()->GetSlots()[4].m_Picture.GetFileName(), "item05.png"); // the name stays the item's
+  EXPECT_TRUE(Near(PixelOf(frame, 50, 50), kGrey));                      // the background
+  EXPECT_TRUE(Near(PixelOf(frame, 470, 140), kBlue));                    // the knob at the top
+  EXPECT_EQ(Inventory()->GetSlots()[4].m_Picture.GetFileName(),
+            "item05.png"); // the name stays the item's
 }
 
 TEST_F(InventoryTest, ADeviceResetWhileOpenReloadsEverySlotWithTheSameFallback) {
@@ -213,12 +224,37 @@ TEST_F(InventoryTest, ClickTable) {
   } cases[] = {
       {"the hand picks an item up", 3, -1, 0, 0, false, 7, 0, 13, {}},
       {"the hand picks up an item without a cursor picture", 3, -1, 1, 0, false, 7, 1, 13, {}},
-      {"the held item on another item reacts: rebuilt without item 2", 7, 0, 1, 0, false, 0, -1, 12, {}},
+      {"the held item on another item reacts: rebuilt without item 2",
+       7,
+       0,
+       1,
+       0,
+       false,
+       0,
+       -1,
+       12,
+       {}},
       {"the held item on itself does nothing", 7, 0, 0, 0, false, 7, 0, 13, {}},
       {"the held item on an item without a reaction", 7, 0, 3, 0, false, 7, 0, 13, {}},
-      {"the eye looks: voice and reaction, rebuilt without item 13", 5, -1, 2, 0, false, 0, -1, 12,
+      {"the eye looks: voice and reaction, rebuilt without item 13",
+       5,
+       -1,
+       2,
+       0,
+       false,
+       0,
+       -1,
+       12,
        {"Sound.PlayTalk(look_item03)"}},
-      {"the eye on an item without a look reaction keeps it selected", 5, -1, 3, 0, false, 5, 3, 13,
+      {"the eye on an item without a look reaction keeps it selected",
+       5,
+       -1,
+       3,
+       0,
+       false,
+       5,
+       3,
+       13,
        {"Sound.PlayTalk(look_item04)"}},
       {"a right click with the eye gives the hand", 5, -1, 0, 0, true, 3, -1, 13, {}},
       {"a right click with the hand gives the eye", 3, -1, 0, 0, true, 5, -1, 13, {}},
@@ -241,7 +277,8 @@ TEST_F(InventoryTest, ClickTable) {
     }
     m_fakes.journal.Clear();
     Frame(SlotX(c.col), SlotY(c.row));
-    if (c.cursor != 0 && c.cursor != 5) m_cursor.SetCursor(c.cursor); // hovering turns 0 into 5 only
+    if (c.cursor != 0 && c.cursor != 5)
+      m_cursor.SetCursor(c.cursor); // hovering turns 0 into 5 only
     // The press acts; the state is read before the release frame (which hovers again).
     Frame(SlotX(c.col), SlotY(c.row), c.right ? 0 : 1, c.right ? 1 : 0);
     EXPECT_EQ(m_cursor.GetCurrent(), c.wantCursor) << c.what;
@@ -301,11 +338,26 @@ TEST_F(InventoryTest, ButtonsActOnThePressAndAPressHeldFromBeforeIsNone) {
     int looks;
   } cases[] = {
       {"powrot closes on the press", {{700, 10, 0}, {620, 430, 1}}, false, 0},
-      {"mapa closes on the press (the act has no map: none opens)", {{700, 10, 0}, {570, 430, 1}}, false, 0},
-      {"a press dragged onto powrot does not close", {{700, 10, 1}, {620, 430, 1}, {620, 430, 0}}, true, 0},
-      {"held over powrot from before opening", {{620, 430, 1}, {620, 430, 1}, {620, 430, 0}}, true, 0},
-      {"held over an item from before opening: no look", {{SlotX(0), SlotY(0), 1}, {SlotX(0), SlotY(0), 1}}, true, 0},
-      {"a new press over the item after that looks", {{SlotX(0), SlotY(0), 1}, {SlotX(0), SlotY(0), 0}, {SlotX(0), SlotY(0), 1}}, true, 1},
+      {"mapa closes on the press (the act has no map: none opens)",
+       {{700, 10, 0}, {570, 430, 1}},
+       false,
+       0},
+      {"a press dragged onto powrot does not close",
+       {{700, 10, 1}, {620, 430, 1}, {620, 430, 0}},
+       true,
+       0},
+      {"held over powrot from before opening",
+       {{620, 430, 1}, {620, 430, 1}, {620, 430, 0}},
+       true,
+       0},
+      {"held over an item from before opening: no look",
+       {{SlotX(0), SlotY(0), 1}, {SlotX(0), SlotY(0), 1}},
+       true,
+       0},
+      {"a new press over the item after that looks",
+       {{SlotX(0), SlotY(0), 1}, {SlotX(0), SlotY(0), 0}, {SlotX(0), SlotY(0), 1}},
+       true,
+       1},
   };
   for (const SCase& c : cases) {
     Inventory()->Show(false);
@@ -335,18 +387,23 @@ TEST_F(InventoryTest, BadDefinitionsAreWarnedAndTheGameGoesOn) {
     const char* log;
     int hCount;
   } cases[] = {
-      {"HCount 0", InventoryXml("HCount=\"0\" VCount=\"3\""), nullptr, true, "HCount=\"0\" is below 1", 1},
-      {"VCount -2", InventoryXml("HCount=\"4\" VCount=\"-2\""), nullptr, true, "VCount=\"-2\" is below 1", 4},
-      {"a missing highlight frame", InventoryXml(), "hl.png", false, "HighlightFrame \"hl.png\" cannot be read", 4},
+      {"HCount 0", InventoryXml("HCount=\"0\" VCount=\"3\""), nullptr, true,
+       "HCount=\"0\" is below 1", 1},
+      {"VCount -2", InventoryXml("HCount=\"4\" VCount=\"-2\""), nullptr, true,
+       "VCount=\"-2\" is below 1", 4},
+      {"a missing highlight frame", InventoryXml(), "hl.png", false,
+       "HighlightFrame \"hl.png\" cannot be read", 4},
       {"a missing knob", InventoryXml(), "knob.png", false, "of the Slider cannot be read", 4},
       {"not XML", "<InventoryScreen><Inventory>", nullptr, false, "does not parse", 1},
       {"an empty Slots element and no Buttons",
        "<I><Inventory><Background texture=\"dim.png\"/><Slots/><MainPanel X=\"1\" Y=\"2\" texture=\"bag.png\"/></Inventory></I>",
        nullptr, false, "cannot be read", 1},
-      {"unknown extra elements at the end", [] {
+      {"unknown extra elements at the end",
+       [] {
          std::string xml = InventoryXml();
          return xml.insert(xml.find("</Inventory>"), "<Extra a=\"1\"/><More/>");
-       }(), nullptr, true, nullptr, 4},
+       }(),
+       nullptr, true, nullptr, 4},
   };
   for (const SCase& c : cases) {
     CInventoryScreen::Release();
@@ -359,7 +416,8 @@ TEST_F(InventoryTest, BadDefinitionsAreWarnedAndTheGameGoesOn) {
     if (c.log != nullptr) EXPECT_TRUE(log.Contains(c.log)) << c.what << ": " << c.log;
     Frame(SlotX(0), SlotY(0), 1);
     Frame(SlotX(0), SlotY(0), 0);
-    if (Inventory()->IsVisible()) EXPECT_EQ(Inventory()->Draw(m_rig.Device(), m_rig.Sprite()), S_OK) << c.what;
+    if (Inventory()->IsVisible())
+      EXPECT_EQ(Inventory()->Draw(m_rig.Device(), m_rig.Sprite()), S_OK) << c.what;
   }
 }
 

@@ -68,7 +68,8 @@ TEST_F(LoadingScreenTest, APictureLargerThanTheScreenByOneCoversItAll) {
   screens.RenderLoadingFrame();
   ASSERT_EQ(screens.frames.size(), 1u);
   for (int x : {0, 799})
-    for (int y : {0, 599}) EXPECT_TRUE(Near(PixelOf(screens.frames[0], x, y), kCyan)) << x << "," << y;
+    for (int y : {0, 599})
+      EXPECT_TRUE(Near(PixelOf(screens.frames[0], x, y), kCyan)) << x << "," << y;
 }
 
 TEST_F(LoadingScreenTest, AMissingPictureLeavesItHiddenAndTheChangeGoesOn) {

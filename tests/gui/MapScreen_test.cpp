@@ -26,7 +26,7 @@ struct SButton {
 };
 // Location buttons 40 x 30 in a row, and "powrot".
 const SButton kButtons[] = {
-    {"harbour", 50, 50, kRed}, {"mill", 150, 50, kGreen},  {"tower", 250, 50, kBlue},
+    {"harbour", 50, 50, kRed},  {"mill", 150, 50, kGreen},  {"tower", 250, 50, kBlue},
     {"cave", 350, 50, kYellow}, {"square", 450, 50, kCyan}, {"ghost", 550, 50, kMagenta},
     {"here", 650, 50, kWhite},  {"powrot", 700, 500, kRed},
 };
@@ -48,11 +48,10 @@ protected:
     ASSERT_TRUE(m_rig.Start());
     m_fakes.location.name = "here";
     CGame::GetInstance()->SetServices(m_fakes.Services());
-    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(), "", false));
+    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(DataPath("gui/gui1/screens_game.xml").string(),
+                                                  "", false));
   }
-  void TearDown() override {
-    vt::test::ReleaseWorld();
-  }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   void MakeMap(const std::string& xml, const char* skipPicture = nullptr) {
     m_game.AddPictureToPack("map_scr/MAPACT/map.png", SolidImage(400, 300, kGrey));
@@ -104,8 +103,8 @@ TEST_F(MapScreenTest, TheTwoTriggersOfEachLocationSetItsButton) {
     EXPECT_EQ(Near(PixelOf(frame, b.x + 20, b.y + 15), b.colour), drawn) << b.id;
     EXPECT_FALSE(Near(PixelOf(frame, b.x + 1, b.y + 1), b.colour)) << b.id; // transparent corner
   }
-  EXPECT_TRUE(Near(PixelOf(frame, 10, 200), kGrey));  // the background
-  EXPECT_TRUE(Near(PixelOf(frame, 50, 420), kBlue));  // the panel
+  EXPECT_TRUE(Near(PixelOf(frame, 10, 200), kGrey)); // the background
+  EXPECT_TRUE(Near(PixelOf(frame, 50, 420), kBlue)); // the panel
 }
 
 TEST_F(MapScreenTest, HoveredLocationsNameThemselvesGreyedOnesTooHiddenOnesNever) {
@@ -114,8 +113,8 @@ TEST_F(MapScreenTest, HoveredLocationsNameThemselvesGreyedOnesTooHiddenOnesNever
   struct SCase {
     int x, y;
     const char* name;
-  } cases[] = {{70, 65, "Harbour"}, {270, 65, "Tower"}, {370, 65, "Cave"},
-               {470, 65, ""},       {570, 65, ""},      {51, 51, ""},  {720, 510, ""}};
+  } cases[] = {{70, 65, "Harbour"}, {270, 65, "Tower"}, {370, 65, "Cave"}, {470, 65, ""},
+               {570, 65, ""},       {51, 51, ""},       {720, 510, ""}};
   for (const SCase& c : cases) {
     Map()->Update(c.x, c.y, 0);
     EXPECT_EQ(Map()->GetHoverName(), c.name) << c.x;
@@ -136,14 +135,22 @@ TEST_F(MapScreenTest, ClickTable) {
        {{70, 65, 0}, {70, 65, 1}},
        false,
        {"Location.SetStartPlacement(1)", "Location.ChangeLocation(MAPACT, harbour, 1, 0, -1, 0)"}},
-      {"the press acts, not the release", {{0, 0, 0}, {170, 65, 1}}, false,
+      {"the press acts, not the release",
+       {{0, 0, 0}, {170, 65, 1}},
+       false,
        {"Location.SetStartPlacement(1)", "Location.ChangeLocation(MAPACT, mill, 1, 0, -1, 0)"}},
       {"the location on screen just closes the map", {{0, 0, 0}, {670, 65, 1}}, false, {}},
       {"powrot closes the map", {{0, 0, 0}, {720, 510, 1}}, false, {}},
       {"a greyed location is not pressed", {{0, 0, 0}, {370, 65, 1}, {370, 65, 0}}, true, {}},
       {"a hidden location is not pressed", {{0, 0, 0}, {470, 65, 1}, {470, 65, 0}}, true, {}},
-      {"down elsewhere and dragged on does not press", {{0, 0, 1}, {70, 65, 1}, {70, 65, 0}}, true, {}},
-      {"a button held from what opened the map is no press", {{70, 65, 1}, {70, 65, 1}, {70, 65, 0}}, true, {}},
+      {"down elsewhere and dragged on does not press",
+       {{0, 0, 1}, {70, 65, 1}, {70, 65, 0}},
+       true,
+       {}},
+      {"a button held from what opened the map is no press",
+       {{70, 65, 1}, {70, 65, 1}, {70, 65, 0}},
+       true,
+       {}},
       {"after the held button is let go a new press travels",
        {{70, 65, 1}, {70, 65, 0}, {70, 65, 1}},
        false,
@@ -199,12 +206,15 @@ TEST_F(MapScreenTest, BadMapsLeaveItClosedAndTheGameGoesOn) {
       {"not XML", "<MapScreen><Map>", nullptr, false, 0},
       {"a button picture missing", MapXml(), "mill", false, std::size(kButtons)},
       {"no buttons at all", MapXml(false), nullptr, true, 0},
-      {"only a background", "<M><Map><Background texture=\"map.png\"/></Map></M>", nullptr, false, 0},
+      {"only a background", "<M><Map><Background texture=\"map.png\"/></Map></M>", nullptr, false,
+       0},
       {"an empty document", "<M/>", nullptr, false, 0},
-      {"a wrong button count", [] {
+      {"a wrong button count",
+       [] {
          std::string xml = MapXml();
          return xml.replace(xml.find("Size=\"8\""), 8, "Size=\"99\"");
-       }(), nullptr, true, std::size(kButtons)},
+       }(),
+       nullptr, true, std::size(kButtons)},
   };
   for (const SCase& c : cases) {
     CMapScreen::Release();
@@ -213,7 +223,8 @@ TEST_F(MapScreenTest, BadMapsLeaveItClosedAndTheGameGoesOn) {
     game.AddPictureToPack("map_scr/MAPACT/legend.png", SolidImage(8, 8, kBlue));
     for (const SButton& b : kButtons)
       if (c.missingPicture == nullptr || std::string(c.missingPicture) != b.id)
-        game.AddPictureToPack(std::string("map_scr/MAPACT/") + b.id + ".png", SolidImage(8, 8, b.colour));
+        game.AddPictureToPack(std::string("map_scr/MAPACT/") + b.id + ".png",
+                              SolidImage(8, 8, b.colour));
     game.AddToPack("map_scr/MAPACT/mapconfig.xml", c.xml);
     game.Open(m_rig.Device(), m_rig.Sprite());
     Map()->Show(true);

@@ -19,17 +19,18 @@ protected:
   std::filesystem::path Menu(const std::string& file) const { return data / "usermenu_scr" / file; }
   // A few frames of clicks all over a screen's buttons.
   void ClickAround() {
-    for (const auto& [x, y] : {std::pair{60, 240}, {310, 345}, {490, 345}, {345, 415}, {730, 555}, {400, 190}})
+    for (const auto& [x, y] :
+         {std::pair{60, 240}, {310, 345}, {490, 345}, {345, 415}, {730, 555}, {400, 190}})
       Click(x, y);
   }
 };
 
 struct ScreenRow {
   const char* what;
-  const char* file;            // under usermenu_scr
-  std::string text;            // replaces the file
-  bool readable;               // Load's result
-  bool shows;                  // can be shown afterwards
+  const char* file; // under usermenu_scr
+  std::string text; // replaces the file
+  bool readable;    // Load's result
+  bool shows;       // can be shown afterwards
 };
 
 std::string Cut(const std::string& text, size_t keep) { return text.substr(0, keep); }
@@ -40,17 +41,22 @@ std::vector<ScreenRow> ScreenRows() {
   const std::string credits = ReadFile(DataPath("gui/screens3/authorsconfig.xml"));
   std::string saveWith26 = save;
   saveWith26.replace(saveWith26.find("<Size Size=\"27\"/>"), 17, "<Size Size=\"26\"/>");
-  saveWith26.erase(saveWith26.find("<Button ID=\"delete8\""), saveWith26.find("</Buttons>") - saveWith26.find("<Button ID=\"delete8\""));
+  saveWith26.erase(saveWith26.find("<Button ID=\"delete8\""),
+                   saveWith26.find("</Buttons>") - saveWith26.find("<Button ID=\"delete8\""));
   std::string optionsWith2 = options;
   optionsWith2.replace(optionsWith2.find("<Size Size=\"3\"/>"), 16, "<Size Size=\"2\"/>");
   optionsWith2.erase(optionsWith2.find("<SliderEx X=\"270\" Y=\"300\""),
-                     optionsWith2.find("</Sliders>") - optionsWith2.find("<SliderEx X=\"270\" Y=\"300\""));
+                     optionsWith2.find("</Sliders>") -
+                         optionsWith2.find("<SliderEx X=\"270\" Y=\"300\""));
   std::string creditsZero = credits;
   creditsZero.replace(creditsZero.find("lines=\"8\""), 9, "lines=\"0\"");
   creditsZero.replace(creditsZero.find("<Size Size=\"2\"/>"), 16, "<Size Size=\"0\"/>");
-  creditsZero.erase(creditsZero.find("<Image ID=\"first\""), creditsZero.find("</Images>") - creditsZero.find("<Image ID=\"first\""));
+  creditsZero.erase(creditsZero.find("<Image ID=\"first\""),
+                    creditsZero.find("</Images>") - creditsZero.find("<Image ID=\"first\""));
   std::string creditsNoEntries = credits;
-  creditsNoEntries.erase(creditsNoEntries.find("<Author name"), creditsNoEntries.find("</Authors>") - creditsNoEntries.find("<Author name"));
+  creditsNoEntries.erase(creditsNoEntries.find("<Author name"),
+                         creditsNoEntries.find("</Authors>") -
+                             creditsNoEntries.find("<Author name"));
 
   return {
       {"save: not XML", "save/saveconfig.xml", "\x01garbage<", false, false},
@@ -63,8 +69,11 @@ std::vector<ScreenRow> ScreenRows() {
       {"credits: no lines, no pictures", "authors/authorsconfig.xml", creditsZero, true, true},
       {"credits: no entries", "authors/authorsconfig.xml", creditsNoEntries, true, true},
       {"credits: root only", "authors/authorsconfig.xml", "<AuthorsScreen/>", true, false},
-      {"message box: cut short", "message/messagebox.xml", "<MessageBox><MainPanel X=\"1\"", false, false},
-      {"message box: no buttons", "message/messagebox.xml", "<MessageBox><MainPanel X=\"250\" Y=\"225\" texture=\"boxpanel.png\"/></MessageBox>", true, false},
+      {"message box: cut short", "message/messagebox.xml", "<MessageBox><MainPanel X=\"1\"", false,
+       false},
+      {"message box: no buttons", "message/messagebox.xml",
+       "<MessageBox><MainPanel X=\"250\" Y=\"225\" texture=\"boxpanel.png\"/></MessageBox>", true,
+       false},
   };
 }
 

@@ -21,7 +21,9 @@ protected:
     EXPECT_TRUE(menu->Load(data / "usermenu_scr" / "usermenuconfig.xml"));
     return menu;
   }
-  void Damage(const char* file) { WriteFile(data / "usermenu_scr" / file, "\x89PNG\r\n\x1a\n not a picture"); }
+  void Damage(const char* file) {
+    WriteFile(data / "usermenu_scr" / file, "\x89PNG\r\n\x1a\n not a picture");
+  }
 };
 
 } // namespace
@@ -33,7 +35,8 @@ TEST_F(MenuFirstFrame, LoadsWhatTheFirstFrameShowsThenTheRest) {
   EXPECT_TRUE(menu->IsVisible()) << "the first load shows the menu";
   EXPECT_TRUE(menu->HasRemainingPictures());
   EXPECT_TRUE(menu->GetButton(0).GetPicture(0).IsLoaded());
-  EXPECT_FALSE(menu->GetButton(0).GetPicture(1).IsLoaded()) << "a highlight the first frame does not show";
+  EXPECT_FALSE(menu->GetButton(0).GetPicture(1).IsLoaded())
+      << "a highlight the first frame does not show";
   EXPECT_TRUE(menu->GetImage(0).GetPicture().IsLoaded());
   // The first frame draws the first button as the full load draws it.
   const CGuiButton& button = menu->GetButton(0);

@@ -19,7 +19,9 @@ namespace {
 class MenuFlow : public MenuWorld {
 protected:
   // Clicks the centre of slot i's load (0), save (1) or delete (2) button.
-  void ClickSlotButton(int slot, int which) { Click(SlotX(slot) + 40 * which + 15, SlotY(slot) + 140); }
+  void ClickSlotButton(int slot, int which) {
+    Click(SlotX(slot) + 40 * which + 15, SlotY(slot) + 140);
+  }
   void ClickMenuButton(int index) { Click(kMenuButtonX, MenuButtonY(index)); }
   void ClickYes() { Click(310, 345); }
   void ClickNo() { Click(490, 345); }
@@ -40,7 +42,9 @@ protected:
     Frame(5, 5, 0); // the capture frame
     Frame(5, 5, 0);
   }
-  void SetTrigger(const std::string& name, bool state) { CGameState::GetInstance()->FindTrigger(name)->SetState(state); }
+  void SetTrigger(const std::string& name, bool state) {
+    CGameState::GetInstance()->FindTrigger(name)->SetState(state);
+  }
   bool Trigger(const std::string& name) {
     const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(name);
     return trigger && trigger->GetState();
@@ -102,7 +106,8 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
   SImageRGBA screen = Screen();
   SaveFrame(screen, "save_empty");
   EXPECT_TRUE(Near(PixelOf(screen, 5, 5), kSaveBackground));
-  EXPECT_TRUE(Near(PixelOf(screen, SlotX(2) + 55, SlotY(2) + 140), kSaveButton)); // only the save button
+  EXPECT_TRUE(
+      Near(PixelOf(screen, SlotX(2) + 55, SlotY(2) + 140), kSaveButton)); // only the save button
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(2) + 15, SlotY(2) + 140), kSaveBackground));
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(2) + 50, SlotY(2) + 40), kSaveBackground)); // no thumbnail
 
@@ -117,7 +122,8 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
     std::vector<char> bytes;
     SImageRGBA picture;
     ASSERT_TRUE(vt::fs::ReadWholeFile(SaveFolder() / file, bytes)) << file;
-    ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture));
+    ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                     picture));
     EXPECT_EQ(picture.width, kThumbnailWidth);
     EXPECT_EQ(picture.height, kThumbnailHeight);
     const Rgba expected = file[7] == 'n' ? Rgba{127, 127, 127, 255} : kLocation;
@@ -150,7 +156,8 @@ TEST_F(MenuFlow, OverwriteAnsweredNoChangesNothingAndYesThenEscKeepsTheOldName) 
   const std::string oldSave = ReadFile(SaveFolder() / "1.sav");
   ClickSlotButton(0, 1);
   ASSERT_TRUE(CMessageBox::GetInstance()->IsVisible());
-  EXPECT_EQ(CMessageBox::GetInstance()->GetText(), CSaveScreen::GetInstance()->m_strOverwriteQuestion);
+  EXPECT_EQ(CMessageBox::GetInstance()->GetText(),
+            CSaveScreen::GetInstance()->m_strOverwriteQuestion);
   Frame(5, 5, 0);
   SImageRGBA screen = Screen();
   SaveFrame(screen, "save_overwrite_question");
@@ -223,7 +230,7 @@ TEST_F(MenuFlow, SaveButtonsDoNothingWithoutAGameButHidingWhileTypingKeepsNoHalf
   ClickSlotButton(1, 1);
   Type({DIK_Q});
   for (int i = 0; i < 40; ++i) Frame(5, 5, 0); // the caret shows now and then
-  CUserMenu::GetInstance()->Show(false);     // the menu hides (or the device goes) while typing
+  CUserMenu::GetInstance()->Show(false);       // the menu hides (or the device goes) while typing
   EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
   EXPECT_EQ(CSaveScreen::GetInstance()->GetSlotName(1), "");
 }
@@ -298,7 +305,8 @@ TEST_F(MenuFlow, OptionsThatFailedToLoadAreNeverWrittenBack) {
   WriteFile(data / "usermenu_scr/options/optionsconfig.xml", "<OptionsScreen><MainPanel");
   COptionsScreen::Release();
   LogCapture log;
-  EXPECT_FALSE(COptionsScreen::GetInstance()->Load(data / "usermenu_scr/options/optionsconfig.xml"));
+  EXPECT_FALSE(
+      COptionsScreen::GetInstance()->Load(data / "usermenu_scr/options/optionsconfig.xml"));
   EXPECT_FALSE(COptionsScreen::GetInstance()->Save());
   EXPECT_EQ(ReadFile(CPlayerData::OptionsFile()), before);
   EXPECT_LT(COptionsScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);

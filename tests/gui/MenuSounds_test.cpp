@@ -22,7 +22,8 @@ protected:
       return std::string(bytes.begin(), bytes.end());
     }();
     const std::filesystem::path sounds = scratch / "data/Sounds";
-    for (const char* file : {"UIFx/efekty.wav", "UIFx/gadki.wav", "UIFx/pushbutton.wav", "UIFx/Checkbox.wav", "Music/menu.wav"})
+    for (const char* file : {"UIFx/efekty.wav", "UIFx/gadki.wav", "UIFx/pushbutton.wav",
+                             "UIFx/Checkbox.wav", "Music/menu.wav"})
       WriteFile(sounds / file, wave);
     CResourcePacks::GetInstance()->SetPath((scratch / "data").string());
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, vt::test::sound::ManualSetup()));

@@ -37,14 +37,14 @@
 namespace vt::test {
 
 // The colours of the test pictures.
-inline const Rgba kMenuPanel{0, 0, 128, 255}, kNewGame{200, 0, 0, 255}, kSavesButton{0, 200, 0, 255},
-    kOptionsButton{0, 0, 200, 255}, kCreditsButton{200, 200, 0, 255}, kExitButton{200, 0, 200, 255},
-    kHighlight{0, 200, 200, 255}, kPressed{255, 255, 255, 255}, kStrip{90, 60, 30, 255},
-    kSaveBackground{30, 30, 30, 255}, kLoadButton{0, 160, 0, 255}, kSaveButton{160, 0, 0, 255},
-    kDeleteButton{160, 160, 160, 255}, kFrame{255, 255, 0, 255}, kOptionsPanel{40, 40, 80, 255},
-    kKnob{255, 0, 0, 255}, kTick{0, 255, 0, 255}, kBox{128, 128, 128, 255}, kBoxPanel{60, 20, 20, 255},
-    kYes{0, 150, 0, 255}, kNo{150, 0, 0, 255}, kSlide1{150, 0, 0, 255}, kSlide2{0, 0, 150, 255},
-    kLocation{255, 128, 0, 255};
+inline const Rgba kMenuPanel{0, 0, 128, 255}, kNewGame{200, 0, 0, 255},
+    kSavesButton{0, 200, 0, 255}, kOptionsButton{0, 0, 200, 255}, kCreditsButton{200, 200, 0, 255},
+    kExitButton{200, 0, 200, 255}, kHighlight{0, 200, 200, 255}, kPressed{255, 255, 255, 255},
+    kStrip{90, 60, 30, 255}, kSaveBackground{30, 30, 30, 255}, kLoadButton{0, 160, 0, 255},
+    kSaveButton{160, 0, 0, 255}, kDeleteButton{160, 160, 160, 255}, kFrame{255, 255, 0, 255},
+    kOptionsPanel{40, 40, 80, 255}, kKnob{255, 0, 0, 255}, kTick{0, 255, 0, 255},
+    kBox{128, 128, 128, 255}, kBoxPanel{60, 20, 20, 255}, kYes{0, 150, 0, 255}, kNo{150, 0, 0, 255},
+    kSlide1{150, 0, 0, 255}, kSlide2{0, 0, 150, 255}, kLocation{255, 128, 0, 255};
 
 // The screen positions of the test files (tests/data/gui/screens3).
 inline int MenuButtonY(int index) { return 170 + 50 * index + 20; }
@@ -67,7 +67,8 @@ public:
 
 // A glyph sheet of 16 x 16 cells of 16 pixels: every printable code's glyph is a solid block
 // 8 pixels wide, and the width table gives 9 for each.
-inline void WriteGlyphSheet(const std::filesystem::path& picture, const std::filesystem::path& widths) {
+inline void WriteGlyphSheet(const std::filesystem::path& picture,
+                            const std::filesystem::path& widths) {
   SImageRGBA sheet = SolidImage(256, 256, kClear);
   std::string table(256, '\0');
   for (int code = 0x20; code < 256; ++code) {
@@ -88,13 +89,16 @@ protected:
   void TearDown() override;
 
   // One game frame with the mouse at (x, y), the left button level and the keys held.
-  void Frame(int x, int y, int down, std::initializer_list<uint8_t> keys = {}, float dt = 1.0f / 64.0f);
+  void Frame(int x, int y, int down, std::initializer_list<uint8_t> keys = {},
+             float dt = 1.0f / 64.0f);
   // Press and release over a point (with a frame to arrive there first).
   void Click(int x, int y);
   // A frame of typing: the keys held, then a frame with nothing held.
   void Type(std::initializer_list<uint8_t> keys);
   SImageRGBA Screen() { return rig.Frame(); }
-  void StartGame() { ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((data / "prolog.xml").string(), "PROLOG", true)); }
+  void StartGame() {
+    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((data / "prolog.xml").string(), "PROLOG", true));
+  }
 
   ScratchDir scratch;
   std::filesystem::path data;
@@ -112,16 +116,20 @@ struct SPictureRow {
 };
 
 // Small pictures as PNG (with alpha); full-screen ones (".bmp") as BMP, which is quick to make.
-inline void WritePictures(const std::filesystem::path& folder, std::initializer_list<SPictureRow> rows) {
+inline void WritePictures(const std::filesystem::path& folder,
+                          std::initializer_list<SPictureRow> rows) {
   for (const SPictureRow& row : rows) {
     const std::filesystem::path path = folder / row.file;
-    if (path.extension() == ".bmp") WriteBmpFile(path, SolidImage(row.width, row.height, row.colour));
-    else WritePng(path, SolidImage(row.width, row.height, row.colour));
+    if (path.extension() == ".bmp")
+      WriteBmpFile(path, SolidImage(row.width, row.height, row.colour));
+    else
+      WritePng(path, SolidImage(row.width, row.height, row.colour));
   }
 }
 
 // A button's three state pictures: its own colour, the highlight, the pressed colour.
-inline void WriteButton(const std::filesystem::path& folder, const std::string& prefix, int w, int h, const Rgba& colour) {
+inline void WriteButton(const std::filesystem::path& folder, const std::string& prefix, int w,
+                        int h, const Rgba& colour) {
   WritePng(folder / (prefix + "_n.png"), SolidImage(w, h, colour));
   WritePng(folder / (prefix + "_h.png"), SolidImage(w, h, kHighlight));
   WritePng(folder / (prefix + "_p.png"), SolidImage(w, h, kPressed));
@@ -130,7 +138,8 @@ inline void WriteButton(const std::filesystem::path& folder, const std::string& 
 inline void WriteMenuData(const std::filesystem::path& data) {
   const std::filesystem::path source = DataPath("gui/screens3");
   const std::filesystem::path menu = data / "usermenu_scr";
-  for (const char* sub : {"save", "options", "message", "authors"}) std::filesystem::create_directories(menu / sub);
+  for (const char* sub : {"save", "options", "message", "authors"})
+    std::filesystem::create_directories(menu / sub);
   std::filesystem::copy_file(source / "usermenuconfig.xml", menu / "usermenuconfig.xml");
   std::filesystem::copy_file(source / "saveconfig.xml", menu / "save/saveconfig.xml");
   std::filesystem::copy_file(source / "savenames.xml", menu / "save/savenames.xml");
@@ -138,25 +147,33 @@ inline void WriteMenuData(const std::filesystem::path& data) {
   std::filesystem::copy_file(source / "messagebox.xml", menu / "message/messagebox.xml");
   std::filesystem::copy_file(source / "authorsconfig.xml", menu / "authors/authorsconfig.xml");
 
-  WritePictures(menu, {{"panel.png", 200, 300, kMenuPanel}, {"strip.png", 800, 20, kStrip},
-                       {"flash1.png", 20, 20, kWhite}, {"flash2.png", 20, 20, kYellow}, {"flash3.png", 20, 20, kCyan}});
+  WritePictures(menu, {{"panel.png", 200, 300, kMenuPanel},
+                       {"strip.png", 800, 20, kStrip},
+                       {"flash1.png", 20, 20, kWhite},
+                       {"flash2.png", 20, 20, kYellow},
+                       {"flash3.png", 20, 20, kCyan}});
   const char* buttons[] = {"new", "saves", "options", "credits", "exit"};
   const Rgba colours[] = {kNewGame, kSavesButton, kOptionsButton, kCreditsButton, kExitButton};
-  for (int i = 0; i < 5; ++i) WriteButton(menu, std::string("menu_") + buttons[i], 160, 40, colours[i]);
+  for (int i = 0; i < 5; ++i)
+    WriteButton(menu, std::string("menu_") + buttons[i], 160, 40, colours[i]);
 
   const std::filesystem::path save = menu / "save";
-  WritePictures(save, {{"bg.bmp", 800, 600, kSaveBackground}, {"savepanel.png", 10, 10, kSaveBackground}});
+  WritePictures(
+      save, {{"bg.bmp", 800, 600, kSaveBackground}, {"savepanel.png", 10, 10, kSaveBackground}});
   for (const char* go : {"go_options", "go_menu", "go_game"}) WriteButton(save, go, 50, 30, kBlue);
   WriteButton(save, "load", 30, 20, kLoadButton);
   WriteButton(save, "save", 30, 20, kSaveButton);
   WriteButton(save, "delete", 30, 20, kDeleteButton);
   SImageRGBA frame = SolidImage(131, 97, kFrame);
   FillRect(frame, 14, 10, 103, 77, kClear);
-  for (const char* state : {"frame_n.png", "frame_h.png", "frame_p.png"}) WritePng(save / state, frame);
+  for (const char* state : {"frame_n.png", "frame_h.png", "frame_p.png"})
+    WritePng(save / state, frame);
 
   const std::filesystem::path options = menu / "options";
-  WritePictures(options, {{"optpanel.png", 400, 400, kOptionsPanel}, {"fence_up.png", 10, 10, kGreen},
-                          {"fence_down.png", 10, 10, kBox}, {"tick.png", 30, 30, kTick}});
+  WritePictures(options, {{"optpanel.png", 400, 400, kOptionsPanel},
+                          {"fence_up.png", 10, 10, kGreen},
+                          {"fence_down.png", 10, 10, kBox},
+                          {"tick.png", 30, 30, kTick}});
   WriteButton(options, "back", 60, 30, kBlue);
   WriteButton(options, "box", 30, 30, kBox);
   WriteButton(options, "end", 10, 18, kWhite);
@@ -168,7 +185,9 @@ inline void WriteMenuData(const std::filesystem::path& data) {
   WriteButton(message, "no", 60, 30, kNo);
 
   const std::filesystem::path authors = menu / "authors";
-  WritePictures(authors, {{"mask.png", 10, 10, kBlack}, {"slide1.bmp", 800, 600, kSlide1}, {"slide2.bmp", 800, 600, kSlide2}});
+  WritePictures(authors, {{"mask.png", 10, 10, kBlack},
+                          {"slide1.bmp", 800, 600, kSlide1},
+                          {"slide2.bmp", 800, 600, kSlide2}});
   WriteButton(authors, "back", 60, 30, kBlue);
   WriteGlyphSheet(authors / "title.png", authors / "title.dat");
   WriteGlyphSheet(authors / "names.png", authors / "names.dat");
@@ -186,7 +205,8 @@ inline void MenuWorld::SetUp() {
   paths->SetSprite(rig.Sprite());
   paths->SetFrameSource([this](SImageRGBA& frame) { return rig.Device()->ReadGamePicture(frame); });
   WriteGlyphSheet(scratch / "font/sub.png", scratch / "font/sub.dat");
-  host.font = std::make_unique<CBitmapFont>(rig.Device(), scratch / "font/sub.png", scratch / "font/sub.dat");
+  host.font = std::make_unique<CBitmapFont>(rig.Device(), scratch / "font/sub.png",
+                                            scratch / "font/sub.dat");
   SetMenuHost(&host);
   services.location.AddCharacter("Tevo");
   services.location.AddCharacter("Bramsel");
@@ -198,7 +218,8 @@ inline void MenuWorld::SetUp() {
   // menu's last (which shows it).
   const std::filesystem::path menu = data / "usermenu_scr";
   ASSERT_TRUE(CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml"));
-  ASSERT_TRUE(CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
+  ASSERT_TRUE(
+      CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
   ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
   ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
   ASSERT_TRUE(CMessageBox::GetInstance()->Load(menu / "message/messagebox.xml"));
@@ -217,7 +238,8 @@ inline void MenuWorld::TearDown() {
   host.font.reset();
 }
 
-inline void MenuWorld::Frame(int x, int y, int down, std::initializer_list<uint8_t> keys, float dt) {
+inline void MenuWorld::Frame(int x, int y, int down, std::initializer_list<uint8_t> keys,
+                             float dt) {
   mouseX = x, mouseY = y;
   SInputState state;
   for (uint8_t key : keys) state.keys[key] = vt::input::kDownBit;
@@ -276,10 +298,14 @@ inline void MenuWorld::Frame(int x, int y, int down, std::initializer_list<uint8
     rig.Clear();
   }
   if (menu->IsVisible()) {
-    if (save->IsVisible()) save->Draw(device, sprite);
-    else if (options->IsVisible()) options->Draw(device, sprite);
-    else if (credits->IsVisible()) credits->Draw(device, sprite);
-    else menu->Draw(device, sprite);
+    if (save->IsVisible())
+      save->Draw(device, sprite);
+    else if (options->IsVisible())
+      options->Draw(device, sprite);
+    else if (credits->IsVisible())
+      credits->Draw(device, sprite);
+    else
+      menu->Draw(device, sprite);
     if (box->IsVisible()) box->Draw(device, sprite);
   }
 }

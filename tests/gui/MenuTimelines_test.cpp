@@ -53,10 +53,10 @@ TEST(MenuImages, DriftAndWrap) {
   const DriftRow rows[] = {
       {100.0f, 50.0f, 10.0f, true, 1.0f, 90.0f},
       {-50.0f, 50.0f, 0.5f, true, 1.0f, 800.0f - 50.0f - 1.0f}, // below -width: wraps
-      {-49.5f, 50.0f, 0.5f, true, 1.0f, -50.0f},                 // exactly -width stays
-      {799.0f, 50.0f, 1.0f, false, 1.0f, 0.0f},                  // reaches 800: wraps to 0
+      {-49.5f, 50.0f, 0.5f, true, 1.0f, -50.0f},                // exactly -width stays
+      {799.0f, 50.0f, 1.0f, false, 1.0f, 0.0f},                 // reaches 800: wraps to 0
       {700.0f, 50.0f, 10.0f, false, 0.5f, 705.0f},
-      {300.0f, 50.0f, 0.0f, false, 100.0f, 300.0f},              // speed 0 never moves
+      {300.0f, 50.0f, 0.0f, false, 100.0f, 300.0f}, // speed 0 never moves
       {300.0f, 50.0f, std::numeric_limits<float>::infinity(), false, 1.0f, 300.0f},
   };
   for (const DriftRow& row : rows)

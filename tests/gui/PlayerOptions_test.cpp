@@ -42,11 +42,15 @@ TEST(PlayerOptions, BadInputKeepsTheScreensValues) {
       {"not XML", "junk <", false, 0, false, false},
       {"truncated", "<Options><Volumes music=\"0.5\"", false, 0, false, false},
       {"empty root", "<Options/>", true, 0, false, false},
-      {"volume above 1", "<Options><Volumes music=\"7\" effects=\"0.5\" speech=\"-1\"/></Options>", true, 1, false, false},
-      {"volume not a number", "<Options><Volumes music=\"loud\" effects=\"nan\" speech=\"0.5x\"/></Options>", true, 0, false, false},
+      {"volume above 1", "<Options><Volumes music=\"7\" effects=\"0.5\" speech=\"-1\"/></Options>",
+       true, 1, false, false},
+      {"volume not a number",
+       "<Options><Volumes music=\"loud\" effects=\"nan\" speech=\"0.5x\"/></Options>", true, 0,
+       false, false},
       {"bad window mode", "<Options><Display windowed=\"yes\"/></Options>", true, 0, false, false},
       {"bad speech mode", "<Options><Speech mode=\"3\"/></Options>", true, 0, false, false},
-      {"good values in another order", "<Options><Speech mode=\"2\"/><Display windowed=\"0\"/></Options>", true, 0, true, true},
+      {"good values in another order",
+       "<Options><Speech mode=\"2\"/><Display windowed=\"0\"/></Options>", true, 0, true, true},
   };
   for (const OptionsRow& row : rows) {
     SCOPED_TRACE(row.what);

@@ -42,7 +42,8 @@ protected:
 TEST_F(SampleGameMenus, EveryScreenReadsLoadsAndDraws) {
   LogCapture log;
   ASSERT_TRUE(CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml"));
-  ASSERT_TRUE(CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
+  ASSERT_TRUE(
+      CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
   ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
   ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
   ASSERT_TRUE(CMessageBox::GetInstance()->Load(menu / "message/messagebox.xml"));
@@ -71,7 +72,8 @@ TEST_F(SampleGameMenus, EveryScreenReadsLoadsAndDraws) {
   CAuthorsScreen::GetInstance()->Show(true);
   for (int frame = 0; frame < 60; ++frame) CAuthorsScreen::GetInstance()->Update(0, 0, 0, 0.05f);
   draw(CAuthorsScreen::GetInstance(), "credits");
-  CMessageBox::GetInstance()->Show(true, CSaveScreen::GetInstance()->m_strOverwriteQuestion, CMessageBox::ActionNotice);
+  CMessageBox::GetInstance()->Show(true, CSaveScreen::GetInstance()->m_strOverwriteQuestion,
+                                   CMessageBox::ActionNotice);
   draw(CMessageBox::GetInstance(), "message_box");
   // Nothing of the player's was written into the sample game.
   EXPECT_FALSE(std::filesystem::exists(menu / "save/1.sav"));

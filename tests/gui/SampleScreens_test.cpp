@@ -32,9 +32,7 @@ protected:
     CGame::GetInstance()->SetServices(m_fakes.Services());
     ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((kDemo / "prolog.xml").string(), "", false));
   }
-  void TearDown() override {
-    vt::test::ReleaseWorld();
-  }
+  void TearDown() override { vt::test::ReleaseWorld(); }
 
   // Some pixel of the frame is not black: the screen drew something.
   static bool DrewSomething(const SImageRGBA& frame) {
@@ -66,7 +64,8 @@ TEST_F(SampleScreensTest, TheCursorHasItsSevenShapes) {
 
 TEST_F(SampleScreensTest, TheInventoryShowsEveryCarriedItem) {
   for (const auto& item : CGame::GetInstance()->GetInventory().GetItems())
-    if (CTrigger* trigger = CGameState::GetInstance()->GetTrigger(item->GetTriggerId())) trigger->SetState(true);
+    if (CTrigger* trigger = CGameState::GetInstance()->GetTrigger(item->GetTriggerId()))
+      trigger->SetState(true);
   CInventoryScreen* inventory = CInventoryScreen::GetInstance();
   inventory->Load("Inventoryconfig.xml");
   inventory->Show(true);

@@ -30,12 +30,11 @@ protected:
     services.location.name = "hall";
     CGame::GetInstance()->SetServices(services.Services());
   }
-  void TearDown() override {
-    ReleaseWorld();
-  }
+  void TearDown() override { ReleaseWorld(); }
 
   void StartGame() {
-    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((scratch / "data/prolog.xml").string(), "", false));
+    ASSERT_TRUE(
+        CGame::GetInstance()->LoadGameXml((scratch / "data/prolog.xml").string(), "", false));
   }
   bool Trigger(const std::string& name) const {
     const CTrigger* trigger = CGameState::GetInstance()->FindTrigger(name);

@@ -36,14 +36,14 @@ struct KeyRow {
 TEST(KeyToChar, Table) {
   const KeyRow rows[] = {
       {{DIK_A}, ECodePage::Windows1250, U'A'},
-      {{DIK_A, DIK_LSHIFT}, ECodePage::Windows1250, U'A'},        // capitals either way
-      {{DIK_1, DIK_A}, ECodePage::Windows1250, U'1'},             // digits come first
-      {{DIK_Z, DIK_B}, ECodePage::Windows1250, U'B'},             // then alphabetical
+      {{DIK_A, DIK_LSHIFT}, ECodePage::Windows1250, U'A'}, // capitals either way
+      {{DIK_1, DIK_A}, ECodePage::Windows1250, U'1'},      // digits come first
+      {{DIK_Z, DIK_B}, ECodePage::Windows1250, U'B'},      // then alphabetical
       {{DIK_RMENU, DIK_S}, ECodePage::Windows1250, U'Ś'},
       {{DIK_RMENU, DIK_X}, ECodePage::Windows1250, U'Ź'},
       {{DIK_RMENU, DIK_Z}, ECodePage::Windows1250, U'Ż'},
       {{DIK_RMENU, DIK_L}, ECodePage::Windows1250, U'Ł'},
-      {{DIK_RMENU, DIK_B}, ECodePage::Windows1250, 0},            // no Polish letter there
+      {{DIK_RMENU, DIK_B}, ECodePage::Windows1250, 0}, // no Polish letter there
       {{DIK_RMENU, DIK_Q}, ECodePage::Windows1251, U'Й'},
       {{DIK_RMENU, DIK_F}, ECodePage::Windows1251, U'А'},
       {{DIK_RMENU, DIK_PERIOD}, ECodePage::Windows1251, U'Ю'},
@@ -51,7 +51,7 @@ TEST(KeyToChar, Table) {
       {{DIK_LSHIFT, DIK_1}, ECodePage::Windows1250, U'!'},
       {{DIK_RSHIFT, DIK_0}, ECodePage::Windows1250, U')'},
       {{DIK_LSHIFT, DIK_APOSTROPHE}, ECodePage::Windows1250, U'\''}, // no shifted form
-      {{DIK_SLASH}, ECodePage::Windows1250, 0},                   // only with Shift
+      {{DIK_SLASH}, ECodePage::Windows1250, 0},                      // only with Shift
       {{DIK_LSHIFT, DIK_SLASH}, ECodePage::Windows1250, U'?'},
       {{DIK_LSHIFT, DIK_BACKSLASH}, ECodePage::Windows1250, U'|'},
       {{DIK_SPACE}, ECodePage::Windows1250, U' '},
@@ -180,7 +180,8 @@ TEST_F(Typing, PolishAndCyrillicLettersAreStoredAsUtf8) {
 
 TEST_F(Typing, ANameStopsAtFiftyCharactersOrWhereItNoLongerFits) {
   entry.Begin(1, name);
-  for (int frame = 0; frame < 400; ++frame) Frame(frame % 4 < 2 ? SKeys{DIK_RMENU, DIK_S} : SKeys{DIK_RMENU, DIK_A});
+  for (int frame = 0; frame < 400; ++frame)
+    Frame(frame % 4 < 2 ? SKeys{DIK_RMENU, DIK_S} : SKeys{DIK_RMENU, DIK_A});
   EXPECT_EQ(CountCharacters(Shown()), kMaxSaveNameCharacters); // counted in characters, not bytes
   EXPECT_GT(Shown().size(), size_t(kMaxSaveNameCharacters));
 

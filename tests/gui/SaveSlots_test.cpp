@@ -144,7 +144,8 @@ TEST_F(SaveSlots, ThumbnailsAreTheFrameShrunkGreyAndInColour) {
     std::vector<char> bytes;
     SImageRGBA image;
     EXPECT_TRUE(vt::fs::ReadWholeFile(file, bytes));
-    EXPECT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
+    EXPECT_TRUE(
+        ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image));
     return image;
   };
   const SImageRGBA grey = decode(slots.ThumbnailPath(6, true));
@@ -183,9 +184,10 @@ TEST_F(SaveSlots, NamesFileBadInput) {
       {"not XML", "\x01\x02garbage", false, false, "", ""},
       {"fewer names", "<Saves><SaveName name=\"only\"/></Saves>", false, true, "only", ""},
       {"more names", nine, false, true, "n1", "n8"},
-      {"a name of 10,000 characters", "<Saves><SaveName name=\"" + longName + "\"/></Saves>", false, true,
-       std::string(kMaxSaveNameCharacters, 'x'), ""},
-      {"no name attribute", "<Saves><SaveName/><SaveName name=\"two\"/></Saves>", false, true, "", ""},
+      {"a name of 10,000 characters", "<Saves><SaveName name=\"" + longName + "\"/></Saves>", false,
+       true, std::string(kMaxSaveNameCharacters, 'x'), ""},
+      {"no name attribute", "<Saves><SaveName/><SaveName name=\"two\"/></Saves>", false, true, "",
+       ""},
       {"other root", "<Whatever><X name=\"a\"/></Whatever>", false, true, "a", ""},
       {"empty root", "<Saves/>", false, true, "", ""},
   };
@@ -200,7 +202,8 @@ TEST_F(SaveSlots, NamesFileBadInput) {
     EXPECT_EQ(names.LoadNames(file), row.readable);
     EXPECT_EQ(names.GetName(0), row.expectFirst);
     EXPECT_EQ(names.GetName(7), row.expectLast);
-    if (!row.readable || row.text.find("10000") != std::string::npos) EXPECT_FALSE(log.Records().empty());
+    if (!row.readable || row.text.find("10000") != std::string::npos)
+      EXPECT_FALSE(log.Records().empty());
   }
 }
 

@@ -96,7 +96,8 @@ inline void WritePng(const std::filesystem::path& path, const SImageRGBA& image)
 
 // A frame saved under the test output folder, to look at.
 inline std::filesystem::path SaveFrame(const SImageRGBA& frame, const std::string& name) {
-  const std::filesystem::path path = std::filesystem::path(VT_TEST_OUTPUT_DIR) / "gui" / (name + ".png");
+  const std::filesystem::path path =
+      std::filesystem::path(VT_TEST_OUTPUT_DIR) / "gui" / (name + ".png");
   WritePng(path, frame);
   return path;
 }
@@ -115,7 +116,8 @@ inline std::string ShowRgba(const Rgba& c) {
 inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int tolerance = 2) {
   for (int i = 0; i < 4; ++i)
     if (std::abs(got[size_t(i)] - want[size_t(i)]) > tolerance)
-      return ::testing::AssertionFailure() << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
+      return ::testing::AssertionFailure()
+             << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
   return ::testing::AssertionSuccess();
 }
 
@@ -158,11 +160,15 @@ public:
     CGlobalPaths::Release();
   }
   // A file in the graphics pack, by its path under the resource folder ('/' separators).
-  void AddToPack(const std::string& name, const std::string& bytes) { m_entries.push_back({name, bytes}); }
+  void AddToPack(const std::string& name, const std::string& bytes) {
+    m_entries.push_back({name, bytes});
+  }
   void AddPictureToPack(const std::string& name, const SImageRGBA& picture) {
     AddToPack(name, EncodePng(picture));
   }
-  void AddOnDisk(const std::string& name, const std::string& bytes) { WriteFile(m_dir / name, bytes); }
+  void AddOnDisk(const std::string& name, const std::string& bytes) {
+    WriteFile(m_dir / name, bytes);
+  }
   // Builds the pack and opens it; the device becomes the global paths' device.
   void Open(CRenderDevice* device, CSprite* sprite = nullptr) {
     if (!m_entries.empty())

@@ -65,7 +65,8 @@ TEST_F(TextureTest, FailedLoadsLeaveNoTexture) {
   struct SCase {
     const char* what;
     const char* name;
-  } cases[] = {{"no name at all", nullptr}, {"a missing file", "missing.png"},
+  } cases[] = {{"no name at all", nullptr},
+               {"a missing file", "missing.png"},
                {"bytes that do not decode", "broken.png"}};
   for (const SCase& c : cases) {
     CTexture texture;
@@ -133,7 +134,9 @@ TEST_F(TextureTest, CentredPicturesSitInTheMiddleOfTheScreen) {
 
 TEST_F(TextureTest, TheNameIsTheTextureAttributeOfTheCurrentElement) {
   CXmlFile file;
-  ASSERT_EQ(file.LoadFromBuffer("<Root><Background texture=\"bg.png\"/><MainPanel X=\"3\"/></Root>", ""), 1);
+  ASSERT_EQ(
+      file.LoadFromBuffer("<Root><Background texture=\"bg.png\"/><MainPanel X=\"3\"/></Root>", ""),
+      1);
   CTexture background, panel;
   ReadTextureElement(&file, background);
   ReadTextureElement(&file, panel);

@@ -42,19 +42,22 @@ protected:
       const std::string base = name + "_chodzi_" + char('A' + k);
       if (base == skip) continue;
       env.WriteFrames(env.root / "animations" / base, base, 3, 20, 40);
-      vt::test::WriteFile(env.root / "animations" / base / (base + ".anf"),
-                          "<Document><Animation name=\"" + base +
-                              "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
-                              "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
-                              "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
-                              "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" repeat=\"1\"/></Animation></Document>");
+      vt::test::WriteFile(
+          env.root / "animations" / base / (base + ".anf"),
+          "<Document><Animation name=\"" + base +
+              "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
+              "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
+              "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
+              "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" repeat=\"1\"/></Animation></Document>");
     }
     if (skip != name + "_obrot")
-      env.WriteFrames(env.root / "animations" / (name + "_obrot"), name + "_obrot", 8 * fpd, 20, 40);
+      env.WriteFrames(env.root / "animations" / (name + "_obrot"), name + "_obrot", 8 * fpd, 20,
+                      40);
   }
 
   void LoadLocation(const SImageRGBA& map) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
+    const stdfs::path folder =
+        env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   }
@@ -71,7 +74,8 @@ protected:
   // Every waypoint of the route and the end lie on walkable cells. (Between two waypoints the
   // straight piece was tested at one sample per route cell, as routes are defined, so it may
   // clip the corner of a wall cell by a few pixels.)
-  int RunUntilIdle(CAnimatedObject& character, const SImageRGBA& map, float dt = 0.02f, int limit = 5000) {
+  int RunUntilIdle(CAnimatedObject& character, const SImageRGBA& map, float dt = 0.02f,
+                   int limit = 5000) {
     auto walkable = [&](int x, int y) {
       const int cx = x / 10 * 10 + 5, cy = y / 10 * 10 + 5;
       return map.At(std::min(cx, map.width - 1), std::min(cy, map.height - 1))[0] == 255;
@@ -102,7 +106,8 @@ TEST_F(Character, LoadsEightWalksAndTheTurnAndFailsOnAMissingFolder) {
   CAnimatedObject tevo(&location), lame(&location), stiff(&location), nobody(&location);
   EXPECT_EQ(tevo.Load("Tevo", env.device.get()), 0);
   EXPECT_EQ(tevo.GetWalkAnimation(8)->GetFrameCount(), 24);
-  EXPECT_TRUE(tevo.GetWalkAnimation(8)->HasPoints()) << "the turn's foot points come from its frames";
+  EXPECT_TRUE(tevo.GetWalkAnimation(8)->HasPoints())
+      << "the turn's foot points come from its frames";
   EXPECT_LT(lame.Load("Lame", env.device.get()), 0);
   EXPECT_TRUE(log.Contains("Failed to load frames for animation Lame_chodzi_D"));
   EXPECT_EQ(lame.GetWalkAnimation(0), nullptr);
@@ -117,10 +122,11 @@ TEST_F(Character, DirectionsByTheEightSectors) {
   c.SetPosition(100, 100);
   const struct {
     int dx, dy, direction;
-  } cases[] = {{10, 0, 3}, {0, 10, 1}, {-10, 0, 7}, {0, -10, 5}, {10, 10, 2},
+  } cases[] = {{10, 0, 3},   {0, 10, 1},    {-10, 0, 7},  {0, -10, 5}, {10, 10, 2},
                {-10, 10, 8}, {-10, -10, 6}, {10, -10, 4}, {0, 0, 0}};
   for (const auto& k : cases)
-    EXPECT_EQ(c.DirectionTo(float(100 + k.dx), float(100 + k.dy)), k.direction) << k.dx << "," << k.dy;
+    EXPECT_EQ(c.DirectionTo(float(100 + k.dx), float(100 + k.dy)), k.direction)
+        << k.dx << "," << k.dy;
 }
 
 // The frames a turn shows, from one update to the next, until it ends.
@@ -128,7 +134,8 @@ std::vector<int> TurnFrames(CAnimatedObject& c, int steps = 100) {
   std::vector<int> frames;
   CAnimation* turn = c.GetWalkAnimation(8);
   for (int i = 0; i < steps && c.GetAnimationIndex() == 8; ++i) {
-    if (frames.empty() || frames.back() != turn->GetCurrentFrame()) frames.push_back(turn->GetCurrentFrame());
+    if (frames.empty() || frames.back() != turn->GetCurrentFrame())
+      frames.push_back(turn->GetCurrentFrame());
     c.Update(1.0f / 17.0f, 10);
   }
   return frames;
@@ -142,9 +149,9 @@ TEST_F(Character, TurnsTheShorterWayFrameByFrameAndReportsOnce) {
     int from, to;
     std::vector<int> frames;
   } cases[] = {
-      {1, 3, {0, 1, 2, 3, 4, 5}},       // increasing
-      {1, 7, {0, 23, 22, 21, 20, 19}},  // diff 6: the other way round
-      {3, 7, {6, 5, 4, 3, 2, 1, 0, 23, 22, 21, 20, 19}}, // a tie from index 2: down through 0
+      {1, 3, {0, 1, 2, 3, 4, 5}},                         // increasing
+      {1, 7, {0, 23, 22, 21, 20, 19}},                    // diff 6: the other way round
+      {3, 7, {6, 5, 4, 3, 2, 1, 0, 23, 22, 21, 20, 19}},  // a tie from index 2: down through 0
       {7, 3, {18, 19, 20, 21, 22, 23, 0, 1, 2, 3, 4, 5}}, // a tie from index 6: up through 0
   };
   for (const auto& k : cases) {
@@ -301,7 +308,8 @@ TEST_F(Character, OverlappingWindowsRecordACellOnceAndReleasingNeverOpensAWall) 
   std::set<int> all(g_OccupiedCells.begin(), g_OccupiedCells.end());
   EXPECT_EQ(all.size(), g_OccupiedCells.size());
   tevo->ReleaseCells();
-  EXPECT_EQ(location.WalkGrid()[size_t(40 * location.GetGridRows() + 30)], 0) << "the wall stays shut";
+  EXPECT_EQ(location.WalkGrid()[size_t(40 * location.GetGridRows() + 30)], 0)
+      << "the wall stays shut";
   for (int cell : bramsel->GetOccupiedCells()) EXPECT_EQ(location.WalkGrid()[size_t(cell)], 0);
 }
 
@@ -329,11 +337,12 @@ TEST_F(Character, AnUnknownAnimationPlaysDefaultAndReportsOnceWithItsBalloon) {
   LoadLocation(SolidImage(800, 600, kFloor));
   WriteCharacter("Tevo");
   env.WriteFrames(env.root / "animations" / "default", "default", 3, 20, 40);
-  vt::test::WriteFile(env.root / "animations/default/default.anf",
-                      "<Document><Animation name=\"default\" fps=\"12\" StartOffsetX=\"50\" StartOffsetY=\"100\" "
-                      "EndOffsetX=\"50\" EndOffsetY=\"100\" StartTop=\"20\" EndTop=\"30\" PopupX=\"40\" PopupY=\"10\" "
-                      "PopupDirection=\"0\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"2\" "
-                      "repeat=\"1\"/><Cycle frames=\"1\" repeat=\"1\"/></Animation></Document>");
+  vt::test::WriteFile(
+      env.root / "animations/default/default.anf",
+      "<Document><Animation name=\"default\" fps=\"12\" StartOffsetX=\"50\" StartOffsetY=\"100\" "
+      "EndOffsetX=\"50\" EndOffsetY=\"100\" StartTop=\"20\" EndTop=\"30\" PopupX=\"40\" PopupY=\"10\" "
+      "PopupDirection=\"0\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"2\" "
+      "repeat=\"1\"/><Cycle frames=\"1\" repeat=\"1\"/></Animation></Document>");
   CFakeTalks talks;
   CRecordingNarrator narrator;
   auto c = MakeCharacter("Tevo", 300, 400);

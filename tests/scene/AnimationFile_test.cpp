@@ -35,7 +35,8 @@ std::vector<int> Sequence(CAnimation& a) {
   return frames;
 }
 
-const char* kThreePhases = R"(<Document><Animation name="wave" fps="8.000000" StartOffsetX="3" StartOffsetY="4"
+const char* kThreePhases =
+    R"(<Document><Animation name="wave" fps="8.000000" StartOffsetX="3" StartOffsetY="4"
   EndOffsetX="5" EndOffsetY="6" StartTop="1" EndTop="2" PopupX="7" PopupY="8" PopupDirection="1">
   <Size Size="3"/><Cycle frames="0 1" repeat="1"/><Cycle frames="5" repeat="1"/><Cycle frames="2 3" repeat="2"/>
 </Animation></Document>)";
@@ -46,8 +47,8 @@ TEST(AnimationFile, ReadsEveryAttributeAndThePhases) {
   CAnimation a = FromText(kThreePhases);
   EXPECT_EQ(a.GetBaseName(), "wave");
   EXPECT_FLOAT_EQ(a.GetFps(), 8.0f);
-  EXPECT_EQ(std::vector<int>({a.StartOffsetX, a.StartOffsetY, a.EndOffsetX, a.EndOffsetY, a.StartTop, a.EndTop,
-                              a.PopupX, a.PopupY, a.PopupDirection}),
+  EXPECT_EQ(std::vector<int>({a.StartOffsetX, a.StartOffsetY, a.EndOffsetX, a.EndOffsetY,
+                              a.StartTop, a.EndTop, a.PopupX, a.PopupY, a.PopupDirection}),
             std::vector<int>({3, 4, 5, 6, 1, 2, 7, 8, 1}));
   EXPECT_EQ(a.GetPlayLength(), 7);
   EXPECT_EQ(a.GetEndCycleStart(), 6);
@@ -61,12 +62,15 @@ TEST(AnimationFile, PlayOrderIsStartMiddlesEnd) {
   // SelectFrame needs listed frames; give the animation some through a folder.
   CSceneEnv env(false);
   env.WriteFrames(env.root / "wave", "wave", 6);
-  ASSERT_EQ(a.LoadFramesFrom((env.root / "wave").string(), "wave", "png", 0, nullptr, EFrameMode::Lazy), 0);
+  ASSERT_EQ(
+      a.LoadFramesFrom((env.root / "wave").string(), "wave", "png", 0, nullptr, EFrameMode::Lazy),
+      0);
   EXPECT_EQ(Sequence(a), std::vector<int>({0, 1, 2, 3, 2, 3, 5}));
 }
 
 TEST(AnimationFile, MissingAttributesTakeTheirDefaults) {
-  CAnimation a = FromText(R"(<X><Animation name="n"><Size Size="1"/><Cycle frames="0"/></Animation></X>)");
+  CAnimation a =
+      FromText(R"(<X><Animation name="n"><Size Size="1"/><Cycle frames="0"/></Animation></X>)");
   EXPECT_FLOAT_EQ(a.GetFps(), 12.0f);
   EXPECT_EQ(a.PopupX, -1);
   EXPECT_EQ(a.PopupY, -1);
@@ -103,7 +107,8 @@ TEST(AnimationFile, SettersFollowTheirRules) {
   struct SFps {
     float in, stored;
   };
-  for (SFps c : {SFps{0.0f, 0.0f}, SFps{-3.0f, 0.0f}, SFps{std::nanf(""), 0.0f}, SFps{25.0f, 25.0f}})
+  for (SFps c :
+       {SFps{0.0f, 0.0f}, SFps{-3.0f, 0.0f}, SFps{std::nanf(""), 0.0f}, SFps{25.0f, 25.0f}})
     EXPECT_FLOAT_EQ(a.SetFps(c.in), c.stored);
 }
 
@@ -122,14 +127,18 @@ TEST(AnimationFile, PointPerFrameReplacesTheOffsets) {
   env.WriteFrames(env.root / "walk", "walk", 3);
   CAnimation a = FromText(R"(<Document><Animation name="walk"><Size Size="2"/>
     <Cycle frames="1" repeat="1"/><Cycle frames="2" repeat="1"/></Animation></Document>)");
-  ASSERT_EQ(a.LoadFramesFrom((env.root / "walk").string(), "walk", "png", 0, nullptr, EFrameMode::Lazy), 0);
+  ASSERT_EQ(
+      a.LoadFramesFrom((env.root / "walk").string(), "walk", "png", 0, nullptr, EFrameMode::Lazy),
+      0);
   a.Points() = {{1, 2}, {10, 20}, {30, 40}};
   const std::string text = WriteText(a);
   EXPECT_EQ(text.find("StartOffsetX"), std::string::npos);
   EXPECT_NE(text.find("<Point X=\"30\" Y=\"40\""), std::string::npos);
 
   CAnimation b;
-  ASSERT_EQ(b.LoadFramesFrom((env.root / "walk").string(), "walk", "png", 0, nullptr, EFrameMode::Lazy), 0);
+  ASSERT_EQ(
+      b.LoadFramesFrom((env.root / "walk").string(), "walk", "png", 0, nullptr, EFrameMode::Lazy),
+      0);
   b.ReadFromText(text.c_str(), "walk.anf");
   // Offsets come from the points of the first (frame 1) and last (frame 2) frames in play order.
   EXPECT_EQ(std::vector<int>({b.StartOffsetX, b.StartOffsetY, b.EndOffsetX, b.EndOffsetY}),
@@ -170,15 +179,32 @@ TEST(AnimationFile, BadFilesFallBackAndAreLogged) {
   };
   const SCase cases[] = {
       {"empty", "", 0, 12.0f, true},
-      {"truncated", "<Document><Animation name=\"a\" fps=\"5\"><Size Size=\"2\"/><Cycle fr", 0, 12.0f, true},
-      {"zero fps", "<D><Animation name=\"a\" fps=\"0\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>", 2, 0.0f, true},
-      {"negative fps", "<D><Animation name=\"a\" fps=\"-4\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>", 2, 0.0f, true},
-      {"count beyond the cycles", "<D><Animation name=\"a\"><Size Size=\"900000\"/><Cycle frames=\"0 1\"/></Animation></D>", 2, 12.0f, true},
-      {"negative count", "<D><Animation name=\"a\"><Size Size=\"-3\"/><Cycle frames=\"0\"/></Animation></D>", 0, 12.0f, false},
-      {"negative repeat", "<D><Animation name=\"a\"><Size Size=\"1\"/><Cycle frames=\"0 1\" repeat=\"-2\"/></Animation></D>", 0, 12.0f, true},
-      {"huge repeat", "<D><Animation name=\"a\"><Size Size=\"1\"/><Cycle frames=\"0 1\" repeat=\"2000000000\"/></Animation></D>", 0x3FFFFFFF, 12.0f, false},
-      {"unknown elements", "<D><Animation name=\"a\"><Junk/><Cycle frames=\"0\"/><Other x=\"1\"/></Animation></D>", 0, 12.0f, false},
-      {"not a number", "<D><Animation name=\"a\" PopupX=\"left\"><Size Size=\"1\"/><Cycle frames=\"0 x 1\"/></Animation></D>", 2, 12.0f, true},
+      {"truncated", "<Document><Animation name=\"a\" fps=\"5\"><Size Size=\"2\"/><Cycle fr", 0,
+       12.0f, true},
+      {"zero fps",
+       "<D><Animation name=\"a\" fps=\"0\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>",
+       2, 0.0f, true},
+      {"negative fps",
+       "<D><Animation name=\"a\" fps=\"-4\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>",
+       2, 0.0f, true},
+      {"count beyond the cycles",
+       "<D><Animation name=\"a\"><Size Size=\"900000\"/><Cycle frames=\"0 1\"/></Animation></D>", 2,
+       12.0f, true},
+      {"negative count",
+       "<D><Animation name=\"a\"><Size Size=\"-3\"/><Cycle frames=\"0\"/></Animation></D>", 0,
+       12.0f, false},
+      {"negative repeat",
+       "<D><Animation name=\"a\"><Size Size=\"1\"/><Cycle frames=\"0 1\" repeat=\"-2\"/></Animation></D>",
+       0, 12.0f, true},
+      {"huge repeat",
+       "<D><Animation name=\"a\"><Size Size=\"1\"/><Cycle frames=\"0 1\" repeat=\"2000000000\"/></Animation></D>",
+       0x3FFFFFFF, 12.0f, false},
+      {"unknown elements",
+       "<D><Animation name=\"a\"><Junk/><Cycle frames=\"0\"/><Other x=\"1\"/></Animation></D>", 0,
+       12.0f, false},
+      {"not a number",
+       "<D><Animation name=\"a\" PopupX=\"left\"><Size Size=\"1\"/><Cycle frames=\"0 x 1\"/></Animation></D>",
+       2, 12.0f, true},
       {"no animation element", "<D/>", 0, 12.0f, false},
   };
   for (const SCase& c : cases) {

@@ -21,8 +21,10 @@ protected:
   CAnimation Make(int frames, const std::string& cycles, float fps = 12.0f) {
     env.WriteFrames(env.root / "animations" / "a", "a", frames);
     CAnimation a;
-    EXPECT_EQ(a.LoadFramesFrom(Folder("a"), "a", "png", 0, env.device.get(), EFrameMode::HoldBytes), 0);
-    const std::string text = "<D><Animation name=\"a\" fps=\"" + std::to_string(fps) + "\">" + cycles + "</Animation></D>";
+    EXPECT_EQ(a.LoadFramesFrom(Folder("a"), "a", "png", 0, env.device.get(), EFrameMode::HoldBytes),
+              0);
+    const std::string text = "<D><Animation name=\"a\" fps=\"" + std::to_string(fps) + "\">" +
+                             cycles + "</Animation></D>";
     a.ReadFromText(text.c_str(), "a.anf");
     return a;
   }
@@ -55,7 +57,8 @@ TEST_F(AnimationPlay, FindsNumberedFramesIgnoringCase) {
 
   WritePng(env.root / "animations" / "b" / "B_01.PNG", SolidImage(4, 4, {10, 0, 0, 255}));
   CAnimation b;
-  EXPECT_EQ(b.LoadFramesFrom(Folder("b"), "b", "png", 0, env.device.get(), EFrameMode::CreateNow), 0);
+  EXPECT_EQ(b.LoadFramesFrom(Folder("b"), "b", "png", 0, env.device.get(), EFrameMode::CreateNow),
+            0);
   EXPECT_EQ(b.GetFrameCount(), 1);
   EXPECT_EQ(b.GetWidth(), 4);
 }
@@ -63,18 +66,27 @@ TEST_F(AnimationPlay, FindsNumberedFramesIgnoringCase) {
 TEST_F(AnimationPlay, EmptyFoldersAndNonPicturesShowNothing) {
   stdfs::create_directories(env.root / "animations" / "empty");
   CAnimation a;
-  EXPECT_LT(a.LoadFramesFrom(Folder("empty"), "empty", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
-  EXPECT_LT(a.LoadFramesFrom(Folder("missing"), "missing", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
+  EXPECT_LT(
+      a.LoadFramesFrom(Folder("empty"), "empty", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
+  EXPECT_LT(
+      a.LoadFramesFrom(Folder("missing"), "missing", "png", 0, env.device.get(), EFrameMode::Lazy),
+      0);
   EXPECT_EQ(a.GetCurrentTexture(), nullptr);
 
   vt::test::WriteFile(env.root / "animations" / "text" / "text_01.png", "this is not a picture");
   CAnimation t;
-  ASSERT_EQ(t.LoadFramesFrom(Folder("text"), "text", "png", 0, env.device.get(), EFrameMode::HoldBytes), 0);
-  t.ReadFromText("<D><Animation name=\"text\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"0\"/></Animation></D>", "t");
+  ASSERT_EQ(
+      t.LoadFramesFrom(Folder("text"), "text", "png", 0, env.device.get(), EFrameMode::HoldBytes),
+      0);
+  t.ReadFromText(
+      "<D><Animation name=\"text\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"0\"/></Animation></D>",
+      "t");
   EXPECT_EQ(t.GetCurrentTexture(), nullptr);
   EXPECT_EQ(t.GetWidth(), 0);
   CAnimation c;
-  EXPECT_LT(c.LoadFramesFrom(Folder("text"), "text", "png", 0, env.device.get(), EFrameMode::CreateNow), 0);
+  EXPECT_LT(
+      c.LoadFramesFrom(Folder("text"), "text", "png", 0, env.device.get(), EFrameMode::CreateNow),
+      0);
 }
 
 TEST_F(AnimationPlay, FrameSizeComesFromFrameZeroAndPhasesBeyondTheFramesShowNothing) {
@@ -82,7 +94,9 @@ TEST_F(AnimationPlay, FrameSizeComesFromFrameZeroAndPhasesBeyondTheFramesShowNot
   WritePng(env.root / "animations" / "s" / "s_02.png", SolidImage(20, 30, {20, 0, 0, 255}));
   CAnimation a;
   ASSERT_EQ(a.LoadFramesFrom(Folder("s"), "s", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
-  a.ReadFromText("<D><Animation name=\"s\"><Size Size=\"2\"/><Cycle frames=\"1 0 7\"/><Cycle frames=\"1\"/></Animation></D>", "s");
+  a.ReadFromText(
+      "<D><Animation name=\"s\"><Size Size=\"2\"/><Cycle frames=\"1 0 7\"/><Cycle frames=\"1\"/></Animation></D>",
+      "s");
   EXPECT_EQ(a.GetCurrentFrame(), 1);
   EXPECT_EQ(a.GetWidth(), 20); // the first frame created, while frame 0 has none
   a.NextFrame(false);
@@ -110,7 +124,8 @@ TEST_F(AnimationPlay, AccumulatorAdvancesAtMostOneFramePerCall) {
   a.Advance(-1.0f, playing, false, 0, 0, false);
   EXPECT_EQ(a.GetPosition(), 3);
 
-  CAnimation exact = Make(6, "<Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"2\"/>", 4.0f);
+  CAnimation exact =
+      Make(6, "<Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"2\"/>", 4.0f);
   bool on = true;
   exact.Advance(0.25f, on, false, 0, 0, false); // equal to the frame time: no advance
   EXPECT_EQ(exact.GetPosition(), 0);
@@ -143,7 +158,8 @@ TEST_F(AnimationPlay, ZeroFpsNeverAdvances) {
 
 TEST_F(AnimationPlay, TalkSoundHoldsTheMiddlePhases) {
   CFakeTalks talks;
-  const std::string cycles = "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
+  const std::string cycles =
+      "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
   CAnimation a = Make(5, cycles, 10.0f);
   a.SetName("hello");
   bool playing = true;
@@ -166,7 +182,8 @@ TEST_F(AnimationPlay, TalkSoundHoldsTheMiddlePhases) {
 
 TEST_F(AnimationPlay, NoTalkWhileSkippingOrWithTwoPhases) {
   CFakeTalks talks;
-  const std::string cycles = "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
+  const std::string cycles =
+      "<Size Size=\"3\"/><Cycle frames=\"0 1\"/><Cycle frames=\"4\"/><Cycle frames=\"2 3\"/>";
   CAnimation a = Make(5, cycles, 10.0f);
   a.SetName("hello");
   CGame::GetInstance()->RequestSkip();
@@ -189,7 +206,9 @@ TEST_F(AnimationPlay, NoTalkWhileSkippingOrWithTwoPhases) {
 
 TEST_F(AnimationPlay, HoldMiddleRepeatsTheMiddleWithoutSound) {
   CFakeTalks talks;
-  CAnimation a = Make(5, "<Size Size=\"3\"/><Cycle frames=\"0\"/><Cycle frames=\"4\"/><Cycle frames=\"1 2 3\"/>", 10.0f);
+  CAnimation a = Make(
+      5, "<Size Size=\"3\"/><Cycle frames=\"0\"/><Cycle frames=\"4\"/><Cycle frames=\"1 2 3\"/>",
+      10.0f);
   a.SetName("step");
   EXPECT_EQ(a.SkipStart(), 1);
   bool playing = true;
@@ -207,7 +226,8 @@ TEST_F(AnimationPlay, HoldMiddleRepeatsTheMiddleWithoutSound) {
 TEST_F(AnimationPlay, FrameCacheDecodesEachFrameOnce) {
   std::string frames;
   for (int i = 0; i < 30; ++i) frames += (i ? " " : "") + std::to_string(i);
-  CAnimation a = Make(30, "<Size Size=\"2\"/><Cycle frames=\"" + frames + "\"/><Cycle frames=\"\"/>", 30.0f);
+  CAnimation a =
+      Make(30, "<Size Size=\"2\"/><Cycle frames=\"" + frames + "\"/><Cycle frames=\"\"/>", 30.0f);
   CFrameCache::Instance().ResetStats();
   bool playing = true;
   for (int i = 0; i < 300; ++i) { // ten seconds at 30 frames a second: ten loops
@@ -230,8 +250,9 @@ TEST_F(AnimationPlay, FrameCacheDecodesEachFrameOnce) {
 
 TEST_F(AnimationPlay, DefaultAnimationLoadsFromTheDataRoot) {
   env.WriteFrames(env.root / "animations" / "default", "default", 2);
-  vt::test::WriteFile(env.root / "animations" / "default" / "default.anf",
-                      "<Document><Animation name=\"default\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></Document>");
+  vt::test::WriteFile(
+      env.root / "animations" / "default" / "default.anf",
+      "<Document><Animation name=\"default\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></Document>");
   CAnimation a;
   EXPECT_EQ(a.LoadDefault(env.device.get()), 0);
   EXPECT_EQ(a.GetPlayLength(), 2);
@@ -245,9 +266,12 @@ TEST_F(AnimationPlay, MeasuresTheOpaqueArea) {
   WritePng(env.root / "animations" / "m" / "m_02.png", SolidImage(20, 30, {0, 0, 0, 0}));
   CAnimation a;
   ASSERT_EQ(a.LoadFramesFrom(Folder("m"), "m", "png", 0, env.device.get(), EFrameMode::Lazy), 0);
-  a.ReadFromText("<D><Animation name=\"m\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>", "m");
+  a.ReadFromText(
+      "<D><Animation name=\"m\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>",
+      "m");
   a.CalcStartOffsets();
-  EXPECT_EQ(std::vector<int>({a.StartOffsetX, a.StartOffsetY, a.StartTop}), std::vector<int>({8, 24, 5}));
+  EXPECT_EQ(std::vector<int>({a.StartOffsetX, a.StartOffsetY, a.StartTop}),
+            std::vector<int>({8, 24, 5}));
   a.EndOffsetX = 9;
   a.CalcEndOffsets(); // frame 1 is empty
   EXPECT_EQ(a.EndOffsetX, 0);

@@ -31,8 +31,9 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     env.WriteFrames(env.root / "animations" / "Tevo_talk", "Tevo_talk", 40, 20, 40);
-    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
-                                                 SolidImage(800, 600, {255, 255, 0, 255}));
+    const stdfs::path folder =
+        env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+                          SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);
@@ -71,7 +72,9 @@ protected:
 
 using Call = std::function<void(CAnimatedObject&)>;
 
-const Call kPlay = [](CAnimatedObject& c) { c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(5)}); };
+const Call kPlay = [](CAnimatedObject& c) {
+  c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(5)});
+};
 
 TEST_F(CancelledRequest, APlayedAnimationCutShortReportsOnceToItsRun) {
   const std::pair<const char*, Call> cancels[] = {
@@ -101,7 +104,10 @@ TEST_F(CancelledRequest, AReplacedRequestReportsBeforeTheNewOne) {
       {"walk", [](CAnimatedObject& c) { c.GoToXY(500, 450, 5); }},
   };
   const std::pair<const char*, Call> next[] = {
-      {"animation", [](CAnimatedObject& c) { c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(6)}); }},
+      {"animation",
+       [](CAnimatedObject& c) {
+         c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(6)});
+       }},
       {"turn", [](CAnimatedObject& c) { c.TurnTo(3, SClipReport::To(6)); }},
       {"walk", [](CAnimatedObject& c) { c.GoToXY(300, 380, 6); }},
   };
@@ -111,7 +117,8 @@ TEST_F(CancelledRequest, AReplacedRequestReportsBeforeTheNewOne) {
       StartRequest(request);
       run = 2;
       replacement(*tevo);
-      ASSERT_EQ(reports, (std::vector<SReport>{{5, 1}})) << "the first request reports as the second comes";
+      ASSERT_EQ(reports, (std::vector<SReport>{{5, 1}}))
+          << "the first request reports as the second comes";
       Run(400);
       EXPECT_EQ(reports, (std::vector<SReport>{{5, 1}, {6, 2}}));
     }

@@ -22,7 +22,8 @@ TEST(CharacterGone, LeavesNoOccupiedCellAndNoMovedFlag) {
   }
   env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
   const stdfs::path folder =
-      env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}));
+      env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+                        SolidImage(800, 600, {255, 255, 0, 255}));
   g_OccupiedCells.clear();
   {
     CLocation first;
@@ -34,7 +35,8 @@ TEST(CharacterGone, LeavesNoOccupiedCellAndNoMovedFlag) {
     ASSERT_FALSE(g_OccupiedCells.empty());
   }
   EXPECT_TRUE(g_OccupiedCells.empty()) << "cells of a character that is gone";
-  EXPECT_TRUE(std::all_of(g_ObjectMovedFlags.begin(), g_ObjectMovedFlags.end(), [](uint8_t f) { return f == 0; }));
+  EXPECT_TRUE(std::all_of(g_ObjectMovedFlags.begin(), g_ObjectMovedFlags.end(),
+                          [](uint8_t f) { return f == 0; }));
 
   CLocation second;
   second.SetDevice(env.device.get(), env.sprite.get());

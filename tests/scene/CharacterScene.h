@@ -20,7 +20,8 @@ inline const Rgba kWall{0, 0, 0, 255};
 inline void WriteWalkingCharacters(CSceneEnv& env) {
   for (const char* name : {"Tevo", "Bramsel"})
     for (int k = 0; k <= 8; ++k) {
-      const std::string base = k < 8 ? std::string(name) + "_chodzi_" + char('A' + k) : std::string(name) + "_obrot";
+      const std::string base =
+          k < 8 ? std::string(name) + "_chodzi_" + char('A' + k) : std::string(name) + "_obrot";
       env.WriteFrames(env.root / "animations" / base, base, k < 8 ? 2 : 16, 20, 40);
     }
 }

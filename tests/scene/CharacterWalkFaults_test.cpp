@@ -24,11 +24,10 @@ public:
     BeginCharacterScene(reports);
     WriteWalkingCharacters(env);
   }
-  void TearDown() override {
-    EndCharacterScene();
-  }
+  void TearDown() override { EndCharacterScene(); }
   void Load(const SImageRGBA& map) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
+    const stdfs::path folder =
+        env.WriteLocation("ACT", "room", SolidImage(map.width, map.height, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
@@ -41,7 +40,8 @@ public:
     float t = 0;
     for (; t < seconds; t += 0.02f) {
       location.Update(0.02f);
-      if (tevo->IsIdle() && bramsel->IsIdle() && !tevo->IsWalking() && !bramsel->IsWalking() && reports.size() >= 2)
+      if (tevo->IsIdle() && bramsel->IsIdle() && !tevo->IsWalking() && !bramsel->IsWalking() &&
+          reports.size() >= 2)
         break;
     }
     for (int i = 0; i < 3; ++i) location.Update(0.02f);
@@ -89,8 +89,12 @@ void WalkHeadOn(CharacterWalkFaults& test, bool corridor) {
   EXPECT_EQ(test.reports, (std::vector<int>{1, 2}));
 }
 
-TEST_F(CharacterWalkFaults, TwoCharactersWalkingHeadOnOverOpenFloorBothArrive) { WalkHeadOn(*this, false); }
+TEST_F(CharacterWalkFaults, TwoCharactersWalkingHeadOnOverOpenFloorBothArrive) {
+  WalkHeadOn(*this, false);
+}
 
-TEST_F(CharacterWalkFaults, TwoCharactersWalkingHeadOnThroughACorridorBothArrive) { WalkHeadOn(*this, true); }
+TEST_F(CharacterWalkFaults, TwoCharactersWalkingHeadOnThroughACorridorBothArrive) {
+  WalkHeadOn(*this, true);
+}
 
 } // namespace

@@ -29,7 +29,8 @@ protected:
     CGlobalPaths::GetInstance()->Init(env.device.get(), dataRoot.string().c_str());
     CLocation location;
     location.SetDevice(env.device.get(), env.sprite.get());
-    EXPECT_EQ(location.LoadFromFolder((dataRoot / "locations" / "TEST" / "yard").string(), "yard"), 0);
+    EXPECT_EQ(location.LoadFromFolder((dataRoot / "locations" / "TEST" / "yard").string(), "yard"),
+              0);
     location.RebuildDrawList();
     location.SetScrollX(120);
     CScreenFader::Release();
@@ -56,9 +57,11 @@ protected:
   }
 
   void ExpectGolden(const SImageRGBA& frame) {
-    const std::string bytes = vt::test::ReadFile(vt::test::DataPath("scene/golden/yard_t1_scroll120.png"));
+    const std::string bytes =
+        vt::test::ReadFile(vt::test::DataPath("scene/golden/yard_t1_scroll120.png"));
     SImageRGBA golden;
-    ASSERT_TRUE(PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), golden));
+    ASSERT_TRUE(
+        PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), golden));
     ASSERT_EQ(golden.width, frame.width);
     ASSERT_EQ(golden.height, frame.height);
     int different = 0;

@@ -20,7 +20,9 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 class GameSoundServicesTest : public vt::test::CleanWorld {
 protected:

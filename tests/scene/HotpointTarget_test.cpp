@@ -26,12 +26,13 @@ protected:
     for (int k = 0; k < 8; ++k) {
       const std::string base = std::string("Tevo_chodzi_") + char('A' + k);
       env.WriteFrames(env.root / "animations" / base, base, 3, 20, 40);
-      vt::test::WriteFile(env.root / "animations" / base / (base + ".anf"),
-                          "<Document><Animation name=\"" + base +
-                              "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
-                              "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
-                              "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
-                              "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" repeat=\"1\"/></Animation></Document>");
+      vt::test::WriteFile(
+          env.root / "animations" / base / (base + ".anf"),
+          "<Document><Animation name=\"" + base +
+              "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
+              "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
+              "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
+              "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" repeat=\"1\"/></Animation></Document>");
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     const stdfs::path folder = env.WriteLocation(
@@ -40,7 +41,8 @@ protected:
         "<Hotpoints><Size Size=\"1\"/><Hotpoint id=\"ACT\\room\\crate\" name=\"crate\" x=\"600\" y=\"250\" z=\"40\" "
         "Visible=\"1\" bitmap=\"crate_01.png\"/></Hotpoints>"
         "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
-    WritePng(folder / "hotpoints" / "crate" / "crate_01.png", SolidImage(30, 20, {200, 120, 0, 255}));
+    WritePng(folder / "hotpoints" / "crate" / "crate_01.png",
+             SolidImage(30, 20, {200, 120, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);
@@ -83,7 +85,8 @@ TEST_F(HotpointTarget, AWalkToAHotpointTheLogicHoldsArrivesAtItsWalkingPoint) {
 TEST_F(HotpointTarget, ATurnToAHotpointTheLogicHoldsFacesIt) {
   ISceneHotpoint* crate = scene.GetHotpointById("ACT\\room\\crate");
   tevo->TurnToDirection(7); // facing left, away from the crate on the right
-  const int towards = tevo->DirectionTo(float(location.GetHotpoint(0)->GetX()), float(location.GetHotpoint(0)->GetY()));
+  const int towards = tevo->DirectionTo(float(location.GetHotpoint(0)->GetX()),
+                                        float(location.GetHotpoint(0)->GetY()));
   ASSERT_NE(towards, 7);
   scene.GetCharacter(0)->TurnToHotpoint(crate, SClipReport::To(6));
   RunUntilReported(1);

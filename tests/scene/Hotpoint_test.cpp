@@ -14,12 +14,14 @@ using namespace vt::test::scene;
 
 namespace {
 
-const char* kWaveAnf = R"(<Document><Animation name="wave" fps="10.000000" StartOffsetX="2" StartOffsetY="3"
+const char* kWaveAnf =
+    R"(<Document><Animation name="wave" fps="10.000000" StartOffsetX="2" StartOffsetY="3"
   EndOffsetX="5" EndOffsetY="7" StartTop="1" EndTop="4" PopupX="-1" PopupY="-1" PopupDirection="0">
   <Size Size="3"/><Cycle frames="0" repeat="1"/><Cycle frames="2" repeat="1"/><Cycle frames="1" repeat="1"/>
 </Animation></Document>)";
 
-const char* kIdleAnf = R"(<Document><Animation name="idle" fps="10.000000" StartOffsetX="1" StartOffsetY="1"
+const char* kIdleAnf =
+    R"(<Document><Animation name="idle" fps="10.000000" StartOffsetX="1" StartOffsetY="1"
   EndOffsetX="1" EndOffsetY="1"><Size Size="2"/><Cycle frames="0 1" repeat="1"/><Cycle frames="2" repeat="1"/>
 </Animation></Document>)";
 
@@ -46,8 +48,8 @@ protected:
     ASSERT_EQ(file.LoadFromBuffer(("<D><Hotpoint " + attributes + "/></D>").c_str(), ""), 1);
     hotpoint.DeSerialize(&file);
     hotpoint.SetLocationFolder((env.root / "loc").string());
-    const std::string folder =
-        hotpoint.IsStatic() ? (env.root / "loc" / "hotpoints").string() : (env.root / "animations").string();
+    const std::string folder = hotpoint.IsStatic() ? (env.root / "loc" / "hotpoints").string()
+                                                   : (env.root / "animations").string();
     hotpoint.LoadTextures(env.device.get(), true, folder);
   }
 
@@ -94,7 +96,9 @@ TEST_F(HotpointTest, ReadsVisibilityAndPictureKind) {
     EXPECT_EQ(hotpoint.GetType(), SCENE_HOTPOINT);
     EXPECT_NE(hotpoint.GetCurrentTexture(), nullptr);
     const std::string text = Written(hotpoint);
-    EXPECT_NE(text.find(c.isStatic ? "bitmap=\"key_01.png\"" : "idle_animation=\"idle\""), std::string::npos) << text;
+    EXPECT_NE(text.find(c.isStatic ? "bitmap=\"key_01.png\"" : "idle_animation=\"idle\""),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find(c.visible ? "Visible=\"1\"" : "Visible=\"0\""), std::string::npos);
   }
 }
@@ -216,7 +220,9 @@ TEST_F(HotpointTest, APlayWithNothingToLoadEndsAtOnce) {
   EXPECT_NE(hotpoint.GetCurrentTexture(), nullptr);
 
   // With "default" present, the missing animation is replaced by it.
-  WriteAnimation("default", 2, "<D><Animation name=\"default\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>");
+  WriteAnimation(
+      "default", 2,
+      "<D><Animation name=\"default\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></D>");
   hotpoint.PlayAnimation("missing", "", 4, 0, "", "", 1, false, false);
   EXPECT_EQ(hotpoint.GetCurrentExtra(), 0);
   EXPECT_EQ(hotpoint.GetCurrentAnimation()->GetBaseName(), "default");
@@ -232,8 +238,9 @@ TEST_F(HotpointTest, HitsFollowThePicturesAlpha) {
     int x, y;
     bool hit;
   };
-  for (SCase c : {SCase{50, 60, true}, SCase{59, 67, true}, SCase{60, 67, false}, SCase{59, 68, false},
-                  SCase{49, 60, false}, SCase{54, 62, false}, SCase{56, 62, true}}) {
+  for (SCase c :
+       {SCase{50, 60, true}, SCase{59, 67, true}, SCase{60, 67, false}, SCase{59, 68, false},
+        SCase{49, 60, false}, SCase{54, 62, false}, SCase{56, 62, true}}) {
     EXPECT_EQ(hotpoint.HitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
   }
   hotpoint.SetOffset(100, 0);
@@ -242,7 +249,8 @@ TEST_F(HotpointTest, HitsFollowThePicturesAlpha) {
 }
 
 TEST_F(HotpointTest, SwitchingTheIdleAnimationFindsNamedAnimationsOrStaticPictures) {
-  WritePng(env.root / "loc" / "hotpoints" / "lamp" / "lamp_01.png", SolidImage(5, 5, {9, 9, 9, 255}));
+  WritePng(env.root / "loc" / "hotpoints" / "lamp" / "lamp_01.png",
+           SolidImage(5, 5, {9, 9, 9, 255}));
   CHotpoint hotpoint;
   Read(hotpoint, R"(id="h" name="h" x="0" y="0" z="1" idle_animation="idle")");
   EXPECT_EQ(hotpoint.SetIdleAnimation("wave"), 0);
@@ -263,7 +271,9 @@ TEST_F(HotpointTest, SwitchingTheIdleAnimationFindsNamedAnimationsOrStaticPictur
 TEST_F(HotpointTest, EditorLoadsInARowFormTheirOwnPaths) {
   const stdfs::path folder = env.root / "edit";
   env.WriteFrames(folder / "one", "one", 3);
-  vt::test::WriteFile(folder / "one" / "one.anf", "<D><Animation name=\"one\"><Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"2\"/></Animation></D>");
+  vt::test::WriteFile(
+      folder / "one" / "one.anf",
+      "<D><Animation name=\"one\"><Size Size=\"2\"/><Cycle frames=\"0 1\"/><Cycle frames=\"2\"/></Animation></D>");
   env.WriteFrames(folder / "two", "two", 1);
   CHotpoint first, second, third;
   EXPECT_EQ(first.Load(folder.string(), "one", env.device.get(), 5, SCENE_HOTPOINT, 1, 2), 0);
@@ -287,19 +297,22 @@ TEST_F(HotpointTest, OnScreenOnlyInsideTheVisibleBand) {
     hotpoint.SetOffset(c.offset, 0);
     CGlobalPaths::GetInstance()->SetScroll(c.scroll, 0);
     EXPECT_EQ(hotpoint.IsOnScreen(), c.onScreen) << c.x << " " << c.offset << " " << c.scroll;
-    if (!c.onScreen) EXPECT_EQ(hotpoint.Draw(env.device.get(), nullptr, nullptr, c.scroll, 0, 0xFFFFFFFF), 0);
+    if (!c.onScreen)
+      EXPECT_EQ(hotpoint.Draw(env.device.get(), nullptr, nullptr, c.scroll, 0, 0xFFFFFFFF), 0);
   }
 }
 
 TEST_F(HotpointTest, AnIdleAnimationWithFootPointsTakesItsOffsetsOnceItsFramesAreThere) {
-  WriteAnimation("stand", 3, R"(<Document><Animation name="stand"><Size Size="2"/><Cycle frames="1" repeat="1"/>
+  WriteAnimation("stand", 3,
+                 R"(<Document><Animation name="stand"><Size Size="2"/><Cycle frames="1" repeat="1"/>
     <Cycle frames="2" repeat="1"/><Size Size="3"/><Point X="1" Y="2"/><Point X="4" Y="9"/><Point X="6" Y="8"/>
     </Animation></Document>)");
   CHotpoint hotpoint;
   Read(hotpoint, R"(id="h" name="h" x="0" y="0" z="1" idle_animation="stand")");
   CAnimation& idle = hotpoint.GetIdleAnimation();
-  EXPECT_EQ(std::vector<int>({idle.StartOffsetX, idle.StartOffsetY, idle.EndOffsetX, idle.EndOffsetY}),
-            std::vector<int>({4, 9, 6, 8}));
+  EXPECT_EQ(
+      std::vector<int>({idle.StartOffsetX, idle.StartOffsetY, idle.EndOffsetX, idle.EndOffsetY}),
+      std::vector<int>({4, 9, 6, 8}));
   EXPECT_EQ(hotpoint.GetStartOffsetX(), 4);
   EXPECT_EQ(idle.GetCurrentFrame(), 1); // position 0 shows its own frame
 }

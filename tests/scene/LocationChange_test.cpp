@@ -27,7 +27,8 @@ protected:
       return 1;
     });
     for (const char* name : {"first", "second"})
-      env.WriteLocation("ACT", name, SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor));
+      env.WriteLocation("ACT", name, SolidImage(800, 600, {10, 20, 30, 255}),
+                        SolidImage(800, 600, kFloor));
     location.SetDevice(env.device.get(), env.sprite.get());
     location.loadingPicture = [this](bool show) { loading.push_back(show); };
     ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);

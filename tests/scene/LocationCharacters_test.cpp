@@ -29,7 +29,8 @@ protected:
     vt::test::ReleaseWorld();
   }
   void Load(const SImageRGBA& map, int width = 1600) {
-    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(width, 600, {10, 20, 30, 255}), map);
+    const stdfs::path folder =
+        env.WriteLocation("ACT", "room", SolidImage(width, 600, {10, 20, 30, 255}), map);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   }
@@ -70,7 +71,8 @@ TEST_F(LocationCharacters, TheViewFollowsTheFirstCharacterWithinTheEdgeMargin) {
   CAnimatedObject* tevo = location.GetCharacter(0);
   const struct {
     int scroll, x, expected;
-  } cases[] = {{0, 99, 0}, {0, 700, 0}, {0, 701, 1}, {0, 1590, 800}, {500, 600, 500}, {500, 598, 498}, {500, 50, 0}};
+  } cases[] = {{0, 99, 0},      {0, 700, 0},     {0, 701, 1}, {0, 1590, 800},
+               {500, 600, 500}, {500, 598, 498}, {500, 50, 0}};
   for (const auto& k : cases) {
     location.SetScrollX(k.scroll);
     tevo->SetPosition(k.x, 300);

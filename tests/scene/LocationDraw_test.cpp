@@ -24,13 +24,14 @@ struct SBox {
   int x, y, w, h;
   bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
-const SBox kWall{300, 100, 200, 200};   // layer, depth 100, green; a half-transparent red hole
+const SBox kWall{300, 100, 200, 200}; // layer, depth 100, green; a half-transparent red hole
 const SBox kHole{380, 180, 40, 40};
-const SBox kLamp{320, 120, 30, 30};     // hotpoint, depth 50, yellow (behind the wall)
-const SBox kCrate{350, 250, 60, 60};    // hotpoint, depth 150, blue; its top-left quarter clear
+const SBox kLamp{320, 120, 30, 30};  // hotpoint, depth 50, yellow (behind the wall)
+const SBox kCrate{350, 250, 60, 60}; // hotpoint, depth 150, blue; its top-left quarter clear
 const SBox kCrateClear{350, 250, 30, 30};
-const SBox kSmoke{600, 50, 20, 20};     // background animation, depth 50
-const Rgba kGreen{0, 200, 0, 255}, kRed{255, 0, 0, 128}, kYellow{250, 250, 0, 255}, kBlue{0, 0, 255, 255};
+const SBox kSmoke{600, 50, 20, 20}; // background animation, depth 50
+const Rgba kGreen{0, 200, 0, 255}, kRed{255, 0, 0, 128}, kYellow{250, 250, 0, 255},
+    kBlue{0, 0, 255, 255};
 
 Rgba Over(const Rgba& src, const Rgba& dst, int grey) {
   Rgba out = dst;
@@ -68,8 +69,9 @@ protected:
       <BackgroundAnimations><Size Size="1"/><BackgroundAnimation name="smoke" x="600" y="50" z="50">
       <Animation name="smoke"><Size Size="2"/><Cycle frames="0"/><Cycle frames="0"/></Animation>
       </BackgroundAnimation></BackgroundAnimations>)";
-    folder = env.WriteLocation("ACT", "yard", background, SolidImage(1000, 600, {255, 128, 0, 255}),
-                               R"(<Layer name="wall.png"><Position x="300" y="100"/><Depth z="100"/></Layer>)", sections);
+    folder = env.WriteLocation(
+        "ACT", "yard", background, SolidImage(1000, 600, {255, 128, 0, 255}),
+        R"(<Layer name="wall.png"><Position x="300" y="100"/><Depth z="100"/></Layer>)", sections);
     SImageRGBA wall = SolidImage(kWall.w, kWall.h, kGreen);
     FillRect(wall, kHole.x - kWall.x, kHole.y - kWall.y, kHole.w, kHole.h, kRed);
     WritePng(folder / "wall.png", wall);
@@ -98,12 +100,15 @@ protected:
     int checked = 0;
     for (int sy = 0; sy < 600; sy += 7)
       for (int sx = 0; sx < 800; sx += 5) {
-        ASSERT_TRUE(Near(PixelOf(frame, sx, sy), Expected(sx, sy, scroll, grey), 3)) << sx << "," << sy;
+        ASSERT_TRUE(Near(PixelOf(frame, sx, sy), Expected(sx, sy, scroll, grey), 3))
+            << sx << "," << sy;
         ++checked;
       }
     // The view's edges are inclusive: the last column and row show the location too.
-    for (int sy = 0; sy < 600; sy += 50) ASSERT_TRUE(Near(PixelOf(frame, 799, sy), Expected(799, sy, scroll, grey), 3));
-    for (int sx = 0; sx < 800; sx += 50) ASSERT_TRUE(Near(PixelOf(frame, sx, 599), Expected(sx, 599, scroll, grey), 3));
+    for (int sy = 0; sy < 600; sy += 50)
+      ASSERT_TRUE(Near(PixelOf(frame, 799, sy), Expected(799, sy, scroll, grey), 3));
+    for (int sx = 0; sx < 800; sx += 50)
+      ASSERT_TRUE(Near(PixelOf(frame, sx, 599), Expected(sx, 599, scroll, grey), 3));
     EXPECT_GT(checked, 10000);
   }
 
@@ -174,8 +179,10 @@ TEST_F(LocationDraw, PicksTheFrontmostHotpointOverAGrid) {
   for (int y = 0; y < 600; y += 10)
     for (int x = 0; x < 1000; x += 10) {
       int expected = -1;
-      if (kCrate.Contains(x, y) && !kCrateClear.Contains(x, y)) expected = 0;
-      else if (kLamp.Contains(x, y)) expected = 1; // layers are never picked: the lamp shows through
+      if (kCrate.Contains(x, y) && !kCrateClear.Contains(x, y))
+        expected = 0;
+      else if (kLamp.Contains(x, y))
+        expected = 1; // layers are never picked: the lamp shows through
       ASSERT_EQ(location.ObjectAt(x, y), expected) << x << "," << y;
       hits += expected >= 0;
     }
@@ -196,7 +203,8 @@ TEST_F(LocationDraw, AFailingObjectStopsTheFrameAfterTheOnesBehindIt) {
   EXPECT_EQ(log.Count("Failed to draw some object with type 1"), 1);
   const SImageRGBA frame = env.Frame();
   EXPECT_TRUE(Near(PixelOf(frame, 330, 130), kYellow)); // behind the wall: drawn
-  EXPECT_TRUE(Near(PixelOf(frame, 400, 300), Over(Background(400, 300), {0, 0, 0, 255}, 255))); // the crate: not
+  EXPECT_TRUE(Near(PixelOf(frame, 400, 300),
+                   Over(Background(400, 300), {0, 0, 0, 255}, 255))); // the crate: not
 }
 
 // ---- the draw list ---------------------------------------------------------------------------
@@ -217,7 +225,9 @@ public:
   int GetY() override { return m_y; }
   int GetWidth() override { return 20; }
   int GetHeight() override { return 40; }
-  bool HitTest(int x, int y) override { return x >= m_x - 10 && x < m_x + 10 && y >= m_y - 40 && y < m_y; }
+  bool HitTest(int x, int y) override {
+    return x >= m_x - 10 && x < m_x + 10 && y >= m_y - 40 && y < m_y;
+  }
 
 private:
   int m_x, m_y;
@@ -256,10 +266,10 @@ TEST(DrawList, CharactersCloseTogetherGoByTheirFeet) {
     bool firstInFront;
   };
   const SCase cases[] = {
-      {149, 300, 200, 10, 90, true},   // 149 apart: by y, the lower in front
-      {150, 300, 200, 10, 90, false},  // 150 apart: by depth
-      {100, 250, 250, 90, 10, true},   // the same y: by depth
-      {100, 250, 250, 50, 50, false},  // everything equal: the list's order stays
+      {149, 300, 200, 10, 90, true},  // 149 apart: by y, the lower in front
+      {150, 300, 200, 10, 90, false}, // 150 apart: by depth
+      {100, 250, 250, 90, 10, true},  // the same y: by depth
+      {100, 250, 250, 50, 50, false}, // everything equal: the list's order stays
   };
   for (const SCase& c : cases) {
     CTestLocation location;
@@ -267,7 +277,8 @@ TEST(DrawList, CharactersCloseTogetherGoByTheirFeet) {
     CSceneObject* second = location.AddCharacter(c.x2, c.y2, c.depth2);
     location.RebuildDrawList();
     const std::vector<CSceneObject*> order = location.Order();
-    EXPECT_EQ(order.back(), c.firstInFront ? first : second) << c.x2 << " " << c.y1 << " " << c.depth1;
+    EXPECT_EQ(order.back(), c.firstInFront ? first : second)
+        << c.x2 << " " << c.y1 << " " << c.depth1;
   }
 }
 

@@ -21,7 +21,8 @@ namespace {
 class LocationEditing : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}));
+    folder = env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}),
+                               SolidImage(1200, 600, {255, 9, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   CSceneEnv env;
@@ -30,13 +31,14 @@ protected:
 };
 
 // An animation folder of count frames w x h with its ".anf".
-void WriteAnimationFolder(CSceneEnv& env, const stdfs::path& folder, const std::string& name, int count, int w) {
+void WriteAnimationFolder(CSceneEnv& env, const stdfs::path& folder, const std::string& name,
+                          int count, int w) {
   env.WriteFrames(folder / name, name, count, w, 10);
   std::string frames;
   for (int k = 0; k < count; ++k) frames += (k ? " " : "") + std::to_string(k);
   vt::test::WriteFile(folder / name / (name + ".anf"),
-                      "<D><Animation name=\"" + name + "\"><Size Size=\"2\"/><Cycle frames=\"" + frames +
-                          "\"/><Cycle frames=\"\"/></Animation></D>");
+                      "<D><Animation name=\"" + name + "\"><Size Size=\"2\"/><Cycle frames=\"" +
+                          frames + "\"/><Cycle frames=\"\"/></Animation></D>");
 }
 
 } // namespace
@@ -44,13 +46,16 @@ void WriteAnimationFolder(CSceneEnv& env, const stdfs::path& folder, const std::
 TEST_F(LocationEditing, BackgroundAnimationIsDrawnOnlyWhileOnScreen) {
   WriteAnimationFolder(env, env.root / "editor", "water", 3, 10);
   CBackgroundAnim anim;
-  ASSERT_EQ(anim.Load((env.root / "editor").string(), "water", env.device.get(), 7, SCENE_BACKGROUND_ANIM, 0, 0), 0);
+  ASSERT_EQ(anim.Load((env.root / "editor").string(), "water", env.device.get(), 7,
+                      SCENE_BACKGROUND_ANIM, 0, 0),
+            0);
   EXPECT_TRUE(anim.IsPlaying());
   struct SCase {
     int x, scroll;
     bool onScreen;
   };
-  for (SCase c : {SCase{800, 0, false}, SCase{799, 0, true}, SCase{91, 100, false}, SCase{92, 100, true}}) {
+  for (SCase c :
+       {SCase{800, 0, false}, SCase{799, 0, true}, SCase{91, 100, false}, SCase{92, 100, true}}) {
     anim.Move(c.x - anim.GetX(), 0);
     CGlobalPaths::GetInstance()->SetScroll(c.scroll, 0);
     EXPECT_EQ(anim.IsOnScreen(), c.onScreen) << c.x << " " << c.scroll;
@@ -58,7 +63,8 @@ TEST_F(LocationEditing, BackgroundAnimationIsDrawnOnlyWhileOnScreen) {
   anim.Move(800 - anim.GetX(), 0);
   CGlobalPaths::GetInstance()->SetScroll(0, 0);
   CSprite* noSprite = nullptr;
-  EXPECT_EQ(anim.Draw(env.device.get(), noSprite, nullptr, 0, 0, 0xFFFFFFFF), 0); // off screen: never touches the sprite
+  EXPECT_EQ(anim.Draw(env.device.get(), noSprite, nullptr, 0, 0, 0xFFFFFFFF),
+            0); // off screen: never touches the sprite
   const int frame = anim.GetAnimation().GetCurrentFrame();
   anim.Update(0.0f);
   anim.Update(-1.0f);
@@ -96,9 +102,11 @@ TEST_F(LocationEditing, EditorAdditionsFormTheirPathsFromTheFolderGiven) {
 
 TEST_F(LocationEditing, PicturesComeBackAfterADeviceReset) {
   WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(10, 10, {200, 0, 0, 255}));
-  env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}), "",
-                    "<Miscelaneous/><Hotpoints><Size Size=\"1\"/><Hotpoint id=\"k\" x=\"5\" y=\"5\" z=\"1\" bitmap=\"key_01.png\"/>"
-                    "</Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
+  env.WriteLocation(
+      "ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}),
+      SolidImage(1200, 600, {255, 9, 0, 255}), "",
+      "<Miscelaneous/><Hotpoints><Size Size=\"1\"/><Hotpoint id=\"k\" x=\"5\" y=\"5\" z=\"1\" bitmap=\"key_01.png\"/>"
+      "</Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   EXPECT_EQ(location.InvalidateDeviceObjects(), 0);
   EXPECT_FALSE(location.GetLayer(0)->HasTexture());
@@ -128,7 +136,8 @@ TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
   FillRect(tech, 0, 0, 100, 600, {255, 50, 0, 255});
   WritePng(folder / "tech.png", tech);
   CGame* game = CGame::GetInstance();
-  const char* xml = "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
+  const char* xml =
+      "<Game><BramselClips id=\"Bramsel\"/><TevoClips id=\"Tevo\"/><Acts><Act id=\"ACT\" name=\"A\"><Location name=\"room\"/></Act></Acts></Game>";
   ASSERT_TRUE(game->LoadGameFromBuffer(xml, std::strlen(xml), "game.xml", "", false));
   ASSERT_NE(game->GetAct()->FindLocation("room"), nullptr);
   game->GetAct()->FindLocation("room")->m_strTechMap = "tech.png";
@@ -146,10 +155,12 @@ TEST_F(LocationEditing, TheActsTechnicalMapReplacesTheFilesMap) {
 TEST_F(LocationEditing, TheLocationsStepFinishesExtraAnimationsAndReportsOnce) {
   WriteAnimationFolder(env, env.root / "animations", "spin", 3, 10);
   WriteAnimationFolder(env, env.root / "animations", "idle", 2, 10);
-  env.WriteLocation("ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}), SolidImage(1200, 600, {255, 9, 0, 255}), "",
-                    "<Miscelaneous/><Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" x=\"5\" y=\"5\" z=\"1\" idle_animation=\"idle\"/>"
-                    "<Hotpoint id=\"b\" x=\"50\" y=\"5\" z=\"1\" idle_animation=\"idle\"/></Hotpoints>"
-                    "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
+  env.WriteLocation(
+      "ACT", "room", SolidImage(1200, 600, {20, 20, 20, 255}),
+      SolidImage(1200, 600, {255, 9, 0, 255}), "",
+      "<Miscelaneous/><Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" x=\"5\" y=\"5\" z=\"1\" idle_animation=\"idle\"/>"
+      "<Hotpoint id=\"b\" x=\"50\" y=\"5\" z=\"1\" idle_animation=\"idle\"/></Hotpoints>"
+      "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
   std::vector<int> reports;
   SetClipReportHook([&](int ctx) {
@@ -158,7 +169,8 @@ TEST_F(LocationEditing, TheLocationsStepFinishesExtraAnimationsAndReportsOnce) {
   });
   location.returnToIdle = false;
   location.GetHotpoint(0)->PlayAnimation("spin", "", 11, 0, "", "", 1, false, false);
-  location.GetHotpoint(1)->PlayAnimation("spin", "", 12, 0, "", "", 0, false, false); // no report asked
+  location.GetHotpoint(1)->PlayAnimation("spin", "", 12, 0, "", "", 0, false,
+                                         false); // no report asked
   for (int i = 0; i < 10; ++i) location.UpdateSceneObjects(0.11f);
   SetClipReportHook({});
   EXPECT_EQ(reports, std::vector<int>({11}));

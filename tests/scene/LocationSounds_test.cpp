@@ -31,12 +31,14 @@ protected:
         env.root / "sounds.pac"));
     CResourcePacks::GetInstance()->OpenPacks();
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, ManualSetup()));
-    const std::string quiet = "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"50\" "
-                              "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
-                              "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
-    env.WriteLocation("ACT", "harbour", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}),
-                      "", quiet);
-    env.WriteLocation("ACT", "cellar", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, {255, 255, 0, 255}));
+    const std::string quiet =
+        "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"50\" "
+        "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
+        "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>";
+    env.WriteLocation("ACT", "harbour", SolidImage(800, 600, {10, 20, 30, 255}),
+                      SolidImage(800, 600, {255, 255, 0, 255}), "", quiet);
+    env.WriteLocation("ACT", "cellar", SolidImage(800, 600, {10, 20, 30, 255}),
+                      SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
   void TearDown() override {

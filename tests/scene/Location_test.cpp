@@ -15,7 +15,8 @@ using namespace vt::test::scene;
 
 namespace {
 
-const char* kSections = R"(<Miscelaneous objectsScalingFactor="0.750000" MusicVolume="80" BackgroundSFXVolume="60"/>
+const char* kSections =
+    R"(<Miscelaneous objectsScalingFactor="0.750000" MusicVolume="80" BackgroundSFXVolume="60"/>
 <Hotpoints><Size Size="2"/>
   <Hotpoint id="ACT\hall\key" name="key" x="300" y="200" z="40" Visible="1" bitmap="key_01.png"/>
   <Hotpoint id="ACT\hall\Door" name="door" x="500" y="100" z="60" Visible="0" idle_animation="door"/>
@@ -29,19 +30,21 @@ const char* kSections = R"(<Miscelaneous objectsScalingFactor="0.750000" MusicVo
   </BackgroundAnimation>
 </BackgroundAnimations>)";
 
-const char* kPillar = R"(<Layer name="pillar.png"><Position x="640" y="10"/><Depth z="200"/></Layer>)";
+const char* kPillar =
+    R"(<Layer name="pillar.png"><Position x="640" y="10"/><Depth z="200"/></Layer>)";
 
 class LocationFile : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = env.WriteLocation("ACT", "hall", SolidImage(1000, 600, {30, 40, 50, 255}), SolidImage(1000, 600, {255, 255, 0, 255}),
-                               kPillar, kSections);
+    folder = env.WriteLocation("ACT", "hall", SolidImage(1000, 600, {30, 40, 50, 255}),
+                               SolidImage(1000, 600, {255, 255, 0, 255}), kPillar, kSections);
     WritePng(folder / "pillar.png", SolidImage(40, 300, {90, 90, 90, 255}));
     WritePng(folder / "hotpoints" / "key" / "key_01.png", SolidImage(16, 12, {200, 200, 0, 255}));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 3);
     env.WriteFrames(env.root / "animations" / "door", "door", 2, 30, 60);
-    vt::test::WriteFile(env.root / "animations" / "door" / "door.anf",
-                        "<Document><Animation name=\"door\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></Document>");
+    vt::test::WriteFile(
+        env.root / "animations" / "door" / "door.anf",
+        "<Document><Animation name=\"door\"><Size Size=\"2\"/><Cycle frames=\"0\"/><Cycle frames=\"1\"/></Animation></Document>");
     location.SetDevice(env.device.get(), env.sprite.get());
   }
 
@@ -108,8 +111,10 @@ TEST_F(LocationFile, WrittenReadAndWrittenAgainGivesTheSameText) {
   again.Serialize(&file);
   EXPECT_EQ(file.ToXmlText(), first);
   ASSERT_TRUE(again.SaveToFile((copy / "again.xml").string()));
-  EXPECT_EQ(vt::test::ReadFile(copy / "again.xml"), vt::test::ReadFile(copy / "copy.xml")); // byte for byte
-  EXPECT_NE(first.find("<Miscelaneous objectsScalingFactor=\"0.750000\" MusicVolume=\"80\""), std::string::npos);
+  EXPECT_EQ(vt::test::ReadFile(copy / "again.xml"),
+            vt::test::ReadFile(copy / "copy.xml")); // byte for byte
+  EXPECT_NE(first.find("<Miscelaneous objectsScalingFactor=\"0.750000\" MusicVolume=\"80\""),
+            std::string::npos);
   EXPECT_NE(first.find("Background=\"1\""), std::string::npos);
   EXPECT_NE(first.find("bitmap=\"key_01.png\""), std::string::npos);
   EXPECT_NE(first.find("idle_animation=\"door\""), std::string::npos);
@@ -173,9 +178,12 @@ TEST_F(LocationFile, AFileThatDoesNotParseKeepsTheOldContent) {
 
 TEST_F(LocationFile, MissingMiscellaneousValuesKeepOrDefault) {
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "hall"), 0);
-  env.WriteLocation("ACT", "plain", SolidImage(800, 600, {1, 1, 1, 255}), SolidImage(800, 600, {255, 0, 0, 255}), "",
-                    "<Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
-  ASSERT_EQ(location.LoadFromFolder((env.root / "locations" / "ACT" / "plain").string(), "plain"), 0);
+  env.WriteLocation(
+      "ACT", "plain", SolidImage(800, 600, {1, 1, 1, 255}), SolidImage(800, 600, {255, 0, 0, 255}),
+      "",
+      "<Miscelaneous/><Hotpoints><Size Size=\"0\"/></Hotpoints><BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>");
+  ASSERT_EQ(location.LoadFromFolder((env.root / "locations" / "ACT" / "plain").string(), "plain"),
+            0);
   EXPECT_FLOAT_EQ(location.GetObjectsScalingFactor(), 0.75f); // kept from the location before
   EXPECT_EQ(location.GetMusicVolume(), 100);
   EXPECT_EQ(location.GetBackgroundSFXVolume(), 100);
@@ -206,10 +214,11 @@ TEST_F(LocationFile, LayerBackgroundFlagIsAnyInteger) {
     const char* element;
     int type;
   };
-  for (SCase c : {SCase{"<Layer name=\"a\" Background=\"1\"/>", SCENE_BACKGROUND},
-                  SCase{"<Layer name=\"a\" Background=\"0\"/>", SCENE_BACKGROUND},
-                  SCase{"<Layer name=\"a\" Background=\"yes\"/>", SCENE_LAYER},
-                  SCase{"<Layer name=\"a\"><Pos x=\"3\" y=\"4\"/><Dep z=\"-9\"/></Layer>", SCENE_LAYER}}) {
+  for (SCase c :
+       {SCase{"<Layer name=\"a\" Background=\"1\"/>", SCENE_BACKGROUND},
+        SCase{"<Layer name=\"a\" Background=\"0\"/>", SCENE_BACKGROUND},
+        SCase{"<Layer name=\"a\" Background=\"yes\"/>", SCENE_LAYER},
+        SCase{"<Layer name=\"a\"><Pos x=\"3\" y=\"4\"/><Dep z=\"-9\"/></Layer>", SCENE_LAYER}}) {
     CXmlFile file;
     ASSERT_EQ(file.LoadFromBuffer((std::string("<D>") + c.element + "</D>").c_str(), ""), 1);
     CLayer layer;
@@ -230,25 +239,35 @@ TEST_F(LocationFile, BadFilesReadWhatTheyCan) {
     std::string body; // the children of Location
     int layers, hotpoints, anims;
   };
-  const std::string bg = R"(<Layer name="bg.png" Background="1"><Position x="0" y="0"/><Depth z="0"/></Layer>)";
+  const std::string bg =
+      R"(<Layer name="bg.png" Background="1"><Position x="0" y="0"/><Depth z="0"/></Layer>)";
   const SCase cases[] = {
       {"no sections", "", 0, 0, 0},
       {"only layers", "<Layers><Size Size=\"1\"/>" + bg + "</Layers>", 1, 0, 0},
-      {"size beyond the items", "<Layers><Size Size=\"50000000\"/>" + bg + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"99\"/></Hotpoints>", 1, 0, 0},
+      {"size beyond the items",
+       "<Layers><Size Size=\"50000000\"/>" + bg +
+           "</Layers><Miscelaneous/><Hotpoints><Size Size=\"99\"/></Hotpoints>",
+       1, 0, 0},
       {"negative size", "<Layers><Size Size=\"-5\"/>" + bg + "</Layers>", 0, 0, 0},
       {"missing pictures and folders",
-       "<Layers><Size Size=\"2\"/>" + bg + "<Layer name=\"gone.png\"><Position x=\"1\" y=\"1\"/><Depth z=\"1\"/></Layer></Layers><Miscelaneous/>"
-       "<Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" bitmap=\"nokey_01.png\"/><Hotpoint id=\"b\" idle_animation=\"noanim\"/></Hotpoints>"
-       "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"nofolder\"/></BackgroundAnimations>", 2, 2, 1},
+       "<Layers><Size Size=\"2\"/>" + bg +
+           "<Layer name=\"gone.png\"><Position x=\"1\" y=\"1\"/><Depth z=\"1\"/></Layer></Layers><Miscelaneous/>"
+           "<Hotpoints><Size Size=\"2\"/><Hotpoint id=\"a\" bitmap=\"nokey_01.png\"/><Hotpoint id=\"b\" idle_animation=\"noanim\"/></Hotpoints>"
+           "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"nofolder\"/></BackgroundAnimations>",
+       2, 2, 1},
       {"huge and negative positions and depths",
-       "<Layers><Size Size=\"2\"/>" + bg + "<Layer name=\"bg.png\"><Position x=\"2147483647\" y=\"-2147483648\"/><Depth z=\"-2147483648\"/></Layer></Layers><Miscelaneous objectsScalingFactor=\"-3\"/>"
-       "<Hotpoints><Size Size=\"1\"/><Hotpoint id=\"a\" x=\"2147483647\" y=\"99999999999\" z=\"2147483647\" bitmap=\"key_01.png\"/></Hotpoints>"
-       "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"smoke\" x=\"-2147483648\" z=\"-2147483648\"><Animation name=\"smoke\" fps=\"-1\"/></BackgroundAnimation></BackgroundAnimations>", 2, 1, 1},
+       "<Layers><Size Size=\"2\"/>" + bg +
+           "<Layer name=\"bg.png\"><Position x=\"2147483647\" y=\"-2147483648\"/><Depth z=\"-2147483648\"/></Layer></Layers><Miscelaneous objectsScalingFactor=\"-3\"/>"
+           "<Hotpoints><Size Size=\"1\"/><Hotpoint id=\"a\" x=\"2147483647\" y=\"99999999999\" z=\"2147483647\" bitmap=\"key_01.png\"/></Hotpoints>"
+           "<BackgroundAnimations><Size Size=\"1\"/><BackgroundAnimation name=\"smoke\" x=\"-2147483648\" z=\"-2147483648\"><Animation name=\"smoke\" fps=\"-1\"/></BackgroundAnimation></BackgroundAnimations>",
+       2, 1, 1},
       {"unknown elements", "<Junk/><More/><Things><Size Size=\"1\"/><Thing/></Things>", 0, 1, 0},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
-    vt::test::WriteFile(folder / "bad.xml", "<Document><Location name=\"bad\" GameLogicMap=\"map.png\">" + c.body + "</Location></Document>");
+    vt::test::WriteFile(folder / "bad.xml",
+                        "<Document><Location name=\"bad\" GameLogicMap=\"map.png\">" + c.body +
+                            "</Location></Document>");
     vt::test::LogCapture log;
     CLocation bad;
     bad.SetDevice(env.device.get(), env.sprite.get());

@@ -66,7 +66,8 @@ TEST_F(LogicMap, LookUpsNearTheEdges) {
 TEST_F(LogicMap, AMapWithoutAlphaIsStillFourBytesAPixel) {
   // A 24-bit JPEG map of 16 x 8: red on the left half, blue on the right.
   const std::string jpeg = vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg"));
-  folder = env.WriteLocation("ACT", "tiny", SolidImage(16, 8, {1, 2, 3, 255}), SolidImage(16, 8, kWall));
+  folder =
+      env.WriteLocation("ACT", "tiny", SolidImage(16, 8, {1, 2, 3, 255}), SolidImage(16, 8, kWall));
   vt::test::WriteFile(folder / "map.png", jpeg);
   location.SetDevice(env.device.get(), env.sprite.get());
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "tiny"), 0);

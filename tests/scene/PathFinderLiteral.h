@@ -23,8 +23,8 @@ public:
   // Same contract as CPathFinder::FindPath, except that a failure in the first steps (empty
   // grid, start or target outside, no walkable start) leaves the path untouched.
   static bool FindPath(int targetX, int targetY, float fromX, float fromY,
-                       std::vector<SGridCell>& path, const std::vector<uint8_t>& grid,
-                       int columns, int rows, int size) {
+                       std::vector<SGridCell>& path, const std::vector<uint8_t>& grid, int columns,
+                       int rows, int size) {
     SGridCell start, target;
     CPathFinder::PixelToCell(&start, fromX, fromY, size);
     CPathFinder::PixelToCell(&target, float(targetX), float(targetY), size);
@@ -98,8 +98,8 @@ public:
     return true;
   }
 
-  static void SimplifyPath(std::vector<SGridCell>& path, const std::vector<uint8_t>& grid,
-                           int rows, int size) {
+  static void SimplifyPath(std::vector<SGridCell>& path, const std::vector<uint8_t>& grid, int rows,
+                           int size) {
     const int n = int(path.size());
     if (n <= 2) return;
     std::vector<SGridCell> kept{path[0]};
@@ -133,7 +133,7 @@ public:
   }
 
 private:
-  static constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0},
+  static constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1},  {-1, 0},
                                          {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
 
   template <class Inside, class Walkable>

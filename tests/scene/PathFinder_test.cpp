@@ -40,7 +40,8 @@ constexpr int kCell = 10;
 
 std::string Describe(const std::vector<SGridCell>& path) {
   std::string text;
-  for (const auto& c : path) text += "(" + std::to_string(c.column) + "," + std::to_string(c.row) + ")";
+  for (const auto& c : path)
+    text += "(" + std::to_string(c.column) + "," + std::to_string(c.row) + ")";
   return text;
 }
 
@@ -55,9 +56,9 @@ struct SFindResult {
 SFindResult Find(const SWalkGrid& grid, int fromCol, int fromRow, int toCol, int toRow) {
   SFindResult result;
   result.path = {{99, 99}}; // an old route that must not survive a failure
-  result.found = CPathFinder::GetInstance()->FindPath(Centre(toCol), Centre(toRow), float(Centre(fromCol)),
-                                                      float(Centre(fromRow)), result.path,
-                                                      grid.cells, grid.columns, grid.rows, kCell);
+  result.found = CPathFinder::GetInstance()->FindPath(
+      Centre(toCol), Centre(toRow), float(Centre(fromCol)), float(Centre(fromRow)), result.path,
+      grid.cells, grid.columns, grid.rows, kCell);
   return result;
 }
 
@@ -69,12 +70,15 @@ void ExpectWalkableRoute(const SWalkGrid& grid, const std::vector<SGridCell>& pa
   EXPECT_EQ(path.front(), to);
   EXPECT_EQ(path.back(), from);
   for (const auto& c : path) {
-    ASSERT_TRUE(c.column >= 0 && c.row >= 0 && c.column < grid.columns && c.row < grid.rows) << Describe(path);
+    ASSERT_TRUE(c.column >= 0 && c.row >= 0 && c.column < grid.columns && c.row < grid.rows)
+        << Describe(path);
     EXPECT_TRUE(grid.At(c.column, c.row)) << Describe(path);
   }
   for (size_t i = 1; i < path.size(); ++i) {
-    const int steps = std::max(std::abs(path[i].column - path[i - 1].column), std::abs(path[i].row - path[i - 1].row));
-    EXPECT_TRUE(CLiteralPathFinder::LineClear(path[i - 1], path[i], std::max(steps, 1), grid.cells, grid.rows, kCell))
+    const int steps = std::max(std::abs(path[i].column - path[i - 1].column),
+                               std::abs(path[i].row - path[i - 1].row));
+    EXPECT_TRUE(CLiteralPathFinder::LineClear(path[i - 1], path[i], std::max(steps, 1), grid.cells,
+                                              grid.rows, kCell))
         << "piece " << i << " of " << Describe(path);
   }
 }
@@ -85,8 +89,8 @@ TEST(PathFinder, PixelsAndCellsConvertByTruncation) {
     int size;
     SGridCell cell;
   } cases[] = {
-      {0.f, 0.f, 10, {0, 0}},  {9.99f, 19.99f, 10, {0, 1}}, {10.f, 20.f, 10, {1, 2}},
-      {805.f, 599.f, 10, {80, 59}}, {-5.f, 3.f, 10, {0, 0}},  {-15.f, 3.f, 10, {-1, 0}},
+      {0.f, 0.f, 10, {0, 0}},       {9.99f, 19.99f, 10, {0, 1}}, {10.f, 20.f, 10, {1, 2}},
+      {805.f, 599.f, 10, {80, 59}}, {-5.f, 3.f, 10, {0, 0}},     {-15.f, 3.f, 10, {-1, 0}},
       {123.f, 45.f, 0, {0, 0}},
   };
   for (const auto& c : cases) {
@@ -113,13 +117,36 @@ struct SEdgeCase {
 
 TEST(PathFinder, EdgeCases) {
   const SEdgeCase cases[] = {
-      {"same cell gives that one cell", {".....", ".....", "....."}, {2, 1}, {2, 1}, true, {{2, 1}}},
-      {"open diagonal goes straight", {"......", "......", "......", "......"}, {0, 0}, {3, 3}, true,
+      {"same cell gives that one cell",
+       {".....", ".....", "....."},
+       {2, 1},
+       {2, 1},
+       true,
+       {{2, 1}}},
+      {"open diagonal goes straight",
+       {"......", "......", "......", "......"},
+       {0, 0},
+       {3, 3},
+       true,
        {{3, 3}, {0, 0}}},
-      {"open row goes straight", {"..........", ".........."}, {9, 1}, {0, 1}, true, {{0, 1}, {9, 1}}},
-      {"unwalkable target is never reached", {".....", "..#..", "....."}, {0, 0}, {2, 1}, false, {}},
+      {"open row goes straight",
+       {"..........", ".........."},
+       {9, 1},
+       {0, 1},
+       true,
+       {{0, 1}, {9, 1}}},
+      {"unwalkable target is never reached",
+       {".....", "..#..", "....."},
+       {0, 0},
+       {2, 1},
+       false,
+       {}},
       {"unwalkable start moves to the first walkable cell column by column",
-       {"#....", "###..", "##..."}, {1, 1}, {4, 0}, true, {{4, 0}, {1, 0}}},
+       {"#....", "###..", "##..."},
+       {1, 1},
+       {4, 0},
+       true,
+       {{4, 0}, {1, 0}}},
       {"unwalkable start walled in fails", {"###..", "###..", "###.."}, {1, 1}, {4, 1}, false, {}},
       {"target cut off fails", {"..#..", "..#..", "..#.."}, {0, 1}, {4, 1}, false, {}},
   };
@@ -135,7 +162,8 @@ TEST(PathFinder, PointsOutsideTheGridOrAnEmptyGridFailAndEmptyThePath) {
   const SWalkGrid grid(8, 6, 1);
   std::vector<SGridCell> path{{1, 1}, {2, 2}};
   auto* finder = CPathFinder::GetInstance();
-  EXPECT_FALSE(finder->FindPath(85, 10, 5.f, 5.f, path, grid.cells, 8, 6, kCell)); // target column 8
+  EXPECT_FALSE(
+      finder->FindPath(85, 10, 5.f, 5.f, path, grid.cells, 8, 6, kCell)); // target column 8
   EXPECT_TRUE(path.empty());
   path = {{1, 1}};
   EXPECT_FALSE(finder->FindPath(5, 5, 5.f, -11.f, path, grid.cells, 8, 6, kCell)); // start row -1
@@ -144,7 +172,8 @@ TEST(PathFinder, PointsOutsideTheGridOrAnEmptyGridFailAndEmptyThePath) {
   EXPECT_FALSE(finder->FindPath(5, 5, 5.f, 5.f, path, {}, 0, 0, kCell));
   EXPECT_TRUE(path.empty());
   path = {{1, 1}};
-  EXPECT_FALSE(finder->FindPath(5, 5, 5.f, 5.f, path, grid.cells, 9, 6, kCell)) << "grid shorter than its size";
+  EXPECT_FALSE(finder->FindPath(5, 5, 5.f, 5.f, path, grid.cells, 9, 6, kCell))
+      << "grid shorter than its size";
   // The widest grid a route is planned on is 32767 columns (327,670 pixels at 10 per cell).
   const SWalkGrid widest(32767, 1, 1), wider(32768, 1, 1);
   EXPECT_TRUE(finder->FindPath(327665, 5, 5.f, 5.f, path, widest.cells, widest.columns, 1, kCell));
@@ -171,8 +200,10 @@ TEST(PathFinder, RouteAroundAnObstacleKeepsItsCornersAndCrossesNoWall) {
 TEST(PathFinder, RoutesAlongTheTopAndBottomRowsStayInsideTheGrid) {
   // Walls force the route along row 0 and the last row; a neighbour one row beyond would
   // alias into the next column.
-  const SWalkGrid grid = GridFromArt({"....#.....", "###.#.###.", "#...#...#.", "#.###.#.#.", "......#..."});
-  for (auto [fc, fr, tc, tr] : {std::array{0, 4, 9, 0}, std::array{9, 4, 0, 0}, std::array{0, 0, 9, 4}}) {
+  const SWalkGrid grid =
+      GridFromArt({"....#.....", "###.#.###.", "#...#...#.", "#.###.#.#.", "......#..."});
+  for (auto [fc, fr, tc, tr] :
+       {std::array{0, 4, 9, 0}, std::array{9, 4, 0, 0}, std::array{0, 0, 9, 4}}) {
     const SFindResult result = Find(grid, fc, fr, tc, tr);
     ASSERT_TRUE(result.found);
     ExpectWalkableRoute(grid, result.path, {fc, fr}, {tc, tr});
@@ -194,12 +225,14 @@ void CompareOn(const SWalkGrid& grid, std::mt19937& rng, int searches, SCompareS
     const int tx = px(rng), ty = py(rng);
     const float fx = float(px(rng)) + fraction(rng), fy = float(py(rng)) + fraction(rng);
     std::vector<SGridCell> expected, actual{{5, 5}};
-    const bool literal = CLiteralPathFinder::FindPath(tx, ty, fx, fy, expected, grid.cells, grid.columns,
-                                                      grid.rows, kCell);
-    const bool fast = finder->FindPath(tx, ty, fx, fy, actual, grid.cells, grid.columns, grid.rows, kCell);
+    const bool literal = CLiteralPathFinder::FindPath(tx, ty, fx, fy, expected, grid.cells,
+                                                      grid.columns, grid.rows, kCell);
+    const bool fast =
+        finder->FindPath(tx, ty, fx, fy, actual, grid.cells, grid.columns, grid.rows, kCell);
     ASSERT_EQ(fast, literal) << "from " << fx << "," << fy << " to " << tx << "," << ty;
     if (literal) {
-      ASSERT_EQ(Describe(actual), Describe(expected)) << "from " << fx << "," << fy << " to " << tx << "," << ty;
+      ASSERT_EQ(Describe(actual), Describe(expected))
+          << "from " << fx << "," << fy << " to " << tx << "," << ty;
       ++stats.found;
     } else {
       ASSERT_TRUE(actual.empty());
@@ -248,9 +281,10 @@ TEST(PathFinderProperty, UnreachableTargetsFailLikeThePlainSearch) {
       const float fx = float(std::uniform_int_distribution<int>(0, grid.columns * kCell - 1)(rng));
       const float fy = float(std::uniform_int_distribution<int>(0, grid.rows * kCell - 1)(rng));
       std::vector<SGridCell> expected, actual;
-      const bool literal = CLiteralPathFinder::FindPath(Centre(tc), Centre(tr), fx, fy, expected, grid.cells,
-                                                        grid.columns, grid.rows, kCell);
-      ASSERT_EQ(finder->FindPath(Centre(tc), Centre(tr), fx, fy, actual, grid.cells, grid.columns, grid.rows, kCell),
+      const bool literal = CLiteralPathFinder::FindPath(Centre(tc), Centre(tr), fx, fy, expected,
+                                                        grid.cells, grid.columns, grid.rows, kCell);
+      ASSERT_EQ(finder->FindPath(Centre(tc), Centre(tr), fx, fy, actual, grid.cells, grid.columns,
+                                 grid.rows, kCell),
                 literal);
       ASSERT_EQ(Describe(actual), literal ? Describe(expected) : "");
     }
@@ -263,7 +297,8 @@ TEST(PathFinderProperty, LargeGridsAsInTheGame) {
   std::mt19937 rng(3);
   SCompareStats stats;
   for (int columns : {80, 160, 240}) {
-    for (int corridor : {1, 2, 3}) CompareOn(vt::test::SerpentineGrid(columns, 60, corridor), rng, 2, stats);
+    for (int corridor : {1, 2, 3})
+      CompareOn(vt::test::SerpentineGrid(columns, 60, corridor), rng, 2, stats);
     CompareOn(vt::test::RandomMaze(rng, columns, 60, 200), rng, 3, stats);
     CompareOn(vt::test::RandomObstacles(rng, columns, 60, 0.2), rng, 3, stats);
   }
@@ -276,7 +311,8 @@ TEST(PathFinderProperty, SameRouteAsThePlainSearchThroughRooms) {
   std::mt19937 rng(1913);
   SCompareStats stats;
   std::uniform_int_distribution<int> columns(10, 90), rows(8, 40), walls(1, 12);
-  for (int g = 0; g < 60; ++g) CompareOn(vt::test::WallsWithGaps(rng, columns(rng), rows(rng), walls(rng)), rng, 6, stats);
+  for (int g = 0; g < 60; ++g)
+    CompareOn(vt::test::WallsWithGaps(rng, columns(rng), rows(rng), walls(rng)), rng, 6, stats);
   EXPECT_GT(stats.found, 120);
   EXPECT_GT(stats.failed, 10);
 }
@@ -286,7 +322,8 @@ TEST(PathFinderProperty, SameRouteAsThePlainSearchThroughRooms) {
 TEST(PathFinderProperty, VeryWideGridsGiveTheSameRoutes) {
   std::mt19937 rng(2050);
   SCompareStats stats;
-  for (int g = 0; g < 4; ++g) CompareOn(vt::test::RandomObstacles(rng, 2050, 2, 0.05), rng, 8, stats);
+  for (int g = 0; g < 4; ++g)
+    CompareOn(vt::test::RandomObstacles(rng, 2050, 2, 0.05), rng, 8, stats);
   CompareOn(vt::test::RandomObstacles(rng, 2050, 2, 0.0), rng, 4, stats);
   EXPECT_GT(stats.found, 8);
 }
@@ -297,12 +334,14 @@ TEST(PathFinder, RepeatedSearchesAllocateNothingOnceTheBuffersHaveGrown) {
   auto* finder = CPathFinder::GetInstance();
   std::vector<SGridCell> path;
   path.reserve(size_t(grid.columns) * grid.rows);
-  finder->FindPath(Centre(150), Centre(50), 15.f, 15.f, path, grid.cells, grid.columns, grid.rows, kCell);
+  finder->FindPath(Centre(150), Centre(50), 15.f, 15.f, path, grid.cells, grid.columns, grid.rows,
+                   kCell);
   const long before = g_allocations.load();
   int found = 0;
   for (int i = 0; i < 50; ++i) {
     const int tc = 1 + 2 * (i % 70), tr = 1 + 2 * (i % 25);
-    found += finder->FindPath(Centre(tc), Centre(tr), 15.f, 15.f, path, grid.cells, grid.columns, grid.rows, kCell);
+    found += finder->FindPath(Centre(tc), Centre(tr), 15.f, 15.f, path, grid.cells, grid.columns,
+                              grid.rows, kCell);
   }
   EXPECT_EQ(g_allocations.load() - before, 0);
   EXPECT_EQ(found, 50);

@@ -27,8 +27,9 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     env.WriteFrames(env.root / "animations" / "Tevo_talk", "Tevo_talk", 4, 20, 40);
-    const stdfs::path folder = env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
-                                                 SolidImage(800, 600, {255, 255, 0, 255}));
+    const stdfs::path folder =
+        env.WriteLocation("ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+                          SolidImage(800, 600, {255, 255, 0, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "room"), 0);
     ASSERT_EQ(location.AddCharacter("Tevo", 0, 0, 0, 0), 0);
@@ -56,7 +57,10 @@ TEST_F(ReportOnce, ATurnWithoutAReportAfterAReportedRequestReportsNothing) {
     std::function<void(CAnimatedObject&)> request;
   };
   const SCase cases[] = {
-      {"animation", [](CAnimatedObject& c) { c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(5)}); }},
+      {"animation",
+       [](CAnimatedObject& c) {
+         c.PlayAnimation({.name = "Tevo_talk", .report = SClipReport::To(5)});
+       }},
       {"turn", [](CAnimatedObject& c) { c.TurnTo(3, SClipReport::To(5)); }},
       {"walk", [](CAnimatedObject& c) { c.GoToXY(450, 420, 5); }},
   };

@@ -38,7 +38,8 @@ protected:
 };
 
 TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
-  env.WriteLocation("ACT", "first", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor));
+  env.WriteLocation("ACT", "first", SolidImage(800, 600, {10, 20, 30, 255}),
+                    SolidImage(800, 600, kFloor));
   ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   std::chrono::nanoseconds now{0};
@@ -48,7 +49,8 @@ TEST_F(SceneFaults, FailedLoadsLeaveTheFrameTimerRunning) {
   auto runs = [&](const char* after) {
     const float before = AppTimer(TimerAppTime);
     now += std::chrono::seconds(1);
-    EXPECT_NEAR(AppTimer(TimerAppTime) - before, 1.0f, 1e-3f) << "the timer stands still after " << after;
+    EXPECT_NEAR(AppTimer(TimerAppTime) - before, 1.0f, 1e-3f)
+        << "the timer stands still after " << after;
   };
   runs("nothing");
   EXPECT_LT(scene.ChangeLocation("ACT", "nowhere", SLocationChange{}), 0);
@@ -65,7 +67,8 @@ TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
   // Rows 29 and 30 open across 2400 pixels; Bramsel stands in the middle.
   SImageRGBA map = SolidImage(2400, 600, kWall);
   FillRect(map, 0, 290, 2400, 20, kFloor);
-  const stdfs::path folder = env.WriteLocation("ACT", "corridor", SolidImage(2400, 600, {10, 20, 30, 255}), map);
+  const stdfs::path folder =
+      env.WriteLocation("ACT", "corridor", SolidImage(2400, 600, {10, 20, 30, 255}), map);
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "corridor"), 0);
   ASSERT_EQ(location.AddCharacter("Tevo", 10, 4, 0, 0), 0);
   ASSERT_EQ(location.AddCharacter("Bramsel", 10, 4, 0, 0), 0);
@@ -87,8 +90,8 @@ TEST_F(SceneFaults, SteppingAsideInACorridorWhereNoPlaceFreesTheWayIsBounded) {
 TEST_F(SceneFaults, TheSceneGivesTheSizeOfTheLocationOnScreen) {
   int width = -1, height = -1;
   EXPECT_FALSE(scene.GetSize(width, height));
-  const stdfs::path folder =
-      env.WriteLocation("ACT", "wide", SolidImage(2400, 600, {10, 20, 30, 255}), SolidImage(2400, 600, kFloor));
+  const stdfs::path folder = env.WriteLocation(
+      "ACT", "wide", SolidImage(2400, 600, {10, 20, 30, 255}), SolidImage(2400, 600, kFloor));
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "wide"), 0);
   ASSERT_TRUE(scene.GetSize(width, height));
   EXPECT_EQ(width, 2400);

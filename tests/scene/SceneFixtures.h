@@ -31,7 +31,6 @@ using vt::test::FillRect;
 using vt::test::Rgba;
 using vt::test::SolidImage;
 
-
 inline void WritePng(const stdfs::path& path, const SImageRGBA& image) {
   stdfs::create_directories(path.parent_path());
   ASSERT_TRUE(PngEncoder::WritePngFile(path, image)) << path;
@@ -43,8 +42,8 @@ inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
 }
 
 inline std::string Show(const Rgba& c) {
-  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + "," +
-         std::to_string(c[3]) + ")";
+  return "(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) +
+         "," + std::to_string(c[3]) + ")";
 }
 
 // Equal within the software renderer's rounding of blends.
@@ -90,7 +89,8 @@ public:
   };
   CRecordingNarrator() { SetNarratorServices(this); }
   ~CRecordingNarrator() override { SetNarratorServices(nullptr); }
-  int Say(int kind, int x, int y, const std::string& text, int side, int displayMs, uint32_t, bool) override {
+  int Say(int kind, int x, int y, const std::string& text, int side, int displayMs, uint32_t,
+          bool) override {
     says.push_back({kind, x, y, text, side, displayMs});
     return ++nextId;
   }
@@ -130,33 +130,39 @@ public:
 
   // Frames "<base>_01.png" ... of an animation folder; frame k is a w x h picture whose red
   // channel is k + 1, so a test can tell the frames apart.
-  void WriteFrames(const stdfs::path& folder, const std::string& base, int count, int w = 8, int h = 6) {
+  void WriteFrames(const stdfs::path& folder, const std::string& base, int count, int w = 8,
+                   int h = 6) {
     for (int k = 0; k < count; ++k) {
       char name[256];
-      std::snprintf(name, sizeof name, k + 1 < 10 ? "%s_0%d.png" : "%s_%d.png", base.c_str(), k + 1);
+      std::snprintf(name, sizeof name, k + 1 < 10 ? "%s_0%d.png" : "%s_%d.png", base.c_str(),
+                    k + 1);
       WritePng(folder / name, SolidImage(w, h, {k + 1, 0, 0, 255}));
     }
   }
 
   // A location folder "locations/<act>/<name>" with a background picture, a logic map and
   // the location file holding `sections` (the children of "Location" after "Layers").
-  stdfs::path WriteLocation(const std::string& act, const std::string& name, const SImageRGBA& background,
-                            const SImageRGBA& map, const std::string& moreLayers = "",
-                            const std::string& sections = "") {
+  stdfs::path WriteLocation(const std::string& act, const std::string& name,
+                            const SImageRGBA& background, const SImageRGBA& map,
+                            const std::string& moreLayers = "", const std::string& sections = "") {
     const stdfs::path folder = root / "locations" / act / name;
     WritePng(folder / "bg.png", background);
     WritePng(folder / "map.png", map);
-    const std::string misc = sections.empty() ? "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" "
-                                                "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
-                                                "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>"
-                                              : sections;
+    const std::string misc =
+        sections.empty() ? "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" "
+                           "BackgroundSFXVolume=\"100\"/><Hotpoints><Size Size=\"0\"/></Hotpoints>"
+                           "<BackgroundAnimations><Size Size=\"0\"/></BackgroundAnimations>"
+                         : sections;
     int layers = 1;
-    for (size_t at = moreLayers.find("<Layer "); at != std::string::npos; at = moreLayers.find("<Layer ", at + 1)) ++layers;
-    vt::test::WriteFile(folder / (name + ".xml"),
-                        "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"" +
-                            std::to_string(layers) +
-                            "\"/><Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
-                            moreLayers + "</Layers>" + misc + "</Location></Document>");
+    for (size_t at = moreLayers.find("<Layer "); at != std::string::npos;
+         at = moreLayers.find("<Layer ", at + 1))
+      ++layers;
+    vt::test::WriteFile(
+        folder / (name + ".xml"),
+        "<Document><Location name=\"" + name + "\" GameLogicMap=\"map.png\"><Layers><Size Size=\"" +
+            std::to_string(layers) +
+            "\"/><Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
+            moreLayers + "</Layers>" + misc + "</Location></Document>");
     return folder;
   }
 

@@ -80,8 +80,10 @@ TEST_F(ScreenFaderTest, GreyLevelsAlongAFade) {
       {CScreenFader::FadeOut, 2.0f, 3.0f, 0},
   };
   for (const SCase& c : cases) {
-    if (c.mode == CScreenFader::FadeIn) fader->StartFadeIn(c.total, false, -1);
-    else fader->StartFadeOut(c.total, false, -1, false);
+    if (c.mode == CScreenFader::FadeIn)
+      fader->StartFadeIn(c.total, false, -1);
+    else
+      fader->StartFadeOut(c.total, false, -1, false);
     fader->Update(c.elapsed);
     const ArgbColor colour = fader->GetColour();
     EXPECT_EQ(Grey(colour), c.grey) << c.mode << " " << c.elapsed;

@@ -21,17 +21,19 @@ class TalkSoundsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     const std::vector<uint8_t> wave = RampWave(0.3);
-    ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"Sounds/Talks/hello.wav", std::string(wave.begin(), wave.end())}},
-                                                 env.root / "sounds.pac"));
+    ASSERT_TRUE(vt::packer::BuildPackFromEntries(
+        {{"Sounds/Talks/hello.wav", std::string(wave.begin(), wave.end())}},
+        env.root / "sounds.pac"));
     CResourcePacks::GetInstance()->OpenPacks(); // the data root's packs: sounds only
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, ManualSetup()));
     env.WriteFrames(env.root / "animations" / "talk", "talk", 5);
-    ASSERT_EQ(animation.LoadFramesFrom((env.root / "animations" / "talk").string(), "talk", "png", 0, env.device.get(),
-                                       EFrameMode::Lazy),
+    ASSERT_EQ(animation.LoadFramesFrom((env.root / "animations" / "talk").string(), "talk", "png",
+                                       0, env.device.get(), EFrameMode::Lazy),
               0);
-    animation.ReadFromText("<D><Animation name=\"talk\" fps=\"10\"><Size Size=\"3\"/><Cycle frames=\"0 1\"/>"
-                           "<Cycle frames=\"4\"/><Cycle frames=\"2 3\"/></Animation></D>",
-                           "talk.anf");
+    animation.ReadFromText(
+        "<D><Animation name=\"talk\" fps=\"10\"><Size Size=\"3\"/><Cycle frames=\"0 1\"/>"
+        "<Cycle frames=\"4\"/><Cycle frames=\"2 3\"/></Animation></D>",
+        "talk.anf");
   }
   void TearDown() override {
     animation.StopSound();

@@ -28,10 +28,10 @@ protected:
     previousFolder = stdfs::current_path();
     const stdfs::path res = dir / "res";
     const std::vector<uint8_t> bytes = RampWave(0.2);
-    ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"Sounds/Fx/wood.wav", std::string(bytes.begin(), bytes.end())}},
-                                                 res / "sounds.pac"));
-    vt::test::WriteFile(dir / "appsettings.xml",
-                        "<AppSettings><resource_path>" + res.string() + "/</resource_path></AppSettings>");
+    ASSERT_TRUE(vt::packer::BuildPackFromEntries(
+        {{"Sounds/Fx/wood.wav", std::string(bytes.begin(), bytes.end())}}, res / "sounds.pac"));
+    vt::test::WriteFile(dir / "appsettings.xml", "<AppSettings><resource_path>" + res.string() +
+                                                     "/</resource_path></AppSettings>");
     stdfs::current_path(dir.Path());
     CResourcePacks::GetInstance()->OpenPacks();
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, ManualSetup()));

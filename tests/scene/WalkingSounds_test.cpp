@@ -51,12 +51,12 @@ TEST(WalkingSounds, LoopsFollowTheSurfaceUnderTheFeet) {
     size_t started;
     const char* playing;
   } steps[] = {
-      {0, 1, 1, "step_stone"},   {0, 1, 1, "step_stone"},  // the same surface goes on undisturbed
-      {128, 1, 2, "step_wood"},                              // first entry of a value wins
-      {77, 0, 2, "step_wood"},                               // no entry: the old loop keeps playing
-      {128, 1, 2, "step_wood"},                              // ...and is not restarted
-      {-2, 0, 2, ""},                                        // Stop
-      {128, 1, 3, "step_wood"},                              // the same surface starts it again
+      {0, 1, 1, "step_stone"},  {0, 1, 1, "step_stone"}, // the same surface goes on undisturbed
+      {128, 1, 2, "step_wood"},                          // first entry of a value wins
+      {77, 0, 2, "step_wood"},                           // no entry: the old loop keeps playing
+      {128, 1, 2, "step_wood"},                          // ...and is not restarted
+      {-2, 0, 2, ""},                                    // Stop
+      {128, 1, 3, "step_wood"},                          // the same surface starts it again
   };
   for (const SStep& step : steps) {
     if (step.value == -2) {
@@ -99,7 +99,8 @@ const char* kTwoCharacters = R"(<Document>
 
 std::string Describe(const CWalkingSounds& table) {
   std::string text;
-  for (const auto& entry : table.entries) text += entry.SoundName + "=" + std::to_string(entry.Value) + ";";
+  for (const auto& entry : table.entries)
+    text += entry.SoundName + "=" + std::to_string(entry.Value) + ";";
   return text;
 }
 
@@ -107,7 +108,8 @@ TEST(WalkingSounds, TheFileGivesEachCharacterItsTableAndWritesBackTheSame) {
   vt::test::ScratchDir dir;
   vt::test::WriteFile(dir / "sounds/WalkSounds.XML", kTwoCharacters); // found ignoring case
   CWalkingSounds tevo, bramsel;
-  ASSERT_TRUE(CWalkingSounds::LoadFile((dir / "sounds/walksounds.xml").string(), {&tevo, &bramsel}));
+  ASSERT_TRUE(
+      CWalkingSounds::LoadFile((dir / "sounds/walksounds.xml").string(), {&tevo, &bramsel}));
   EXPECT_EQ(Describe(tevo), "step_stone=0;step_wood=128;");
   EXPECT_EQ(Describe(bramsel), "step_gravel=0;");
 
@@ -137,15 +139,19 @@ TEST(WalkingSounds, BadFilesLeaveSilentCharactersAndSayWhy) {
       {"missing file", nullptr, "", "", ""},
       {"not XML", "<Document><Tevo>", "", "", "is not read"},
       {"one character only",
-       "<D><Tevo><W><Size Size=\"1\"/><WalkSound SoundName=\"a\" Value=\"3\"/></W></Tevo></D>", "a=3;", "",
-       "for 1 characters, not 2"},
-      {"a character without a table", "<D><Tevo/><Bramsel><W><Size Size=\"1\"/><WalkSound SoundName=\"b\" Value=\"1\"/></W></Bramsel></D>",
+       "<D><Tevo><W><Size Size=\"1\"/><WalkSound SoundName=\"a\" Value=\"3\"/></W></Tevo></D>",
+       "a=3;", "", "for 1 characters, not 2"},
+      {"a character without a table",
+       "<D><Tevo/><Bramsel><W><Size Size=\"1\"/><WalkSound SoundName=\"b\" Value=\"1\"/></W></Bramsel></D>",
        "", "b=1;", "holds no footstep table"},
-      {"values that are no surface", "<D><T><W><Size Size=\"3\"/><WalkSound SoundName=\"a\" Value=\"300\"/><WalkSound SoundName=\"b\" Value=\"-1\"/><WalkSound SoundName=\"c\" Value=\"9\"/></W></T><B/></D>",
+      {"values that are no surface",
+       "<D><T><W><Size Size=\"3\"/><WalkSound SoundName=\"a\" Value=\"300\"/><WalkSound SoundName=\"b\" Value=\"-1\"/><WalkSound SoundName=\"c\" Value=\"9\"/></W></T><B/></D>",
        "c=9;", "", "Value is not a surface value"},
-      {"an entry without a name", "<D><T><W><Size Size=\"1\"/><WalkSound Value=\"4\"/></W></T><B><W><Size Size=\"0\"/></W></B></D>", "", "",
-       "no sound name"},
-      {"a size larger than the entries", "<D><T><W><Size Size=\"9\"/><WalkSound SoundName=\"a\" Value=\"4\"/></W></T><B><W><Size Size=\"0\"/></W></B></D>",
+      {"an entry without a name",
+       "<D><T><W><Size Size=\"1\"/><WalkSound Value=\"4\"/></W></T><B><W><Size Size=\"0\"/></W></B></D>",
+       "", "", "no sound name"},
+      {"a size larger than the entries",
+       "<D><T><W><Size Size=\"9\"/><WalkSound SoundName=\"a\" Value=\"4\"/></W></T><B><W><Size Size=\"0\"/></W></B></D>",
        "a=4;", "", "Size"},
   };
   for (const SBadFile& c : cases) {

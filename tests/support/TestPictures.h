@@ -28,14 +28,16 @@ inline SImageRGBA SolidImage(int width, int height, const Rgba& colour) {
   if (image.pixels.empty()) return image;
   for (size_t i = 0; i < 4; ++i) image.pixels[i] = uint8_t(colour[i]);
   for (size_t filled = 4; filled < image.pixels.size(); filled *= 2)
-    std::memcpy(image.pixels.data() + filled, image.pixels.data(), std::min(filled, image.pixels.size() - filled));
+    std::memcpy(image.pixels.data() + filled, image.pixels.data(),
+                std::min(filled, image.pixels.size() - filled));
   return image;
 }
 
 // The same with the colour written 0xAARRGGBB.
 inline SImageRGBA SolidImage(int width, int height, uint32_t argb) {
-  return SolidImage(width, height,
-                    Rgba{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)});
+  return SolidImage(
+      width, height,
+      Rgba{int((argb >> 16) & 0xFF), int((argb >> 8) & 0xFF), int(argb & 0xFF), int(argb >> 24)});
 }
 
 // Paints the rectangle (clipped to the picture) in one colour.

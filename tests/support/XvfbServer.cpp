@@ -40,8 +40,8 @@ bool CXvfb::Start(const std::string& program, const std::string& screen) {
       const std::string display = ":" + std::to_string(number);
       const int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 2);
-      execl(program.c_str(), program.c_str(), display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-            screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      execl(program.c_str(), program.c_str(), display.c_str(), "-displayfd", fd.c_str(), "-screen",
+            "0", screen.c_str(), "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(fds[1]);

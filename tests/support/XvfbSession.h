@@ -69,8 +69,8 @@ inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kWin
 // machine) is sent again, each time after a longer wait, so that one that was taken but shows
 // late is not undone by a second one; `send` is told the number of the attempt. False when the
 // condition never held within the time given.
-inline bool SendUntil(const std::function<void(int attempt)>& send, const std::function<bool()>& taken,
-                      int timeoutMs = kWindowDeadlineMs) {
+inline bool SendUntil(const std::function<void(int attempt)>& send,
+                      const std::function<bool()>& taken, int timeoutMs = kWindowDeadlineMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   int waitMs = 2000;
@@ -96,13 +96,14 @@ inline std::string FileMark(const std::filesystem::path& file) {
   const auto size = std::filesystem::file_size(file, error);
   struct stat info {};
   const bool statted = ::stat(file.c_str(), &info) == 0;
-  return std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(error ? 0 : size) + "/" +
-         std::to_string(statted ? info.st_ino : 0);
+  return std::to_string(time.time_since_epoch().count()) + "/" + std::to_string(error ? 0 : size) +
+         "/" + std::to_string(statted ? info.st_ino : 0);
 }
 
 // Waits until the program has written the file `times` times more: a program that writes it
 // every few frames has then drawn those frames. False when it did not within the time given.
-inline bool WaitForRewrites(const std::filesystem::path& file, int times, int timeoutMs = kWindowDeadlineMs) {
+inline bool WaitForRewrites(const std::filesystem::path& file, int times,
+                            int timeoutMs = kWindowDeadlineMs) {
   std::string mark = FileMark(file);
   int seen = 0;
   return WaitFor(
@@ -126,15 +127,22 @@ inline std::string XdotoolOn(const std::string& display, const std::string& xdot
 // when none came.
 inline std::string WaitForProgramWindow(const std::string& xdotool) {
   std::string window;
-  WaitFor([&] { return !(window = TrimmedShellOutput(xdotool + "search --name Vantrelle 2>/dev/null | head -n 1")).empty(); },
-          kWindowDeadlineMs, 200);
+  WaitFor(
+      [&] {
+        return !(window = TrimmedShellOutput(xdotool +
+                                             "search --name Vantrelle 2>/dev/null | head -n 1"))
+                    .empty();
+      },
+      kWindowDeadlineMs, 200);
   return window;
 }
 
 // Forks the program with its one argument in a window on the display given, with the
 // environment variables given besides; its output goes to `outFile` unless that is empty.
-inline pid_t StartInWindow(const std::string& display, const std::vector<std::pair<std::string, std::string>>& env,
-                           const std::filesystem::path& outFile, const char* program, const std::string& argument) {
+inline pid_t StartInWindow(const std::string& display,
+                           const std::vector<std::pair<std::string, std::string>>& env,
+                           const std::filesystem::path& outFile, const char* program,
+                           const std::string& argument) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   setenv("DISPLAY", display.c_str(), 1);
@@ -153,8 +161,8 @@ inline pid_t StartInWindow(const std::string& display, const std::vector<std::pa
 }
 
 // Writes a window ("root" for the whole screen) to a PNG file with ImageMagick's import.
-inline bool ImportWindow(const std::string& display, const std::string& import, const std::string& window,
-                         const std::filesystem::path& file) {
+inline bool ImportWindow(const std::string& display, const std::string& import,
+                         const std::string& window, const std::filesystem::path& file) {
   return Shell("DISPLAY=" + display + " " + import + " -window " + window + " \"" + file.string() +
                "\" 2>/dev/null") == 0;
 }

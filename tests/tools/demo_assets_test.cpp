@@ -71,7 +71,8 @@ private:
     for (const auto& entry : stdfs::recursive_directory_iterator(kDemo)) {
       if (!entry.is_regular_file()) continue;
       std::string name = stdfs::relative(entry.path(), kDemo).generic_string();
-      (name.rfind("Sounds/", 0) == 0 ? sound : pictures).push_back({name, vt::test::ReadFile(entry.path())});
+      (name.rfind("Sounds/", 0) == 0 ? sound : pictures)
+          .push_back({name, vt::test::ReadFile(entry.path())});
     }
     stdfs::path out = stdfs::path(VT_TEST_OUTPUT_DIR) / "demo_packs";
     stdfs::create_directories(out);
@@ -105,11 +106,13 @@ std::string SoundProblem(const std::string& folder, const std::string& name) {
   std::vector<uint8_t> bytes = DemoPacks::Read(DemoPacks::Get().sounds, path);
   if (bytes.empty()) return path + ": not in sounds.pac";
   COggSoundFile ogg;
-  if (ogg.OpenFromMemory(std::move(bytes), nullptr, kSoundFileRead) != 0) return path + ": does not open";
+  if (ogg.OpenFromMemory(std::move(bytes), nullptr, kSoundFileRead) != 0)
+    return path + ": does not open";
   std::vector<char> buffer(1 << 16);
   uint32_t total = 0, read = 0;
   do {
-    if (ogg.Read(buffer.data(), uint32_t(buffer.size()), &read) != 0) return path + ": does not decode";
+    if (ogg.Read(buffer.data(), uint32_t(buffer.size()), &read) != 0)
+      return path + ": does not decode";
     total += read;
   } while (read == buffer.size());
   return total > 0 ? "" : path + ": no samples";
@@ -117,26 +120,32 @@ std::string SoundProblem(const std::string& folder, const std::string& name) {
 
 // Reads an animation folder with the animation reader; "" when its ".anf" reads, has a
 // positive play length, and every frame it names exists and decodes.
-std::string AnimationProblem(const std::string& folder, const std::string& base, bool needsFile = true) {
+std::string AnimationProblem(const std::string& folder, const std::string& base,
+                             bool needsFile = true) {
   std::set<int> frames;
   if (needsFile) {
-    std::vector<uint8_t> text = DemoPacks::Read(DemoPacks::Get().graphics, folder + "/" + base + ".anf");
+    std::vector<uint8_t> text =
+        DemoPacks::Read(DemoPacks::Get().graphics, folder + "/" + base + ".anf");
     if (text.empty()) return folder + "/" + base + ".anf: not in graphics.pac";
     text.push_back(0);
     CAnimation animation;
     if (!animation.ReadFromText(reinterpret_cast<const char*>(text.data()), base + ".anf"))
       return base + ".anf: does not read";
     if (animation.GetPlayLength() <= 0) return base + ".anf: nothing to play";
-    if (Lower(animation.GetBaseName()) != Lower(base)) return base + ".anf: names frames " + animation.GetBaseName();
+    if (Lower(animation.GetBaseName()) != Lower(base))
+      return base + ".anf: names frames " + animation.GetBaseName();
     for (int c = 0; c < animation.GetCycleCount(); ++c)
       for (int f : animation.GetCycle(c)->frames) frames.insert(f);
   }
   int count = 0;
-  while (!DemoPacks::Read(DemoPacks::Get().graphics, folder + "/" + CAnimation::FrameFileName(base, count)).empty())
+  while (!DemoPacks::Read(DemoPacks::Get().graphics,
+                          folder + "/" + CAnimation::FrameFileName(base, count))
+              .empty())
     ++count;
   if (count == 0) return folder + ": no frames of " + base;
   if (!frames.empty() && *frames.rbegin() >= count)
-    return base + ": a phase names frame " + std::to_string(*frames.rbegin()) + " of " + std::to_string(count);
+    return base + ": a phase names frame " + std::to_string(*frames.rbegin()) + " of " +
+           std::to_string(count);
   for (int k = 0; k < count; ++k) {
     std::string problem = PictureProblem(folder + "/" + CAnimation::FrameFileName(base, k));
     if (!problem.empty()) return problem;
@@ -163,8 +172,7 @@ vt::xml::Document Parse(const stdfs::path& path) {
 }
 
 // Calls f on every element under (and including) node.
-template <class F>
-void Walk(vt::xml::Node node, F&& f) {
+template <class F> void Walk(vt::xml::Node node, F&& f) {
   for (vt::xml::Node n = node.FirstChildElement(); !n.IsNull(); n = n.NextSiblingElement()) {
     f(n);
     Walk(n, f);
@@ -204,18 +212,22 @@ TEST(DemoAssets, EveryNameTheActsUseResolvesToDataThatDecodes) {
         if (!wave.empty()) problems.Add(SoundProblem("Sounds/Talks", wave));
         if (!Attr(n, "sfx").empty()) problems.Add(SoundProblem("Sounds/Fx", Attr(n, "sfx")));
         std::string action = Attr(n, "name"), params = Attr(n, "params");
-        if (action == "showpicture") problems.Add(PictureProblem("static/" + Trim(params.substr(0, params.find(',')))));
-        if (action == "zakoncz akt" && !stdfs::exists(kDemo / Trim(params))) problems.Add(params + ": no such act file");
+        if (action == "showpicture")
+          problems.Add(PictureProblem("static/" + Trim(params.substr(0, params.find(',')))));
+        if (action == "zakoncz akt" && !stdfs::exists(kDemo / Trim(params)))
+          problems.Add(params + ": no such act file");
       }
       if (tag == "Location") {
         std::string loc = Attr(n, "name");
         std::string file = "locations/" + actId + "/" + loc + "/" + loc + ".xml";
-        if (DemoPacks::Read(DemoPacks::Get().graphics, file).empty()) problems.Add(file + ": not in graphics.pac");
+        if (DemoPacks::Read(DemoPacks::Get().graphics, file).empty())
+          problems.Add(file + ": not in graphics.pac");
         problems.Add(SoundProblem("Sounds/Music", loc));
         problems.Add(SoundProblem("Sounds/BackgroundFx", loc));
         Walk(n, [&](vt::xml::Node c) {
           if (std::string(c.Name()) == "ClipAction" && Attr(c, "name") == "settechmap")
-            problems.Add(PictureProblem("locations/" + actId + "/" + loc + "/" + Trim(Attr(c, "params"))));
+            problems.Add(
+                PictureProblem("locations/" + actId + "/" + loc + "/" + Trim(Attr(c, "params"))));
         });
       }
     });
@@ -223,12 +235,14 @@ TEST(DemoAssets, EveryNameTheActsUseResolvesToDataThatDecodes) {
   for (const char* who : {"Tevo", "Bramsel"})
     for (char d = 'A'; d <= 'H'; ++d) animations.insert(std::string(who) + "_chodzi_" + d);
   animations.insert("default");
-  for (const std::string& name : animations) problems.Add(AnimationProblem("animations/" + name, name));
+  for (const std::string& name : animations)
+    problems.Add(AnimationProblem("animations/" + name, name));
   for (const char* who : {"Tevo", "Bramsel"}) {
     std::string turn = std::string(who) + "_obrot";
     problems.Add(AnimationProblem("animations/" + turn, turn, false));
   }
-  for (const char* music : {"menu", "credits", "default"}) problems.Add(SoundProblem("Sounds/Music", music));
+  for (const char* music : {"menu", "credits", "default"})
+    problems.Add(SoundProblem("Sounds/Music", music));
   EXPECT_TRUE(problems.list.empty()) << problems.Text();
 }
 
@@ -244,13 +258,15 @@ TEST(DemoAssets, LocationFilesNameTheActsHotpointsAndPicturesThatDecode) {
       Walk(n, [&](vt::xml::Node h) {
         if (std::string(h.Name()) == "Hotpoint") wanted.insert(Attr(h, "id"));
       });
-      std::vector<uint8_t> text = DemoPacks::Read(DemoPacks::Get().graphics, folder + "/" + loc + ".xml");
+      std::vector<uint8_t> text =
+          DemoPacks::Read(DemoPacks::Get().graphics, folder + "/" + loc + ".xml");
       vt::xml::Document file;
       ASSERT_TRUE(file.ParseBuffer(text.data(), text.size(), nullptr)) << folder;
       vt::xml::Node location = file.RootElement().FirstChildElement();
       vt::xml::Node layers = location.FirstChildElement();
       SImageRGBA background;
-      for (vt::xml::Node l = layers.FirstChildElement().NextSiblingElement(); !l.IsNull(); l = l.NextSiblingElement()) {
+      for (vt::xml::Node l = layers.FirstChildElement().NextSiblingElement(); !l.IsNull();
+           l = l.NextSiblingElement()) {
         std::string pic = folder + "/" + Attr(l, "name");
         problems.Add(PictureProblem(pic));
         if (background.Empty()) background = Picture(pic);
@@ -259,9 +275,11 @@ TEST(DemoAssets, LocationFilesNameTheActsHotpointsAndPicturesThatDecode) {
       if (map.width != background.width || map.height != background.height)
         problems.Add(loc + ": the logic map is not the background's size");
       if (background.width < 800 || background.width > 2400 || background.height != 600)
-        problems.Add(loc + ": background of " + std::to_string(background.width) + " x " + std::to_string(background.height));
+        problems.Add(loc + ": background of " + std::to_string(background.width) + " x " +
+                     std::to_string(background.height));
       vt::xml::Node hotpoints = layers.NextSiblingElement().NextSiblingElement();
-      for (vt::xml::Node h = hotpoints.FirstChildElement().NextSiblingElement(); !h.IsNull(); h = h.NextSiblingElement()) {
+      for (vt::xml::Node h = hotpoints.FirstChildElement().NextSiblingElement(); !h.IsNull();
+           h = h.NextSiblingElement()) {
         found.insert(Attr(h, "id"));
         std::string idle = Attr(h, "idle_animation"), bitmap = Attr(h, "bitmap");
         if (!idle.empty()) problems.Add(AnimationProblem("animations/" + idle, idle));
@@ -272,7 +290,8 @@ TEST(DemoAssets, LocationFilesNameTheActsHotpointsAndPicturesThatDecode) {
       }
       if (found != wanted) problems.Add(loc + ": its hotpoints differ from the act's");
       vt::xml::Node anims = hotpoints.NextSiblingElement();
-      for (vt::xml::Node a = anims.FirstChildElement().NextSiblingElement(); !a.IsNull(); a = a.NextSiblingElement()) {
+      for (vt::xml::Node a = anims.FirstChildElement().NextSiblingElement(); !a.IsNull();
+           a = a.NextSiblingElement()) {
         std::string name = Attr(a, "name");
         problems.Add(AnimationProblem(folder + "/backgroundanims/" + name, name, false));
       }
@@ -284,26 +303,33 @@ TEST(DemoAssets, LocationFilesNameTheActsHotpointsAndPicturesThatDecode) {
 // The screens' files: every picture they name (relative to the screen's folder) decodes.
 TEST(DemoAssets, ScreenFilesNamePicturesThatDecode) {
   Problems problems;
-  const char* screens[][2] = {
-      {"usermenu_scr", "usermenuconfig.xml"},        {"usermenu_scr/save", "saveconfig.xml"},
-      {"usermenu_scr/options", "optionsconfig.xml"}, {"usermenu_scr/message", "messagebox.xml"},
-      {"usermenu_scr/authors", "authorsconfig.xml"}, {"popups", "popups.xml"},
-      {"inventory_scr", "Inventoryconfig.xml"},      {"map_scr/PROLOG", "mapconfig.xml"},
-      {"map_scr/AKT1", "mapconfig.xml"},             {"act_intro", "act_intro.xml"},
-      {"cursors", "cursors.xml"}};
-  const std::set<std::string> pictureAttributes = {"texture", "borderL", "borderR", "borderU", "borderD", "cornerLU",
-                                                   "cornerRU", "cornerLD", "cornerRD", "tail", "fontfilename"};
+  const char* screens[][2] = {{"usermenu_scr", "usermenuconfig.xml"},
+                              {"usermenu_scr/save", "saveconfig.xml"},
+                              {"usermenu_scr/options", "optionsconfig.xml"},
+                              {"usermenu_scr/message", "messagebox.xml"},
+                              {"usermenu_scr/authors", "authorsconfig.xml"},
+                              {"popups", "popups.xml"},
+                              {"inventory_scr", "Inventoryconfig.xml"},
+                              {"map_scr/PROLOG", "mapconfig.xml"},
+                              {"map_scr/AKT1", "mapconfig.xml"},
+                              {"act_intro", "act_intro.xml"},
+                              {"cursors", "cursors.xml"}};
+  const std::set<std::string> pictureAttributes = {
+      "texture",  "borderL",  "borderR",  "borderU", "borderD",     "cornerLU",
+      "cornerRU", "cornerLD", "cornerRD", "tail",    "fontfilename"};
   for (auto& screen : screens) {
     std::string folder = screen[0];
     vt::xml::Document doc = Parse(kDemo / folder / screen[1]);
     Walk(doc.DocumentNode(), [&](vt::xml::Node n) {
       for (vt::xml::Attribute a = n.FirstAttribute(); !a.IsNull(); a = a.Next()) {
         std::string name = a.Name(), value = a.Value();
-        bool frame = name.rfind("BackgroundFrame", 0) == 0 || (name.rfind("Title", 0) == 0 && name != "TitleStart" &&
-                                                                 name != "TitlesCount");
+        bool frame = name.rfind("BackgroundFrame", 0) == 0 ||
+                     (name.rfind("Title", 0) == 0 && name != "TitleStart" && name != "TitlesCount");
         // slot thumbnails come from saving; the flash names a series, checked below
-        if (value.empty() || value.rfind("save_", 0) == 0 || std::string(n.Name()) == "ToothFlash") continue;
-        if (pictureAttributes.count(name) || frame) problems.Add(PictureProblem(folder + "/" + value));
+        if (value.empty() || value.rfind("save_", 0) == 0 || std::string(n.Name()) == "ToothFlash")
+          continue;
+        if (pictureAttributes.count(name) || frame)
+          problems.Add(PictureProblem(folder + "/" + value));
         if (folder == "cursors" && std::string(n.Name()) == "GameCursor")
           problems.Add(AnimationProblem("cursors/" + value, value));
         if (name == "datfilename" && stdfs::file_size(kDemo / folder / value) < 256)
@@ -311,14 +337,17 @@ TEST(DemoAssets, ScreenFilesNamePicturesThatDecode) {
       }
       if (std::string(n.Name()) == "ToothFlash")
         for (int k = 1; k <= std::stoi(Attr(n, "count")); ++k)
-          problems.Add(PictureProblem(folder + "/" + Attr(n, "texture") + std::to_string(k) + Attr(n, "type")));
+          problems.Add(PictureProblem(folder + "/" + Attr(n, "texture") + std::to_string(k) +
+                                      Attr(n, "type")));
     });
   }
   problems.Add(PictureProblem("loader/loader.png"));
   problems.Add(PictureProblem("inventory_scr/default.png"));
   problems.Add(PictureProblem("inventory_scr/default_kurs.png"));
-  for (const char* ui : {"pushbutton", "checkbox", "efekty", "gadki"}) problems.Add(SoundProblem("Sounds/UIFx", ui));
-  for (const char* fx : {"piorun1", "piorun2", "default"}) problems.Add(SoundProblem("Sounds/Fx", fx));
+  for (const char* ui : {"pushbutton", "checkbox", "efekty", "gadki"})
+    problems.Add(SoundProblem("Sounds/UIFx", ui));
+  for (const char* fx : {"piorun1", "piorun2", "default"})
+    problems.Add(SoundProblem("Sounds/Fx", fx));
   EXPECT_TRUE(problems.list.empty()) << problems.Text();
 }
 
@@ -342,7 +371,8 @@ TEST(DemoAssets, FootstepTablesNameSoundsThatDecode) {
 TEST(DemoAssets, CharacterAnimationsHaveThePhasesTheirPlayersNeed) {
   Problems problems;
   auto read = [&](const std::string& name) {
-    std::vector<uint8_t> text = DemoPacks::Read(DemoPacks::Get().graphics, "animations/" + name + "/" + name + ".anf");
+    std::vector<uint8_t> text =
+        DemoPacks::Read(DemoPacks::Get().graphics, "animations/" + name + "/" + name + ".anf");
     text.push_back(0);
     CAnimation animation;
     animation.ReadFromText(reinterpret_cast<const char*>(text.data()), name + ".anf");
@@ -353,15 +383,18 @@ TEST(DemoAssets, CharacterAnimationsHaveThePhasesTheirPlayersNeed) {
       for (const char* kind : {"_chodzi_", "_talk_"}) {
         const std::string name = std::string(who) + kind + d;
         CAnimation a = read(name);
-        if (a.GetMiddleCycleCount() < 1 || a.GetCycle(2)->frames.size() < 2) problems.Add(name + ": no middle phase");
+        if (a.GetMiddleCycleCount() < 1 || a.GetCycle(2)->frames.size() < 2)
+          problems.Add(name + ": no middle phase");
       }
     }
     const std::string turn = std::string(who) + "_obrot";
     int frames = 0;
-    while (!DemoPacks::Read(DemoPacks::Get().graphics, "animations/" + turn + "/" + CAnimation::FrameFileName(turn, frames))
+    while (!DemoPacks::Read(DemoPacks::Get().graphics,
+                            "animations/" + turn + "/" + CAnimation::FrameFileName(turn, frames))
                 .empty())
       ++frames;
-    if (frames < 8 || frames % 8 != 0) problems.Add(turn + ": " + std::to_string(frames) + " frames");
+    if (frames < 8 || frames % 8 != 0)
+      problems.Add(turn + ": " + std::to_string(frames) + " frames");
   }
   EXPECT_TRUE(problems.list.empty()) << problems.Text();
 }

@@ -17,7 +17,8 @@ namespace {
 namespace stdfs = std::filesystem;
 const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
 
-bool AnyPixel(const SImageRGBA& frame, int x0, int y0, int x1, int y1, const Rgba& colour, int tolerance) {
+bool AnyPixel(const SImageRGBA& frame, int x0, int y0, int x1, int y1, const Rgba& colour,
+              int tolerance) {
   for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
     for (int x = std::max(0, x0); x < std::min(frame.width, x1); ++x)
       if (Near(PixelOf(frame, x, y), colour, tolerance)) return true;
@@ -43,7 +44,8 @@ TEST(DemoScreens, BalloonsOfEveryKindDrawFromTheCommittedPicturesAndFonts) {
                {1, 600, 200, 0, "Dusty stairs and a heap of gull feathers."},
                {2, 200, 480, 1, "Hnnnng!"},
                {3, 600, 480, 0, "Zażółć gęślą jaźń"}};
-  for (const auto& l : lines) ASSERT_GT(narrator.Say(l.kind, l.x, l.y, l.text, l.side, 5000), 0) << l.text;
+  for (const auto& l : lines)
+    ASSERT_GT(narrator.Say(l.kind, l.x, l.y, l.text, l.side, 5000), 0) << l.text;
   narrator.UpdatePopups(rig.Sprite(), 0.05f);
   rig.Clear();
   ASSERT_TRUE(narrator.DrawPopups(rig.Sprite()));

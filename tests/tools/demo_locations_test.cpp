@@ -48,8 +48,7 @@ std::string Attr(vt::xml::Node n, const char* name) {
   return v ? v : "";
 }
 
-template <class F>
-void Walk(vt::xml::Node node, F&& f) {
+template <class F> void Walk(vt::xml::Node node, F&& f) {
   for (vt::xml::Node n = node.FirstChildElement(); !n.IsNull(); n = n.NextSiblingElement()) {
     f(n);
     Walk(n, f);
@@ -70,9 +69,11 @@ SActs ReadActs() {
         acts.locations.push_back({act, loc});
         Walk(n, [&](vt::xml::Node c) {
           const std::string name = Attr(c, "name"), params = Attr(c, "params");
-          if (name.rfind("podejsc do ", 0) == 0 && std::isdigit(static_cast<unsigned char>(name.back()))) {
+          if (name.rfind("podejsc do ", 0) == 0 &&
+              std::isdigit(static_cast<unsigned char>(name.back()))) {
             int x = 0, y = 0;
-            if (std::sscanf(name.c_str() + 11, "%d,%d", &x, &y) == 2) acts.places.push_back({loc, x, y, name});
+            if (std::sscanf(name.c_str() + 11, "%d,%d", &x, &y) == 2)
+              acts.places.push_back({loc, x, y, name});
           }
           if (name == "setpos") {
             char who[32];
@@ -134,7 +135,8 @@ TEST_F(DemoLocations, EveryLocationLoadsWalksWhereTheActsSendTheCharactersAndDra
       EXPECT_NE(h->GetCurrentTexture(), nullptr) << h->GetId();
       const int fx = h->GetX() + h->GetStartOffsetX(), fy = h->GetY() + h->GetStartOffsetY();
       if (h->GetStartOffsetX() != 0 || h->GetStartOffsetY() != 0)
-        EXPECT_TRUE(location.IsWalkable(fx, fy, 10)) << "the way to " << h->GetId() << " at " << fx << ", " << fy;
+        EXPECT_TRUE(location.IsWalkable(fx, fy, 10))
+            << "the way to " << h->GetId() << " at " << fx << ", " << fy;
     }
     location.RebuildDrawList();
     ASSERT_TRUE(m_device.BeginScene());
@@ -145,7 +147,8 @@ TEST_F(DemoLocations, EveryLocationLoadsWalksWhereTheActsSendTheCharactersAndDra
     m_device.EndScene();
     SImageRGBA frame;
     ASSERT_TRUE(m_device.ReadGamePicture(frame));
-    PngEncoder::WritePngFile(stdfs::path(VT_TEST_OUTPUT_DIR) / ("demo_location_" + name + ".png"), frame);
+    PngEncoder::WritePngFile(stdfs::path(VT_TEST_OUTPUT_DIR) / ("demo_location_" + name + ".png"),
+                             frame);
     std::set<uint32_t> colours;
     for (int y = 0; y < frame.height; y += 23)
       for (int x = 0; x < frame.width; x += 17) {

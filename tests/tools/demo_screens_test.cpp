@@ -86,7 +86,8 @@ TEST(DemoScreens, TheSevenCursorsAndEveryHeldItemLoad) {
   ASSERT_NE(reader, nullptr);
   reader->SetCurrentDir((game.Root() / "inventory_scr").string().c_str());
   for (const char* item : {"coin", "fish", "key", "oilcan", "wick", "soaked_wick", "rope"})
-    EXPECT_EQ(cursor.SetItemCursor(rig.Device(), std::string("cursor_") + item + ".png"), 0) << item;
+    EXPECT_EQ(cursor.SetItemCursor(rig.Device(), std::string("cursor_") + item + ".png"), 0)
+        << item;
   EXPECT_EQ(cursor.SetItemCursor(rig.Device(), "default_kurs.png"), 0);
 }
 

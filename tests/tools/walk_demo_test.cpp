@@ -63,8 +63,10 @@ STrace ReadTrace(const stdfs::path& file) {
       std::string id;
       SRequest request;
       words >> id >> request.who >> request.command;
-      if (request.command == "turn") words >> request.letter;
-      else words >> request.x >> request.y;
+      if (request.command == "turn")
+        words >> request.letter;
+      else
+        words >> request.x >> request.y;
       trace.requests[std::stoi(id.substr(1))] = request;
     } else if (kind == "done") {
       std::string id, who;
@@ -137,7 +139,8 @@ protected:
   void SetUp() override {
     ASSERT_STRNE(VT_WALK_DEMO, "") << "walk_demo was not built";
     // A folder per test: ctest runs them side by side.
-    out = stdfs::path(VT_TEST_OUTPUT_DIR) / "walk_demo" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    out = stdfs::path(VT_TEST_OUTPUT_DIR) / "walk_demo" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
     stdfs::remove_all(out);
     stdfs::create_directories(out);
     vt::test::WriteFile(out / "script.txt", kScript);
@@ -146,7 +149,8 @@ protected:
 };
 
 TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnce) {
-  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() + " --out " + out.string());
+  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() +
+                               " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const STrace trace = ReadTrace(out / "trace.txt");
   EXPECT_GT(trace.steps, 100);
@@ -167,7 +171,8 @@ TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnc
 }
 
 TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
-  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() + " --out " + out.string());
+  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() +
+                               " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const SImageRGBA start = ReadPicture(out / "quay_start.png");
   const SImageRGBA arrived = ReadPicture(out / "quay_arrived.png");
@@ -184,9 +189,11 @@ TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
 
 TEST_F(WalkDemo, ABadScriptLineIsNamedAndStopsTheRun) {
   vt::test::WriteFile(out / "bad.txt", "place Tevo 300 470\nwalk Zorro 10 10\n");
-  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "bad.txt").string() + " --out " + out.string());
+  const SRun run =
+      RunWalkDemo(Demo() + " PROLOG quay " + (out / "bad.txt").string() + " --out " + out.string());
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("line 2: no such character: \"walk Zorro 10 10\""), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("line 2: no such character: \"walk Zorro 10 10\""), std::string::npos)
+      << run.output;
 }
 
 } // namespace

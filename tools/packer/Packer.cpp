@@ -13,8 +13,7 @@ namespace vt::packer {
 
 bool ShouldCompress(const std::string& name) {
   std::string extension = vt::fs::ToLowerAscii(stdfs::path(name).extension().string());
-  return extension != ".png" && extension != ".jpg" && extension != ".jpeg" &&
-         extension != ".ogg";
+  return extension != ".png" && extension != ".jpg" && extension != ".jpeg" && extension != ".ogg";
 }
 
 namespace {

@@ -39,13 +39,13 @@ struct SLocationChange {
 
 // An animation a clip element asks a character or a graphic hotpoint to play.
 struct SAnimationRequest {
-  std::string name{};      // an unknown name plays "default"
-  std::string text{};      // the popup's text (UTF-8); empty for none
-  int popupKind = 0;       // the narrator's EPopupKind: 0 speak, 1 think, 2 scream, 3 no tail
+  std::string name{};        // an unknown name plays "default"
+  std::string text{};        // the popup's text (UTF-8); empty for none
+  int popupKind = 0;         // the narrator's EPopupKind: 0 speak, 1 think, 2 scream, 3 no tail
   std::string voice{};       // a sound of the talks category; empty for none
   std::string soundEffect{}; // empty for none
   SClipReport report{};      // where the animation's end goes
-  bool hold = false;       // holds the animation's middle part while the voice sounds
+  bool hold = false;         // holds the animation's middle part while the voice sounds
 };
 
 // When a graphic hotpoint starts a requested animation.

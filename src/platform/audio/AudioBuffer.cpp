@@ -25,8 +25,7 @@ int32_t GainFromAttenuation(int32_t attenuation) {
   return int32_t(std::lround(kUnityGain * std::pow(10.0, attenuation / 2000.0)));
 }
 
-template <int Bits>
-inline int32_t Sample(const uint8_t* data, size_t index) {
+template <int Bits> inline int32_t Sample(const uint8_t* data, size_t index) {
   if constexpr (Bits == 8) {
     return (int32_t(data[index]) - 128) * 256;
   } else {
@@ -47,9 +46,7 @@ CAudioBuffer::CAudioBuffer(std::shared_ptr<CAudioMixer> mixer, const SWaveFormat
     : m_mixer(std::move(mixer)), m_format(format), m_size(bytes), m_caps(caps),
       m_frameCount(bytes / format.blockAlign), m_data(bytes, format.SilenceByte()) {}
 
-CAudioBuffer::~CAudioBuffer() {
-  m_mixer->RemoveVoice(this);
-}
+CAudioBuffer::~CAudioBuffer() { m_mixer->RemoveVoice(this); }
 
 // ---- Writing ---------------------------------------------------------------------------
 
@@ -313,7 +310,8 @@ void CAudioBuffer::MixFrames(int32_t* accumulator, int frames, uint32_t outputRa
 
   while (frames > 0 && m_playing) {
     const uint64_t startPosition = m_position;
-    const uint64_t segment = std::min<uint64_t>(uint64_t(frames), (end - m_position + step - 1) / step);
+    const uint64_t segment =
+        std::min<uint64_t>(uint64_t(frames), (end - m_position + step - 1) / step);
     if constexpr (Bits != 0) {
       uint64_t position = m_position;
       for (uint64_t i = 0; i < segment; ++i, out += 2, position += step) {

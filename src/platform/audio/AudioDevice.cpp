@@ -13,11 +13,9 @@ namespace vt::audio {
 namespace {
 constexpr Uint16 kPeriodFrames = 1024; // about 23 ms at 44100 Hz
 constexpr std::chrono::milliseconds kSilentPeriod{10};
-}
+} // namespace
 
-CAudioDevice::~CAudioDevice() {
-  Close();
-}
+CAudioDevice::~CAudioDevice() { Close(); }
 
 bool CAudioDevice::Open(std::shared_ptr<CAudioMixer> mixer) {
   Close();

@@ -60,7 +60,7 @@ private:
   std::mutex m_silentMutex;
   std::condition_variable m_silentWake;
   bool m_stopSilent = false;
-  bool m_stepped = false;              // a stepped silent output is open
+  bool m_stepped = false;                // a stepped silent output is open
   std::vector<int16_t> m_steppedScratch; // where MixSilent mixes to
 };
 

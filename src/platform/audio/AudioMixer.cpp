@@ -22,9 +22,7 @@ std::shared_ptr<CAudioMixer> CAudioMixer::Create(uint32_t outputRate) {
   return std::shared_ptr<CAudioMixer>(new CAudioMixer(outputRate ? outputRate : kOutputRate));
 }
 
-CAudioMixer::CAudioMixer(uint32_t outputRate) : m_outputRate(outputRate) {
-  m_voices.reserve(64);
-}
+CAudioMixer::CAudioMixer(uint32_t outputRate) : m_outputRate(outputRate) { m_voices.reserve(64); }
 
 CAudioMixer::~CAudioMixer() = default;
 

@@ -35,9 +35,7 @@ struct COggVorbisStream::Impl {
 
 COggVorbisStream::COggVorbisStream() : m_impl(std::make_unique<Impl>()) {}
 
-COggVorbisStream::~COggVorbisStream() {
-  Clear();
-}
+COggVorbisStream::~COggVorbisStream() { Clear(); }
 
 int COggVorbisStream::Open(void* source, const SOggCallbacks& callbacks) {
   Clear();
@@ -63,9 +61,7 @@ void COggVorbisStream::Clear() {
   m_impl->open = false;
 }
 
-bool COggVorbisStream::IsOpen() const {
-  return m_impl->open;
-}
+bool COggVorbisStream::IsOpen() const { return m_impl->open; }
 
 int COggVorbisStream::GetChannels(int link) const {
   if (!m_impl->open) return 0;

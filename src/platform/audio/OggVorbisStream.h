@@ -20,7 +20,7 @@ struct SOggCallbacks {
 };
 
 // vorbisfile's error codes, as the wrapper returns them.
-inline constexpr int kOggHole = -3;     // OV_HOLE: a gap in the data (recoverable)
+inline constexpr int kOggHole = -3;      // OV_HOLE: a gap in the data (recoverable)
 inline constexpr int kOggBadLink = -137; // OV_EBADLINK
 
 class COggVorbisStream {

@@ -105,8 +105,7 @@ bool FindFontFace(const std::string& family, bool bold, bool italic, SFontFace* 
     face->substituted = true;
     return true;
   }
-  VT_LOG(nullptr, ERROR_LOG_LEVEL, "FindFontFace", "No font face found for \"%s\"",
-         family.c_str());
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "FindFontFace", "No font face found for \"%s\"", family.c_str());
   return false;
 }
 

@@ -13,11 +13,11 @@ namespace vt::font {
 inline constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 struct SFontFace {
-  std::string file;   // path of the font file
-  int index = 0;      // face index inside the file
-  std::string family; // family of the face found
-  bool bold = false;  // the face itself is bold (no emboldening needed)
-  bool italic = false; // the face itself is italic or oblique
+  std::string file;         // path of the font file
+  int index = 0;            // face index inside the file
+  std::string family;       // family of the face found
+  bool bold = false;        // the face itself is bold (no emboldening needed)
+  bool italic = false;      // the face itself is italic or oblique
   bool substituted = false; // the asked family was not available
 };
 

@@ -115,8 +115,8 @@ bool BuildGlyphAtlas(const SGlyphAtlasRequest& request, SGlyphAtlas* atlas) {
   if (!FindFontFace(request.family, request.bold, request.italic, &face)) return false;
 
   const int points = std::max(1, std::abs(request.heightPoints));
-  const int limit = request.maxTextureSize > 0 ? std::min(request.maxTextureSize, kLargestSide)
-                                               : kLargestSide;
+  const int limit =
+      request.maxTextureSize > 0 ? std::min(request.maxTextureSize, kLargestSide) : kLargestSide;
   int side = AtlasSideForHeight(points);
   float scale = 1.0f;
   if (side > limit) {

@@ -25,8 +25,8 @@ inline constexpr int kFirstAtlasCode = 32;
 inline constexpr int kAtlasCodeCount = 224; // codes 32..255
 
 struct SGlyphAtlasRequest {
-  std::string family;     // fontconfig family name; falls back to DejaVu Sans
-  int heightPoints = 12;  // the font size; a negative size is used as its magnitude
+  std::string family;    // fontconfig family name; falls back to DejaVu Sans
+  int heightPoints = 12; // the font size; a negative size is used as its magnitude
   bool bold = false;
   bool italic = false;
   ECodePage codePage = ECodePage::Windows1250;
@@ -35,14 +35,14 @@ struct SGlyphAtlasRequest {
 };
 
 struct SGlyphAtlas {
-  SImageRGBA image;        // width x height; RGB white, alpha = coverage in steps of 17
+  SImageRGBA image; // width x height; RGB white, alpha = coverage in steps of 17
   int width = 0;
   int height = 0;
-  float textScale = 1.0f;  // below 1 when the glyphs were rendered smaller to fit
-  int spacing = 0;         // margin on each side of every glyph, in atlas pixels
-  int pixelHeight = 0;     // em height the glyphs were rendered at
-  int lineHeight = 0;      // cell height in atlas pixels
-  std::string family;      // family actually used
+  float textScale = 1.0f; // below 1 when the glyphs were rendered smaller to fit
+  int spacing = 0;        // margin on each side of every glyph, in atlas pixels
+  int pixelHeight = 0;    // em height the glyphs were rendered at
+  int lineHeight = 0;     // cell height in atlas pixels
+  std::string family;     // family actually used
   // Row c - 32: left, top, right, bottom of code c in texture coordinates (0..1).
   std::array<std::array<float, 4>, kAtlasCodeCount> glyphs{};
 };

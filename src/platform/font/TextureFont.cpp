@@ -66,8 +66,7 @@ bool CTextureFont::BuildSheet() const {
   vt::font::SGlyphAtlas atlas;
   if (!vt::font::BuildGlyphAtlas(request, &atlas)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CTextureFont::InitDeviceObjects",
-           "Could not render the glyphs of font \"%s\" at %d points", m_faceName.c_str(),
-           m_height);
+           "Could not render the glyphs of font \"%s\" at %d points", m_faceName.c_str(), m_height);
     return false;
   }
   const int width = atlas.width;
@@ -170,16 +169,16 @@ bool CTextureFont::GetTextExtent(const char* text, STextExtent* size) const {
 
 void CTextureFont::Flush() {
   if (m_vertices.empty()) return;
-  m_device->DrawPrimitive(EPrimitiveType::TriangleList, m_vertices.data(),
-                          int(m_vertices.size()), m_texture.get());
+  m_device->DrawPrimitive(EPrimitiveType::TriangleList, m_vertices.data(), int(m_vertices.size()),
+                          m_texture.get());
   m_lastBatches.push_back(int(m_vertices.size()));
   m_vertices.clear();
 }
 
-bool CTextureFont::DrawText(float x, float y, ArgbColor colour, const char* text,
-                            uint32_t flags) {
+bool CTextureFont::DrawText(float x, float y, ArgbColor colour, const char* text, uint32_t flags) {
   m_lastBatches.clear();
-  if (m_device == nullptr || !EnsureSheet() || !m_texture || !m_restored || text == nullptr) return false;
+  if (m_device == nullptr || !EnsureSheet() || !m_texture || !m_restored || text == nullptr)
+    return false;
   const std::string bytes = vt::font::EncodeToCodePage(text, m_codePage);
 
   // Only this call's filtering changes; the sheet goes back to point sampling afterwards.

@@ -107,7 +107,7 @@ private:
   bool EnsureSheet() const;
   bool BuildSheet() const;
   float RowHeight() const;
-  float GlyphWidth(uint8_t code) const;  // screen pixels, margins included
+  float GlyphWidth(uint8_t code) const; // screen pixels, margins included
   float ScreenSpacing() const;
   float FirstRowWidth(const std::string& bytes) const;
   void Flush();
@@ -120,7 +120,7 @@ private:
   vt::font::ECodePage m_codePage = vt::font::ECodePage::Windows1250;
 
   int m_sheetLimit = 0;
-  CRenderDevice* m_device = nullptr; // not owned
+  CRenderDevice* m_device = nullptr;   // not owned
   mutable bool m_sheetPending = false; // InitDeviceObjects ran; the sheet is still to make
   mutable std::unique_ptr<CDeviceTexture> m_texture;
   mutable int m_textureWidth = 0;

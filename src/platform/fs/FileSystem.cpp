@@ -215,8 +215,8 @@ bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
   return ok;
 }
 
-std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padding,
-                                            size_t maxSize, size_t& size) {
+std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padding, size_t maxSize,
+                                            size_t& size) {
   size_t length = 0;
   std::FILE* file = OpenForReading(path, length);
   if (!file) return nullptr;
@@ -254,13 +254,15 @@ bool StepFails(EWriteStep step, const stdfs::path& target) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // "<process>.<count>", the tail of a temporary's name after ".tmp".
 bool IsTemporaryTail(std::string_view tail) {
   const size_t dot = tail.find('.');
-  return dot != std::string_view::npos && AllDigits(tail.substr(0, dot)) && AllDigits(tail.substr(dot + 1));
+  return dot != std::string_view::npos && AllDigits(tail.substr(0, dot)) &&
+         AllDigits(tail.substr(dot + 1));
 }
 
 // The temporaries of one target: "<name>.tmp<process>.<count>".

@@ -77,7 +77,14 @@ bool IsWriteTemporary(const std::string& fileName);
 int RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 // The steps of WriteFileAtomically, in order, for tests that fail or stop a write part way.
-enum class EWriteStep { CreateTemporary, WriteTemporary, FlushTemporary, CloseTemporary, Rename, SyncFolder };
+enum class EWriteStep {
+  CreateTemporary,
+  WriteTemporary,
+  FlushTemporary,
+  CloseTemporary,
+  Rename,
+  SyncFolder
+};
 constexpr int kWriteStepCount = 6;
 enum class EWriteStepAction {
   Continue,
@@ -86,7 +93,8 @@ enum class EWriteStepAction {
 // A test hook asked before every step of every atomic write (empty: none). A test that stops
 // the process inside the hook sees what a kill at that moment leaves on the disk. Not
 // thread-safe: tests set it while nothing else writes.
-using WriteStepHook = std::function<EWriteStepAction(EWriteStep step, const std::filesystem::path& target)>;
+using WriteStepHook =
+    std::function<EWriteStepAction(EWriteStep step, const std::filesystem::path& target)>;
 void SetWriteStepHook(WriteStepHook hook);
 
 // A test hook told of every file ReadWholeFile and ReadWholeFileBuffer open (the path as

@@ -68,7 +68,8 @@ bool IsMessageBoxInteractive() {
   }
   for (const char* variable : {"VT_NONINTERACTIVE", "CI"}) {
     const char* flag = std::getenv(variable);
-    if (flag && *flag && std::strcmp(flag, "0") != 0 && std::strcmp(flag, "false") != 0) return false;
+    if (flag && *flag && std::strcmp(flag, "0") != 0 && std::strcmp(flag, "false") != 0)
+      return false;
   }
   if (IsHeadlessName(std::getenv("SDL_VIDEODRIVER"))) return false;
   if (IsHeadlessName(SDL_GetHint(SDL_HINT_VIDEODRIVER))) return false;
@@ -91,11 +92,10 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 
 int ShowMessageBox(const SMessageBoxRequest& request) {
   const int answer = DefaultMessageBoxButton(request);
-  CLoging::GetInstance()->Log(nullptr, request.icon == EMessageBoxIcon::Error ? ERROR_LOG_LEVEL
-                                                                              : WARN_LOG_LEVEL,
-                              __FILE__, "ShowMessageBox", "Message box (%s) \"%s\": %s",
-                              IconName(request.icon), request.title.c_str(),
-                              request.text.c_str());
+  CLoging::GetInstance()->Log(
+      nullptr, request.icon == EMessageBoxIcon::Error ? ERROR_LOG_LEVEL : WARN_LOG_LEVEL, __FILE__,
+      "ShowMessageBox", "Message box (%s) \"%s\": %s", IconName(request.icon),
+      request.title.c_str(), request.text.c_str());
   MessageBoxHook hook;
   {
     std::lock_guard<std::mutex> lock(g_mutex);

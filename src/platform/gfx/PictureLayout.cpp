@@ -17,7 +17,8 @@ SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight,
   layout.pictureWidth = pictureWidth;
   layout.pictureHeight = pictureHeight;
   const int strip = std::max(0, stripHeight);
-  const long long w = (long long)windowWidth - std::max(0, sideWidth), h = (long long)windowHeight - strip;
+  const long long w = (long long)windowWidth - std::max(0, sideWidth),
+                  h = (long long)windowHeight - strip;
   if (w <= 0 || h <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
     layout.top = strip;
     layout.width = pictureWidth;
@@ -36,15 +37,19 @@ SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight,
   return layout;
 }
 
-bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX, int& pictureY) {
+bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX,
+                     int& pictureY) {
   if (layout.width <= 0 || layout.height <= 0) {
     pictureX = windowX - layout.left;
     pictureY = windowY - layout.top;
   } else {
-    pictureX = int(FloorDiv((long long)(windowX - layout.left) * layout.pictureWidth, layout.width));
-    pictureY = int(FloorDiv((long long)(windowY - layout.top) * layout.pictureHeight, layout.height));
+    pictureX =
+        int(FloorDiv((long long)(windowX - layout.left) * layout.pictureWidth, layout.width));
+    pictureY =
+        int(FloorDiv((long long)(windowY - layout.top) * layout.pictureHeight, layout.height));
   }
-  return pictureX >= 0 && pictureY >= 0 && pictureX < layout.pictureWidth && pictureY < layout.pictureHeight;
+  return pictureX >= 0 && pictureY >= 0 && pictureX < layout.pictureWidth &&
+         pictureY < layout.pictureHeight;
 }
 
 } // namespace vt::gfx

@@ -18,6 +18,7 @@ SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight,
 
 // The picture pixel under a window pixel, rounded toward negative infinity (so a point left
 // of or above the picture maps below 0); true when it lies inside the picture.
-bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX, int& pictureY);
+bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX,
+                     int& pictureY);
 
 } // namespace vt::gfx

@@ -36,9 +36,10 @@ bool ToArgbWords(const SImageRGBA& image, uint8_t alphaReference, std::vector<ui
   uint32_t alphas = 0xFF000000u;
   for (size_t i = 0; i < count; ++i, src += 4) {
     const uint8_t a = src[3];
-    out[i] = (alphaReference > 1 && a < alphaReference)
-                 ? 0u
-                 : (uint32_t(a) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    out[i] =
+        (alphaReference > 1 && a < alphaReference)
+            ? 0u
+            : (uint32_t(a) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
     alphas &= out[i];
   }
   return count > 0 && (alphas & 0xFF000000u) == 0xFF000000u;
@@ -84,8 +85,7 @@ CRenderDevice::~CRenderDevice() {
 
 bool CRenderDevice::Fail(const char* function, const std::string& message) {
   m_lastError = message;
-  CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__, function, "%s",
-                              message.c_str());
+  CLoging::GetInstance()->Log(nullptr, ERROR_LOG_LEVEL, __FILE__, function, "%s", message.c_str());
   return false;
 }
 
@@ -158,10 +158,9 @@ bool CRenderDevice::CreateRenderer() {
       if (!m_params.allowSoftwareFallback)
         return Fail("CRenderDevice::CreateRenderer",
                     std::string("no accelerated renderer: ") + SDL_GetError());
-      CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, __FILE__,
-                                  "CRenderDevice::CreateRenderer",
-                                  "No accelerated renderer (%s); using the software renderer",
-                                  SDL_GetError());
+      CLoging::GetInstance()->Log(
+          nullptr, WARN_LOG_LEVEL, __FILE__, "CRenderDevice::CreateRenderer",
+          "No accelerated renderer (%s); using the software renderer", SDL_GetError());
     }
   }
   if (!m_renderer) {
@@ -174,8 +173,8 @@ bool CRenderDevice::CreateRenderer() {
   SDL_GetRendererInfo(m_renderer, &info);
   m_caps = SRenderCaps{};
   m_caps.rendererName = info.name ? info.name : "";
-  m_caps.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0 &&
-                       m_caps.rendererName != "software";
+  m_caps.accelerated =
+      (info.flags & SDL_RENDERER_ACCELERATED) != 0 && m_caps.rendererName != "software";
   m_caps.targetTextures = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   m_caps.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   m_caps.maxTextureWidth = info.max_texture_width;
@@ -259,8 +258,8 @@ bool CRenderDevice::ApplyWindowMode() {
     SDL_DisplayMode want{0, m_params.fullscreenWidth, m_params.fullscreenHeight,
                          m_params.fullscreenRefreshRate, nullptr};
     SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(m_params.displayIndex, &want, &closest) &&
-        closest.w == want.w && closest.h == want.h && SDL_SetWindowDisplayMode(m_window, &closest) == 0)
+    if (SDL_GetClosestDisplayMode(m_params.displayIndex, &want, &closest) && closest.w == want.w &&
+        closest.h == want.h && SDL_SetWindowDisplayMode(m_window, &closest) == 0)
       mode = SDL_WINDOW_FULLSCREEN;
   }
   if (SDL_SetWindowFullscreen(m_window, mode) != 0) {
@@ -355,7 +354,8 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateTexture(SImageRGBA&& image)
   return texture;
 }
 
-std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int height, ArgbColor fill) {
+std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int height,
+                                                                  ArgbColor fill) {
   if (!ImageDecoder::SizeAllowed(width, height)) {
     Fail("CRenderDevice::CreateBlankTexture", "texture size not allowed");
     return nullptr;
@@ -367,8 +367,8 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int
   return CreateTexture(std::move(image));
 }
 
-std::unique_ptr<CDeviceTexture> CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size,
-                                                                 const std::string& name) {
+std::unique_ptr<CDeviceTexture>
+CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name) {
   SImageRGBA image;
   std::string error;
   if (!ImageDecoder::Decode(data, size, image, &error)) {
@@ -388,7 +388,8 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateRenderTarget(int width, int
     Fail("CRenderDevice::CreateRenderTarget", "render target size not allowed");
     return nullptr;
   }
-  std::unique_ptr<CDeviceTexture> texture(new CDeviceTexture(this, ETexturePool::RenderTarget, width, height));
+  std::unique_ptr<CDeviceTexture> texture(
+      new CDeviceTexture(this, ETexturePool::RenderTarget, width, height));
   Register(texture.get());
   if (!m_rendererDead && !m_lost && !Upload(*texture)) return nullptr;
   return texture;
@@ -512,7 +513,8 @@ SRectI CRenderDevice::GameViewport() const {
   WindowSize(w, h);
   const int bw = m_params.backBufferWidth, bh = m_params.backBufferHeight;
   if (w <= 0 || h <= 0 || bw <= 0 || bh <= 0) return SRectI{0, 0, bw, bh};
-  const vt::gfx::SPictureLayout layout = vt::gfx::LayoutPicture(w, h, m_pictureTop, bw, bh, m_pictureSide);
+  const vt::gfx::SPictureLayout layout =
+      vt::gfx::LayoutPicture(w, h, m_pictureTop, bw, bh, m_pictureSide);
   return SRectI{layout.left, layout.top, layout.left + layout.width, layout.top + layout.height};
 }
 
@@ -522,8 +524,10 @@ bool CRenderDevice::Present() {
     EndFrame();
     return false;
   }
-  if (m_overlaySignature) Sign(m_overlaySignature());
-  else if (m_overlay) m_redrawRequested = true; // an overlay that cannot tell its changes
+  if (m_overlaySignature)
+    Sign(m_overlaySignature());
+  else if (m_overlay)
+    m_redrawRequested = true; // an overlay that cannot tell its changes
   if (m_skipUnchanged && !m_frameLive && m_havePresented && m_signature == m_presentedSignature &&
       !m_redrawRequested.exchange(false)) {
     ++m_skippedFrames;
@@ -565,7 +569,8 @@ void CRenderDevice::SetSkipUnchangedFrames(bool skip) {
 
 void CRenderDevice::Sign(uint64_t value) {
   // A 64-bit mix (splitmix-style) of the running signature and the value.
-  uint64_t h = m_signature ^ (value + 0x9E3779B97F4A7C15ull + (m_signature << 6) + (m_signature >> 2));
+  uint64_t h =
+      m_signature ^ (value + 0x9E3779B97F4A7C15ull + (m_signature << 6) + (m_signature >> 2));
   h ^= h >> 31;
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 29;
@@ -652,7 +657,9 @@ void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
   SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
-void CRenderDevice::TouchTexture(CDeviceTexture& texture) { texture.m_version = ++g_textureVersions; }
+void CRenderDevice::TouchTexture(CDeviceTexture& texture) {
+  texture.m_version = ++g_textureVersions;
+}
 
 void CRenderDevice::RunDraw(const SHeldDraw& d) {
   switch (d.kind) {
@@ -746,8 +753,10 @@ void CRenderDevice::Clear(ArgbColor color) {
   draw.color = color;
   SignDraw(draw, nullptr, 0, nullptr, 0);
   if (m_target) TouchTexture(*m_target);
-  if (Holding()) m_held.push_back(draw);
-  else RunDraw(draw);
+  if (Holding())
+    m_held.push_back(draw);
+  else
+    RunDraw(draw);
 }
 
 void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
@@ -758,8 +767,10 @@ void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
   draw.dst[0] = rect.x, draw.dst[1] = rect.y, draw.dst[2] = rect.w, draw.dst[3] = rect.h;
   SignDraw(draw, nullptr, 0, nullptr, 0);
   if (m_target) TouchTexture(*m_target);
-  if (Holding()) m_held.push_back(draw);
-  else RunDraw(draw);
+  if (Holding())
+    m_held.push_back(draw);
+  else
+    RunDraw(draw);
 }
 
 bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& copy) {
@@ -815,7 +826,8 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
   sdlVertices.resize(size_t(count));
   for (int i = 0; i < count; ++i) {
     const SVertex2D& v = vertices[i];
-    sdlVertices[size_t(i)] = SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdlColor(v.color), SDL_FPoint{v.u, v.v}};
+    sdlVertices[size_t(i)] =
+        SDL_Vertex{SDL_FPoint{v.x, v.y}, ToSdlColor(v.color), SDL_FPoint{v.u, v.v}};
   }
   const int* indexData = nullptr;
   int indexCount = 0;
@@ -844,7 +856,8 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
     draw.firstVertex = uint32_t(m_heldVertices.size() / sizeof(SDL_Vertex));
     draw.firstIndex = uint32_t(m_heldIndices.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(sdlVertices.data());
-    m_heldVertices.insert(m_heldVertices.end(), bytes, bytes + size_t(vertexCount) * sizeof(SDL_Vertex));
+    m_heldVertices.insert(m_heldVertices.end(), bytes,
+                          bytes + size_t(vertexCount) * sizeof(SDL_Vertex));
     if (indexData) m_heldIndices.insert(m_heldIndices.end(), indexData, indexData + indexCount);
     m_held.push_back(draw);
     return true;
@@ -882,7 +895,8 @@ bool CRenderDevice::ReadGamePicture(SImageRGBA& out) {
                                       image.pixels.data(), image.width * 4);
   SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
   if (rc != 0)
-    return Fail("CRenderDevice::ReadGamePicture", std::string("read-back failed: ") + SDL_GetError());
+    return Fail("CRenderDevice::ReadGamePicture",
+                std::string("read-back failed: ") + SDL_GetError());
   for (size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
   out = std::move(image);
   return true;
@@ -901,7 +915,8 @@ bool CRenderDevice::ReadRenderTarget(CDeviceTexture& target, SImageRGBA& out) {
                                       image.pixels.data(), image.width * 4);
   SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
   if (rc != 0)
-    return Fail("CRenderDevice::ReadRenderTarget", std::string("read-back failed: ") + SDL_GetError());
+    return Fail("CRenderDevice::ReadRenderTarget",
+                std::string("read-back failed: ") + SDL_GetError());
   out = std::move(image);
   return true;
 }
@@ -940,13 +955,18 @@ bool CRenderDevice::WindowToGame(int windowX, int windowY, int& gameX, int& game
     px = px * pixelsW / pointsW;
     py = py * pixelsH / pointsH;
   }
-  const vt::gfx::SPictureLayout layout{view.left, view.top, view.Width(), view.Height(),
-                                       m_params.backBufferWidth, m_params.backBufferHeight};
+  const vt::gfx::SPictureLayout layout{view.left,
+                                       view.top,
+                                       view.Width(),
+                                       view.Height(),
+                                       m_params.backBufferWidth,
+                                       m_params.backBufferHeight};
   return vt::gfx::WindowToPicture(layout, int(px), int(py), gameX, gameY);
 }
 
 bool CRenderDevice::IsWindowFullScreen() const {
-  return m_window && (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+  return m_window && (SDL_GetWindowFlags(m_window) &
+                      (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
 
 void CRenderDevice::LeaveFullScreen() {

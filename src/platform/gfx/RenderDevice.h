@@ -68,7 +68,7 @@ struct SRenderCaps {
   bool accelerated = false;
   bool targetTextures = false;
   bool vsync = false;
-  int maxTextureWidth = 0;  // 0: no stated limit
+  int maxTextureWidth = 0; // 0: no stated limit
   int maxTextureHeight = 0;
 };
 
@@ -85,8 +85,8 @@ struct STextureCopy {
   ArgbColor modulate = 0xFFFFFFFF;
   bool flipHorizontal = false;
   bool flipVertical = false;
-  double angleDegrees = 0.0;      // clockwise, about the pivot
-  SPointF pivot;                  // relative to the destination's top-left corner
+  double angleDegrees = 0.0; // clockwise, about the pivot
+  SPointF pivot;             // relative to the destination's top-left corner
 };
 
 class CRenderDevice {
@@ -207,7 +207,7 @@ public:
   std::unique_ptr<CDeviceTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
   // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line.
   std::unique_ptr<CDeviceTexture> CreateTextureFromMemory(const uint8_t* data, size_t size,
-                                                    const std::string& name);
+                                                          const std::string& name);
   // A render target cleared to transparent black. Null on failure.
   std::unique_ptr<CDeviceTexture> CreateRenderTarget(int width, int height);
   // Textures alive and made by this device (the leak check at device release).
@@ -293,8 +293,8 @@ private:
   };
   bool Holding() const { return m_skipUnchanged && !m_frameLive && m_target == nullptr; }
   void Sign(uint64_t value);
-  void SignDraw(const SHeldDraw& draw, const void* vertices, size_t vertexBytes,
-                const int* indices, size_t indexCount);
+  void SignDraw(const SHeldDraw& draw, const void* vertices, size_t vertexBytes, const int* indices,
+                size_t indexCount);
   // Runs the held-back draws into the game picture; the frame is then presented.
   void GoLive();
   // Runs the held-back draws first when one of them uses the texture.
@@ -317,8 +317,8 @@ private:
   std::function<void()> m_overlay;
   std::function<uint64_t()> m_overlaySignature;
   bool m_skipUnchanged = false;
-  bool m_frameLive = false;         // the frame's draws went to the renderer as issued
-  bool m_havePresented = false;     // m_presentedSignature belongs to the game picture
+  bool m_frameLive = false;     // the frame's draws went to the renderer as issued
+  bool m_havePresented = false; // m_presentedSignature belongs to the game picture
   std::atomic<bool> m_redrawRequested{true};
   uint64_t m_signature = 0;
   uint64_t m_presentedSignature = 0;
@@ -330,9 +330,9 @@ private:
   uint8_t m_alphaReference = 0;
   bool m_videoAcquired = false;
   bool m_watching = false;
-  bool m_lost = false;          // a loss happened and Reset has not run since
-  bool m_injectedHold = false;  // a test holds the device lost
-  bool m_rendererDead = false;  // the renderer must be re-created by Reset
+  bool m_lost = false;             // a loss happened and Reset has not run since
+  bool m_injectedHold = false;     // a test holds the device lost
+  bool m_rendererDead = false;     // the renderer must be re-created by Reset
   std::atomic<int> m_eventLoss{0}; // set by the SDL event watch: 1 targets reset, 2 device reset
   int m_lossCount = 0;
   bool m_inScene = false;

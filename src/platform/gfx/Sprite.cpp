@@ -42,8 +42,8 @@ bool CSprite::Draw(CDeviceTexture* texture, const SRectI* source, const SPointF*
     const float x0 = ox * a + tx, y0 = oy * d + ty, dw = w * a, dh = h * d;
     copy.flipHorizontal = dw < 0.0f;
     copy.flipVertical = dh < 0.0f;
-    copy.destination = SRectF{std::fmin(x0, x0 + dw), std::fmin(y0, y0 + dh), std::fabs(dw),
-                              std::fabs(dh)};
+    copy.destination =
+        SRectF{std::fmin(x0, x0 + dw), std::fmin(y0, y0 + dh), std::fabs(dw), std::fabs(dh)};
     return m_device->CopyTexture(*texture, copy);
   }
   const float det = a * d - b * c;

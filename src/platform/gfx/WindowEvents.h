@@ -8,18 +8,19 @@
 union SDL_Event;
 
 struct SWindowEvents {
-  bool quit = false;         // the window was closed or the process asked to stop
+  bool quit = false; // the window was closed or the process asked to stop
   bool focusGained = false;
   bool focusLost = false;
   bool minimized = false;
   bool restored = false;
   bool sizeChanged = false;
-  int count = 0;             // events drained
+  int count = 0; // events drained
 };
 
 // Takes every waiting event off the queue and sums them up in out (reset first). The observer,
 // when given, sees every event first (the editor's interface takes keys, text and the wheel).
-void PollWindowEvents(SWindowEvents& out, const std::function<void(const SDL_Event&)>& observer = {});
+void PollWindowEvents(SWindowEvents& out,
+                      const std::function<void(const SDL_Event&)>& observer = {});
 
 // Waits at most the given time for an event (for a paused loop that should not spin).
 void WaitForWindowEvent(int milliseconds);

@@ -64,8 +64,7 @@ std::vector<uint8_t> EncodeBmp(const SImageRGBA& image) {
 bool WriteBmpFile(const std::filesystem::path& path, const SImageRGBA& image) {
   std::vector<uint8_t> bytes = EncodeBmp(image);
   if (bytes.empty()) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "WriteBmpFile", "No picture to write to \"%s\"",
-           path.c_str());
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "WriteBmpFile", "No picture to write to \"%s\"", path.c_str());
     return false;
   }
   if (!vt::fs::WriteFileAtomically(path, bytes.data(), bytes.size())) {

@@ -12,9 +12,7 @@
 // An allocator whose elements made without a value are left as they are (not zeroed): a
 // decoder's buffer is written whole anyway, and zeroing it first costs as much again.
 template <class T> struct SNoZeroAllocator : std::allocator<T> {
-  template <class U> struct rebind {
-    using other = SNoZeroAllocator<U>;
-  };
+  template <class U> struct rebind { using other = SNoZeroAllocator<U>; };
   SNoZeroAllocator() = default;
   template <class U> SNoZeroAllocator(const SNoZeroAllocator<U>&) noexcept {}
   template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }

@@ -83,7 +83,8 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   out = SImageRGBA{};
   if (PngDecoder::IsPng(data, size)) return PngDecoder::Decode(data, size, out, error);
   if (JpegDecoder::IsJpeg(data, size)) return JpegDecoder::Decode(data, size, out, error);
-  if (data && size >= 2 && data[0] == 'B' && data[1] == 'M') return DecodeBmp(data, size, out, error);
+  if (data && size >= 2 && data[0] == 'B' && data[1] == 'M')
+    return DecodeBmp(data, size, out, error);
   SetError(error, "not a PNG, JPEG or BMP picture");
   return false;
 }

@@ -148,7 +148,8 @@ bool RunJpeg(SJpegJob* job) {
   // Rows the decoder did not give are transparent black, as a zeroed buffer had them.
   const size_t written = size_t(info->output_scanline) * size_t(width) * 4;
   if (written < job->image.pixels.size())
-    std::fill(job->image.pixels.begin() + std::ptrdiff_t(written), job->image.pixels.end(), uint8_t(0));
+    std::fill(job->image.pixels.begin() + std::ptrdiff_t(written), job->image.pixels.end(),
+              uint8_t(0));
   jpeg_finish_decompress(info);
   return true;
 }

@@ -106,8 +106,8 @@ bool RunPng(SPngJob* job) {
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (!ImageDecoder::SizeAllowed(width, height)) {
-    job->failure = "PNG picture too large: " + std::to_string(width) + " x " +
-                   std::to_string(height);
+    job->failure =
+        "PNG picture too large: " + std::to_string(width) + " x " + std::to_string(height);
     return false;
   }
   RequestRgba(png, info);

@@ -42,7 +42,7 @@ struct CInputDevices::Impl {
   bool created = false;
   bool startedEvents = false;
   std::array<uint8_t, 256> keys{};
-  SMouseState mouse;          // buttons current, motion and wheel pending since the last read
+  SMouseState mouse; // buttons current, motion and wheel pending since the last read
   // Keys and buttons pressed since the last read. A press released again before the game
   // reads (a quick tap while a frame takes long) still reads as down once, so it is not lost.
   std::array<uint8_t, 256> keyTaps{};
@@ -252,7 +252,8 @@ bool CInputDevices::GetMouseState(SMouseState* mouse) {
     return false;
   }
   *mouse = m_impl->mouse;
-  for (size_t i = 0; i < m_impl->buttonTaps.size(); ++i) mouse->rgbButtons[i] |= m_impl->buttonTaps[i];
+  for (size_t i = 0; i < m_impl->buttonTaps.size(); ++i)
+    mouse->rgbButtons[i] |= m_impl->buttonTaps[i];
   m_impl->buttonTaps.fill(0);
   // Motion and wheel are relative: what this read reported is not reported again.
   m_impl->mouse.lX = m_impl->mouse.lY = m_impl->mouse.lZ = 0;

@@ -48,10 +48,11 @@ void CloseFile(std::FILE*& file) {
 } // namespace
 
 int LogLevelFromName(const std::string& name) {
-  static const std::pair<const char*, int> levels[] = {
-      {"TRACE_LOG_LEVEL", TRACE_LOG_LEVEL}, {"DEBUG_LOG_LEVEL", DEBUG_LOG_LEVEL},
-      {"INFO_LOG_LEVEL", INFO_LOG_LEVEL},   {"WARN_LOG_LEVEL", WARN_LOG_LEVEL},
-      {"ERROR_LOG_LEVEL", ERROR_LOG_LEVEL}};
+  static const std::pair<const char*, int> levels[] = {{"TRACE_LOG_LEVEL", TRACE_LOG_LEVEL},
+                                                       {"DEBUG_LOG_LEVEL", DEBUG_LOG_LEVEL},
+                                                       {"INFO_LOG_LEVEL", INFO_LOG_LEVEL},
+                                                       {"WARN_LOG_LEVEL", WARN_LOG_LEVEL},
+                                                       {"ERROR_LOG_LEVEL", ERROR_LOG_LEVEL}};
   for (const auto& [levelName, priority] : levels)
     if (name == levelName) return priority;
   return OTHER_LOG_LEVEL;
@@ -139,9 +140,9 @@ bool CLoging::LogV(const char* subLog, int priority, const char* sourceFile, con
     }
   }
 
-  std::string line = Timestamp() + " [" + (record.subLog.empty() ? "root" : record.subLog) +
-                     "] " + std::to_string(priority) + " " + record.function + ": " +
-                     record.message + "\n";
+  std::string line = Timestamp() + " [" + (record.subLog.empty() ? "root" : record.subLog) + "] " +
+                     std::to_string(priority) + " " + record.function + ": " + record.message +
+                     "\n";
   if (toSub && sub->file) {
     std::fputs(line.c_str(), sub->file);
     std::fflush(sub->file);

@@ -79,5 +79,5 @@ private:
 };
 
 // Logs with this source file and the given function name.
-#define VT_LOG(subLog, priority, function, ...) \
+#define VT_LOG(subLog, priority, function, ...)                                                    \
   CLoging::GetInstance()->Log((subLog), (priority), __FILE__, (function), __VA_ARGS__)

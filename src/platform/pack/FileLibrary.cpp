@@ -29,9 +29,9 @@ struct SEntry {
 };
 
 struct SFolder {
-  std::vector<std::string> names;            // files and "sub/" in the pack's order
+  std::vector<std::string> names;              // files and "sub/" in the pack's order
   std::unordered_set<std::string> foldedNames; // to add each sub-folder once
-  std::vector<const char*> pointers;         // into names, filled when indexing ends
+  std::vector<const char*> pointers;           // into names, filled when indexing ends
 };
 
 // The folder part and the last name of a normalised path ("a/b/c" -> "a/b", "c").
@@ -64,7 +64,7 @@ const char* ZipErrorText(int code) {
 } // namespace
 
 struct CFileLibrary::SIndex {
-  std::unordered_map<std::string, SEntry> files;   // by IndexKey
+  std::unordered_map<std::string, SEntry> files;    // by IndexKey
   std::unordered_map<std::string, SFolder> folders; // by IndexKey; "" is the top
   std::string packName;
 
@@ -129,8 +129,8 @@ struct CFileLibrary::SIndex {
     }
     if (raw.empty() || !vt::fs::IsSafeRelative(raw)) {
       VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load",
-             "Pack \"%s\": entry \"%s\" leads outside the pack's folder, skipped",
-             packName.c_str(), raw.c_str());
+             "Pack \"%s\": entry \"%s\" leads outside the pack's folder, skipped", packName.c_str(),
+             raw.c_str());
       return;
     }
     std::string normalized = vt::fs::NormalizePath(raw);
@@ -166,9 +166,9 @@ struct CFileLibrary::SIndex {
       problem = "is too large";
     else if (stat.comp_size > archiveSize)
       problem = "claims more data than the pack holds";
-    else if (stat.comp_method == ZIP_CM_STORE ? stat.size > stat.comp_size
-                                              : stat.size > stat.comp_size * kMaxExpansion +
-                                                                kExpansionSlack)
+    else if (stat.comp_method == ZIP_CM_STORE
+                 ? stat.size > stat.comp_size
+                 : stat.size > stat.comp_size * kMaxExpansion + kExpansionSlack)
       problem = "claims a size its data cannot have";
     if (!problem) return true;
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load",
@@ -280,7 +280,8 @@ std::unique_ptr<CLibFile> CFileLibrary::OpenFile(std::string_view name) {
     return nullptr;
   }
   const SEntry& entry = it->second;
-  return std::unique_ptr<CLibFile>(new CLibFile(*this, m_generation, entry.index, entry.size, entry.name));
+  return std::unique_ptr<CLibFile>(
+      new CLibFile(*this, m_generation, entry.index, entry.size, entry.name));
 }
 
 const SItemList* CFileLibrary::ListItems(std::string_view folder) {
@@ -309,8 +310,8 @@ int CLibFile::Read(char* buffer, int size) {
 int CFileLibrary::ReadEntry(uint64_t generation, uint64_t index, const std::string& name,
                             char* buffer, int size) {
   if (buffer == nullptr || size < 0) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CLibFile::Read",
-           "No room to read \"%s\" from pack \"%s\"", name.c_str(), m_packName.c_str());
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CLibFile::Read", "No room to read \"%s\" from pack \"%s\"",
+           name.c_str(), m_packName.c_str());
     return -1;
   }
   std::lock_guard lock(m_mutex);

@@ -81,19 +81,19 @@ bool CPackWriter::CheckName(std::string_view name, std::string& stored) {
 
 bool CPackWriter::AddSource(const std::string& name, zip_source_t* source, bool compress) {
   if (!source) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::AddFile", "Cannot read \"%s\": %s",
-           name.c_str(), zip_strerror(m_archive));
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::AddFile", "Cannot read \"%s\": %s", name.c_str(),
+           zip_strerror(m_archive));
     return false;
   }
   zip_int64_t index = zip_file_add(m_archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::AddFile", "Cannot add \"%s\": %s",
-           name.c_str(), zip_strerror(m_archive));
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::AddFile", "Cannot add \"%s\": %s", name.c_str(),
+           zip_strerror(m_archive));
     zip_source_free(source);
     return false;
   }
-  zip_set_file_compression(m_archive, zip_uint64_t(index),
-                           compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+  zip_set_file_compression(m_archive, zip_uint64_t(index), compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
+                           0);
   ++m_entries;
   return true;
 }

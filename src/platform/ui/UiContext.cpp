@@ -99,7 +99,8 @@ bool CUiContext::ProcessEvent(const SDL_Event& event) {
       }
     }
   }
-  const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
+  const bool key =
+      event.type == SDL_KEYDOWN || event.type == SDL_KEYUP || event.type == SDL_TEXTINPUT;
   return key ? WantsKeyboard() : (event.type == SDL_MOUSEWHEEL && WantsMouse());
 }
 
@@ -183,11 +184,16 @@ bool CUiContext::KeyPressOf(const SDL_Event& event, SKeyPress* key) {
   if (event.type != SDL_KEYDOWN || event.key.repeat) return false;
   const SDL_Keycode code = event.key.keysym.sym;
   *key = {};
-  if (code >= SDLK_a && code <= SDLK_z) key->letter = char('a' + (code - SDLK_a));
-  else if (code >= SDLK_F1 && code <= SDLK_F12) key->function = 1 + int(code - SDLK_F1);
-  else if (code == SDLK_RETURN || code == SDLK_KP_ENTER) key->enter = true;
-  else if (code == SDLK_ESCAPE) key->escape = true;
-  else return false;
+  if (code >= SDLK_a && code <= SDLK_z)
+    key->letter = char('a' + (code - SDLK_a));
+  else if (code >= SDLK_F1 && code <= SDLK_F12)
+    key->function = 1 + int(code - SDLK_F1);
+  else if (code == SDLK_RETURN || code == SDLK_KP_ENTER)
+    key->enter = true;
+  else if (code == SDLK_ESCAPE)
+    key->escape = true;
+  else
+    return false;
   key->ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
   key->alt = (event.key.keysym.mod & KMOD_ALT) != 0;
   return true;

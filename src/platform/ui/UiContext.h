@@ -72,9 +72,9 @@ private:
 
   SDL_Window* m_window = nullptr;
   SDL_Renderer* m_renderer = nullptr;
-  void* m_fontTexture = nullptr; // SDL_Texture*
-  void* m_imgui = nullptr;       // ImGuiContext*
-  bool m_buttonPressed[3] = {};  // pressed since the last frame
+  void* m_fontTexture = nullptr;   // SDL_Texture*
+  void* m_imgui = nullptr;         // ImGuiContext*
+  bool m_buttonPressed[3] = {};    // pressed since the last frame
   std::vector<int> m_keysPressed;  // keys pressed since the last frame (ImGui key indexes)
   std::vector<int> m_keysReleased; // of those, released before it: let go after it
 };

@@ -47,10 +47,14 @@ int FieldCallback(ImGuiInputTextCallbackData* data) {
 
 } // namespace
 
-bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit, bool readOnly) {
-  ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_AutoSelectAll;
-  if (readOnly) flags |= ImGuiInputTextFlags_ReadOnly;
-  else flags |= ImGuiInputTextFlags_CallbackEdit;
+bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit,
+           bool readOnly) {
+  ImGuiInputTextFlags flags =
+      ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_AutoSelectAll;
+  if (readOnly)
+    flags |= ImGuiInputTextFlags_ReadOnly;
+  else
+    flags |= ImGuiInputTextFlags_CallbackEdit;
   if (width > 0.0f) ImGui::SetNextItemWidth(width);
   SFieldState state{text, &onEdit};
   if (ImGui::InputText(label, text->data(), text->capacity() + 1, flags, FieldCallback, &state))
@@ -58,7 +62,9 @@ bool Field(const char* label, std::string* text, float width, const FieldEdit& o
   return ImGui::IsItemActive();
 }
 
-bool BeginPane(const char* id, float w, float h) { return ImGui::BeginChild(id, ImVec2(w, h), true); }
+bool BeginPane(const char* id, float w, float h) {
+  return ImGui::BeginChild(id, ImVec2(w, h), true);
+}
 void EndPane() { ImGui::EndChild(); }
 void SetItemWidth(float w) { ImGui::SetNextItemWidth(w); }
 

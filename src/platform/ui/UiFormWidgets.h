@@ -25,7 +25,8 @@ void OpenNextNode();
 // Clicking the field selects its whole text, so typing replaces it. Returns whether the
 // field has the keyboard (the page then leaves its text alone).
 using FieldEdit = std::function<std::string(const std::string&)>;
-bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit, bool readOnly = false);
+bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit,
+           bool readOnly = false);
 
 // A scrolling region with a border; EndPane must follow either way.
 bool BeginPane(const char* id, float w, float h);

@@ -19,7 +19,8 @@ bool ClipRect(const ImDrawData* data, const ImDrawCmd& cmd, ImVec2 scale, SDL_Re
   return true;
 }
 
-void DrawList(SDL_Renderer* renderer, const ImDrawData* data, const ImDrawList* list, ImVec2 scale) {
+void DrawList(SDL_Renderer* renderer, const ImDrawData* data, const ImDrawList* list,
+              ImVec2 scale) {
   const ImDrawVert* vertices = list->VtxBuffer.Data;
   const ImDrawIdx* indices = list->IdxBuffer.Data;
   for (const ImDrawCmd& cmd : list->CmdBuffer) {

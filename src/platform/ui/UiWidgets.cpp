@@ -37,7 +37,8 @@ bool ItemRectOf(const std::string& label, SItemRect* rect) {
 std::string ItemRectsText() {
   std::string text;
   for (const auto& [label, r] : g_itemRects)
-    text += std::to_string(int(r.x + r.w / 2)) + " " + std::to_string(int(r.y + r.h / 2)) + " " + label + "\n";
+    text += std::to_string(int(r.x + r.w / 2)) + " " + std::to_string(int(r.y + r.h / 2)) + " " +
+            label + "\n";
   return text;
 }
 
@@ -81,13 +82,20 @@ bool MenuItem(const char* label, const char* shortcut, bool checked, bool enable
 }
 void MenuSeparator() { ImGui::Separator(); }
 
-void Text(const std::string& text) { ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size()); }
-bool Button(const char* label, float w, float h) { return Remember(label, ImGui::Button(label, ImVec2(w, h))); }
+void Text(const std::string& text) {
+  ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+}
+bool Button(const char* label, float w, float h) {
+  return Remember(label, ImGui::Button(label, ImVec2(w, h)));
+}
 bool SmallButton(const char* label) { return Remember(label, ImGui::SmallButton(label)); }
-bool Checkbox(const char* label, bool* value) { return Remember(label, ImGui::Checkbox(label, value)); }
+bool Checkbox(const char* label, bool* value) {
+  return Remember(label, ImGui::Checkbox(label, value));
+}
 
 bool Combo(const char* label, int* current, const std::vector<std::string>& items) {
-  const char* preview = (*current >= 0 && *current < int(items.size())) ? items[size_t(*current)].c_str() : "";
+  const char* preview =
+      (*current >= 0 && *current < int(items.size())) ? items[size_t(*current)].c_str() : "";
   bool changed = false;
   if (ImGui::BeginCombo(label, preview)) {
     for (int i = 0; i < int(items.size()); ++i) {
@@ -137,8 +145,9 @@ bool BeginList(const char* id, float w, float h) { return ImGui::BeginListBox(id
 void EndList() { ImGui::EndListBox(); }
 
 bool BeginTable(const char* id, int columns) {
-  return ImGui::BeginTable(id, columns, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
-                           ImVec2(0.0f, 200.0f));
+  return ImGui::BeginTable(
+      id, columns, ImGuiTableFlags_Borders | ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY,
+      ImVec2(0.0f, 200.0f));
 }
 void TableColumn(const char* label, float width) {
   ImGui::TableSetupColumn(label, ImGuiTableColumnFlags_WidthFixed, width);
@@ -160,9 +169,12 @@ void TreePop() { ImGui::TreePop(); }
 
 void Picture(void* texture, int w, int h) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + float(w), at.y + float(h)), IM_COL32_WHITE);
-  if (texture) ImGui::Image(static_cast<ImTextureID>(texture), ImVec2(float(w), float(h)));
-  else ImGui::Dummy(ImVec2(float(w), float(h)));
+  ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + float(w), at.y + float(h)),
+                                            IM_COL32_WHITE);
+  if (texture)
+    ImGui::Image(static_cast<ImTextureID>(texture), ImVec2(float(w), float(h)));
+  else
+    ImGui::Dummy(ImVec2(float(w), float(h)));
 }
 
 bool PictureClicked(int* x, int* y) {

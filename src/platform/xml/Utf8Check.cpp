@@ -93,12 +93,12 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
     // flagged byte (high bit set, zero, or an '&' while still looking for references).
     if (size - i >= 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(chunk)) |
-                         static_cast<unsigned>(
-                             _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+      unsigned flagged =
+          static_cast<unsigned>(_mm_movemask_epi8(chunk)) |
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
       if (kFindReference && !reference)
-        flagged |= static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&'))));
+        flagged |=
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&'))));
       if (flagged == 0) {
         i += 16;
         continue;
@@ -106,7 +106,7 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
       i += static_cast<size_t>(__builtin_ctz(flagged));
     } else
 #endif
-    if (size - i >= 8) {
+        if (size - i >= 8) {
       // Plain ASCII text eight bytes at a time.
       uint64_t word;
       std::memcpy(&word, data + i, 8);
@@ -145,7 +145,8 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
       if ((data[i + k] & 0xC0u) != 0x80u) return i;
       codePoint = (codePoint << 6) | (data[i + k] & 0x3Fu);
     }
-    const bool overlong = (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
+    const bool overlong =
+        (length == 3 && codePoint < 0x800) || (length == 4 && codePoint < 0x10000);
     const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
     if (overlong || surrogate || codePoint > 0x10FFFF) return i;
     i += length;
@@ -179,7 +180,8 @@ bool CheckTextEncoding(const char* data, size_t size, std::string& message, size
     declared = DeclaredEncoding(data, size);
     if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1") {
       const std::string_view raw(data, size);
-      textCheck = raw.find("&#") != std::string_view::npos || raw.find('\0') != std::string_view::npos;
+      textCheck =
+          raw.find("&#") != std::string_view::npos || raw.find('\0') != std::string_view::npos;
       return true;
     }
   }
@@ -192,7 +194,8 @@ bool CheckTextEncoding(const char* data, size_t size, std::string& message, size
     std::snprintf(text, sizeof text, "byte 0x%02X is not valid UTF-8", bytes[bad]);
   message = text;
   if (!declared.empty() && declared != "utf-8" && declared != "utf8")
-    message += " (the declared encoding \"" + declared + "\" is not supported; save the file as UTF-8)";
+    message +=
+        " (the declared encoding \"" + declared + "\" is not supported; save the file as UTF-8)";
   else
     message += " (XML text must be UTF-8)";
   offset = bad;

@@ -132,15 +132,17 @@ bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& 
     }
     // name[1] is the terminating NUL of a one-byte name: still a byte that may be read.
     const unsigned bit = (static_cast<unsigned char>(name[0]) * 31u +
-                          static_cast<unsigned char>(name[0] != '\0' ? name[1] : 0)) & 63u;
+                          static_cast<unsigned char>(name[0] != '\0' ? name[1] : 0)) &
+                         63u;
     const uint64_t mask = uint64_t{1} << bit;
     if ((seen & mask) != 0) {
       bool twice = false;
-      for (pugi::xml_attribute b = element.first_attribute(); b != a && !twice; b = b.next_attribute())
+      for (pugi::xml_attribute b = element.first_attribute(); b != a && !twice;
+           b = b.next_attribute())
         twice = std::strcmp(b.name(), name) == 0;
       if (twice) {
-        failure.message = std::string("Attribute \"") + name + "\" is given twice on <" +
-                          element.name() + ">";
+        failure.message =
+            std::string("Attribute \"") + name + "\" is given twice on <" + element.name() + ">";
         failure.offset = OffsetOf(element);
         return false;
       }
@@ -154,13 +156,12 @@ bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& 
 // twice on one element (a reader would silently see only the first), and - only possible when
 // the text holds character references - a reference to something that is no character (the
 // parser would store bytes that are not UTF-8, and a saved copy would not read back).
-bool CheckStructure(const pugi::xml_document& tree, bool checkText,
-                    ParseError& failure) {
+bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& failure) {
   const pugi::xml_node root = tree.document_element();
   for (pugi::xml_node other = root.next_sibling(); other; other = other.next_sibling()) {
     if (other.type() != pugi::node_element) continue;
-    failure.message = std::string("A second root element <") + other.name() + "> follows <" +
-                      root.name() + ">";
+    failure.message =
+        std::string("A second root element <") + other.name() + "> follows <" + root.name() + ">";
     failure.offset = OffsetOf(other);
     return false;
   }
@@ -203,8 +204,8 @@ public:
 
 // pugixml reports XPath errors by throwing; this layer turns them into a false result.
 // `function` returns false with a reason when the query does not suit it.
-template <typename Function> bool RunXPath(std::string_view xpath, std::string* error,
-                                           Function&& function) {
+template <typename Function>
+bool RunXPath(std::string_view xpath, std::string* error, Function&& function) {
   try {
     const std::string expression(xpath);
     pugi::xpath_query query(expression.c_str());
@@ -380,10 +381,13 @@ std::vector<size_t> FindLineEnds(const char* bytes, size_t size) {
 
 int Document::LineOf(const Node& node) const {
   if (node.IsNull() || !m_impl->tree) return 0;
-  const ptrdiff_t offset = pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.m_node)).offset_debug();
+  const ptrdiff_t offset =
+      pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.m_node)).offset_debug();
   if (offset < 0) return 0;
   const auto& ends = m_impl->lineEnds;
-  return 1 + static_cast<int>(std::lower_bound(ends.begin(), ends.end(), static_cast<size_t>(offset)) - ends.begin());
+  return 1 +
+         static_cast<int>(std::lower_bound(ends.begin(), ends.end(), static_cast<size_t>(offset)) -
+                          ends.begin());
 }
 
 Document::Document() : m_impl(std::make_unique<Impl>()) {}
@@ -407,9 +411,8 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
     return false;
   }
   auto tree = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result result =
-      tree->load_buffer(bytes != nullptr ? bytes : "", size, pugi::parse_default,
-                        pugi::encoding_auto);
+  const pugi::xml_parse_result result = tree->load_buffer(bytes != nullptr ? bytes : "", size,
+                                                          pugi::parse_default, pugi::encoding_auto);
   if (!result) {
     failure.message = result.description();
     failure.offset = result.offset >= 0 ? static_cast<size_t>(result.offset) : 0;

@@ -118,8 +118,8 @@ struct ParseError {
 enum class MatchKind { None, Element, Attribute, Other };
 struct XPathMatch {
   MatchKind kind = MatchKind::None;
-  Node element;           // set for MatchKind::Element
-  std::string text;       // the match's text content (attribute value, element text...)
+  Node element;     // set for MatchKind::Element
+  std::string text; // the match's text content (attribute value, element text...)
 };
 
 class Document {

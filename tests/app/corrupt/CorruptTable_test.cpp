@@ -45,7 +45,9 @@ const SSample kSample[] = {
     {"graphics.pac", "pack", EPlace::Data, true},
 };
 
-void PrintTo(const SSample& sample, std::ostream* out) { *out << sample.path << (sample.packs ? " (packs)" : ""); }
+void PrintTo(const SSample& sample, std::ostream* out) {
+  *out << sample.path << (sample.packs ? " (packs)" : "");
+}
 
 const EDamage kDamages[] = {EDamage::Deleted, EDamage::Half, EDamage::Empty, EDamage::Flipped};
 
@@ -74,8 +76,8 @@ std::vector<SCase> LongCases() {
 }
 
 std::string Describe(const SRow& row) {
-  return row.file.path + " " + DamageName(row.damage) + (row.packs ? " (packs)" : " (folders)") + ": " +
-         OutcomeName(row.outcome) + ": " + row.detail;
+  return row.file.path + " " + DamageName(row.damage) + (row.packs ? " (packs)" : " (folders)") +
+         ": " + OutcomeName(row.outcome) + ": " + row.detail;
 }
 
 // The damages of one file, each a run of the program, played at the same time.
@@ -86,10 +88,10 @@ std::vector<SRow> PlayRows(const SCase& row, const std::filesystem::path& work) 
   config.vtcheck = VT_VTCHECK;
   config.source = std::string(VT_SOURCE_DIR) + "/data/demo";
   config.work = work;
-  config.step = 0.1; // the script's 25 seconds in 250 frames
+  config.step = 0.1;    // the script's 25 seconds in 250 frames
   config.timeout = 240; // a run counts as hung after that, even on a loaded machine
-  config.checkedKinds = {"act", "sound", "location", "animation", "screen", "popups", "cursors", "walksounds",
-                         "picture"};
+  config.checkedKinds = {"act",    "sound",   "location",   "animation", "screen",
+                         "popups", "cursors", "walksounds", "picture"};
   config.buildPacks = sample.packs;
   config.preparePlayer = sample.place == EPlace::Player;
   CTable table(config);
@@ -111,13 +113,15 @@ std::vector<SRow> PlayRows(const SCase& row, const std::filesystem::path& work) 
 // options chosen yet (a first start), a game run from its folders, the default sound played
 // for a missing one, an empty save slot.
 bool MayBeAbsent(const SFile& file) {
-  return file.kind == "options" || file.kind == "pack" || file.kind == "sound" || file.kind == "save";
+  return file.kind == "options" || file.kind == "pack" || file.kind == "sound" ||
+         file.kind == "save";
 }
 
 class CorruptTable : public testing::TestWithParam<SCase> {};
 
 std::string SampleName(const testing::TestParamInfo<SCase>& info) {
-  std::string name = std::string(info.param.sample.kind) + (info.param.sample.packs ? "_packs" : "");
+  std::string name =
+      std::string(info.param.sample.kind) + (info.param.sample.packs ? "_packs" : "");
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
@@ -133,13 +137,15 @@ TEST_P(CorruptTable, TheFileIsNamedAndTheGamePlaysOn) {
     if (MayRefuse(row.file)) {
       // Without its settings the game cannot open its window: one message, then the end.
       EXPECT_TRUE(row.outcome == EOutcome::Refused || row.outcome == EOutcome::Logged);
-    } else if (row.damage == EDamage::Half || (row.damage == EDamage::Deleted && !MayBeAbsent(row.file))) {
+    } else if (row.damage == EDamage::Half ||
+               (row.damage == EDamage::Deleted && !MayBeAbsent(row.file))) {
       // A file the script reads that is missing or cut short is named. (Flipped bytes in the
       // middle may still make a valid file: a picture with wrong pixels, a different number.)
       EXPECT_EQ(row.outcome, EOutcome::Logged);
     }
     // The checker sees what is there (a file cut short), and a sound an act names that is gone.
-    const bool checkerCanSee = row.damage == EDamage::Half || (row.file.kind == "sound" && row.damage == EDamage::Deleted);
+    const bool checkerCanSee =
+        row.damage == EDamage::Half || (row.file.kind == "sound" && row.damage == EDamage::Deleted);
     if (row.vtcheckRan && checkerCanSee) EXPECT_TRUE(row.vtcheckReported);
   }
 }
@@ -155,7 +161,8 @@ TEST(CorruptDamage, ReplacesTheFileAndLeavesItsLinkedOriginal) {
     std::filesystem::create_hard_link(scratch / "original", scratch / "copy");
     ASSERT_TRUE(ApplyDamage(scratch / "copy", damage, "copy") || damage == EDamage::Deleted);
     EXPECT_EQ(vt::test::ReadFile(scratch / "original"), bytes) << DamageName(damage);
-    const std::string damaged = std::filesystem::exists(scratch / "copy") ? ReadBytes(scratch / "copy") : "";
+    const std::string damaged =
+        std::filesystem::exists(scratch / "copy") ? ReadBytes(scratch / "copy") : "";
     if (damage == EDamage::Half) EXPECT_EQ(damaged.size(), bytes.size() / 2);
     if (damage == EDamage::Flipped) {
       EXPECT_EQ(damaged.size(), bytes.size());

@@ -36,17 +36,17 @@ TEST(FontDemo, RunsHeadlessAndCapturesItsText) {
   ASSERT_FALSE(program.empty()) << "font_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   const std::filesystem::path capture = dir / "demo.bmp";
-  const std::string command =
-      "SDL_VIDEODRIVER=dummy \"" + program.string() + "\" --frames 3 --capture \"" +
-      capture.string() + "\" > \"" + (dir / "out.txt").string() + "\" 2>&1";
+  const std::string command = "SDL_VIDEODRIVER=dummy \"" + program.string() +
+                              "\" --frames 3 --capture \"" + capture.string() + "\" > \"" +
+                              (dir / "out.txt").string() + "\" 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << vt::test::ReadFile(dir / "out.txt");
   EXPECT_NE(vt::test::ReadFile(dir / "out.txt").find("captured"), std::string::npos);
 
   std::vector<char> bytes;
   ASSERT_TRUE(vt::fs::ReadWholeFile(capture, bytes));
   SImageRGBA picture;
-  ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                   picture));
+  ASSERT_TRUE(
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture));
   ASSERT_EQ(picture.width, 800);
   ASSERT_EQ(picture.height, 600);
   // The background, then each coloured line where it was drawn and nowhere else.
@@ -54,7 +54,7 @@ TEST(FontDemo, RunsHeadlessAndCapturesItsText) {
   EXPECT_EQ(corner[0], 0x10);
   EXPECT_EQ(corner[1], 0x20);
   EXPECT_EQ(corner[2], 0x40);
-  EXPECT_GE(RowsWithColour(picture, 40, 75, 255, 255, 255), 10); // white Polish capitals
+  EXPECT_GE(RowsWithColour(picture, 40, 75, 255, 255, 255), 10);    // white Polish capitals
   EXPECT_GE(RowsWithColour(picture, 90, 125, 255, 0xD0, 0x40), 10); // the yellow error line
   EXPECT_EQ(RowsWithColour(picture, 0, 85, 255, 0xD0, 0x40), 0);
   EXPECT_GE(RowsWithColour(picture, 140, 175, 0x80, 255, 0x80), 10); // green Cyrillic line

@@ -10,7 +10,9 @@
 
 namespace {
 
-SDisplayMode Mode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) { return SDisplayMode{w, h, hz, f}; }
+SDisplayMode Mode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) {
+  return SDisplayMode{w, h, hz, f};
+}
 
 SRendererInfo Accelerated() { return SRendererInfo{"opengl", true, true, true, 8192, 8192}; }
 SRendererInfo Software() { return SRendererInfo{"software", false, true, false, 0, 0}; }
@@ -21,7 +23,8 @@ struct SMachine {
   SDisplaySystemInfo Info() const { return SDisplaySystemInfo{"test", displays, renderers}; }
 };
 
-SDisplayInfo Display(const std::string& name, SDisplayMode desktop, std::vector<SDisplayMode> modes) {
+SDisplayInfo Display(const std::string& name, SDisplayMode desktop,
+                     std::vector<SDisplayMode> modes) {
   return SDisplayInfo{name, desktop, std::move(modes)};
 }
 
@@ -60,27 +63,33 @@ TEST(DeviceChoice, TableOfMachines) {
   const SDisplayMode desktop1080 = Mode(1920, 1080, 60);
   const std::vector<SChoiceCase> cases = {
       {"800 x 600 at 85, 60 and 75 Hz: the lowest rate, HAL, same formats",
-       {{Display("Panel", desktop1080, {Mode(1920, 1080, 60), Mode(800, 600, 85), Mode(800, 600, 60), Mode(800, 600, 75)})},
+       {{Display(
+            "Panel", desktop1080,
+            {Mode(1920, 1080, 60), Mode(800, 600, 85), Mode(800, 600, 60), Mode(800, 600, 75)})},
         {Accelerated(), Software()}},
        {true, 0, DEVTYPE_HAL, 800, 600, 60, FMT_X8R8G8B8, FMT_X8R8G8B8},
        {true, 0, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}},
       {"no 800 x 600 mode: the desktop mode, letterboxed",
-       {{Display("Panel", desktop1080, {Mode(1920, 1080, 60), Mode(1280, 720, 60), Mode(1024, 768, 60)})},
+       {{Display("Panel", desktop1080,
+                 {Mode(1920, 1080, 60), Mode(1280, 720, 60), Mode(1024, 768, 60)})},
         {Accelerated(), Software()}},
        {true, 0, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8},
        {true, 0, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}},
       {"800 x 600 only in 16 bits: not the game's mode, the desktop instead",
-       {{Display("Old", desktop1080, {Mode(1920, 1080, 60), Mode(800, 600, 60, EPixelFormat::RGB565)})},
+       {{Display("Old", desktop1080,
+                 {Mode(1920, 1080, 60), Mode(800, 600, 60, EPixelFormat::RGB565)})},
         {Accelerated()}},
        {true, 0, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8},
        {true, 0, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}},
       {"software renderer only (headless): the reference device everywhere",
-       {{Display("Dummy", Mode(1024, 768, 0), {Mode(1024, 768, 0), Mode(800, 600, 0)})}, {Software()}},
+       {{Display("Dummy", Mode(1024, 768, 0), {Mode(1024, 768, 0), Mode(800, 600, 0)})},
+        {Software()}},
        {true, 0, DEVTYPE_REF, 800, 600, 0, FMT_X8R8G8B8, FMT_A8R8G8B8},
        {true, 0, DEVTYPE_REF, 1024, 768, 0, FMT_X8R8G8B8, FMT_A8R8G8B8}},
       {"16-bit desktop: windowed only on 16-bit combinations",
-       {{Display("Panel", Mode(1024, 768, 60, EPixelFormat::RGB565),
-                 {Mode(1024, 768, 60, EPixelFormat::RGB565), Mode(800, 600, 60), Mode(1024, 768, 60)})},
+       {{Display(
+            "Panel", Mode(1024, 768, 60, EPixelFormat::RGB565),
+            {Mode(1024, 768, 60, EPixelFormat::RGB565), Mode(800, 600, 60), Mode(1024, 768, 60)})},
         {Accelerated()}},
        {true, 0, DEVTYPE_HAL, 800, 600, 60, FMT_X8R8G8B8, FMT_X8R8G8B8},
        {true, 0, DEVTYPE_HAL, 1024, 768, 60, FMT_R5G6B5, FMT_R5G6B5}},
@@ -138,8 +147,9 @@ TEST(DeviceChoice, ExactModeRequiredWithoutTheDesktopFallback) {
 
 TEST(DeviceChoice, EnumerationFiltersAndOrders) {
   SMachine m{{Display("Panel", Mode(1024, 768, 60),
-                      {Mode(1024, 768, 75), Mode(640, 480, 60), Mode(639, 480, 60), Mode(1024, 768, 60),
-                       Mode(800, 600, 60, EPixelFormat::RGB565), Mode(800, 600, 60, EPixelFormat::Unknown)})},
+                      {Mode(1024, 768, 75), Mode(640, 480, 60), Mode(639, 480, 60),
+                       Mode(1024, 768, 60), Mode(800, 600, 60, EPixelFormat::RGB565),
+                       Mode(800, 600, 60, EPixelFormat::Unknown)})},
              {Accelerated(), Software()}};
   const SDisplaySystemInfo info = m.Info();
   CDeviceEnumeration enumeration;
@@ -148,8 +158,10 @@ TEST(DeviceChoice, EnumerationFiltersAndOrders) {
   ASSERT_EQ(enumeration.Adapters().size(), 1u);
   const SAdapterInfo& adapter = *enumeration.Adapters()[0];
   // Below 640 x 480 and unknown formats are gone; sorted by width, height, format, rate.
-  std::vector<SDisplayModeRecord> want = {{640, 480, 60, FMT_X8R8G8B8}, {800, 600, 60, FMT_R5G6B5},
-                                          {1024, 768, 60, FMT_X8R8G8B8}, {1024, 768, 75, FMT_X8R8G8B8}};
+  std::vector<SDisplayModeRecord> want = {{640, 480, 60, FMT_X8R8G8B8},
+                                          {800, 600, 60, FMT_R5G6B5},
+                                          {1024, 768, 60, FMT_X8R8G8B8},
+                                          {1024, 768, 75, FMT_X8R8G8B8}};
   EXPECT_EQ(adapter.displayModes, want);
   // HAL first, then REF; SW never.
   ASSERT_EQ(adapter.devices.size(), 2u);
@@ -170,7 +182,8 @@ TEST(DeviceChoice, EnumerationFiltersAndOrders) {
   }
   // HAL: pure hardware first; REF: software only.
   EXPECT_EQ(adapter.devices[0]->combos[0]->vertexProcessingTypes.front(), PURE_HARDWARE_VP);
-  EXPECT_EQ(adapter.devices[1]->combos[0]->vertexProcessingTypes, std::vector<VertexProcessingType>{SOFTWARE_VP});
+  EXPECT_EQ(adapter.devices[1]->combos[0]->vertexProcessingTypes,
+            std::vector<VertexProcessingType>{SOFTWARE_VP});
 }
 
 TEST(DeviceChoice, ConfirmCallbackCanRefuseVertexProcessingKinds) {
@@ -178,22 +191,23 @@ TEST(DeviceChoice, ConfirmCallbackCanRefuseVertexProcessingKinds) {
   const SDisplaySystemInfo info = m.Info();
   CDeviceEnumeration enumeration;
   enumeration.SetSystem(&info);
-  enumeration.SetConfirmDeviceCallback([](const SDeviceCaps&, VertexProcessingType kind, EDeviceFormat) {
-    return kind != PURE_HARDWARE_VP;
-  });
+  enumeration.SetConfirmDeviceCallback([](const SDeviceCaps&, VertexProcessingType kind,
+                                          EDeviceFormat) { return kind != PURE_HARDWARE_VP; });
   enumeration.Enumerate();
   SDeviceSettings settings;
   ASSERT_TRUE(FindWindowedMode(enumeration, 800, 600, false, false, settings));
   EXPECT_EQ(settings.windowedPart.vertexProcessingType, HARDWARE_VP);
   EXPECT_EQ(DeviceDescription(settings.windowedPart), "HAL (hw vp): Panel");
   // Refusing everything leaves no combination, and the adapter is dropped.
-  enumeration.SetConfirmDeviceCallback([](const SDeviceCaps&, VertexProcessingType, EDeviceFormat) { return false; });
+  enumeration.SetConfirmDeviceCallback(
+      [](const SDeviceCaps&, VertexProcessingType, EDeviceFormat) { return false; });
   enumeration.Enumerate();
   EXPECT_TRUE(enumeration.Adapters().empty());
 }
 
 TEST(DeviceChoice, RequireFiltersAndTheGeneralFullScreenChoice) {
-  SMachine m{{Display("Panel", Mode(1280, 1024, 60), {Mode(1280, 1024, 60), Mode(1280, 1024, 75), Mode(800, 600, 60)})},
+  SMachine m{{Display("Panel", Mode(1280, 1024, 60),
+                      {Mode(1280, 1024, 60), Mode(1280, 1024, 75), Mode(800, 600, 60)})},
              {Accelerated(), Software()}};
   const SDisplaySystemInfo info = m.Info();
   CDeviceEnumeration enumeration;
@@ -206,7 +220,8 @@ TEST(DeviceChoice, RequireFiltersAndTheGeneralFullScreenChoice) {
   ASSERT_TRUE(FindFullscreenMode(enumeration, false, false, settings));
   EXPECT_EQ(settings.fullscreenPart.deviceInfo->devType, DEVTYPE_HAL);
   // The desktop mode itself, refresh rate included.
-  EXPECT_EQ(settings.fullscreenPart.displayMode, (SDisplayModeRecord{1280, 1024, 60, FMT_X8R8G8B8}));
+  EXPECT_EQ(settings.fullscreenPart.displayMode,
+            (SDisplayModeRecord{1280, 1024, 60, FMT_X8R8G8B8}));
   EXPECT_FALSE(settings.windowed);
 }
 
@@ -232,15 +247,17 @@ TEST(DeviceChoice, TheGeneralFullScreenChoiceComparesEachAdaptersOwnDesktop) {
   // that does not match its own desktop (nothing else is taken yet). The second adapter's
   // 32-bit combinations match its own desktop: each is judged against the desktop of the
   // adapter examined, and the one whose back buffer is its adapter format ends the search.
-  SMachine m{{Display("Old panel", Mode(1024, 768, 60, EPixelFormat::RGB565),
-                      {Mode(1024, 768, 60, EPixelFormat::RGB888)}),
-              Display("New panel", Mode(1920, 1080, 60), {Mode(1920, 1080, 60), Mode(800, 600, 60)})},
-             {Accelerated()}};
+  SMachine m{
+      {Display("Old panel", Mode(1024, 768, 60, EPixelFormat::RGB565),
+               {Mode(1024, 768, 60, EPixelFormat::RGB888)}),
+       Display("New panel", Mode(1920, 1080, 60), {Mode(1920, 1080, 60), Mode(800, 600, 60)})},
+      {Accelerated()}};
   const SDisplaySystemInfo info = m.Info();
   CDeviceEnumeration enumeration;
   enumeration.SetSystem(&info);
   enumeration.Enumerate();
   SDeviceSettings settings;
   ASSERT_TRUE(FindFullscreenMode(enumeration, false, false, settings));
-  ExpectPart(settings.fullscreenPart, {true, 1, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}, "full screen");
+  ExpectPart(settings.fullscreenPart,
+             {true, 1, DEVTYPE_HAL, 1920, 1080, 60, FMT_X8R8G8B8, FMT_X8R8G8B8}, "full screen");
 }

@@ -12,12 +12,15 @@
 
 namespace {
 
-SDisplayMode Mode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) { return SDisplayMode{w, h, hz, f}; }
+SDisplayMode Mode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) {
+  return SDisplayMode{w, h, hz, f};
+}
 
 // One display with a 1920 x 1080 desktop, an accelerated and the software renderer.
 struct SMachine {
   explicit SMachine(std::vector<SDisplayMode> modes, bool depth = false) {
-    info = SDisplaySystemInfo{"test", {SDisplayInfo{"Monitor 1", Mode(1920, 1080, 60), std::move(modes)}},
+    info = SDisplaySystemInfo{"test",
+                              {SDisplayInfo{"Monitor 1", Mode(1920, 1080, 60), std::move(modes)}},
                               {SRendererInfo{"opengl", true, true, true, 8192, 8192},
                                SRendererInfo{"software", false, true, false, 0, 0}}};
     enumeration.usesDepthBuffer = depth;
@@ -33,7 +36,8 @@ struct SMachine {
 };
 
 const std::vector<SDisplayMode> kModes{Mode(800, 600, 60), Mode(800, 600, 75), Mode(1024, 768, 60),
-                                       Mode(1920, 1080, 60), Mode(1024, 768, 60, EPixelFormat::RGB565)};
+                                       Mode(1920, 1080, 60),
+                                       Mode(1024, 768, 60, EPixelFormat::RGB565)};
 
 using L = CDeviceSettingsDialog;
 using Texts = std::vector<std::string>;
@@ -51,7 +55,11 @@ TEST(DeviceSettingsDialog, WhatEachListOffersInEachWindowMode) {
     bool fullscreenEnabled;
   } rows[] = {
       {L::Adapter, {"Monitor 1"}, true, {"Monitor 1"}, true},
-      {L::Device, {"D3DDEVTYPE_HAL", "D3DDEVTYPE_REF"}, true, {"D3DDEVTYPE_HAL", "D3DDEVTYPE_REF"}, true},
+      {L::Device,
+       {"D3DDEVTYPE_HAL", "D3DDEVTYPE_REF"},
+       true,
+       {"D3DDEVTYPE_HAL", "D3DDEVTYPE_REF"},
+       true},
       {L::Resolution, {"1920 by 1080"}, false, {"800 by 600"}, true},
       {L::RefreshRate, {"60 Hz"}, false, {"60 Hz", "75 Hz"}, true},
       {L::DepthStencilFormat, {"(not used)"}, false, {"(not used)"}, false},
@@ -70,7 +78,8 @@ TEST(DeviceSettingsDialog, WhatEachListOffersInEachWindowMode) {
     EXPECT_EQ(dialog.List(row.list).texts, row.fullscreen) << L::Caption(row.list);
     EXPECT_EQ(dialog.List(row.list).enabled, row.fullscreenEnabled) << L::Caption(row.list);
   }
-  EXPECT_GE(dialog.List(L::AdapterFormat).texts.size(), 2u) << "both adapter formats of the combinations";
+  EXPECT_GE(dialog.List(L::AdapterFormat).texts.size(), 2u)
+      << "both adapter formats of the combinations";
   for (L::EList id : L::kLists)
     if (dialog.List(id).enabled) EXPECT_GE(dialog.List(id).selected, 0) << L::Caption(id);
 }
@@ -130,7 +139,8 @@ TEST(DeviceSettingsDialog, DepthFormatsAndConflictingMultisampleTypes) {
   for (int i = 0; i < int(depths.size()); ++i) {
     dialog.Select(L::DepthStencilFormat, i);
     const Texts& types = dialog.List(L::MultisampleType).texts;
-    const bool two = std::find(types.begin(), types.end(), "D3DMULTISAMPLE_2_SAMPLES") != types.end();
+    const bool two =
+        std::find(types.begin(), types.end(), "D3DMULTISAMPLE_2_SAMPLES") != types.end();
     EXPECT_EQ(two, depths[size_t(i)] != "D3DFMT_D24S8") << depths[size_t(i)];
     if (!two) continue;
     dialog.Select(L::MultisampleType, 1);

@@ -83,7 +83,6 @@ protected:
   }
 
 public:
-
   HRESULT Note(const char* what) {
     journal.push_back(what);
     return S_OK;
@@ -147,7 +146,8 @@ TEST_F(FrameworkTest, CreateRunsTheSlotsInOrderAndStartsRunning) {
   EXPECT_FALSE(m_app->m_bActive) << "constructed paused";
   EXPECT_EQ(g_pD3DApp, m_app.get());
   ASSERT_EQ(m_app->Create(), S_OK);
-  EXPECT_EQ(m_app->TakeJournal(), (Journal{"OneTimeSceneInit", "InitDeviceObjects", "RestoreDeviceObjects"}));
+  EXPECT_EQ(m_app->TakeJournal(),
+            (Journal{"OneTimeSceneInit", "InitDeviceObjects", "RestoreDeviceObjects"}));
   EXPECT_TRUE(m_app->m_bActive);
   EXPECT_TRUE(m_app->m_bObjectsCreated && m_app->m_bObjectsRestored);
   EXPECT_TRUE(m_app->m_bWindowed);
@@ -204,7 +204,10 @@ TEST_F(FrameworkTest, LossSkipsFramesAndTheResetRestoresTexturesFromTheirCopies)
         {"the loss shows at Present", false, {"FrameMove", "Render"}, true},
         {"lost: skipped", false, {}, true},
         {"still lost: skipped", false, {}, true},
-        {"loss over: reset, no frame", true, {"InvalidateDeviceObjects", "RestoreDeviceObjects"}, true},
+        {"loss over: reset, no frame",
+         true,
+         {"InvalidateDeviceObjects", "RestoreDeviceObjects"},
+         true},
         {"drawn again", false, {"FrameMove", "Render"}, false},
     };
     for (const SPass& pass : passes) {
@@ -281,13 +284,14 @@ TEST_F(FrameworkTest, MessageTextsOfTheCodes) {
     HRESULT hr;
     const char* start;
   };
-  for (const SRow& row : std::vector<SRow>{{kErrNoCompatibleDevices, "Could not find any compatible Direct3D\ndevices."},
-                                           {kErrMediaNotFound, "Could not load required media."},
-                                           {E_FILE_NOT_FOUND, "Could not load required media."},
-                                           {kErrOutOfVideoMemory, "Not enough video memory."},
-                                           {E_OUTOFMEMORY, "Not enough memory."},
-                                           {kErrNonZeroRefCount, "A D3D object has a non-zero reference\n"},
-                                           {E_FAIL, "Generic application error. Enable\n"}})
+  for (const SRow& row : std::vector<SRow>{
+           {kErrNoCompatibleDevices, "Could not find any compatible Direct3D\ndevices."},
+           {kErrMediaNotFound, "Could not load required media."},
+           {E_FILE_NOT_FOUND, "Could not load required media."},
+           {kErrOutOfVideoMemory, "Not enough video memory."},
+           {E_OUTOFMEMORY, "Not enough memory."},
+           {kErrNonZeroRefCount, "A D3D object has a non-zero reference\n"},
+           {E_FAIL, "Generic application error. Enable\n"}})
     EXPECT_EQ(CD3DApplication::ErrorText(row.hr).rfind(row.start, 0), 0u) << std::hex << row.hr;
 }
 
@@ -299,7 +303,8 @@ TEST_F(FrameworkTest, ToggleOnTheSameDeviceResetsWithoutRecreating) {
   EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "RestoreDeviceObjects"}));
   EXPECT_TRUE(m_app->m_bActive);
   Frame();
-  EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0})) << "the picture is the same 800 x 600";
+  EXPECT_EQ(PictureAt(100, 100), (std::array<int, 3>{255, 0, 0}))
+      << "the picture is the same 800 x 600";
   ASSERT_EQ(m_app->ToggleFullscreen(), S_OK);
   EXPECT_TRUE(m_app->m_bWindowed);
   int w = 0, h = 0;
@@ -316,10 +321,11 @@ TEST_F(FrameworkTest, AFailedSwitchToFullScreenReturnsToWindowedWithOneFatalMess
     HRESULT want;
     const char* text;
   };
-  for (const SCase& c : std::vector<SCase>{
-           {"any failure reads as a failed reset", E_FAIL, kErrResetFailed, "Could not reset the Direct3D device."},
-           {"out of video memory keeps its code", kErrOutOfVideoMemory, kErrOutOfVideoMemory,
-            "Not enough video memory."}}) {
+  for (const SCase& c :
+       std::vector<SCase>{{"any failure reads as a failed reset", E_FAIL, kErrResetFailed,
+                           "Could not reset the Direct3D device."},
+                          {"out of video memory keeps its code", kErrOutOfVideoMemory,
+                           kErrOutOfVideoMemory, "Not enough video memory."}}) {
     SCOPED_TRACE(c.what);
     g_bFatalShown = false;
     m_boxes.clear();
@@ -354,14 +360,23 @@ TEST_F(FrameworkTest, ANewDeviceFromTheSettingsDialogIsMadeAfresh) {
   };
   const Journal recreate = {"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
                             "RestoreDeviceObjects"};
-  const Journal toggleThenRecreate = {"InvalidateDeviceObjects", "RestoreDeviceObjects",  "InvalidateDeviceObjects",
-                                      "DeleteDeviceObjects",     "InitDeviceObjects", "RestoreDeviceObjects"};
+  const Journal toggleThenRecreate = {"InvalidateDeviceObjects", "RestoreDeviceObjects",
+                                      "InvalidateDeviceObjects", "DeleteDeviceObjects",
+                                      "InitDeviceObjects",       "RestoreDeviceObjects"};
   for (const SCase& c : std::vector<SCase>{
            {"cancelled: nothing changes", false, false, S_OK, S_OK, {}, true, 0},
            {"accepted: the device is made again", false, true, S_OK, S_OK, recreate, true, 0},
-           {"from full screen: back to windowed first", true, true, S_OK, S_OK, toggleThenRecreate, true, 0},
-           {"a failure reads as a failed reset", false, true, E_FAIL, kErrResetFailed,
-            {"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects", "DeleteDeviceObjects"}, true, 1},
+           {"from full screen: back to windowed first", true, true, S_OK, S_OK, toggleThenRecreate,
+            true, 0},
+           {"a failure reads as a failed reset",
+            false,
+            true,
+            E_FAIL,
+            kErrResetFailed,
+            {"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
+             "DeleteDeviceObjects"},
+            true,
+            1},
        }) {
     SCOPED_TRACE(c.what);
     g_bFatalShown = false;
@@ -379,7 +394,8 @@ TEST_F(FrameworkTest, ANewDeviceFromTheSettingsDialogIsMadeAfresh) {
     EXPECT_EQ(m_app->m_bWindowed, c.windowedAfter);
     ASSERT_EQ(m_boxes.size(), c.boxes);
     if (c.boxes) {
-      EXPECT_EQ(m_boxes[0].text.rfind("Could not reset the Direct3D device.", 0), 0u) << m_boxes[0].text;
+      EXPECT_EQ(m_boxes[0].text.rfind("Could not reset the Direct3D device.", 0), 0u)
+          << m_boxes[0].text;
       continue;
     }
     Frame();
@@ -439,7 +455,8 @@ TEST_F(FrameworkTest, FailingAcceleratedDeviceFallsBackToTheReferenceDeviceOnce)
   SDisplaySystemInfo machine;
   std::string error;
   ASSERT_TRUE(QueryDisplaySystem(machine, &error)) << error;
-  machine.renderers.insert(machine.renderers.begin(), SRendererInfo{"opengl", true, true, true, 0, 0});
+  machine.renderers.insert(machine.renderers.begin(),
+                           SRendererInfo{"opengl", true, true, true, 0, 0});
   m_app = std::make_unique<CTestApp>();
   m_app->SetDisplaySystemForTest(machine);
   ASSERT_EQ(m_app->Create(), S_OK);
@@ -459,10 +476,11 @@ TEST_F(FrameworkTest, FailedStartsShowOneFatalMessage) {
     HRESULT initResult;
     HRESULT want;
   };
-  for (const SCase& c : std::vector<SCase>{{"no renderer at all", EmptyMachine, S_OK, kErrNoDisplaySystem},
-                                           {"no renderer that draws into textures", NoUsableRenderer, S_OK,
-                                            kErrNoCompatibleDevices},
-                                           {"missing media", RealMachine, kErrMediaNotFound, kErrMediaNotFound}}) {
+  for (const SCase& c :
+       std::vector<SCase>{{"no renderer at all", EmptyMachine, S_OK, kErrNoDisplaySystem},
+                          {"no renderer that draws into textures", NoUsableRenderer, S_OK,
+                           kErrNoCompatibleDevices},
+                          {"missing media", RealMachine, kErrMediaNotFound, kErrMediaNotFound}}) {
     SCOPED_TRACE(c.what);
     g_bFatalShown = false;
     m_boxes.clear();
@@ -511,7 +529,8 @@ TEST_F(FrameworkTest, StatisticsTextOncePerSecond) {
   EXPECT_GT(m_app->m_fFrameRate, 15.0f);
   EXPECT_LT(m_app->m_fFrameRate, 25.0f);
   // The software device's back buffer has alpha, the desktop has not; depth D16 is listed.
-  EXPECT_NE(m_app->m_szFrameText.find(" fps (800x600), backbuf A8R8G8B8, adapter X8R8G8B8 (D16)"), std::string::npos)
+  EXPECT_NE(m_app->m_szFrameText.find(" fps (800x600), backbuf A8R8G8B8, adapter X8R8G8B8 (D16)"),
+            std::string::npos)
       << m_app->m_szFrameText;
 }
 
@@ -534,8 +553,8 @@ TEST_F(FrameworkTest, ForceWindowedRecreatesTheDeviceWindowed) {
   ASSERT_EQ(m_app->ForceWindowed(), S_OK);
   EXPECT_TRUE(m_app->m_bWindowed);
   EXPECT_TRUE(m_app->GetDevice()->IsWindowed());
-  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "DeleteDeviceObjects", "InitDeviceObjects",
-                                           "RestoreDeviceObjects"}));
+  EXPECT_EQ(m_app->TakeJournal(), (Journal{"InvalidateDeviceObjects", "DeleteDeviceObjects",
+                                           "InitDeviceObjects", "RestoreDeviceObjects"}));
   EXPECT_EQ(m_app->ForceWindowed(), S_OK) << "already windowed: nothing to do";
   EXPECT_TRUE(m_app->TakeJournal().empty());
   Frame();

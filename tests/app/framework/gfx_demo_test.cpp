@@ -34,13 +34,18 @@ TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
   const std::filesystem::path program = DemoProgram();
   ASSERT_FALSE(program.empty()) << "gfx_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
-  const std::filesystem::path capture = dir / "frame.bmp", thumbnail = dir / "thumb.bmp", out = dir / "out.txt";
-  const std::string command = "\"" + program.string() + "\" --headless --frames 40 --capture \"" + capture.string() +
-                              "\" --thumbnail \"" + thumbnail.string() + "\" > \"" + out.string() + "\" 2>&1";
+  const std::filesystem::path capture = dir / "frame.bmp", thumbnail = dir / "thumb.bmp",
+                              out = dir / "out.txt";
+  const std::string command = "\"" + program.string() + "\" --headless --frames 40 --capture \"" +
+                              capture.string() + "\" --thumbnail \"" + thumbnail.string() +
+                              "\" > \"" + out.string() + "\" 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << vt::test::ReadFile(out);
   const std::string log = vt::test::ReadFile(out);
   EXPECT_NE(log.find("windowed -> full screen (0x00000000), window "), std::string::npos) << log;
-  EXPECT_NE(log.find("full screen -> windowed (0x00000000), window 800x600, picture 800x600 at (0, 0)"), std::string::npos) << log;
+  EXPECT_NE(
+      log.find("full screen -> windowed (0x00000000), window 800x600, picture 800x600 at (0, 0)"),
+      std::string::npos)
+      << log;
   EXPECT_NE(log.find("device reset, textures restored"), std::string::npos) << log;
   EXPECT_NE(log.find("losses: 1, result: ok"), std::string::npos) << log;
 
@@ -66,8 +71,10 @@ TEST(GfxDemo, RunsHeadlessThroughModeSwitchesAndALoss) {
       for (int x = 40; x < 560; ++x) count += isInk(picture.At(x, y));
     return count;
   };
-  EXPECT_GT(countInk(300, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }), 200);
-  EXPECT_GT(countInk(340, [](const uint8_t* p) { return p[1] > 200 && p[0] < 160 && p[2] < 160; }), 200);
+  EXPECT_GT(countInk(300, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; }),
+            200);
+  EXPECT_GT(countInk(340, [](const uint8_t* p) { return p[1] > 200 && p[0] < 160 && p[2] < 160; }),
+            200);
 
   const SImageRGBA thumb = ReadPicture(thumbnail);
   EXPECT_EQ(thumb.width, 103);
@@ -101,8 +108,8 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
     const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(out, 2);
-    execl(program.c_str(), program.c_str(), "--frames", "60", "--linger-ms", "600000", "--capture", "capture.bmp",
-          "--thumbnail", "thumb.bmp", static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), "--frames", "60", "--linger-ms", "600000", "--capture",
+          "capture.bmp", "--thumbnail", "thumb.bmp", static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(demo, 0);
@@ -116,15 +123,16 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
       for (int x = 0; x < 250; ++x) {
         const uint8_t* a = capture.At(x, y);
         const uint8_t* b = screen.At(x, y);
-        count += std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
+        count +=
+            std::abs(a[0] - b[0]) > 2 || std::abs(a[1] - b[1]) > 2 || std::abs(a[2] - b[2]) > 2;
       }
     return count;
   };
   int code = -1;
   bool ended = false;
   auto demoEnded = [&] { return ended || (ended = vt::test::WaitForEnd(demo, 0, &code)); };
-  const std::string shot = "DISPLAY=" + server.Display() + " \"" + import + "\" -window root \"" + folder +
-                           "/screen.png\" 2>/dev/null";
+  const std::string shot = "DISPLAY=" + server.Display() + " \"" + import + "\" -window root \"" +
+                           folder + "/screen.png\" 2>/dev/null";
   EXPECT_TRUE(vt::test::WaitFor([&] {
     if (demoEnded()) return true;
     capture = ReadPicture(dir / "capture.bmp");
@@ -132,11 +140,13 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
     screen = ReadPicture(dir / "screen.png");
     const long count = differing();
     return count >= 0 && count < 50;
-  })) << "the window does not show the captured picture: " << differing() << " pixels differ";
+  })) << "the window does not show the captured picture: "
+      << differing() << " pixels differ";
   EXPECT_FALSE(demoEnded()) << "the demo ended before the screenshot";
   if (!demoEnded()) {
     kill(demo, SIGTERM); // closes the window as a desktop does
-    ASSERT_TRUE(vt::test::WaitForEnd(demo, vt::test::kWindowDeadlineMs, &code)) << "the demo did not end";
+    ASSERT_TRUE(vt::test::WaitForEnd(demo, vt::test::kWindowDeadlineMs, &code))
+        << "the demo did not end";
   }
   EXPECT_EQ(code, 0) << vt::test::ReadFile(dir / "out.txt");
   const std::string log = vt::test::ReadFile(dir / "out.txt");
@@ -144,7 +154,8 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   EXPECT_NE(log.find("losses: 1, result: ok"), std::string::npos) << log;
 
   ASSERT_EQ(capture.width, 800);
-  ASSERT_EQ(screen.width, 800) << "no screenshot could be read: " << vt::test::ReadFile(dir / "out.txt");
+  ASSERT_EQ(screen.width, 800) << "no screenshot could be read: "
+                               << vt::test::ReadFile(dir / "out.txt");
   ASSERT_EQ(screen.height, 600);
   EXPECT_LT(differing(), 50) << "the window does not show the captured picture";
 }

@@ -39,7 +39,8 @@ constexpr ArgbColor kBackground = 0xFF204060;
 // in tests/lsan.supp by its name). When SDL unloads the driver at shut-down, those stacks
 // name no library any more and cannot be suppressed, so the driver is pinned in memory.
 void PinGlDriver() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+  for (const char* path :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
     if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
 }
 
@@ -140,7 +141,8 @@ TEST(SizeChange, AWindowResizedFromOutsideGoesBackToThePictureSize) {
     const int restoresBefore = app.restores;
     sizeEvents = 0;
 
-    const std::string id = Capture(x + "search --sync --name \"" + std::string(kTitle) + "\" 2>/dev/null");
+    const std::string id =
+        Capture(x + "search --sync --name \"" + std::string(kTitle) + "\" 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "the window is not on the X server";
     const std::string window = id.substr(0, id.find('\n'));
     ASSERT_EQ(std::system((x + "windowsize --sync " + window + " 640 480").c_str()), 0);
@@ -163,7 +165,8 @@ TEST(SizeChange, AWindowResizedFromOutsideGoesBackToThePictureSize) {
     // a loaded machine may show late: the loop runs on until it does, or a minute passed).
     const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < settled &&
-           Capture(x + "getwindowgeometry " + window).find("Geometry: 800x600") == std::string::npos) {
+           Capture(x + "getwindowgeometry " + window).find("Geometry: 800x600") ==
+               std::string::npos) {
       pass();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -174,7 +177,8 @@ TEST(SizeChange, AWindowResizedFromOutsideGoesBackToThePictureSize) {
     device->WindowSize(w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_NE(Capture(x + "getwindowgeometry " + window).find("Geometry: 800x600"), std::string::npos);
+    EXPECT_NE(Capture(x + "getwindowgeometry " + window).find("Geometry: 800x600"),
+              std::string::npos);
     EXPECT_EQ(app.m_BackBufferDesc.width, 800);
     EXPECT_EQ(app.m_BackBufferDesc.height, 600);
 

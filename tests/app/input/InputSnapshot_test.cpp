@@ -25,9 +25,7 @@ namespace {
 
 class InputSnapshotTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
+  void SetUp() override { ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
   void TearDown() override {
     m_input.ReleaseInput();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -150,8 +148,8 @@ TEST_F(InputSnapshotTest, UnreadableDevicesKeepLastFramesCursorAndArrows) {
   state.mouse.rgbButtons[0] = 0x80; // what the record held
   m_input.ReadInput(&state);
   EXPECT_FALSE(IsAnyKeyDown(state));
-  EXPECT_EQ(state.left, 1);     // not recomputed
-  EXPECT_EQ(state.x, 300);      // not re-read
+  EXPECT_EQ(state.left, 1); // not recomputed
+  EXPECT_EQ(state.x, 300);  // not re-read
   EXPECT_EQ(state.y, 200);
   EXPECT_EQ(state.mouse.rgbButtons[0], 0x80);
   EXPECT_GE(m_input.RebindCount(), 1);
@@ -190,8 +188,10 @@ TEST_F(InputSnapshotTest, MissingDevicesReadAsAllUpAndKeepTheMouse) {
 TEST_F(InputSnapshotTest, WindowedCursorIsInClientPixelsBelowTheMenuStrip) {
   Open(800, 624);
   m_input.SetPictureTop(24);
-  const std::pair<SDL_Point, SDL_Point> cases[] = {
-      {{0, 24}, {0, 0}}, {{799, 623}, {799, 599}}, {{400, 0}, {400, -24}}, {{123, 345}, {123, 321}}};
+  const std::pair<SDL_Point, SDL_Point> cases[] = {{{0, 24}, {0, 0}},
+                                                   {{799, 623}, {799, 599}},
+                                                   {{400, 0}, {400, -24}},
+                                                   {{123, 345}, {123, 321}}};
   for (const auto& [window, picture] : cases) {
     SDL_WarpMouseInWindow(m_window, window.x, window.y);
     SInputState state;
@@ -303,17 +303,20 @@ TEST_F(InputSnapshotTest, TheCursorReadsThePixelTheDrawingPutsUnderIt) {
   const uint32_t window = SDL_GetWindowID(device.SdlWindow());
   m_input.SetWindows(window, window);
   ASSERT_TRUE(m_input.CreateInput(window));
-  for (const auto& [width, height, strip] : {std::tuple{800, 624, 24}, std::tuple{1000, 664, 24},
-                                            std::tuple{1280, 1024, 0}, std::tuple{1023, 700, 31}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " below " + std::to_string(strip));
+  for (const auto& [width, height, strip] :
+       {std::tuple{800, 624, 24}, std::tuple{1000, 664, 24}, std::tuple{1280, 1024, 0},
+        std::tuple{1023, 700, 31}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " below " +
+                 std::to_string(strip));
     SDL_SetWindowSize(device.SdlWindow(), width, height);
     device.SetPictureTop(strip);
     m_input.SetPictureTop(strip);
     const SRectI view = device.GameViewport();
     EXPECT_GE(view.top, strip) << "the picture never lies under the strip";
-    for (const SDL_Point point : {SDL_Point{view.left, view.top}, SDL_Point{view.right - 1, view.bottom - 1},
-                                  SDL_Point{width / 2, height / 2}, SDL_Point{std::max(0, view.left - 1), strip},
-                                  SDL_Point{width / 3, 0}}) {
+    for (const SDL_Point point :
+         {SDL_Point{view.left, view.top}, SDL_Point{view.right - 1, view.bottom - 1},
+          SDL_Point{width / 2, height / 2}, SDL_Point{std::max(0, view.left - 1), strip},
+          SDL_Point{width / 3, 0}}) {
       SDL_WarpMouseInWindow(device.SdlWindow(), point.x, point.y);
       SInputState state;
       m_input.ReadInput(&state);

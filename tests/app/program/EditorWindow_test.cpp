@@ -36,10 +36,11 @@ public:
   explicit CProgram(int edit, const std::string& script = "") {
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     WriteFile(m_dir / "appsettings.xml",
-              "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + DemoFolder() +
+              "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" +
+                  DemoFolder() +
                   "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
-                  "<FontSize>14</FontSize><Loging path='" + m_dir.Path().string() +
-                  "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+                  "<FontSize>14</FontSize><Loging path='" +
+                  m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
     STestHooks hooks;
     hooks.step = 0.033f;
     std::string error;
@@ -134,17 +135,21 @@ TEST(EditorWindow, ThePreviewDrawsItsFrameOnWhiteInPlaceOfThePicture) {
   program.Frames(2);
   CEditorHost& host = program.Form().Editor()->Host();
   host.Command(EEditorCommand::EditorMode);
-  ASSERT_TRUE(host.AnimationTool().Open(DemoFolder() + "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
+  ASSERT_TRUE(
+      host.AnimationTool().Open(DemoFolder() + "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
   ASSERT_GT(host.AnimationTool().Animation().GetFrameCount(), 0);
   host.ShowPreview(true);
   program.Frames(3);
   SImageRGBA picture;
   ASSERT_TRUE(program.Device().ReadGamePicture(picture));
-  PngEncoder::WritePngFile(std::string(VT_TEST_OUTPUT_DIR) + "/editor_preview_picture.png", picture);
-  EXPECT_EQ(PixelAt(picture, 790, 590), (std::array<int, 3>{255, 255, 255})) << "white around the frame";
+  PngEncoder::WritePngFile(std::string(VT_TEST_OUTPUT_DIR) + "/editor_preview_picture.png",
+                           picture);
+  EXPECT_EQ(PixelAt(picture, 790, 590), (std::array<int, 3>{255, 255, 255}))
+      << "white around the frame";
   // The frame itself is not all white.
   int coloured = 0;
-  const int fw = host.AnimationTool().Animation().GetWidth(), fh = host.AnimationTool().Animation().GetFrameHeight();
+  const int fw = host.AnimationTool().Animation().GetWidth(),
+            fh = host.AnimationTool().Animation().GetFrameHeight();
   for (int y = 0; y < fh && y < 600; y += 2)
     for (int x = 0; x < fw && x < 800; x += 2)
       if (PixelAt(picture, x, y) != std::array<int, 3>{255, 255, 255}) ++coloured;
@@ -176,7 +181,8 @@ TEST(EditorWindow, ExecuteActionsPlaysOnTheLiveGameAndKeepsWhatATimedEventNeeds)
   // element must outlive the dialog's call (a freed one would be read here).
   EXPECT_EQ(editor.ExecuteAction({21, "missing.png,1,1", "", ""}), "");
   s.program.Frames(60);
-  EXPECT_EQ(editor.ExecuteAction({19, "tevo", "no such animation", ""}), "Animation doesn't exist!");
+  EXPECT_EQ(editor.ExecuteAction({19, "tevo", "no such animation", ""}),
+            "Animation doesn't exist!");
 }
 
 namespace {
@@ -232,7 +238,8 @@ TEST(EditorWindow, ExecuteClipAbortsTheRunningClipBeforeStartingTheNewOne) {
   // delayed element (the crate sliding) never played.
   s.program.Frames(40);
   EXPECT_EQ(game->GetRunningClip(), talk);
-  for (const std::string& id : game->GetAnimatingHotpoints()) EXPECT_EQ(id.find("crate"), std::string::npos) << id;
+  for (const std::string& id : game->GetAnimatingHotpoints())
+    EXPECT_EQ(id.find("crate"), std::string::npos) << id;
 }
 
 TEST(EditorWindow, FileLoadOfAGameFileThatDoesNotParseSaysSoAndTheGameGoesOn) {
@@ -245,7 +252,8 @@ TEST(EditorWindow, FileLoadOfAGameFileThatDoesNotParseSaysSoAndTheGameGoesOn) {
   WriteFile(dir / "broken.xml", "<Game><Act name='x'>\n  <Location </Game>");
   const std::string location = editor.LocationOnScreen();
   std::vector<int> triggers;
-  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) triggers.push_back(trigger->GetState());
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    triggers.push_back(trigger->GetState());
   ASSERT_FALSE(location.empty());
 
   host.Command(EEditorCommand::Load);
@@ -256,12 +264,14 @@ TEST(EditorWindow, FileLoadOfAGameFileThatDoesNotParseSaysSoAndTheGameGoesOn) {
   s.program.Frames(5);
 
   ASSERT_EQ(host.Messages().Pending().size(), 1u);
-  EXPECT_NE(host.Messages().Pending().front().text.find("niepoprawny format pliku"), std::string::npos);
+  EXPECT_NE(host.Messages().Pending().front().text.find("niepoprawny format pliku"),
+            std::string::npos);
   EXPECT_NE(host.Messages().Pending().front().text.find("broken.xml"), std::string::npos);
   EXPECT_TRUE(CGame::GetInstance()->IsGameLoaded());
   EXPECT_EQ(editor.LocationOnScreen(), location);
   std::vector<int> after;
-  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) after.push_back(trigger->GetState());
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+    after.push_back(trigger->GetState());
   EXPECT_EQ(after, triggers);
   host.Messages().Dismiss();
   s.program.Frames(5); // the game goes on

@@ -97,9 +97,11 @@ public:
   CRun(const std::string& display, int edit) : m_display(display) {
     const std::string demo = std::string(VT_SOURCE_DIR) + "/data/demo";
     vt::test::WriteFile(m_dir / "appsettings.xml",
-                        "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" + demo +
+                        "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" +
+                            demo +
                             "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
-                            "<Loging path='" + m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+                            "<Loging path='" +
+                            m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
     m_pid = vt::test::StartInWindow(display,
                                     {{"XDG_DATA_HOME", (m_dir / "player").string()},
                                      {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
@@ -125,7 +127,8 @@ public:
   // A click as a hand makes it: the pointer rests over the place for a frame, the button is
   // held for a frame (the program reads the mouse once a frame) and released.
   void Click(int x, int y, int attempt = 0) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y));
+    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+          std::to_string(y));
     Frames(attempt);
     Shell(X() + "mousedown 1");
     Frames(attempt);
@@ -144,7 +147,8 @@ public:
   }
   SShot Shot(const std::string& name) {
     SShot shot;
-    const std::filesystem::path file = std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
+    const std::filesystem::path file =
+        std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
     if (vt::test::ImportWindow(m_display, FindProgram("import"), m_window, file))
       shot.image = vt::test::ReadScreenshot(file);
     return shot;
@@ -152,8 +156,8 @@ public:
   // Shots until one meets the condition (a loaded machine draws late); the last one taken.
   SShot ShotWhen(const std::string& name, const std::function<bool(const SShot&)>& condition) {
     SShot shot;
-    vt::test::WaitFor([&] { return !(shot = Shot(name)).image.Empty() && condition(shot); }, vt::test::kWindowDeadlineMs,
-                      300);
+    vt::test::WaitFor([&] { return !(shot = Shot(name)).image.Empty() && condition(shot); },
+                      vt::test::kWindowDeadlineMs, 300);
     return shot;
   }
   // The exit status once the program ended by itself within the time; -1 otherwise.
@@ -190,7 +194,8 @@ private:
 TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   const std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is needed to inject input (tools/install-deps.sh)";
+  ASSERT_FALSE(FindProgram("xdotool").empty())
+      << "xdotool is needed to inject input (tools/install-deps.sh)";
   ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import takes the screenshots";
   SLayout layout;
   ASSERT_TRUE(layout.Measure(std::string(VT_SOURCE_DIR) + "/data/demo"));
@@ -200,7 +205,8 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   CRun run(server.Display(), 1);
   ASSERT_TRUE(run.FindWindow()) << "no editor window";
   const SShot game = run.ShotWhen("game", [](const SShot& s) {
-    return s.image.width > 400 && s.image.height > 320 && s.At(400, 320) != std::array<int, 3>{0, 0, 0};
+    return s.image.width > 400 && s.image.height > 320 &&
+           s.At(400, 320) != std::array<int, 3>{0, 0, 0};
   });
   ASSERT_EQ(game.image.width, kWindowWidth);
   ASSERT_EQ(game.image.height, kWindowHeight);
@@ -215,10 +221,14 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   const char* tools[] = {"F4", "F5", "F6"};
   for (const char* key : tools) {
     // Compared below the frame-rate texts and above the mouse text, which change by themselves.
-    auto shown = [&] { return run.Shot(std::string("tool_") + key).Differing(editor, 0, 60, kWindowWidth, 595) > 3000; };
+    auto shown = [&] {
+      return run.Shot(std::string("tool_") + key).Differing(editor, 0, 60, kWindowWidth, 595) >
+             3000;
+    };
     EXPECT_TRUE(run.KeyUntil(key, shown)) << key << " opened no window";
     auto gone = [&] {
-      const long d = run.Shot(std::string("tool_") + key + "_closed").Differing(editor, 0, 60, kWindowWidth, 595);
+      const long d = run.Shot(std::string("tool_") + key + "_closed")
+                         .Differing(editor, 0, 60, kWindowWidth, 595);
       return d >= 0 && d < 200;
     };
     EXPECT_TRUE(run.KeyUntil("Escape", gone)) << key << " did not close on Esc";
@@ -228,9 +238,11 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   // locations folder over the picture; Esc cancels the question.
   auto sheetAndChooser = [&] {
     const SShot s = run.Shot("sheet_and_folder_chooser");
-    return s.Differing(editor, 800, 20, kWindowWidth, kWindowHeight) > 20000 && s.Differing(editor, 200, 120, 640, 460) > 20000;
+    return s.Differing(editor, 800, 20, kWindowWidth, kWindowHeight) > 20000 &&
+           s.Differing(editor, 200, 120, 640, 460) > 20000;
   };
-  EXPECT_TRUE(run.KeyUntil("ctrl+l", sheetAndChooser)) << "the sheet beside the picture, the folder chooser over it";
+  EXPECT_TRUE(run.KeyUntil("ctrl+l", sheetAndChooser))
+      << "the sheet beside the picture, the folder chooser over it";
   int x = 0, y = 0;
   ASSERT_TRUE(run.WaitItem("tab/Animation tool", &x, &y)) << "the sheet's tab";
   auto noChooser = [&] {
@@ -239,10 +251,12 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   };
   EXPECT_TRUE(run.KeyUntil("Escape", noChooser)) << "the folder chooser did not close on Esc";
   int viewX = 0, viewY = 0;
-  ASSERT_TRUE(run.ClickUntil(x, y, [&] { return run.Item("View animation", &viewX, &viewY); })) << "the tab's button";
+  ASSERT_TRUE(run.ClickUntil(x, y, [&] { return run.Item("View animation", &viewX, &viewY); }))
+      << "the tab's button";
   // The preview's picture is white where the game's was dark.
   auto white = [](const SShot& s) {
-    return s.image.width > 400 && s.image.height > 600 && s.At(400, 600) == std::array<int, 3>{255, 255, 255};
+    return s.image.width > 400 && s.image.height > 600 &&
+           s.At(400, 600) == std::array<int, 3>{255, 255, 255};
   };
   SShot preview;
   EXPECT_TRUE(run.ClickUntil(viewX, viewY, [&] { return white(preview = run.Shot("preview")); }));
@@ -270,7 +284,8 @@ TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
   CRun run(server.Display(), 0);
   ASSERT_TRUE(run.FindWindow());
   const SShot game = run.ShotWhen("game_only", [](const SShot& s) {
-    return s.image.width > 400 && s.image.height > 320 && s.At(400, 320) != std::array<int, 3>{0, 0, 0};
+    return s.image.width > 400 && s.image.height > 320 &&
+           s.At(400, 320) != std::array<int, 3>{0, 0, 0};
   });
   EXPECT_EQ(game.image.width, 800);
   EXPECT_EQ(game.image.height, 600);
@@ -281,7 +296,8 @@ TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
   SShot after;
   EXPECT_TRUE(run.ClickUntil(400, 318, [&] {
     after = run.Shot("game_only_keys");
-    const bool resized = !after.image.Empty() && (after.image.width != 800 || after.image.height != 600);
+    const bool resized =
+        !after.image.Empty() && (after.image.width != 800 || after.image.height != 600);
     return resized || after.Differing(game, 0, 0, 800, 600) > 60000;
   })) << "the options did not open";
   // Neither the accelerators nor a menu exist: only the game's own picture changes.

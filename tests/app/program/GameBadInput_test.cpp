@@ -28,7 +28,8 @@ using SRun = vt::test::SCommandRun;
 // Enough frames for the start to load every piece it queues, the menu's later pictures too.
 SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
   const std::string command = "XDG_DATA_HOME=" + player.string() +
-                              " VT_TEST_FRAMES=40 VT_TEST_STEP=0.033 timeout 300 " VT_GAME_PROGRAM " \"" +
+                              " VT_TEST_FRAMES=40 VT_TEST_STEP=0.033 timeout 300 " VT_GAME_PROGRAM
+                              " \"" +
                               folder.string() + "\" 2>&1";
   SRun run = vt::test::RunCommand(command);
   if (run.status == 124) run.status = -1; // timeout ended a hang
@@ -38,15 +39,16 @@ SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
 // A copy of the sample game made of links, without the entries named (paths under the data
 // folder); a folder on the way to a left-out entry is made of links itself. The packs run.sh
 // makes are never linked: each case reads the loose files, or packs of its own.
-void LinkDemo(const stdfs::path& from, const stdfs::path& to, const std::vector<std::string>& leaveOut,
-              const std::string& prefix = "") {
+void LinkDemo(const stdfs::path& from, const stdfs::path& to,
+              const std::vector<std::string>& leaveOut, const std::string& prefix = "") {
   stdfs::create_directories(to);
   for (const auto& entry : stdfs::directory_iterator(from)) {
     const std::string name = prefix + entry.path().filename().string();
     if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
     if (prefix.empty() && entry.path().extension() == ".pac") continue;
-    const bool onTheWay = std::any_of(leaveOut.begin(), leaveOut.end(),
-                                      [&](const std::string& out) { return out.rfind(name + "/", 0) == 0; });
+    const bool onTheWay =
+        std::any_of(leaveOut.begin(), leaveOut.end(),
+                    [&](const std::string& out) { return out.rfind(name + "/", 0) == 0; });
     if (onTheWay)
       LinkDemo(entry.path(), to / entry.path().filename(), leaveOut, name + "/");
     else
@@ -57,7 +59,8 @@ void LinkDemo(const stdfs::path& from, const stdfs::path& to, const std::vector<
 // The settings of an editor-enabled run that logs everything to the standard error, over the
 // data folder given.
 std::string LoggingSettings(const stdfs::path& data, const std::string& font = "DejaVu Sans") {
-  return "<AppSettings><resource_path>" + data.string() + "</resource_path><Edit>1</Edit><Font>" + font +
+  return "<AppSettings><resource_path>" + data.string() + "</resource_path><Edit>1</Edit><Font>" +
+         font +
          "</Font><FontSize>14</FontSize><Loging path='' priority='TRACE_LOG_LEVEL'/></AppSettings>";
 }
 
@@ -65,12 +68,14 @@ struct SBadInputCase {
   const char* name;
   // Makes the folder the game is started on (its settings file and what it names).
   std::function<void(const stdfs::path& folder)> make;
-  bool starts;                     // the game runs its frames and ends with 0
-  std::vector<std::string> texts;  // each appears in the output
+  bool starts;                             // the game runs its frames and ends with 0
+  std::vector<std::string> texts;          // each appears in the output
   std::string playerFile = kPlayerOptions; // the player's options file before the run
 };
 
-void Settings(const stdfs::path& folder, const std::string& text) { WriteFile(folder / "appsettings.xml", text); }
+void Settings(const stdfs::path& folder, const std::string& text) {
+  WriteFile(folder / "appsettings.xml", text);
+}
 
 const std::vector<SBadInputCase>& Cases() {
   static const std::vector<SBadInputCase> cases = {
@@ -87,7 +92,8 @@ const std::vector<SBadInputCase>& Cases() {
         "the game could not start: ", "appsettings.xml could not be read (see above)"}},
       {"SettingsWithoutFont",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><FontSize>14</FontSize></AppSettings>");
+         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
+                         "</resource_path><FontSize>14</FontSize></AppSettings>");
        },
        false,
        {"the game could not start", "\"Font\" and a non-zero \"FontSize\" are required"}},
@@ -97,15 +103,19 @@ const std::vector<SBadInputCase>& Cases() {
        {"Font family \"No Such Face Qwerty\" is not installed (fontconfig offered", "First frame"}},
       {"FontSizeNegative",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
-                         "</resource_path><Font>DejaVu Sans</Font><FontSize>-14</FontSize></AppSettings>");
+         Settings(
+             f,
+             "<AppSettings><resource_path>" + kDemo.string() +
+                 "</resource_path><Font>DejaVu Sans</Font><FontSize>-14</FontSize></AppSettings>");
        },
        true,
        {}},
       {"FontSizeAbsurd",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
-                         "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
+         Settings(
+             f,
+             "<AppSettings><resource_path>" + kDemo.string() +
+                 "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
        },
        false,
        {"the game could not start", "(\"FontSize\" 100000 is beyond 128 (either sign))"}},
@@ -122,8 +132,10 @@ const std::vector<SBadInputCase>& Cases() {
         "than 79"}},
       {"DataRootMissing",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + (f / "nowhere").string() +
-                         "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize></AppSettings>");
+         Settings(
+             f,
+             "<AppSettings><resource_path>" + (f / "nowhere").string() +
+                 "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize></AppSettings>");
        },
        false,
        {"the game could not start: the data folder", "nowhere\" (\"resource_path\" of",
@@ -184,8 +196,9 @@ const std::vector<SBadInputCase>& Cases() {
       {"OtherScreenFilesMissing",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data",
-                  {"usermenu_scr/options/optionsconfig.xml", "usermenu_scr/authors/authorsconfig.xml",
-                   "usermenu_scr/message/messagebox.xml", "popups/popups.xml"});
+                  {"usermenu_scr/options/optionsconfig.xml",
+                   "usermenu_scr/authors/authorsconfig.xml", "usermenu_scr/message/messagebox.xml",
+                   "popups/popups.xml"});
          Settings(f, LoggingSettings(f / "data"));
        },
        true,
@@ -218,11 +231,13 @@ TEST_P(GameBadInput, StartsWithALogLineOrEndsWithOneMessage) {
   const SRun run = RunGame(dir / "player", folder);
   ASSERT_NE(run.status, -1) << "crashed or hung\n" << run.output;
   EXPECT_EQ(run.status, c.starts ? 0 : 1) << run.output;
-  for (const std::string& text : c.texts) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+  for (const std::string& text : c.texts)
+    EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
   EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
   if (!c.starts || c.playerFile != kPlayerOptions)
-    EXPECT_EQ(vt::test::ReadFile(options), c.playerFile) << "the player's options file was rewritten";
+    EXPECT_EQ(vt::test::ReadFile(options), c.playerFile)
+        << "the player's options file was rewritten";
   if (!c.starts) {
     // One exit message, not one per frame or per attempt.
     const std::string exit = c.texts.front();
@@ -231,4 +246,6 @@ TEST_P(GameBadInput, StartsWithALogLineOrEndsWithOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GameBadInput, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SBadInputCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<SBadInputCase>& info) {
+                           return info.param.name;
+                         });

@@ -30,7 +30,8 @@ SRun RunGame(const std::string& environment, const std::string& arguments) {
 std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 std::string Settings(const std::string& body) {
-  return "<AppSettings><resource_path>" + DemoFolder() + "</resource_path>" + body + "</AppSettings>";
+  return "<AppSettings><resource_path>" + DemoFolder() + "</resource_path>" + body +
+         "</AppSettings>";
 }
 
 } // namespace
@@ -44,17 +45,19 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string bytes = vt::test::ReadFile(frame);
   SImageRGBA picture;
-  ASSERT_TRUE(PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture));
+  ASSERT_TRUE(
+      PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture));
   EXPECT_EQ(picture.width, 800);
   EXPECT_EQ(picture.height, 600);
 }
 
 TEST(GameProgram, StartWithoutFontFailsCleanly) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml",
-            Settings("<Edit>1</Edit><FontSize>14</FontSize><Loging path='' priority='TRACE_LOG_LEVEL'>"
-                     "<SubLog name='Dovrik' filename='" + (dir / "dovrik.log").string() +
-                     "' priority='TRACE_LOG_LEVEL'/></Loging>"));
+  WriteFile(
+      dir / "appsettings.xml",
+      Settings("<Edit>1</Edit><FontSize>14</FontSize><Loging path='' priority='TRACE_LOG_LEVEL'>"
+               "<SubLog name='Dovrik' filename='" +
+               (dir / "dovrik.log").string() + "' priority='TRACE_LOG_LEVEL'/></Loging>"));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=5",
                            dir.Path().string());
   EXPECT_EQ(run.status, 1) << run.output;
@@ -88,7 +91,8 @@ std::vector<size_t> Positions(const std::string& output, const std::vector<std::
 
 int Count(const std::string& output, const std::string& text) {
   int count = 0;
-  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+    ++count;
   return count;
 }
 
@@ -97,9 +101,9 @@ int Count(const std::string& output, const std::string& text) {
 TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
   ScratchDir dir;
   WriteFile(dir / "appsettings.xml", LoggingSettings());
-  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
-                               " VT_TEST_FRAMES=6 VT_TEST_STEP=0.033",
-                           dir.Path().string());
+  const SRun run =
+      RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=6 VT_TEST_STEP=0.033",
+              dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.output;
   const std::vector<size_t> at =
       Positions(run.output, {"OneTimeSceneInit()", "InitDeviceObjects()", "RestoreDeviceObjects()",
@@ -132,10 +136,10 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
   ScratchDir dir;
   WriteFile(dir / "appsettings.xml", LoggingSettings());
   WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
-  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
-                               " VT_TEST_FRAMES=200 VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" +
-                               (dir / "play.script").string(),
-                           dir.Path().string());
+  const SRun run = RunGame(
+      "XDG_DATA_HOME=" + (dir / "player").string() +
+          " VT_TEST_FRAMES=200 VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" + (dir / "play.script").string(),
+      dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.output;
   ASSERT_NE(run.output.find("CGame::DeSerialize: Loading start"), std::string::npos)
       << "the new game's act was loaded\n"
@@ -151,15 +155,18 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
 TEST(GameProgram, ASavedFullScreenChoiceSwitchesOnceAndIsKept) {
   ScratchDir dir;
   WriteFile(dir / "appsettings.xml", LoggingSettings());
-  WriteFile(dir / "player/vantrelle/options.xml", "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
-  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=30 VT_TEST_STEP=0.033",
+  WriteFile(dir / "player/vantrelle/options.xml",
+            "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
+  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
+                               " VT_TEST_FRAMES=30 VT_TEST_STEP=0.033",
                            dir.Path().string());
   ASSERT_EQ(run.status, 0) << run.output;
   // The first restore, the switch's pair, the invalidate of the shut-down.
   EXPECT_EQ(Count(run.output, "RestoreDeviceObjects()"), 2) << run.output;
   EXPECT_EQ(Count(run.output, "InvalidateDeviceObjects()"), 2) << run.output;
   EXPECT_EQ(run.output.find("Message box"), std::string::npos) << run.output;
-  EXPECT_NE(vt::test::ReadFile(dir / "player/vantrelle/options.xml").find("windowed=\"0\""), std::string::npos);
+  EXPECT_NE(vt::test::ReadFile(dir / "player/vantrelle/options.xml").find("windowed=\"0\""),
+            std::string::npos);
 }
 
 namespace {
@@ -169,11 +176,11 @@ SImageRGBA PlayAndDump(const ScratchDir& dir, const std::string& name, const std
                        int frames, int dump) {
   WriteFile(dir / (name + ".script"), script);
   const std::string png = (dir / (name + ".png")).string();
-  const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=" +
-                               std::to_string(frames) + " VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" +
-                               (dir / (name + ".script")).string() + " VT_TEST_DUMP=" +
-                               std::to_string(dump) + ":" + png,
-                           DemoFolder());
+  const SRun run = RunGame(
+      "XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=" + std::to_string(frames) +
+          " VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" + (dir / (name + ".script")).string() +
+          " VT_TEST_DUMP=" + std::to_string(dump) + ":" + png,
+      DemoFolder());
   EXPECT_EQ(run.status, 0) << run.output;
   SImageRGBA picture;
   const std::string bytes = vt::test::ReadFile(png);
@@ -183,7 +190,8 @@ SImageRGBA PlayAndDump(const ScratchDir& dir, const std::string& name, const std
 
 // The share of pixels inside the box whose channels all lie within `tolerance` of the other
 // picture's.
-double SameShare(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x1, int y1, int tolerance = 8) {
+double SameShare(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x1, int y1,
+                 int tolerance = 8) {
   if (a.Empty() || b.Empty()) return 0.0;
   int same = 0, all = 0;
   for (int y = y0; y < y1; ++y)
@@ -217,7 +225,8 @@ TEST(GameProgram, StartsInTheMenuAndItsButtonsOpenTheirScreens) {
 
   const std::string click = "5 move " + std::to_string(kOptionsButtonX) + " " +
                             std::to_string(kOptionsButtonY) + "\n10 click " +
-                            std::to_string(kOptionsButtonX) + " " + std::to_string(kOptionsButtonY) + "\n";
+                            std::to_string(kOptionsButtonX) + " " +
+                            std::to_string(kOptionsButtonY) + "\n";
   const SImageRGBA options = PlayAndDump(dir, "options", click, 40, 30);
   // The options panel covers the menu's column of buttons.
   EXPECT_LT(SameShare(menu, options, 270, 170, 530, 470), 0.5);
@@ -238,18 +247,20 @@ TEST(GameProgram, NewGameEntersTheFirstLocationAndTheKeysOfPlayAct) {
   EXPECT_GT(MeanBrightness(play), 20.0) << "a location, not the black of a failed change";
   EXPECT_LT(SameShare(menu, play, 270, 170, 530, 470), 0.5) << "the menu's buttons are gone";
 
-  const SImageRGBA keys = PlayAndDump(
-      dir, "keys", newGame + "260 key Space\n300 key I\n330 key I\n360 key M\n390 key Esc\n"
-                             "420 key Esc\n450 key Esc\n",
-      500, 480);
+  const SImageRGBA keys =
+      PlayAndDump(dir, "keys",
+                  newGame + "260 key Space\n300 key I\n330 key I\n360 key M\n390 key Esc\n"
+                            "420 key Esc\n450 key Esc\n",
+                  500, 480);
   EXPECT_FALSE(keys.Empty());
 }
 
 TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
   std::vector<SInputState> frames;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# comment\n2 move 10 20\n4 click 100 200\n5 key Esc\n6 rclick 5 6\n",
-                               frames, &error)) << error;
+  ASSERT_TRUE(ParseInputScript(
+      "# comment\n2 move 10 20\n4 click 100 200\n5 key Esc\n6 rclick 5 6\n", frames, &error))
+      << error;
   ASSERT_EQ(frames.size(), 8u);
   EXPECT_EQ(frames[3].x, 10);
   EXPECT_EQ(frames[3].y, 20);

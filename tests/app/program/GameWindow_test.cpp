@@ -14,8 +14,8 @@
 using vt::test::CXvfb;
 using vt::test::FindProgram;
 using vt::test::ScratchDir;
-using vt::test::Shell;
 using vt::test::SendUntil;
+using vt::test::Shell;
 using vt::test::ShellOutput;
 using vt::test::WaitFor;
 
@@ -23,12 +23,13 @@ namespace {
 
 double MeanBrightness(const SImageRGBA& image) {
   double sum = 0;
-  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+    sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
   return image.Empty() ? 0.0 : sum / (3.0 * image.width * image.height);
 }
 
-long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b, int x0 = 0, int y0 = 0, int x1 = 1 << 20,
-                     int y1 = 1 << 20) {
+long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b, int x0 = 0, int y0 = 0,
+                     int x1 = 1 << 20, int y1 = 1 << 20) {
   if (a.width != b.width || a.height != b.height) return -1;
   long count = 0;
   for (int y = y0; y < std::min(y1, a.height); ++y)
@@ -57,7 +58,8 @@ public:
       error = "Xvfb did not start";
       return false;
     }
-    m_pid = vt::test::StartInWindow(m_server.Display(), {{"XDG_DATA_HOME", (m_dir / "player").string()}},
+    m_pid = vt::test::StartInWindow(m_server.Display(),
+                                    {{"XDG_DATA_HOME", (m_dir / "player").string()}},
                                     m_dir / "out.txt", VT_GAME_PROGRAM, dataFolder);
     if (m_pid < 0 || (m_window = vt::test::WaitForProgramWindow(X())).empty()) {
       error = "no game window";
@@ -84,8 +86,8 @@ public:
     return SendUntil([&](int) { Click(x, y); }, taken);
   }
   void Move(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) +
-          " > /dev/null");
+    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+          std::to_string(y) + " > /dev/null");
   }
 
   SImageRGBA Screenshot(const std::string& name) {
@@ -112,11 +114,13 @@ public:
   // asks the window manager for a fixed size, as a window of the game picture's size does and
   // a full-screen one does not.
   std::string Geometry() {
-    return ShellOutput(X() + "getwindowgeometry --shell " + m_window + " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | "
-                             "cut -d= -f2 | tr '\\n' ' '");
+    return ShellOutput(X() + "getwindowgeometry --shell " + m_window +
+                       " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | "
+                       "cut -d= -f2 | tr '\\n' ' '");
   }
   bool AsksForAFixedSize() {
-    return ShellOutput("DISPLAY=" + m_server.Display() + " xprop -id " + m_window + " WM_NORMAL_HINTS")
+    return ShellOutput("DISPLAY=" + m_server.Display() + " xprop -id " + m_window +
+                       " WM_NORMAL_HINTS")
                .find("program specified minimum size: 800 by 600") != std::string::npos;
   }
 
@@ -162,16 +166,19 @@ constexpr int kButtonsLeft = 270, kButtonsTop = 180, kButtonsRight = 530, kButto
 TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   CGameUnderX game;
   std::string error;
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
-  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; }))
+      << "no menu";
   // The menu's buttons all in.
   menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
 
   // The options panel covers much of the menu.
-  EXPECT_TRUE(game.ClickUntil(kOptionsX, kOptionsY,
-                              [&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; }));
+  EXPECT_TRUE(game.ClickUntil(kOptionsX, kOptionsY, [&] {
+    return DifferingPixels(menu, game.Screenshot("options")) > 60000;
+  }));
 
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
@@ -184,21 +191,25 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
 TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   CGameUnderX game;
   std::string error;
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
-  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; })) << "no menu";
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; }))
+      << "no menu";
   menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
   EXPECT_TRUE(game.AsksForAFixedSize());
-  ASSERT_TRUE(game.ClickUntil(kOptionsX, kOptionsY,
-                              [&] { return DifferingPixels(menu, game.Screenshot("options")) > 60000; }))
-      << "no options";
+  ASSERT_TRUE(game.ClickUntil(kOptionsX, kOptionsY, [&] {
+    return DifferingPixels(menu, game.Screenshot("options")) > 60000;
+  })) << "no options";
   game.Move(kAsideX, kAsideY);
-  const SImageRGBA windowed = game.Steady("windowed", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
+  const SImageRGBA windowed =
+      game.Steady("windowed", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
   ASSERT_EQ(windowed.width, 800);
 
-  EXPECT_TRUE(game.ClickUntil(kFullScreenBoxX, kDisplayBoxY, [&] { return !game.AsksForAFixedSize(); }))
-      << "full screen";
+  EXPECT_TRUE(game.ClickUntil(kFullScreenBoxX, kDisplayBoxY, [&] {
+    return !game.AsksForAFixedSize();
+  })) << "full screen";
   // The two display boxes changed; the options screen is whole and in its place. The cursor
   // is moved aside again at each look: a motion made while the window changed mode may be
   // missed.
@@ -219,7 +230,8 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   // The boxes as they were.
   EXPECT_TRUE(WaitFor([&] {
     game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
-    return DifferingPixels(windowed, game.Screenshot("back"), kStillLeft, kBoxesTop, kStillRight, kStillBottom) < 50;
+    return DifferingPixels(windowed, game.Screenshot("back"), kStillLeft, kBoxesTop, kStillRight,
+                           kStillBottom) < 50;
   }));
   EXPECT_TRUE(WaitFor([&] { return game.Geometry() == "0 0 800 600 "; })) << game.Geometry();
 
@@ -234,12 +246,14 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
 TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeOnce) {
   CGameUnderX game;
   std::string error;
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   const ScratchDir data;
-  vt::test::WriteFile(data / "appsettings.xml",
-                      "<AppSettings><resource_path>" + DemoFolder() +
-                          "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
-                          "<Loging path='' priority='TRACE_LOG_LEVEL'/></AppSettings>");
+  vt::test::WriteFile(
+      data / "appsettings.xml",
+      "<AppSettings><resource_path>" + DemoFolder() +
+          "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+          "<Loging path='' priority='TRACE_LOG_LEVEL'/></AppSettings>");
   // The game's player folder is the scratch folder of `game`: the choice is written before
   // the start.
   vt::test::WriteFile(game.Dir() / "player/vantrelle/options.xml",

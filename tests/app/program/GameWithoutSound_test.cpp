@@ -53,8 +53,8 @@ TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
       "XDG_DATA_HOME=" + (dir / "player").string() +
       " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=320 VT_TEST_STEP=0.033"
       " VT_TEST_SCRIPT=" +
-      (dir / "play.script").string() + " VT_TEST_DUMP=210:" + early.string() + ",240:" +
-      late.string() + ",312:" + after.string() + " " + VT_GAME_PROGRAM + " " +
+      (dir / "play.script").string() + " VT_TEST_DUMP=210:" + early.string() +
+      ",240:" + late.string() + ",312:" + after.string() + " " + VT_GAME_PROGRAM + " " +
       dir.Path().string() + " 2>&1";
   const vt::test::SCommandRun run = vt::test::RunCommand(command);
   ASSERT_EQ(run.status, 0) << run.output;

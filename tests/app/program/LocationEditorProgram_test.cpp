@@ -29,8 +29,8 @@ public:
     WriteFile(m_dir / "appsettings.xml",
               "<AppSettings><Edit>1</Edit><resource_path>" + DemoFolder() +
                   "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
-                  "<FontSize>14</FontSize><Loging path='" + m_dir.Path().string() +
-                  "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+                  "<FontSize>14</FontSize><Loging path='" +
+                  m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
     STestHooks hooks;
     hooks.step = 0.033f;
     started = m_app.InitInstance((m_dir / "appsettings.xml").string(), hooks);
@@ -78,7 +78,8 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
   std::vector<char> bytes;
   ASSERT_TRUE(vt::fs::ReadWholeFile(DemoFolder() + "/locations/PROLOG/quay/quay_map.png", bytes));
   SImageRGBA map;
-  ASSERT_TRUE(ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map));
+  ASSERT_TRUE(
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map));
   CLocation& quay = *program.Form().GetLocation();
   ASSERT_GT(quay.GetWidth(), 800) << "a location that scrolls";
 
@@ -92,7 +93,8 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
     int checked = 0;
     for (int y = 50; y < 600; y += 97)
       for (int x = 30; x < 800; x += 113, ++checked)
-        ASSERT_EQ(Grey(shown, x, y), map.At(x + quay.GetScrollX(), y)[0]) << x << "," << y << " scroll " << scroll;
+        ASSERT_EQ(Grey(shown, x, y), map.At(x + quay.GetScrollX(), y)[0])
+            << x << "," << y << " scroll " << scroll;
     EXPECT_GT(checked, 30);
   }
 

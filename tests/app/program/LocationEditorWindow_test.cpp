@@ -36,11 +36,13 @@ public:
       error = "Xvfb, xdotool and ImageMagick's import are needed (tools/install-deps.sh)";
       return false;
     }
-    std::filesystem::copy(std::string(VT_SOURCE_DIR) + "/data/demo", Data(), std::filesystem::copy_options::recursive);
-    vt::test::WriteFile(Data() / "appsettings.xml",
-                        "<AppSettings><Edit>1</Edit><resource_path></resource_path><timer_elapse>66</timer_elapse>"
-                        "<Font>DejaVu Sans</Font><FontSize>14</FontSize><Loging path='" +
-                            m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
+    std::filesystem::copy(std::string(VT_SOURCE_DIR) + "/data/demo", Data(),
+                          std::filesystem::copy_options::recursive);
+    vt::test::WriteFile(
+        Data() / "appsettings.xml",
+        "<AppSettings><Edit>1</Edit><resource_path></resource_path><timer_elapse>66</timer_elapse>"
+        "<Font>DejaVu Sans</Font><FontSize>14</FontSize><Loging path='" +
+            m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");
     if (!m_server.Start(xvfb, "1400x800x24")) {
       error = "Xvfb did not start";
       return false;
@@ -68,12 +70,14 @@ public:
 
   void Keys(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
   void Move(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " + std::to_string(y) + " > /dev/null");
+    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+          std::to_string(y) + " > /dev/null");
   }
   // Waits until the program has drawn a frame or more: the sheet writes its items every tenth
   // frame. Before the sheet shows, a moment that grows with the attempt.
   void Frames(int attempt = 0) {
-    if (!vt::test::WaitForRewrites(Items(), 1, 5000 * (attempt + 1)) && attempt > 0) vt::test::Sleep(200 * attempt);
+    if (!vt::test::WaitForRewrites(Items(), 1, 5000 * (attempt + 1)) && attempt > 0)
+      vt::test::Sleep(200 * attempt);
   }
   // A click as a hand makes it: the pointer rests over the place for a frame, the button is
   // held for a frame (the program reads the mouse once a frame) and released.
@@ -203,23 +207,29 @@ std::string CabinFile(const CEditorUnderX& editor) {
 } // namespace
 
 TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUnsavedWork) {
-  if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   CEditorUnderX editor;
   std::string error;
   ASSERT_TRUE(editor.Start(error)) << error;
   SImageRGBA game;
   ASSERT_TRUE(WaitFor([&] {
     game = editor.Shot("game");
-    return game.width > 400 && game.height > 320 && game.At(400, 320)[0] + game.At(400, 320)[1] + game.At(400, 320)[2] > 0;
+    return game.width > 400 && game.height > 320 &&
+           game.At(400, 320)[0] + game.At(400, 320)[1] + game.At(400, 320)[2] > 0;
   })) << "no picture";
   editor.Move(400, 300);
   // Editor mode draws no game menu: the picture changes widely.
   ASSERT_TRUE(SendUntil([&](int) { editor.Keys("ctrl+e"); },
-                        [&] { return CEditorUnderX::Differing(game, editor.Shot("editor"), 0, 20, 800, 620) > 50000; }))
+                        [&] {
+                          return CEditorUnderX::Differing(game, editor.Shot("editor"), 0, 20, 800,
+                                                          620) > 50000;
+                        }))
       << "no editor mode";
   // The folder chooser starts in the resource folder: "locations" is chosen (OK is disabled
   // until a folder is), and the tree shows its acts.
-  ASSERT_TRUE(SendUntil([&](int) { editor.Keys("ctrl+l"); }, [&] { return editor.HasItem("[locations]"); }))
+  ASSERT_TRUE(
+      SendUntil([&](int) { editor.Keys("ctrl+l"); }, [&] { return editor.HasItem("[locations]"); }))
       << editor.Output();
   int folderX = 0, folderY = 0, okX = 0, okY = 0;
   ASSERT_TRUE(editor.WaitItem("[locations]", &folderX, &folderY));
@@ -231,15 +241,18 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
       },
       [&] { return editor.HasItem("tree/AKT1/cabin"); }))
       << editor.Output();
-  ASSERT_TRUE(editor.ClickItemUntil("tree/AKT1/cabin", [&] { return editor.HasItem("Layers/show/cabin_front.png"); }))
-      << editor.Output();
+  ASSERT_TRUE(editor.ClickItemUntil("tree/AKT1/cabin", [&] {
+    return editor.HasItem("Layers/show/cabin_front.png");
+  })) << editor.Output();
   ASSERT_TRUE(editor.ClickItemUntilItChanges("Layers/show/cabin_front.png")) << "the layer's box";
   ASSERT_TRUE(editor.ClickItemUntilItChanges("Layers/row/cabin_front.png")) << "the layer's row";
   editor.Drag(kCrateX, kCrateY + kMenuStrip, 40, 16);
   const std::string original = CabinFile(editor);
-  ASSERT_TRUE(editor.ClickItemUntil("button/Save", [&] { return CabinFile(editor) != original; })) << "not saved";
+  ASSERT_TRUE(editor.ClickItemUntil("button/Save", [&] { return CabinFile(editor) != original; }))
+      << "not saved";
   const std::string saved = CabinFile(editor);
-  EXPECT_NE(saved.find("<Layer name=\"cabin_front.png\">\n        <Position x=\"700\" y=\"506\""), std::string::npos)
+  EXPECT_NE(saved.find("<Layer name=\"cabin_front.png\">\n        <Position x=\"700\" y=\"506\""),
+            std::string::npos)
       << saved;
   editor.Screenshot(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "location_editor_window.png");
 
@@ -248,7 +261,8 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
   editor.AskToClose();
   ASSERT_TRUE(editor.WaitItem("question/No", &okX, &okY)) << "no question: " << editor.Output();
   EXPECT_TRUE(editor.Running()) << "the question waits for an answer";
-  EXPECT_TRUE(SendUntil([&](int attempt) { editor.Click(okX, okY, attempt); }, [&] { return !editor.Running(); }))
+  EXPECT_TRUE(SendUntil([&](int attempt) { editor.Click(okX, okY, attempt); },
+                        [&] { return !editor.Running(); }))
       << editor.Output();
   EXPECT_EQ(editor.WaitEnd(vt::test::kWindowDeadlineMs), 0) << editor.Output();
   EXPECT_EQ(CabinFile(editor), saved) << "the unsaved drag was dropped";

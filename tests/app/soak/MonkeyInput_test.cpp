@@ -46,8 +46,10 @@ std::vector<SInputState> Play(uint32_t seed, const SMonkeyView& view, int frames
 }
 
 bool Same(const SInputState& a, const SInputState& b) {
-  return a.x == b.x && a.y == b.y && std::equal(std::begin(a.keys), std::end(a.keys), std::begin(b.keys)) &&
-         std::equal(std::begin(a.mouse.rgbButtons), std::end(a.mouse.rgbButtons), std::begin(b.mouse.rgbButtons));
+  return a.x == b.x && a.y == b.y &&
+         std::equal(std::begin(a.keys), std::end(a.keys), std::begin(b.keys)) &&
+         std::equal(std::begin(a.mouse.rgbButtons), std::end(a.mouse.rgbButtons),
+                    std::begin(b.mouse.rgbButtons));
 }
 
 int SameFrames(const std::vector<SInputState>& a, const std::vector<SInputState>& b) {
@@ -69,7 +71,8 @@ std::vector<SInputState> Presses(const std::vector<SInputState>& states, int but
 
 TEST(MonkeyInput, TheSameSeedReplaysTheSameInputAndAnotherDoesNot) {
   for (const SMonkeyView& view : {PlayView(), MenuView()}) {
-    const std::vector<SInputState> first = Play(7, view, 3000), again = Play(7, view, 3000), other = Play(8, view, 3000);
+    const std::vector<SInputState> first = Play(7, view, 3000), again = Play(7, view, 3000),
+                                   other = Play(8, view, 3000);
     EXPECT_EQ(SameFrames(first, again), 3000);
     EXPECT_LT(SameFrames(first, other), 2500);
   }
@@ -91,9 +94,12 @@ TEST(MonkeyInput, ClicksAimedAtAnObjectHitItWhereItIsDrawn) {
   const std::vector<SInputState> presses = Presses(Play(5, PlayView(), 20000), 0);
   int onObject = 0, inBoxMissingIt = 0;
   for (const SInputState& press : presses) {
-    const bool inBox = press.x >= kBox.left && press.x < kBox.right && press.y >= kBox.top && press.y < kBox.bottom;
-    if (DiscAt(press.x, press.y) == 0) ++onObject;
-    else if (inBox) ++inBoxMissingIt;
+    const bool inBox = press.x >= kBox.left && press.x < kBox.right && press.y >= kBox.top &&
+                       press.y < kBox.bottom;
+    if (DiscAt(press.x, press.y) == 0)
+      ++onObject;
+    else if (inBox)
+      ++inBoxMissingIt;
   }
   // The disc covers 28 % of its box: a blind point in the box would miss it more often than not.
   EXPECT_GT(onObject, int(presses.size()) / 5);
@@ -101,10 +107,10 @@ TEST(MonkeyInput, ClicksAimedAtAnObjectHitItWhereItIsDrawn) {
 }
 
 TEST(MonkeyInput, NamesAreTypedOnlyWhileOneIsEdited) {
-  const std::set<int> typing = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O, DIK_P,
-                                DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K, DIK_L, DIK_Z,
-                                DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_SPACE, DIK_BACK,
-                                DIK_RETURN, DIK_ESCAPE};
+  const std::set<int> typing = {
+      DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U,     DIK_I,    DIK_O,      DIK_P,
+      DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J,     DIK_K,    DIK_L,      DIK_Z,
+      DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_SPACE, DIK_BACK, DIK_RETURN, DIK_ESCAPE};
   SMonkeyView editing;
   editing.screen = EMonkeyScreen::Saves;
   editing.typingName = true;

@@ -21,7 +21,8 @@ namespace stdfs = std::filesystem;
 class SoakGame {
 public:
   SoakGame() {
-    stdfs::copy(std::string(VT_SOURCE_DIR) + "/data/demo", m_dir / "game", stdfs::copy_options::recursive);
+    stdfs::copy(std::string(VT_SOURCE_DIR) + "/data/demo", m_dir / "game",
+                stdfs::copy_options::recursive);
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     UseHeadlessVideo();
   }
@@ -55,8 +56,8 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   EXPECT_EQ(report.frames, kFrames);
   EXPECT_TRUE(report.closedCleanly);
   for (const SMonkeyStall& stall : report.stalls)
-    ADD_FAILURE() << "clip \"" << stall.clip << "\" stood still at element " << stall.element << " (frame "
-                  << stall.frame << ")";
+    ADD_FAILURE() << "clip \"" << stall.clip << "\" stood still at element " << stall.element
+                  << " (frame " << stall.frame << ")";
   EXPECT_EQ(report.errors, 0) << vt::test::ReadFile(game.WarningLog());
   // The random player played: a game started, clips ran and ended, screens opened.
   EXPECT_GE(report.gamesStarted, 1);
@@ -66,7 +67,8 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   EXPECT_GT(report.input.keys, 10);
   // Memory: the frame cache within its budget, the rest flat after warm-up.
   for (const SMonkeyMemorySample& sample : report.samples)
-    EXPECT_LE(sample.cacheBytes, (long long)CFrameCache::Instance().Budget()) << "frame " << sample.frame;
+    EXPECT_LE(sample.cacheBytes, (long long)CFrameCache::Instance().Budget())
+        << "frame " << sample.frame;
   EXPECT_LT(MonkeyMemoryGrowth(report.samples, kWarmupFrames), kFlatBytes);
 }
 
@@ -105,7 +107,9 @@ TEST(SoakWatch, AHeapThatGrowsEveryFrameIsSeenGrowing) {
     const SMonkeyReport& report = driver.Run(game.Settings());
     ASSERT_EQ(report.frames, 600);
     const long long growth = MonkeyMemoryGrowth(report.samples, 60);
-    if (leak) EXPECT_GT(growth, kFlatBytes);
-    else EXPECT_LT(growth, kFlatBytes);
+    if (leak)
+      EXPECT_GT(growth, kFlatBytes);
+    else
+      EXPECT_LT(growth, kFlatBytes);
   }
 }

@@ -48,7 +48,8 @@ protected:
   }
 
   // Starts the sample game with the script given (one line per event, as the test hooks read).
-  CLocationsEditorApp& Start(const std::string& script, int frames, const std::string& settings = kSettings) {
+  CLocationsEditorApp& Start(const std::string& script, int frames,
+                             const std::string& settings = kSettings) {
     STestHooks hooks;
     hooks.frames = frames;
     hooks.step = 0.033f;
@@ -60,8 +61,10 @@ protected:
   }
 
   static int LoadedScreens() {
-    return int(CSaveScreen::GetInstance()->IsLoaded()) + int(COptionsScreen::GetInstance()->IsLoaded()) +
-           int(CAuthorsScreen::GetInstance()->IsLoaded()) + int(CMessageBox::GetInstance()->IsLoaded());
+    return int(CSaveScreen::GetInstance()->IsLoaded()) +
+           int(COptionsScreen::GetInstance()->IsLoaded()) +
+           int(CAuthorsScreen::GetInstance()->IsLoaded()) +
+           int(CMessageBox::GetInstance()->IsLoaded());
   }
 
   ScratchDir m_dir;
@@ -119,11 +122,12 @@ TEST_F(FirstMenuFrame, ClosingAfterTheFirstFrameEndsCleanly) {
 // working folder is what it was.
 TEST_F(FirstMenuFrame, TheCharactersGetTheRadiusOfTheSettingsTheGameStartedWith) {
   const std::string settings = (m_dir / "appsettings.xml").string();
-  vt::test::WriteFile(settings, "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
-                                    "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font>"
-                                    "<FontSize>14</FontSize><Loging path='' priority='WARN_LOG_LEVEL'/>"
-                                    "<Characters><HorizontalRadius>9"
-                                    "</HorizontalRadius></Characters></AppSettings>");
+  vt::test::WriteFile(settings,
+                      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
+                          "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font>"
+                          "<FontSize>14</FontSize><Loging path='' priority='WARN_LOG_LEVEL'/>"
+                          "<Characters><HorizontalRadius>9"
+                          "</HorizontalRadius></Characters></AppSettings>");
   const std::filesystem::path working = std::filesystem::current_path();
   CLocationsEditorApp& app = Start("", 5, settings);
   app.Form()->FinishStart();
@@ -170,5 +174,6 @@ TEST_F(FirstMenuFrame, AfterTheShutDownNoSingleObjectIsLeft) {
     EXPECT_TRUE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
   }
   m_app.reset();
-  for (const SRow& row : rows) EXPECT_FALSE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
+  for (const SRow& row : rows)
+    EXPECT_FALSE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
 }

@@ -3,14 +3,16 @@
 #include "app/FrameRules.h"
 
 TEST(HoverLabel, StaysOnePixelInsideThePicture) {
-  struct Row { float x, y, width, height, left, top; };
+  struct Row {
+    float x, y, width, height, left, top;
+  };
   const Row rows[] = {
-      {400, 300, 100, 16, 350, 300},  // centred under the cursor
-      {10, 300, 100, 16, 1, 300},     // left edge
-      {795, 300, 100, 16, 699, 300},  // right edge: ends one pixel left of x = 800
-      {400, 0, 100, 16, 350, 1},      // top
-      {400, 590, 100, 16, 350, 583},  // bottom: font height plus one above 600
-      {400, 584, 100, 16, 350, 583},  // exactly touching counts as over
+      {400, 300, 100, 16, 350, 300}, // centred under the cursor
+      {10, 300, 100, 16, 1, 300},    // left edge
+      {795, 300, 100, 16, 699, 300}, // right edge: ends one pixel left of x = 800
+      {400, 0, 100, 16, 350, 1},     // top
+      {400, 590, 100, 16, 350, 583}, // bottom: font height plus one above 600
+      {400, 584, 100, 16, 350, 583}, // exactly touching counts as over
   };
   for (const Row& row : rows) {
     const SLabelPlace place = PlaceHoverLabel(row.x, row.y, row.width, row.height);

@@ -62,11 +62,19 @@ TEST(StartupSettings, ReadsEveryKeyOfTheTable) {
 }
 
 TEST(StartupSettings, CharsetAndFlagsFollowTheirExactWords) {
-  struct Row { const char* xml; uint8_t charSet; bool idle; uint32_t style; };
+  struct Row {
+    const char* xml;
+    uint8_t charSet;
+    bool idle;
+    uint32_t style;
+  };
   const Row rows[] = {
-      {"<LanguageCharset>Russian</LanguageCharset><IdleOnFinishPlay>1</IdleOnFinishPlay>", 204, true, 0},
-      {"<LanguageCharset>russian</LanguageCharset><IdleOnFinishPlay>-3</IdleOnFinishPlay>", 238, false, 0},
-      {"<LanguageCharset/><IdleOnFinishPlay>7</IdleOnFinishPlay><FontStyle>BoldItalic</FontStyle>", 238, true, 3},
+      {"<LanguageCharset>Russian</LanguageCharset><IdleOnFinishPlay>1</IdleOnFinishPlay>", 204,
+       true, 0},
+      {"<LanguageCharset>russian</LanguageCharset><IdleOnFinishPlay>-3</IdleOnFinishPlay>", 238,
+       false, 0},
+      {"<LanguageCharset/><IdleOnFinishPlay>7</IdleOnFinishPlay><FontStyle>BoldItalic</FontStyle>",
+       238, true, 3},
   };
   for (const Row& row : rows) {
     const SStartupSettings s = ReadFrom(std::string("<AppSettings>") + row.xml + "</AppSettings>");
@@ -78,10 +86,12 @@ TEST(StartupSettings, CharsetAndFlagsFollowTheirExactWords) {
 
 TEST(StartupSettings, FontCheckNeedsFaceAndNonZeroSize) {
   EXPECT_FALSE(ReadFrom("<AppSettings><Font>X</Font></AppSettings>").HasFont());
-  EXPECT_FALSE(ReadFrom("<AppSettings><Font>X</Font><FontSize>0</FontSize></AppSettings>").HasFont());
+  EXPECT_FALSE(
+      ReadFrom("<AppSettings><Font>X</Font><FontSize>0</FontSize></AppSettings>").HasFont());
   EXPECT_FALSE(ReadFrom("<AppSettings><FontSize>12</FontSize></AppSettings>").HasFont());
   // Only zero is refused: a negative size goes on to the font.
-  EXPECT_TRUE(ReadFrom("<AppSettings><Font>X</Font><FontSize>-12</FontSize></AppSettings>").HasFont());
+  EXPECT_TRUE(
+      ReadFrom("<AppSettings><Font>X</Font><FontSize>-12</FontSize></AppSettings>").HasFont());
 }
 
 TEST(StartupSettings, AbsurdFontSizesAndNamesAreRefusedWithAWarning) {
@@ -156,7 +166,8 @@ TEST_F(SetupLoggingTest, StopsAtTheFirstMissingKey) {
   EXPECT_FALSE(SetupLogging(dir.Path().string(), (dir / "nopath.xml").string()));
   EXPECT_EQ(CLoging::GetInstance()->GetLoggerPriority(nullptr), before);
 
-  WriteFile(dir / "nosub.xml", "<AppSettings><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
+  WriteFile(dir / "nosub.xml",
+            "<AppSettings><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
   EXPECT_FALSE(SetupLogging(dir.Path().string(), (dir / "nosub.xml").string()));
   EXPECT_EQ(CLoging::GetInstance()->GetLoggerPriority(nullptr), 20000);
 
@@ -227,7 +238,8 @@ TEST(LocaleText, MissingFileChangesNothingAndLegacyBytesAreConverted) {
 
   // Found without regard to case, as data written for a case-insensitive disk expects.
   std::filesystem::create_directories(dir / "UserMenu_Scr");
-  WriteFile(dir / "UserMenu_Scr/Locale_Text.", "B\xB3\xB9" "d\n");  // "Błąd" in Windows-1250
+  WriteFile(dir / "UserMenu_Scr/Locale_Text.", "B\xB3\xB9"
+                                               "d\n"); // "Błąd" in Windows-1250
   vt::test::LogCapture log;
   EXPECT_EQ(LoadLocaleText(dir.Path().string(), text), 1);
   EXPECT_EQ(text.firstCharacterName, "Błąd");

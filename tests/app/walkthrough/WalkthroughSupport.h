@@ -70,7 +70,8 @@ struct SPlay {
 // one); none: the menu's "new game" starts it.
 class CPlay {
 public:
-  SPlay Run(const std::string& script, const std::vector<std::pair<int, std::string>>& fromSaves = {}, uint32_t seed = 1) {
+  SPlay Run(const std::string& script,
+            const std::vector<std::pair<int, std::string>>& fromSaves = {}, uint32_t seed = 1) {
     return Play(DataPath("app/walkthrough/" + script).string(), "", fromSaves, seed);
   }
   SPlay Run(const std::string& script, const std::string& fromSave) {
@@ -87,7 +88,8 @@ public:
 private:
   SPlay Play(const std::string& scriptFile, const std::string& text,
              const std::vector<std::pair<int, std::string>>& fromSaves, uint32_t seed) {
-    vt::play::CPlayDriver driver({DemoFolder(), m_dir.Path().string(), seed, DumpFolder().string()});
+    vt::play::CPlayDriver driver(
+        {DemoFolder(), m_dir.Path().string(), seed, DumpFolder().string()});
     const stdfs::path saves = m_dir.Path() / "player" / "save";
     if (!fromSaves.empty()) PutSaves(fromSaves, saves);
     SPlay play;
@@ -109,10 +111,12 @@ private:
   }
 
   // Each approved save into its slot, with this run's folders; the saves map lists them all.
-  void PutSaves(const std::vector<std::pair<int, std::string>>& fromSaves, const stdfs::path& saves) {
+  void PutSaves(const std::vector<std::pair<int, std::string>>& fromSaves,
+                const stdfs::path& saves) {
     stdfs::create_directories(saves);
     auto local = [&](const std::string& text) {
-      return Replace(Replace(text, "@DATA@", DemoFolder()), "@PLAYER@", (m_dir.Path() / "player").string());
+      return Replace(Replace(text, "@DATA@", DemoFolder()), "@PLAYER@",
+                     (m_dir.Path() / "player").string());
     };
     std::string map = "<?xml version=\"1.0\"?>\n<Saves>\n";
     for (const auto& [slot, name] : fromSaves) {
@@ -120,7 +124,8 @@ private:
       WriteFile(saves / file, local(ReadFile(Approved(name + "/1.sav"))));
       std::istringstream lines(ReadFile(Approved(name + "/saves_map.xml")));
       for (std::string line; std::getline(lines, line);)
-        if (line.find("<Save ") != std::string::npos) map += local(Replace(line, "/save/1.sav", "/save/" + file)) + "\n";
+        if (line.find("<Save ") != std::string::npos)
+          map += local(Replace(line, "/save/1.sav", "/save/" + file)) + "\n";
     }
     WriteFile(saves / "saves_map.xml", map + "</Saves>\n");
   }
@@ -170,7 +175,8 @@ inline void ExpectApprovedSave(const SPlay& play, const CPlay& run, const std::s
     const stdfs::path made = stdfs::path(play.saveFolder) / file;
     ASSERT_TRUE(stdfs::exists(made));
     const std::string text =
-        Replace(Replace(ReadFile(made), (run.Folder() / "player").string(), "@PLAYER@"), DemoFolder(), "@DATA@");
+        Replace(Replace(ReadFile(made), (run.Folder() / "player").string(), "@PLAYER@"),
+                DemoFolder(), "@DATA@");
     const stdfs::path approved = Approved(name + "/" + file);
     if (Updating()) {
       stdfs::create_directories(approved.parent_path());

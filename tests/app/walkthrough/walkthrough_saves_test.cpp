@@ -16,7 +16,8 @@ TEST(WalkthroughSaves, EverySlotGivesBackTheWholeStateItSaved) {
   EXPECT_EQ(play.comparedLoads, 6);
   ExpectSoundPlay(play);
   for (int slot = 2; slot <= 6; ++slot)
-    EXPECT_TRUE(stdfs::exists(stdfs::path(play.saveFolder) / (std::to_string(slot) + ".sav"))) << slot;
+    EXPECT_TRUE(stdfs::exists(stdfs::path(play.saveFolder) / (std::to_string(slot) + ".sav")))
+        << slot;
   EXPECT_TRUE(TriggerSet(play, "rope")) << "the game went on from a loaded save";
   ExpectApprovedTrace(play, "saves.trace");
 }
@@ -34,7 +35,9 @@ TEST(WalkthroughSaves, AHotpointAClipMovedStaysMovedWhenItsLocationIsEnteredAgai
   const SPlay play = run.Run("crate.script", "after_quay");
   EXPECT_TRUE(play.scriptOk) << play.trace;
   ExpectSoundPlay(play);
-  EXPECT_NE(play.trace.find("state on screen PROLOG\\quay\\crate shown offset 80,0"), std::string::npos) << play.trace;
+  EXPECT_NE(play.trace.find("state on screen PROLOG\\quay\\crate shown offset 80,0"),
+            std::string::npos)
+      << play.trace;
 }
 
 } // namespace

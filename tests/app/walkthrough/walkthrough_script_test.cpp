@@ -20,9 +20,16 @@ std::string TraceFrom(const CPlayDriver& driver, size_t first) {
 }
 
 TEST(WalkthroughScript, ALineThatCannotRunStopsTheScriptAtItsNumber) {
-  const char* lines[] = {"jump",        "save 9",           "load 0",          "click gull",
-                         "use KEY gull", "combine COIN",    "expect trigger hidemap", "map market",
-                         "click lighthouse_keeper OKO",     "use FISH gull"};
+  const char* lines[] = {"jump",
+                         "save 9",
+                         "load 0",
+                         "click gull",
+                         "use KEY gull",
+                         "combine COIN",
+                         "expect trigger hidemap",
+                         "map market",
+                         "click lighthouse_keeper OKO",
+                         "use FISH gull"};
   vt::test::ScratchDir dir;
   CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
   ASSERT_TRUE(driver.Start());
@@ -31,7 +38,8 @@ TEST(WalkthroughScript, ALineThatCannotRunStopsTheScriptAtItsNumber) {
     const size_t first = driver.Trace().size();
     EXPECT_FALSE(driver.RunScript(std::string("# comment\n") + line + "\nclick gull OKO\n"));
     const std::string trace = TraceFrom(driver, first);
-    EXPECT_NE(trace.find("ERROR line 2 cannot run: " + std::string(line)), std::string::npos) << trace;
+    EXPECT_NE(trace.find("ERROR line 2 cannot run: " + std::string(line)), std::string::npos)
+        << trace;
     EXPECT_EQ(trace.find("clip start GULL_LOOK"), std::string::npos) << "the script went on";
     EXPECT_TRUE(driver.WaitIdle());
   }

@@ -31,7 +31,8 @@ SImageRGBA ReadPicture(const std::string& name) {
 
 double MeanBrightness(const SImageRGBA& image) {
   double sum = 0;
-  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
+    sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
   return image.Empty() ? 0.0 : sum / (3.0 * image.width * image.height);
 }
 
@@ -50,7 +51,8 @@ TEST(Walkthrough, TheQuayFromTheMenusNewGame) {
     EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_FALSE(TriggerSet(play, "hidemap"));
   EXPECT_FALSE(TriggerSet(play, "fish")) << "the fish was used up";
-  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BOAT_LOOK"}) EXPECT_TRUE(Started(play, clip)) << clip;
+  for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BOAT_LOOK"})
+    EXPECT_TRUE(Started(play, clip)) << clip;
   // The quay at the start and the market: two different locations drawn, not black.
   const SImageRGBA quay = ReadPicture("quay"), market = ReadPicture("market");
   EXPECT_GT(MeanBrightness(quay), 40.0);
@@ -64,7 +66,8 @@ TEST(Walkthrough, TheLighthouseIntoActOneFromTheQuaysSave) {
   const SPlay play = run.Run("lighthouse.script", "after_quay");
   EXPECT_TRUE(play.scriptOk) << play.trace;
   ExpectSoundPlay(play);
-  for (const char* name : {"crate_moved", "wick_taken", "door_open", "lamp_lit"}) EXPECT_TRUE(TriggerSet(play, name)) << name;
+  for (const char* name : {"crate_moved", "wick_taken", "door_open", "lamp_lit"})
+    EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_FALSE(TriggerSet(play, "soaked_wick")) << "the wick went into the lamp";
   for (const char* clip : {"CRATE_PUSH", "LAMP_LIGHT"}) EXPECT_TRUE(Started(play, clip)) << clip;
   EXPECT_GT(DifferentShare(ReadPicture("lamp_room"), ReadPicture("ferry_deck")), 0.5);
@@ -79,7 +82,8 @@ TEST(Walkthrough, ActOneToTheCreditsFromTheLighthousesSave) {
   ExpectSoundPlay(play);
   EXPECT_TRUE(play.ended) << "the game did not reach its end";
   EXPECT_TRUE(play.credits) << "the credits did not show";
-  for (const char* name : {"endgame", "Koniec", "captain_awake", "bell_roped"}) EXPECT_TRUE(TriggerSet(play, name)) << name;
+  for (const char* name : {"endgame", "Koniec", "captain_awake", "bell_roped"})
+    EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_TRUE(Started(play, "WHEEL_SAIL"));
   // The credits cover the last location.
   const SImageRGBA credits = ReadPicture("credits");

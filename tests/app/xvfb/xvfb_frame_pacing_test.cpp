@@ -28,7 +28,8 @@ namespace {
 // Mesa's software GL driver keeps a few allocations for the life of the process; pinned so
 // that its stacks can be told apart by the leak check (see xvfb_window_test.cpp).
 void PinGlDriver() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+  for (const char* path :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
     if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
 }
 
@@ -71,7 +72,8 @@ void Draw(CRenderDevice& device, CDeviceTexture& strip, const SFrame& f) {
   copy.source = &f.source;
   copy.destination = SRectF{f.x, f.y, 16.0f, 16.0f};
   ASSERT_TRUE(device.CopyTexture(strip, copy));
-  const SVertex2D triangle[3] = {{300, 300, f.triangle}, {340, 300, f.triangle}, {300, 340, f.triangle}};
+  const SVertex2D triangle[3] = {
+      {300, 300, f.triangle}, {340, 300, f.triangle}, {300, 340, f.triangle}};
   ASSERT_TRUE(device.DrawPrimitive(EPrimitiveType::TriangleList, triangle, 3));
   device.EndScene();
 }
@@ -108,9 +110,14 @@ TEST_F(FramePacingUnderX, AnUnchangedPictureIsNotPresentedAgainAndAChangeIs) {
       {"the same picture again", [](SFrame&) {}, false},
       {"moved by a pixel (a cursor move)", [](SFrame& f) { f.x += 1.0f; }, true},
       {"moved within the same pixel", [](SFrame& f) { f.x += 0.25f; }, false},
-      {"the next animation frame", [](SFrame& f) { f.source = SRectI{16, 0, 32, 16}; }, true},
+      {"the next animation frame",
+       [](SFrame& f) {
+         f.source = SRectI{16, 0, 32, 16};
+       },
+       true},
       {"the same animation frame", [](SFrame&) {}, false},
-      {"another colour of the triangle (as a text's colour)", [](SFrame& f) { f.triangle = 0xFFFFFF00; }, true},
+      {"another colour of the triangle (as a text's colour)",
+       [](SFrame& f) { f.triangle = 0xFFFFFF00; }, true},
       {"unchanged once more", [](SFrame&) {}, false},
   };
   for (const SStep& step : steps) {
@@ -186,7 +193,8 @@ TEST(FramePacer, KeepsFramesApartByTheRefreshPeriod) {
   pacer.SetRate(100);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 20; ++i) pacer.Wait();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(seconds, 0.199);
 }
 
@@ -218,7 +226,8 @@ TEST_F(FramePacingUnderX, TheGameLoopKeepsToTheRefreshRate) {
   const int run = app.FramesRun() - frames;
   const double rate = run / seconds;
   // Never faster than the display (the schedule is absolute: at most one frame early).
-  EXPECT_LE(run, int(refresh * seconds * 1.05) + 1) << rate << " frames a second at " << refresh << " Hz";
+  EXPECT_LE(run, int(refresh * seconds * 1.05) + 1)
+      << rate << " frames a second at " << refresh << " Hz";
   // Not held back far below it either (a loaded machine may drop some frames).
   EXPECT_GE(rate, refresh * 0.25) << rate << " frames a second at " << refresh << " Hz";
   EXPECT_EQ(device->PresentedFrames() + device->SkippedFrames() - shown, uint64_t(run));

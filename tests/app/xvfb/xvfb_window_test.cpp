@@ -39,7 +39,8 @@ const char* const kTitle = "Vantrelle under Xvfb";
 // in tests/lsan.supp by its name). When SDL unloads the driver at shut-down, those stacks
 // name no library any more and cannot be suppressed, so the driver is pinned in memory.
 void PinGlDriver() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+  for (const char* path :
+       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
     if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
 }
 
@@ -120,10 +121,11 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
       do {
         screen = {};
         std::vector<char> bytes;
-        if (Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" + shot.string() +
-                  "\" 2>/dev/null") == 0 &&
+        if (Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" +
+                  shot.string() + "\" 2>/dev/null") == 0 &&
             vt::fs::ReadWholeFile(shot, bytes))
-          ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), screen);
+          ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                               screen);
         if (screen.width == 1024 && CountLit(screen) == CountLit(picture)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       } while (std::chrono::steady_clock::now() < deadline);
@@ -137,16 +139,19 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
     input.SetWindows(window, window);
     ASSERT_TRUE(input.CreateInput(window));
     ASSERT_EQ(Shell(x + "search --sync --name \"" + std::string(kTitle) +
-                  "\" windowfocus --sync mousemove --window %1 200 150 > /dev/null"),
+                    "\" windowfocus --sync mousemove --window %1 200 150 > /dev/null"),
               0);
     SInputState state;
-    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.x == 200 && s.y == 150; }))
+    EXPECT_TRUE(
+        ReadUntil(input, state, [](const SInputState& s) { return s.x == 200 && s.y == 150; }))
         << "cursor at " << state.x << "," << state.y;
 
     ASSERT_EQ(Shell(x + "keydown Escape"), 0);
-    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return IsKeyDown(s, vt::input::DIK_ESCAPE); }));
+    EXPECT_TRUE(ReadUntil(
+        input, state, [](const SInputState& s) { return IsKeyDown(s, vt::input::DIK_ESCAPE); }));
     ASSERT_EQ(Shell(x + "keyup Escape"), 0);
-    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return !IsKeyDown(s, vt::input::DIK_ESCAPE); }));
+    EXPECT_TRUE(ReadUntil(
+        input, state, [](const SInputState& s) { return !IsKeyDown(s, vt::input::DIK_ESCAPE); }));
 
     // AltGr with a letter: the keys the save-name typing turns into a Polish capital.
     ASSERT_EQ(Shell(x + "keydown Alt_R keydown s"), 0);
@@ -156,9 +161,11 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
     ASSERT_EQ(Shell(x + "keyup s keyup Alt_R"), 0);
 
     ASSERT_EQ(Shell(x + "mousedown 1"), 0);
-    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0x80; }));
+    EXPECT_TRUE(ReadUntil(input, state,
+                          [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0x80; }));
     ASSERT_EQ(Shell(x + "mouseup 1"), 0);
-    EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0; }));
+    EXPECT_TRUE(
+        ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0; }));
     EXPECT_EQ(state.x, 200);
     EXPECT_EQ(state.y, 150);
 

@@ -50,10 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                       StringCase{"timer_elapse", {"66"}},              // element text is trimmed
                       StringCase{"FontStyle", {"Bold", "Italic"}},     // document order
                       StringCase{"resource_path", {}},                 // missing: empty, 1
-                      StringCase{"EmptyValue", {""}},
-                      StringCase{"Loging/@path", {"logs"}},
+                      StringCase{"EmptyValue", {""}}, StringCase{"Loging/@path", {"logs"}},
                       StringCase{"Loging/SubLog/@name", {"Astel", "Brenno"}},
-                      StringCase{"HorizontalRadius", {}}),             // not under the root
+                      StringCase{"HorizontalRadius", {}}), // not under the root
     [](const ::testing::TestParamInfo<StringCase>& info) { return std::to_string(info.index); });
 
 TEST_F(AppConfigTest, IntListsByKey) {
@@ -113,9 +112,13 @@ TEST_F(AppConfigTest, CountNodesOfAnyXPath) {
   struct Case {
     const char* xpath;
     int count;
-  } cases[] = {{"Game/Triggers/Trigger", 3}, {"Game/Acts/Act", 2},
-               {"Game/Acts/Act[@id=\"ACT1\"]", 1}, {"//@id", 5},
-               {"Game/Constraints/Constraint", 0}, {"Game/Acts/Act[", 0}, {"count(//Act)", 0}};
+  } cases[] = {{"Game/Triggers/Trigger", 3},
+               {"Game/Acts/Act", 2},
+               {"Game/Acts/Act[@id=\"ACT1\"]", 1},
+               {"//@id", 5},
+               {"Game/Constraints/Constraint", 0},
+               {"Game/Acts/Act[", 0},
+               {"count(//Act)", 0}};
   vt::test::LogCapture log;
   for (const Case& c : cases) {
     EXPECT_EQ(m_config->CountNodes(c.xpath), c.count) << c.xpath;

@@ -102,12 +102,15 @@ TEST_F(ResourcePacksTest, TheResourceFolderComesFromTheSettings) {
 TEST_F(ResourcePacksTest, ANamedSettingsFileRootsItsRelativeResourcePath) {
   // The game names its settings file once at start; the working folder plays no part.
   const stdfs::path elsewhere = dir / "game";
-  struct Row { std::string resourcePath; stdfs::path expected; };
+  struct Row {
+    std::string resourcePath;
+    stdfs::path expected;
+  };
   const Row rows[] = {
-      {"", elsewhere},                 // none: the settings file's own folder
-      {"../res", res},                 // relative to the settings file's folder
-      {"..\\res\\", res},          // written with backslashes and a trailing one
-      {res.string(), res},             // absolute
+      {"", elsewhere},     // none: the settings file's own folder
+      {"../res", res},     // relative to the settings file's folder
+      {"..\\res\\", res},  // written with backslashes and a trailing one
+      {res.string(), res}, // absolute
   };
   for (const Row& row : rows) {
     WriteFile(elsewhere / "appsettings.xml",
@@ -153,11 +156,16 @@ TEST_F(ResourcePacksTest, TheModeDecidesWhetherPackOrDiskComesFirst) {
     const char* name;
     const char* expected;
   } rows[] = {
-      {false, &graphics, "a.png", "pack a.png"},      {true, &graphics, "a.png", "disk a.png"},
-      {false, &graphics, "only_pack.xml", "pack only"}, {true, &graphics, "only_pack.xml", "pack only"},
-      {false, &graphics, "only_disk.xml", "disk only"}, {true, &graphics, "only_disk.xml", "disk only"},
-      {false, &sounds, "Fx/door.wav", "pack door"},    {true, &sounds, "Fx/door.wav", "pack door"},
-      {true, &sounds, "fx\\KNOCK.wav", "disk knock"},  {false, &graphics, "nowhere.png", "<null>"},
+      {false, &graphics, "a.png", "pack a.png"},
+      {true, &graphics, "a.png", "disk a.png"},
+      {false, &graphics, "only_pack.xml", "pack only"},
+      {true, &graphics, "only_pack.xml", "pack only"},
+      {false, &graphics, "only_disk.xml", "disk only"},
+      {true, &graphics, "only_disk.xml", "disk only"},
+      {false, &sounds, "Fx/door.wav", "pack door"},
+      {true, &sounds, "Fx/door.wav", "pack door"},
+      {true, &sounds, "fx\\KNOCK.wav", "disk knock"},
+      {false, &graphics, "nowhere.png", "<null>"},
       {true, &graphics, "nowhere.png", "<null>"},
   };
   for (const Row& row : rows) {
@@ -237,15 +245,13 @@ TEST_F(ResourcePacksTest, ListsFoldersFromThePackOrTheDiskByMode) {
   CResourcePacks* packs = OpenPacks();
   CPackReader& graphics = *packs->GetPack(0);
   graphics.SetCurrentDir((res / "usermenu_scr").c_str());
-  EXPECT_EQ(Sorted(graphics.ListFiles("")),
-            (Names{"a.png", "only_pack.xml", "save/", "ten.txt"}));
+  EXPECT_EQ(Sorted(graphics.ListFiles("")), (Names{"a.png", "only_pack.xml", "save/", "ten.txt"}));
   EXPECT_EQ(graphics.ListFiles("save"), (Names{"savenames.xml"}));
   EXPECT_EQ(graphics.ListFiles("SAVE\\"), (Names{"savenames.xml"}));
   // Not in the pack: the disk's folder.
   EXPECT_EQ(graphics.ListFiles("options"), (Names{"optionsconfig.xml"}));
   packs->SetEditorMode(true);
-  EXPECT_EQ(Sorted(graphics.ListFiles("")),
-            (Names{"a.png", "only_disk.xml", "options/"}));
+  EXPECT_EQ(Sorted(graphics.ListFiles("")), (Names{"a.png", "only_disk.xml", "options/"}));
   // Not on disk: the pack's folder.
   EXPECT_EQ(graphics.ListFiles("save"), (Names{"savenames.xml"}));
   EXPECT_TRUE(graphics.ListFiles("nowhere").empty());
@@ -301,8 +307,8 @@ TEST_F(ResourcePacksTest, BrokenPacksFallBackToTheFolders) {
 }
 
 TEST_F(ResourcePacksTest, ADamagedPackEntryIsReadFromTheDiskInstead) {
-  ASSERT_TRUE(BuildPackFromEntries({{"usermenu_scr/a.png", "PACKDATA-PACKDATA"}},
-                                   res / "graphics.pac"));
+  ASSERT_TRUE(
+      BuildPackFromEntries({{"usermenu_scr/a.png", "PACKDATA-PACKDATA"}}, res / "graphics.pac"));
   std::string bytes = ReadFile(res / "graphics.pac");
   bytes[bytes.find("PACKDATA") + 2] = '!';
   WriteFile(res / "graphics.pac", bytes);

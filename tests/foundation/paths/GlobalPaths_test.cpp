@@ -37,13 +37,23 @@ uint16_t U16(const std::string& bytes, size_t at) {
 TEST_F(GlobalPathsTest, VolumePercentToHundredthsOfADecibel) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::pair<float, int> cases[] = {
-      {100.0f, 0},     {50.0f, -901},   {25.0f, -1802},   {10.0f, -2993}, {1.0f, -5986},
-      {0.0f, -10000},  {-0.0f, -10000},
+      {100.0f, 0},
+      {50.0f, -901},
+      {25.0f, -1802},
+      {10.0f, -2993},
+      {1.0f, -5986},
+      {0.0f, -10000},
+      {-0.0f, -10000},
       // Out of range: below 0 is silence, above 100 is full volume.
-      {-5.0f, -10000}, {-100.0f, -10000}, {100.5f, 0},    {150.0f, 0},    {1e9f, 0},
+      {-5.0f, -10000},
+      {-100.0f, -10000},
+      {100.5f, 0},
+      {150.0f, 0},
+      {1e9f, 0},
       {nan, -10000},
       // Tiny percentages would fall below silence: the floor is -10000.
-      {0.01f, -10000}, {1e-30f, -10000},
+      {0.01f, -10000},
+      {1e-30f, -10000},
   };
   for (const auto& [percent, hundredths] : cases)
     EXPECT_EQ(int(CGlobalPaths::VolumeToDecibels(percent)), hundredths) << percent;
@@ -54,17 +64,14 @@ TEST_F(GlobalPathsTest, VolumePercentToHundredthsOfADecibel) {
 TEST_F(GlobalPathsTest, BytesPerPixelOfEachFormat) {
   using F = EPictureFormat;
   const std::pair<F, int> cases[] = {
-      {F::A16B16G16R16, 8},
-      {F::A8R8G8B8, 4}, {F::X8R8G8B8, 4}, {F::A2B10G10R10, 4}, {F::A8B8G8R8, 4},
-      {F::X8B8G8R8, 4}, {F::G16R16, 4},   {F::A2R10G10B10, 4},
-      {F::R8G8B8, 3},
-      {F::R5G6B5, 2},   {F::X1R5G5B5, 2}, {F::A1R5G5B5, 2},    {F::A4R4G4B4, 2},
-      {F::A8R3G3B2, 2}, {F::X4R4G4B4, 2}, {F::A8P8, 2},        {F::A8L8, 2},
-      {F::L16, 2},
-      {F::R3G3B2, 1},   {F::A8, 1},       {F::P8, 1},          {F::L8, 1},
-      {F::A4L4, 1},
-      {F::D16, 0},      {F::D24S8, 0},    {F::D32, 0},         {F::V8U8, 0},
-      {F::DXT1, 0},     {F::DXT5, 0},     {F::Unknown, 0},     {F(9999), 0},
+      {F::A16B16G16R16, 8}, {F::A8R8G8B8, 4}, {F::X8R8G8B8, 4}, {F::A2B10G10R10, 4},
+      {F::A8B8G8R8, 4},     {F::X8B8G8R8, 4}, {F::G16R16, 4},   {F::A2R10G10B10, 4},
+      {F::R8G8B8, 3},       {F::R5G6B5, 2},   {F::X1R5G5B5, 2}, {F::A1R5G5B5, 2},
+      {F::A4R4G4B4, 2},     {F::A8R3G3B2, 2}, {F::X4R4G4B4, 2}, {F::A8P8, 2},
+      {F::A8L8, 2},         {F::L16, 2},      {F::R3G3B2, 1},   {F::A8, 1},
+      {F::P8, 1},           {F::L8, 1},       {F::A4L4, 1},     {F::D16, 0},
+      {F::D24S8, 0},        {F::D32, 0},      {F::V8U8, 0},     {F::DXT1, 0},
+      {F::DXT5, 0},         {F::Unknown, 0},  {F(9999), 0},
   };
   for (const auto& [format, bytes] : cases)
     EXPECT_EQ(CGlobalPaths::BytesPerPixel(format), bytes) << int(format);
@@ -83,7 +90,8 @@ TEST_F(GlobalPathsTest, InitSetsTheDataRootAndTheDefaultPicture) {
     const char* dataRoot;
     const char* picture;
   } cases[] = {
-      {"/games/vantrelle/data", "/games/vantrelle/data", "/games/vantrelle/data/default/default.png"},
+      {"/games/vantrelle/data", "/games/vantrelle/data",
+       "/games/vantrelle/data/default/default.png"},
       {"C:\\Vantrelle\\Data\\", "C:/Vantrelle/Data", "C:/Vantrelle/Data/default/default.png"},
       {"data/", "data", "data/default/default.png"},
       {"/", "/", "/default/default.png"},
@@ -240,7 +248,9 @@ TEST_F(GlobalPathsTest, SaveScreenshotWritesABottomUpBmpAndDropsTheScreenshot) {
   EXPECT_EQ(U32(bmp, 34), rowBytes * 77);      // pixel data size
   // The first stored row is the bottom one (blue), the last the top one (red); each pixel
   // is blue, green, red; the padding is zero.
-  auto pixel = [&](int row, int x) { return bmp.substr(54 + size_t(row) * rowBytes + size_t(x) * 3, 3); };
+  auto pixel = [&](int row, int x) {
+    return bmp.substr(54 + size_t(row) * rowBytes + size_t(x) * 3, 3);
+  };
   EXPECT_EQ(pixel(0, 0), std::string("\xff\x00\x00", 3));
   EXPECT_EQ(pixel(0, 102), std::string("\xff\x00\x00", 3));
   EXPECT_EQ(pixel(76, 0), std::string("\x00\x00\xff", 3));

@@ -22,9 +22,11 @@ TEST(PlayerData, FolderFollowsTheXdgRule) {
       {nullptr, nullptr, ""},
   };
   for (const EnvironmentRow& row : rows) {
-    const std::filesystem::path folder = CPlayerData::FolderFromEnvironment(row.xdgDataHome, row.home);
+    const std::filesystem::path folder =
+        CPlayerData::FolderFromEnvironment(row.xdgDataHome, row.home);
     if (row.expected[0] != '\0') {
-      EXPECT_EQ(folder, std::filesystem::path(row.expected)) << (row.xdgDataHome ? row.xdgDataHome : "(unset)");
+      EXPECT_EQ(folder, std::filesystem::path(row.expected))
+          << (row.xdgDataHome ? row.xdgDataHome : "(unset)");
     } else {
       EXPECT_EQ(folder.filename(), "vantrelle");
       EXPECT_TRUE(folder.is_absolute());

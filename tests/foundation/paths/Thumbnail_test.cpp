@@ -45,13 +45,9 @@ TEST(ShrinkPicture, EightTapsWeighNearPixelsMost) {
   // 4, 5, 6, 7, 6, 5, 4, 3 fortieths; taps left of the picture repeat column 0.
   const struct {
     int column;
-    int expected; // 100 at that column alone, truncated
+    int expected;       // 100 at that column alone, truncated
   } cases[] = {{0, 55}, // column 0 also stands in for columns -3, -2 and -1: 4+5+6+7 = 22
-               {1, 15},
-               {2, 12},
-               {3, 10},
-               {4, 7},
-               {5, 0}};
+               {1, 15}, {2, 12}, {3, 10}, {4, 7}, {5, 0}};
   for (const auto& c : cases) {
     std::vector<int> row(16, 0);
     row[size_t(c.column)] = 100;
@@ -119,18 +115,19 @@ TEST(EncodeBmp, SmallPictureByteByByte) {
   SImageRGBA image;
   image.Resize(3, 2);
   // Top row: red, green, blue. Bottom row: white, black, grey 0x80.
-  const uint8_t pixels[6][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255},
-                                {255, 255, 255, 0}, {0, 0, 0, 9}, {128, 128, 128, 255}};
+  const uint8_t pixels[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255}, {0, 0, 255, 255},
+                                {255, 255, 255, 0}, {0, 0, 0, 9},     {128, 128, 128, 255}};
   for (int i = 0; i < 6; ++i) std::copy(pixels[i], pixels[i] + 4, image.At(i % 3, i / 3));
   std::vector<uint8_t> bmp = EncodeBmp(image);
   const std::vector<uint8_t> expected = {
-      'B', 'M', 78, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, // file header: size 54 + 2 * 12
-      40, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0,             // info header, width 3, height 2
-      1, 0, 24, 0, 0, 0, 0, 0, 24, 0, 0, 0,            // 1 plane, 24 bits, BI_RGB, 24 bytes
-      0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0,              // 2835 pixels per metre
-      0, 0, 0, 0, 0, 0, 0, 0,                          // no palette
-      255, 255, 255, 0, 0, 0, 128, 128, 128, 0, 0, 0,  // bottom row first, padded to 12
-      0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,        // then the top row: blue, green, red
+      'B',  'M',  78,  0, 0,    0,    0,   0,   0,   0, 54, 0,
+      0,    0,                                                 // file header: size 54 + 2 * 12
+      40,   0,    0,   0, 3,    0,    0,   0,   2,   0, 0,  0, // info header, width 3, height 2
+      1,    0,    24,  0, 0,    0,    0,   0,   24,  0, 0,  0, // 1 plane, 24 bits, BI_RGB, 24 bytes
+      0x13, 0x0b, 0,   0, 0x13, 0x0b, 0,   0,                  // 2835 pixels per metre
+      0,    0,    0,   0, 0,    0,    0,   0,                  // no palette
+      255,  255,  255, 0, 0,    0,    128, 128, 128, 0, 0,  0, // bottom row first, padded to 12
+      0,    0,    255, 0, 255,  0,    255, 0,   0,   0, 0,  0, // then the top row: blue, green, red
   };
   EXPECT_EQ(bmp, expected);
   EXPECT_TRUE(EncodeBmp(SImageRGBA{}).empty());

@@ -63,22 +63,25 @@ TEST_F(AppTimerTest, StoppedSpansAreLeftOutOfTheApplicationTime) {
 
 TEST_F(AppTimerTest, AdvanceStepsTheFrozenTimeByATenth) {
   const Step steps[] = {
-      {1000ms, TimerReset, 0.0f},   {2000ms, TimerStop, 0.0f},    {2000ms, TimerAdvance, 0.0f},
-      {3000ms, TimerAppTime, 1.1f}, {3000ms, TimerAdvance, 0.0f}, {3000ms, TimerAppTime, 1.2f},
-      {3000ms, TimerElapsed, 0.2f}, {3000ms, TimerElapsed, 0.0f},
+      {1000ms, TimerReset, 0.0f},
+      {2000ms, TimerStop, 0.0f},
+      {2000ms, TimerAdvance, 0.0f},
+      {3000ms, TimerAppTime, 1.1f},
+      {3000ms, TimerAdvance, 0.0f},
+      {3000ms, TimerAppTime, 1.2f},
+      {3000ms, TimerElapsed, 0.2f},
+      {3000ms, TimerElapsed, 0.0f},
       // Starting again continues from the advanced time.
-      {4000ms, TimerStart, 0.0f},   {4500ms, TimerAppTime, 1.7f},
+      {4000ms, TimerStart, 0.0f},
+      {4500ms, TimerAppTime, 1.7f},
   };
   Run(steps, std::size(steps));
 }
 
 TEST_F(AppTimerTest, AdvanceWhileRunningLeavesTheClockAlone) {
   const Step steps[] = {
-      {1000ms, TimerReset, 0.0f},
-      {1000ms, TimerAdvance, 0.0f},
-      {1500ms, TimerAppTime, 0.5f},
-      {2000ms, TimerAppTime, 1.0f},
-      {2000ms, TimerElapsed, 1.0f},
+      {1000ms, TimerReset, 0.0f},   {1000ms, TimerAdvance, 0.0f}, {1500ms, TimerAppTime, 0.5f},
+      {2000ms, TimerAppTime, 1.0f}, {2000ms, TimerElapsed, 1.0f},
   };
   Run(steps, std::size(steps));
 }
@@ -88,8 +91,9 @@ TEST_F(AppTimerTest, ABlockingLoadDoesNotCountAsElapsedTime) {
   // happens while stopped, so it resets to the frozen time: the next frame's elapsed time
   // counts from the start, while the application time still holds the load.
   const Step steps[] = {
-      {1000ms, TimerStart, 0.0f},      {1016ms, TimerElapsed, 0.016f}, {1020ms, TimerStop, 0.0f},
-      {4020ms, TimerReset, 0.0f},      {4020ms, TimerStart, 0.0f},     {4036ms, TimerElapsed, 0.016f},
+      {1000ms, TimerStart, 0.0f},     {1016ms, TimerElapsed, 0.016f},
+      {1020ms, TimerStop, 0.0f},      {4020ms, TimerReset, 0.0f},
+      {4020ms, TimerStart, 0.0f},     {4036ms, TimerElapsed, 0.016f},
       {4036ms, TimerAppTime, 3.016f},
   };
   Run(steps, std::size(steps));

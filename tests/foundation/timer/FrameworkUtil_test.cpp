@@ -67,8 +67,11 @@ TEST(CopyAnsiString, CopiesBoundedAndAlwaysEnds) {
     const char* in;
     int cch;
     const char* out;
-  } cases[] = {{"hello", 10, "hello"}, {"hello", 6, "hello"}, {"hello", 5, "hell"},
-               {"hello", 1, ""},       {"", 4, ""}};
+  } cases[] = {{"hello", 10, "hello"},
+               {"hello", 6, "hello"},
+               {"hello", 5, "hell"},
+               {"hello", 1, ""},
+               {"", 4, ""}};
   for (const auto& c : cases) {
     char buffer[16];
     std::memset(buffer, 'x', sizeof buffer);

@@ -93,7 +93,8 @@ TEST(SerializableArray, WritesSizeThenItemsAndReadsThemBackInOrder) {
   owner.Serialize(&writer);
   const std::string xml = writer.ToXmlText();
   EXPECT_NE(xml.find("<Layers>\n    <Size Size=\"3\" />\n    <Spot x=\"7\" y=\"0\" />"),
-            std::string::npos) << xml;
+            std::string::npos)
+      << xml;
   EXPECT_NE(xml.find("<Hotpoints>\n    <Size Size=\"0\" />\n  </Hotpoints>"), std::string::npos)
       << xml;
 
@@ -138,15 +139,17 @@ TEST_P(SerializableArraySize, ReadsWhatIsThereAndKeepsTheOwnerInStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SerializableArraySize,
-    ::testing::Values(
-        SizeCase{"exact", "<Size Size=\"2\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,2,", false},
-        SizeCase{"fewer_than_items", "<Size Size=\"1\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,", true},
-        SizeCase{"more_than_items", "<Size Size=\"5\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,2,", true},
-        SizeCase{"huge", "<Size Size=\"2147483647\"/><Spot x=\"1\"/>", "1,", true},
-        SizeCase{"negative", "<Size Size=\"-3\"/><Spot x=\"1\"/>", "", true},
-        SizeCase{"not_a_number", "<Size Size=\"many\"/>", "", false},
-        SizeCase{"missing_attribute", "<Size/>", "", false},
-        SizeCase{"missing_attribute_with_items", "<Size/><Spot x=\"1\"/>", "", true},
-        SizeCase{"empty_wrapper", "", "", false},
-        SizeCase{"zero", "<Size Size=\"0\"/>", "", false}),
+    ::testing::Values(SizeCase{"exact", "<Size Size=\"2\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,2,",
+                               false},
+                      SizeCase{"fewer_than_items",
+                               "<Size Size=\"1\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,", true},
+                      SizeCase{"more_than_items",
+                               "<Size Size=\"5\"/><Spot x=\"1\"/><Spot x=\"2\"/>", "1,2,", true},
+                      SizeCase{"huge", "<Size Size=\"2147483647\"/><Spot x=\"1\"/>", "1,", true},
+                      SizeCase{"negative", "<Size Size=\"-3\"/><Spot x=\"1\"/>", "", true},
+                      SizeCase{"not_a_number", "<Size Size=\"many\"/>", "", false},
+                      SizeCase{"missing_attribute", "<Size/>", "", false},
+                      SizeCase{"missing_attribute_with_items", "<Size/><Spot x=\"1\"/>", "", true},
+                      SizeCase{"empty_wrapper", "", "", false},
+                      SizeCase{"zero", "<Size Size=\"0\"/>", "", false}),
     [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });

@@ -54,63 +54,154 @@ TEST_P(XmlCursorStatus, OperationReportsItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, XmlCursorStatus,
-    ::testing::Values(
-        StatusCase{"success", [] { CXmlDocument d; return d.Open(1, "Game"); }, XML_SUCCESS},
-        StatusCase{"construction_status", [] { CXmlDocument d; return d.GetStatus(); }, XML_SUCCESS},
-        StatusCase{"creation_failed", [] { CCursorWithoutDocument d; return d.GetStatus(); },
-                   XML_CREATE_FAILED},
-        StatusCase{"missing_file", [] { CXmlFile f(DataFile("absent.xml")); return f.Open(0, ""); },
-                   XML_PARSE_FAILED},
-        StatusCase{"text_does_not_parse", [] { CXmlFile f; return f.LoadFromBuffer("<a><b></a>", ""); },
-                   XML_PARSE_FAILED},
-        StatusCase{"null_text", [] { CXmlFile f; return f.LoadFromBuffer(static_cast<const char*>(nullptr), ""); },
-                   XML_PARSE_FAILED},
-        StatusCase{"no_document_getter",
-                   [] { CCursorWithoutDocument d; int v = 0; return d.GetIntAttribute("a", &v); },
-                   XML_NO_DOCUMENT},
-        StatusCase{"no_document_setter",
-                   [] { CCursorWithoutDocument d; return d.SetIntAttribute("a", 1); }, XML_NO_DOCUMENT},
-        StatusCase{"no_document_add_child", [] { CCursorWithoutDocument d; return d.AddChild("a"); },
-                   XML_NO_DOCUMENT},
-        StatusCase{"no_document_first_child", [] { CCursorWithoutDocument d; return d.GoToFirstChild(); },
-                   XML_NO_DOCUMENT},
-        StatusCase{"no_document_next", [] { CCursorWithoutDocument d; return d.NextElement(); },
-                   XML_NO_DOCUMENT},
-        StatusCase{"no_document_close", [] { CCursorWithoutDocument d; return d.Close(); },
-                   XML_NO_DOCUMENT},
-        StatusCase{"nothing_to_scan",
-                   [] { auto f = Loaded("<a v=\"\"/>"); int v = 0; return f->GetIntAttribute("v", &v); },
-                   XML_NOTHING_TO_SCAN},
-        StatusCase{"save_failed",
-                   [] {
-                     CXmlFile f(vt::test::ScratchDir().Path().string() + "/no/such/folder/x.xml");
-                     f.Open(1, "Game");
-                     return f.Close();
-                   },
-                   XML_SAVE_FAILED},
-        StatusCase{"no_current_element_getter",
-                   [] { CXmlDocument d; std::string s; return d.GetStringAttribute("a", &s); },
-                   XML_NO_CURRENT_ELEMENT},
-        StatusCase{"no_current_element_next", [] { CXmlDocument d; return d.NextElement(); },
-                   XML_NO_CURRENT_ELEMENT},
-        StatusCase{"create_element_failed",
-                   [] { CXmlDocument d; d.Open(1, "Game"); return d.AddChild("two words"); },
-                   XML_CREATE_ELEMENT_FAILED},
-        StatusCase{"append_element_failed",
-                   [] { CXmlDocument d; d.Open(1, "Game"); d.GoToParent(); return d.AddChild("Second"); },
-                   XML_APPEND_ELEMENT_FAILED},
-        StatusCase{"attribute_missing",
-                   [] { auto f = Loaded("<a/>"); std::string s; return f->GetStringAttribute("v", &s); },
-                   XML_ATTRIBUTE_MISSING},
-        StatusCase{"no_document_select", [] { CCursorWithoutDocument d; return d.SelectNode("a"); },
-                   XML_NO_MATCH},
-        StatusCase{"xpath_no_match", [] { auto f = Loaded("<a/>"); return f->SelectNode("a/b"); },
-                   XML_NO_MATCH},
-        StatusCase{"tag_name_without_element",
-                   [] { CXmlDocument d; std::string t; return d.GetTagName(&t); }, XML_NO_MATCH},
-        StatusCase{"xpath_not_an_element",
-                   [] { auto f = Loaded("<a>text</a>"); return f->SelectNode("a/text()"); },
-                   XML_NOT_AN_ELEMENT}),
+    ::testing::Values(StatusCase{"success",
+                                 [] {
+                                   CXmlDocument d;
+                                   return d.Open(1, "Game");
+                                 },
+                                 XML_SUCCESS},
+                      StatusCase{"construction_status",
+                                 [] {
+                                   CXmlDocument d;
+                                   return d.GetStatus();
+                                 },
+                                 XML_SUCCESS},
+                      StatusCase{"creation_failed",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.GetStatus();
+                                 },
+                                 XML_CREATE_FAILED},
+                      StatusCase{"missing_file",
+                                 [] {
+                                   CXmlFile f(DataFile("absent.xml"));
+                                   return f.Open(0, "");
+                                 },
+                                 XML_PARSE_FAILED},
+                      StatusCase{"text_does_not_parse",
+                                 [] {
+                                   CXmlFile f;
+                                   return f.LoadFromBuffer("<a><b></a>", "");
+                                 },
+                                 XML_PARSE_FAILED},
+                      StatusCase{"null_text",
+                                 [] {
+                                   CXmlFile f;
+                                   return f.LoadFromBuffer(static_cast<const char*>(nullptr), "");
+                                 },
+                                 XML_PARSE_FAILED},
+                      StatusCase{"no_document_getter",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   int v = 0;
+                                   return d.GetIntAttribute("a", &v);
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"no_document_setter",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.SetIntAttribute("a", 1);
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"no_document_add_child",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.AddChild("a");
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"no_document_first_child",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.GoToFirstChild();
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"no_document_next",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.NextElement();
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"no_document_close",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.Close();
+                                 },
+                                 XML_NO_DOCUMENT},
+                      StatusCase{"nothing_to_scan",
+                                 [] {
+                                   auto f = Loaded("<a v=\"\"/>");
+                                   int v = 0;
+                                   return f->GetIntAttribute("v", &v);
+                                 },
+                                 XML_NOTHING_TO_SCAN},
+                      StatusCase{"save_failed",
+                                 [] {
+                                   CXmlFile f(vt::test::ScratchDir().Path().string() +
+                                              "/no/such/folder/x.xml");
+                                   f.Open(1, "Game");
+                                   return f.Close();
+                                 },
+                                 XML_SAVE_FAILED},
+                      StatusCase{"no_current_element_getter",
+                                 [] {
+                                   CXmlDocument d;
+                                   std::string s;
+                                   return d.GetStringAttribute("a", &s);
+                                 },
+                                 XML_NO_CURRENT_ELEMENT},
+                      StatusCase{"no_current_element_next",
+                                 [] {
+                                   CXmlDocument d;
+                                   return d.NextElement();
+                                 },
+                                 XML_NO_CURRENT_ELEMENT},
+                      StatusCase{"create_element_failed",
+                                 [] {
+                                   CXmlDocument d;
+                                   d.Open(1, "Game");
+                                   return d.AddChild("two words");
+                                 },
+                                 XML_CREATE_ELEMENT_FAILED},
+                      StatusCase{"append_element_failed",
+                                 [] {
+                                   CXmlDocument d;
+                                   d.Open(1, "Game");
+                                   d.GoToParent();
+                                   return d.AddChild("Second");
+                                 },
+                                 XML_APPEND_ELEMENT_FAILED},
+                      StatusCase{"attribute_missing",
+                                 [] {
+                                   auto f = Loaded("<a/>");
+                                   std::string s;
+                                   return f->GetStringAttribute("v", &s);
+                                 },
+                                 XML_ATTRIBUTE_MISSING},
+                      StatusCase{"no_document_select",
+                                 [] {
+                                   CCursorWithoutDocument d;
+                                   return d.SelectNode("a");
+                                 },
+                                 XML_NO_MATCH},
+                      StatusCase{"xpath_no_match",
+                                 [] {
+                                   auto f = Loaded("<a/>");
+                                   return f->SelectNode("a/b");
+                                 },
+                                 XML_NO_MATCH},
+                      StatusCase{"tag_name_without_element",
+                                 [] {
+                                   CXmlDocument d;
+                                   std::string t;
+                                   return d.GetTagName(&t);
+                                 },
+                                 XML_NO_MATCH},
+                      StatusCase{"xpath_not_an_element",
+                                 [] {
+                                   auto f = Loaded("<a>text</a>");
+                                   return f->SelectNode("a/text()");
+                                 },
+                                 XML_NOT_AN_ELEMENT}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlCursor, StatusIsStickyAcrossMovesThatDoNotReportOne) {
@@ -137,11 +228,11 @@ TEST(XmlCursor, WalksTheScreenExampleStepByStep) {
       {[] {}, "Screen", false},
       {[&] { file.NextElement(); }, "MainPanel", false},
       {[&] { file.NextElement(); }, "Texture", false},
-      {[&] { file.EndElement(); }, "MainPanel", true},  // Texture was the last child
-      {[&] { file.EndElement(); }, "MainPanel", true},  // MainPanel has a sibling: stays
+      {[&] { file.EndElement(); }, "MainPanel", true}, // Texture was the last child
+      {[&] { file.EndElement(); }, "MainPanel", true}, // MainPanel has a sibling: stays
       {[&] { file.NextElement(); }, "Font", false},
       {[&] { file.EndElement(); }, "Screen", true},
-      {[&] { file.EndElement(); }, "(none)", true},     // the root has no parent element
+      {[&] { file.EndElement(); }, "(none)", true}, // the root has no parent element
   };
   int index = 0;
   for (const Step& step : steps) {
@@ -170,8 +261,8 @@ TEST(XmlCursor, RootWithoutChildrenLeavesNoCurrentElementAfterTheFirstNext) {
 // A declaration or a comment before the root, and comments, text and processing instructions
 // between elements, read exactly as the plain file does.
 TEST(XmlCursor, NonElementNodesDoNotStopPositionalReading) {
-  for (const char* name : {"declaration_and_comment_before_root.xml",
-                           "comments_and_text_between_elements.xml"}) {
+  for (const char* name :
+       {"declaration_and_comment_before_root.xml", "comments_and_text_between_elements.xml"}) {
     SCOPED_TRACE(name);
     CXmlFile file(DataFile(name));
     ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
@@ -277,11 +368,13 @@ struct GetterCase {
   const char* element;
   const char* attribute;
   int status;
-  double value;     // expected value (or the untouched start value 77)
-  const char* log;  // a text the log must hold, or "" for no line
+  double value;    // expected value (or the untouched start value 77)
+  const char* log; // a text the log must hold, or "" for no line
 };
 
-void PrintTo(const GetterCase& c, std::ostream* os) { *os << std::string(c.element) + "/" + c.attribute; }
+void PrintTo(const GetterCase& c, std::ostream* os) {
+  *os << std::string(c.element) + "/" + c.attribute;
+}
 
 class XmlCursorGetters : public ::testing::TestWithParam<GetterCase> {
 protected:
@@ -388,7 +481,8 @@ TEST(XmlCursor, CharTextAndStringGetters) {
 
   char buffer[64];
   EXPECT_EQ(file.GetTextAttribute("utf8", buffer), XML_SUCCESS);
-  EXPECT_STREQ(buffer, "B\xC5\x82\xC4\x85" "d \xC5\xBC\xC3\xB3\xC5\x82wia");
+  EXPECT_STREQ(buffer, "B\xC5\x82\xC4\x85"
+                       "d \xC5\xBC\xC3\xB3\xC5\x82wia");
   vt::test::LogCapture log;
   char small[4];
   EXPECT_EQ(file.GetTextAttribute("utf8", small), XML_SUCCESS);
@@ -422,11 +516,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ListCase{"trailing_blank", XML_SUCCESS, {3}},
                       ListCase{"empty", XML_SUCCESS, {}},
                       ListCase{"leading_blank", XML_NOTHING_TO_SCAN, {}},
-                      ListCase{"with_word", XML_SUCCESS, {1, 2}},   // the word is skipped
-                      ListCase{"with_tab", XML_SUCCESS, {1, 3}},    // only blanks separate
+                      ListCase{"with_word", XML_SUCCESS, {1, 2}}, // the word is skipped
+                      ListCase{"with_tab", XML_SUCCESS, {1, 3}},  // only blanks separate
                       ListCase{"huge", XML_SUCCESS, {1, 2147483647}},
                       ListCase{"absent", XML_ATTRIBUTE_MISSING, {}}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.attribute); });
+    [](const ::testing::TestParamInfo<ListCase>& info) {
+      return std::string(info.param.attribute);
+    });
 
 TEST(XmlCursor, IntListWithAWordLogsIt) {
   CXmlFile file(DataFile("attribute_texts.xml"));
@@ -479,13 +575,16 @@ TEST(XmlCursor, InvalidUtf8IsReplacedSoTheFileReadsBack) {
   CXmlFile writer;
   ASSERT_EQ(writer.Open(1, "Save"), XML_SUCCESS);
   vt::test::LogCapture log;
-  EXPECT_EQ(writer.SetStringAttribute("name", "B\xb3\xb9" "d"), XML_SUCCESS);
+  EXPECT_EQ(writer.SetStringAttribute("name", "B\xb3\xb9"
+                                              "d"),
+            XML_SUCCESS);
   EXPECT_TRUE(log.Contains("not UTF-8"));
   CXmlFile reader;
   ASSERT_EQ(reader.LoadFromBuffer(writer.ToXmlText(), ""), XML_SUCCESS);
   std::string name;
   reader.GetStringAttribute("name", &name);
-  EXPECT_EQ(name, "B\xEF\xBF\xBD\xEF\xBF\xBD" "d");
+  EXPECT_EQ(name, "B\xEF\xBF\xBD\xEF\xBF\xBD"
+                  "d");
 }
 
 TEST(XmlCursor, OpenOnAUsedCursorStartsAFreshDocument) {
@@ -507,7 +606,8 @@ TEST(XmlCursor, OpenOnAUsedCursorStartsAFreshDocument) {
 // element or the document the cursor stood on before, nor a value since replaced.
 TEST(XmlCursor, AttributesReadInAnyOrderAndAfterEveryChange) {
   std::string text = "<Game><Many";
-  for (int i = 0; i < 40; ++i) text += " a" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
+  for (int i = 0; i < 40; ++i)
+    text += " a" + std::to_string(i) + "=\"" + std::to_string(i * 3) + "\"";
   text += " t=\"x&amp;lt;y\"/><Other a1=\"other\"/></Game>";
   auto file = Loaded(text);
   ASSERT_EQ(file->NextElement(), XML_SUCCESS);
@@ -521,7 +621,7 @@ TEST(XmlCursor, AttributesReadInAnyOrderAndAfterEveryChange) {
   std::string value = "kept";
   EXPECT_EQ(file->GetStringAttribute("a4", &value), XML_SUCCESS);
   EXPECT_EQ(value, "12");
-  EXPECT_EQ(file->GetStringAttribute("a", &value), XML_ATTRIBUTE_MISSING); // a prefix of names
+  EXPECT_EQ(file->GetStringAttribute("a", &value), XML_ATTRIBUTE_MISSING);    // a prefix of names
   EXPECT_EQ(file->GetStringAttribute("a400", &value), XML_ATTRIBUTE_MISSING); // longer than any
   EXPECT_EQ(value, "12");
   EXPECT_EQ(file->GetStringAttribute("t", &value), XML_SUCCESS);

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntScanCase{"2147483647", EScan::Value, 2147483647, 10, false},
                       IntScanCase{"-2147483648", EScan::Value, -2147483647 - 1, 11, false},
                       IntScanCase{"2147483648", EScan::Value, 2147483647, 10, true},
-                      IntScanCase{"-99999999999999999999999", EScan::Value, -2147483647 - 1, 24, true},
+                      IntScanCase{"-99999999999999999999999", EScan::Value, -2147483647 - 1, 24,
+                                  true},
                       IntScanCase{"1.9", EScan::Value, 1, 1, false},
                       IntScanCase{"abc", EScan::NoValue, -77, 0, false},
                       IntScanCase{"- 1", EScan::NoValue, -77, 0, false},
@@ -53,10 +54,10 @@ TEST(XmlScan, HexReadsThe32BitPattern) {
     const char* text;
     EScan result;
     int value;
-  } cases[] = {{"ff", EScan::Value, 255},          {"0xFF", EScan::Value, 255},
-               {"0xg", EScan::Value, 0},           {"-1", EScan::Value, -1},
-               {"ffffffff", EScan::Value, -1},     {"80000000", EScan::Value, -2147483647 - 1},
-               {"1ffffffff", EScan::Value, -1},    {"g", EScan::NoValue, 9},
+  } cases[] = {{"ff", EScan::Value, 255},       {"0xFF", EScan::Value, 255},
+               {"0xg", EScan::Value, 0},        {"-1", EScan::Value, -1},
+               {"ffffffff", EScan::Value, -1},  {"80000000", EScan::Value, -2147483647 - 1},
+               {"1ffffffff", EScan::Value, -1}, {"g", EScan::NoValue, 9},
                {"  ", EScan::NothingToScan, 9}};
   for (const Case& c : cases) {
     int value = 9;
@@ -71,14 +72,21 @@ TEST(XmlScan, FloatsAreFiniteAndClamped) {
     EScan result;
     float value;
     bool clamped;
-  } cases[] = {{"1.5", EScan::Value, 1.5f, false},     {"+.5", EScan::Value, 0.5f, false},
-               {"-.25e1", EScan::Value, -2.5f, false}, {"1e", EScan::Value, 1.0f, false},
-               {"3.5px", EScan::Value, 3.5f, false},   {"1e39", EScan::Value, FLT_MAX, true},
-               {"-1e999", EScan::Value, -FLT_MAX, true}, {"1e-999", EScan::Value, 0.0f, true},
-               {"0.0000000000000000000000000000000000000000000000001e-400", EScan::Value, 0.0f, true},
-               {"nan", EScan::NoValue, 7.0f, false},   {"-inf", EScan::NoValue, 7.0f, false},
-               {"+-1", EScan::NoValue, 7.0f, false},   {".", EScan::NoValue, 7.0f, false},
-               {"", EScan::NothingToScan, 7.0f, false}};
+  } cases[] = {
+      {"1.5", EScan::Value, 1.5f, false},
+      {"+.5", EScan::Value, 0.5f, false},
+      {"-.25e1", EScan::Value, -2.5f, false},
+      {"1e", EScan::Value, 1.0f, false},
+      {"3.5px", EScan::Value, 3.5f, false},
+      {"1e39", EScan::Value, FLT_MAX, true},
+      {"-1e999", EScan::Value, -FLT_MAX, true},
+      {"1e-999", EScan::Value, 0.0f, true},
+      {"0.0000000000000000000000000000000000000000000000001e-400", EScan::Value, 0.0f, true},
+      {"nan", EScan::NoValue, 7.0f, false},
+      {"-inf", EScan::NoValue, 7.0f, false},
+      {"+-1", EScan::NoValue, 7.0f, false},
+      {".", EScan::NoValue, 7.0f, false},
+      {"", EScan::NothingToScan, 7.0f, false}};
   for (const Case& c : cases) {
     float value = 7.0f;
     const vt::xmlscan::SScan scan = vt::xmlscan::ScanFloat(c.text, value);

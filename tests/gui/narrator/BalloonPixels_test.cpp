@@ -47,8 +47,9 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
     const char* name;
     int x, y;
   };
-  const SPlace places[] = {{"middle", 400, 320}, {"left edge", 8, 300},   {"right edge", 792, 300},
-                           {"top edge", 300, 12}, {"bottom edge", 500, 592}, {"top-right corner", 790, 10}};
+  const SPlace places[] = {{"middle", 400, 320},      {"left edge", 8, 300},
+                           {"right edge", 792, 300},  {"top edge", 300, 12},
+                           {"bottom edge", 500, 592}, {"top-right corner", 790, 10}};
   const char* kinds[] = {"speak", "think", "scream", "notail"};
   for (int kind = 0; kind < 4; ++kind)
     for (int side = 0; side < 2; ++side)
@@ -58,8 +59,8 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
         ASSERT_GT(id, 0);
         const SImageRGBA frame = Step(0.02f);
         if (place.x == 400 || place.x == 790)
-          SaveFrame(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) + "_" +
-                             std::to_string(place.x) + "_" + std::to_string(place.y));
+          SaveFrame(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) +
+                               "_" + std::to_string(place.x) + "_" + std::to_string(place.y));
         const CPopup& popup = *m_narrator->FindPopup(id);
         // The body is whole on the screen.
         EXPECT_GE(popup.rect.left, 0);
@@ -70,15 +71,18 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
         // (the text area's last pixel, which the short text leaves free) are where the body is.
         EXPECT_TRUE(NearPoint(frame, popup.rect.left + 5, popup.rect.top + 5, 4, &kCornerLU) ||
                     NearPoint(frame, popup.rect.right - 5, popup.rect.bottom - 5, 4, &kCornerRD));
-        const int fillX = popup.rect.left + popup.textRect.right, fillY = popup.rect.top + popup.textRect.bottom;
-        EXPECT_TRUE(Near(PixelOf(frame, fillX, fillY), ClientOf(m_narrator->KindSettings(kind).clientColor)));
+        const int fillX = popup.rect.left + popup.textRect.right,
+                  fillY = popup.rect.top + popup.textRect.bottom;
+        EXPECT_TRUE(Near(PixelOf(frame, fillX, fillY),
+                         ClientOf(m_narrator->KindSettings(kind).clientColor)));
         // The tail reaches the speaker (nothing there for the no-tail kind).
         const bool anchorInBody = place.x >= popup.rect.left && place.x <= popup.rect.right &&
                                   place.y >= popup.rect.top && place.y <= popup.rect.bottom;
         if (kind == POPUP_SPEAK) EXPECT_TRUE(NearPoint(frame, place.x, place.y, 3, nullptr));
         if (kind == POPUP_THINK) EXPECT_TRUE(NearPoint(frame, place.x, place.y, 60, &kBubble));
         if (kind == POPUP_SCREAM) EXPECT_TRUE(NearPoint(frame, place.x, place.y, 30, &kSpike));
-        if (kind == POPUP_NOTAIL && !anchorInBody) EXPECT_FALSE(NearPoint(frame, place.x, place.y, 2, nullptr));
+        if (kind == POPUP_NOTAIL && !anchorInBody)
+          EXPECT_FALSE(NearPoint(frame, place.x, place.y, 2, nullptr));
         m_narrator->RemovePopup(id);
       }
 }
@@ -118,8 +122,8 @@ TEST_F(BalloonPixelsTest, SubtitlesCarryTheirShadow) {
   const Rgba grey{128, 128, 128, 255};
   // 'A' (glyph colour 65, 190, 128) at the area's top-left, scale 2.
   EXPECT_TRUE(Near(PixelOf(frame, area.left + 1, area.top + 1), {65, 190, 128, 255}));
-  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top + 3), kBlack));   // the shadow
-  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top), grey));         // above the shadow
+  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top + 3), kBlack)); // the shadow
+  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top), grey));       // above the shadow
   EXPECT_TRUE(Near(PixelOf(frame, area.left - 3, area.top + 3), grey));
 }
 
@@ -129,14 +133,16 @@ TEST_F(BalloonPixelsTest, DisplayTimeOnTheClockHidesPopups) {
   m_narrator->Say(POPUP_NOTAIL, 400, 300, "Silent", 0, 0);
   const SImageRGBA silent = Step(0.02f);
   for (int y = 0; y < silent.height; y += 4)
-    for (int x = 0; x < silent.width; x += 4) ASSERT_TRUE(Near(PixelOf(silent, x, y), kBlack, 0)) << x << ", " << y;
+    for (int x = 0; x < silent.width; x += 4)
+      ASSERT_TRUE(Near(PixelOf(silent, x, y), kBlack, 0)) << x << ", " << y;
   m_narrator->RemovePopup(1);
   const int id = m_narrator->Say(POPUP_NOTAIL, 400, 300, "Short", 0, 1000);
   const SImageRGBA shown = Step(0.0f);
   const CPopup& popup = *m_narrator->FindPopup(id);
   EXPECT_TRUE(Near(PixelOf(shown, popup.rect.left + 3, popup.rect.top + 3), kCornerLU));
   m_now += 1000;
-  EXPECT_FALSE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3), kBlack)); // exactly its time: shown
+  EXPECT_FALSE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3),
+                    kBlack)); // exactly its time: shown
   m_now += 1;
   EXPECT_TRUE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3), kBlack));
   m_now -= 500; // hidden for good, even if the clock were to say otherwise
@@ -162,9 +168,16 @@ TEST_F(BalloonPixelsTest, ANewBalloonMovesAwayFromAnOldOne) {
 // whole on the screen with each line of its page within its text area.
 TEST_F(BalloonPixelsTest, RandomSpeechAlwaysEndsAndFitsTheScreen) {
   std::mt19937 random(99);
-  const std::vector<std::string> pieces = {"word ", "a_b ", "\xc5\x82\xc4\x85", "\xd0\x96", "  ", "_",
-                                           "Unbreakablewordwiderthanthewholescreenisstillshownpiecebypiece",
-                                           "\xe2\x82\xac", "x"};
+  const std::vector<std::string> pieces = {
+      "word ",
+      "a_b ",
+      "\xc5\x82\xc4\x85",
+      "\xd0\x96",
+      "  ",
+      "_",
+      "Unbreakablewordwiderthanthewholescreenisstillshownpiecebypiece",
+      "\xe2\x82\xac",
+      "x"};
   for (int round = 0; round < 120; ++round) {
     std::string text;
     const int count = round == 0 ? 2000 : int(random() % 40) + 1; // the first is 10,000+ characters
@@ -176,14 +189,18 @@ TEST_F(BalloonPixelsTest, RandomSpeechAlwaysEndsAndFitsTheScreen) {
     m_narrator->DrawPopups(m_sprite.get());
     if (id == 0) continue;
     const CPopup& popup = *m_narrator->FindPopup(id);
-    ASSERT_GE(popup.rect.left, 0) << round << " kind " << kind << " at " << x << ", " << y << " rect " << popup.rect.right << "," << popup.rect.top << "," << popup.rect.bottom << " text " << popup.textRect.left << "," << popup.textRect.right << " chars " << text.size();
+    ASSERT_GE(popup.rect.left, 0) << round << " kind " << kind << " at " << x << ", " << y
+                                  << " rect " << popup.rect.right << "," << popup.rect.top << ","
+                                  << popup.rect.bottom << " text " << popup.textRect.left << ","
+                                  << popup.textRect.right << " chars " << text.size();
     ASSERT_GE(popup.rect.top, 0) << round;
     ASSERT_LE(popup.rect.right, 799) << round;
     ASSERT_LE(popup.rect.bottom, 599) << round;
     const int width = popup.textRect.Width();
     const CBitmapFont& font = m_narrator->GetPopupFont();
     for (const std::string& line : popup.Lines())
-      ASSERT_TRUE(font.BytesWidth(line, 1.0f) <= width || line.size() == 1 || line.back() == '_') << round;
+      ASSERT_TRUE(font.BytesWidth(line, 1.0f) <= width || line.size() == 1 || line.back() == '_')
+          << round;
     if (random() % 3 == 0) m_narrator->RemovePopup(id);
   }
 }
@@ -191,9 +208,9 @@ TEST_F(BalloonPixelsTest, RandomSpeechAlwaysEndsAndFitsTheScreen) {
 // The page's text is composed into the balloon's picture once; what shows must be what
 // drawing the picture and then every glyph would show, steady and in the middle of a fade.
 TEST_F(BalloonPixelsTest, ComposedTextLooksAsDrawnGlyphByGlyph) {
-  const int id = m_narrator->Say(POPUP_SPEAK, 400, 300,
-                                 "A longer line of speech, long enough for a few pages of text to share the time", 1,
-                                 9000);
+  const int id = m_narrator->Say(
+      POPUP_SPEAK, 400, 300,
+      "A longer line of speech, long enough for a few pages of text to share the time", 1, 9000);
   const SImageRGBA composed = Step(0.02f);
   CPopup& popup = *m_narrator->FindPopup(id);
   ASSERT_GT(popup.PageCount(), 1);
@@ -205,13 +222,15 @@ TEST_F(BalloonPixelsTest, ComposedTextLooksAsDrawnGlyphByGlyph) {
     m_sprite->Draw(popup.Picture(), nullptr, nullptr, nullptr, 0xFFFFFFFF);
     m_sprite->SetTransform(SMatrix4::Identity());
     const SRectI area{popup.rect.left + popup.textRect.left, popup.rect.top + popup.textRect.top,
-                      popup.rect.left + popup.textRect.right, popup.rect.top + popup.textRect.bottom};
+                      popup.rect.left + popup.textRect.right,
+                      popup.rect.top + popup.textRect.bottom};
     const int lineHeight = font.LineHeight(1.0f);
     for (int k = 0; k < popup.LinesPerPage(); ++k) {
       const size_t index = size_t(popup.CurrentPage() * popup.LinesPerPage() + k);
       if (index >= popup.Lines().size() || (k + 1) * lineHeight > area.Height()) break;
       const std::string& line = popup.Lines()[index];
-      font.DrawBytes(m_sprite.get(), line, 0, int(line.size()) - 1, area.left, area.top + k * lineHeight, textColour, 1.0f);
+      font.DrawBytes(m_sprite.get(), line, 0, int(line.size()) - 1, area.left,
+                     area.top + k * lineHeight, textColour, 1.0f);
     }
     return Frame();
   };
@@ -230,6 +249,7 @@ TEST_F(BalloonPixelsTest, ComposedTextLooksAsDrawnGlyphByGlyph) {
   const SImageRGBA fadingByGlyph = drawByGlyph(popup.TextColor());
   ASSERT_EQ(fading.pixels.size(), fadingByGlyph.pixels.size());
   int worst = 0;
-  for (size_t i = 0; i < fading.pixels.size(); ++i) worst = std::max(worst, std::abs(int(fading.pixels[i]) - int(fadingByGlyph.pixels[i])));
+  for (size_t i = 0; i < fading.pixels.size(); ++i)
+    worst = std::max(worst, std::abs(int(fading.pixels[i]) - int(fadingByGlyph.pixels[i])));
   EXPECT_LE(worst, 2);
 }

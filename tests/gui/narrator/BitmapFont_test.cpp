@@ -19,7 +19,8 @@ namespace {
 
 // A font over a blank sheet of the given size with every advance equal (0: no table).
 std::unique_ptr<CBitmapFont> FontOfSize(CRenderDevice& device, int width, int height, int advance) {
-  auto font = std::make_unique<CBitmapFont>(&device, device.CreateBlankTexture(width, height, 0xFFFFFFFF));
+  auto font =
+      std::make_unique<CBitmapFont>(&device, device.CreateBlankTexture(width, height, 0xFFFFFFFF));
   if (advance > 0) {
     std::vector<uint8_t> table(256, uint8_t(advance));
     font->SetWidthTable(table.data(), table.size());
@@ -43,7 +44,7 @@ TEST_F(BitmapFontTest, GlyphCellsComeFromTheGridByCodeAndWidth) {
     SRectI source;
   };
   const SCase cases[] = {
-      {0x41, {1 * 32, 4 * 32, 1 * 32 + 31, 4 * 32 + 31}},  // column 1, row 4
+      {0x41, {1 * 32, 4 * 32, 1 * 32 + 31, 4 * 32 + 31}},   // column 1, row 4
       {0xB9, {9 * 32, 11 * 32, 9 * 32 + 31, 11 * 32 + 31}}, // column 9, row 11
       {0x00, {0, 0, 31, 31}},
       {0xFF, {15 * 32, 15 * 32, 15 * 32 + 31, 15 * 32 + 31}},
@@ -66,15 +67,19 @@ TEST_F(BitmapFontTest, WidthTableCountsOnlyWhenWholeAndTruncatesScaledAdvances) 
     size_t bytes;
     bool loaded;
   };
-  const SCase cases[] = {{"exactly 256", 256, true}, {"longer: the rest ignored", 300, true},
-                         {"255 bytes: not used", 255, false}, {"empty file", 0, false}};
+  const SCase cases[] = {{"exactly 256", 256, true},
+                         {"longer: the rest ignored", 300, true},
+                         {"255 bytes: not used", 255, false},
+                         {"empty file", 0, false}};
   for (const SCase& c : cases) {
     WriteFile(dir / "w.dat", table.substr(0, c.bytes));
     LogCapture log;
     CBitmapFont font(&m_device, m_device.CreateBlankTexture(160, 160), dir / "w.dat");
     EXPECT_EQ(font.WidthsLoaded(), c.loaded) << c.what;
     // A table that is not used is named, with its size.
-    EXPECT_EQ(log.Contains((dir / "w.dat").string() + "\" has " + std::to_string(c.bytes) + " bytes"), !c.loaded)
+    EXPECT_EQ(
+        log.Contains((dir / "w.dat").string() + "\" has " + std::to_string(c.bytes) + " bytes"),
+        !c.loaded)
         << c.what;
     const int expected = c.loaded ? ('A' % 13 + 3) : 10;
     EXPECT_EQ(font.Advance('A', 1.0f), expected) << c.what;
@@ -103,8 +108,12 @@ TEST_F(BitmapFontTest, WrapsAtBlanksAndUnderscoresAsTheTableSays) {
       {"overflowing underscore ends the line", "abcde_fg", 50, 100, {"abcde_", "fg"}, 2},
       {"long word cut at the overflow", "abcdefghijkl", 50, 100, {"abcde", "fghij", "kl"}, 3},
       {"break after a cut word", "abcdefg hij", 50, 100, {"abcde", "fg ", "hij"}, 3},
-      {"five lines, three fit in 100 px", "aaaa bbbb cccc dddd eeee", 50, 100,
-       {"aaaa ", "bbbb ", "cccc ", "dddd ", "eeee"}, 3},
+      {"five lines, three fit in 100 px",
+       "aaaa bbbb cccc dddd eeee",
+       50,
+       100,
+       {"aaaa ", "bbbb ", "cccc ", "dddd ", "eeee"},
+       3},
       {"a newline is an ordinary glyph", "ab\ncd", 50, 100, {"ab\ncd"}, 1},
       {"narrower than a glyph: one per line", "abc", 5, 100, {"a", "b", "c"}, 3},
       {"zero width", "ab", 0, 100, {"a", "b"}, 2},
@@ -114,12 +123,13 @@ TEST_F(BitmapFontTest, WrapsAtBlanksAndUnderscoresAsTheTableSays) {
   for (const SCase& c : cases) {
     std::vector<std::string> lines{"stale"};
     int fit = -1;
-    const int count = font->WrapBytes(c.text, SRectI{10, 20, 10 + c.width, 20 + c.height}, 1.0f, &fit, &lines);
+    const int count =
+        font->WrapBytes(c.text, SRectI{10, 20, 10 + c.width, 20 + c.height}, 1.0f, &fit, &lines);
     EXPECT_EQ(count, int(c.lines.size())) << c.what;
     EXPECT_EQ(lines, c.lines) << c.what;
     EXPECT_EQ(fit, c.fit) << c.what;
-    const bool allFit = font->DrawBytesInRect(nullptr, c.text, SRectI{0, 0, c.width, c.height}, 0, 1.0f,
-                                              false, false);
+    const bool allFit = font->DrawBytesInRect(nullptr, c.text, SRectI{0, 0, c.width, c.height}, 0,
+                                              1.0f, false, false);
     EXPECT_EQ(allFit, !c.lines.empty() && int(c.lines.size()) * 30 <= c.height) << c.what;
   }
 }
@@ -145,7 +155,9 @@ TEST_F(BitmapFontTest, WrappingAlwaysEndsKeepsTheTextAndFits) {
     for (const std::string& line : lines) {
       ASSERT_FALSE(line.empty());
       const bool fits = font->BytesWidth(line, scale) <= width;
-      const bool allowed = line.size() == 1 || (line.back() == '_' && font->BytesWidth(line.substr(0, line.size() - 1), scale) <= width);
+      const bool allowed =
+          line.size() == 1 ||
+          (line.back() == '_' && font->BytesWidth(line.substr(0, line.size() - 1), scale) <= width);
       ASSERT_TRUE(fits || allowed) << "width " << width << " line of " << line.size();
     }
   }
@@ -172,17 +184,31 @@ TEST_F(BitmapFontTest, DrawsGlyphsFromTheirCellsOnePixelSmallerThanTheAdvance) {
   const SImageRGBA frame = Frame();
   SaveFrame(frame, "bitmap_font_glyphs");
   const Rgba black{0, 0, 0, 255};
-  const Rgba a = RgbaOf(GlyphColour('A')), b = RgbaOf(GlyphColour('B')), blank = RgbaOf(GlyphColour(' '));
+  const Rgba a = RgbaOf(GlyphColour('A')), b = RgbaOf(GlyphColour('B')),
+             blank = RgbaOf(GlyphColour(' '));
   struct SProbe {
     int x, y;
     Rgba colour;
   };
   const SProbe probes[] = {
-      {100, 50, a}, {107, 50, a}, {108, 50, black}, {100, 64, a}, {100, 65, black}, // A: 8 x 15
-      {109, 50, b}, {119, 50, b}, {120, 50, black},                                 // B at 100 + 9
-      {121, 50, blank}, {124, 50, blank}, {125, 50, black},                         // blank: 4 wide
-      {126, 50, a}, {133, 50, a}, {134, 50, black},                                 // A at 121 + 5
-      {300, 50, b}, {304, 56, b}, {306, 50, black}, {300, 58, black},
+      {100, 50, a},
+      {107, 50, a},
+      {108, 50, black},
+      {100, 64, a},
+      {100, 65, black}, // A: 8 x 15
+      {109, 50, b},
+      {119, 50, b},
+      {120, 50, black}, // B at 100 + 9
+      {121, 50, blank},
+      {124, 50, blank},
+      {125, 50, black}, // blank: 4 wide
+      {126, 50, a},
+      {133, 50, a},
+      {134, 50, black}, // A at 121 + 5
+      {300, 50, b},
+      {304, 56, b},
+      {306, 50, black},
+      {300, 58, black},
       {400, 50, {0, a[1], 0, 255}},
       {500, 50, black},
   };
@@ -201,7 +227,8 @@ TEST_F(BitmapFontTest, DrawsLinesInARectangleCentredAndStopsAtItsHeight) {
   font.WrapText(text, SRectI{0, 0, 40, 100}, 1.0f, nullptr, &lines);
   ASSERT_EQ(lines, (std::vector<std::string>{"ab", " c", "de", "f"}));
   // A rectangle 50 high holds two lines; centred in 40 px: "ab" is 32 wide -> x + 4.
-  const bool fits = font.DrawTextInRect(m_sprite.get(), text, SRectI{200, 300, 240, 350}, 0xFFFFFFFF, 1.0f, true);
+  const bool fits =
+      font.DrawTextInRect(m_sprite.get(), text, SRectI{200, 300, 240, 350}, 0xFFFFFFFF, 1.0f, true);
   EXPECT_FALSE(fits);
   // A line wider than the rectangle gets a negative offset: 16 px in 10 -> x - 3.
   font.DrawTextInRect(m_sprite.get(), "x", SRectI{600, 300, 610, 330}, 0xFFFFFFFF, 1.0f, true);
@@ -210,8 +237,8 @@ TEST_F(BitmapFontTest, DrawsLinesInARectangleCentredAndStopsAtItsHeight) {
   EXPECT_TRUE(Near(PixelOf(frame, 204, 300), RgbaOf(GlyphColour('a'))));
   EXPECT_TRUE(Near(PixelOf(frame, 203, 300), {0, 0, 0, 255}));
   EXPECT_TRUE(Near(PixelOf(frame, 220, 300), RgbaOf(GlyphColour('b'))));
-  EXPECT_TRUE(Near(PixelOf(frame, 220, 320), RgbaOf(GlyphColour('c'))));   // line 2: " c" at 204
-  EXPECT_TRUE(Near(PixelOf(frame, 210, 340), {0, 0, 0, 255}));              // line 3 not drawn
+  EXPECT_TRUE(Near(PixelOf(frame, 220, 320), RgbaOf(GlyphColour('c')))); // line 2: " c" at 204
+  EXPECT_TRUE(Near(PixelOf(frame, 210, 340), {0, 0, 0, 255}));           // line 3 not drawn
   EXPECT_TRUE(Near(PixelOf(frame, 597, 300), RgbaOf(GlyphColour('x'))));
   EXPECT_TRUE(Near(PixelOf(frame, 596, 300), {0, 0, 0, 255}));
 }
@@ -222,10 +249,13 @@ TEST_F(BitmapFontTest, Utf8TextMapsToTheCodePageCells) {
   CBitmapFont::SetCodePage(vt::font::ECodePage::Windows1251);
   CBitmapFont russian(&m_device, Texture(GlyphSheet(16)));
   CBitmapFont::SetCodePage(vt::font::ECodePage::Windows1250);
-  EXPECT_EQ(polish.Encode("B\xc5\x82\xc4\x85" "d"), "B\xb3\xb9" "d"); // "Błąd"
-  EXPECT_EQ(russian.Encode("\xd0\x94\xd0\xb0"), "\xc4\xe0");             // "Да"
-  EXPECT_EQ(polish.Encode("\xd0\x94"), "?");                             // not in 1250
-  EXPECT_EQ(polish.Encode("\xff"), "?");                                 // malformed UTF-8
+  EXPECT_EQ(polish.Encode("B\xc5\x82\xc4\x85"
+                          "d"),
+            "B\xb3\xb9"
+            "d");                                            // "Błąd"
+  EXPECT_EQ(russian.Encode("\xd0\x94\xd0\xb0"), "\xc4\xe0"); // "Да"
+  EXPECT_EQ(polish.Encode("\xd0\x94"), "?");                 // not in 1250
+  EXPECT_EQ(polish.Encode("\xff"), "?");                     // malformed UTF-8
   polish.DrawString(m_sprite.get(), "\xc5\x82", 0, -1, 10, 10, 0xFFFFFFFF, 1.0f);
   russian.DrawString(m_sprite.get(), "\xd0\x94", 0, -1, 40, 10, 0xFFFFFFFF, 1.0f);
   std::vector<std::string> lines;

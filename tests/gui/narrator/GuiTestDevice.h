@@ -26,15 +26,16 @@ inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
 }
 
 inline std::string ShowRgba(const Rgba& c) {
-  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
-         std::to_string(c[3]) + ")";
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+         ", " + std::to_string(c[3]) + ")";
 }
 
 // Colours within the software renderer's rounding.
 inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int tolerance = 2) {
   for (size_t i = 0; i < 4; ++i)
     if (std::abs(got[i] - want[i]) > tolerance)
-      return ::testing::AssertionFailure() << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
+      return ::testing::AssertionFailure()
+             << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
   return ::testing::AssertionSuccess();
 }
 
@@ -60,13 +61,16 @@ inline void Fill(SImageRGBA& image, int x0, int y0, int w, int h, uint32_t argb)
 }
 
 // The colour glyph c is painted in: red = c, green = 255 - c, blue 0x80, opaque.
-inline uint32_t GlyphColour(int c) { return 0xFF000080u | (uint32_t(c) << 16) | (uint32_t(255 - c) << 8); }
+inline uint32_t GlyphColour(int c) {
+  return 0xFF000080u | (uint32_t(c) << 16) | (uint32_t(255 - c) << 8);
+}
 
 // A 16 x 16 sheet of cells cell x cell, each cell wholly painted in its glyph colour.
 inline SImageRGBA GlyphSheet(int cell) {
   SImageRGBA image;
   image.Resize(cell * 16, cell * 16);
-  for (int c = 0; c < 256; ++c) Fill(image, (c % 16) * cell, (c / 16) * cell, cell, cell, GlyphColour(c));
+  for (int c = 0; c < 256; ++c)
+    Fill(image, (c % 16) * cell, (c / 16) * cell, cell, cell, GlyphColour(c));
   return image;
 }
 

@@ -22,8 +22,8 @@ class NarratorTest : public NarratorFixture {};
 struct SNarratorFolder {
   ScratchDir dir;
   SNarratorFolder() {
-    for (const char* name : {"bl.png", "br.png", "bu.png", "bd.png", "lu.png", "ru.png", "ld.png", "rd.png",
-                             "bubble.png", "spike.png", "font8.png", "font8.dat"})
+    for (const char* name : {"bl.png", "br.png", "bu.png", "bd.png", "lu.png", "ru.png", "ld.png",
+                             "rd.png", "bubble.png", "spike.png", "font8.png", "font8.dat"})
       std::filesystem::copy_file(DataPath(std::string("gui/narrator/") + name), dir / name);
   }
   std::string Write(const std::string& xml) const {
@@ -35,11 +35,14 @@ struct SNarratorFolder {
 const std::string kBody =
     R"(borderL="bl.png" borderR="br.png" borderU="bu.png" borderD="bd.png" cornerLU="lu.png" cornerRU="ru.png" cornerLD="ld.png" cornerRD="rd.png")";
 
-std::string PopupsXml(const std::string& popups, const std::string& fonts =
-                                                     R"(<PopupFont fontfilename="font8.png" datfilename="font8.dat" scale="1" color="ff101010"/>
+std::string PopupsXml(
+    const std::string& popups,
+    const std::string& fonts =
+        R"(<PopupFont fontfilename="font8.png" datfilename="font8.dat" scale="1" color="ff101010"/>
 <SubtitleFont fontfilename="font8.png" scale="2" color="ffffffff" backgroundColor="ff000000"/>)") {
   return R"(<Narrator><Show popup="1" subtitle="0"/><PopupSettings color="ffffffff" bordercolor="ff202020" width="120" height="40" fadingtime="0.5"/>)" +
-         popups + fonts + R"(<SubtitleArea x0="40" y0="500" x1="760" y1="590" lines="2"/></Narrator>)";
+         popups + fonts +
+         R"(<SubtitleArea x0="40" y0="500" x1="760" y1="590" lines="2"/></Narrator>)";
 }
 
 } // namespace
@@ -53,8 +56,8 @@ TEST_F(NarratorTest, ReadsTheSampleFile) {
   EXPECT_EQ(n.BalloonWidth(), 120);
   EXPECT_EQ(n.BalloonHeight(), 40);
   EXPECT_FLOAT_EQ(n.FadingTime(), 0.5f);
-  EXPECT_EQ(n.Pictures(POPUP_SPEAK).size(), 8u);   // the empty tail adds nothing
-  EXPECT_EQ(n.Pictures(POPUP_THINK).size(), 9u);   // "popup_think": the kind ignores case
+  EXPECT_EQ(n.Pictures(POPUP_SPEAK).size(), 8u); // the empty tail adds nothing
+  EXPECT_EQ(n.Pictures(POPUP_THINK).size(), 9u); // "popup_think": the kind ignores case
   EXPECT_EQ(n.Pictures(POPUP_SCREAM).size(), 9u);
   EXPECT_EQ(n.Pictures(POPUP_NOTAIL).size(), 8u);
   EXPECT_EQ(n.Pictures(POPUP_THINK)[PICTURE_TAIL].file, "bubble.png");
@@ -66,15 +69,18 @@ TEST_F(NarratorTest, ReadsTheSampleFile) {
   EXPECT_EQ(n.SubtitleFontSettings().backgroundColor, 0xFF000000u);
   EXPECT_EQ(n.SubtitleArea().left, 40); // 40.9 truncated
   EXPECT_EQ(n.SubtitleArea().bottom, 590);
-  EXPECT_EQ(n.SubtitleLines(), 1);      // "lines" 0 becomes 1
+  EXPECT_EQ(n.SubtitleLines(), 1); // "lines" 0 becomes 1
   EXPECT_TRUE(n.HasSubtitleFont());
   EXPECT_TRUE(n.GetSubtitleFont().WidthsLoaded());
 }
 
 TEST(NarratorKinds, KindTextsMatchIgnoringCase) {
-  const std::pair<const char*, int> cases[] = {{"POPUP_SPEAK", 0}, {"popup_think", 1}, {"Popup_Scream", 2},
-                                               {"POPUP_NOTAIL", 3}, {"POPUP_NONE", 4}, {"", 4}, {"SPEAK", 4}};
-  for (const auto& [text, kind] : cases) EXPECT_EQ(CNarrator::PopupKindFromString(text), kind) << text;
+  const std::pair<const char*, int> cases[] = {{"POPUP_SPEAK", 0},  {"popup_think", 1},
+                                               {"Popup_Scream", 2}, {"POPUP_NOTAIL", 3},
+                                               {"POPUP_NONE", 4},   {"", 4},
+                                               {"SPEAK", 4}};
+  for (const auto& [text, kind] : cases)
+    EXPECT_EQ(CNarrator::PopupKindFromString(text), kind) << text;
   EXPECT_EQ(CNarrator::PopupKindToString(2), "POPUP_SCREAM");
   EXPECT_EQ(CNarrator::PopupKindToString(7), "POPUP_NONE");
 }
@@ -124,7 +130,8 @@ TEST_F(NarratorTest, SpeakersReachTheInstalledNarrator) {
   CNarrator::Release();
   EXPECT_EQ(GetNarratorServices(), nullptr);
   SetNarratorServices(m_narrator.get());
-  EXPECT_EQ(GetNarratorServices()->Say(POPUP_SPEAK, 100, 400, "Through the scene", 1, 500, 0, true), 1);
+  EXPECT_EQ(GetNarratorServices()->Say(POPUP_SPEAK, 100, 400, "Through the scene", 1, 500, 0, true),
+            1);
   GetNarratorServices()->RemovePopup(1);
   EXPECT_TRUE(m_narrator->Popups().empty());
   SetNarratorServices(nullptr);
@@ -147,7 +154,8 @@ TEST_F(NarratorTest, PopupsLiveThroughADeviceReset) {
     EXPECT_EQ(m_narrator->Popups().size(), 2u);
     EXPECT_NE(m_narrator->FindPopup(id), nullptr);
     EXPECT_EQ(before.pixels, after.pixels) << "renderer died: " << rendererDies;
-    EXPECT_GT(std::count(after.pixels.begin(), after.pixels.end(), 0xF0), 100); // the client fill shows
+    EXPECT_GT(std::count(after.pixels.begin(), after.pixels.end(), 0xF0),
+              100); // the client fill shows
   }
 }
 
@@ -197,31 +205,48 @@ TEST(NarratorFile, BadFilesAreLoggedAndLeaveWhatCanBeUsed) {
   struct SCase {
     const char* what;
     std::string xml;
-    int loaded;          // Load's result
-    int init;            // InitDeviceObjects' result
+    int loaded; // Load's result
+    int init;   // InitDeviceObjects' result
     std::vector<int> kindsShown;
-    const char* logged;  // a text the log must hold ("" for none from the narrator)
+    const char* logged; // a text the log must hold ("" for none from the narrator)
   };
   const std::vector<SCase> cases = {
       {"malformed", "<Narrator><Show popup=\"1\"", 0, -1, {}, "not read"},
       {"short: only Show", R"(<Narrator><Show popup="1" subtitle="1"/></Narrator>)", 1, -1, {}, ""},
       {"missing picture file",
-       PopupsXml(R"(<Popup kind="POPUP_SPEAK" marginH="4" marginV="4" clientColor="ffffffff" )" + kBody +
-                 R"( tail=""/><Popup kind="POPUP_NOTAIL" marginH="4" marginV="4" clientColor="ffffffff" borderL="nothere.png" borderR="br.png" borderU="bu.png" borderD="bd.png" cornerLU="lu.png" cornerRU="ru.png" cornerLD="ld.png" cornerRD="rd.png"/>)"),
-       1, -1, {POPUP_SPEAK}, "nothere.png"},
+       PopupsXml(
+           R"(<Popup kind="POPUP_SPEAK" marginH="4" marginV="4" clientColor="ffffffff" )" + kBody +
+           R"( tail=""/><Popup kind="POPUP_NOTAIL" marginH="4" marginV="4" clientColor="ffffffff" borderL="nothere.png" borderR="br.png" borderU="bu.png" borderD="bd.png" cornerLU="lu.png" cornerRU="ru.png" cornerLD="ld.png" cornerRD="rd.png"/>)"),
+       1,
+       -1,
+       {POPUP_SPEAK},
+       "nothere.png"},
       {"a body picture left out",
-       PopupsXml(R"(<Popup kind="POPUP_THINK" marginH="4" marginV="4" clientColor="ffffffff" borderL="bl.png" borderR="br.png" borderU="bu.png" borderD="bd.png" cornerLU="lu.png" cornerRU="ru.png" cornerLD="ld.png" tail="bubble.png"/>)"),
-       1, 0, {}, "has no cornerRD"},
+       PopupsXml(
+           R"(<Popup kind="POPUP_THINK" marginH="4" marginV="4" clientColor="ffffffff" borderL="bl.png" borderR="br.png" borderU="bu.png" borderD="bd.png" cornerLU="lu.png" cornerRU="ru.png" cornerLD="ld.png" tail="bubble.png"/>)"),
+       1,
+       0,
+       {},
+       "has no cornerRD"},
       {"missing font picture",
-       PopupsXml(R"(<Popup kind="POPUP_SPEAK" marginH="4" marginV="4" clientColor="ffffffff" )" + kBody + "/>",
-                 R"(<PopupFont fontfilename="gone.png" scale="1" color="ff101010"/><SubtitleFont fontfilename="" scale="1"/>)"),
-       1, -1, {POPUP_SPEAK}, "gone.png"},
+       PopupsXml(
+           R"(<Popup kind="POPUP_SPEAK" marginH="4" marginV="4" clientColor="ffffffff" )" + kBody +
+               "/>",
+           R"(<PopupFont fontfilename="gone.png" scale="1" color="ff101010"/><SubtitleFont fontfilename="" scale="1"/>)"),
+       1,
+       -1,
+       {POPUP_SPEAK},
+       "gone.png"},
       {"unknown kind, huge sizes and scale",
        R"(<Narrator><Show popup="1" subtitle="1"/><PopupSettings width="100000" height="-5" fadingtime="-3"/>)"
-       R"(<Popup kind="POPUP_WHATEVER" marginH="9999" marginV="4" )" + kBody +
+       R"(<Popup kind="POPUP_WHATEVER" marginH="9999" marginV="4" )" +
+           kBody +
            R"(/><PopupFont fontfilename="font8.png" scale="1e30"/><SubtitleFont fontfilename="font8.png" scale="0"/>)"
            R"(<SubtitleArea x0="1e30" y0="-1e30" x1="5" y1="5" lines="-4"/></Narrator>)",
-       1, 0, {}, "POPUP_WHATEVER"},
+       1,
+       0,
+       {},
+       "POPUP_WHATEVER"},
   };
   for (const SCase& c : cases) {
     SNarratorFolder folder;
@@ -234,7 +259,8 @@ TEST(NarratorFile, BadFilesAreLoggedAndLeaveWhatCanBeUsed) {
     narrator.balloonsOn = true;
     narrator.subtitlesOn = false;
     for (int kind = 0; kind < 5; ++kind) {
-      const bool shown = std::find(c.kindsShown.begin(), c.kindsShown.end(), kind) != c.kindsShown.end();
+      const bool shown =
+          std::find(c.kindsShown.begin(), c.kindsShown.end(), kind) != c.kindsShown.end();
       const int id = narrator.Say(kind, 400, 300, "Some words to show", 0, 1000);
       EXPECT_EQ(id != 0, shown) << c.what << " kind " << kind;
       narrator.RemovePopup(id);
@@ -246,7 +272,8 @@ TEST(NarratorFile, BadFilesAreLoggedAndLeaveWhatCanBeUsed) {
     device.BeginScene();
     narrator.UpdatePopups(&sprite, 0.1f);
     EXPECT_TRUE(narrator.DrawPopups(&sprite));
-    narrator.GetSubtitleFont().DrawTextInRect(&sprite, "Save name", SRectI{0, 0, 100, 40}, 0xFFFFFFFF, 1.0f, false);
+    narrator.GetSubtitleFont().DrawTextInRect(&sprite, "Save name", SRectI{0, 0, 100, 40},
+                                              0xFFFFFFFF, 1.0f, false);
     EXPECT_EQ(narrator.BalloonWidth() <= 760 && narrator.BalloonHeight() >= 1, true) << c.what;
   }
 }
@@ -256,7 +283,8 @@ TEST(NarratorFile, ACorrectFileLogsNothing) {
   LogCapture log;
   CNarrator narrator;
   ASSERT_EQ(narrator.Load(DataPath("gui/narrator/popups.xml").string()), 1);
-  for (const SLogRecord& record : log.Records()) EXPECT_NE(record.subLog, "Brenno") << record.message;
+  for (const SLogRecord& record : log.Records())
+    EXPECT_NE(record.subLog, "Brenno") << record.message;
 }
 
 TEST(NarratorFile, WritesWhatItReads) {
@@ -274,7 +302,8 @@ TEST(NarratorFile, WritesWhatItReads) {
     EXPECT_EQ(again.KindSettings(kind).clientColor, narrator.KindSettings(kind).clientColor);
   }
   EXPECT_EQ(again.SubtitleArea().left, 40);
-  EXPECT_EQ(again.SubtitleFontSettings().backgroundColor, narrator.SubtitleFontSettings().backgroundColor);
+  EXPECT_EQ(again.SubtitleFontSettings().backgroundColor,
+            narrator.SubtitleFontSettings().backgroundColor);
 }
 
 // Bad speech: each row gives nothing or a balloon whole on the screen, with a log line where
@@ -295,7 +324,8 @@ TEST_F(NarratorTest, BadTextsAndAnchorsGiveABalloonOnScreenOrNothing) {
       {"empty text", "", 400, 300, false},
       {"10,000 characters", longText, 400, 300, true},
       {"one word wider than the screen", std::string(300, 'W'), 400, 300, true},
-      {"characters outside the code page", "\xd0\x96\xd0\xb8\xd0\xb2 \xe4\xb8\xad \xf0\x9f\x98\x80", 400, 300, true},
+      {"characters outside the code page", "\xd0\x96\xd0\xb8\xd0\xb2 \xe4\xb8\xad \xf0\x9f\x98\x80",
+       400, 300, true},
       {"malformed UTF-8", "\xff\xfe\xc3", 400, 300, true},
       {"anchor far left and above", "Up here", -5000, -5000, true},
       {"anchor far right and below", "Down there", 90000, 90000, true},

@@ -37,11 +37,13 @@ TEST(PopupLayout, TextAreaFitsWholeBorderTiles) {
   CRenderDevice device;
   ASSERT_TRUE(CreateSoftwareDevice(device));
   PopupPictureList pictures(8);
-  const int sizes[8][2] = {{6, 20}, {6, 20}, {20, 6}, {20, 6}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
+  const int sizes[8][2] = {{6, 20},  {6, 20},  {20, 6},  {20, 6},
+                           {16, 16}, {16, 16}, {16, 16}, {16, 16}};
   for (int i = 0; i < 8; ++i) {
     pictures[size_t(i)].width = sizes[i][0];
     pictures[size_t(i)].height = sizes[i][1];
-    pictures[size_t(i)].texture = device.CreateTexture(SolidImage(sizes[i][0], sizes[i][1], 0xFF000000u | uint32_t(i * 30)));
+    pictures[size_t(i)].texture =
+        device.CreateTexture(SolidImage(sizes[i][0], sizes[i][1], 0xFF000000u | uint32_t(i * 30)));
   }
   // A font that measures nothing (no picture): the text never limits the shrinking by width.
   CBitmapFont font(&device, std::unique_ptr<CDeviceTexture>());
@@ -67,24 +69,66 @@ TEST(PopupLayout, ClampPushesOntoTheScreenAndOffTheSpeaker) {
   };
   const SCase cases[] = {
       {"on screen: unchanged", {100, 100, 300, 200}, {150, 300}, 0, false, {100, 100, 300, 200}, 0},
-      {"right edge at 830 moves left 31", {630, 100, 830, 200}, {700, 300}, 1, true, {599, 100, 799, 200}, 1},
-      {"top above the screen moves down", {100, -20, 300, 80}, {200, 200}, 0, true, {100, 0, 300, 100}, 0},
+      {"right edge at 830 moves left 31",
+       {630, 100, 830, 200},
+       {700, 300},
+       1,
+       true,
+       {599, 100, 799, 200},
+       1},
+      {"top above the screen moves down",
+       {100, -20, 300, 80},
+       {200, 200},
+       0,
+       true,
+       {100, 0, 300, 100},
+       0},
       // Pushed down over its anchor: it moves up so its bottom edge is on the anchor's row.
-      {"covering the anchor with room above moves up", {100, 610, 300, 700}, {200, 500}, 0, true,
-       {100, 410, 300, 500}, 0},
+      {"covering the anchor with room above moves up",
+       {100, 610, 300, 700},
+       {200, 500},
+       0,
+       true,
+       {100, 410, 300, 500},
+       0},
       // No room above: to the right, its left edge 55 px right of the anchor.
-      {"no room above, side 1 moves right", {100, -10, 300, 90}, {200, 40}, 1, true, {255, 0, 455, 100}, 1},
+      {"no room above, side 1 moves right",
+       {100, -10, 300, 90},
+       {200, 40},
+       1,
+       true,
+       {255, 0, 455, 100},
+       1},
       {"side 0 moves left", {300, -10, 500, 90}, {400, 40}, 0, true, {145, 0, 345, 100}, 0},
       // Right would pass 799: left instead, and the side becomes 0.
-      {"side 1 at the right edge turns left", {600, -10, 800, 90}, {700, 40}, 1, true, {445, 0, 645, 100}, 0},
-      {"side 0 at the left edge turns right", {-5, -10, 195, 90}, {50, 40}, 0, true, {105, 0, 305, 100}, 1},
-      {"no room either side stays over the anchor", {-5, -10, 795, 90}, {400, 40}, 0, false, {0, 0, 800, 100}, 0},
+      {"side 1 at the right edge turns left",
+       {600, -10, 800, 90},
+       {700, 40},
+       1,
+       true,
+       {445, 0, 645, 100},
+       0},
+      {"side 0 at the left edge turns right",
+       {-5, -10, 195, 90},
+       {50, 40},
+       0,
+       true,
+       {105, 0, 305, 100},
+       1},
+      {"no room either side stays over the anchor",
+       {-5, -10, 795, 90},
+       {400, 40},
+       0,
+       false,
+       {0, 0, 800, 100},
+       0},
   };
   for (const SCase& c : cases) {
     auto popup = BalloonAt(c.rect, c.anchor, c.side);
     EXPECT_EQ(popup->ClampToScreen(), c.moved) << c.what;
     EXPECT_TRUE(Same(popup->rect, c.after))
-        << c.what << ": " << popup->rect.left << ", " << popup->rect.top << ", " << popup->rect.right << ", " << popup->rect.bottom;
+        << c.what << ": " << popup->rect.left << ", " << popup->rect.top << ", "
+        << popup->rect.right << ", " << popup->rect.bottom;
     EXPECT_EQ(popup->side, c.sideAfter) << c.what;
   }
 }
@@ -99,7 +143,7 @@ TEST(PopupLayout, MovesStayWithinTheirLimits) {
   EXPECT_EQ(minDx, 0);
   EXPECT_EQ(maxDx, int(160 - 200.0f / 19.0f - 0)); // the left edge stays q left of the anchor
   EXPECT_EQ(minDy, -100);
-  EXPECT_EQ(maxDy, 260 - 200 - 10);                 // the bottom stays 10 px above the anchor
+  EXPECT_EQ(maxDy, 260 - 200 - 10); // the bottom stays 10 px above the anchor
   EXPECT_TRUE(popup->Move(5, 20, true));
   EXPECT_FALSE(popup->Move(0, 100, true));
   EXPECT_EQ(popup->rect.bottom, 250);
@@ -192,7 +236,8 @@ TEST(BalloonTail, AScreamTailOfOnePointStaysWithinItsPoints) {
   CSprite sprite(&device);
   PopupPictureList pictures(9);
   for (int i = 0; i < 9; ++i) {
-    pictures[size_t(i)].texture = device.CreateTexture(SolidImage(12, 12, 0xFF000000u | uint32_t(i * 25)));
+    pictures[size_t(i)].texture =
+        device.CreateTexture(SolidImage(12, 12, 0xFF000000u | uint32_t(i * 25)));
     pictures[size_t(i)].width = pictures[size_t(i)].height = 12;
   }
   CBitmapFont font(&device, std::unique_ptr<CDeviceTexture>());

@@ -20,16 +20,19 @@ protected:
   void SetUp() override {
     DeviceFixture::SetUp();
     // Every advance 10 px, line height 30.
-    m_font = std::make_unique<CBitmapFont>(&m_device, m_device.CreateBlankTexture(160, 416, 0xFFFFFFFF));
+    m_font =
+        std::make_unique<CBitmapFont>(&m_device, m_device.CreateBlankTexture(160, 416, 0xFFFFFFFF));
     std::vector<uint8_t> table(256, 10);
     m_font->SetWidthTable(table.data(), table.size());
   }
 
   // A popup of `words` four-letter words, one per line in a 50 px wide area that holds
   // `room` lines.
-  std::unique_ptr<CPopup> Paged(int words, int room, uint32_t displayMs, float fading, ArgbColor color = 0xFFFFFFFF) {
+  std::unique_ptr<CPopup> Paged(int words, int room, uint32_t displayMs, float fading,
+                                ArgbColor color = 0xFFFFFFFF) {
     std::string text;
-    for (int i = 0; i < words; ++i) text += std::string(4, char('a' + i)) + (i + 1 < words ? " " : "");
+    for (int i = 0; i < words; ++i)
+      text += std::string(4, char('a' + i)) + (i + 1 < words ? " " : "");
     auto popup = std::make_unique<CPopup>();
     popup->Init({0, 0}, text, color, color, 0, displayMs, fading, false);
     popup->kind = 4;
@@ -61,7 +64,8 @@ TEST_F(PopupPagingTest, LinesAreSpreadEvenlyOverPagesThatShareTheTime) {
     EXPECT_EQ(popup->PageCount(), c.pages) << c.words << "/" << c.room;
     EXPECT_EQ(popup->LinesPerPage(), c.perPage) << c.words << "/" << c.room;
     EXPECT_EQ(popup->PageTime(), c.pageTime) << c.words << "/" << c.room;
-    for (int page = 0; page < c.pages; ++page) EXPECT_EQ(popup->GetPageText(page), c.pageTexts[size_t(page)]);
+    for (int page = 0; page < c.pages; ++page)
+      EXPECT_EQ(popup->GetPageText(page), c.pageTexts[size_t(page)]);
     EXPECT_EQ(popup->GetPageText(c.pages), "");
     EXPECT_EQ(popup->GetPageText(-1), "");
   }
@@ -76,10 +80,11 @@ TEST_F(PopupPagingTest, PagesFadeOutAndInOnTheElapsedTime) {
     int page, fade, alpha;
   };
   const SStep steps[] = {
-      {2.4f, 0, FADE_STEADY, 255}, {0.1f, 0, FADE_OUT, 255}, {0.25f, 0, FADE_OUT, 128},
-      {0.25f, 1, FADE_IN, 1},      {0.25f, 1, FADE_IN, 128}, {0.25f, 1, FADE_STEADY, 255},
-      {2.5f, 1, FADE_OUT, 255},    {0.5f, 2, FADE_IN, 1},    {3.0f, 2, FADE_OUT, 255},
-      {0.5f, 3, FADE_IN, 1},       {5.0f, 3, FADE_STEADY, 255}, // the last page has faded out: nothing more
+      {2.4f, 0, FADE_STEADY, 255}, {0.1f, 0, FADE_OUT, 255},    {0.25f, 0, FADE_OUT, 128},
+      {0.25f, 1, FADE_IN, 1},      {0.25f, 1, FADE_IN, 128},    {0.25f, 1, FADE_STEADY, 255},
+      {2.5f, 1, FADE_OUT, 255},    {0.5f, 2, FADE_IN, 1},       {3.0f, 2, FADE_OUT, 255},
+      {0.5f, 3, FADE_IN, 1},       {5.0f, 3, FADE_STEADY, 255}, // the last page has faded out:
+                                                                // nothing more
   };
   for (const SStep& s : steps) {
     popup->Update(s.dt);

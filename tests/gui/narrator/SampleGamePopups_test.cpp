@@ -18,25 +18,30 @@ class SampleGamePopupsTest : public DeviceFixture {};
 } // namespace
 
 TEST_F(SampleGamePopupsTest, EveryKindAndASubtitleFromTheSampleGame) {
-  const std::filesystem::path file = std::filesystem::path(VT_SOURCE_DIR) / "data/demo/popups/popups.xml";
+  const std::filesystem::path file =
+      std::filesystem::path(VT_SOURCE_DIR) / "data/demo/popups/popups.xml";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "no sample game popups";
   LogCapture log;
   CNarrator narrator;
   narrator.SetClock([] { return 1000u; });
   ASSERT_EQ(narrator.Load(file.string()), 1);
   ASSERT_EQ(narrator.InitDeviceObjects(&m_device), 0);
-  for (const SLogRecord& record : log.Records()) EXPECT_NE(record.subLog, "Brenno") << record.message;
+  for (const SLogRecord& record : log.Records())
+    EXPECT_NE(record.subLog, "Brenno") << record.message;
   ASSERT_TRUE(narrator.HasSubtitleFont());
   narrator.balloonsOn = true;
   const int ids[] = {
-      narrator.Say(POPUP_SPEAK, 160, 300, "Zegar nie działa od lat. Ktoś go w końcu nakręci?", 1, 5000, 0, true),
-      narrator.Say(POPUP_THINK, 620, 260, "Hmm... ciekawe, co jest w tej skrzyni.", 0, 5000, 0, true),
+      narrator.Say(POPUP_SPEAK, 160, 300, "Zegar nie działa od lat. Ktoś go w końcu nakręci?", 1,
+                   5000, 0, true),
+      narrator.Say(POPUP_THINK, 620, 260, "Hmm... ciekawe, co jest w tej skrzyni.", 0, 5000, 0,
+                   true),
       narrator.Say(POPUP_SCREAM, 200, 560, "Aaaa! Mysz!", 1, 5000, 0, true),
       narrator.Say(POPUP_NOTAIL, 600, 560, "Narrator: a tymczasem w młynie...", 0, 5000, 0, true),
   };
   narrator.balloonsOn = false;
   narrator.subtitlesOn = true;
-  narrator.Say(POPUP_SPEAK, 0, 0, "Bramsel: Żółć gęślą jaźń - i nikt tego nie zrozumie.", 0, 5000, 0, true);
+  narrator.Say(POPUP_SPEAK, 0, 0, "Bramsel: Żółć gęślą jaźń - i nikt tego nie zrozumie.", 0, 5000,
+               0, true);
   narrator.UpdatePopups(m_sprite.get(), 0.02f);
   m_device.Clear(0xFF406080);
   ASSERT_TRUE(narrator.DrawPopups(m_sprite.get()));
@@ -51,7 +56,8 @@ TEST_F(SampleGamePopupsTest, EveryKindAndASubtitleFromTheSampleGame) {
     EXPECT_LE(popup.rect.bottom, 599);
     // The client colour shows inside the text area, the text's colour too.
     const SRectI area{popup.rect.left + popup.textRect.left, popup.rect.top + popup.textRect.top,
-                      popup.rect.left + popup.textRect.right, popup.rect.top + popup.textRect.bottom};
+                      popup.rect.left + popup.textRect.right,
+                      popup.rect.top + popup.textRect.bottom};
     int client = 0, ink = 0;
     for (int y = area.top; y <= area.bottom; ++y)
       for (int x = area.left; x <= area.right; ++x) {

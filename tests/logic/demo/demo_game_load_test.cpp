@@ -166,7 +166,6 @@ protected:
       f(act);
     }
   }
-
 };
 
 class DemoAct : public DemoGame, public ::testing::WithParamInterface<SActFile> {
@@ -282,7 +281,8 @@ TEST_P(DemoAct, TheModelHoldsExactlyWhatTheFileHolds) {
             Count("Game/ChangeLocations/ChangeLoc"));
   EXPECT_EQ(game->GetBramselHotpoint()->GetHotpointClips().size(),
             Count("Game/BramselClips/HotpointClip"));
-  EXPECT_EQ(game->GetTevoHotpoint()->GetHotpointClips().size(), Count("Game/TevoClips/HotpointClip"));
+  EXPECT_EQ(game->GetTevoHotpoint()->GetHotpointClips().size(),
+            Count("Game/TevoClips/HotpointClip"));
 }
 
 // The sections stand in the order the game file is read in, each with children, and every
@@ -560,8 +560,8 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
         characterActions[c].insert(rule->m_nAffector);
     for (int i = 0; i < game->GetInventory().GetReactions().GetRowCount(); ++i) {
       const CReaction* row = game->GetInventory().GetReactions().GetRow(i);
-      itemPairs +=
-          game->GetInventory().GetItem(row->GetId1()) && game->GetInventory().GetItem(row->GetId2());
+      itemPairs += game->GetInventory().GetItem(row->GetId1()) &&
+                   game->GetInventory().GetItem(row->GetId2());
     }
     for (const auto& def : game->GetAnimations()) families += def->GetGroup() == "GROUP";
     ForEachClip(*game, [&](const CClip& clip, const SClipSite&) {

@@ -55,7 +55,10 @@ public:
   void SetVisible(bool value) override { visible = value; }
   int GetOffsetX() const override { return offsetX; }
   int GetOffsetY() const override { return offsetY; }
-  void SetOffset(int x, int y) override { offsetX = x; offsetY = y; }
+  void SetOffset(int x, int y) override {
+    offsetX = x;
+    offsetY = y;
+  }
   int GetDepth() const override { return depth; }
   void SetDepth(int value) override { depth = value; }
 
@@ -77,12 +80,15 @@ public:
     m_journal.Add(Call("Character.GoToHotpoint", m_name, h ? h->GetId() : "null", r.ctx, r.report));
   }
   void GoToAnimObject(ISceneCharacter* c, SClipReport r) override {
-    m_journal.Add(Call("Character.GoToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
+    m_journal.Add(
+        Call("Character.GoToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
   }
-  void GoToXY(int x, int y, int ctx) override { m_journal.Add(Call("Character.GoToXY", m_name, x, y, ctx)); }
+  void GoToXY(int x, int y, int ctx) override {
+    m_journal.Add(Call("Character.GoToXY", m_name, x, y, ctx));
+  }
   void PlayAnimation(const SAnimationRequest& r) override {
-    m_journal.Add(Call("Character.PlayAnimation", m_name, r.name, r.text, r.report.ctx,
-                       r.popupKind, r.voice, r.soundEffect, r.report.report, r.hold));
+    m_journal.Add(Call("Character.PlayAnimation", m_name, r.name, r.text, r.report.ctx, r.popupKind,
+                       r.voice, r.soundEffect, r.report.report, r.hold));
   }
   void ResetAnimation() override { m_journal.Add(Call("Character.ResetAnimation", m_name)); }
   void ResetToIdle() override { m_journal.Add(Call("Character.ResetToIdle", m_name)); }
@@ -107,10 +113,12 @@ public:
     m_journal.Add(Call("Character.TurnToDirection", m_name, direction));
   }
   void TurnToHotpoint(ISceneHotpoint* h, SClipReport r) override {
-    m_journal.Add(Call("Character.TurnToHotpoint", m_name, h ? h->GetId() : "null", r.ctx, r.report));
+    m_journal.Add(
+        Call("Character.TurnToHotpoint", m_name, h ? h->GetId() : "null", r.ctx, r.report));
   }
   void TurnToAnimObject(ISceneCharacter* c, SClipReport r) override {
-    m_journal.Add(Call("Character.TurnToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
+    m_journal.Add(
+        Call("Character.TurnToAnimObject", m_name, c ? "character" : "null", r.ctx, r.report));
   }
   void TurnToXY(int px, int py, SClipReport r) override {
     m_journal.Add(Call("Character.TurnToXY", m_name, px, py, r.ctx, r.report));
@@ -215,8 +223,8 @@ public:
     m_journal.Add(Call("Fader.StartFadeIn", seconds, r.report, r.ctx));
   }
   void StartFadeOut(float seconds, SClipReport r, EFadeOutEnd end) override {
-    m_journal.Add(Call("Fader.StartFadeOut", seconds, r.report, r.ctx,
-                       end == EFadeOutEnd::ChangeLocation));
+    m_journal.Add(
+        Call("Fader.StartFadeOut", seconds, r.report, r.ctx, end == EFadeOutEnd::ChangeLocation));
   }
   bool IsActive() const override { return active; }
   bool active = false;
@@ -260,7 +268,9 @@ private:
 class FakeScreens : public IScreenServices {
 public:
   explicit FakeScreens(CallJournal& journal) : m_journal(journal) {}
-  void BeginActIntro(const std::string& title) override { m_journal.Add(Call("Screens.BeginActIntro", title)); }
+  void BeginActIntro(const std::string& title) override {
+    m_journal.Add(Call("Screens.BeginActIntro", title));
+  }
   void NextActIntroFrame() override { m_journal.Add("Screens.NextActIntroFrame()"); }
   void EndActIntro() override { m_journal.Add("Screens.EndActIntro()"); }
   void RenderLoadingFrame() override { m_journal.Add("Screens.RenderLoadingFrame()"); }

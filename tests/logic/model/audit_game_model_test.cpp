@@ -41,7 +41,6 @@ protected:
   bool LoadText(const std::string& xml) {
     return game->LoadGameFromBuffer(xml.data(), xml.size(), "corners.xml", "", false);
   }
-
 };
 
 // The records of one function, in the order they were written.
@@ -84,9 +83,12 @@ TEST_F(GameModelCorners, EachLoggedMissWritesTheRootLineThenTheAstelLine) {
   EXPECT_EQ(game->GetAnimByDirection("plain", "b", "Tevo"), nullptr);
   EXPECT_EQ(game->GetLocClip("CL_NONE"), nullptr);
   const Row rows[] = {
-      {"CGame::GetAnimByName", "Animation doesn't exist (100%d)", "Animation doesn't exist (100%d)"},
-      {"CGame::GetInvClip", "Inventory clip doesn't exist (no%s)", "Inventory clip doesn't exist (no%s)"},
-      {"CGame::GetAnimByDirection", "Animation by direction and character doesn't exist (plain, b, Tevo)",
+      {"CGame::GetAnimByName", "Animation doesn't exist (100%d)",
+       "Animation doesn't exist (100%d)"},
+      {"CGame::GetInvClip", "Inventory clip doesn't exist (no%s)",
+       "Inventory clip doesn't exist (no%s)"},
+      {"CGame::GetAnimByDirection",
+       "Animation by direction and character doesn't exist (plain, b, Tevo)",
        "Animation by direction and character doesn't exist (plain, b, Tevo)"},
       {"CGame::GetLocClip", "Change locations clip doesn't exist (CL_NONE)",
        "Change locations doesn't exist (CL_NONE)"},
@@ -241,7 +243,9 @@ TEST_F(GameModelCorners, AnyDisplayTextHidesAHotpointAtTheStart) {
   struct Row {
     const char* attribute;
     bool visible;
-  } rows[] = {{"", true}, {" display=\"0\"", false}, {" display=\"false\"", false},
+  } rows[] = {{"", true},
+              {" display=\"0\"", false},
+              {" display=\"false\"", false},
               {" display=\"hidden\"", false}};
   for (const Row& row : rows) {
     ASSERT_TRUE(LoadText(GameWithAct(std::string("<Location name=\"hall\"><Hotpoints><Hotpoint "
@@ -283,10 +287,11 @@ TEST_F(GameModelCorners, AnActionWithoutAnItemTakesTheFirstRuleForItsCode) {
            "</HotpointClip>";
   };
   LogCapture log;
-  ASSERT_TRUE(LoadText(GameWithAct("<Location name=\"hall\"><Hotpoints><Hotpoint id=\"A\\hall\\box\" "
-                                   "name=\"Box\">" +
-                                   ruleFor("KEY", "KEY", "WITH_KEY") + ruleFor("ROPE", "ROPE", "WITH_ROPE") +
-                                   ruleFor("OKO", "", "LOOK") + "</Hotpoint></Hotpoints></Location>")));
+  ASSERT_TRUE(LoadText(
+      GameWithAct("<Location name=\"hall\"><Hotpoints><Hotpoint id=\"A\\hall\\box\" "
+                  "name=\"Box\">" +
+                  ruleFor("KEY", "KEY", "WITH_KEY") + ruleFor("ROPE", "ROPE", "WITH_ROPE") +
+                  ruleFor("OKO", "", "LOOK") + "</Hotpoint></Hotpoints></Location>")));
   EXPECT_EQ(log.Count("hotpointclips (3)"), 1);
   CLogicHotpoint* box = game->FindLogicHotpoint("A\\hall\\box");
   ASSERT_NE(box, nullptr);
@@ -311,7 +316,8 @@ TEST_F(GameModelCorners, AnUnansweredItemUsePlaysTheStandardClipFromItsStartEach
     ASSERT_NE(game->GetRunningClip(), nullptr) << use;
     EXPECT_EQ(game->GetRunningClip()->GetId(), "STD_NO") << use;
     EXPECT_FALSE(game->HotpointClipStarted()) << "no rule answered the item";
-    EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, That won't work."), use)
+    EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, That won't work."),
+              use)
         << "the clip's first element plays on use " << use;
   }
 }

@@ -70,17 +70,32 @@ struct ClickRow {
 
 TEST(ClickRule, MatchesTheCounterAsWritten) {
   const ClickRow rows[] = {
-      {"3", 3, true},     {"3", 2, false},    {"3", 4, false},   // exactly the third click
-      {"3,X", 2, false},  {"3,X", 3, true},   {"3,X", 99, true}, // the third on
-      {"3,x", 5, true},                                          // upper-cased with a comma
-      {"X,3", 3, true},   {"X,3", 4, false},  {"X,3", -7, true}, // up to the third
-      {"2,5", 1, false},  {"2,5", 2, true},   {"2,5", 5, true},  {"2,5", 6, false},
-      {"X", 1, false},    {"X", 0, true},     {"X", -1, true},   // "X" alone: 0 or less
-      {"", 1, false},     {"", 0, true},                         // empty: exactly 0
-      {"X,X", 1, false},  {"X,X", 0, false},                     // never
-      {"abc", 0, true},   {"abc", 1, false},                     // no number reads as 0
-      {" 3,X", 3, true},                                         // %d skips leading blanks
-      {"3 ,X", 3, true},  {"3, X", 3, false},                    // " X" is not "X": 3..0
+      {"3", 3, true},
+      {"3", 2, false},
+      {"3", 4, false}, // exactly the third click
+      {"3,X", 2, false},
+      {"3,X", 3, true},
+      {"3,X", 99, true}, // the third on
+      {"3,x", 5, true},  // upper-cased with a comma
+      {"X,3", 3, true},
+      {"X,3", 4, false},
+      {"X,3", -7, true}, // up to the third
+      {"2,5", 1, false},
+      {"2,5", 2, true},
+      {"2,5", 5, true},
+      {"2,5", 6, false},
+      {"X", 1, false},
+      {"X", 0, true},
+      {"X", -1, true}, // "X" alone: 0 or less
+      {"", 1, false},
+      {"", 0, true}, // empty: exactly 0
+      {"X,X", 1, false},
+      {"X,X", 0, false}, // never
+      {"abc", 0, true},
+      {"abc", 1, false}, // no number reads as 0
+      {" 3,X", 3, true}, // %d skips leading blanks
+      {"3 ,X", 3, true},
+      {"3, X", 3, false}, // " X" is not "X": 3..0
       {"1,X", 2147483647, true},
   };
   for (const ClickRow& row : rows)
@@ -100,10 +115,10 @@ TEST(ClickCounter, WrapsAfterMaxClicksToRenew) {
   const CounterRow rows[] = {
       {3, 2, {1, 2, 3, 2, 3, 2, 3}},
       {3, 0, {1, 2, 3, 1, 2, 3, 1}},
-      {0, 0, {1, 2, 3, 4, 5, 6, 7}},  // no limit
+      {0, 0, {1, 2, 3, 4, 5, 6, 7}}, // no limit
       {1, 0, {1, 1, 1, 1}},
-      {3, -5, {1, 2, 3, 1, 2, 3}},   // a negative RENEW starts again at 1
-      {2, 9, {1, 2, 9, 9, 9}},       // a RENEW above MAXCLICKS stays there
+      {3, -5, {1, 2, 3, 1, 2, 3}}, // a negative RENEW starts again at 1
+      {2, 9, {1, 2, 9, 9, 9}},     // a RENEW above MAXCLICKS stays there
   };
   for (const CounterRow& row : rows) {
     CHotpointClip rule;
@@ -243,12 +258,9 @@ struct StretchRow {
 
 TEST(ClipChoice, GroupWeightsStretchToOneHundred) {
   const StretchRow rows[] = {
-      {{30, 10}, {75, 25}},
-      {{1, 1, 1}, {33, 33, 34}},
-      {{0, 0}, {50, 50}},
-      {{60, 60}, {60, 60}}, // 100 or more: unchanged
-      {{100}, {100}},
-      {{7}, {100}},
+      {{30, 10}, {75, 25}}, {{1, 1, 1}, {33, 33, 34}},
+      {{0, 0}, {50, 50}},   {{60, 60}, {60, 60}}, // 100 or more: unchanged
+      {{100}, {100}},       {{7}, {100}},
   };
   for (const StretchRow& row : rows) EXPECT_EQ(StretchGroupWeights(row.weights), row.stretched);
 }

@@ -97,15 +97,18 @@ TEST(ClipActionDispatch, KeywordsAreFoundWhereverTheNameHoldsThem) {
     int count;
   } rows[] = {
       {"fade", "fade", 1},
-      {"edaf", "", 0},                 // the bytes of "fade", not the word
-      {"fa de", "", 0},                // cut by a blank
+      {"edaf", "", 0},  // the bytes of "fade", not the word
+      {"fa de", "", 0}, // cut by a blank
       {"xxfadexx", "fade", 1},
-      {"Fade", "", 0},                 // case-sensitive
+      {"Fade", "", 0}, // case-sensitive
       {"setcounter setpos settrigger", "setcounter", 3},
       {"showpicturesetpos", "showpicture", 2},
       {"podejsc do obrot do", "obrot do", 2}, // the first in the search's order, not the name's
-      {"\xC5\x82" "fade" "\xC5\x82", "fade", 1},
-      {"sethotpointdept", "", 0},      // all but the last byte
+      {"\xC5\x82"
+       "fade"
+       "\xC5\x82",
+       "fade", 1},
+      {"sethotpointdept", "", 0}, // all but the last byte
       {"", "", 0},
   };
   for (const Row& row : rows) {
@@ -260,7 +263,8 @@ TEST(ClipText, PopupKindsIgnoreCaseAndUnknownIsFour) {
 // ---- reading a clip -----------------------------------------------------------------------
 
 TEST(ClipReading, ReadsItsChildrenInDocumentOrder) {
-  auto clip = ReadClip(R"(<Game><Clip id="C1" name="look" constraintID="K" S="5" N="2,X" g="30" G="70">
+  auto clip =
+      ReadClip(R"(<Game><Clip id="C1" name="look" constraintID="K" S="5" N="2,X" g="30" G="70">
       <ClipAction actionID="A1" name="podejsc do hp"/>
       <ClipAnimation animationID="TALK" wavename="v1" text="Hello" sfx="s1" params="x,TRUE" popup="popup_think"/>
       <ClipAnimation animationID="NOD"/>
@@ -309,7 +313,8 @@ TEST(ClipReading, AChildWithoutCharacterOrGroupTakesThoseOfTheChildBefore) {
 }
 
 TEST(ClipReading, TwoClipsDoNotShareHeldTexts) {
-  auto first = ReadClip(R"(<Game><Clip id="A"><ClipAnimation animationID="X" character="Tevo"/></Clip></Game>)");
+  auto first = ReadClip(
+      R"(<Game><Clip id="A"><ClipAnimation animationID="X" character="Tevo"/></Clip></Game>)");
   auto second = ReadClip(R"(<Game><Clip id="B"><ClipAnimation animationID="Y"/></Clip></Game>)");
   EXPECT_EQ(first->GetElement(0)->GetCharacter(), "Tevo");
   EXPECT_EQ(second->GetElement(0)->GetCharacter(), "");
@@ -337,16 +342,20 @@ TEST(ClipReading, UnknownChildrenAndActionsLeaveAnEmptySlotWithALogLine) {
   EXPECT_EQ(clip->GetElement(1), nullptr);
   ASSERT_NE(clip->GetElement(2), nullptr);
   EXPECT_STREQ(clip->GetElement(2)->GetKindName(), "SetPos");
-  EXPECT_TRUE(log.Contains("clip \"BAD\": action \"A1\" has no known keyword in its name \"PlaySound\""));
+  EXPECT_TRUE(
+      log.Contains("clip \"BAD\": action \"A1\" has no known keyword in its name \"PlaySound\""));
   EXPECT_TRUE(log.Contains("clip \"BAD\": child <Note> is neither"));
-  EXPECT_TRUE(log.Contains("names several keywords in \"settrigger setpos\"; read as \"settrigger\""));
+  EXPECT_TRUE(
+      log.Contains("names several keywords in \"settrigger setpos\"; read as \"settrigger\""));
 }
 
 TEST(ClipReading, DataTextIsNeverTheLogFormat) {
   vt::test::LogCapture log;
-  auto clip = ReadClip(R"(<Game><Clip id="%s%n%s"><ClipAction actionID="%d" name="%s%s%s"/></Clip></Game>)");
+  auto clip = ReadClip(
+      R"(<Game><Clip id="%s%n%s"><ClipAction actionID="%d" name="%s%s%s"/></Clip></Game>)");
   EXPECT_EQ(clip->GetElement(0), nullptr);
-  EXPECT_TRUE(log.Contains("clip \"%s%n%s\": action \"%d\" has no known keyword in its name \"%s%s%s\""));
+  EXPECT_TRUE(
+      log.Contains("clip \"%s%n%s\": action \"%d\" has no known keyword in its name \"%s%s%s\""));
 }
 
 TEST(ClipReading, ChoiceAttributesThatAreMissingOrNotNumbersAreReported) {

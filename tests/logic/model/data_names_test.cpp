@@ -1,7 +1,8 @@
 // Names of files in a game file (a voice, a sound effect, an item's pictures, a location an
-// action changes to, the folders of an act and of its locations) that would lead out of their folders of the data (absolute, climbing
-// with "..", with either separator) are refused with a warning naming the file, the line and
-// the name; the game still loads. A name that climbs and stays inside is no problem.
+// action changes to, the folders of an act and of its locations) that would lead out of their
+// folders of the data (absolute, climbing with "..", with either separator) are refused with a
+// warning naming the file, the line and the name; the game still loads. A name that climbs and
+// stays inside is no problem.
 
 #include <gtest/gtest.h>
 

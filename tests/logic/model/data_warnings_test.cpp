@@ -29,12 +29,14 @@ struct SDamage {
 };
 
 const SDamage kDamage[] = {
-    {"a trigger state that is neither word", R"(name="key" state="false")", R"(name="key" state="maybe")",
-     R"(state "maybe")", true},
-    {"a settrigger id that does not scan", R"(params="10, true")", R"(params="ten, true")", R"(trigger id "ten")",
+    {"a trigger state that is neither word", R"(name="key" state="false")",
+     R"(name="key" state="maybe")", R"(state "maybe")", true},
+    {"a settrigger id that does not scan", R"(params="10, true")", R"(params="ten, true")",
+     R"(trigger id "ten")", true},
+    {"a settrigger state that does not scan", R"(params="1, true")", R"(params="1, yes")",
+     R"(state "yes")", true},
+    {"a settrigger naming no trigger", R"(params="9, true")", R"(params="99, true")", "trigger 99",
      true},
-    {"a settrigger state that does not scan", R"(params="1, true")", R"(params="1, yes")", R"(state "yes")", true},
-    {"a settrigger naming no trigger", R"(params="9, true")", R"(params="99, true")", "trigger 99", true},
     {"a clip naming a character that does not exist",
      R"(wavename="sigh" text="Sigh." sfx="" params="" popup="POPUP_THINK" groupelem="" character="Bramsel")",
      R"(wavename="sigh" text="Sigh." sfx="" params="" popup="POPUP_THINK" groupelem="" character="Bramsal")",
@@ -45,17 +47,18 @@ const SDamage kDamage[] = {
      R"(id="BORE_TEVO" name="yawn" constraintID="NOPE")", R"(constraint "NOPE")", true},
     {"a location change to a location the act lacks", R"(name="zmiana lokacji" params="hall")",
      R"(name="zmiana lokacji" params="cellar")", R"(location "cellar")", true},
-    {"a hotpoint rule naming no item", R"(affector="KEY" item_id="KEY")", R"(affector="KEY" item_id="KEX")",
-     R"(item "KEX")", false},
+    {"a hotpoint rule naming no item", R"(affector="KEY" item_id="KEY")",
+     R"(affector="KEY" item_id="KEX")", R"(item "KEX")", false},
     {"a direction read from its first letter", R"(tevo_direction="C" bramsel_direction="E")",
      R"(tevo_direction="Cx" bramsel_direction="E")", R"("Cx")", true},
-    {"a control character in an attribute", R"(text="A door.")", R"(text="A&#1;door.")", "control character",
+    {"a control character in an attribute", R"(text="A door.")", R"(text="A&#1;door.")",
+     "control character", true},
+    {"a walk target that does not scan", "podejsc do 120,340", "podejsc do 120,3x0", R"("120,3x0")",
      true},
-    {"a walk target that does not scan", "podejsc do 120,340", "podejsc do 120,3x0", R"("120,3x0")", true},
-    {"a condition naming no trigger", R"(expression="not t[3]")", R"(expression="not t[33]")", R"(trigger "33")",
-     true},
-    {"a reaction naming no item", R"(<Reaction id1="KEY" id2="OKO")", R"(<Reaction id1="KYE" id2="OKO")",
-     R"(item "KYE")", true},
+    {"a condition naming no trigger", R"(expression="not t[3]")", R"(expression="not t[33]")",
+     R"(trigger "33")", true},
+    {"a reaction naming no item", R"(<Reaction id1="KEY" id2="OKO")",
+     R"(<Reaction id1="KYE" id2="OKO")", R"(item "KYE")", true},
     {"a change-location row naming no constraint", R"(const_id="ALWAYS")", R"(const_id="NEVER")",
      R"(constraint "NEVER")", true},
     {"a trigger id that does not scan", R"(name="coin" state="false" id="11")",
@@ -69,7 +72,8 @@ protected:
     game->SetServices(services.Services());
   }
   bool Load(const std::string& game) {
-    return CGame::GetInstance()->LoadGameFromBuffer(game.data(), game.size(), "game.xml", "", false);
+    return CGame::GetInstance()->LoadGameFromBuffer(game.data(), game.size(), "game.xml", "",
+                                                    false);
   }
   std::string text;
 };
@@ -81,14 +85,16 @@ TEST_F(DataWarnings, EachKindOfDamageIsReportedWithFileLineAndText) {
     ASSERT_NE(at, std::string::npos);
     std::string damaged = text;
     damaged.replace(at, std::string(damage.from).size(), damage.to);
-    const int line = 1 + static_cast<int>(std::count(damaged.begin(), damaged.begin() + static_cast<long>(at), '\n'));
+    const int line = 1 + static_cast<int>(std::count(
+                             damaged.begin(), damaged.begin() + static_cast<long>(at), '\n'));
     LogCapture log;
     EXPECT_TRUE(Load(damaged)); // the game still loads, with its fallback
-    const std::string where = "\"game.xml\"" + (damage.line ? " line " + std::to_string(line) : std::string());
+    const std::string where =
+        "\"game.xml\"" + (damage.line ? " line " + std::to_string(line) : std::string());
     bool found = false;
     for (const SLogRecord& record : log.Records())
-      if (record.message.find(damage.logged) != std::string::npos && record.message.find(where) != std::string::npos &&
-          record.priority >= WARN_LOG_LEVEL)
+      if (record.message.find(damage.logged) != std::string::npos &&
+          record.message.find(where) != std::string::npos && record.priority >= WARN_LOG_LEVEL)
         found = true;
     EXPECT_TRUE(found) << "no warning quoting " << damage.logged << " at " << where;
   }
@@ -97,14 +103,14 @@ TEST_F(DataWarnings, EachKindOfDamageIsReportedWithFileLineAndText) {
 TEST_F(DataWarnings, TheSoundParametersOfTheGameGiveNoneOfThem) {
   LogCapture log;
   ASSERT_TRUE(Load(text));
-  for (const SDamage& damage : kDamage)
-    EXPECT_FALSE(log.Contains(damage.logged)) << damage.what;
+  for (const SDamage& damage : kDamage) EXPECT_FALSE(log.Contains(damage.logged)) << damage.what;
 }
 
 // A reference names what it names whatever the case of its letters and the blanks around it.
 TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
   const std::pair<const char*, const char*> respellings[] = {
-      {R"(animationID="BRAMSEL_TALK" wavename="sigh")", R"(animationID=" bramsel_Talk " wavename="sigh")"},
+      {R"(animationID="BRAMSEL_TALK" wavename="sigh")",
+       R"(animationID=" bramsel_Talk " wavename="sigh")"},
       {R"(name="zmiana lokacji" params="hall")", R"(name="zmiana lokacji" params="HALL ")"},
       {R"(const_id="ALWAYS")", R"(const_id=" always")"},
   };

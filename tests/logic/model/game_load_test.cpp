@@ -31,7 +31,6 @@ protected:
   bool LoadText(const std::string& xml, const std::string& actId = "") {
     return game->LoadGameFromBuffer(xml.data(), xml.size(), "inline.xml", actId, false);
   }
-
 };
 
 // A complete game around the given act and location content.
@@ -95,7 +94,8 @@ TEST_F(GameLoad, TheActIntroAndLoadingFramesRunBetweenSections) {
   expected.push_back("ChangeLocation(PROLOG, hall, 0, 0, -1, 1)");
   expected.push_back("EndActIntro()");
   std::vector<std::string> calls;
-  for (const auto& line : services.journal.Lines()) calls.push_back(line.substr(line.find('.') + 1));
+  for (const auto& line : services.journal.Lines())
+    calls.push_back(line.substr(line.find('.') + 1));
   EXPECT_EQ(calls, expected);
 }
 
@@ -134,7 +134,7 @@ TEST_F(GameLoad, TheLoaderLogsItsProgressInOrder) {
 
 struct FailedLoadRow {
   const char* name;
-  std::string bytes;   // empty: the file does not exist
+  std::string bytes; // empty: the file does not exist
   const char* actId;
   const char* logText; // a clear line the failure must write
 };
@@ -143,10 +143,12 @@ TEST_F(GameLoad, AFailedLoadLeavesTheLoadedGameUntouched) {
   const FailedLoadRow rows[] = {
       {"missing file", "", "", "could not be read"},
       {"malformed", "<Game><Acts><Act id=\"X\">", "", "could not be read"},
-      {"wrong encoding", std::string("<Game><Acts><Act id=\"X\" name=\"B\xB3\xB9\x64\"/></Acts></Game>"), "",
+      {"wrong encoding",
+       std::string("<Game><Acts><Act id=\"X\" name=\"B\xB3\xB9\x64\"/></Acts></Game>"), "",
        "could not be read"},
-      {"declared Windows-1250", std::string("<?xml version=\"1.0\" encoding=\"windows-1250\"?>"
-                                            "<Game><Acts><Act id=\"X\" name=\"B\xB3\xB9\x64\"/></Acts></Game>"),
+      {"declared Windows-1250",
+       std::string("<?xml version=\"1.0\" encoding=\"windows-1250\"?>"
+                   "<Game><Acts><Act id=\"X\" name=\"B\xB3\xB9\x64\"/></Acts></Game>"),
        "", "could not be read"},
       {"UTF-16 text without acts", std::string("<\0G\0a\0m\0e\0/\0>\0", 14), "",
        "the game file has no \"Acts\" section"},
@@ -187,27 +189,29 @@ TEST_F(GameLoad, BadInputIsLoggedAndFallsBack) {
       {"clip without an id",
        GameWith("<Clips><Clip name=\"x\"><ClipAnimation animationID=\"A\"/></Clip></Clips>"),
        "A clip of location \"hall\" has no id"},
-      {"duplicate clip id",
-       GameWith("<Clips><Clip id=\"C\"/><Clip id=\"c\"/></Clips>"),
+      {"duplicate clip id", GameWith("<Clips><Clip id=\"C\"/><Clip id=\"c\"/></Clips>"),
        "Clip id \"c\" appears twice in location \"hall\"; look-ups take the first"},
       {"unknown action word",
-       GameWith("<Hotpoints><Hotpoint id=\"PROLOG\\hall\\h\"><HotpointClip affector=\"LOOK\">"
-                "<Clip id=\"C\" N=\"1\" g=\"100\" G=\"100\"/></HotpointClip></Hotpoint></Hotpoints>"),
+       GameWith(
+           "<Hotpoints><Hotpoint id=\"PROLOG\\hall\\h\"><HotpointClip affector=\"LOOK\">"
+           "<Clip id=\"C\" N=\"1\" g=\"100\" G=\"100\"/></HotpointClip></Hotpoint></Hotpoints>"),
        "affector \"LOOK\" is no action word and there is no item_id"},
       {"choice attributes missing or not numbers",
        GameWith("<Hotpoints><Hotpoint id=\"PROLOG\\hall\\h\"><HotpointClip affector=\"OKO\">"
                 "<Clip id=\"C\" N=\"1\" g=\"lots\"/></HotpointClip></Hotpoint></Hotpoints>"),
        "Clip \"C\" of hotpoint \"PROLOG\\hall\\h\" affector 4: S, g, G missing or not a number"},
       {"reference to a missing clip",
-       GameWith("<Hotpoints><Hotpoint id=\"PROLOG\\hall\\h\"><HotpointClip affector=\"OKO\">"
-                "<ClipReference clipId=\"NOPE\" N=\"1\" S=\"0\" g=\"100\" G=\"100\"/></HotpointClip>"
-                "</Hotpoint></Hotpoints>"),
+       GameWith(
+           "<Hotpoints><Hotpoint id=\"PROLOG\\hall\\h\"><HotpointClip affector=\"OKO\">"
+           "<ClipReference clipId=\"NOPE\" N=\"1\" S=\"0\" g=\"100\" G=\"100\"/></HotpointClip>"
+           "</Hotpoint></Hotpoints>"),
        "ClipReference \"NOPE\" names no clip of location \"hall\""},
       {"action name without a keyword",
        GameWith("<Clips><Clip id=\"C\"><ClipAction actionID=\"A\" name=\"dance\"/></Clip></Clips>"),
        "action \"A\" has no known keyword in its name \"dance\""},
       {"action name with two keywords",
-       GameWith("<Clips><Clip id=\"C\"><ClipAction actionID=\"A\" name=\"fade setpos\"/></Clip></Clips>"),
+       GameWith(
+           "<Clips><Clip id=\"C\"><ClipAction actionID=\"A\" name=\"fade setpos\"/></Clip></Clips>"),
        "names several keywords in \"fade setpos\"; read as \"fade\""},
       {"hotpoint id of another act",
        GameWith("<Hotpoints><Hotpoint id=\"AKT1\\hall\\h\"/></Hotpoints>"),

@@ -39,7 +39,9 @@ protected:
   void SetTrigger(const std::string& name, bool state) {
     CGameState::GetInstance()->GetTrigger(name)->SetState(state);
   }
-  std::string Running() const { return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "null"; }
+  std::string Running() const {
+    return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "null";
+  }
 
   vt::test::FakeCharacter* tevo = nullptr;
   vt::test::FakeCharacter* bramsel = nullptr;
@@ -96,7 +98,8 @@ TEST_F(GameQueries, MissesAreLoggedWithTheTextAsAnArgument) {
   EXPECT_EQ(game->GetAnim("NOPE"), nullptr);
   EXPECT_EQ(log.Count("Animation doesn't exist (NOPE)"), 2);
   EXPECT_EQ(game->GetConstraint("NOPE"), nullptr);
-  EXPECT_EQ(game->GetAnimByDirection("plain", "", "Tevo"), nullptr) << "an empty letter never matches";
+  EXPECT_EQ(game->GetAnimByDirection("plain", "", "Tevo"), nullptr)
+      << "an empty letter never matches";
   log.Clear();
   // One miss per location that lacks the id: hall misses, yard has it.
   EXPECT_NE(game->FindLogicHotpoint("PROLOG\\yard\\gate"), nullptr);
@@ -151,7 +154,7 @@ TEST_F(GameQueries, ClicksWalkThroughTheDoorClipsAndWrapAfterMaxClicks) {
     EXPECT_TRUE(game->HotpointClipStarted());
   }
   EXPECT_EQ(chosen, (std::vector<std::string>{"DOOR_LOOK_1", "DOOR_LOOK_N", "DOOR_LOOK_N",
-                                               "DOOR_LOOK_N", "DOOR_LOOK_N"}));
+                                              "DOOR_LOOK_N", "DOOR_LOOK_N"}));
   EXPECT_EQ(door->GetHotpointClip(ACTION_EYE, "")->m_nClickCounter, 2) << "1 2 3 2 3, then 2";
 }
 

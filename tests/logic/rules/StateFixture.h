@@ -47,7 +47,9 @@ protected:
   void SetTrigger(const std::string& name, bool state) {
     CGameState::GetInstance()->FindTrigger(name)->SetState(state);
   }
-  std::string Running() const { return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "none"; }
+  std::string Running() const {
+    return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "none";
+  }
   CLogicHotpoint* Logic(const std::string& id) { return game->FindLogicHotpoint(id); }
 
   ScratchDir scratch;

@@ -89,7 +89,7 @@ struct MoveRow {
   const char* name;
   const char* character;
   int ctx;
-  int clicked; // 1: Tevo's own clip, 2: Bramsel's
+  int clicked;      // 1: Tevo's own clip, 2: Bramsel's
   const char* call; // the scene call made, or "" for none
   bool reportsAtOnce;
   int result;
@@ -99,23 +99,29 @@ struct MoveRow {
 
 TEST_F(Actions, WalksAndTurnsTable) {
   const MoveRow rows[] = {
-      {"podejsc do hp", "Tevo", 0, 0, "Character.GoToHotpoint(Tevo, PROLOG\\hall\\door, 0, 1)", false, 1},
+      {"podejsc do hp", "Tevo", 0, 0, "Character.GoToHotpoint(Tevo, PROLOG\\hall\\door, 0, 1)",
+       false, 1},
       {"podejsc do hp", "Tevo", -1, 0, "", true, 1},
       {"podejsc do 120,340", "Tevo", -1, 0, "Character.GoToXY(Tevo, 120, 340, -1)", false, 1},
       {"podejsc do", "Tevo", -1, 0, "Character.GoToXY(Tevo, 0, 0, -1)", false, 1},
       {"podejsc do 5,6", "Tevo", -1, 0, "", true, 1}, // already there: nothing would report
-      {"podejsc do bramsely", "Tevo", 2, 0, "Character.GoToAnimObject(Tevo, character, 2, 1)", false, 1},
+      {"podejsc do bramsely", "Tevo", 2, 0, "Character.GoToAnimObject(Tevo, character, 2, 1)",
+       false, 1},
       {"podejsc do tevoa", "Tevo", -1, 0, "", true, 1}, // to itself
       {"podejsc do hp", "Nobody", 0, 0, "", false, 0},
       {"obrot do b", "Tevo", -1, 0, "Character.TurnTo(Tevo, 2, -1, 1)", false, 1},
       {"obrot do 10,20", "Tevo", -1, 0, "Character.TurnToXY(Tevo, 10, 20, -1, 1)", false, 1},
       {"obrot do 5,6", "Tevo", -1, 0, "", true, 1}, // where it stands: nothing would report
-      {"obrot do hp", "Tevo", 1, 0, "Character.TurnToHotpoint(Tevo, PROLOG\\hall\\key, 1, 1)", false, 1},
+      {"obrot do hp", "Tevo", 1, 0, "Character.TurnToHotpoint(Tevo, PROLOG\\hall\\key, 1, 1)",
+       false, 1},
       {"obrot do hp", "Tevo", -1, 0, "", true, 1},
-      {"obrot do hp", "Tevo", -1, 2, "Character.TurnToAnimObject(Tevo, character, -1, 1)", false, 1},
-      {"obrot do x", "Bramsel", -1, 1, "Character.TurnToAnimObject(Bramsel, character, -1, 1)", false, 1},
+      {"obrot do hp", "Tevo", -1, 2, "Character.TurnToAnimObject(Tevo, character, -1, 1)", false,
+       1},
+      {"obrot do x", "Bramsel", -1, 1, "Character.TurnToAnimObject(Bramsel, character, -1, 1)",
+       false, 1},
       {"obrot do tevoa", "Tevo", -1, 0, "", true, 1},
-      {"obrot do bramsely", "Tevo", -1, 0, "Character.TurnToAnimObject(Tevo, character, -1, 1)", false, 1},
+      {"obrot do bramsely", "Tevo", -1, 0, "Character.TurnToAnimObject(Tevo, character, -1, 1)",
+       false, 1},
       {"obrot do z", "Tevo", -1, 0, "", true, 1}, // no direction: nothing would report
       {"obrot do 10,20", "Ghost", -1, 0, "", false, 0},
   };
@@ -330,9 +336,13 @@ TEST_F(Actions, SetPositionOnlyForThePlayableCharacters) {
 }
 
 TEST_F(Actions, StoreAndRestorePositions) {
-  tevo->x = 11; tevo->y = 12; bramsel->x = 21; bramsel->y = 22;
+  tevo->x = 11;
+  tevo->y = 12;
+  bramsel->x = 21;
+  bramsel->y = 22;
   Run(Make("storepos", ""));
-  tevo->x = 0; bramsel->x = 0;
+  tevo->x = 0;
+  bramsel->x = 0;
   Run(Make("storepos", " "));
   EXPECT_TRUE(Logged("Character.SetPosition(Tevo, 11, 12)")) << Calls();
   EXPECT_TRUE(Logged("Character.SetPosition(Bramsel, 21, 22)"));
@@ -351,7 +361,8 @@ TEST_F(Actions, TechnicalMapIsKeptForTheSavedGame) {
 
 TEST_F(Actions, NonBlockedAnimationPlaysWithoutReportAndReturnsToIdleAtTheEnd) {
   Run(Make("playnoneblokedanimation", "x, door_opening", "door"), 1);
-  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , -1, 0, , , 0, 0, 0)"))
+  EXPECT_TRUE(
+      Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , -1, 0, , , 0, 0, 0)"))
       << Calls();
   EXPECT_TRUE(ProbeReached());
   EXPECT_EQ(game->GetRunningClip(), nullptr);
@@ -374,7 +385,7 @@ TEST_F(Actions, FinishActLoadsTheNextActFromInsideItsClip) {
   CTrigger* key8 = CGameState::GetInstance()->GetTrigger(8);
   key8->SetState(true);
 
-  for (int round = 0; round < 2; ++round) { // the second load frees the first's model
+  for (int round = 0; round < 2; ++round) {        // the second load frees the first's model
     CClip* own = game->GetInvClip("INV_KEY_LOOK"); // a clip of the model being replaced
     ASSERT_NE(own, nullptr);
     own->RemoveAll();
@@ -442,7 +453,8 @@ TEST_F(Actions, SampleUnlockClipRunsToItsEnd) {
   game->UpdateTimedEvents(0.25f);
   EXPECT_EQ(services.journal.Count("Hotpoint.PlayAnimation"), 0);
   game->UpdateTimedEvents(0.25f);
-  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , 0, 0, , door_creak, 1, 0, 1)"))
+  EXPECT_TRUE(Logged(
+      "Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, , 0, 0, , door_creak, 1, 0, 1)"))
       << Calls();
   game->ContinueClip(0, true); // the walk arrives
   EXPECT_FALSE(CGameState::GetInstance()->GetTrigger(9)->GetState());

@@ -74,9 +74,11 @@ TEST_F(AnimationElement, DigitGroupsShareTheVoiceOfTheLastNumberedElement) {
   clip->AddElement(Make("BRAMSEL_TALK", "Bramsel", "second", "0"));
   clip->AddElement(Make("TEVO_TALK", "Tevo", "own", "A"));
   game->RunClip(clip.get(), -1);
-  EXPECT_TRUE(Logged("Character.PlayAnimation(Tevo, tevo_talk, Hello., -1, 1, first, whoosh, 1, 0)"))
+  EXPECT_TRUE(
+      Logged("Character.PlayAnimation(Tevo, tevo_talk, Hello., -1, 1, first, whoosh, 1, 0)"))
       << Calls();
-  EXPECT_TRUE(Logged("Character.PlayAnimation(Bramsel, bramsel_talk, Hello., -1, 1, first, whoosh, 1, 1)"))
+  EXPECT_TRUE(
+      Logged("Character.PlayAnimation(Bramsel, bramsel_talk, Hello., -1, 1, first, whoosh, 1, 1)"))
       << Calls();
   game->ContinueClip(-1, true);
   game->ContinueClip(-1, true);
@@ -99,8 +101,9 @@ TEST_F(AnimationElement, HotpointAnimationWithDeferredStartReturnsToIdleAtTheEnd
   for (const Row& row : rows) {
     services.journal.Clear();
     EXPECT_EQ(Run(Make("DOOR_OPENING", "door", "", "", row.params), 0), 1);
-    const std::string call = "Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, Hello., 0, 1, , whoosh, 1, 0, " +
-                             std::to_string(row.deferred) + ")";
+    const std::string call =
+        "Hotpoint.PlayAnimation(PROLOG\\hall\\door, door_opening, Hello., 0, 1, , whoosh, 1, 0, " +
+        std::to_string(row.deferred) + ")";
     EXPECT_TRUE(Logged(call)) << row.params << "\n" << Calls();
     game->ContinueClip(0, true);
     EXPECT_TRUE(Logged("Hotpoint.ReturnToIdle(PROLOG\\hall\\door)")) << row.params;
@@ -109,7 +112,8 @@ TEST_F(AnimationElement, HotpointAnimationWithDeferredStartReturnsToIdleAtTheEnd
 
 TEST_F(AnimationElement, UnknownAnimationPlaysDefaultOnAnExistingTarget) {
   EXPECT_EQ(Run(Make("NO_SUCH", "door", "", "")), 1);
-  EXPECT_TRUE(Logged("Hotpoint.PlayAnimation(PROLOG\\hall\\door, default, Hello., -1, 1, , whoosh, 1, 0, 0)"))
+  EXPECT_TRUE(Logged(
+      "Hotpoint.PlayAnimation(PROLOG\\hall\\door, default, Hello., -1, 1, , whoosh, 1, 0, 0)"))
       << Calls();
   game->ContinueClip(-1, true);
   EXPECT_EQ(Run(Make("NO_SUCH", "Bramsel", "", "")), 1);

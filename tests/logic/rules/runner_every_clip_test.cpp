@@ -32,9 +32,9 @@ void AddRules(const CLogicHotpoint& hotpoint, std::vector<CClip*>& clips) {
 
 std::vector<CClip*> CollectClips(CGame& game) {
   std::vector<CClip*> clips;
-  for (const CClipList* list : {&game.GetStandardClips(), &game.GetInventoryClips(),
-                                &game.GetChangeLocationClips(), &game.GetBoringBramselClips(),
-                                &game.GetBoringTevoClips()})
+  for (const CClipList* list :
+       {&game.GetStandardClips(), &game.GetInventoryClips(), &game.GetChangeLocationClips(),
+        &game.GetBoringBramselClips(), &game.GetBoringTevoClips()})
     for (const auto& clip : *list)
       if (clip && !clip->IsReference()) clips.push_back(clip.get());
   if (game.GetBramselHotpoint()) AddRules(*game.GetBramselHotpoint(), clips);

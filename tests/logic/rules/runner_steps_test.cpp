@@ -135,8 +135,8 @@ TEST_F(Runner, TogetherRuleTable) {
     const char* current;
     const char* next;
     bool together;
-  } rows[] = {{"", "", false},  {"", "a", false}, {"a", "a", true},  {"a", "b", false},
-              {"a", "", false}, {"1", "2", true}, {"2", "1", true},  {"1", "0", true},
+  } rows[] = {{"", "", false},  {"", "a", false},  {"a", "a", true},  {"a", "b", false},
+              {"a", "", false}, {"1", "2", true},  {"2", "1", true},  {"1", "0", true},
               {"0", "0", true}, {"0", "1", false}, {"3", "a", false}, {"A", "a", false}};
   for (const Row& row : rows) {
     log.clear();
@@ -457,8 +457,10 @@ TEST_F(Runner, EventsScheduledAfterAClearSurviveThePassAndFireAll) {
     game->ClearTimedEvents();
     game->AddTimedEvent(&loader, -1, 0);
     game->AddTimedEvent(&sibling, -1, 0);
-    if (viaFireAll) game->FireAllTimedEvents();
-    else game->UpdateTimedEvents(5.0f);
+    if (viaFireAll)
+      game->FireAllTimedEvents();
+    else
+      game->UpdateTimedEvents(5.0f);
     EXPECT_EQ(log, Log{"play loader"}) << viaFireAll;
     ASSERT_EQ(game->GetTimedEvents().size(), 1u) << viaFireAll;
     EXPECT_EQ(game->GetTimedEvents()[0]->target, &later);

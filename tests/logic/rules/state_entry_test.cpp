@@ -40,7 +40,8 @@ TEST_F(Entry, ALocationWithoutAVisitedTriggerStillSetsItsOwnTrigger) {
 TEST_F(Entry, TheEntryClipFollowsTheTableAndResolvesReferencesInTheLocation) {
   game->OnEnterLocation("hall"); // first visit: the reference to the hall's own intro
   EXPECT_EQ(Running(), "HALL_INTRO");
-  EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, Where are we?, -1"), 1);
+  EXPECT_EQ(services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, Where are we?, -1"),
+            1);
   game->StartClip(nullptr, 0);
   game->OnEnterLocation("hall"); // the condition no longer holds
   EXPECT_EQ(Running(), "none");
@@ -99,11 +100,17 @@ TEST_F(Boredom, TheIntervalIsAWholeNumberOfSecondsAndSurvivesNarrowBounds) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Row rows[] = {
-      {20.0f, 30.0f, 7, 27.0f},  {20.0f, 30.0f, 10, 20.0f}, {40.0f, 40.0f, 12345, 40.0f},
-      {20.0f, 20.5f, 3, 20.0f},  {30.0f, 20.0f, 5, 30.0f},  {nan, 30.0f, 4, 4.0f},
+      {20.0f, 30.0f, 7, 27.0f},
+      {20.0f, 30.0f, 10, 20.0f},
+      {40.0f, 40.0f, 12345, 40.0f},
+      {20.0f, 20.5f, 3, 20.0f},
+      {30.0f, 20.0f, 5, 30.0f},
+      {nan, 30.0f, 4, 4.0f},
       {1e30f, 1e30f, 1, 86400.0f},
       // The span is the difference of the bounds, truncated: 9.9 seconds give 9 (20 to 28).
-      {20.5f, 30.4f, 9, 20.0f},  {20.5f, 30.4f, 8, 28.0f},  {20.9f, 21.1f, 5, 20.0f},
+      {20.5f, 30.4f, 9, 20.0f},
+      {20.5f, 30.4f, 8, 28.0f},
+      {20.9f, 21.1f, 5, 20.0f},
       {0.5f, 10.0f, 9, 0.0f},
   };
   for (const Row& row : rows) {

@@ -17,7 +17,8 @@ TEST_F(PlayerClicks, AHotpointClickStartsItsRuleWithTheHotpointIndexAsContext) {
   // The context the scene reports back with is the clicked hotpoint's index.
   bool contextIsIndex = false;
   for (const auto& line : services.journal.Lines())
-    if (line.rfind("Character.PlayAnimation(Tevo", 0) == 0) contextIsIndex = line.find("A door., 0,") != std::string::npos;
+    if (line.rfind("Character.PlayAnimation(Tevo", 0) == 0)
+      contextIsIndex = line.find("A door., 0,") != std::string::npos;
   EXPECT_TRUE(contextIsIndex);
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 2);
 }

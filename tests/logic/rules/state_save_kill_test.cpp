@@ -43,7 +43,8 @@ protected:
 
   // Enters the act (0 the prologue, 1 the first act) and gives it a state of its own.
   void Enter(int act, int seed) {
-    ASSERT_TRUE(act == 0 ? game->LoadGameXml(GamePath(), "", false) : game->LoadGameXml(ActOnePath(), "AKT1", false));
+    ASSERT_TRUE(act == 0 ? game->LoadGameXml(GamePath(), "", false)
+                         : game->LoadGameXml(ActOnePath(), "AKT1", false));
     SetTrigger("key", seed % 2 == 1);
     SetTrigger("door_open", seed % 3 == 1);
     int n = seed;
@@ -60,12 +61,14 @@ protected:
   // What a load must give back whole: the act, its file, the triggers and every hotpoint.
   std::string Snapshot() const {
     std::ostringstream out;
-    out << game->GetActId() << " " << std::filesystem::path(game->GetGamePath()).filename().string() << "\n";
+    out << game->GetActId() << " " << std::filesystem::path(game->GetGamePath()).filename().string()
+        << "\n";
     for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
       out << trigger->GetName() << "=" << trigger->GetState() << "\n";
     for (const auto& location : game->GetAct()->GetLocations())
       for (const auto& h : location->GetHotpoints()) {
-        out << h->GetId() << " " << h->m_bVisible << " " << h->m_strIdleAnimation << " " << h->m_nOffsetX;
+        out << h->GetId() << " " << h->m_bVisible << " " << h->m_strIdleAnimation << " "
+            << h->m_nOffsetX;
         for (const auto& clip : h->GetHotpointClips()) out << " " << clip->m_nClickCounter;
         out << "\n";
       }

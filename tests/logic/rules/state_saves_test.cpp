@@ -22,7 +22,8 @@ protected:
     std::ostringstream out;
     out << "act " << game->GetActId() << "\n";
     for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
-      out << "t " << trigger->GetName() << "=" << trigger->GetState() << "#" << trigger->GetId() << "\n";
+      out << "t " << trigger->GetName() << "=" << trigger->GetState() << "#" << trigger->GetId()
+          << "\n";
     for (const auto& location : game->GetAct()->GetLocations()) {
       out << "L " << location->GetName() << " map=" << location->m_strTechMap << "\n";
       for (const auto& h : location->GetHotpoints()) {
@@ -33,8 +34,8 @@ protected:
       }
     }
     out << "screen " << services.location.name << " tevo " << tevo->x << "," << tevo->y << " "
-        << tevo->direction << " " << tevo->visible << " bramsel " << bramsel->x << ","
-        << bramsel->y << " " << bramsel->direction << " " << bramsel->visible << "\n";
+        << tevo->direction << " " << tevo->visible << " bramsel " << bramsel->x << "," << bramsel->y
+        << " " << bramsel->direction << " " << bramsel->visible << "\n";
     return out.str();
   }
 
@@ -116,7 +117,8 @@ TEST_F(Saves, TheFileHoldsTheFiveSectionsInOrder) {
   ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(1)));
   const std::string text = ReadFile(SlotPath(1));
   size_t last = 0;
-  for (const char* section : {"<Triggers>", "<Hotpoints>", "<CurrentAct", "<CurrentLocation", "<CharactersPos"}) {
+  for (const char* section :
+       {"<Triggers>", "<Hotpoints>", "<CurrentAct", "<CurrentLocation", "<CharactersPos"}) {
     const size_t at = text.find(section);
     ASSERT_NE(at, std::string::npos) << section;
     EXPECT_GT(at, last) << section;
@@ -136,7 +138,8 @@ TEST_F(Saves, TheFileMatchesTheGoldenSave) {
   // And the golden file loads back into the same state.
   const std::string saved = Snapshot();
   Mutate(3);
-  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(ReadFile(vt::test::DataPath("logic/saves/hall_seed1.sav")))));
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(
+      PutSave(ReadFile(vt::test::DataPath("logic/saves/hall_seed1.sav")))));
   EXPECT_EQ(Snapshot(), saved);
 }
 
@@ -147,7 +150,8 @@ TEST_F(Saves, LoadingInTheSameLocationAppliesStatesInPlaceThenPlacesAndTurns) {
   EXPECT_FALSE(door->visible);
   EXPECT_EQ(door->offsetX, 4);
   EXPECT_EQ(door->depth, 7);
-  EXPECT_EQ(services.journal.Count("Hotpoint.SetIdleAnimation(PROLOG\\hall\\door, door_open_idle)"), 1);
+  EXPECT_EQ(services.journal.Count("Hotpoint.SetIdleAnimation(PROLOG\\hall\\door, door_open_idle)"),
+            1);
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 3);
   EXPECT_EQ(game->GetAct()->FindLocation("hall")->m_strTechMap, "hall_map.png");
   EXPECT_EQ(tevo->x, 10);
@@ -246,23 +250,25 @@ TEST_F(Saves, BadSavesTable) {
   const std::string valid = kHandWritten;
   struct Row {
     const char* what;
-    std::string text;         // the save file ("" with noFile: none)
-    std::string mapValue;     // the saves map's game file
+    std::string text;     // the save file ("" with noFile: none)
+    std::string mapValue; // the saves map's game file
     bool loads;
-    const char* logged;       // a line that must be logged
+    const char* logged; // a line that must be logged
   };
   const Row rows[] = {
       {"truncated", valid.substr(0, valid.size() / 2), "/prolog.xml", false, "does not parse"},
       {"empty file", "", "/prolog.xml", false, "does not parse"},
-      {"neither the file nor the map names an act file", valid, "/gone.xml", false, "which is not there"},
-      {"act the file does not have", Replace(valid, "id=\"PROLOG\"", "id=\"AKT9\""), "/prolog.xml", false,
-       "could not be loaded"},
+      {"neither the file nor the map names an act file", valid, "/gone.xml", false,
+       "which is not there"},
+      {"act the file does not have", Replace(valid, "id=\"PROLOG\"", "id=\"AKT9\""), "/prolog.xml",
+       false, "could not be loaded"},
       {"missing location", Replace(valid, "name=\"hall\"", "name=\"cellar\""), "/prolog.xml", true,
        "does not have"},
-      {"missing hotpoint", Replace(valid, "PROLOG\\hall\\key", "PROLOG\\hall\\spoon"), "/prolog.xml", true,
-       "is not in location"},
-      {"extra elements", Replace(Replace(valid, "<CurrentAct", "<Junk a=\"1\"/><CurrentAct"), "<Location techmap=\"\"/>",
-                                 "<Stray/><Location techmap=\"\"/>"),
+      {"missing hotpoint", Replace(valid, "PROLOG\\hall\\key", "PROLOG\\hall\\spoon"),
+       "/prolog.xml", true, "is not in location"},
+      {"extra elements",
+       Replace(Replace(valid, "<CurrentAct", "<Junk a=\"1\"/><CurrentAct"),
+               "<Location techmap=\"\"/>", "<Stray/><Location techmap=\"\"/>"),
        "/prolog.xml", true, "<Stray>"},
       {"missing sections", "<Game><CurrentAct id=\"PROLOG\"/></Game>", "/prolog.xml", true, ""},
   };
@@ -370,13 +376,15 @@ TEST_F(Saves, TheActFileComesFromTheSaveBeforeTheSavesMap) {
   std::string text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + GamePath() + "\"");
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
   EXPECT_EQ(game->GetGamePath(), GamePath());
-  text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + (scratch / "gone.xml").string() + "\"");
+  text =
+      Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + (scratch / "gone.xml").string() + "\"");
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text, "/other.xml")));
   EXPECT_EQ(game->GetGamePath(), (scratch / "other.xml").string());
   // A path written with '\\' and in other letter case finds the file too.
   std::string windows = GamePath();
   std::replace(windows.begin(), windows.end(), '/', '\\');
-  text = Replace(kHandWritten, "ActPath=\"x\"", "ActPath=\"" + Replace(windows, "prolog.xml", "PROLOG.XML") + "\"");
+  text = Replace(kHandWritten, "ActPath=\"x\"",
+                 "ActPath=\"" + Replace(windows, "prolog.xml", "PROLOG.XML") + "\"");
   CSavesMap::GetInstance()->Clear();
   WriteFile(SlotPath(9), text);
   ASSERT_TRUE(CGameState::GetInstance()->LoadGame(SlotPath(9)));

@@ -63,8 +63,8 @@ void ExpectCountLine(const LogCapture& log, const std::string& function, const s
 }
 
 // A look-up miss: the root line, then the "Astel" line, both at priority 0.
-void ExpectMissLines(const LogCapture& log, const std::string& function, const std::string& rootText,
-                     const std::string& astelText) {
+void ExpectMissLines(const LogCapture& log, const std::string& function,
+                     const std::string& rootText, const std::string& astelText) {
   const auto records = RecordsOf(log, function);
   ASSERT_EQ(records.size(), 2u) << function;
   EXPECT_EQ(records[0].subLog, "") << function;
@@ -110,16 +110,19 @@ TEST_F(TableCorners, EachMissIsLoggedToTheRootThenToAstel) {
   ExpectMissLines(log, "CGameState::GetTrigger", "Trigger doesn't exist (gone)",
                   "Trigger doesn't exist (gone)");
   EXPECT_EQ(inventory.GetReactionClipId("ROPE", "OKO"), "");
-  ExpectMissLines(log, "CInventoryReactions::GetClipId", "Clip id doesn't exist for reaction (ROPE, OKO)",
+  ExpectMissLines(log, "CInventoryReactions::GetClipId",
+                  "Clip id doesn't exist for reaction (ROPE, OKO)",
                   "Clip id doesn't exist for reaction (ROPE, OKO)");
   int x = 0, y = 0, bx = 0, by = 0;
   std::string td, bd;
-  EXPECT_FALSE(placements.GetCharsPos("NULL", "hall", x, y, bx, by, td, bd)) << "the pair is ordered";
+  EXPECT_FALSE(placements.GetCharsPos("NULL", "hall", x, y, bx, by, td, bd))
+      << "the pair is ordered";
   ExpectMissLines(log, "CLocationsPos::GetCharsPos",
                   "Characters positions doesn't exist for locations postions (NULL, hall)",
                   "Characters positions doesn't exist for locations postions (NULL, hall)");
   EXPECT_EQ(table.GetClipId("attic"), "");
-  ExpectMissLines(log, "CChangeLoc::GetClipId", "Clip doesn't exist for location (attic) in change location",
+  ExpectMissLines(log, "CChangeLoc::GetClipId",
+                  "Clip doesn't exist for location (attic) in change location",
                   "Clip doesn't exist for location (attic)  in change location");
   std::vector<std::string> ids;
   table.GetClipsId("attic", ids);

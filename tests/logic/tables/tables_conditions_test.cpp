@@ -20,7 +20,8 @@ namespace {
 void SetStates(const std::string& states) {
   CTriggerList triggers;
   for (int i = 0; i < 3; ++i)
-    triggers.push_back(std::make_unique<CTrigger>("t" + std::to_string(i + 1), i + 1, states[i] == 'T'));
+    triggers.push_back(
+        std::make_unique<CTrigger>("t" + std::to_string(i + 1), i + 1, states[i] == 'T'));
   CGameState::GetInstance()->SetTriggers(std::move(triggers));
 }
 
@@ -234,8 +235,10 @@ std::unique_ptr<SNode> Parse(std::string& text, const std::string& states) {
       int depth = 1;
       size_t i = pos;
       for (; i < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        else if (text[i] == ')' && --depth == 0) break;
+        if (text[i] == '(')
+          ++depth;
+        else if (text[i] == ')' && --depth == 0)
+          break;
       }
       if (i >= text.size()) continue; // the token goes on growing
       std::string inner = text.substr(pos, i - pos);
@@ -296,9 +299,10 @@ bool Evaluate(const SNode* node) {
 } // namespace literal
 
 TEST_F(Conditions, AgreesWithTheLiteralRulesOnRandomExpressions) {
-  const char* const fragments[] = {"t[1]", "t[2]", "t[3]", "t[9]", "t[", "]", "(", ")", " ", "  ",
-                                "and", "or", "not", "=", "true", "false", "x", "\t", "AND",
-                                "t[x]", "t[ 2 ]", "t[3x]", "tr", "no", "(t[1]", ")(", "o"};
+  const char* const fragments[] = {"t[1]",  "t[2]",  "t[3]", "t[9]",  "t[",  "]",    "(",
+                                   ")",     " ",     "  ",   "and",   "or",  "not",  "=",
+                                   "true",  "false", "x",    "\t",    "AND", "t[x]", "t[ 2 ]",
+                                   "t[3x]", "tr",    "no",   "(t[1]", ")(",  "o"};
   std::mt19937 random(2024);
   const std::string allStates[] = {"FFF", "TFF", "FTF", "FFT", "TTF", "TFT", "FTT", "TTT"};
   const int previousPriority = CLoging::GetInstance()->GetLoggerPriority(nullptr);
@@ -357,7 +361,7 @@ TEST_F(Conditions, VeryLongAndDeeplyNestedExpressionsEnd) {
 
   std::string nots;
   for (int i = 0; i < n; ++i) nots += "not ";
-  EXPECT_TRUE(Evaluate(nots + "t[1]"));          // an even number of negations
+  EXPECT_TRUE(Evaluate(nots + "t[1]"));           // an even number of negations
   EXPECT_FALSE(Evaluate("not " + nots + "t[1]")); // an odd number
 
   const std::string open(n, '('), close(n, ')');
@@ -385,7 +389,7 @@ TEST_F(Conditions, ReadFromTheGameFileAndEvaluated) {
   EXPECT_EQ(constraints[0]->GetName(), "door open");
   EXPECT_EQ(constraints[0]->GetExpression(), "t[3] and not t[1]");
   EXPECT_EQ(constraints[0]->GetPath(), "Game/Constraints/Constraint");
-  EXPECT_TRUE(constraints[0]->Evaluate());  // has_key true, hidemap false
+  EXPECT_TRUE(constraints[0]->Evaluate()); // has_key true, hidemap false
   EXPECT_FALSE(constraints[1]->Evaluate());
   EXPECT_TRUE(constraints[2]->Evaluate());
   CGameState::GetInstance()->GetTrigger(1)->SetState(true);

@@ -13,11 +13,16 @@ TEST(TableIds, NumbersOfIds) {
     int value;
   };
   const SRow rows[] = {
-      {"12", vt::logic::EIdScan::Ok, 12},          {" \t12", vt::logic::EIdScan::Ok, 12},
-      {"12abc", vt::logic::EIdScan::Ok, 12},       {"-7", vt::logic::EIdScan::Ok, -7},
-      {"+7]", vt::logic::EIdScan::Ok, 7},          {"abc", vt::logic::EIdScan::NoNumber, -1},
-      {"", vt::logic::EIdScan::NoNumber, -1},      {"  ", vt::logic::EIdScan::NoNumber, -1},
-      {"-", vt::logic::EIdScan::NoNumber, -1},     {"2147483647", vt::logic::EIdScan::Ok, 2147483647},
+      {"12", vt::logic::EIdScan::Ok, 12},
+      {" \t12", vt::logic::EIdScan::Ok, 12},
+      {"12abc", vt::logic::EIdScan::Ok, 12},
+      {"-7", vt::logic::EIdScan::Ok, -7},
+      {"+7]", vt::logic::EIdScan::Ok, 7},
+      {"abc", vt::logic::EIdScan::NoNumber, -1},
+      {"", vt::logic::EIdScan::NoNumber, -1},
+      {"  ", vt::logic::EIdScan::NoNumber, -1},
+      {"-", vt::logic::EIdScan::NoNumber, -1},
+      {"2147483647", vt::logic::EIdScan::Ok, 2147483647},
       {"-2147483648", vt::logic::EIdScan::Ok, -2147483647 - 1},
       {"2147483648", vt::logic::EIdScan::OutOfRange, -1},
       {"99999999999999999999999", vt::logic::EIdScan::OutOfRange, -1},

@@ -168,7 +168,8 @@ TEST_F(Tables, PlacementsForAnOrderedPairIgnoringCase) {
   EXPECT_FALSE(placements.GetCharsPos("kitchen", "hall", tx, ty, bx, by, td, bd));
   EXPECT_EQ(tx, -1);
   EXPECT_EQ(td, "keep");
-  EXPECT_EQ(log.Count("Characters positions doesn't exist for locations postions (kitchen, hall)"), 2);
+  EXPECT_EQ(log.Count("Characters positions doesn't exist for locations postions (kitchen, hall)"),
+            2);
 }
 
 TEST_F(Tables, BadPlacementsKeepDefaultsAndDropUnknownDirections) {
@@ -182,9 +183,9 @@ TEST_F(Tables, BadPlacementsKeepDefaultsAndDropUnknownDirections) {
   std::string td, bd;
   // Two rows for (hall, yard): the first is used.
   ASSERT_TRUE(placements.GetCharsPos("hall", "yard", tx, ty, bx, by, td, bd));
-  EXPECT_EQ(tx, 0);   // "abc"
-  EXPECT_EQ(ty, 0);   // beyond 32 bits
-  EXPECT_EQ(bx, 12);  // "12px"
+  EXPECT_EQ(tx, 0);  // "abc"
+  EXPECT_EQ(ty, 0);  // beyond 32 bits
+  EXPECT_EQ(bx, 12); // "12px"
   EXPECT_EQ(by, -40);
   EXPECT_EQ(td, "");  // "Z" is not a direction
   EXPECT_EQ(bd, "B"); // a small letter is taken as its capital
@@ -216,8 +217,8 @@ TEST_F(Tables, InventoryItemsActivityAndLookUps) {
   EXPECT_EQ(inventory.GetItem("key"), key);
   EXPECT_EQ(inventory.GetItemByName("KEY"), key);
   EXPECT_EQ(inventory.GetItem("lamp"), nullptr);
-  EXPECT_TRUE(key->IsActive());                         // trigger 3 is set
-  EXPECT_FALSE(inventory.GetItem("ROPE")->IsActive());  // trigger 1 is not
+  EXPECT_TRUE(key->IsActive());                        // trigger 3 is set
+  EXPECT_FALSE(inventory.GetItem("ROPE")->IsActive()); // trigger 1 is not
   CGameState::GetInstance()->GetTrigger(1)->SetState(true);
   EXPECT_TRUE(inventory.GetItem("ROPE")->IsActive());
 }

@@ -102,7 +102,8 @@ TEST_F(SavesMap, AFailedWriteIsReportedAndChangesNothingOnDisk) {
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(vt::test::ReadFile(path / "keep.txt"), "kept");
   int entries = 0; // no temporary file is left beside it
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(scratch.Path()))
+    ++entries;
   EXPECT_EQ(entries, 1);
 }
 

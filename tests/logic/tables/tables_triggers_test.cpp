@@ -157,7 +157,8 @@ TEST_F(Triggers, WrittenAsOneSectionWithAttributesInOrderAndReadBack) {
     ASSERT_EQ(file.Close(), 1);
   }
   const std::string text = vt::test::ReadFile(path);
-  EXPECT_NE(text.find(R"(<Trigger name="hidemap" state="false" id="1")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(<Trigger name="hidemap" state="false" id="1")"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("<Triggers"), text.rfind("<Triggers")); // one section
 
   CGameState::Release();

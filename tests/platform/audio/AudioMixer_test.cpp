@@ -98,7 +98,8 @@ TEST(AudioMixer, VolumeTable) {
     buffer->Play(0);
     const auto out = Pull(*mixer, 100);
     for (size_t i = 0; i < out.size(); ++i)
-      ASSERT_NEAR(out[i], loud[i] * c.expectedGain, 1.0) << "volume " << c.volume << " sample " << i;
+      ASSERT_NEAR(out[i], loud[i] * c.expectedGain, 1.0)
+          << "volume " << c.volume << " sample " << i;
   }
 }
 
@@ -472,8 +473,8 @@ TEST(AudioMixer, CreateBufferChecksFormatAndSize) {
   auto mixer = CAudioMixer::Create();
   SWaveFormat extensible = SWaveFormat::Pcm(2, 44100, 16);
   extensible.formatTag = kWaveFormatExtensible;
-  extensible.extra = {16, 0, 3, 0, 0, 0, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00,
-                      0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  extensible.extra = {16,   0,    3,    0,    0,    0,    0x01, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   SWaveFormat adpcm = SWaveFormat::Pcm(1, 22050, 4);
   adpcm.formatTag = 2;
   adpcm.blockAlign = 256;

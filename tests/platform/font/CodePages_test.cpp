@@ -20,7 +20,9 @@ TEST(CodePages, PolishAndCyrillicLettersEncodeToTheirBytes) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"Błąd", ECodePage::Windows1250, "B\xB3\xB9" "d"},
+      {"Błąd", ECodePage::Windows1250,
+       "B\xB3\xB9"
+       "d"},
       {"ĄĆĘŁŃÓŚŹŻ", ECodePage::Windows1250, "\xA5\xC6\xCA\xA3\xD1\xD3\x8C\x8F\xAF"},
       {"ąćęłńóśźż", ECodePage::Windows1250, "\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF"},
       {"Привет", ECodePage::Windows1251, "\xCF\xF0\xE8\xE2\xE5\xF2"},
@@ -33,17 +35,18 @@ TEST(CodePages, PolishAndCyrillicLettersEncodeToTheirBytes) {
       {"日本", ECodePage::Windows1250, "??"},
       {"plain ASCII\n", ECodePage::Windows1250, "plain ASCII\n"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(EncodeToCodePage(c.utf8, c.page), c.bytes) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(EncodeToCodePage(c.utf8, c.page), c.bytes) << c.utf8;
 }
 
 TEST(CodePages, MalformedUtf8BecomesOneQuestionMarkPerBadByte) {
   const std::pair<std::string, std::string> cases[] = {
-      {"a\xFF" "b", "a?b"},
-      {"\xC5", "?"},                 // truncated two-byte sequence
-      {"\xC0\xAF", "??"},            // overlong '/'
-      {"\xED\xA0\x80", "???"},       // a surrogate
-      {"x\xC5\x82", "x\xB3"},        // a whole "ł" after a valid byte
+      {"a\xFF"
+       "b",
+       "a?b"},
+      {"\xC5", "?"},           // truncated two-byte sequence
+      {"\xC0\xAF", "??"},      // overlong '/'
+      {"\xED\xA0\x80", "???"}, // a surrogate
+      {"x\xC5\x82", "x\xB3"},  // a whole "ł" after a valid byte
   };
   for (const auto& [input, expected] : cases)
     EXPECT_EQ(EncodeToCodePage(input, ECodePage::Windows1250), expected);

@@ -72,7 +72,7 @@ TEST(FontFinder, UnknownFamilyFallsBackToDejaVuAndSaysSo) {
 }
 
 TEST(GlyphAtlas, SideFollowsTheHeight) {
-  const std::pair<int, int> cases[] = {{8, 256},  {15, 256},  {16, 512},  {30, 512},
+  const std::pair<int, int> cases[] = {{8, 256},   {15, 256},  {16, 512},  {30, 512},
                                        {31, 1024}, {60, 1024}, {61, 2048}, {-20, 512}};
   for (const auto& [height, side] : cases) EXPECT_EQ(AtlasSideForHeight(height), side) << height;
 }
@@ -164,7 +164,8 @@ TEST(GlyphAtlas, AbsurdSizesStartFromGlyphsThatCanFit) {
     EXPECT_EQ(atlas.width, 2048);
     EXPECT_LE(atlas.pixelHeight, 2048 / 8);
     EXPECT_GT(atlas.pixelHeight, 2048 / 24) << "not shrunk further than needed to fit";
-    EXPECT_NEAR(atlas.textScale, float(atlas.pixelHeight) * 72.0f / (float(std::abs(points)) * 96.0f),
+    EXPECT_NEAR(atlas.textScale,
+                float(atlas.pixelHeight) * 72.0f / (float(std::abs(points)) * 96.0f),
                 atlas.textScale * 0.1f);
     for (const auto& g : atlas.glyphs) EXPECT_LE(g[3], 1.0f);
     EXPECT_GT(InkOf(atlas, uint8_t('W')).alphaSum, 0);

@@ -48,7 +48,9 @@ protected:
     return sum;
   }
 
-  static long Ink(const SImageRGBA& picture) { return Ink(picture, 0, 0, picture.width, picture.height); }
+  static long Ink(const SImageRGBA& picture) {
+    return Ink(picture, 0, 0, picture.width, picture.height);
+  }
 
   CRenderDevice m_device;
 };
@@ -169,7 +171,8 @@ TEST_F(TextureFontTest, PolishAndCyrillicLettersDrawDistinctGlyphs) {
     EXPECT_GT(Ink(picture), 255 * 3 * 10) << text;
     return shape;
   };
-  for (const char* letter : letters) EXPECT_TRUE(shapes.insert(shapeOf(polish, letter)).second) << letter;
+  for (const char* letter : letters)
+    EXPECT_TRUE(shapes.insert(shapeOf(polish, letter)).second) << letter;
   for (const char* letter : cyrillicLetters)
     EXPECT_TRUE(shapes.insert(shapeOf(cyrillic, letter)).second) << letter;
   // A letter the font's code page lacks shows as '?'.
@@ -180,9 +183,7 @@ TEST_F(TextureFontTest, PolishAndCyrillicLettersDrawDistinctGlyphs) {
 TEST_F(TextureFontTest, ExtentsSumTheGlyphsWithoutTheirMargins) {
   CTextureFont font("DejaVu Sans", 12, 0, 238);
   Ready(font);
-  auto width = [&](uint8_t code) {
-    return SheetRect(font, code).Width() - 2 * font.Spacing();
-  };
+  auto width = [&](uint8_t code) { return SheetRect(font, code).Width() - 2 * font.Spacing(); };
   const int row = SheetRect(font, ' ').Height();
   struct Case {
     const char* text;
@@ -192,8 +193,10 @@ TEST_F(TextureFontTest, ExtentsSumTheGlyphsWithoutTheirMargins) {
   const Case cases[] = {
       {"", 0, 1},
       {"AB", width('A') + width('B'), 1},
-      {"A\x01\x1F" "B", width('A') + width('B'), 1}, // control codes take no room
-      {"A\nWWW", 3 * width('W'), 2},                 // the wider second row counts
+      {"A\x01\x1F"
+       "B",
+       width('A') + width('B'), 1},  // control codes take no room
+      {"A\nWWW", 3 * width('W'), 2}, // the wider second row counts
       {"WW\nA\n", 2 * width('W'), 3},
       {"Łą", width(0xA3) + width(0xB9), 1},
   };
@@ -273,7 +276,8 @@ TEST_F(TextureFontTest, CentringUsesTheFirstRow) {
   Ready(font);
   STextExtent size;
   ASSERT_TRUE(font.GetTextExtent("Middle", &size));
-  ASSERT_TRUE(font.DrawText(0, 0, 0xFFFFFFFF, "Middle\nand a much longer second row", TextCenterX | TextCenterY));
+  ASSERT_TRUE(font.DrawText(0, 0, 0xFFFFFFFF, "Middle\nand a much longer second row",
+                            TextCenterX | TextCenterY));
   const SImageRGBA picture = Picture();
   const int left = (800 - size.cx) / 2;
   const int top = (600 - size.cy) / 2;

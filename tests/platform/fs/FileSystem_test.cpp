@@ -46,11 +46,11 @@ TEST(NoCaseText, LowerAndCompareOnlyAscii) {
 
 TEST(IsSafeRelative, RejectsEveryWayOut) {
   const std::pair<const char*, bool> cases[] = {
-      {"a.png", true},          {"sounds/fx/a.wav", true}, {"sounds\\fx\\a.wav", true},
-      {"..a/b..", true},        {"a/./b", true},           {"", false},
-      {"..", false},            {"../a", false},           {"a/../../b", false},
-      {"a\\..\\b", false},      {"a/..", false},           {"/etc/passwd", false},
-      {"\\windows\\x", false},  {"C:/x", false},           {"c:x", false},
+      {"a.png", true},         {"sounds/fx/a.wav", true}, {"sounds\\fx\\a.wav", true},
+      {"..a/b..", true},       {"a/./b", true},           {"", false},
+      {"..", false},           {"../a", false},           {"a/../../b", false},
+      {"a\\..\\b", false},     {"a/..", false},           {"/etc/passwd", false},
+      {"\\windows\\x", false}, {"C:/x", false},           {"c:x", false},
   };
   for (const auto& [path, safe] : cases) EXPECT_EQ(vt::fs::IsSafeRelative(path), safe) << path;
 }
@@ -214,9 +214,11 @@ TEST(WriteFileAtomically, BackslashPathsAndOtherCaseLandInTheFolder) {
   ScratchDir dir;
   stdfs::create_directories(dir / "Save");
   WriteFile(dir / "Save/Slot1.SAV", "old");
-  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir.Path().string() + "\\save\\slot1.sav", std::string_view("new")));
+  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir.Path().string() + "\\save\\slot1.sav",
+                                          std::string_view("new")));
   EXPECT_EQ(ReadFile(dir / "Save/Slot1.SAV"), "new"); // the existing file, not a twin
-  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir.Path().string() + "\\SAVE\\2.sav", std::string_view("two")));
+  ASSERT_TRUE(
+      vt::fs::WriteFileAtomically(dir.Path().string() + "\\SAVE\\2.sav", std::string_view("two")));
   EXPECT_EQ(ReadFile(dir / "Save/2.sav"), "two");
   int entries = 0;
   for (const auto& entry : stdfs::recursive_directory_iterator(dir.Path())) {
@@ -228,11 +230,12 @@ TEST(WriteFileAtomically, BackslashPathsAndOtherCaseLandInTheFolder) {
 
 TEST(WriteFileAtomically, TemporaryNamesAreToldFromData) {
   const std::pair<const char*, bool> cases[] = {
-      {"1.sav.tmp123.0", true},   {"saves_map.xml.tmp7.12", true}, {"1.sav", false},
-      {"1.sav.tmp", false},       {"1.sav.tmp12", false},          {"1.sav.tmpx.1", false},
-      {".tmp1.2", false},         {"notes.tmp.txt", false},        {"a.tmp1.2.3", false},
+      {"1.sav.tmp123.0", true}, {"saves_map.xml.tmp7.12", true}, {"1.sav", false},
+      {"1.sav.tmp", false},     {"1.sav.tmp12", false},          {"1.sav.tmpx.1", false},
+      {".tmp1.2", false},       {"notes.tmp.txt", false},        {"a.tmp1.2.3", false},
   };
-  for (const auto& [name, temporary] : cases) EXPECT_EQ(vt::fs::IsWriteTemporary(name), temporary) << name;
+  for (const auto& [name, temporary] : cases)
+    EXPECT_EQ(vt::fs::IsWriteTemporary(name), temporary) << name;
 }
 
 TEST(WriteFileAtomically, LeftoversOfKilledWritesAreRemovedByTheNextWriteOrAtStart) {

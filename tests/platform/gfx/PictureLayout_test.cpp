@@ -14,19 +14,26 @@ TEST(PictureLayout, WindowPixelsMapToPicturePixels) {
     bool inside;
   };
   const Case cases[] = {
-      {0, 0, 800, 600, 0, 0, 0, true},            {799, 599, 800, 600, 0, 799, 599, true},
-      {240, 0, 1920, 1080, 0, 0, 0, true},        {1679, 1079, 1920, 1080, 0, 799, 599, true},
-      {960, 540, 1920, 1080, 0, 400, 300, true},  {0, 0, 1920, 1080, 0, -134, 0, false},
-      {0, 32, 1280, 1024, 0, 0, 0, true},         {1279, 991, 1280, 1024, 0, 799, 599, true}, // bars
+      {0, 0, 800, 600, 0, 0, 0, true},
+      {799, 599, 800, 600, 0, 799, 599, true},
+      {240, 0, 1920, 1080, 0, 0, 0, true},
+      {1679, 1079, 1920, 1080, 0, 799, 599, true},
+      {960, 540, 1920, 1080, 0, 400, 300, true},
+      {0, 0, 1920, 1080, 0, -134, 0, false},
+      {0, 32, 1280, 1024, 0, 0, 0, true},         // bars
+      {1279, 991, 1280, 1024, 0, 799, 599, true}, // bars
       {100, 10, 800, 620, 20, 100, -10, false},   // on the menu strip: above the picture
-      {100, 20, 800, 620, 20, 100, 0, true},      {799, 619, 800, 620, 20, 799, 599, true},
-      {400, 320, 1000, 640, 40, 300, 280, true},  // a resized window with a strip: 800 x 600 at 100,40
-      {100, 200, 0, 0, 0, 100, 200, true},        // no window size: unchanged
+      {100, 20, 800, 620, 20, 100, 0, true},
+      {799, 619, 800, 620, 20, 799, 599, true},
+      {400, 320, 1000, 640, 40, 300, 280,
+       true},                              // a resized window with a strip: 800 x 600 at 100,40
+      {100, 200, 0, 0, 0, 100, 200, true}, // no window size: unchanged
   };
   for (const Case& c : cases) {
     int x = 0, y = 0;
     const auto layout = LayoutPicture(c.windowWidth, c.windowHeight, c.strip, 800, 600);
-    EXPECT_EQ(WindowToPicture(layout, c.x, c.y, x, y), c.inside) << c.x << "," << c.y << " in " << c.windowWidth;
+    EXPECT_EQ(WindowToPicture(layout, c.x, c.y, x, y), c.inside)
+        << c.x << "," << c.y << " in " << c.windowWidth;
     EXPECT_EQ(x, c.pictureX) << c.x << "," << c.y << " in " << c.windowWidth;
     EXPECT_EQ(y, c.pictureY) << c.x << "," << c.y << " in " << c.windowWidth;
   }

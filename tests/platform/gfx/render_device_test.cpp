@@ -25,8 +25,8 @@ Rgba PixelOf(const SImageRGBA& image, int x, int y) {
 }
 
 std::string Show(const Rgba& c) {
-  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) + ", " +
-         std::to_string(c[3]) + ")";
+  return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+         ", " + std::to_string(c[3]) + ")";
 }
 
 // Colours within the software renderer's rounding (blends come out about 1 low).
@@ -37,7 +37,8 @@ std::string Show(const Rgba& c) {
   return ::testing::AssertionSuccess();
 }
 
-const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255};
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlack{0, 0, 0, 255},
+    kWhite{255, 255, 255, 255};
 // Half-transparent blue over black.
 const Rgba kHalfBlue{0, 0, 128, 255};
 
@@ -51,7 +52,8 @@ protected:
 
   std::unique_ptr<CDeviceTexture> LoadFixture(const std::string& name) {
     const std::string bytes = vt::test::ReadFile(vt::test::DataPath("gfx/" + name));
-    return m_device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), name);
+    return m_device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                            bytes.size(), name);
   }
 
   SImageRGBA Frame() {
@@ -95,37 +97,105 @@ TEST_F(RenderDeviceTest, SpriteDrawsTransformedFlippedAndClippedQuads) {
     std::vector<SProbe> probes;
   };
   const std::vector<SCase> cases = {
-      {"plain at (10, 20)", SMatrix4::Identity(), {}, false, {0, 0}, {10, 20},
-       {{10, 20, kRed}, {17, 20, kGreen}, {10, 27, kHalfBlue}, {17, 27, kBlack}, {9, 20, kBlack}, {18, 20, kBlack}}},
-      {"translated by the transform", SMatrix4::Translation(100, 50), {}, false, {0, 0}, {0, 0},
+      {"plain at (10, 20)",
+       SMatrix4::Identity(),
+       {},
+       false,
+       {0, 0},
+       {10, 20},
+       {{10, 20, kRed},
+        {17, 20, kGreen},
+        {10, 27, kHalfBlue},
+        {17, 27, kBlack},
+        {9, 20, kBlack},
+        {18, 20, kBlack}}},
+      {"translated by the transform",
+       SMatrix4::Translation(100, 50),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
        {{100, 50, kRed}, {107, 50, kGreen}, {99, 50, kBlack}}},
-      {"centre subtracted", SMatrix4::Identity(), {}, false, {4, 4}, {204, 104},
+      {"centre subtracted",
+       SMatrix4::Identity(),
+       {},
+       false,
+       {4, 4},
+       {204, 104},
        {{200, 100, kRed}, {207, 100, kGreen}, {207, 107, kBlack}, {199, 100, kBlack}}},
-      {"scaled 2x", SMatrix4::Scaling(2, 2) * SMatrix4::Translation(300, 300), {}, false, {0, 0}, {0, 0},
-       {{300, 300, kRed}, {307, 307, kRed}, {308, 300, kGreen}, {315, 300, kGreen}, {316, 300, kBlack}}},
-      {"mirrored left-right", SMatrix4::Scaling(-1, 1) * SMatrix4::Translation(408, 0), {}, false, {0, 0}, {0, 0},
-       {{400, 0, kGreen}, {403, 0, kGreen}, {404, 0, kRed}, {407, 0, kRed}, {400, 7, kBlack}, {407, 7, kHalfBlue}}},
-      {"mirrored top-bottom", SMatrix4::Scaling(1, -1) * SMatrix4::Translation(500, 8), {}, false, {0, 0}, {0, 0},
+      {"scaled 2x",
+       SMatrix4::Scaling(2, 2) * SMatrix4::Translation(300, 300),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
+       {{300, 300, kRed},
+        {307, 307, kRed},
+        {308, 300, kGreen},
+        {315, 300, kGreen},
+        {316, 300, kBlack}}},
+      {"mirrored left-right",
+       SMatrix4::Scaling(-1, 1) * SMatrix4::Translation(408, 0),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
+       {{400, 0, kGreen},
+        {403, 0, kGreen},
+        {404, 0, kRed},
+        {407, 0, kRed},
+        {400, 7, kBlack},
+        {407, 7, kHalfBlue}}},
+      {"mirrored top-bottom",
+       SMatrix4::Scaling(1, -1) * SMatrix4::Translation(500, 8),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
        {{500, 0, kHalfBlue}, {500, 7, kRed}, {507, 7, kGreen}}},
-      {"source rectangle: green quadrant only", SMatrix4::Identity(), {4, 0, 8, 4}, true, {0, 0}, {600, 10},
+      {"source rectangle: green quadrant only",
+       SMatrix4::Identity(),
+       {4, 0, 8, 4},
+       true,
+       {0, 0},
+       {600, 10},
        {{600, 10, kGreen}, {603, 13, kGreen}, {604, 10, kBlack}, {600, 14, kBlack}}},
-      {"rotated a quarter turn clockwise", SMatrix4::RotationZ(float(M_PI / 2)) * SMatrix4::Translation(708, 400),
-       {}, false, {0, 0}, {0, 0},
+      {"rotated a quarter turn clockwise",
+       SMatrix4::RotationZ(float(M_PI / 2)) * SMatrix4::Translation(708, 400),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
        // (u, v) lands on (708 - v, 400 + u): red top-right, green bottom-right, blue top-left.
        {{706, 401, kRed}, {706, 406, kGreen}, {701, 401, kHalfBlue}, {701, 406, kBlack}}},
       {"mirrored and rotated (two textured triangles)",
-       SMatrix4::Scaling(-1, 1) * SMatrix4::RotationZ(float(M_PI / 2)) * SMatrix4::Translation(200, 500), {}, false,
-       {0, 0}, {0, 0},
+       SMatrix4::Scaling(-1, 1) * SMatrix4::RotationZ(float(M_PI / 2)) *
+           SMatrix4::Translation(200, 500),
+       {},
+       false,
+       {0, 0},
+       {0, 0},
        // (u, v) lands on (200 - v, 500 - u).
-       {{198, 498, kRed}, {198, 494, kGreen}, {194, 498, kHalfBlue}, {194, 494, kBlack}, {201, 498, kBlack}}},
+       {{198, 498, kRed},
+        {198, 494, kGreen},
+        {194, 498, kHalfBlue},
+        {194, 494, kBlack},
+        {201, 498, kBlack}}},
       {"sheared (two textured triangles)",
        [] {
          SMatrix4 shear;
          shear.m[1][0] = 1.0f; // x' = x + y
          return shear * SMatrix4::Translation(300, 500);
        }(),
-       {}, false, {0, 0}, {0, 0},
-       {{301, 501, kRed}, {306, 501, kGreen}, {306, 506, kHalfBlue}, {311, 506, kBlack}, {300, 506, kBlack}}},
+       {},
+       false,
+       {0, 0},
+       {0, 0},
+       {{301, 501, kRed},
+        {306, 501, kGreen},
+        {306, 506, kHalfBlue},
+        {311, 506, kBlack},
+        {300, 506, kBlack}}},
   };
   CSprite sprite(&m_device);
   for (const SCase& c : cases) {
@@ -133,7 +203,8 @@ TEST_F(RenderDeviceTest, SpriteDrawsTransformedFlippedAndClippedQuads) {
     m_device.Clear(0xFF000000);
     ASSERT_TRUE(sprite.Begin());
     sprite.SetTransform(c.transform);
-    ASSERT_TRUE(sprite.Draw(texture.get(), c.useSource ? &c.source : nullptr, &c.centre, &c.position, 0xFFFFFFFF));
+    ASSERT_TRUE(sprite.Draw(texture.get(), c.useSource ? &c.source : nullptr, &c.centre,
+                            &c.position, 0xFFFFFFFF));
     sprite.End();
     const SImageRGBA frame = Frame();
     for (const SProbe& p : c.probes)
@@ -149,7 +220,8 @@ TEST_F(RenderDeviceTest, SpriteColourAndAlphaModulateEveryDraw) {
   sprite.Draw(white.get(), nullptr, nullptr, &at, 0xFFFF8000);  // orange, opaque
   sprite.Draw(white.get(), nullptr, nullptr, &at2, 0x80FFFFFF); // white at half alpha
   // A triangle between draws must not leave its modulation on the texture.
-  const SVertex2D tri[3] = {{0, 590, 0xFF0000FF, 0, 0}, {10, 590, 0xFF0000FF, 1, 0}, {0, 599, 0xFF0000FF, 0, 1}};
+  const SVertex2D tri[3] = {
+      {0, 590, 0xFF0000FF, 0, 0}, {10, 590, 0xFF0000FF, 1, 0}, {0, 599, 0xFF0000FF, 0, 1}};
   m_device.DrawPrimitive(EPrimitiveType::TriangleList, tri, 3, white.get());
   sprite.Draw(white.get(), nullptr, nullptr, &at3, 0xFFFFFFFF);
   const SImageRGBA frame = Frame();
@@ -160,11 +232,14 @@ TEST_F(RenderDeviceTest, SpriteColourAndAlphaModulateEveryDraw) {
 
 TEST_F(RenderDeviceTest, TrianglesListsStripsAndLines) {
   // A strip of four vertices: a 100 x 50 green quad.
-  const SVertex2D strip[4] = {{100, 100, 0xFF00FF00}, {200, 100, 0xFF00FF00}, {100, 150, 0xFF00FF00},
+  const SVertex2D strip[4] = {{100, 100, 0xFF00FF00},
+                              {200, 100, 0xFF00FF00},
+                              {100, 150, 0xFF00FF00},
                               {200, 150, 0xFF00FF00}};
   ASSERT_TRUE(m_device.DrawPrimitive(EPrimitiveType::TriangleStrip, strip, 4));
   // One red triangle, half transparent.
-  const SVertex2D list[3] = {{300, 100, 0x80FF0000}, {400, 100, 0x80FF0000}, {300, 200, 0x80FF0000}};
+  const SVertex2D list[3] = {
+      {300, 100, 0x80FF0000}, {400, 100, 0x80FF0000}, {300, 200, 0x80FF0000}};
   ASSERT_TRUE(m_device.DrawPrimitive(EPrimitiveType::TriangleList, list, 3));
   CLine line(&m_device);
   line.SetWidth(4.0f);
@@ -243,7 +318,10 @@ TEST_F(RenderDeviceTest, CpuCopyAnswersHitTestsAndLockUploadsChanges) {
   SImageRGBA* pixels = texture->Lock();
   ASSERT_NE(pixels, nullptr);
   uint8_t* p = pixels->At(0, 0);
-  p[0] = 0; p[1] = 0; p[2] = 255; p[3] = 255;
+  p[0] = 0;
+  p[1] = 0;
+  p[2] = 255;
+  p[3] = 255;
   texture->Unlock();
   CSprite sprite(&m_device);
   const SPointF at{10, 10};
@@ -387,7 +465,8 @@ TEST(RenderDeviceLifetime, TexturesOutlivingTheirDeviceKeepTheirPictures) {
     EXPECT_EQ(device.LiveTextureCount(), 1);
     device.Destroy();
     EXPECT_FALSE(texture->IsUploaded());
-    ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << "a device made again uploads what survived";
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(device))
+        << "a device made again uploads what survived";
     EXPECT_TRUE(texture->IsUploaded());
   }
   EXPECT_TRUE(texture->IsOrphaned());
@@ -415,8 +494,8 @@ TEST(RenderDeviceLifetime, BadPicturesGiveNoTextureAndAClearLogLine) {
   ASSERT_TRUE(vt::test::CreateSoftwareDevice(device));
   vt::test::LogCapture log;
   const std::string bytes = vt::test::ReadFile(vt::test::DataPath("gfx/rgba_quadrants_8x8.png"));
-  auto texture = device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() / 2,
-                                                "rooms/cellar.png");
+  auto texture = device.CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                bytes.size() / 2, "rooms/cellar.png");
   EXPECT_FALSE(texture);
   EXPECT_TRUE(log.Contains("rooms/cellar.png"));
   EXPECT_FALSE(device.CreateTexture(SImageRGBA{}));

@@ -26,8 +26,8 @@ TEST(MessageBoxes, HeadlessBoxesAreLoggedAndAnsweredWithTheirDefault) {
   };
   for (const SCase& c : cases) {
     vt::test::LogCapture log;
-    SMessageBoxRequest box{"Vantrelle", "Zachowac zmiany aktualnej lokacji?", EMessageBoxIcon::Warning, c.buttons,
-                           c.defaultButton};
+    SMessageBoxRequest box{"Vantrelle", "Zachowac zmiany aktualnej lokacji?",
+                           EMessageBoxIcon::Warning, c.buttons, c.defaultButton};
     EXPECT_EQ(ShowMessageBox(box), c.answer);
     EXPECT_TRUE(log.Contains("Zachowac zmiany aktualnej lokacji?"));
     EXPECT_TRUE(log.Contains("Vantrelle"));
@@ -70,7 +70,8 @@ TEST(DisplaySystem, DummyDriverOffersTheSoftwareRendererOnly) {
 TEST(Matrices, ComposeInRowVectorOrder) {
   float x = 0, y = 0;
   // First scale, then rotate a quarter turn, then move.
-  const SMatrix4 m = SMatrix4::Scaling(2, 3) * SMatrix4::RotationZ(float(M_PI / 2)) * SMatrix4::Translation(10, 20);
+  const SMatrix4 m = SMatrix4::Scaling(2, 3) * SMatrix4::RotationZ(float(M_PI / 2)) *
+                     SMatrix4::Translation(10, 20);
   m.TransformPoint(1, 0, x, y);
   EXPECT_NEAR(x, 10.0f, 1e-5f);
   EXPECT_NEAR(y, 22.0f, 1e-5f);
@@ -82,7 +83,8 @@ TEST(Matrices, ComposeInRowVectorOrder) {
   const SMatrix4 view = MatrixLookAtLH(0, 0, -5, 0, 0, 0, 0, 1, 0);
   EXPECT_NEAR(view.m[3][2], 5.0f, 1e-5f);
   EXPECT_NEAR(view.m[0][0], 1.0f, 1e-5f);
-  const SMatrix4 projection = MatrixPerspectiveFovLH(float(M_PI / 4), 800.0f / 600.0f, 1.0f, 100.0f);
+  const SMatrix4 projection =
+      MatrixPerspectiveFovLH(float(M_PI / 4), 800.0f / 600.0f, 1.0f, 100.0f);
   EXPECT_NEAR(projection.m[1][1], 1.0f / std::tan(float(M_PI / 8)), 1e-4f);
   EXPECT_NEAR(projection.m[2][3], 1.0f, 1e-6f);
 }

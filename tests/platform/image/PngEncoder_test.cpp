@@ -17,7 +17,8 @@ TEST(PngEncoder, WrittenFileDecodesToTheSamePixels) {
   ASSERT_TRUE(PngEncoder::WritePngFile(dir / "frame.png", image));
   const std::string bytes = vt::test::ReadFile(dir / "frame.png");
   SImageRGBA back;
-  ASSERT_TRUE(PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), back));
+  ASSERT_TRUE(
+      PngDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), back));
   EXPECT_EQ(back.width, 37);
   EXPECT_EQ(back.height, 5);
   EXPECT_EQ(back.pixels, image.pixels);

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string Fixture(const std::string& name) { return vt::test::ReadFile(vt::test::DataPath("gfx/" + name)); }
+std::string Fixture(const std::string& name) {
+  return vt::test::ReadFile(vt::test::DataPath("gfx/" + name));
+}
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
@@ -47,28 +49,56 @@ void ExpectPixels(const SImageRGBA& image, const SDecodeCase& c) {
 TEST(ImageDecoders, DecodesEveryFixtureToTheRightPixels) {
   const std::vector<SDecodeCase> cases = {
       // RGBA quadrants: red, green, half-transparent blue, fully transparent.
-      {"rgba_quadrants_8x8.png", 8, 8, 0,
-       {{0, 0, 255, 0, 0, 255}, {7, 0, 0, 255, 0, 255}, {0, 7, 0, 0, 255, 128}, {7, 7, 0, 0, 0, 0}}},
-      {"interlaced_quadrants_8x8.png", 8, 8, 0,
-       {{3, 3, 255, 0, 0, 255}, {4, 3, 0, 255, 0, 255}, {3, 4, 0, 0, 255, 128}, {4, 4, 0, 0, 0, 0}}},
+      {"rgba_quadrants_8x8.png",
+       8,
+       8,
+       0,
+       {{0, 0, 255, 0, 0, 255},
+        {7, 0, 0, 255, 0, 255},
+        {0, 7, 0, 0, 255, 128},
+        {7, 7, 0, 0, 0, 0}}},
+      {"interlaced_quadrants_8x8.png",
+       8,
+       8,
+       0,
+       {{3, 3, 255, 0, 0, 255},
+        {4, 3, 0, 255, 0, 255},
+        {3, 4, 0, 0, 255, 128},
+        {4, 4, 0, 0, 0, 0}}},
       // Palette with tRNS: transparent white, red, green, half blue.
-      {"palette_trns_4x2.png", 4, 2, 0,
-       {{0, 0, 255, 255, 255, 0}, {1, 0, 255, 0, 0, 255}, {3, 0, 0, 0, 255, 128}, {0, 1, 0, 0, 255, 128}}},
+      {"palette_trns_4x2.png",
+       4,
+       2,
+       0,
+       {{0, 0, 255, 255, 255, 0},
+        {1, 0, 255, 0, 0, 255},
+        {3, 0, 0, 0, 255, 128},
+        {0, 1, 0, 0, 255, 128}}},
       // 16-bit grey comes out as 8-bit RGB, opaque.
-      {"grey16_4x1.png", 4, 1, 0,
+      {"grey16_4x1.png",
+       4,
+       1,
+       0,
        {{0, 0, 0, 0, 0, 255}, {1, 0, 0x55, 0x55, 0x55, 255}, {3, 0, 255, 255, 255, 255}}},
       {"red_blue_16x8.jpg", 16, 8, 6, {{0, 0, 255, 0, 0, 255}, {15, 7, 0, 0, 255, 255}}},
       {"grey_8x8.jpg", 8, 8, 3, {{4, 4, 128, 128, 128, 255}}},
       {"red_cmyk_8x8.jpg", 8, 8, 12, {{2, 2, 255, 0, 0, 255}}},
-      {"rgb_3x2.bmp", 3, 2, 0,
-       {{0, 0, 255, 0, 0, 255}, {2, 0, 0, 0, 255, 255}, {0, 1, 255, 255, 255, 255}, {2, 1, 128, 128, 128, 255}}},
+      {"rgb_3x2.bmp",
+       3,
+       2,
+       0,
+       {{0, 0, 255, 0, 0, 255},
+        {2, 0, 0, 0, 255, 255},
+        {0, 1, 255, 255, 255, 255},
+        {2, 1, 128, 128, 128, 255}}},
   };
   for (const SDecodeCase& c : cases) {
     const std::string bytes = Fixture(c.file);
     ASSERT_FALSE(bytes.empty()) << c.file;
     SImageRGBA image;
     std::string error;
-    ASSERT_TRUE(ImageDecoder::Decode(Bytes(bytes), bytes.size(), image, &error)) << c.file << ": " << error;
+    ASSERT_TRUE(ImageDecoder::Decode(Bytes(bytes), bytes.size(), image, &error))
+        << c.file << ": " << error;
     ExpectPixels(image, c);
   }
 }
@@ -91,15 +121,17 @@ TEST(ImageDecoders, EachDecoderRefusesTheOtherFormat) {
 // Every prefix of a good file fails cleanly, with a reason and no picture. (A PNG whose
 // image data is complete may lack its IEND chunk and still be whole.)
 TEST(ImageDecoders, TruncatedFilesFailCleanly) {
-  for (const char* name : {"rgba_quadrants_8x8.png", "palette_trns_4x2.png", "interlaced_quadrants_8x8.png",
-                           "red_blue_16x8.jpg", "grey_8x8.jpg", "red_cmyk_8x8.jpg", "rgb_3x2.bmp"}) {
+  for (const char* name :
+       {"rgba_quadrants_8x8.png", "palette_trns_4x2.png", "interlaced_quadrants_8x8.png",
+        "red_blue_16x8.jpg", "grey_8x8.jpg", "red_cmyk_8x8.jpg", "rgb_3x2.bmp"}) {
     const std::string bytes = Fixture(name);
     const bool isPng = PngDecoder::IsPng(Bytes(bytes), bytes.size());
     for (size_t length = 0; length < bytes.size(); ++length) {
       if (isPng && length + 12 >= bytes.size()) continue;
       SImageRGBA image;
       std::string error;
-      EXPECT_FALSE(ImageDecoder::Decode(Bytes(bytes), length, image, &error)) << name << " cut at " << length;
+      EXPECT_FALSE(ImageDecoder::Decode(Bytes(bytes), length, image, &error))
+          << name << " cut at " << length;
       EXPECT_TRUE(image.Empty());
       EXPECT_FALSE(error.empty()) << name << " cut at " << length;
     }
@@ -116,7 +148,8 @@ TEST(ImageDecoders, TruncatedJpegReasonNamesTheEnd) {
 
 TEST(ImageDecoders, CorruptBytesNeverCrash) {
   std::srand(1234);
-  for (const char* name : {"rgba_quadrants_8x8.png", "red_blue_16x8.jpg", "grey_8x8.jpg", "rgb_3x2.bmp"}) {
+  for (const char* name :
+       {"rgba_quadrants_8x8.png", "red_blue_16x8.jpg", "grey_8x8.jpg", "rgb_3x2.bmp"}) {
     const std::string good = Fixture(name);
     for (int round = 0; round < 300; ++round) {
       std::string bytes = good;
@@ -148,7 +181,10 @@ TEST(ImageDecoders, HugeDeclaredSizesAreRefusedBeforeAllocating) {
   EXPECT_FALSE(error.empty());
   // A BMP that claims 60000 x 60000.
   std::string bmp = Fixture("rgb_3x2.bmp");
-  bmp[18] = char(0x60); bmp[19] = char(0xEA); bmp[22] = char(0x60); bmp[23] = char(0xEA);
+  bmp[18] = char(0x60);
+  bmp[19] = char(0xEA);
+  bmp[22] = char(0x60);
+  bmp[23] = char(0xEA);
   EXPECT_FALSE(ImageDecoder::Decode(Bytes(bmp), bmp.size(), image, &error));
   EXPECT_TRUE(ImageDecoder::SizeAllowed(800, 600));
   EXPECT_FALSE(ImageDecoder::SizeAllowed(0, 600));

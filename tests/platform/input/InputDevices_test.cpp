@@ -222,4 +222,3 @@ TEST_F(InputDevicesTest, CursorIsInTheWindowsPixels) {
   EXPECT_EQ(pos.windowHeight, 600);
   EXPECT_FALSE(m_devices.GetCursorPos(m_windowId + 1000, &pos));
 }
-

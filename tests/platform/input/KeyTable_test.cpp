@@ -31,10 +31,10 @@ TEST(KeyTable, EveryRowMapsBothWaysAndNoNumberRepeats) {
 // The keys the game and the editor test, with their classic numbers.
 TEST(KeyTable, GameKeysHaveTheirClassicNumbers) {
   const std::pair<SDL_Scancode, int> cases[] = {
-      {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_I, 0x17},      {SDL_SCANCODE_RETURN, 0x1C},
-      {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_M, 0x32},      {SDL_SCANCODE_RSHIFT, 0x36},
-      {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_R, 0x13},      {SDL_SCANCODE_UP, 200},
-      {SDL_SCANCODE_DOWN, 208},    {SDL_SCANCODE_LEFT, 203},    {SDL_SCANCODE_RIGHT, 205},
+      {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_I, 0x17},         {SDL_SCANCODE_RETURN, 0x1C},
+      {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_M, 0x32},         {SDL_SCANCODE_RSHIFT, 0x36},
+      {SDL_SCANCODE_SPACE, 0x39},  {SDL_SCANCODE_R, 0x13},         {SDL_SCANCODE_UP, 200},
+      {SDL_SCANCODE_DOWN, 208},    {SDL_SCANCODE_LEFT, 203},       {SDL_SCANCODE_RIGHT, 205},
       {SDL_SCANCODE_RALT, 0xB8},   {SDL_SCANCODE_BACKSPACE, 0x0E},
   };
   for (const auto& [scancode, key] : cases)
@@ -63,14 +63,14 @@ TEST(KeyTable, EveryKeyTypedIntoASaveNameIsThere) {
     }
 
   const std::pair<SDL_Scancode, uint8_t> others[] = {
-      {SDL_SCANCODE_SPACE, 0x39},       {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+      {SDL_SCANCODE_SPACE, 0x39},        {SDL_SCANCODE_LEFTBRACKET, 0x1A},
       {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_MINUS, 0x0C},
-      {SDL_SCANCODE_EQUALS, 0x0D},      {SDL_SCANCODE_SEMICOLON, 0x27},
-      {SDL_SCANCODE_APOSTROPHE, 0x28},  {SDL_SCANCODE_COMMA, 0x33},
-      {SDL_SCANCODE_PERIOD, 0x34},      {SDL_SCANCODE_SLASH, 0x35},
-      {SDL_SCANCODE_BACKSLASH, 0x2B},   {SDL_SCANCODE_BACKSPACE, 0x0E},
-      {SDL_SCANCODE_RETURN, 0x1C},      {SDL_SCANCODE_ESCAPE, 0x01},
-      {SDL_SCANCODE_LSHIFT, 0x2A},      {SDL_SCANCODE_RSHIFT, 0x36},
+      {SDL_SCANCODE_EQUALS, 0x0D},       {SDL_SCANCODE_SEMICOLON, 0x27},
+      {SDL_SCANCODE_APOSTROPHE, 0x28},   {SDL_SCANCODE_COMMA, 0x33},
+      {SDL_SCANCODE_PERIOD, 0x34},       {SDL_SCANCODE_SLASH, 0x35},
+      {SDL_SCANCODE_BACKSLASH, 0x2B},    {SDL_SCANCODE_BACKSPACE, 0x0E},
+      {SDL_SCANCODE_RETURN, 0x1C},       {SDL_SCANCODE_ESCAPE, 0x01},
+      {SDL_SCANCODE_LSHIFT, 0x2A},       {SDL_SCANCODE_RSHIFT, 0x36},
       {SDL_SCANCODE_RALT, 0xB8},
   };
   for (const auto& [scancode, key] : others)

@@ -28,9 +28,14 @@ protected:
 
 TEST_F(LogingTest, LevelNamesMapToPriorities) {
   const std::pair<const char*, int> cases[] = {
-      {"TRACE_LOG_LEVEL", 0},     {"DEBUG_LOG_LEVEL", 10000}, {"INFO_LOG_LEVEL", 20000},
-      {"WARN_LOG_LEVEL", 30000},  {"ERROR_LOG_LEVEL", 40000}, {"FATAL_LOG_LEVEL", 50000},
-      {"", 50000},                {"info_log_level", 50000},
+      {"TRACE_LOG_LEVEL", 0},
+      {"DEBUG_LOG_LEVEL", 10000},
+      {"INFO_LOG_LEVEL", 20000},
+      {"WARN_LOG_LEVEL", 30000},
+      {"ERROR_LOG_LEVEL", 40000},
+      {"FATAL_LOG_LEVEL", 50000},
+      {"", 50000},
+      {"info_log_level", 50000},
   };
   for (const auto& [name, priority] : cases) EXPECT_EQ(LogLevelFromName(name), priority) << name;
 }

@@ -83,7 +83,7 @@ TEST_F(PackTest, LooksUpWithEitherSeparatorAndAnyCase) {
       {"SOUNDS/Fx\\DOOR.wav", "door-bytes"},
       {".\\sounds//music/./Theme.OGG", "ogg-bytes"},
       {"top.xml", bigText},
-      {"sounds", "<none>"},          // a folder is not a file
+      {"sounds", "<none>"}, // a folder is not a file
       {"Sounds/FX", "<none>"},
       {"sounds/fx/door", "<none>"},
       {"door.wav", "<none>"},
@@ -160,8 +160,8 @@ TEST_F(PackTest, LoadsFromMemoryAsFromAFile) {
 
 TEST(PackBadInput, UnreadablePackFilesAreRefusedWithALogLine) {
   ScratchDir dir;
-  ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"a.txt", std::string(300, 'a')}},
-                                               dir / "good.pac"));
+  ASSERT_TRUE(
+      vt::packer::BuildPackFromEntries({{"a.txt", std::string(300, 'a')}}, dir / "good.pac"));
   std::string good = ReadFile(dir / "good.pac");
   WriteFile(dir / "empty.pac", "");
   WriteFile(dir / "truncated.pac", good.substr(0, good.size() - 30));
@@ -170,9 +170,12 @@ TEST(PackBadInput, UnreadablePackFilesAreRefusedWithALogLine) {
   stdfs::create_directories(dir / "folder.pac");
 
   const std::pair<const char*, const char*> cases[] = {
-      {"missing.pac", "not found"},   {"empty.pac", "empty"},
-      {"truncated.pac", "not a readable ZIP"}, {"headonly.pac", "not a readable ZIP"},
-      {"garbage.pac", "not a readable ZIP"},   {"folder.pac", "not found"},
+      {"missing.pac", "not found"},
+      {"empty.pac", "empty"},
+      {"truncated.pac", "not a readable ZIP"},
+      {"headonly.pac", "not a readable ZIP"},
+      {"garbage.pac", "not a readable ZIP"},
+      {"folder.pac", "not found"},
   };
   for (const auto& [name, reason] : cases) {
     LogCapture log;
@@ -192,8 +195,8 @@ TEST(PackBadInput, EntriesLeadingOutsideThePackAreSkippedAndLogged) {
   ScratchDir dir;
   CPackWriter writer;
   ASSERT_TRUE(writer.Create(dir / "hostile.pac"));
-  const char* hostile[] = {"../evil.txt",  "a/../../evil.txt", "/etc/evil.txt",
-                           "\\abs\\evil.txt", "C:/evil.txt",  "d:evil.txt",
+  const char* hostile[] = {"../evil.txt",        "a/../../evil.txt", "/etc/evil.txt",
+                           "\\abs\\evil.txt",    "C:/evil.txt",      "d:evil.txt",
                            "x\\..\\..\\evil.txt"};
   for (const char* name : hostile) ASSERT_TRUE(writer.AddRawEntry(name, "evil", 4)) << name;
   ASSERT_TRUE(writer.AddRawEntry("fine/ok.txt", "ok", 2));
@@ -245,8 +248,8 @@ TEST(PackBadInput, ImpossibleEntrySizesAreSkipped) {
 
 TEST(PackBadInput, ADeflatedEntryClaimingAHugeSizeIsSkipped) {
   ScratchDir dir;
-  ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"bomb.xml", std::string(64, 'x')}},
-                                               dir / "bomb.pac"));
+  ASSERT_TRUE(
+      vt::packer::BuildPackFromEntries({{"bomb.xml", std::string(64, 'x')}}, dir / "bomb.pac"));
   std::string bytes = ReadFile(dir / "bomb.pac");
   std::vector<size_t> records = CentralRecords(bytes);
   ASSERT_EQ(records.size(), 1u);

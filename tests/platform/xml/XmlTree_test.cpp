@@ -205,12 +205,12 @@ TEST(XmlTree, SavesAtomicallyAndReadsBack) {
 
 TEST(XmlTree, FindInvalidUtf8AcceptsEveryValidLength) {
   const std::string valid = "a\xC5\x82\xE2\x82\xAC\xF0\x9F\x98\x80";
-  EXPECT_EQ(vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(valid.data()),
-                                     valid.size()),
-            valid.size());
+  EXPECT_EQ(
+      vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(valid.data()), valid.size()),
+      valid.size());
   const std::string cut = "ab\xE2\x82";
-  EXPECT_EQ(vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(cut.data()), cut.size()),
-            2u);
+  EXPECT_EQ(
+      vt::xml::FindInvalidUtf8(reinterpret_cast<const unsigned char*>(cut.data()), cut.size()), 2u);
 }
 
 // The encoding check reads many bytes at a time: a bad byte, a NUL or a character reference
@@ -236,7 +236,8 @@ TEST(XmlTree, EncodingChecksFindTheirByteAtEveryOffset) {
     {
       const std::string text = head + "&amp;#\xC3\xA9&#x41;\"/>";
       Document document = Parse(text);
-      EXPECT_EQ(document.RootElement().FindAttribute("a"), std::string(pad, 'x') + "&#\xC3\xA9" "A")
+      EXPECT_EQ(document.RootElement().FindAttribute("a"), std::string(pad, 'x') + "&#\xC3\xA9"
+                                                                                   "A")
           << pad;
     }
   }
@@ -249,13 +250,12 @@ TEST(XmlTree, CharacterReferencesFailOnlyWhenTheyNameNoCharacter) {
     const char* reference;
     bool parses;
   } cases[] = {
-      {"&#xD800;", false},    {"&#55296;", false},    {"&#xDFFF;", false},
-      {"&#x110000;", false},  {"&#1114112;", false},  {"&#xFFFFFFFF;", false},
-      {"&#x10FFFF;", true},   {"&#xD7FF;", true},     {"&#xE000;", true},
-      {"&#4294967361;", true}, // wraps to 65, as the parser reads it: "A"
-      {"&#xD800", true},      // no ";": left as written
-      {"&#XD800;", true},     // an upper-case X is no hexadecimal reference
-      {"&#;", true},          {"&#x;", true},         {"&#xD8Z0;", true},
+      {"&#xD800;", false},   {"&#55296;", false},     {"&#xDFFF;", false},  {"&#x110000;", false},
+      {"&#1114112;", false}, {"&#xFFFFFFFF;", false}, {"&#x10FFFF;", true}, {"&#xD7FF;", true},
+      {"&#xE000;", true},    {"&#4294967361;", true}, // wraps to 65, as the parser reads it: "A"
+      {"&#xD800", true},                              // no ";": left as written
+      {"&#XD800;", true},                             // an upper-case X is no hexadecimal reference
+      {"&#;", true},         {"&#x;", true},          {"&#xD8Z0;", true},
   };
   const std::string valid = std::string(300, 'y') + "&#x41;&#233;&#x1F600;";
   for (const auto& c : cases) {
@@ -302,7 +302,8 @@ TEST(XmlTree, AnAttributeGivenTwiceIsFoundAmongManyAlikeNames) {
     Document document;
     ParseError error;
     ASSERT_FALSE(document.ParseBuffer(text.data(), text.size(), &error)) << twice;
-    EXPECT_NE(error.message.find(std::string("\"") + twice + "\" is given twice"), std::string::npos)
+    EXPECT_NE(error.message.find(std::string("\"") + twice + "\" is given twice"),
+              std::string::npos)
         << error.message;
   }
 }

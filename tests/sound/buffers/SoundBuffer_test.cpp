@@ -43,9 +43,8 @@ TEST_F(OneShotTest, LengthsInMilliseconds) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.bits << " bits");
     const uint32_t bytes = c.frames * c.channels * c.bits / 8;
-    CRefPtr<CSoundBuffer> sound =
-        engine.PlayStatic(MakeWave(c.channels, c.rate, c.bits, Silence(bytes, c.bits)), false,
-                          false, 0, 0, 0);
+    CRefPtr<CSoundBuffer> sound = engine.PlayStatic(
+        MakeWave(c.channels, c.rate, c.bits, Silence(bytes, c.bits)), false, false, 0, 0, 0);
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->GetLengthMs(), c.expectedMs);
     EXPECT_EQ(sound->GetPositionMs(), 0u);
@@ -122,8 +121,8 @@ TEST_F(OneShotTest, FadeStepsFollowTheLinearRamps) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fadeIn << "/" << c.fadeOut << " at step " << c.steps);
-    CRefPtr<CSoundBuffer> sound = engine.PlayStatic(
-        MakeWave(2, 44100, 16, Silence(44100 * 4, 16)), false, false, 0, 0, 0);
+    CRefPtr<CSoundBuffer> sound =
+        engine.PlayStatic(MakeWave(2, 44100, 16, Silence(44100 * 4, 16)), false, false, 0, 0, 0);
     ASSERT_TRUE(sound);
     sound->SetFades(c.fadeIn, c.fadeOut);
     sound->SetVolume(-1234);

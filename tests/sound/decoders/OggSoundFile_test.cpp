@@ -36,9 +36,7 @@ double SnrDb(const std::vector<int16_t>& reference, const std::vector<int16_t>& 
   return 10 * std::log10(signal / std::max(noise, 1.0));
 }
 
-bool HaveOggdec() {
-  return std::system("oggdec --version > /dev/null 2>&1") == 0;
-}
+bool HaveOggdec() { return std::system("oggdec --version > /dev/null 2>&1") == 0; }
 
 } // namespace
 
@@ -67,7 +65,9 @@ TEST(OggSoundFile, DecodesToTheWavItWasMadeFromWithinTheCodecsTolerance) {
     SCOPED_TRACE(name);
     const auto reference = AsSamples(SoundFixture(std::string(name) + ".raw"));
     COggSoundFile file;
-    ASSERT_EQ(file.OpenFromMemory(SoundFixture(std::string(name) + ".ogg"), nullptr, kSoundFileRead), S_OK);
+    ASSERT_EQ(
+        file.OpenFromMemory(SoundFixture(std::string(name) + ".ogg"), nullptr, kSoundFileRead),
+        S_OK);
     EXPECT_EQ(file.GetSize(), reference.size() * 2) << "the same length, sample for sample";
     const auto bytes = DecodeAll(file, 4096);
     const auto decoded = AsSamples(bytes);
@@ -86,7 +86,8 @@ TEST(OggSoundFile, DecodesExactlyWhatOggdecGives) {
   for (const char* name : {"s16_22k_mono.ogg", "s16_44k_stereo.ogg", "noise_44k_stereo.ogg"}) {
     SCOPED_TRACE(name);
     const auto out = scratch / (std::string(name) + ".raw");
-    const std::string command = "oggdec -Q -R -o '" + out.string() + "' '" + DataPath(std::string("sound/") + name).string() + "'";
+    const std::string command = "oggdec -Q -R -o '" + out.string() + "' '" +
+                                DataPath(std::string("sound/") + name).string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string expected = ReadFile(out);
     COggSoundFile file;
@@ -122,7 +123,8 @@ TEST(OggSoundFile, ChainedStreamsPlayWhileTheFormatStaysTheSame) {
   const auto once = DecodeAll(single, 4096);
 
   COggSoundFile same;
-  ASSERT_EQ(same.OpenFromMemory(SoundFixture("chained_same_format.ogg"), nullptr, kSoundFileRead), S_OK);
+  ASSERT_EQ(same.OpenFromMemory(SoundFixture("chained_same_format.ogg"), nullptr, kSoundFileRead),
+            S_OK);
   EXPECT_EQ(same.GetSize(), 2 * once.size());
   auto twice = once;
   twice.insert(twice.end(), once.begin(), once.end());
@@ -131,7 +133,9 @@ TEST(OggSoundFile, ChainedStreamsPlayWhileTheFormatStaysTheSame) {
   LogCapture log;
   COggSoundFile changing;
   changing.SetName("music/chained.ogg");
-  ASSERT_EQ(changing.OpenFromMemory(SoundFixture("chained_format_change.ogg"), nullptr, kSoundFileRead), S_OK);
+  ASSERT_EQ(
+      changing.OpenFromMemory(SoundFixture("chained_format_change.ogg"), nullptr, kSoundFileRead),
+      S_OK);
   EXPECT_EQ(*changing.GetFormat(), SWaveFormat::Pcm(1, 22050, 16));
   bool failed = true;
   EXPECT_EQ(DecodeAll(changing, 4096, &failed), once) << "only the part in the first format";
@@ -175,7 +179,9 @@ TEST(OggSoundFile, APlayerGoesOnPastADamagedPageInTheMiddle) {
   const size_t tail = 8192;
   ASSERT_GT(decoded.size(), tail);
   size_t same = 0;
-  while (same < decoded.size() && decoded[decoded.size() - 1 - same] == reference[reference.size() - 1 - same]) ++same;
+  while (same < decoded.size() &&
+         decoded[decoded.size() - 1 - same] == reference[reference.size() - 1 - same])
+    ++same;
   EXPECT_GE(same, tail) << decoded.size() << " " << reference.size();
   EXPECT_EQ(file.ResetFile(), S_OK);
 }
@@ -187,8 +193,8 @@ TEST(OggSoundFile, AFileCutShortPlaysWhatIsThereAndSaysSo) {
     LogCapture log;
     COggSoundFile file;
     file.SetName("music/cut.ogg");
-    ASSERT_EQ(file.OpenFromMemory(std::vector<uint8_t>(whole.begin(), whole.begin() + long(keep)), nullptr,
-                                  kSoundFileRead),
+    ASSERT_EQ(file.OpenFromMemory(std::vector<uint8_t>(whole.begin(), whole.begin() + long(keep)),
+                                  nullptr, kSoundFileRead),
               S_OK);
     EXPECT_TRUE(log.Contains("\"music/cut.ogg\" is cut short"));
     bool failed = false;

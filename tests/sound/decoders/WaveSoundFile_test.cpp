@@ -38,8 +38,9 @@ TEST(WaveSoundFile, RealFilesDecodeToExactlyTheirSamples) {
     SCOPED_TRACE(c.name);
     const auto expected = SoundFixture(std::string(c.name) + ".raw");
     CWaveSoundFile file;
-    ASSERT_EQ(file.OpenFromMemory(SoundFixture(std::string(c.name) + ".wav"), nullptr, kSoundFileRead),
-              S_OK);
+    ASSERT_EQ(
+        file.OpenFromMemory(SoundFixture(std::string(c.name) + ".wav"), nullptr, kSoundFileRead),
+        S_OK);
     ASSERT_NE(file.GetFormat(), nullptr);
     EXPECT_EQ(*file.GetFormat(), SWaveFormat::Pcm(c.channels, c.rate, c.bits));
     EXPECT_EQ(file.GetSize(), expected.size());
@@ -88,9 +89,9 @@ TEST(WaveSoundFile, HeaderTable) {
     const char* what;
     std::vector<uint8_t> image;
     HRESULT result;
-    uint32_t size;          // decoded bytes when it opens
-    uint32_t formatSize;    // 18 + cbSize when it opens
-    const char* logged;     // a text the log must hold, or null for no message at all
+    uint32_t size;       // decoded bytes when it opens
+    uint32_t formatSize; // 18 + cbSize when it opens
+    const char* logged;  // a text the log must hold, or null for no message at all
   };
   const std::vector<uint8_t> list = {'I', 'N', 'F', 'O', 'x'};
   // Valid bits, channel mask, then the PCM sub-format GUID.
@@ -99,49 +100,75 @@ TEST(WaveSoundFile, HeaderTable) {
                                                0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   Case cases[] = {
       {"plain PCM", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}), S_OK, 400, 18, nullptr},
-      {"data before fmt", MakeRiff({{"data", data, {}}, {"fmt ", pcm16, {}}}), S_OK, 400, 18, nullptr},
+      {"data before fmt", MakeRiff({{"data", data, {}}, {"fmt ", pcm16, {}}}), S_OK, 400, 18,
+       nullptr},
       {"odd LIST chunk with its pad byte between",
-       MakeRiff({{"fmt ", pcm16, {}}, {"LIST", list, {}}, {"data", data, {}}}), S_OK, 400, 18, nullptr},
-      {"18-byte PCM fmt", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, {}, std::vector<uint8_t>{}), {}}, {"data", data, {}}}),
+       MakeRiff({{"fmt ", pcm16, {}}, {"LIST", list, {}}, {"data", data, {}}}), S_OK, 400, 18,
+       nullptr},
+      {"18-byte PCM fmt",
+       MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, {}, std::vector<uint8_t>{}), {}},
+                 {"data", data, {}}}),
        S_OK, 400, 18, nullptr},
       {"tag 2 with cbSize 32 gives a 50-byte format",
-       MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), {}}, {"data", Samples(512), {}}}),
-       S_OK, 512, 50, "is MS ADPCM (4 bits), 1 channel, 22050 Hz; the game plays 8- or 16-bit PCM, mono or stereo"},
-      {"extensible PCM header", MakeRiff({{"fmt ", FmtBody(0xFFFE, 2, 44100, 16, {}, kExtensiblePcm), {}}, {"data", data, {}}}),
+       MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), {}},
+                 {"data", Samples(512), {}}}),
+       S_OK, 512, 50,
+       "is MS ADPCM (4 bits), 1 channel, 22050 Hz; the game plays 8- or 16-bit PCM, mono or stereo"},
+      {"extensible PCM header",
+       MakeRiff(
+           {{"fmt ", FmtBody(0xFFFE, 2, 44100, 16, {}, kExtensiblePcm), {}}, {"data", data, {}}}),
        S_OK, 400, 40, nullptr},
       {"empty data chunk", MakeRiff({{"fmt ", pcm16, {}}, {"data", {}, {}}}), S_OK, 0, 18, nullptr},
-      {"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}, E_FAIL, 0, 0, "not a RIFF WAVE"},
-      {"RIFF but not WAVE", MakeRiff({{"fmt ", pcm16, {}}}, {}, "AVI "), E_FAIL, 0, 0, "not a RIFF WAVE"},
+      {"not RIFF",
+       {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+       E_FAIL,
+       0,
+       0,
+       "not a RIFF WAVE"},
+      {"RIFF but not WAVE", MakeRiff({{"fmt ", pcm16, {}}}, {}, "AVI "), E_FAIL, 0, 0,
+       "not a RIFF WAVE"},
       {"shorter than a RIFF header", {'R', 'I', 'F', 'F', 4, 0}, E_FAIL, 0, 0, "not a RIFF WAVE"},
       {"no fmt chunk", MakeRiff({{"data", data, {}}}), E_FAIL, 0, 0, "no \"fmt \""},
-      {"fmt of 14 bytes", MakeRiff({{"fmt ", std::vector<uint8_t>(pcm16.begin(), pcm16.begin() + 14), {}}, {"data", data, {}}}),
+      {"fmt of 14 bytes",
+       MakeRiff({{"fmt ", std::vector<uint8_t>(pcm16.begin(), pcm16.begin() + 14), {}},
+                 {"data", data, {}}}),
        E_FAIL, 0, 0, "at least 16"},
       {"cbSize past the end of fmt",
-       MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), 30u}, {"data", data, {}}}),
+       MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 256, std::vector<uint8_t>(32, 7)), 30u},
+                 {"data", data, {}}}),
        E_FAIL, 0, 0, "cut short"},
-      {"non-PCM fmt without cbSize", MakeRiff({{"fmt ", FmtBody(3, 1, 22050, 32), {}}, {"data", data, {}}}),
-       E_FAIL, 0, 0, "cut short"},
+      {"non-PCM fmt without cbSize",
+       MakeRiff({{"fmt ", FmtBody(3, 1, 22050, 32), {}}, {"data", data, {}}}), E_FAIL, 0, 0,
+       "cut short"},
       {"no data chunk", MakeRiff({{"fmt ", pcm16, {}}}), E_FAIL, 0, 0, "no \"data\""},
-      {"no channels", MakeRiff({{"fmt ", FmtBody(1, 0, 44100, 16, 4), {}}, {"data", data, {}}}), E_FAIL, 0, 0, "impossible format"},
-      {"rate 0", MakeRiff({{"fmt ", FmtBody(1, 2, 0, 16), {}}, {"data", data, {}}}), E_FAIL, 0, 0, "impossible format"},
-      {"0 bits", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 0, 4), {}}, {"data", data, {}}}), E_FAIL, 0, 0, "impossible format"},
-      {"non-PCM block align 0", MakeRiff({{"fmt ", FmtBody(2, 1, 22050, 4, 0, std::vector<uint8_t>{}), {}}, {"data", data, {}}}),
+      {"no channels", MakeRiff({{"fmt ", FmtBody(1, 0, 44100, 16, 4), {}}, {"data", data, {}}}),
+       E_FAIL, 0, 0, "impossible format"},
+      {"rate 0", MakeRiff({{"fmt ", FmtBody(1, 2, 0, 16), {}}, {"data", data, {}}}), E_FAIL, 0, 0,
+       "impossible format"},
+      {"0 bits", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 0, 4), {}}, {"data", data, {}}}), E_FAIL,
+       0, 0, "impossible format"},
+      {"non-PCM block align 0",
+       MakeRiff(
+           {{"fmt ", FmtBody(2, 1, 22050, 4, 0, std::vector<uint8_t>{}), {}}, {"data", data, {}}}),
        E_FAIL, 0, 0, "block align of 0"},
-      {"PCM block align lies", MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, 3), {}}, {"data", data, {}}}),
-       S_OK, 400, 18, "do not match"},
-      {"data size larger than the file", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, 100000u}}), S_OK, 400, 18,
-       "declares 100000 bytes, only 400"},
-      {"data size of 0xFFFFFFFF", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, 0xFFFFFFFFu}}), S_OK, 400, 18,
-       "declares 4294967295 bytes"},
-      {"data not whole frames", MakeRiff({{"fmt ", pcm16, {}}, {"data", Samples(403), {}}}), S_OK, 400, 18,
-       "not whole frames"},
-      {"RIFF size larger than the file", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 999999u), S_OK, 400, 18,
+      {"PCM block align lies",
+       MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, 3), {}}, {"data", data, {}}}), S_OK, 400, 18,
+       "do not match"},
+      {"data size larger than the file", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, 100000u}}),
+       S_OK, 400, 18, "declares 100000 bytes, only 400"},
+      {"data size of 0xFFFFFFFF", MakeRiff({{"fmt ", pcm16, {}}, {"data", data, 0xFFFFFFFFu}}),
+       S_OK, 400, 18, "declares 4294967295 bytes"},
+      {"data not whole frames", MakeRiff({{"fmt ", pcm16, {}}, {"data", Samples(403), {}}}), S_OK,
+       400, 18, "not whole frames"},
+      {"RIFF size larger than the file",
+       MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 999999u), S_OK, 400, 18,
        "RIFF chunk declares 999999"},
       {"RIFF size smaller than its chunks: the samples in the file are read",
        MakeRiff({{"fmt ", pcm16, {}}, {"data", data, {}}}, 30u), S_OK, 400, 18,
        "the RIFF chunk declares 30 bytes, but its \"data\" chunk runs on to byte 444 of the file; all 400 bytes"},
       {"a huge chunk before data ends the walk",
-       MakeRiff({{"fmt ", pcm16, {}}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", data, {}}}), E_FAIL, 0, 0, "no \"data\""},
+       MakeRiff({{"fmt ", pcm16, {}}, {"junk", {1, 2}, 0xFFFFFFF0u}, {"data", data, {}}}), E_FAIL,
+       0, 0, "no \"data\""},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,8 +201,9 @@ TEST(WaveSoundFile, HeaderTable) {
 TEST(WaveSoundFile, CorrectedBlockAlignIsTheFrameSize) {
   LogCapture log;
   CWaveSoundFile file;
-  ASSERT_EQ(file.OpenFromMemory(MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, 3), {}}, {"data", Samples(8), {}}}),
-                                nullptr, kSoundFileRead),
+  ASSERT_EQ(file.OpenFromMemory(
+                MakeRiff({{"fmt ", FmtBody(1, 2, 44100, 16, 3), {}}, {"data", Samples(8), {}}}),
+                nullptr, kSoundFileRead),
             S_OK);
   EXPECT_EQ(file.GetFormat()->blockAlign, 4);
   EXPECT_EQ(file.GetFormat()->avgBytesPerSec, 176400u);
@@ -188,8 +216,8 @@ TEST(WaveSoundFile, TruncatedAtEveryByteNeverReadsPastTheEnd) {
   CLoging::GetInstance()->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
   for (size_t length = 0; length <= whole.size(); ++length) {
     CWaveSoundFile file;
-    const HRESULT result =
-        file.OpenFromMemory(std::vector<uint8_t>(whole.begin(), whole.begin() + length), nullptr, kSoundFileRead);
+    const HRESULT result = file.OpenFromMemory(
+        std::vector<uint8_t>(whole.begin(), whole.begin() + length), nullptr, kSoundFileRead);
     if (result != S_OK) {
       EXPECT_EQ(file.GetFormat(), nullptr);
       continue;
@@ -209,7 +237,8 @@ TEST(WaveSoundFile, MillisecondsTable) {
     uint64_t bytes;
     uint32_t ms;
   } cases[] = {
-      {"1 s of 44100 Hz stereo 16-bit counts as 1002", SWaveFormat::Pcm(2, 44100, 16), 176400, 1002},
+      {"1 s of 44100 Hz stereo 16-bit counts as 1002", SWaveFormat::Pcm(2, 44100, 16), 176400,
+       1002},
       {"1 s of 22050 Hz mono 16-bit", SWaveFormat::Pcm(1, 22050, 16), 44100, 1002},
       {"1 s of 11025 Hz mono 8-bit", SWaveFormat::Pcm(1, 11025, 8), 11025, 1002},
       {"1 s of 48000 Hz stereo", SWaveFormat::Pcm(2, 48000, 16), 192000, 1000},
@@ -219,7 +248,8 @@ TEST(WaveSoundFile, MillisecondsTable) {
       {"no rate", SWaveFormat::Pcm(2, 0, 16), 1000, 0},
       {"nothing", SWaveFormat{}, 1000, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(CSoundFile::BytesToMilliseconds(c.bytes, c.format), c.ms) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(CSoundFile::BytesToMilliseconds(c.bytes, c.format), c.ms) << c.what;
 }
 
 TEST(WaveSoundFile, WhatAudioEditorsWriteIsConvertedOrSaidPlainly) {
@@ -248,8 +278,9 @@ TEST(WaveSoundFile, WhatAudioEditorsWriteIsConvertedOrSaidPlainly) {
     }
     return out;
   };
-  const std::vector<uint8_t> kExtensibleFloat = {32, 0, 3, 0, 0, 0, 0x03, 0x00, 0x00, 0x00, 0x00,
-                                                 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+  const std::vector<uint8_t> kExtensibleFloat = {32,   0,    3,    0,    0,    0,    0x03, 0x00,
+                                                 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                                 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
   struct Case {
     const char* what;
     std::vector<uint8_t> fmt, data;
@@ -259,27 +290,39 @@ TEST(WaveSoundFile, WhatAudioEditorsWriteIsConvertedOrSaidPlainly) {
   const std::vector<int16_t> integers = {32767, -32768, 16383, 0};
   const std::vector<int16_t> scaled = {32767, -32767, 16384, 0};
   const Case cases[] = {
-      {"24-bit PCM", FmtBody(1, 2, 44100, 24), ints(3), "is 24-bit PCM, 2 channels, 44100 Hz; converted to 16-bit PCM",
-       integers},
-      {"32-bit PCM", FmtBody(1, 2, 48000, 32), ints(4), "is 32-bit PCM, 2 channels, 48000 Hz; converted", integers},
-      {"32-bit float", FmtBody(3, 2, 44100, 32, {}, std::vector<uint8_t>{}), floats(4), "is 32-bit float, 2 channels",
-       scaled},
-      {"64-bit float", FmtBody(3, 2, 44100, 64, {}, std::vector<uint8_t>{}), floats(8), "is 64-bit float", scaled},
-      {"extensible float", FmtBody(0xFFFE, 2, 44100, 32, {}, kExtensibleFloat), floats(4), "is 32-bit float", scaled},
-      {"u-law", FmtBody(7, 1, 8000, 8, {}, std::vector<uint8_t>{}), std::vector<uint8_t>(4, 0xFF),
-       "is u-law (8 bits), 1 channel, 8000 Hz; the game plays 8- or 16-bit PCM, mono or stereo", {}},
-      {"six channels", FmtBody(1, 6, 44100, 16), std::vector<uint8_t>(24, 0),
-       "is 16-bit PCM, 6 channels, 44100 Hz; the game plays", {}},
+      {"24-bit PCM", FmtBody(1, 2, 44100, 24), ints(3),
+       "is 24-bit PCM, 2 channels, 44100 Hz; converted to 16-bit PCM", integers},
+      {"32-bit PCM", FmtBody(1, 2, 48000, 32), ints(4),
+       "is 32-bit PCM, 2 channels, 48000 Hz; converted", integers},
+      {"32-bit float", FmtBody(3, 2, 44100, 32, {}, std::vector<uint8_t>{}), floats(4),
+       "is 32-bit float, 2 channels", scaled},
+      {"64-bit float", FmtBody(3, 2, 44100, 64, {}, std::vector<uint8_t>{}), floats(8),
+       "is 64-bit float", scaled},
+      {"extensible float", FmtBody(0xFFFE, 2, 44100, 32, {}, kExtensibleFloat), floats(4),
+       "is 32-bit float", scaled},
+      {"u-law",
+       FmtBody(7, 1, 8000, 8, {}, std::vector<uint8_t>{}),
+       std::vector<uint8_t>(4, 0xFF),
+       "is u-law (8 bits), 1 channel, 8000 Hz; the game plays 8- or 16-bit PCM, mono or stereo",
+       {}},
+      {"six channels",
+       FmtBody(1, 6, 44100, 16),
+       std::vector<uint8_t>(24, 0),
+       "is 16-bit PCM, 6 channels, 44100 Hz; the game plays",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LogCapture log;
     CWaveSoundFile file;
     file.SetName("editor.wav");
-    ASSERT_EQ(file.OpenFromMemory(MakeRiff({{"fmt ", c.fmt, {}}, {"data", c.data, {}}}), nullptr, kSoundFileRead), S_OK);
+    ASSERT_EQ(file.OpenFromMemory(MakeRiff({{"fmt ", c.fmt, {}}, {"data", c.data, {}}}), nullptr,
+                                  kSoundFileRead),
+              S_OK);
     EXPECT_TRUE(log.Contains(std::string("\"editor.wav\" ") + c.logged));
     if (c.samples.empty()) continue;
-    EXPECT_EQ(*file.GetFormat(), SWaveFormat::Pcm(2, c.fmt[4] | (c.fmt[5] << 8) | (c.fmt[6] << 16), 16));
+    EXPECT_EQ(*file.GetFormat(),
+              SWaveFormat::Pcm(2, c.fmt[4] | (c.fmt[5] << 8) | (c.fmt[6] << 16), 16));
     const auto decoded = DecodeAll(file, 3);
     ASSERT_EQ(decoded.size(), c.samples.size() * 2);
     for (size_t i = 0; i < c.samples.size(); ++i)

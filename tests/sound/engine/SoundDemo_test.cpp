@@ -24,8 +24,10 @@ TEST(SoundDemo, PlaysTheSampleMusicThroughTheDummyDevice) {
   const auto output = dir / "demo.txt";
   const std::string music =
       (std::filesystem::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg").string();
-  const std::string command = "\"" + program.string() + "\" --dummy --seconds 1.6 --pause-at 0.5 "
-                              "--resume-at 0.9 \"" + music + "\" > \"" + output.string() + "\" 2>&1";
+  const std::string command = "\"" + program.string() +
+                              "\" --dummy --seconds 1.6 --pause-at 0.5 "
+                              "--resume-at 0.9 \"" +
+                              music + "\" > \"" + output.string() + "\" 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   const std::string text = vt::test::ReadFile(output);
   // The sample music is regenerated now and then: its length is not part of the check.

@@ -114,8 +114,8 @@ TEST_F(EngineTest, DataThatCannotBePlayedGivesAnEmptyHandleAndLeaksNothing) {
   EXPECT_FALSE(engine.PlayStreaming(notASound, true, true, 0, 0, 0));
   EXPECT_FALSE(engine.PlayStatic({}, false, false, 0, 0, 0));
   // A WAVE the mixer refuses (4-bit samples) and one with no samples at all.
-  EXPECT_FALSE(engine.PlayStatic(MakeWave(1, 8000, 4, std::vector<uint8_t>(100)), false, false,
-                                 0, 0, 0));
+  EXPECT_FALSE(
+      engine.PlayStatic(MakeWave(1, 8000, 4, std::vector<uint8_t>(100)), false, false, 0, 0, 0));
   EXPECT_FALSE(engine.PlayStreaming(MakeWave(2, 44100, 16, {}), false, false, 0, 0, 0));
   EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
   EXPECT_EQ(engine.GetStats().streamSlotsUsed, 0);
@@ -256,8 +256,8 @@ int StepsToMix(uint32_t frames, double step) {
 // the refill thread would have done (no half plays stale) and ends within its last half.
 TEST(SteppedSilentOutput, EachSoundLastsItsLengthInGameSteps) {
   struct SCase {
-    double step;        // seconds of game time per frame
-    double voiceLength; // streamed
+    double step;         // seconds of game time per frame
+    double voiceLength;  // streamed
     double effectLength; // one-shot
   };
   const SCase cases[] = {{0.033, 7.0, 0.7}, {0.02, 1.3, 0.05}, {0.25, 3.0, 1.0}, {1.0, 2.5, 0.4}};
@@ -273,10 +273,10 @@ TEST(SteppedSilentOutput, EachSoundLastsItsLengthInGameSteps) {
     EXPECT_FALSE(engine.IsDisabled());
     ASSERT_TRUE(engine.IsSilentStepped());
     EXPECT_FALSE(engine.HasThreads()) << "the game's steps run the passes";
-    CRefPtr<CSoundBuffer> voice = engine.PlayStreaming(RampWave(c.voiceLength), false, false,
-                                                       0, 0, 0);
-    CRefPtr<CSoundBuffer> effect = engine.PlayStatic(RampWave(c.effectLength), false, false,
-                                                     0, 0, 0);
+    CRefPtr<CSoundBuffer> voice =
+        engine.PlayStreaming(RampWave(c.voiceLength), false, false, 0, 0, 0);
+    CRefPtr<CSoundBuffer> effect =
+        engine.PlayStatic(RampWave(c.effectLength), false, false, 0, 0, 0);
     ASSERT_TRUE(voice);
     ASSERT_TRUE(effect);
     const uint32_t effectFrames = uint32_t(c.effectLength * 44100 + 0.5);

@@ -24,8 +24,13 @@ inline constexpr int kStepsPerHousekeeping = 4;
 inline std::vector<uint8_t> MakeWave(uint16_t channels, uint32_t rate, uint16_t bits,
                                      const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> image;
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) image.push_back(uint8_t(v >> (8 * i))); };
-  auto put16 = [&](uint16_t v) { image.push_back(uint8_t(v)); image.push_back(uint8_t(v >> 8)); };
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) image.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto put16 = [&](uint16_t v) {
+    image.push_back(uint8_t(v));
+    image.push_back(uint8_t(v >> 8));
+  };
   auto tag = [&](const char* t) { image.insert(image.end(), t, t + 4); };
   const uint16_t block = uint16_t(channels * bits / 8);
   tag("RIFF");

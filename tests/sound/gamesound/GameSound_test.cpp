@@ -25,11 +25,14 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 const std::string kDoorWave = AsText(RampWave(0.1));
 const std::string kDefaultFxWave = AsText(MakeWave(2, 44100, 16, AsBytes(RampFrames(2205, 5000))));
-const std::string kMenuOgg = vt::test::ReadFile(stdfs::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg");
+const std::string kMenuOgg =
+    vt::test::ReadFile(stdfs::path(VT_SOURCE_DIR) / "data/demo/Sounds/Music/menu.ogg");
 const std::string kNoiseOgg = vt::test::ReadFile(vt::test::DataPath("sound/noise_44k_stereo.ogg"));
 
 class GameSoundTest : public vt::test::CleanWorld {
@@ -83,15 +86,15 @@ TEST_F(GameSoundTest, FindingASoundTriesTheCandidatesInOrder) {
     bool expectedOgg;
     std::string expectedData;
   } cases[] = {
-      {"DOOR", 2, false, kDoorWave},     // lower-cased; WAVE before Ogg
-      {"Bell", 2, true, kNoiseOgg},      // no WAVE: the Ogg file
-      {"door.ogg", 2, true, kNoiseOgg},  // ".ogg" in the name: only that, as Ogg
-      {"door.wav", 2, false, kDoorWave}, // ".wav" in the name: only that, as WAVE
-      {"bell.wav", 2, true, ""},         // the only candidate is missing
-      {"menu", 0, true, kMenuOgg},       // the category picks the folder
-      {"door", 0, true, ""},             // ... and only that folder
-      {"hall", 0, true, kNoiseOgg},      // a loose file, found ignoring case
-      {"door", 9, false, ""},            // no such category
+      {"DOOR", 2, false, kDoorWave},       // lower-cased; WAVE before Ogg
+      {"Bell", 2, true, kNoiseOgg},        // no WAVE: the Ogg file
+      {"door.ogg", 2, true, kNoiseOgg},    // ".ogg" in the name: only that, as Ogg
+      {"door.wav", 2, false, kDoorWave},   // ".wav" in the name: only that, as WAVE
+      {"bell.wav", 2, true, ""},           // the only candidate is missing
+      {"menu", 0, true, kMenuOgg},         // the category picks the folder
+      {"door", 0, true, ""},               // ... and only that folder
+      {"hall", 0, true, kNoiseOgg},        // a loose file, found ignoring case
+      {"door", 9, false, ""},              // no such category
       {"..\\Talks\\default", 0, true, ""}, // names never leave their category's folder
       {"", 2, true, ""},
   };
@@ -168,7 +171,8 @@ TEST_F(GameSoundTest, MusicFromThePackPlaysAsDecoded) {
   ASSERT_TRUE(music);
   CManualClock clock(sound->GetEngine());
   clock.Steps(60); // 3 s: a dozen refills
-  const std::vector<int16_t> whole = DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
+  const std::vector<int16_t> whole =
+      DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
   EXPECT_TRUE(std::equal(clock.Output().begin(), clock.Output().end(), whole.begin()));
 }
 
@@ -206,7 +210,8 @@ TEST_F(GameSoundTest, CategoryVolumesSetTheAttenuationOfNewSoundsOnly) {
   CManualClock clock(sound->GetEngine());
   before->Stop();
   clock.Step();
-  const std::vector<int16_t> whole = DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
+  const std::vector<int16_t> whole =
+      DecodeWhole(std::vector<uint8_t>(kMenuOgg.begin(), kMenuOgg.end()), true);
   for (size_t i = 0; i < clock.Output().size(); ++i)
     ASSERT_NEAR(clock.Output()[i], whole[i] * std::pow(10.0, -901 / 2000.0), 1.5) << i;
 }
@@ -224,7 +229,8 @@ TEST_F(GameSoundTest, TheEditorFindsSoundFilesOnDiskOggFirst) {
   EXPECT_EQ(sound->FindSoundFileOnDisk("default", SOUND_CATEGORY_TALKS), talks + "default.ogg");
   EXPECT_EQ(sound->FindSoundFileOnDisk("default.wav", SOUND_CATEGORY_TALKS), talks + "default.wav");
   EXPECT_EQ(sound->FindSoundFileOnDisk("DEFAULT.WAV", SOUND_CATEGORY_TALKS), talks + "default.wav");
-  EXPECT_EQ(sound->FindSoundFileOnDisk("hall", SOUND_CATEGORY_MUSIC), (res / "Sounds/Music/Hall.ogg").string());
+  EXPECT_EQ(sound->FindSoundFileOnDisk("hall", SOUND_CATEGORY_MUSIC),
+            (res / "Sounds/Music/Hall.ogg").string());
   EXPECT_EQ(sound->FindSoundFileOnDisk("door", SOUND_CATEGORY_FX), "") << "in the pack only";
   EXPECT_EQ(sound->FindSoundFileOnDisk("default", 11), "");
 }

@@ -117,8 +117,7 @@ TEST_F(RefCountedTest, TwoThreadsDroppingTheLastTwoReferencesDestroyOnce) {
   std::atomic<int> ready{0};
   auto drop = [&](std::vector<CRefPtr<CCounted>>& handles) {
     ready.fetch_add(1);
-    while (ready.load() < 2) {
-    }
+    while (ready.load() < 2) {}
     for (auto& handle : handles) handle.Reset();
   };
   std::thread a(drop, std::ref(left)), b(drop, std::ref(right));
