@@ -2,12 +2,16 @@
 # Installs what is missing, builds the test configuration (AddressSanitizer + UBSan, with
 # the fuzz targets and the benchmarks, warnings as errors) and runs every test but the long
 # ones (label "long": `ctest --preset long`), each benchmark once briefly among them; then the
-# threaded sound tests under ThreadSanitizer. Says how long each stage took.
+# threaded sound tests under ThreadSanitizer. Says how long each stage took. First of all it
+# checks that every C++ file is formatted.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+# Every C++ file formatted as .clang-format says (names the ones that are not).
+./tools/format-check.sh
 
 start=$SECONDS
 cmake --preset test

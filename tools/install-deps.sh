@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need, if any is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkgconf clang lld libclang-rt-14-dev
+  build-essential cmake ninja-build pkgconf clang lld libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libimgui-dev libpugixml-dev libzip-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
   libgtest-dev googletest libbenchmark-dev
