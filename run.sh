@@ -6,10 +6,11 @@ cd "$(dirname "$0")"
 cmake --preset release
 cmake --build --preset release -j "$(nproc)"
 # The game reads its pictures from "graphics.pac" and its sounds from "sounds.pac", as a
-# shipped game does: pack the sample game's folders (hard-linked into a staging folder).
+# shipped game does: pack the sample game's folders (hard-linked into a staging folder; its
+# logs stay out).
 stage="$PWD/build/release/demo-packs"
 rm -rf "$stage" && mkdir -p "$stage/graphics" "$stage/sounds"
-cp -al data/demo/. "$stage/graphics/" && rm -f "$stage/graphics/"*.pac
+cp -al data/demo/. "$stage/graphics/" && rm -f "$stage/graphics/"*.pac "$stage/graphics/"*.log
 mv "$stage/graphics/Sounds" "$stage/sounds/Sounds"
 build/release/tools/vtpack "$stage/graphics" data/demo/graphics.pac
 build/release/tools/vtpack "$stage/sounds" data/demo/sounds.pac

@@ -2,7 +2,8 @@
 #       -P PackDemo.cmake
 #
 # Packs a game's data folder as the game ships: "graphics.pac" with everything but "Sounds"
-# (and any pack already there), "sounds.pac" with "Sounds". The files are copied into a
+# (and any pack or log file already there: the game writes its logs beside its data),
+# "sounds.pac" with "Sounds". The files are copied into a
 # scratch folder first, so the packs hold names relative to the data folder.
 foreach(var VTPACK SOURCE STAGE OUT)
   if(NOT DEFINED ${var})
@@ -15,7 +16,7 @@ file(GLOB entries RELATIVE "${SOURCE}" "${SOURCE}/*")
 foreach(entry IN LISTS entries)
   if(entry STREQUAL "Sounds")
     file(COPY "${SOURCE}/Sounds" DESTINATION "${STAGE}/sounds")
-  elseif(NOT entry MATCHES "\\.[pP][aA][cC]$")
+  elseif(NOT entry MATCHES "\\.([pP][aA][cC]|[lL][oO][gG])$")
     file(COPY "${SOURCE}/${entry}" DESTINATION "${STAGE}/graphics")
   endif()
 endforeach()
