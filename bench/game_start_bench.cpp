@@ -10,6 +10,7 @@
 #include <string>
 
 #include "HeadlessGameMain.h"
+#include "GameStartSides.h"
 #include "Interleaved.h"
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
@@ -25,22 +26,9 @@ std::unique_ptr<CLocationsEditorApp> g_app;
 std::unique_ptr<CRenderDevice> g_device;
 SRenderDeviceParams g_bareParams;
 
-void StartGameToFirstFrame() {
-  STestHooks hooks;
-  hooks.frames = 1;
-  g_app = std::make_unique<CLocationsEditorApp>();
-  if (g_app->InitInstance(kSettings, hooks)) g_app->OnIdle();
-}
+void StartGameToFirstFrame() { vt::bench::StartGameToFirstFrame(g_app, kSettings); }
 
-// The renderer the game's device got, for the bare side.
-void MatchTheGamesRenderer() {
-  if (!g_app || !g_app->Form() || !g_app->Form()->GetDevice()) return;
-  const SRenderCaps& caps = g_app->Form()->GetDevice()->Caps();
-  g_bareParams.renderer = caps.accelerated ? ERendererKind::Accelerated : ERendererKind::Software;
-  g_bareParams.vsync = caps.vsync;
-  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(),
-              caps.vsync ? ", vsync" : "");
-}
+void MatchTheGamesRenderer() { vt::bench::MatchTheGamesRenderer(g_app.get(), g_bareParams); }
 
 void BareWindowFrame() {
   g_device = std::make_unique<CRenderDevice>();

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "BenchXServer.h"
+#include "GameStartSides.h"
 #include "Interleaved.h"
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
@@ -73,21 +74,9 @@ std::vector<std::unique_ptr<CDeviceTexture>> g_pictures;
 SRenderDeviceParams g_bareParams;
 std::vector<std::filesystem::path> g_files;
 
-void StartGameToFirstFrame() {
-  STestHooks hooks;
-  hooks.frames = 1;
-  g_app = std::make_unique<CLocationsEditorApp>();
-  if (g_app->InitInstance(kSettings, hooks)) g_app->OnIdle();
-}
+void StartGameToFirstFrame() { vt::bench::StartGameToFirstFrame(g_app, kSettings); }
 
-void MatchTheGamesRenderer() {
-  if (!g_app || !g_app->Form() || !g_app->Form()->GetDevice()) return;
-  const SRenderCaps& caps = g_app->Form()->GetDevice()->Caps();
-  g_bareParams.renderer = caps.accelerated ? ERendererKind::Accelerated : ERendererKind::Software;
-  g_bareParams.vsync = caps.vsync;
-  std::printf("renderer of both sides: %s%s\n", caps.rendererName.c_str(),
-              caps.vsync ? ", vsync" : "");
-}
+void MatchTheGamesRenderer() { vt::bench::MatchTheGamesRenderer(g_app.get(), g_bareParams); }
 
 bool BareWindowWithPictures() {
   g_device = std::make_unique<CRenderDevice>();
