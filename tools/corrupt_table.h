@@ -475,7 +475,8 @@ inline bool BuildPacks(const stdfs::path& data, const stdfs::path& packs,
   bool ok = true;
   if (only.empty() || only == "graphics.pac") {
     ok = ok && LinkTree(data, staging / "graphics", [](const std::string& r) {
-           return IsSoundPath(r) || Lower(stdfs::path(r).extension().string()) == ".pac";
+           const std::string extension = Lower(stdfs::path(r).extension().string());
+           return IsSoundPath(r) || extension == ".pac" || extension == ".log";
          });
     stdfs::remove(packs / "graphics.pac", error);
     ok = ok && vt::packer::BuildPack(staging / "graphics", packs / "graphics.pac");
@@ -510,8 +511,10 @@ public:
     std::error_code ec;
     stdfs::remove_all(m_config.work, ec);
     const stdfs::path data = Pristine() / "data";
+    // The packs and the logs the game writes beside its data are not the game's files.
     if (!LinkTree(m_config.source, data, [](const std::string& r) {
-          return r == "appsettings.xml" || Lower(stdfs::path(r).extension().string()) == ".pac";
+          const std::string extension = Lower(stdfs::path(r).extension().string());
+          return r == "appsettings.xml" || extension == ".pac" || extension == ".log";
         })) {
       error = "cannot copy " + m_config.source.string();
       return false;
