@@ -201,6 +201,15 @@ inline bool LinkTree(const stdfs::path& from, const stdfs::path& to) {
   return LinkTree(from, to, [](const std::string&) { return false; });
 }
 
+// A linked copy of a game's data folder without its packs and the logs the game writes there:
+// the game then reads every file from the folders.
+inline bool LinkDataFolders(const stdfs::path& from, const stdfs::path& to) {
+  return LinkTree(from, to, [](const std::string& r) {
+    const std::string extension = Lower(stdfs::path(r).extension().string());
+    return extension == ".pac" || extension == ".log";
+  });
+}
+
 // ---- running a program --------------------------------------------------------------------
 
 struct SRunResult {

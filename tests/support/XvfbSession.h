@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -187,6 +189,20 @@ inline bool WaitForEnd(pid_t pid, int ms, int* exitCode) {
         return true;
       },
       ms, 50);
+}
+
+// The centre of an item of the editor's sheet or dialogs, in window pixels, as the program last
+// wrote it to its items file ("x y label" lines; VT_TEST_ITEMS).
+inline bool FindItem(const std::filesystem::path& itemsFile, const std::string& label, int* x,
+                     int* y) {
+  std::istringstream lines(ReadFile(itemsFile));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string rest;
+    if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label) return true;
+  }
+  return false;
 }
 
 } // namespace vt::test

@@ -52,9 +52,7 @@ TEST_P(PlayHeadlessStart, AFailedStartIsReportedAndEndsWithOne) {
   ASSERT_STRNE(VT_PLAY_HEADLESS, "") << "play_headless was not built";
   vt::test::ScratchDir scratch;
   const stdfs::path data = scratch / "data";
-  ASSERT_TRUE(vt::corrupt::LinkTree(
-      stdfs::path(VT_SOURCE_DIR) / "data/demo", data,
-      [](const std::string& r) { return stdfs::path(r).extension() == ".pac"; }));
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
   GetParam().damage(data);
   vt::test::WriteFile(scratch / "script.txt", "");
   const vt::test::SCommandRun run =

@@ -77,9 +77,7 @@ TEST_P(VtcheckDamage, FailsNamingTheFileAndTheFault) {
   ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
   vt::test::ScratchDir scratch;
   const stdfs::path data = scratch / "data";
-  ASSERT_TRUE(vt::corrupt::LinkTree(
-      stdfs::path(VT_SOURCE_DIR) / "data/demo", data,
-      [](const std::string& r) { return stdfs::path(r).extension() == ".pac"; }));
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
   GetParam().damage(data);
   const vt::test::SCommandRun run = vt::test::RunCommand("timeout 120 " + std::string(VT_VTCHECK) +
                                                          " \"" + data.string() + "\" 2>&1");

@@ -199,14 +199,7 @@ public:
   // The centre of an item of the sheet or a dialog, in window pixels, as the program last
   // wrote it ("x y label" lines).
   bool Item(const std::string& label, int* x, int* y) const {
-    std::istringstream lines(vt::test::ReadFile(m_dir / "items.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string rest;
-      if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label) return true;
-    }
-    return false;
+    return vt::test::FindItem(m_dir / "items.txt", label, x, y);
   }
   bool HasItem(const std::string& label) const {
     int x = 0, y = 0;

@@ -168,14 +168,7 @@ public:
   }
   // The centre of an item of the sheet as the program last wrote it ("x y label" lines).
   bool Item(const std::string& label, int* x, int* y) {
-    std::istringstream lines(vt::test::ReadFile(m_dir / "items.txt"));
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream fields(line);
-      std::string rest;
-      if (fields >> *x >> *y && std::getline(fields >> std::ws, rest) && rest == label) return true;
-    }
-    return false;
+    return vt::test::FindItem(m_dir / "items.txt", label, x, y);
   }
   // Waits until the sheet has drawn the item.
   bool WaitItem(const std::string& label, int* x, int* y) {
