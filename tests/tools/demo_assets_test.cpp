@@ -69,7 +69,8 @@ private:
   DemoPacks() {
     std::vector<vt::packer::SPackEntry> pictures, sound;
     for (const auto& entry : stdfs::recursive_directory_iterator(kDemo)) {
-      if (!entry.is_regular_file()) continue;
+      // The logs the game writes beside its data are not part of it.
+      if (!entry.is_regular_file() || entry.path().extension() == ".log") continue;
       std::string name = stdfs::relative(entry.path(), kDemo).generic_string();
       (name.rfind("Sounds/", 0) == 0 ? sound : pictures)
           .push_back({name, vt::test::ReadFile(entry.path())});

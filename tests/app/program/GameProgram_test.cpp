@@ -53,11 +53,9 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
 
 TEST(GameProgram, StartWithoutFontFailsCleanly) {
   ScratchDir dir;
-  WriteFile(
-      dir / "appsettings.xml",
-      Settings("<Edit>1</Edit><FontSize>14</FontSize><Loging path='' priority='TRACE_LOG_LEVEL'>"
-               "<SubLog name='Dovrik' filename='" +
-               (dir / "dovrik.log").string() + "' priority='TRACE_LOG_LEVEL'/></Loging>"));
+  WriteFile(dir / "appsettings.xml",
+            Settings("<Edit>1</Edit><FontSize>14</FontSize>"
+                     "<Loging path='' priority='TRACE_LOG_LEVEL'></Loging>"));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=5",
                            dir.Path().string());
   EXPECT_EQ(run.status, 1) << run.output;
