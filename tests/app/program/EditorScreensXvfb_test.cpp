@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 // True once the condition holds, trying it again until the deadline (milliseconds); `again`
 // runs between tries (to send an input the program did not take).
 bool Eventually(const std::function<bool()>& condition, int deadlineMs,
-                const std::function<void()>& again = nullptr, int againEveryMs = 1500) {
+                const std::function<void()>& again = nullptr, int againEveryMs = 3000) {
   const auto start = Clock::now();
   auto lastSent = start;
   while (Clock::now() - start < std::chrono::milliseconds(deadlineMs)) {
@@ -97,7 +97,7 @@ public:
                               " timeout 15 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
     if (!Eventually(
             [&] { return vt::test::ShellOutput(check).find("window id") != std::string::npos; },
-            20000))
+            vt::test::kWindowDeadlineMs))
       return;
     const std::string demo = std::string(VT_SOURCE_DIR) + "/data/demo";
     vt::test::WriteFile(
@@ -237,7 +237,8 @@ bool OpenTheSheet(CDesktop& desktop) {
     desktop.Key("ctrl+l");
   };
   send();
-  return Eventually([&] { return desktop.HasItem("tab/Animation tool"); }, 30000, send, 3000);
+  return Eventually([&] { return desktop.HasItem("tab/Animation tool"); },
+                    vt::test::kWindowDeadlineMs, send, 3000);
 }
 
 } // namespace
@@ -259,7 +260,7 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
              place.y - place.frame[2] >= 0 && place.x + place.w + place.frame[1] <= width &&
              place.y + place.h + place.frame[3] <= height;
     };
-    EXPECT_TRUE(Eventually(onScreen, 20000))
+    EXPECT_TRUE(Eventually(onScreen, vt::test::kWindowDeadlineMs))
         << "window " << place.w << " x " << place.h << " at " << place.x << ", " << place.y
         << " framed " << place.frame[0] << " " << place.frame[1] << " " << place.frame[2] << " "
         << place.frame[3];
@@ -273,7 +274,8 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
              Lit(PixelOf(shot, place.x + picture.left + picture.width / 2,
                          place.y + picture.top + picture.height / 4));
     };
-    EXPECT_TRUE(Eventually(drawn, 20000)) << "the menu strip and the game's menu";
+    EXPECT_TRUE(Eventually(drawn, vt::test::kWindowDeadlineMs))
+        << "the menu strip and the game's menu";
 
     // The sheet beside the picture, inside the window: its first and last tabs drawn there
     // (a new window takes a frame or two to settle).
@@ -288,7 +290,7 @@ TEST(EditorScreensXvfb, TheEditorFitsTheUsableAreaOfEachScreen) {
         shot = desktop.Screen(name + "_sheet");
         return Lit(PixelOf(shot, place.x + x, place.y + y));
       };
-      EXPECT_TRUE(Eventually(besidePicture, 20000))
+      EXPECT_TRUE(Eventually(besidePicture, vt::test::kWindowDeadlineMs))
           << tab << " at " << x << ", " << y << " in a window of " << place.w << " x " << place.h
           << ", the picture ending at " << picture.left + picture.width;
     }
@@ -316,7 +318,7 @@ TEST(EditorScreensXvfb, AResizedWindowKeepsThePanelBesideThePicture) {
            desktop.Item("tab/Animation tool", &x, &y) && x >= picture.left + picture.width &&
            x < 1000;
   };
-  EXPECT_TRUE(Eventually(followed, 20000, resize))
+  EXPECT_TRUE(Eventually(followed, vt::test::kWindowDeadlineMs, resize))
       << "window " << place.w << " x " << place.h << ", the last tab at " << x;
 }
 
@@ -337,20 +339,20 @@ TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount
   };
   // The folder chooser asked for first is cancelled with Esc.
   desktop.Key("Escape");
-  ASSERT_TRUE(
-      Eventually([&] { return !middleLit("no_chooser"); }, 20000, [&] { desktop.Key("Escape"); }));
+  ASSERT_TRUE(Eventually([&] { return !middleLit("no_chooser"); }, vt::test::kWindowDeadlineMs,
+                         [&] { desktop.Key("Escape"); }));
 
   // Short clicks: the page's tab, then "Open", each sent again until it was taken.
   int x = 0, y = 0;
   ASSERT_TRUE(desktop.Item("tab/Animation tool", &x, &y));
   desktop.Click(x, y);
-  ASSERT_TRUE(Eventually([&] { return desktop.HasItem("Open sound file"); }, 20000,
-                         [&] { desktop.Click(x, y); }))
+  ASSERT_TRUE(Eventually([&] { return desktop.HasItem("Open sound file"); },
+                         vt::test::kWindowDeadlineMs, [&] { desktop.Click(x, y); }))
       << "a short click on the tab was lost";
   ASSERT_TRUE(desktop.Item("Open", &x, &y));
   desktop.Click(x, y);
   ASSERT_TRUE(Eventually([&] { return desktop.HasItem("File name") && middleLit("open_chooser"); },
-                         20000, [&] { desktop.Click(x, y); }))
+                         vt::test::kWindowDeadlineMs, [&] { desktop.Click(x, y); }))
       << "a short click on \"Open\" was lost";
 
   // "i" typed into the file name, then Cancel.
@@ -359,8 +361,8 @@ TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount
   desktop.Type("i");
   ASSERT_TRUE(desktop.Item("Cancel", &x, &y));
   desktop.Click(x, y);
-  ASSERT_TRUE(Eventually([&] { return !middleLit("chooser_cancelled"); }, 20000,
-                         [&] { desktop.Click(x, y); }))
+  ASSERT_TRUE(Eventually([&] { return !middleLit("chooser_cancelled"); },
+                         vt::test::kWindowDeadlineMs, [&] { desktop.Click(x, y); }))
       << "a short click on Cancel was lost";
   // For a good second after, frame after frame, the game shows no inventory.
   const auto until = Clock::now() + std::chrono::milliseconds(1500);
@@ -373,6 +375,7 @@ TEST(EditorScreensXvfb, KeysTypedIntoADialogNeverReachTheGameAndShortClicksCount
   // The same key pressed over the picture is the game's: the inventory opens.
   desktop.MoveTo(picture.left + picture.width / 2, picture.top + picture.height / 2);
   desktop.Key("i");
-  EXPECT_TRUE(Eventually([&] { return middleLit("inventory"); }, 20000, [&] { desktop.Key("i"); }))
+  EXPECT_TRUE(Eventually([&] { return middleLit("inventory"); }, vt::test::kWindowDeadlineMs,
+                         [&] { desktop.Key("i"); }))
       << "the game never took the key, so the check above proves nothing";
 }
