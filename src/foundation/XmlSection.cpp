@@ -123,20 +123,9 @@ void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count,
                     EUnknownAttribute unknown) {
   const vt::xml::Node element = doc->GetPosition().element;
   if (element.IsNull() || count == 0) return;
-  // All of the element's attributes in one call; a record with more than this is read by a
-  // second, larger call.
-  constexpr size_t kOnStack = 24;
-  vt::xml::AttributeText onStack[kOnStack];
-  std::vector<vt::xml::AttributeText> onHeap;
-  vt::xml::AttributeText* attributes = onStack;
-  size_t total = element.GetAttributes(onStack, kOnStack);
-  if (total > kOnStack) {
-    onHeap.resize(total);
-    total = element.GetAttributes(onHeap.data(), total);
-    attributes = onHeap.data();
-  }
+  const vt::xml::AttributeList attributes(element);
   size_t next = 0;
-  for (size_t i = 0; i < total; ++i) {
+  for (size_t i = 0; i < attributes.size(); ++i) {
     SAttribute* match = MatchWanted(wanted, count, next, attributes[i].name);
     if (match) {
       Store(*match, attributes[i].value);

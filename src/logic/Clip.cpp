@@ -120,17 +120,8 @@ SValueScan ScanValue(const char* value) {
 // it (the second unescape only where the text holds a "&"); an attribute without a slot is
 // ignored, a missing one leaves its slot as it was.
 void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SChildSlots& slots) {
-  constexpr size_t kOnStack = 24;
-  vt::xml::AttributeText onStack[kOnStack];
-  std::vector<vt::xml::AttributeText> onHeap;
-  vt::xml::AttributeText* attributes = onStack;
-  size_t total = child.GetAttributes(onStack, kOnStack);
-  if (total > kOnStack) {
-    onHeap.resize(total);
-    total = child.GetAttributes(onHeap.data(), total);
-    attributes = onHeap.data();
-  }
-  for (size_t i = 0; i < total; ++i) {
+  const vt::xml::AttributeList attributes(child);
+  for (size_t i = 0; i < attributes.size(); ++i) {
     const EChildField field = FieldOf(attributes[i].name);
     std::string* slot = field == kNoField ? nullptr : slots[field];
     if (!slot) continue;

@@ -104,6 +104,31 @@ private:
   void* m_node = nullptr;
 };
 
+// All of an element's attributes read in one call: up to 24 without allocating, more from a
+// second, larger call.
+class AttributeList {
+public:
+  explicit AttributeList(const Node& element) {
+    m_count = element.GetAttributes(m_onStack, kOnStack);
+    if (m_count > kOnStack) {
+      m_onHeap.resize(m_count);
+      m_count = element.GetAttributes(m_onHeap.data(), m_count);
+      m_items = m_onHeap.data();
+    }
+  }
+  AttributeList(const AttributeList&) = delete;
+  AttributeList& operator=(const AttributeList&) = delete;
+  size_t size() const { return m_count; }
+  const AttributeText& operator[](size_t i) const { return m_items[i]; }
+
+private:
+  static constexpr size_t kOnStack = 24;
+  AttributeText m_onStack[kOnStack];
+  std::vector<AttributeText> m_onHeap;
+  const AttributeText* m_items = m_onStack;
+  size_t m_count = 0;
+};
+
 // Why a parse failed: the parser's or our own text, and where (byte offset, 1-based line and
 // column). ToString gives "<message> at line L, column C (offset O)".
 struct ParseError {
