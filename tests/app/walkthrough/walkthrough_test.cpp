@@ -85,10 +85,11 @@ TEST(Walkthrough, ActOneToTheCreditsFromTheLighthousesSave) {
   for (const char* name : {"endgame", "Koniec", "captain_awake", "bell_roped"})
     EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_TRUE(Started(play, "WHEEL_SAIL"));
-  // The credits cover the last location.
+  // The credits cover the last location (its picture taken by this part, so that the parts
+  // may run in any order or at once).
   const SImageRGBA credits = ReadPicture("credits");
   EXPECT_GT(MeanBrightness(credits), 10.0);
-  EXPECT_GT(DifferentShare(credits, ReadPicture("ferry_deck")), 0.5);
+  EXPECT_GT(DifferentShare(credits, ReadPicture("deck")), 0.5);
   ExpectApprovedTrace(play, "ferry.trace");
 }
 
