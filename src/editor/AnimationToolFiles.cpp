@@ -153,15 +153,16 @@ bool CAnimationTool::SaveAnimationList() {
   std::error_code ec;
   fs::create_directories(ListFilePath().parent_path(), ec);
   CXmlFile file(ListFilePath().string());
-  file.Open(1, "");
-  file.AddChild("Size");
-  file.SetIntAttribute("Size", int(m_names.size()));
-  file.GoToParent();
-  file.AddChild("Animations");
-  for (size_t i = 0; i < m_names.size(); ++i)
-    file.SetStringAttribute("id" + std::to_string(i), m_names[i]);
-  file.GoToParent();
-  if (file.Close() == XML_SUCCESS) return true;
+  if (file.Open(1, "") == XML_SUCCESS) {
+    file.AddChild("Size");
+    file.SetIntAttribute("Size", int(m_names.size()));
+    file.GoToParent();
+    file.AddChild("Animations");
+    for (size_t i = 0; i < m_names.size(); ++i)
+      file.SetStringAttribute("id" + std::to_string(i), m_names[i]);
+    file.GoToParent();
+    if (file.Close() == XML_SUCCESS) return true;
+  }
   m_messages.Post(kError, "Zapisanie listy animacji niepowiodło się!");
   return false;
 }

@@ -1,6 +1,7 @@
 #include "editor/LocationSheet.h"
 
 #include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
 #include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -27,6 +28,8 @@ void CLocationSheet::Draw(const std::function<void()>& animationTool) {
   m_pages.Draw(animationTool, m_place);
   if (m_frame.Cursor() == EEditorCursor::SizeAll) vt::ui::ShowMoveCursor();
   // Every tenth frame is often enough for a script that waits between its steps.
-  if (!m_itemsFile.empty() && m_drawn++ % 10 == 0)
-    vt::fs::WriteFileAtomically(m_itemsFile, vt::ui::ItemsText() + vt::ui::ItemRectsText());
+  if (!m_itemsFile.empty() && m_drawn++ % 10 == 0 &&
+      !vt::fs::WriteFileAtomically(m_itemsFile, vt::ui::ItemsText() + vt::ui::ItemRectsText()))
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocationSheet::Draw", "Could not write the items file \"%s\"",
+           m_itemsFile.c_str());
 }

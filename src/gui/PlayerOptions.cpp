@@ -81,7 +81,7 @@ void ReadPlayerOptions(CXmlDocument& xml, const std::string& file, SPlayerOption
 bool SavePlayerOptions(const std::filesystem::path& file, const SPlayerOptions& options) {
   if (!CPlayerData::EnsureFolder(file.parent_path())) return false;
   CXmlFile xml(file.string());
-  xml.Open(1, "Options");
+  if (xml.Open(1, "Options") != XML_SUCCESS) return false;
   xml.AddChild("Volumes");
   for (int i = 0; i < SPlayerOptions::kVolumeCount; ++i)
     if (options.volumes[size_t(i)])

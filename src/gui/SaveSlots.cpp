@@ -80,7 +80,7 @@ bool CSaveSlots::SaveNames(int slotCount) const {
   if (slotCount > kSaveSlotCount) slotCount = kSaveSlotCount;
   if (!CPlayerData::EnsureFolder(m_folder)) return false;
   CXmlFile xml(NamesPath().string());
-  xml.Open(1, "Saves");
+  if (xml.Open(1, "Saves") != XML_SUCCESS) return false;
   for (int slot = 0; slot < slotCount; ++slot) {
     xml.AddChild("SaveName");
     xml.SetStringAttribute("name", m_names[static_cast<size_t>(slot)]);
@@ -95,7 +95,10 @@ ESaveResult CSaveSlots::SaveGame(int slot) const {
   if (!CPlayerData::EnsureFolder(m_folder)) return ESaveResult::Failed;
   if (!CGameState::GetInstance()->SaveGame(SavePath(slot).string())) return ESaveResult::Failed;
   // The game is saved; a names file that cannot be written only loses the typed name.
-  SaveNames();
+  if (!SaveNames())
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::SaveGame",
+           "Slot %d is saved, but its name could not be written to \"%s\"", slot,
+           NamesPath().string().c_str());
   return ESaveResult::Saved;
 }
 
@@ -118,7 +121,9 @@ void CSaveSlots::DeleteSave(int slot) {
   std::filesystem::remove(ThumbnailPath(slot, true), ignored);
   std::filesystem::remove(ThumbnailPath(slot, false), ignored);
   m_names[static_cast<size_t>(slot)] = " ";
-  SaveNames();
+  if (!SaveNames())
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::DeleteSave",
+           "Slot %d is deleted, but \"%s\" still names it", slot, NamesPath().string().c_str());
 }
 
 bool CSaveSlots::WriteThumbnails(int slot) const {

@@ -105,8 +105,12 @@ void CHotpoint::Serialize(CXmlDocument* doc) {
     // is on disk.
     const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
     std::error_code error;
-    if (!m_idle.GetBaseName().empty() && std::filesystem::is_directory(folder, error))
-      m_idle.WriteToFile(ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf"));
+    const std::string anf = ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf");
+    if (!m_idle.GetBaseName().empty() && std::filesystem::is_directory(folder, error) &&
+        !m_idle.WriteToFile(anf))
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::Serialize",
+             "Hotpoint %s: its idle animation could not be written to \"%s\"", m_id.c_str(),
+             anf.c_str());
   } else {
     doc->SetTextAttribute("bitmap", CAnimation::FrameFileName(m_idle.GetBaseName(), 0).c_str());
   }
