@@ -41,6 +41,18 @@ inline void WriteText(const stdfs::path& path, const std::string& text) {
   std::fclose(file);
 }
 
+// The location "big": the background "bg.png", the logic map "map.png", and the elements of
+// three more layers, ten hotpoints and five background animations as given.
+inline void WriteBigLocation(const stdfs::path& path, const std::string& layers,
+                             const std::string& hotpoints, const std::string& anims) {
+  WriteText(path, "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size "
+                  "Size=\"4\"/><Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" "
+                  "y=\"0\"/><Depth z=\"0\"/></Layer>" +
+                      layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" +
+                      hotpoints + "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
+                      "</BackgroundAnimations></Location></Document>");
+}
+
 inline std::string FrameName(const std::string& base, int k) {
   return base + (k + 1 < 10 ? "_0" : "_") + std::to_string(k + 1) + ".png";
 }

@@ -80,13 +80,7 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
         "\" y=\"40\" z=\"20\"><Animation name=\"" + name +
         "\" fps=\"10\"><Size Size=\"2\"/><Cycle frames=\"0 1 2 3 4 5 6 7 8 9 10 11\"/><Cycle frames=\"\"/></Animation></BackgroundAnimation>";
   }
-  WriteText(
-      loc / "big.xml",
-      "<Document><Location name=\"big\" GameLogicMap=\"map.png\"><Layers><Size Size=\"4\"/>"
-      "<Layer name=\"bg.png\" Background=\"1\"><Position x=\"0\" y=\"0\"/><Depth z=\"0\"/></Layer>" +
-          layers + "</Layers><Miscelaneous/><Hotpoints><Size Size=\"10\"/>" + hotpoints +
-          "</Hotpoints><BackgroundAnimations><Size Size=\"5\"/>" + anims +
-          "</BackgroundAnimations></Location></Document>");
+  WriteBigLocation(loc / "big.xml", layers, hotpoints, anims);
   stdfs::create_directories(packed);
   vt::packer::BuildPack(data, packed / "graphics.pac");
   CResourcePacks* packs = CResourcePacks::GetInstance();

@@ -12,15 +12,14 @@
 namespace vt::framework {
 
 // The status codes of the framework (defined once in platform/Status.h).
-using HRESULT = status::HRESULT;
-inline constexpr HRESULT S_OK = status::S_OK;
-inline constexpr HRESULT E_FAIL = status::E_FAIL;
-inline constexpr HRESULT E_OUTOFMEMORY = status::E_OUTOFMEMORY;
-inline constexpr HRESULT E_INVALIDARG = status::E_INVALIDARG;
-inline constexpr HRESULT E_FILE_NOT_FOUND = status::E_FILE_NOT_FOUND;
-
-constexpr bool Succeeded(HRESULT result) { return status::Succeeded(result); }
-constexpr bool Failed(HRESULT result) { return status::Failed(result); }
+using status::E_FAIL;
+using status::E_FILE_NOT_FOUND;
+using status::E_INVALIDARG;
+using status::E_OUTOFMEMORY;
+using status::Failed;
+using status::HRESULT;
+using status::S_OK;
+using status::Succeeded;
 
 // The environment variable naming the media folder, the last place FindMediaFile looks.
 inline constexpr const char* kMediaPathVariable = "VANTRELLE_MEDIA_PATH";

@@ -41,14 +41,7 @@ protected:
     for (int k = 0; k < 8; ++k) {
       const std::string base = name + "_chodzi_" + char('A' + k);
       if (base == skip) continue;
-      env.WriteFrames(env.root / "animations" / base, base, 3, 20, 40);
-      vt::test::WriteFile(
-          env.root / "animations" / base / (base + ".anf"),
-          "<Document><Animation name=\"" + base +
-              "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
-              "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
-              "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
-              "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" repeat=\"1\"/></Animation></Document>");
+      env.WriteWalkCycle(base);
     }
     if (skip != name + "_obrot")
       env.WriteFrames(env.root / "animations" / (name + "_obrot"), name + "_obrot", 8 * fpd, 20,

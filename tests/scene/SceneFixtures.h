@@ -140,6 +140,20 @@ public:
     }
   }
 
+  // A walk folder "animations/<base>" of three 20 x 40 frames and its ".anf": the foot point
+  // at the bottom centre, cycles of frame 0, frame 0 again, and frames 1 and 2.
+  void WriteWalkCycle(const std::string& base) {
+    WriteFrames(root / "animations" / base, base, 3, 20, 40);
+    vt::test::WriteFile(
+        root / "animations" / base / (base + ".anf"),
+        "<Document><Animation name=\"" + base +
+            "\" fps=\"12\" StartOffsetX=\"10\" StartOffsetY=\"39\" EndOffsetX=\"10\" "
+            "EndOffsetY=\"39\" StartTop=\"0\" EndTop=\"0\" PopupX=\"-1\" PopupY=\"-1\" "
+            "PopupDirection=\"2\"><Size Size=\"3\"/><Cycle frames=\"0\" repeat=\"1\"/>"
+            "<Cycle frames=\"0\" repeat=\"1\"/><Cycle frames=\"1 2\" "
+            "repeat=\"1\"/></Animation></Document>");
+  }
+
   // A location folder "locations/<act>/<name>" with a background picture, a logic map and
   // the location file holding `sections` (the children of "Location" after "Layers").
   stdfs::path WriteLocation(const std::string& act, const std::string& name,

@@ -746,17 +746,20 @@ bool CRenderDevice::SetRenderTarget(CDeviceTexture* target) {
   return SDL_SetRenderTarget(m_renderer, target ? target->m_sdl : m_backBuffer) == 0;
 }
 
+bool CRenderDevice::HoldDraw(const SHeldDraw& draw) {
+  SignDraw(draw, nullptr, 0, nullptr, 0);
+  if (m_target) TouchTexture(*m_target);
+  if (!Holding()) return false;
+  m_held.push_back(draw);
+  return true;
+}
+
 void CRenderDevice::Clear(ArgbColor color) {
   if (!CanDraw()) return;
   SHeldDraw draw;
   draw.kind = SHeldDraw::EKind::Clear;
   draw.color = color;
-  SignDraw(draw, nullptr, 0, nullptr, 0);
-  if (m_target) TouchTexture(*m_target);
-  if (Holding())
-    m_held.push_back(draw);
-  else
-    RunDraw(draw);
+  if (!HoldDraw(draw)) RunDraw(draw);
 }
 
 void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
@@ -765,12 +768,7 @@ void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
   draw.kind = SHeldDraw::EKind::Fill;
   draw.color = color;
   draw.dst[0] = rect.x, draw.dst[1] = rect.y, draw.dst[2] = rect.w, draw.dst[3] = rect.h;
-  SignDraw(draw, nullptr, 0, nullptr, 0);
-  if (m_target) TouchTexture(*m_target);
-  if (Holding())
-    m_held.push_back(draw);
-  else
-    RunDraw(draw);
+  if (!HoldDraw(draw)) RunDraw(draw);
 }
 
 bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& copy) {
@@ -798,12 +796,7 @@ bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& cop
     draw.angle = copy.angleDegrees;
     draw.pivot[0] = copy.pivot.x, draw.pivot[1] = copy.pivot.y;
   }
-  SignDraw(draw, nullptr, 0, nullptr, 0);
-  if (m_target) TouchTexture(*m_target);
-  if (Holding()) {
-    m_held.push_back(draw);
-    return true;
-  }
+  if (HoldDraw(draw)) return true;
   // The software renderer's geometry path changes a texture's modulation: set it every time.
   SDL_SetTextureColorMod(texture.m_sdl, ArgbRed(copy.modulate), ArgbGreen(copy.modulate),
                          ArgbBlue(copy.modulate));

@@ -295,6 +295,8 @@ private:
   void Sign(uint64_t value);
   void SignDraw(const SHeldDraw& draw, const void* vertices, size_t vertexBytes, const int* indices,
                 size_t indexCount);
+  // Signs a draw without vertices and keeps it back while the frame is held; true when kept.
+  bool HoldDraw(const SHeldDraw& draw);
   // Runs the held-back draws into the game picture; the frame is then presented.
   void GoLive();
   // Runs the held-back draws first when one of them uses the texture.

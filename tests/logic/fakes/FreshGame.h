@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CleanWorld.h"
 #include "FakeServices.h"
+#include "TestSupport.h"
 #include "logic/Game.h"
 
 namespace vt::test {
@@ -23,6 +26,20 @@ protected:
 
   FakeServices services;
   CGame* game = nullptr;
+};
+
+// A fresh game with the text of a sound game file ("logic/saves/state_game.xml") that a test
+// spoils in one place before it loads it.
+class FreshGameText : public FreshGame {
+protected:
+  void SetUp() override {
+    text = ReadFile(DataPath("logic/saves/state_game.xml"));
+    game->SetServices(services.Services());
+  }
+  bool Load(const std::string& gameText) {
+    return game->LoadGameFromBuffer(gameText.data(), gameText.size(), "game.xml", "", false);
+  }
+  std::string text;
 };
 
 } // namespace vt::test

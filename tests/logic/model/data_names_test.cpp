@@ -42,18 +42,7 @@ std::string Spell(const char* pattern, const std::string& name) {
   return text;
 }
 
-class DataNames : public vt::test::FreshGame {
-protected:
-  void SetUp() override {
-    text = vt::test::ReadFile(vt::test::DataPath("logic/saves/state_game.xml"));
-    game->SetServices(services.Services());
-  }
-  bool Load(const std::string& game) {
-    return CGame::GetInstance()->LoadGameFromBuffer(game.data(), game.size(), "game.xml", "",
-                                                    false);
-  }
-  std::string text;
-};
+class DataNames : public vt::test::FreshGameText {};
 
 } // namespace
 

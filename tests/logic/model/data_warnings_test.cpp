@@ -65,18 +65,7 @@ const SDamage kDamage[] = {
      R"(name="coin" state="false" id="x11")", R"(id "x11")", true},
 };
 
-class DataWarnings : public vt::test::FreshGame {
-protected:
-  void SetUp() override {
-    text = vt::test::ReadFile(vt::test::DataPath("logic/saves/state_game.xml"));
-    game->SetServices(services.Services());
-  }
-  bool Load(const std::string& game) {
-    return CGame::GetInstance()->LoadGameFromBuffer(game.data(), game.size(), "game.xml", "",
-                                                    false);
-  }
-  std::string text;
-};
+class DataWarnings : public vt::test::FreshGameText {};
 
 TEST_F(DataWarnings, EachKindOfDamageIsReportedWithFileLineAndText) {
   for (const SDamage& damage : kDamage) {
