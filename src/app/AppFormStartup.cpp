@@ -40,7 +40,7 @@
 using namespace vt::framework;
 
 namespace {
-constexpr const char* kSource = "LocationsEditor";
+constexpr const char* kStartupSource = "LocationsEditor";
 } // namespace
 
 HRESULT CAppForm::OneTimeSceneInit() {
@@ -50,8 +50,10 @@ HRESULT CAppForm::OneTimeSceneInit() {
   CResourcePacks* packs = CResourcePacks::GetInstance();
   if (g_bEditorEnabled) {
     SetupLogging(packs->GetPath(), m_settingsPath);
-    log->Log("Dovrik", INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
-    log->Log(nullptr, INFO_LOG_LEVEL, kSource, "CAppForm::OneTimeSceneInit", "OneTimeSceneInit()");
+    log->Log("Dovrik", INFO_LOG_LEVEL, kStartupSource, "CAppForm::OneTimeSceneInit",
+             "OneTimeSceneInit()");
+    log->Log(nullptr, INFO_LOG_LEVEL, kStartupSource, "CAppForm::OneTimeSceneInit",
+             "OneTimeSceneInit()");
   }
 
   CGameSound::GetInstance()->Init(nullptr, {.openDevice = !soundWithoutDevice,
@@ -93,7 +95,8 @@ HRESULT CAppForm::OneTimeSceneInit() {
 // the framework shows its fatal message for the code.
 HRESULT CAppForm::FailStart(const std::string& reason, HRESULT code) {
   m_startupError = reason;
-  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm", "%s", reason.c_str());
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kStartupSource, "CAppForm", "%s",
+                              reason.c_str());
   return code;
 }
 
@@ -238,7 +241,7 @@ void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
   CUserMenu* menu = CUserMenu::GetInstance();
   if (menu->HasRemainingPictures()) menu->LoadRemainingPictures(device);
   if (menu->FailedPicture().empty()) return;
-  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kSource, "CAppForm",
+  CLoging::GetInstance()->Log("Dovrik", ERROR_LOG_LEVEL, kStartupSource, "CAppForm",
                               "The menu picture \"%s\" could not be loaded",
                               menu->FailedPicture().c_str());
   FailStart(MenuFailure(), kErrMediaNotFound);

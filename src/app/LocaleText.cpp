@@ -11,12 +11,12 @@
 
 namespace {
 
-constexpr const char* kSource = "LocaleText.cpp";
+constexpr const char* kLocaleSource = "LocaleText.cpp";
 
 std::string ToUtf8(const std::string& line, const std::string& path, int lineNumber) {
   const auto* data = reinterpret_cast<const unsigned char*>(line.data());
   if (vt::xml::FindInvalidUtf8(data, line.size()) == line.size()) return line;
-  CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+  CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                               "%s:%d: the line is not UTF-8; read as Windows-1250", path.c_str(),
                               lineNumber);
   return vt::font::DecodeFromCodePage(line, vt::font::ECodePage::Windows1250);
@@ -30,7 +30,7 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
   const auto found = vt::fs::FindNoCase(wanted);
   std::vector<char> bytes;
   if (!found || !vt::fs::ReadWholeFile(*found, bytes)) {
-    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                                 "\"%s\" cannot be read: the characters' names and the save "
                                 "screen's questions keep their built-in texts",
                                 wanted.string().c_str());
@@ -48,7 +48,7 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
     ++count;
   }
   if (count < int(receivers.size()))
-    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kSource, "LoadLocaleText",
+    CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                                 "\"%s\" has %d of its %d lines (the file is empty or cut short): "
                                 "the texts of the missing lines keep their built-in texts",
                                 found->string().c_str(), count, int(receivers.size()));

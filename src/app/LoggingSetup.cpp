@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kSource = "LoggingSetup.cpp";
+constexpr const char* kLoggingSource = "LoggingSetup.cpp";
 
 struct SSubLog {
   std::string name;
@@ -31,7 +31,7 @@ std::string SubLogFile(const std::string& resourceFolder, const SSubLog& subLog)
   const bool hasDefault = own && own->find('/') == std::string::npos;
   const std::string fallback = hasDefault ? (folder / *own).string() : std::string();
   CLoging::GetInstance()->Log(
-      nullptr, WARN_LOG_LEVEL, kSource, "SetupLogging",
+      nullptr, WARN_LOG_LEVEL, kLoggingSource, "SetupLogging",
       "%s: SubLog \"%s\": filename \"%s\" is not a file inside the resource "
       "folder; it logs to %s instead",
       subLog.where.c_str(), subLog.name.c_str(), subLog.fileName.c_str(),
@@ -59,7 +59,7 @@ std::vector<SSubLog> ReadSubLogs(const std::string& settingsPath) {
       if (complete)
         subLogs.push_back(std::move(subLog));
       else
-        CLoging::GetInstance()->Log(nullptr, 30000, kSource, "SetupLogging",
+        CLoging::GetInstance()->Log(nullptr, 30000, kLoggingSource, "SetupLogging",
                                     "%s: SubLog %d of Loging lacks name, filename or priority; "
                                     "it is skipped",
                                     settingsPath.c_str(), i + 1);
@@ -81,8 +81,8 @@ bool SetupLogging(const std::string& resourceFolder, const std::string& settings
   const std::string folder = values.front().empty() ? resourceFolder : values.front();
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
-    log->Log(nullptr, 30000, kSource, "SetupLogging", "%s: Loging/@path \"%s\" is not a folder",
-             settingsPath.c_str(), folder.c_str());
+    log->Log(nullptr, 30000, kLoggingSource, "SetupLogging",
+             "%s: Loging/@path \"%s\" is not a folder", settingsPath.c_str(), folder.c_str());
 
   values.clear();
   if (config->GetStrings("Loging/@priority", values) != 1 || values.empty()) return false;

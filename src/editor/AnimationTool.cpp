@@ -4,10 +4,6 @@
 
 #include "editor/EditorMessages.h"
 
-namespace {
-const char* const kError = "Błąd";
-} // namespace
-
 CAnimationTool::CAnimationTool(IEditorMessages& messages) : m_messages(messages) {}
 
 void CAnimationTool::Init(CRenderDevice* device, std::filesystem::path resourceFolder,

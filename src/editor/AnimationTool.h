@@ -90,6 +90,7 @@ public:
   void BeginPhase(int cycle) { m_framesChoice.Begin(m_animation.GetCycle(cycle)); }
 
 private:
+  static constexpr const char* kError = "Błąd"; // the caption of the tool's error messages
   void ReadInto(const std::filesystem::path& anfPath, const std::string& name);
   void LoadFrames(const std::string& name);
   void SyncRepeatsFromAnimation();

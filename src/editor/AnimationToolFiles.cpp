@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kError = "Błąd";
 constexpr std::uintmax_t kMaxAnimationFile = 4u << 20; // far above any real ".anf"
 constexpr int kMaxListNames = 100000;
 

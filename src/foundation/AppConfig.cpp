@@ -11,9 +11,7 @@ namespace {
 
 CAppConfig* g_pAppConfig = nullptr;
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using vt::xmlscan::IsSpace;
 
 // Element text loses the indentation around it, as the settings file is written by hand.
 std::string Trimmed(const std::string& text) {

@@ -27,6 +27,11 @@ struct SScan {
   bool nonFinite = false; // "%f" read "nan" or "inf", which is refused (result NoValue)
 };
 
+// The white space a scan skips: space, tab, new line, vertical tab, form feed, carriage return.
+inline bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // "%d": optional sign and decimal digits, clamped to the int range.
 SScan ScanInt(std::string_view text, int& value);
 // "%x": optional sign, optional "0x", hex digits; the 32-bit pattern ("ffffffff" -> -1),

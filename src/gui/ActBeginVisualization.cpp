@@ -18,8 +18,8 @@ namespace {
 
 std::unique_ptr<CActBeginVisualization> g_pActBeginVisualization;
 
-constexpr const char* kFolder = "act_intro";
-constexpr const char* kFile = "act_intro.xml";
+constexpr const char* kIntroFolder = "act_intro";
+constexpr const char* kIntroFile = "act_intro.xml";
 // More names than any intro needs: a larger count is a typing error, and reading two
 // thousand million attributes would stall the start.
 constexpr int kMaxNames = 256;
@@ -52,12 +52,12 @@ ISoundServices* CActBeginVisualization::Sound() const {
 }
 
 void CActBeginVisualization::Load() {
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kIntroFolder);
   if (reader == nullptr) return;
-  const std::string path = (DataFolder(kFolder) / kFile).string();
+  const std::string path = (DataFolder(kIntroFolder) / kIntroFile).string();
   char* text = nullptr;
   int size = 0;
-  reader->ReadTextFile(kFile, &text, &size);
+  reader->ReadTextFile(kIntroFile, &text, &size);
   if (text == nullptr) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
            "\"%s\" cannot be read: the acts load without their intro", path.c_str());
@@ -88,14 +88,14 @@ void CActBeginVisualization::CheckNames(CPackReader& reader, const std::string& 
       if (names[i].empty() || !listed.count(vt::fs::ToLowerAscii(vt::fs::NormalizePath(names[i]))))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::Load",
                "\"%s\": %s%zu=\"%s\" is no picture of the folder \"%s\"", path.c_str(), prefix, i,
-               names[i].c_str(), kFolder);
+               names[i].c_str(), kIntroFolder);
   };
   check(m_FrameNames, "BackgroundFrame");
   check(m_TitleNames, "Title");
 }
 
 void CActBeginVisualization::Begin(CRenderDevice* device, const std::string& actName) {
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kIntroFolder);
   if (reader == nullptr) return;
   m_nActIndex = ActIndex(actName);
   m_Title.Release(); // a title left from an earlier act must not show over this one
@@ -110,7 +110,7 @@ void CActBeginVisualization::Begin(CRenderDevice* device, const std::string& act
   if (m_TitleNames.empty() || m_nActIndex < 0) return;
   if (m_nActIndex >= int(m_TitleNames.size())) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CActBeginVisualization::Begin",
-           "%s lists %d titles, none for act \"%s\" (index %d): no title", kFile,
+           "%s lists %d titles, none for act \"%s\" (index %d): no title", kIntroFile,
            int(m_TitleNames.size()), actName.c_str(), m_nActIndex);
     return;
   }
@@ -119,7 +119,7 @@ void CActBeginVisualization::Begin(CRenderDevice* device, const std::string& act
 
 void CActBeginVisualization::NextFrame(CRenderDevice* device) {
   if (m_nCurrentFrame >= int(m_FrameNames.size()) - 1) return;
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kIntroFolder);
   if (reader == nullptr) return;
   ++m_nCurrentFrame;
   m_Background.Release();
@@ -156,7 +156,7 @@ void CActBeginVisualization::ReadNames(CXmlDocument* doc, const char* countName,
   doc->GetIntAttribute(countName, &count);
   if (count < 0 || count > kMaxNames) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CActBeginVisualization::DeSerialize",
-           "%s: %s=\"%d\" is out of 0..%d; read as 0", kFile, countName, count, kMaxNames);
+           "%s: %s=\"%d\" is out of 0..%d; read as 0", kIntroFile, countName, count, kMaxNames);
     count = 0;
   }
   for (int i = 0; i < count; ++i) {

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kTableSize = 256;
 // A glyph sheet is a small picture; anything bigger is not one.
-constexpr size_t kMaxPictureBytes = 64u * 1024u * 1024u;
+constexpr size_t kMaxSheetBytes = 64u * 1024u * 1024u;
 
 vt::font::ECodePage g_codePage = vt::font::ECodePage::Windows1250;
 
@@ -25,7 +25,7 @@ std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
                                           const std::filesystem::path& picture) {
   if (!device || picture.empty()) return nullptr;
   size_t size = 0;
-  auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxPictureBytes, size);
+  auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size);
   if (!bytes) return nullptr;
   return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
                                          picture.string());

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-namespace {
+#include "gui/Texture.h"
 
-constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+namespace {
 
 float SafeTime(float seconds) { return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; }
 

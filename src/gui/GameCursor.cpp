@@ -20,8 +20,8 @@ namespace {
 const char* const kShapeAttributes[CGameCursor::ShapeCount] = {
     "NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
     "MouthCursor",  "EyeCursor", "MoveCursor"};
-constexpr const char* kFolder = "cursors";
-constexpr const char* kFile = "cursors.xml";
+constexpr const char* kCursorFolder = "cursors";
+constexpr const char* kCursorFile = "cursors.xml";
 
 } // namespace
 
@@ -35,22 +35,22 @@ void CGameCursor::DestroyShapes() {
 }
 
 HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kCursorFolder);
   if (reader == nullptr) return E_FAIL;
   DestroyShapes();
   m_nShapesLoaded = 0;
   char* text = nullptr;
   int size = 0;
-  reader->ReadTextFile(kFile, &text, &size);
+  reader->ReadTextFile(kCursorFile, &text, &size);
   if (text != nullptr) {
-    CXmlFile file(ScreenFilePath(*reader, kFile)); // names it in warnings
+    CXmlFile file(ScreenFilePath(*reader, kCursorFile)); // names it in warnings
     if (file.LoadFromBuffer(text, "") == XML_SUCCESS) DeSerialize(&file);
     CPackReader::FreeBuffer(text);
   }
   if (m_Shapes.size() < ShapeCount) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameCursor::LoadCursors",
            "%s/%s names %d of the %d cursor shapes; no cursor is shown", reader->GetCurrentDir(),
-           kFile, int(m_Shapes.size()), int(ShapeCount));
+           kCursorFile, int(m_Shapes.size()), int(ShapeCount));
     DestroyShapes();
     return E_FAIL;
   }
@@ -63,7 +63,7 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
 
 HRESULT CGameCursor::LoadRemainingShapes(CRenderDevice* device) {
   if (m_nShapesLoaded == 0 || m_nShapesLoaded >= m_Shapes.size()) return S_OK;
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kCursorFolder);
   if (reader == nullptr) return E_FAIL;
   return LoadShapes(device, reader, m_Shapes.size());
 }
@@ -71,7 +71,8 @@ HRESULT CGameCursor::LoadRemainingShapes(CRenderDevice* device) {
 // Reads the frames of the shapes up to `count`; a failure destroys every shape.
 HRESULT CGameCursor::LoadShapes(CRenderDevice* device, CPackReader* reader, size_t count) {
   for (size_t i = m_nShapesLoaded; i < count; ++i) {
-    const std::string folder = DataFolder(std::string(kFolder) + "/" + m_ShapeFolders[i]).string();
+    const std::string folder =
+        DataFolder(std::string(kCursorFolder) + "/" + m_ShapeFolders[i]).string();
     reader->SetCurrentDir(folder.c_str());
     const HRESULT result =
         m_Shapes[i].LoadFramesFrom(folder, nullptr, "png", 0, device, EFrameMode::CreateNow);
@@ -193,7 +194,7 @@ void CGameCursor::ReadShape(CPackReader* reader, const std::string& folder) {
   m_Shapes.emplace_back();
   m_ShapeFolders.push_back(folder);
   if (folder.empty()) return;
-  const std::string shapeFolder = DataFolder(std::string(kFolder) + "/" + folder).string();
+  const std::string shapeFolder = DataFolder(std::string(kCursorFolder) + "/" + folder).string();
   reader->SetCurrentDir(shapeFolder.c_str());
   char* text = nullptr;
   int size = 0;

@@ -21,9 +21,9 @@ namespace {
 
 std::unique_ptr<CInventoryScreen> g_pInventoryScreen;
 
-constexpr const char* kFolder = "inventory_scr";
+constexpr const char* kInventoryFolder = "inventory_scr";
 constexpr const char* kMapId = "mapa";
-constexpr const char* kBackId = "powrot";
+constexpr const char* kInventoryBackId = "powrot";
 constexpr const char* kDefaultPicture = "default.png";
 constexpr const char* kDefaultCursor = "default_kurs.png";
 // More slots in a row or rows on the panel than a screen can hold.
@@ -76,7 +76,7 @@ void CInventoryScreen::Release() {
 }
 
 void CInventoryScreen::Load(const std::string& fileName) {
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kInventoryFolder);
   if (reader == nullptr) return;
   m_strFileName = fileName;
   char* text = nullptr;
@@ -116,7 +116,7 @@ std::string CInventoryScreen::LoadPictures(CRenderDevice* device, CPackReader* r
 
 HRESULT CInventoryScreen::InitDeviceObjects(CRenderDevice* device) {
   DeleteDeviceObjects();
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kInventoryFolder);
   if (reader == nullptr || m_nVisible == 0) return S_OK;
   const std::string failed = LoadPictures(device, reader);
   if (!failed.empty()) {
@@ -143,7 +143,7 @@ int CInventoryScreen::DeleteDeviceObjects() {
 
 void CInventoryScreen::BuildSlots(CRenderDevice* device) {
   m_Slots.clear();
-  CPackReader* reader = GraphicsPackIn(kFolder);
+  CPackReader* reader = GraphicsPackIn(kInventoryFolder);
   if (reader == nullptr) return;
   for (const std::unique_ptr<CItem>& item : CGame::GetInstance()->GetInventory().GetItems()) {
     if (!item || !item->IsActive()) continue;
@@ -185,7 +185,7 @@ bool CInventoryScreen::IsMapPressed() const {
 }
 
 bool CInventoryScreen::IsBackPressed() const {
-  const CGuiButton* button = FindButton(kBackId);
+  const CGuiButton* button = FindButton(kInventoryBackId);
   return button != nullptr && button->GetState() == CGuiButton::StatePressed;
 }
 
@@ -308,7 +308,7 @@ void CInventoryScreen::Update(int x, int y, int left, int right, float dt, CGame
             CGame::GetInstance()->GetInventory().GetItem(m_Slots[size_t(hovered)].m_strItemId))
       m_strHoverName = item->GetDisplayName();
 
-  if (GraphicsPackIn(kFolder) == nullptr) return;
+  if (GraphicsPackIn(kInventoryFolder) == nullptr) return;
   HandleClicks(hovered, left == 1 && m_nPrevLeft == 0, right == 1 && m_nPrevRight == 0, cursor);
   m_nPrevLeft = left;
   m_nPrevRight = right;

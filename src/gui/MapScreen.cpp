@@ -19,8 +19,8 @@ namespace {
 
 std::unique_ptr<CMapScreen> g_pMapScreen;
 
-constexpr const char* kFile = "mapconfig.xml";
-constexpr const char* kBackId = "powrot";
+constexpr const char* kMapFile = "mapconfig.xml";
+constexpr const char* kMapBackId = "powrot";
 
 } // namespace
 
@@ -45,7 +45,7 @@ CGuiButton* CMapScreen::FindButton(const std::string& id) {
 
 bool CMapScreen::IsBackPressed() const {
   for (const CGuiButton& button : m_Buttons)
-    if (vt::fs::EqualsNoCase(button.GetID(), kBackId))
+    if (vt::fs::EqualsNoCase(button.GetID(), kMapBackId))
       return button.GetState() == CGuiButton::StatePressed;
   return false;
 }
@@ -65,7 +65,7 @@ void CMapScreen::Show(bool show) {
     m_nLoaded = 0;
     return;
   }
-  Load(CGlobalPaths::GetInstance()->GetDevice(), kFile);
+  Load(CGlobalPaths::GetInstance()->GetDevice(), kMapFile);
   if (m_nLoaded == 0) {
     m_nVisible = 0;
     return;
@@ -99,12 +99,12 @@ void CMapScreen::HideUnknownLocations() {
   const CAct* act = CGame::GetInstance()->GetAct();
   if (act == nullptr) return;
   for (CGuiButton& button : m_Buttons) {
-    if (vt::fs::EqualsNoCase(button.GetID(), kBackId) ||
+    if (vt::fs::EqualsNoCase(button.GetID(), kMapBackId) ||
         act->FindLocation(button.GetID()) != nullptr)
       continue;
     if (button.GetAvailability() != CGuiButton::Hidden)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CMapScreen::Show",
-             "%s of act %s: button \"%s\" names no location of the act; it is hidden", kFile,
+             "%s of act %s: button \"%s\" names no location of the act; it is hidden", kMapFile,
              act->GetId().c_str(), button.GetID().c_str());
     button.SetAvailability(CGuiButton::Hidden);
   }

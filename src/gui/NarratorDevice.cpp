@@ -4,17 +4,18 @@
 #include <algorithm>
 
 #include "gui/Narrator.h"
+#include "gui/NarratorLog.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/log/Loging.h"
 
 namespace {
 
-constexpr const char* kSubLog = "Brenno";
-constexpr int kErrorPriority = 40000;
+using narrator_log::kErrorPriority;
+using narrator_log::kSubLog;
 constexpr int kOk = 0, kFail = -1;
 // A balloon picture is a small tile; anything bigger is not one.
-constexpr size_t kMaxPictureBytes = 16u * 1024u * 1024u;
+constexpr size_t kMaxBalloonBytes = 16u * 1024u * 1024u;
 
 } // namespace
 
@@ -34,7 +35,7 @@ void CNarrator::LoadPictures(int& result) {
   for (PopupPictureList& pictures : m_pictures)
     for (SPopupPicture& picture : pictures) {
       size_t size = 0;
-      auto bytes = vt::fs::ReadWholeFileBuffer(InFolder(picture.file), 0, kMaxPictureBytes, size);
+      auto bytes = vt::fs::ReadWholeFileBuffer(InFolder(picture.file), 0, kMaxBalloonBytes, size);
       picture.texture =
           bytes ? m_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()),
                                                     size, picture.file)

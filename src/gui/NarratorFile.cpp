@@ -13,12 +13,13 @@
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
 #include "gui/Narrator.h"
+#include "gui/NarratorLog.h"
 #include "platform/log/Loging.h"
 
 namespace {
 
-constexpr const char* kSubLog = "Brenno";
-constexpr int kErrorPriority = 40000;
+using narrator_log::kErrorPriority;
+using narrator_log::kSubLog;
 constexpr const char* kFunction = "CNarrator::DeSerialize";
 
 const char* const kPictureAttributes[] = {"borderL",  "borderR",  "borderU",  "borderD", "cornerLU",

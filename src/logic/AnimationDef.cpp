@@ -2,7 +2,12 @@
 
 #include <utility>
 
+#include "foundation/TextNoCase.h"
 #include "foundation/XmlSection.h"
+
+bool IsPlayableCharacter(const std::string& name) {
+  return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
+}
 
 CAnimationDef::CAnimationDef(std::string id, std::string name, std::string character,
                              std::string group)

@@ -13,6 +13,10 @@
 
 #include "foundation/XmlDocument.h"
 
+// True for the two characters a clip's animation or action can play, "Tevo" and "Bramsel"
+// (ignoring case).
+bool IsPlayableCharacter(const std::string& name);
+
 class CAnimationDef : public CXmlSerializable {
 public:
   CAnimationDef() = default;

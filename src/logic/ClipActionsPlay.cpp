@@ -28,10 +28,6 @@ int ReportNow(int ctx) {
   return 1;
 }
 
-bool IsPlayable(const std::string& name) {
-  return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
-}
-
 // The scene's character of that name; null when the location has none.
 ISceneCharacter* FindSceneCharacter(const std::string& name) {
   ISceneLocation* location = Game()->GetSceneLocation();
@@ -301,7 +297,7 @@ int CActionPlayNonBlockedAnimation::Play(int ctx) {
   CGame* game = Game();
   CAnimationDef* def = game->GetAnimByName(m_strAnimationName);
   if (!def || !game->GetSceneLocation()) return ReportNow(ctx);
-  if (IsPlayable(m_strCharacter)) {
+  if (IsPlayableCharacter(m_strCharacter)) {
     if (ISceneCharacter* character = FindSceneCharacter(m_strCharacter))
       character->PlayAnimation({.name = def->GetName()});
   } else if (ISceneHotpoint* hotpoint = SceneHotpoint(SceneHotpointId(m_strCharacter))) {
@@ -314,7 +310,7 @@ int CActionPlayNonBlockedAnimation::Play(int ctx) {
 int CActionSetVisible::Play(int ctx) {
   CGame* game = Game();
   if (game->GetSceneLocation()) {
-    if (IsPlayable(m_strTarget)) {
+    if (IsPlayableCharacter(m_strTarget)) {
       if (ISceneCharacter* character = FindSceneCharacter(m_strTarget))
         character->SetVisible(m_bVisible);
     } else if (CLogicHotpoint* hotpoint = game->FindLogicHotpoint(m_strTarget)) {
@@ -334,7 +330,7 @@ int CActionSetHotpointDepth::Play(int ctx) {
 }
 
 int CActionSetPos::Play(int ctx) {
-  if (IsPlayable(m_strCharacterName))
+  if (IsPlayableCharacter(m_strCharacterName))
     if (ISceneCharacter* character = FindSceneCharacter(m_strCharacterName))
       character->SetPosition(m_nX, m_nY);
   return ReportNow(ctx);

@@ -8,13 +8,7 @@
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
 
-namespace {
-
-bool IsPlayable(const std::string& name) {
-  return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
-}
-
-} // namespace
+namespace {} // namespace
 
 int CClipAnimation::Play(int ctx) {
   CGame* game = CGame::GetInstance();
@@ -65,7 +59,7 @@ int CClipAnimation::Play(int ctx) {
     VT_LOG("Astel", TRACE_LOG_LEVEL, "CClipAnimation::Play", "Animation doesn't exist");
   }
 
-  if (IsPlayable(m_strCharacter)) {
+  if (IsPlayableCharacter(m_strCharacter)) {
     int index = -1;
     if (location->GetCharacterDirection(m_strCharacter, index) == 0) return 0;
     ISceneCharacter* character = location->GetCharacter(index);

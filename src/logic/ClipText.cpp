@@ -26,13 +26,11 @@ std::string TrimRightWhite(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-namespace {
 std::string_view TrimmedView(std::string_view text) {
   while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
   return text;
 }
-} // namespace
 
 // Split as views of the text, so only the three results are written.
 void SplitParams(const std::string& text, std::string& p1, std::string& p2, std::string& p3) {

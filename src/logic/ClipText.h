@@ -12,6 +12,8 @@ void SplitParams(const std::string& text, std::string& p1, std::string& p2, std:
 
 // The text without leading and trailing white space.
 std::string TrimWhite(std::string_view text);
+// The same text as a view into the given one, without a copy.
+std::string_view TrimmedView(std::string_view text);
 // The text without trailing white space.
 std::string TrimRightWhite(std::string_view text);
 

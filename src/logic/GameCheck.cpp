@@ -9,6 +9,7 @@
 
 #include "foundation/TextNoCase.h"
 #include "logic/AnimationDef.h"
+#include "logic/ClipText.h"
 #include "logic/ChangeLoc.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
@@ -48,14 +49,6 @@ struct SKnown {
   Names inventoryClips, changeLocationClips;
   Names fileLocations; // of every act of the game file, for its shared tables
 };
-
-// The text without the white space around it, as TrimWhite gives it, without a copy.
-std::string_view TrimmedView(std::string_view text) {
-  const auto white = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && white(text.front())) text.remove_prefix(1);
-  while (!text.empty() && white(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool Has(const Names& names, std::string_view name) {
   return names.find(TrimmedView(name)) != names.end();

@@ -11,9 +11,6 @@
 using namespace vt::audio;
 
 namespace {
-// Every line the decoder logs is about a file an author made: a warning, so the authors' check
-// (vtcheck) reports it.
-constexpr int kLogPriority = WARN_LOG_LEVEL;
 // A stream with more holes than this is noise, not a sound with a damaged page or two.
 constexpr int kMaxHoles = 64;
 
@@ -56,7 +53,8 @@ int VorbisSeek(void* source, int64_t offset, int whence) {
   case SEEK_CUR: base = memory->position; break;
   case SEEK_END: base = memory->size; break;
   default:
-    VT_LOG(nullptr, kLogPriority, "VorbisSeek", "*** ERROR *** Unknown seek command in VorbisSeek");
+    VT_LOG(nullptr, kSoundFileLogPriority, "VorbisSeek",
+           "*** ERROR *** Unknown seek command in VorbisSeek");
     return -1;
   }
   // Forward moves stop at the end of the image; a move before its start is refused.
@@ -81,7 +79,8 @@ HRESULT COggSoundFile::Open(const char* path, const SWaveFormat* format, uint32_
   if (!path) return E_INVALIDARG;
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::Open", "Could not read sound file \"%s\"", path);
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Open",
+           "Could not read sound file \"%s\"", path);
     return E_FAIL;
   }
   SetName(path);
@@ -93,7 +92,7 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   Close();
   if (flags != kSoundFileRead) return E_NOTIMPL;
   if (data.size() > UINT32_MAX) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" is too large (%zu bytes)", m_name.c_str(), data.size());
     return E_FAIL;
   }
@@ -103,7 +102,7 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
 
   const SOggCallbacks callbacks{&VorbisRead, &VorbisSeek, &VorbisClose, &VorbisTell};
   if (const int result = m_stream.Open(&m_source, callbacks); result != 0) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" is not a readable Ogg Vorbis file: %s", m_name.c_str(),
            COggVorbisStream::ErrorText(result));
     return E_FAIL;
@@ -111,7 +110,7 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   const int channels = m_stream.GetChannels(0);
   const long rate = m_stream.GetRate(0);
   if (channels < 1 || channels > 2 || rate < 1 || rate > 1000000) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" has an unusable format (%d channels, %ld Hz)", m_name.c_str(), channels,
            rate);
     m_stream.Clear();
@@ -125,7 +124,7 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
     if (m_stream.GetChannels(link) != channels || m_stream.GetRate(link) != rate) break;
     const int64_t linkFrames = m_stream.GetPcmTotal(link);
     if (linkFrames < 0) {
-      VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+      VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
              "Sound \"%s\" has no readable length: %s", m_name.c_str(),
              COggVorbisStream::ErrorText(int(linkFrames)));
       m_stream.Clear();
@@ -136,7 +135,7 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   const uint64_t bytes = uint64_t(frames) * m_format.blockAlign;
   const uint32_t largest = UINT32_MAX / m_format.blockAlign * m_format.blockAlign;
   if (bytes > largest) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" claims %llu decoded bytes; counted as %u", m_name.c_str(),
            static_cast<unsigned long long>(bytes), largest);
   }
@@ -144,13 +143,13 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   // Opening a chained stream scans every part and leaves vorbisfile in the last one;
   // decoding starts from the first.
   if (m_stream.RawSeek(0) != 0) {
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory", "Sound \"%s\" cannot be rewound",
-           m_name.c_str());
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" cannot be rewound", m_name.c_str());
     m_stream.Clear();
     return E_FAIL;
   }
   if (m_source.data.size() >= 4 && !EndsWhole(m_source.data))
-    VT_LOG(nullptr, kLogPriority, "COggSoundFile::OpenFromMemory",
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" is cut short: its last Ogg page is incomplete or does not end the stream; "
            "the %.2f seconds that are there play",
            m_name.c_str(), double(m_size) / m_format.avgBytesPerSec);
@@ -214,14 +213,15 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
     if (result == 0) break; // the end of the stream
     if (result == kOggHole && ++m_holes <= kMaxHoles) {
       // A page is missing or damaged; the decoder goes on after it, as players of Ogg do.
-      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
+      VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" has a hole in its data (a missing or damaged page); playing on after it",
              m_name.c_str());
       continue;
     }
     if (result < 0) {
-      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read", "Sound \"%s\" could not be decoded: %s",
-             m_name.c_str(), COggVorbisStream::ErrorText(int(result)));
+      VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
+             "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
+             COggVorbisStream::ErrorText(int(result)));
       m_stream.Clear();
       *read = gathered;
       return E_FAIL;
@@ -230,7 +230,7 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
         uint32_t(m_stream.GetRate(link)) != m_format.samplesPerSec) {
       // A chained stream whose later part has another format would play at the wrong
       // speed; its first part is the sound.
-      VT_LOG(nullptr, kLogPriority, "COggSoundFile::Read",
+      VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" changes its format in a later part; the rest is not played",
              m_name.c_str());
       m_endOfData = true;

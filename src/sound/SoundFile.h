@@ -20,9 +20,14 @@
 
 #include "platform/audio/AudioResult.h"
 #include "platform/audio/WaveFormat.h"
+#include "platform/log/Loging.h"
 
 // The flag of Open and OpenFromMemory: open for reading.
 inline constexpr uint32_t kSoundFileRead = 1;
+
+// Every line a decoder logs is about a file an author made: a warning, so the authors' check
+// (vtcheck) reports it.
+inline constexpr int kSoundFileLogPriority = WARN_LOG_LEVEL;
 
 class CSoundFile {
 public:

@@ -12,9 +12,6 @@ using namespace vt::audio;
 
 namespace {
 
-// Every line the decoder logs is about a file an author made: a warning, so the authors' check
-// (vtcheck) reports it.
-constexpr int kLogPriority = WARN_LOG_LEVEL;
 constexpr uint32_t kChunkHeaderBytes = 8;
 constexpr uint32_t kPcmFormatBytes = 16;
 
@@ -61,12 +58,14 @@ HRESULT CWaveSoundFile::Open(const char* path, const SWaveFormat* format, uint32
   if (!path) return E_INVALIDARG;
   if (flags != kSoundFileRead) {
     // Writing WAVE files is not something the game does.
-    VT_LOG(nullptr, kLogPriority, "CWaveSoundFile::Open", "Writing \"%s\" is not supported", path);
+    VT_LOG(nullptr, kSoundFileLogPriority, "CWaveSoundFile::Open",
+           "Writing \"%s\" is not supported", path);
     return E_NOTIMPL;
   }
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
-    VT_LOG(nullptr, kLogPriority, "CWaveSoundFile::Open", "Could not read sound file \"%s\"", path);
+    VT_LOG(nullptr, kSoundFileLogPriority, "CWaveSoundFile::Open",
+           "Could not read sound file \"%s\"", path);
     return E_FAIL;
   }
   SetName(path);
@@ -93,13 +92,13 @@ bool CWaveSoundFile::ReadHeader() {
   const char* name = m_name.c_str();
   const char* function = "CWaveSoundFile::OpenFromMemory";
   if (m_image.size() > UINT32_MAX) {
-    VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" is too large", name);
+    VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" is too large", name);
     return false;
   }
   const uint32_t imageSize = uint32_t(m_image.size());
   if (imageSize < 12 || std::memcmp(m_image.data(), "RIFF", 4) != 0 ||
       std::memcmp(m_image.data() + 8, "WAVE", 4) != 0) {
-    VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" is not a RIFF WAVE file", name);
+    VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" is not a RIFF WAVE file", name);
     return false;
   }
   // The chunks are read as far as the file holds them, whatever the RIFF size says: a size
@@ -107,17 +106,17 @@ bool CWaveSoundFile::ReadHeader() {
   const uint32_t formEnd = imageSize;
   const uint32_t riffSize = ReadU32(m_image.data() + 4);
   if (uint64_t(riffSize) + 8 > imageSize)
-    VT_LOG(nullptr, kLogPriority, function,
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\": the RIFF chunk declares %u bytes, %u are present; reading what is there",
            name, riffSize, imageSize - 8);
 
   const std::optional<SChunk> fmt = FindChunk(m_image, 12, formEnd, "fmt ");
   if (!fmt) {
-    VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" has no \"fmt \" chunk", name);
+    VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" has no \"fmt \" chunk", name);
     return false;
   }
   if (fmt->size < kPcmFormatBytes) {
-    VT_LOG(nullptr, kLogPriority, function,
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\": the \"fmt \" chunk has %u bytes, at least 16 are needed", name,
            fmt->size);
     return false;
@@ -134,7 +133,7 @@ bool CWaveSoundFile::ReadHeader() {
     // Other tags carry cbSize and that many bytes, all inside the chunk.
     const uint32_t extraSize = fmt->size >= 18 ? ReadU16(header + 16) : UINT32_MAX;
     if (extraSize > fmt->size - 18 || fmt->size < 18) {
-      VT_LOG(nullptr, kLogPriority, function,
+      VT_LOG(nullptr, kSoundFileLogPriority, function,
              "Sound \"%s\": the format (tag %u) is cut short in its \"fmt \" chunk", name,
              unsigned(format->formatTag));
       return false;
@@ -142,7 +141,7 @@ bool CWaveSoundFile::ReadHeader() {
     format->extra.assign(header + 18, header + 18 + extraSize);
   }
   if (format->channels == 0 || format->samplesPerSec == 0 || format->bitsPerSample == 0) {
-    VT_LOG(nullptr, kLogPriority, function,
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\" declares an impossible format (%u channels, %u Hz, %u bits)", name,
            unsigned(format->channels), format->samplesPerSec, unsigned(format->bitsPerSample));
     return false;
@@ -151,13 +150,13 @@ bool CWaveSoundFile::ReadHeader() {
     // For PCM the frame size follows from the rest; a header that disagrees is corrected.
     const uint32_t frameBytes = uint32_t(format->channels) * ((format->bitsPerSample + 7u) / 8u);
     if (frameBytes > 0xFFFF) {
-      VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" declares %u channels", name,
+      VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" declares %u channels", name,
              unsigned(format->channels));
       return false;
     }
     if (format->blockAlign != frameBytes ||
         format->avgBytesPerSec != uint64_t(format->samplesPerSec) * frameBytes) {
-      VT_LOG(nullptr, kLogPriority, function,
+      VT_LOG(nullptr, kSoundFileLogPriority, function,
              "Sound \"%s\": block align %u and %u bytes per second do not match its format; "
              "using %u and %llu",
              name, unsigned(format->blockAlign), format->avgBytesPerSec, frameBytes,
@@ -167,30 +166,31 @@ bool CWaveSoundFile::ReadHeader() {
           uint32_t(std::min<uint64_t>(uint64_t(format->samplesPerSec) * frameBytes, UINT32_MAX));
     }
   } else if (format->blockAlign == 0) {
-    VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" declares a block align of 0", name);
+    VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" declares a block align of 0",
+           name);
     return false;
   }
 
   const std::optional<SChunk> data = FindChunk(m_image, 12, formEnd, "data");
   if (!data) {
-    VT_LOG(nullptr, kLogPriority, function, "Sound \"%s\" has no \"data\" chunk", name);
+    VT_LOG(nullptr, kSoundFileLogPriority, function, "Sound \"%s\" has no \"data\" chunk", name);
     return false;
   }
   if (uint64_t(riffSize) + 8 < uint64_t(data->bodyOffset) + data->size)
     VT_LOG(
-        nullptr, kLogPriority, function,
+        nullptr, kSoundFileLogPriority, function,
         "Sound \"%s\": the RIFF chunk declares %u bytes, but its \"data\" chunk runs on to byte %u of the "
         "file; all %u bytes of samples are read",
         name, riffSize, data->bodyOffset + data->size, data->size);
   uint32_t size = data->size;
   if (data->declaredSize > data->size) {
-    VT_LOG(nullptr, kLogPriority, function,
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\": the \"data\" chunk declares %u bytes, only %u are present", name,
            data->declaredSize, data->size);
   }
   if (size % format->blockAlign) {
     const uint32_t whole = size - size % format->blockAlign;
-    VT_LOG(nullptr, kLogPriority, function,
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\": %u bytes of samples are not whole frames of %u bytes; using %u", name,
            size, unsigned(format->blockAlign), whole);
     size = whole;
@@ -211,7 +211,7 @@ void CWaveSoundFile::AdaptToTheMixer() {
   const std::string described = DescribeWaveFormat(format);
   if (!IsConvertibleWaveFormat(format)) {
     VT_LOG(
-        nullptr, kLogPriority, function,
+        nullptr, kSoundFileLogPriority, function,
         "Sound \"%s\" is %s; the game plays 8- or 16-bit PCM, mono or stereo, so it stays silent",
         m_name.c_str(), described.c_str());
     return;

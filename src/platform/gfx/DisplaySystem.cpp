@@ -23,11 +23,6 @@ SDisplayMode FromSdlMode(const SDL_DisplayMode& mode) {
   return SDisplayMode{mode.w, mode.h, mode.refresh_rate, FromSdlFormat(mode.format)};
 }
 
-bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
-                    std::strcmp(driver, "evdev") == 0);
-}
-
 void ListRenderers(const char* videoDriver, std::vector<SRendererInfo>& out) {
   const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const int count = SDL_GetNumRenderDrivers();
@@ -50,6 +45,11 @@ void ListRenderers(const char* videoDriver, std::vector<SRendererInfo>& out) {
 }
 
 } // namespace
+
+bool IsHeadlessDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
+                    std::strcmp(driver, "evdev") == 0);
+}
 
 bool AcquireVideo(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

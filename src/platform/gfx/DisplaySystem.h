@@ -36,6 +36,9 @@ struct SDisplaySystemInfo {
   std::vector<SRendererInfo> renderers; // the ones that can work with this video driver
 };
 
+// True for SDL's video drivers that show nothing (dummy, offscreen, evdev).
+bool IsHeadlessDriver(const char* driver);
+
 // Starts SDL video (reference counted; each successful Acquire needs one Release).
 bool AcquireVideo(std::string* error = nullptr);
 void ReleaseVideo();

@@ -64,10 +64,6 @@ int WholePixel(float value) {
   return int(value);
 }
 
-bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
-}
-
 SDL_Color ToSdlColor(ArgbColor c) {
   return SDL_Color{ArgbRed(c), ArgbGreen(c), ArgbBlue(c), ArgbAlpha(c)};
 }

@@ -1,4 +1,5 @@
 #include "platform/image/ImageDecoder.h"
+#include "platform/image/DecodeError.h"
 
 #include <cstring>
 
@@ -12,22 +13,18 @@ uint32_t Read32(const uint8_t* p) {
 }
 uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
-}
-
 // Uncompressed 24- and 32-bit Windows bitmaps, bottom-up or top-down: what the game writes
 // for its save thumbnails. 32-bit files keep their alpha only when some pixel has a non-zero
 // one (plain 32-bit BMP writers leave the byte 0).
 bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
   if (size < 54) {
-    SetError(error, "BMP file too short");
+    SetDecodeError(error, "BMP file too short");
     return false;
   }
   const uint32_t pixelOffset = Read32(data + 10);
   const uint32_t headerSize = Read32(data + 14);
   if (headerSize < 40) {
-    SetError(error, "BMP header not supported");
+    SetDecodeError(error, "BMP header not supported");
     return false;
   }
   const int32_t width = int32_t(Read32(data + 18));
@@ -37,16 +34,16 @@ bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* e
   const bool topDown = rawHeight < 0;
   const long long height = topDown ? -(long long)rawHeight : rawHeight;
   if ((bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32))) {
-    SetError(error, "only uncompressed 24- and 32-bit BMP files are read");
+    SetDecodeError(error, "only uncompressed 24- and 32-bit BMP files are read");
     return false;
   }
   if (!ImageDecoder::SizeAllowed(width, height)) {
-    SetError(error, "BMP picture size not allowed");
+    SetDecodeError(error, "BMP picture size not allowed");
     return false;
   }
   const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3);
   if (pixelOffset > size || stride * size_t(height) > size - pixelOffset) {
-    SetError(error, "BMP file ends too early");
+    SetDecodeError(error, "BMP file ends too early");
     return false;
   }
   SImageRGBA image;
@@ -85,7 +82,7 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   if (JpegDecoder::IsJpeg(data, size)) return JpegDecoder::Decode(data, size, out, error);
   if (data && size >= 2 && data[0] == 'B' && data[1] == 'M')
     return DecodeBmp(data, size, out, error);
-  SetError(error, "not a PNG, JPEG or BMP picture");
+  SetDecodeError(error, "not a PNG, JPEG or BMP picture");
   return false;
 }
 

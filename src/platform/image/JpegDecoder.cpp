@@ -1,4 +1,5 @@
 #include "platform/image/JpegDecoder.h"
+#include "platform/image/DecodeError.h"
 
 #include <algorithm>
 // jpeglib.h needs size_t and FILE declared before it.
@@ -51,10 +52,6 @@ void OnMessage(j_common_ptr info, int level) {
     longjmp(err->escape, 1);
   }
   if (err->warnings++ == 0) (*info->err->format_message)(info, err->message);
-}
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 struct SJpegReader {
@@ -161,17 +158,17 @@ namespace JpegDecoder {
 bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
   out = SImageRGBA{};
   if (!IsJpeg(data, size)) {
-    SetError(error, "not a JPEG file");
+    SetDecodeError(error, "not a JPEG file");
     return false;
   }
   SJpegJob job;
   job.data = data;
   job.size = size;
   if (!RunJpeg(&job)) {
-    SetError(error, job.failure);
+    SetDecodeError(error, job.failure);
     return false;
   }
-  if (job.err.warnings > 0) SetError(error, std::string("damaged JPEG: ") + job.err.message);
+  if (job.err.warnings > 0) SetDecodeError(error, std::string("damaged JPEG: ") + job.err.message);
   out = std::move(job.image);
   return true;
 }

@@ -1,4 +1,5 @@
 #include "platform/image/PngDecoder.h"
+#include "platform/image/DecodeError.h"
 
 #include <png.h>
 
@@ -39,10 +40,6 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {
   // Warnings (an unknown chunk, a bad gamma value) leave a usable picture: not worth a log line.
-}
-
-void SetError(std::string* error, const std::string& text) {
-  if (error) *error = text;
 }
 
 // Everything libpng needs to be released, whichever way Decode leaves. Kept outside the
@@ -130,7 +127,7 @@ namespace PngDecoder {
 bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
   out = SImageRGBA{};
   if (!IsPng(data, size)) {
-    SetError(error, "not a PNG file");
+    SetDecodeError(error, "not a PNG file");
     return false;
   }
   SPngJob job;
@@ -138,11 +135,11 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   job.reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.state, OnError, OnWarning);
   if (job.reader.png) job.reader.info = png_create_info_struct(job.reader.png);
   if (!job.reader.png || !job.reader.info) {
-    SetError(error, "libpng could not start");
+    SetDecodeError(error, "libpng could not start");
     return false;
   }
   if (!RunPng(&job)) {
-    SetError(error, job.failure);
+    SetDecodeError(error, job.failure);
     return false;
   }
   out = std::move(job.image);
