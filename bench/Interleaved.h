@@ -31,11 +31,11 @@ template <class Work> double TimeMs(Work&& work) {
       .count();
 }
 
-// The rounds a measurement takes: all of them, or a few in a smoke run (VT_BENCH_SMOKE set, as
-// the test suite runs each benchmark: it checks only that the benchmark runs and prints sound
-// figures).
+// The rounds a measurement takes: all of them, or one in a smoke run (VT_BENCH_SMOKE set, as
+// the test suite runs each benchmark: it checks only that the benchmark runs every path and
+// prints sound figures).
 inline bool SmokeRun() { return std::getenv("VT_BENCH_SMOKE") != nullptr; }
-inline int SmokeRounds(int rounds, int smoke = 3) {
+inline int SmokeRounds(int rounds, int smoke = 1) {
   return SmokeRun() ? std::min(rounds, smoke) : rounds;
 }
 // The same for a benchmark's minimum time, in seconds.

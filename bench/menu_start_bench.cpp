@@ -248,14 +248,14 @@ int main(int argc, char** argv) {
     TearDown();
     return ok ? 0 : 1;
   }
-  int rounds = 9;
+  int rounds = SmokeRounds(9);
   if (argc > 1 && std::strcmp(argv[1], "--in-process") == 0) {
     if (argc > 2) rounds = std::atoi(argv[2]);
     InProcess(x11 ? "under Xvfb" : "headless", rounds);
     if (x11) ScreenOpenings(rounds);
     return 0;
   }
-  if (argc > 1) rounds = std::max(3, std::atoi(argv[1]));
+  if (argc > 1) rounds = std::max(SmokeRounds(3), std::atoi(argv[1]));
   std::printf("pictures of the first menu frame: %zu\n", g_files.size());
   InProcess("headless", rounds);
   ScreenOpenings(rounds);

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "BenchXServer.h"
+#include "Interleaved.h"
 
 namespace {
 
@@ -197,7 +198,8 @@ void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
 
 int main(int argc, char** argv) {
   setvbuf(stdout, nullptr, _IOLBF, 0);
-  const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 30.0;
+  // A smoke run measures a second of each: enough to see every figure printed.
+  const double seconds = SmokeRun() ? 1.0 : argc > 1 ? std::max(2.0, std::atof(argv[1])) : 30.0;
   const std::string xdotool = FindOnPath("xdotool");
   if (xdotool.empty()) {
     std::printf("xdotool is not installed\n");

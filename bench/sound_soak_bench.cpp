@@ -22,13 +22,15 @@
 #include <thread>
 #include <vector>
 
+#include "Interleaved.h"
 #include "sound/SoundEngine.h"
 
 namespace {
 
 constexpr int kStepFrames = 2205;        // 50 ms at 44100 Hz
-constexpr int kSteps = 60 * 20;          // 60 s
 constexpr int kStepsPerHousekeeping = 4; // 200 ms
+// 60 s of simulated time; 10 s in a smoke run.
+const int kSteps = SmokeRounds(60 * 20, 10 * 20);
 constexpr int kStreams = CSoundEngine::kStreamSlotCount;
 
 std::vector<uint8_t> Wave(uint16_t channels, uint32_t rate, double seconds, uint32_t seed) {
@@ -218,12 +220,12 @@ void BM_SoundSoak(benchmark::State& state) {
   state.counters["plays_refused"] = double(result.refusedPlays);
   state.counters["refill_mean_us"] = result.refillMeanUs;
   state.counters["refill_max_us"] = result.refillMaxUs;
-  std::printf("sound soak, 60 s simulated: %llu stale half-buffers, %d leaked slots, %d leaked "
+  std::printf("sound soak, %d s simulated: %llu stale half-buffers, %d leaked slots, %d leaked "
               "one-shots, %d leaked buffers; %d streams and %d one-shots started, %d plays "
               "refused; refill pass mean %.0f us, max %.0f us\n",
-              (unsigned long long)result.staleHalves, result.leakedSlots, result.leakedOneShots,
-              result.leakedBuffers, result.streamsStarted, result.oneShotsStarted,
-              result.refusedPlays, result.refillMeanUs, result.refillMaxUs);
+              kSteps / 20, (unsigned long long)result.staleHalves, result.leakedSlots,
+              result.leakedOneShots, result.leakedBuffers, result.streamsStarted,
+              result.oneShotsStarted, result.refusedPlays, result.refillMeanUs, result.refillMaxUs);
 }
 
 // The engine's lock is held for a whole refill pass, decoding included: the worst pass is
@@ -293,7 +295,8 @@ void BM_PlayLatencyWhileStreamsRefill(benchmark::State& state) {
         std::this_thread::sleep_until(next);
       }
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(SmokeRun() ? 500 : 3000);
     while (std::chrono::steady_clock::now() < end) {
       const auto before = std::chrono::steady_clock::now();
       engine.PlayStatic(click, false, false, -900, 0, 0);
