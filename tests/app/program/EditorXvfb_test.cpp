@@ -170,6 +170,8 @@ public:
   bool Item(const std::string& label, int* x, int* y) {
     return vt::test::FindItem(m_dir / "items.txt", label, x, y);
   }
+  // Whether the program still draws its sheet (it rewrites its items every tenth frame).
+  bool Drawing() { return vt::test::WaitForRewrites(m_dir / "items.txt", 1, 10000); }
   // Waits until the sheet has drawn the item.
   bool WaitItem(const std::string& label, int* x, int* y) {
     return vt::test::WaitFor([&] { return Item(label, x, y); });
@@ -243,9 +245,15 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
     return d >= 0 && d < 20000;
   };
   EXPECT_TRUE(run.KeyUntil("Escape", noChooser)) << "the folder chooser did not close on Esc";
+  // The tab where the sheet draws it now, with nothing over it.
+  ASSERT_TRUE(run.WaitItem("tab/Animation tool", &x, &y)) << "the sheet's tab";
   int viewX = 0, viewY = 0;
-  ASSERT_TRUE(run.ClickUntil(x, y, [&] { return run.Item("View animation", &viewX, &viewY); }))
-      << "the tab's button";
+  if (!run.ClickUntil(x, y, [&] { return run.Item("View animation", &viewX, &viewY); })) {
+    run.Shot("tab_not_taken");
+    FAIL() << "the tab's button never showed after clicks at " << x << "," << y << "; the program "
+           << (run.Drawing() ? "still draws" : "has stopped drawing")
+           << " (editor_xvfb_tab_not_taken.png)";
+  }
   // The preview's picture is white where the game's was dark.
   auto white = [](const SShot& s) {
     return s.image.width > 400 && s.image.height > 600 &&
