@@ -159,6 +159,11 @@ function(vt_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  # The input's way into the game's readers: compiled unoptimised in a debug build, as the
+  # tests are (the readers keep their flags).
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")
   set(seeds "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
