@@ -130,7 +130,7 @@ public:
   int Stop() {
     kill(m_pid, SIGTERM);
     int code = -1;
-    if (!vt::test::WaitForEnd(m_pid, 10000, &code)) return -1;
+    if (!vt::test::WaitForEnd(m_pid, vt::test::kWindowDeadlineMs, &code)) return -1;
     m_ended = true;
     return code;
   }
