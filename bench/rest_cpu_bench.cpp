@@ -215,12 +215,14 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("vantrelle-rest-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   std::printf("the game in a real window on Xvfb (software OpenGL), %.0f s each\n", seconds);
+  // The waits for the game to settle, and each walk's measure; a quarter in a smoke run.
+  const double settle = SmokeRun() ? 0.25 : 1.0;
 
   { // The menu at rest.
     CGameRun game(server.display, xdotool, dir);
     if (game.Start(kDemo + "/appsettings.xml")) {
       game.Move(760, 570);
-      Sleep(2.0);
+      Sleep(2.0 * settle);
       Print("menu at rest", game.Measure(seconds), "goal <= 10%");
     } else {
       std::printf("menu: the game did not start\n");
@@ -241,9 +243,9 @@ int main(int argc, char** argv) {
     CGameRun game(server.display, xdotool, dir);
     if (game.Start(file.string())) {
       game.Key("ctrl+e");
-      Sleep(1.0);
+      Sleep(1.0 * settle);
       game.Move(1100, 500); // over the side panel's empty part
-      Sleep(2.0);
+      Sleep(2.0 * settle);
       Print("editor at rest", game.Measure(seconds), "goal <= 15%");
     } else {
       std::printf("editor: the game did not start\n");
@@ -253,21 +255,21 @@ int main(int argc, char** argv) {
     CGameRun game(server.display, xdotool, dir);
     if (game.Start(kDemo + "/appsettings.xml")) {
       game.Click(400, 190); // "New game"
-      Sleep(6.0);
+      Sleep(6.0 * settle);
       for (int i = 0; i < 6; ++i) {
         game.Key("space");
-        Sleep(1.0);
+        Sleep(1.0 * settle);
       }
       game.Move(760, 90); // the sky: nothing answers there
-      Sleep(2.0);
+      Sleep(2.0 * settle);
       Print("quay at rest", game.Measure(seconds), "goal <= 35%");
       // Walks from one end of the quay to the other and back, measured while walking.
       double frames = 0, wall = 0, refresh = 0, cpu = 0;
       for (int i = 0; i < 4; ++i) {
         game.Click(i % 2 == 0 ? 150 : 650, 560);
-        const CGameRun::SFigures f = game.Measure(3.0);
-        frames += f.framesPerSecond * 3.0, wall += 3.0, refresh = f.refresh,
-                                                        cpu += f.cpuPercent * 3.0;
+        const CGameRun::SFigures f = game.Measure(3.0 * settle);
+        frames += f.framesPerSecond * 3.0 * settle, wall += 3.0 * settle,
+            refresh = f.refresh, cpu += f.cpuPercent * 3.0 * settle;
       }
       const double rate = frames / wall;
       std::printf(
