@@ -84,8 +84,10 @@ bool CAudioDevice::OpenSilent(std::shared_ptr<CAudioMixer> mixer, ESilentPace pa
   return true;
 }
 
-// The frames due since the start are mixed each period, so the sounds keep the clock's pace
-// however late the thread wakes.
+// The frames due since the start are mixed each period, so the sounds keep the clock's pace.
+// A thread that wakes more than two periods late lets the rest of the time it missed go, as a
+// device's underrun does, instead of racing through it: a sound started meanwhile still plays
+// its length, less two periods at most.
 void CAudioDevice::SilentLoop() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
@@ -100,6 +102,8 @@ void CAudioDevice::SilentLoop() {
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
     const uint64_t due = uint64_t(elapsed.count()) * rate / 1000000u;
+    const uint64_t mostBehind = 2 * rate * uint64_t(kSilentPeriod.count()) / 1000u;
+    if (due > mixed + mostBehind) mixed = due - mostBehind;
     while (mixed < due) {
       const int frames = int(std::min<uint64_t>(due - mixed, kPeriodFrames));
       m_mixer->Mix(scratch.data(), frames);

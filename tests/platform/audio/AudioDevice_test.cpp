@@ -82,7 +82,8 @@ TEST_F(AudioDeviceTest, OpeningWithoutAMixerFails) {
 }
 
 // Without a sound device the silent output pulls the mix at the clock's pace: a buffer plays
-// its length and stops by itself, and closing stops the thread.
+// its length (less the two 10 ms periods a late wake may mix at once) and stops by itself,
+// and closing stops the thread.
 TEST_F(AudioDeviceTest, TheSilentOutputPlaysABufferForItsLength) {
   auto mixer = CAudioMixer::Create();
   CAudioDevice device;
@@ -98,7 +99,7 @@ TEST_F(AudioDeviceTest, TheSilentOutputPlaysABufferForItsLength) {
     std::this_thread::sleep_for(2ms);
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(IsPlaying(*buffer)) << "the silent output pulled the mix";
-  EXPECT_GE(elapsed, 190ms) << "not faster than real time";
+  EXPECT_GE(elapsed, 180ms) << "not faster than real time";
   device.Close();
   EXPECT_FALSE(device.IsSilent());
   device.Close();
