@@ -145,6 +145,11 @@ function(vt_benchmark name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} "${source}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  # A debug build only smoke-runs the benchmarks: their own code is compiled unoptimised,
+  # in half the time (the game's code they measure keeps its flags).
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
 endfunction()
 
 # vt_fuzzer(<name> <source> LIBS targets...)

@@ -28,8 +28,12 @@ void CLocationSheet::Draw(const std::function<void()>& animationTool) {
   m_pages.Draw(animationTool, m_place);
   if (m_frame.Cursor() == EEditorCursor::SizeAll) vt::ui::ShowMoveCursor();
   // Every tenth frame is often enough for a script that waits between its steps.
-  if (!m_itemsFile.empty() && m_drawn++ % 10 == 0 &&
-      !vt::fs::WriteFileAtomically(m_itemsFile, vt::ui::ItemsText() + vt::ui::ItemRectsText()))
+  if (m_itemsFile.empty() || m_drawn++ % 10 != 0) return;
+  const bool written =
+      vt::fs::WriteFileAtomically(m_itemsFile, vt::ui::ItemsText() + vt::ui::ItemRectsText());
+  // One warning when the writes start failing, not one every tenth frame.
+  if (!written && !m_itemsFileFailing)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocationSheet::Draw", "Could not write the items file \"%s\"",
            m_itemsFile.c_str());
+  m_itemsFileFailing = !written;
 }

@@ -69,4 +69,5 @@ private:
   SSheetPlace m_place;
   std::string m_itemsFile;
   int m_drawn = 0;
+  bool m_itemsFileFailing = false; // the last write failed (and was reported)
 };

@@ -117,3 +117,30 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
   EXPECT_FALSE(editor->Host().ShowMaps());
   EXPECT_TRUE(sheet->Editor().Folder().empty()) << "the game's location is not the editor's";
 }
+
+// The items file a test script reads: a write that fails is reported once, not every tenth
+// frame, and again only after writes had come back.
+TEST(LocationEditorProgram, AnItemsFileThatCannotBeWrittenIsReportedOncePerFailure) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->Host().Command(EEditorCommand::EditorMode);
+  editor->Host().Command(EEditorCommand::EditLocations);
+  editor->Host().Choosers().Answer(false);
+  ScratchDir scratch;
+  const std::filesystem::path folder = scratch / "missing";
+  vt::test::LogCapture log;
+  editor->Sheet()->SetItemsFile((folder / "items.txt").string());
+  const std::string warning = "Could not write the items file";
+  program.Frames(35);
+  EXPECT_EQ(log.Count(warning), 1);
+  std::filesystem::create_directories(folder);
+  program.Frames(12);
+  EXPECT_TRUE(std::filesystem::exists(folder / "items.txt"));
+  std::filesystem::remove_all(folder);
+  program.Frames(35);
+  EXPECT_EQ(log.Count(warning), 2);
+  editor->Sheet()->SetItemsFile("");
+}
