@@ -21,12 +21,16 @@ function(vt_library name dir)
   endif()
 endfunction()
 
-# vt_tests(<subsystem> [FOLDER <folder>] LIBS targets...)
+# vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
 # One test program per tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
-# tests/<subsystem>/<folder>/), named <subsystem>_<file>, each case registered with CTest.
+# tests/<subsystem>/<folder>/), named <subsystem>_<file>. A program runs whole as one CTest
+# test of its own name: starting a sanitized program and checking it for leaks at its end
+# takes about a tenth of a second, more than most cases take. With PER_CASE each case is a
+# CTest test of its own (cases that run the game program, open windows or play long tables,
+# so they run side by side and each has its own time limit and labels).
 # Tests find their fixtures through VT_TEST_DATA_DIR and may write under VT_TEST_OUTPUT_DIR.
 function(vt_tests subsystem)
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "FOLDER" "LIBS" ${ARGN})
   if(VT_TEST_SUBSYSTEMS AND NOT subsystem IN_LIST VT_TEST_SUBSYSTEMS)
     return()
   endif()
@@ -73,12 +77,33 @@ function(vt_tests subsystem)
     set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
       SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    set(environment
+      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    if(NOT ARG_PER_CASE)
+      if(DEFINED VT_LONG_TESTS_${target})
+        message(FATAL_ERROR "${target} has long cases: its subsystem's tests need PER_CASE")
+      endif()
+      set(timeout 600)
+      if(DEFINED VT_TEST_TIMEOUT_${target})
+        set(timeout ${VT_TEST_TIMEOUT_${target}})
+      endif()
+      set(labels "${subsystem}")
+      if(DEFINED VT_TEST_LABELS_${target})
+        list(APPEND labels ${VT_TEST_LABELS_${target}})
+      endif()
+      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set_tests_properties(${target} PROPERTIES
+        LABELS "${labels}"
+        ENVIRONMENT "${environment}"
+        TIMEOUT ${timeout})
+      continue()
+    endif()
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       PROPERTIES
         LABELS "${subsystem}"
-        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+        ENVIRONMENT "${environment}"
         TIMEOUT 600)
     # A program that runs in real time or opens a real window carries a second label (set
     # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
