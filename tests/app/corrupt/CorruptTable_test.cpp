@@ -8,6 +8,7 @@
 // read. The authors' checker must report the damage of the files it checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <thread>
@@ -80,12 +81,21 @@ std::string Describe(const SRow& row) {
          ": " + OutcomeName(row.outcome) + ": " + row.detail;
 }
 
+// What the authors' checker sees of a damage: a file cut short, and a sound an act names that
+// is gone. (Flipped bytes may still make a valid file; a missing or empty file may be allowed.)
+bool CheckerCanSee(const std::string& kind, EDamage damage) {
+  return damage == EDamage::Half || (kind == "sound" && damage == EDamage::Deleted);
+}
+
 // The damages of one file, each a run of the program, played at the same time.
 std::vector<SRow> PlayRows(const SCase& row, const std::filesystem::path& work) {
   const SSample& sample = row.sample;
   SConfig config;
   config.game = VT_GAME_PROGRAM;
-  config.vtcheck = VT_VTCHECK;
+  // The checker runs where its verdict is looked at.
+  if (std::any_of(row.damages.begin(), row.damages.end(),
+                  [&](EDamage damage) { return CheckerCanSee(sample.kind, damage); }))
+    config.vtcheck = VT_VTCHECK;
   config.source = std::string(VT_SOURCE_DIR) + "/data/demo";
   config.work = work;
   config.step = 0.1;    // the script's 25 seconds in 250 frames
@@ -143,10 +153,8 @@ TEST_P(CorruptTable, TheFileIsNamedAndTheGamePlaysOn) {
       // middle may still make a valid file: a picture with wrong pixels, a different number.)
       EXPECT_EQ(row.outcome, EOutcome::Logged);
     }
-    // The checker sees what is there (a file cut short), and a sound an act names that is gone.
-    const bool checkerCanSee =
-        row.damage == EDamage::Half || (row.file.kind == "sound" && row.damage == EDamage::Deleted);
-    if (row.vtcheckRan && checkerCanSee) EXPECT_TRUE(row.vtcheckReported);
+    if (row.vtcheckRan && CheckerCanSee(row.file.kind, row.damage))
+      EXPECT_TRUE(row.vtcheckReported) << row.vtcheckOutput;
   }
 }
 
