@@ -74,28 +74,24 @@ function(vt_tests subsystem)
     # few seconds take minutes.
     # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
     # the environment also reaches each test through the program that runs it.
-    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env
-      SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
-    set(environment
-      "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${environment})
+    set(labels "${subsystem}")
+    if(DEFINED VT_TEST_LABELS_${target})
+      list(APPEND labels ${VT_TEST_LABELS_${target}})
+    endif()
+    set(timeout 600)
+    if(DEFINED VT_TEST_TIMEOUT_${target})
+      set(timeout ${VT_TEST_TIMEOUT_${target}})
+    endif()
     if(NOT ARG_PER_CASE)
       if(DEFINED VT_LONG_TESTS_${target})
         message(FATAL_ERROR "${target} has long cases: its subsystem's tests need PER_CASE")
       endif()
-      set(timeout 600)
-      if(DEFINED VT_TEST_TIMEOUT_${target})
-        set(timeout ${VT_TEST_TIMEOUT_${target}})
-      endif()
-      set(labels "${subsystem}")
-      if(DEFINED VT_TEST_LABELS_${target})
-        list(APPEND labels ${VT_TEST_LABELS_${target}})
-      endif()
       add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       set_tests_properties(${target} PROPERTIES
-        LABELS "${labels}"
-        ENVIRONMENT "${environment}"
-        TIMEOUT ${timeout})
+        LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${timeout})
       continue()
     endif()
     gtest_discover_tests(${target}
@@ -114,17 +110,9 @@ function(vt_tests subsystem)
     if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
        DEFINED VT_TEST_TIMEOUT_${target})
       set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
-      set(labels "${subsystem}")
-      if(DEFINED VT_TEST_LABELS_${target})
-        list(APPEND labels ${VT_TEST_LABELS_${target}})
-      endif()
       file(WRITE "${label_file}"
         "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\n")
-      if(DEFINED VT_TEST_TIMEOUT_${target})
-        file(APPEND "${label_file}"
-          "  set_tests_properties(\${${target}_TESTS} PROPERTIES TIMEOUT ${VT_TEST_TIMEOUT_${target}})\n")
-      endif()
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout})\n")
       if(DEFINED VT_LONG_TESTS_${target})
         file(APPEND "${label_file}"
           "  foreach(name IN LISTS ${target}_TESTS)\n"

@@ -129,6 +129,7 @@ TEST(LocationEditorProgram, AnItemsFileThatCannotBeWrittenIsReportedOncePerFailu
   editor->Host().Command(EEditorCommand::EditorMode);
   editor->Host().Command(EEditorCommand::EditLocations);
   editor->Host().Choosers().Answer(false);
+  ASSERT_NE(editor->Sheet(), nullptr);
   ScratchDir scratch;
   const std::filesystem::path folder = scratch / "missing";
   vt::test::LogCapture log;
