@@ -5,7 +5,8 @@
 #                            screens, balloons, footsteps)
 #   share/applications/vantrelle.desktop, share/icons/hicolor/128x128/apps/vantrelle.png
 # The installed vantrelle finds share/vantrelle beside its bin folder. The packs are built
-# from data/demo with the vtpack of this build, into the build folder's "demo-packs".
+# from data/demo with the vtpack of this build, into the build folder's "demo-packs" (a folder
+# of their own: nothing else writes there).
 set(VT_DEMO_DIR "${PROJECT_SOURCE_DIR}/data/demo")
 if(TARGET vtpack)
   file(GLOB_RECURSE demo_files CONFIGURE_DEPENDS "${VT_DEMO_DIR}/*")
@@ -14,10 +15,8 @@ if(TARGET vtpack)
                  "${CMAKE_BINARY_DIR}/demo-packs/sounds.pac")
   add_custom_command(
     OUTPUT ${demo_packs}
-    COMMAND "${CMAKE_COMMAND}" "-DVTPACK=$<TARGET_FILE:vtpack>" "-DSOURCE=${VT_DEMO_DIR}"
-            "-DSTAGE=${CMAKE_BINARY_DIR}/demo-packs/stage" "-DOUT=${CMAKE_BINARY_DIR}/demo-packs"
-            -P "${PROJECT_SOURCE_DIR}/cmake/PackDemo.cmake"
-    DEPENDS vtpack ${demo_files} "${PROJECT_SOURCE_DIR}/cmake/PackDemo.cmake"
+    COMMAND vtpack --game "${VT_DEMO_DIR}" "${CMAKE_BINARY_DIR}/demo-packs"
+    DEPENDS vtpack ${demo_files}
     COMMENT "Packing the sample game for installation"
     VERBATIM)
   add_custom_target(demo_packs ALL DEPENDS ${demo_packs})

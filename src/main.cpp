@@ -50,8 +50,10 @@ void PrintHelp() {
       "       Ctrl+E, Ctrl+L   the editor (when the settings have <Edit>1</Edit>)\n"
       "\n"
       "The player's files (saved games, their names and pictures, the options) live in\n"
-      "%s ($XDG_DATA_HOME/vantrelle, else ~/.local/share/vantrelle);\n"
-      "the data folder is only read.\n",
+      "%s ($XDG_DATA_HOME/vantrelle, else ~/.local/share/vantrelle).\n"
+      "The game alone only reads its data folder. With <Edit>1</Edit> in its settings the\n"
+      "program also writes there: the logs its \"Loging\" settings name, and the location,\n"
+      "animation and items files the author saves in the editor.\n",
       kSettingsName, DefaultDataFolder().string().c_str(), CPlayerData::Folder().string().c_str());
 }
 

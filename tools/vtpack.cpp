@@ -1,27 +1,72 @@
 // vtpack <folder> <pack file>: packs every file under the folder into one pack, with names
-// relative to the folder. The game's data ships as two packs built this way, "graphics.pac"
-// and "sounds.pac".
+// relative to the folder.
+// vtpack --game <game folder> [<output folder>]: packs a game as the game reads it, its
+// "Sounds" folder into "sounds.pac" and everything else into "graphics.pac" (the packs and
+// logs at its top left out), both written into the output folder (default: the game folder).
 
 #include <cstdio>
+#include <cstring>
 
 #include "packer/Packer.h"
 #include "platform/log/Loging.h"
 
+namespace {
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: vtpack <folder> <pack file>\n"
+               "       vtpack --game <game folder> [<output folder>]\n"
+               "\n"
+               "The first packs every file under the folder into one pack. The second packs a\n"
+               "game folder as the game reads it: its \"Sounds\" folder into \"sounds.pac\" and\n"
+               "everything else into \"graphics.pac\" (packs and logs at its top left out), both\n"
+               "written into the output folder (default: the game folder itself).\n");
+}
+
+void PrintSummary(const std::string& pack, const vt::packer::SPackSummary& summary) {
+  std::printf("%s: files %d, folders %d, bytes %llu\n", pack.c_str(), summary.files,
+              summary.folders, summary.bytes);
+}
+
+int PackGame(const char* gameFolder, const char* outFolder) {
+  vt::packer::SGamePacksSummary summary;
+  const std::filesystem::path out = outFolder ? outFolder : gameFolder;
+  if (!vt::packer::BuildGamePacks(gameFolder, out, &summary)) {
+    std::fprintf(stderr, "vtpack: could not pack the game folder \"%s\" into \"%s\"\n", gameFolder,
+                 out.c_str());
+    return 1;
+  }
+  PrintSummary((out / "graphics.pac").string(), summary.graphics);
+  PrintSummary((out / "sounds.pac").string(), summary.sounds);
+  return 0;
+}
+
+int PackFolder(const char* folder, const char* packFile) {
+  vt::packer::SPackSummary summary;
+  if (!vt::packer::BuildPack(folder, packFile, &summary)) {
+    std::fprintf(stderr, "vtpack: could not build \"%s\" from \"%s\"\n", packFile, folder);
+    return 1;
+  }
+  PrintSummary(packFile, summary);
+  return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <folder> <pack file>\n", argc > 0 ? argv[0] : "vtpack");
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  const bool game = argc >= 2 && std::strcmp(argv[1], "--game") == 0;
+  if (game ? (argc < 3 || argc > 4) : (argc != 3 || std::strncmp(argv[1], "--", 2) == 0)) {
+    PrintUsage(stderr);
     return 2;
   }
   // Errors go to standard error; nothing below them is of interest here.
   CLoging::GetInstance()->SetLoggerPriority(nullptr, ERROR_LOG_LEVEL);
-  vt::packer::SPackSummary summary;
-  bool ok = vt::packer::BuildPack(argv[1], argv[2], &summary);
+  const int status =
+      game ? PackGame(argv[2], argc == 4 ? argv[3] : nullptr) : PackFolder(argv[1], argv[2]);
   CLoging::Release();
-  if (!ok) {
-    std::fprintf(stderr, "vtpack: could not build \"%s\" from \"%s\"\n", argv[2], argv[1]);
-    return 1;
-  }
-  std::printf("%s: files %d, folders %d, bytes %llu\n", argv[2], summary.files, summary.folders,
-              summary.bytes);
-  return 0;
+  return status;
 }

@@ -1,5 +1,6 @@
 // The form's start-up: the work that needs no device (OneTimeSceneInit) and the device
 // objects made after each device creation (InitDeviceObjects).
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -59,6 +60,10 @@ HRESULT CAppForm::OneTimeSceneInit() {
   CGameSound::GetInstance()->Init(nullptr, {.openDevice = !soundWithoutDevice,
                                             .startThreads = !soundWithoutDevice,
                                             .silentBySteps = soundSilentBySteps});
+  // The game alone writes no log: its one word on the terminal that it plays without sound
+  // (the editor's log says it in its own words).
+  if (!g_bEditorEnabled && CGameSound::GetInstance()->GetEngine().IsSoundOff())
+    std::fprintf(stderr, "vantrelle: no sound device could be opened: sound is off\n");
 
   m_szDataRoot = packs->GetPath();
   CGlobalPaths::GetInstance()->Init(nullptr, m_szDataRoot.c_str());

@@ -125,6 +125,8 @@ public:
   bool AdvanceSilentClock(double seconds);
   bool IsSilentStepped() const { return m_device && m_device->IsStepped(); }
 
+  // True when no sound device could be opened and the engine plays on a silent output.
+  bool IsSoundOff() const { return m_device && !m_device->IsOpen() && m_device->IsSilent(); }
   bool IsDisabled() const { return m_disabled; }
   bool IsRunning() const { return m_running; }
   bool HasThreads() const;

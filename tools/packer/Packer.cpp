@@ -24,7 +24,7 @@ struct SFound {
   bool folder = false;
 };
 
-bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile,
+bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile, const SelectName& select,
                    std::vector<SFound>& found) {
   std::error_code error;
   stdfs::path packAbsolute = stdfs::weakly_canonical(packFile, error);
@@ -40,7 +40,8 @@ bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile,
     bool isFolder = it->is_directory(error);
     if (!isFolder && !it->is_regular_file(error)) continue;
     if (!isFolder && stdfs::weakly_canonical(path, error) == packAbsolute) continue;
-    found.push_back({stdfs::relative(path, folder, error).generic_string(), path, isFolder});
+    std::string name = stdfs::relative(path, folder, error).generic_string();
+    if (select(name)) found.push_back({std::move(name), path, isFolder});
   }
   if (error) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "Cannot read folder \"%s\": %s",
@@ -52,9 +53,54 @@ bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile,
   return true;
 }
 
+// The top folder of a relative name ('/' separators): the name itself at the top.
+std::string TopOf(const std::string& name) { return name.substr(0, name.find('/')); }
+
+// A pack or a log lying at the game folder's top: never part of a pack.
+bool IsPackOrLog(const std::string& name) {
+  if (name.find('/') != std::string::npos) return false;
+  const std::string extension = vt::fs::ToLowerAscii(stdfs::path(name).extension().string());
+  return extension == ".pac" || extension == ".log";
+}
+
 } // namespace
 
 bool BuildPack(const stdfs::path& folder, const stdfs::path& packFile, SPackSummary* summary) {
+  return BuildPackSelected(
+      folder, packFile, [](const std::string&) { return true; }, summary);
+}
+
+bool BuildGamePacks(const stdfs::path& gameFolder, const stdfs::path& outFolder,
+                    SGamePacksSummary* summary) {
+  const stdfs::path out = outFolder.empty() ? gameFolder : outFolder;
+  std::error_code error;
+  if (!stdfs::is_directory(gameFolder, error)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildGamePacks", "No such folder: \"%s\"",
+           gameFolder.c_str());
+    return false;
+  }
+  if (!stdfs::is_directory(out, error) && !stdfs::create_directories(out, error)) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildGamePacks",
+           "Cannot make the folder \"%s\": %s", out.c_str(), error.message().c_str());
+    return false;
+  }
+  // The game looks names up without regard to case: so does the split.
+  const auto isSounds = [](const std::string& name) {
+    return vt::fs::EqualsNoCase(TopOf(name), "Sounds");
+  };
+  SGamePacksSummary counts;
+  const bool ok =
+      BuildPackSelected(
+          gameFolder, out / "graphics.pac",
+          [&](const std::string& name) { return !isSounds(name) && !IsPackOrLog(name); },
+          &counts.graphics) &&
+      BuildPackSelected(gameFolder, out / "sounds.pac", isSounds, &counts.sounds);
+  if (ok && summary) *summary = counts;
+  return ok;
+}
+
+bool BuildPackSelected(const stdfs::path& folder, const stdfs::path& packFile,
+                       const SelectName& select, SPackSummary* summary) {
   std::error_code error;
   if (!stdfs::is_directory(folder, error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "No such folder: \"%s\"",
@@ -62,7 +108,7 @@ bool BuildPack(const stdfs::path& folder, const stdfs::path& packFile, SPackSumm
     return false;
   }
   std::vector<SFound> found;
-  if (!CollectFolder(folder, packFile, found)) return false;
+  if (!CollectFolder(folder, packFile, select, found)) return false;
   CPackWriter writer;
   if (!writer.Create(packFile)) return false;
   SPackSummary counts;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/audio/AlsaErrors.h"
 #include "platform/log/Loging.h"
 
 namespace vt::audio {
@@ -20,6 +21,7 @@ CAudioDevice::~CAudioDevice() { Close(); }
 bool CAudioDevice::Open(std::shared_ptr<CAudioMixer> mixer) {
   Close();
   if (!mixer) return false;
+  RouteAlsaErrorsToLog();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     VT_LOG(nullptr, 20000, "CAudioDevice::Open", "No audio driver: %s", SDL_GetError());
     return false;

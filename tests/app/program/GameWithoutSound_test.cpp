@@ -67,3 +67,20 @@ TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
   EXPECT_GT(BalloonPixels(late), 5000) << "the balloon is still up a second later";
   EXPECT_EQ(BalloonPixels(after), 0) << "and gone once the voice has ended";
 }
+
+// The game alone (no editor, so no log): the terminal shows the game's one line that sound is
+// off, and no lines of the sound library's own.
+TEST(GameWithoutSound, TheGameAloneSaysOnceOnTheTerminalThatSoundIsOff) {
+  if (std::string(VT_GAME_PROGRAM).empty()) GTEST_SKIP() << "the game program is not built";
+  ScratchDir dir;
+  vt::test::WriteFile(dir / "appsettings.xml",
+                      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
+                          "/data/demo</resource_path><Edit>0</Edit><Font>DejaVu Sans</Font>"
+                          "<FontSize>14</FontSize></AppSettings>");
+  const std::string command = "XDG_DATA_HOME=" + (dir / "player").string() +
+                              " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=3 " +
+                              VT_GAME_PROGRAM + " " + dir.Path().string() + " 2>&1";
+  const vt::test::SCommandRun run = vt::test::RunCommand(command);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "vantrelle: no sound device could be opened: sound is off\n");
+}

@@ -1,6 +1,7 @@
 // The SDL output over the mixer, on SDL's dummy audio driver (the tests run with
 // SDL_AUDIODRIVER=dummy): the device's own thread pulls the mix in real time.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/AlsaErrors.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/log/Loging.h"
 
 using namespace vt::audio;
 using namespace std::chrono_literals;
@@ -125,4 +128,39 @@ TEST_F(AudioDeviceTest, TheSteppedSilentOutputMovesOnlyWhenTold) {
   EXPECT_FALSE(device.IsSilent());
   EXPECT_FALSE(device.IsStepped());
   EXPECT_FALSE(device.MixSilent(100));
+}
+
+// ALSA's own error lines go into the log, not onto the terminal: on a machine without a sound
+// device SDL's first try (ALSA's "default" device) would otherwise print several at every start.
+TEST(AlsaErrors, AnUnknownDeviceIsLoggedNotPrinted) {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW);
+  if (!alsa) GTEST_SKIP() << "no ALSA library on this machine";
+  using PcmOpen = int (*)(void** pcm, const char* name, int stream, int mode);
+  using PcmClose = int (*)(void* pcm);
+  auto open = reinterpret_cast<PcmOpen>(dlsym(alsa, "snd_pcm_open"));
+  auto close = reinterpret_cast<PcmClose>(dlsym(alsa, "snd_pcm_close"));
+  ASSERT_NE(open, nullptr);
+
+  CLoging* log = CLoging::GetInstance();
+  log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
+  std::vector<std::string> logged;
+  const int observer =
+      log->AddObserver([&](const SLogRecord& record) { logged.push_back(record.message); });
+  vt::audio::RouteAlsaErrorsToLog();
+  vt::audio::RouteAlsaErrorsToLog(); // a second call changes nothing
+
+  testing::internal::CaptureStderr();
+  void* pcm = nullptr;
+  const int result = open(&pcm, "vt_no_such_device", 0 /* playback */, 0);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (result == 0 && pcm && close) close(pcm);
+  log->RemoveObserver(observer);
+  dlclose(alsa);
+
+  EXPECT_LT(result, 0);
+  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+  bool named = false;
+  for (const std::string& line : logged)
+    named = named || line.find("vt_no_such_device") != std::string::npos;
+  EXPECT_TRUE(named) << "ALSA's error about the unknown device is in the log";
 }

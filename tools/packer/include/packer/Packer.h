@@ -3,6 +3,7 @@
 // tests make their packs). Names inside a pack are relative to the pack's top, with '/'.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ bool ShouldCompress(const std::string& name);
 // written.
 bool BuildPack(const std::filesystem::path& folder, const std::filesystem::path& packFile,
                SPackSummary* summary = nullptr);
+
+// Packs the files and folders under folder whose relative name ('/' separators) select takes.
+using SelectName = std::function<bool(const std::string& name)>;
+bool BuildPackSelected(const std::filesystem::path& folder, const std::filesystem::path& packFile,
+                       const SelectName& select, SPackSummary* summary = nullptr);
+
+// Packs a game folder as the game reads it: "sounds.pac" holds its "Sounds" folder, and
+// "graphics.pac" everything else but the packs and logs at the folder's top (the game writes
+// its logs beside its data). Both packs go into outFolder (the game folder itself when empty),
+// replacing what was there.
+struct SGamePacksSummary {
+  SPackSummary graphics;
+  SPackSummary sounds;
+};
+bool BuildGamePacks(const std::filesystem::path& gameFolder, const std::filesystem::path& outFolder,
+                    SGamePacksSummary* summary = nullptr);
 
 // Packs the entries in the order given.
 bool BuildPackFromEntries(const std::vector<SPackEntry>& entries,
