@@ -215,6 +215,19 @@ TEST_F(SaveSlots, NamesFileBadInput) {
 
 namespace {
 
+// The log names a slot as the player sees it, counted from 1. A folder standing where the
+// names file goes makes its write fail (the game's save itself stands).
+TEST_F(SaveSlots, TheLogCountsSlotsFromOne) {
+  StartGame();
+  std::filesystem::create_directories(slots.NamesPath() / "in the way");
+  LogCapture log;
+  EXPECT_EQ(slots.SaveGame(1), ESaveResult::Saved);
+  EXPECT_TRUE(log.Contains("Slot 2 is saved, but its name could not be written"));
+  slots.DeleteSave(1);
+  EXPECT_TRUE(log.Contains("Slot 2 is deleted, but"));
+  EXPECT_FALSE(log.Contains("Slot 1 "));
+}
+
 // Files of the player's folder far larger than the game writes (sparse, so they take no disk
 // space) are refused with a warning naming them, before a single byte is read: the read hook
 // sees none of them opened. The game, its names and its options stay as they were.

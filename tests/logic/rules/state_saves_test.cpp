@@ -340,6 +340,7 @@ TEST_F(Saves, BadValuesAreReportedWithTheFileAndTheValue) {
       {"idleanim=\"door_open_idle\"", "idleanim=\"../../evil\"", "../../evil"},
       {"techmap=\"hall_map.png\"", "techmap=\"/etc/passwd\"", "/etc/passwd"},
       {"PROLOG\\hall\\key", "PROLOG\\hall\\spoon", "PROLOG\\hall\\spoon"},
+      {"state=\"true\" id=\"8\"", "state=\"maybe\" id=\"8\"", "maybe"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.to);
