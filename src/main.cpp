@@ -10,6 +10,7 @@
 
 #include "app/LocationsEditorApp.h"
 #include "foundation/PlayerData.h"
+#include "platform/fs/FileSizeSignal.h"
 #include "platform/fs/FileSystem.h"
 
 #ifndef VT_DEFAULT_DATA_DIR
@@ -60,6 +61,8 @@ void PrintHelp() {
 } // namespace
 
 int main(int argc, char** argv) {
+  // A save past a file-size limit fails and is reported, instead of ending the game.
+  vt::fs::IgnoreFileSizeSignal();
   if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     PrintHelp();
     return 0;

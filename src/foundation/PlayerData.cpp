@@ -1,8 +1,10 @@
 #include "foundation/PlayerData.h"
 
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -47,5 +49,18 @@ bool CPlayerData::EnsureFolder(const std::filesystem::path& folder) {
   VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPlayerData::EnsureFolder",
          "Cannot make the player's folder \"%s\": %s", folder.string().c_str(),
          error ? error.message().c_str() : "a file stands in its place");
+  return false;
+}
+
+bool CPlayerData::SizeAllowed(const std::filesystem::path& file, std::uintmax_t maxBytes,
+                              const char* what) {
+  const std::optional<std::filesystem::path> found = vt::fs::FindNoCase(file);
+  if (!found) return true;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(*found, error);
+  if (error || size <= maxBytes) return true;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CPlayerData::SizeAllowed",
+         "%s \"%s\" is %ju bytes, more than the game ever writes (%ju); it is not read", what,
+         found->string().c_str(), size, maxBytes);
   return false;
 }

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
+
+#include "foundation/PlayerData.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/log/Loging.h"
 
 namespace {
 
@@ -99,4 +105,26 @@ void MakeGrey(SImageRGBA& image) {
     const uint8_t grey = uint8_t((int(pixel[0]) + int(pixel[1]) + int(pixel[2])) / 3);
     pixel[0] = pixel[1] = pixel[2] = grey;
   }
+}
+
+EThumbnailRead ReadThumbnailFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!CPlayerData::SizeAllowed(path, kMaxThumbnailFileBytes, "The thumbnail"))
+    return EThumbnailRead::Refused;
+  size_t size = 0;
+  const std::unique_ptr<char[]> buffer =
+      vt::fs::ReadWholeFileBuffer(path, 0, size_t(kMaxThumbnailFileBytes), size);
+  if (!buffer) return EThumbnailRead::Missing;
+  const auto* data = reinterpret_cast<const uint8_t*>(buffer.get());
+  long long width = 0, height = 0;
+  if (ImageDecoder::PictureSize(data, size, width, height) &&
+      (width > kThumbnailWidth || height > kThumbnailHeight)) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadThumbnailFile",
+           "The thumbnail \"%s\" is %lld x %lld pixels, larger than the %d x %d the game writes; "
+           "it is not shown",
+           path.string().c_str(), width, height, kThumbnailWidth, kThumbnailHeight);
+    return EThumbnailRead::Refused;
+  }
+  bytes.assign(data, data + size);
+  return EThumbnailRead::Read;
 }

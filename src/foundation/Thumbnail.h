@@ -3,6 +3,9 @@
 // grey copy. Pure functions over RGBA pictures.
 
 #include <cstddef> // Image.h uses size_t
+#include <cstdint>
+#include <filesystem>
+#include <vector>
 
 #include "platform/image/Image.h"
 
@@ -20,3 +23,15 @@ SImageRGBA ShrinkPicture(const SImageRGBA& source, int width, int height);
 
 // Each pixel's red, green and blue become their average (integer division by 3); alpha stays.
 void MakeGrey(SImageRGBA& image);
+
+enum class EThumbnailRead {
+  Read,    // bytes hold the file
+  Missing, // no such file, or it cannot be read
+  Refused, // larger than a thumbnail the game writes: not read (a warning names it)
+};
+
+// Reads a save's thumbnail file (found ignoring case) for the save screen. A file larger than
+// kMaxThumbnailFileBytes, or whose picture declares more than kThumbnailWidth x
+// kThumbnailHeight pixels, is refused before it is decoded: the game writes exactly that size,
+// and eight slots of large pictures would take gigabytes and minutes to show.
+EThumbnailRead ReadThumbnailFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);

@@ -143,14 +143,27 @@ void CMessageBox::OnButton() {
   }
 }
 
+// A text longer than the area holds at the box's scale is written smaller, down to half of it,
+// so the whole of it shows: a notice cut before its last words says something else.
+float CMessageBox::FittingScale(const CBitmapFont& font) const {
+  constexpr float kStep = 0.95f, kSmallest = 0.5f;
+  float scale = m_fScale;
+  while (!m_strText.empty() && !font.TextFitsInRect(m_strText, m_TextArea, scale) &&
+         scale * kStep >= m_fScale * kSmallest)
+    scale *= kStep;
+  return scale;
+}
+
 HRESULT CMessageBox::Draw(CRenderDevice* device, CSprite* sprite) {
   if (device == nullptr || sprite == nullptr) return E_FAIL;
   HRESULT result = m_Panel.Draw(sprite, float(m_nPanelX), float(m_nPanelY));
   if (result < 0) return result;
   sprite->SetTransform(SMatrix4::Identity());
   if (IMenuHost* host = GetMenuHost())
-    if (const CBitmapFont* font = host->GetSubtitleFont())
-      font->DrawTextInRect(sprite, m_strText, m_TextArea, m_Colour, m_fScale, false, true);
+    if (const CBitmapFont* font = host->GetSubtitleFont()) {
+      m_fTextScale = FittingScale(*font);
+      font->DrawTextInRect(sprite, m_strText, m_TextArea, m_Colour, m_fTextScale, false, true);
+    }
   result = m_Yes.Draw(device, sprite);
   if (result >= 0) result = m_No.Draw(device, sprite);
   return result < 0 ? result : S_OK;

@@ -6,12 +6,15 @@
 //
 // "messagebox.xml" (folder "usermenu_scr/message"), root "MessageBox", children by position:
 //   MainPanel X Y texture | Font color scale | TextArea x0 y0 x1 y1 | Button (yes) | Button (no)
-// The question is written with the narrator's subtitle font, wrapped in the text area.
+// The question is written with the narrator's subtitle font, wrapped in the text area, smaller
+// than the box's scale when that is what it takes to show the whole text.
 
 #include <filesystem>
 #include <string>
 
 #include "gui/GuiButton.h"
+
+class CBitmapFont;
 
 class CMessageBox : public CXmlSerializable {
 public:
@@ -46,6 +49,9 @@ public:
   CGuiButton& GetYesButton() { return m_Yes; }
   CGuiButton& GetNoButton() { return m_No; }
   const SRectI& GetTextArea() const { return m_TextArea; }
+  // The scale the text is drawn at: the box's own, or smaller when the text would not fit
+  // the area at it (set when the box is drawn).
+  float GetTextScale() const { return m_fTextScale; }
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
@@ -55,6 +61,7 @@ private:
   CMessageBox() = default;
   void ReleasePictures();
   void CarryOut(int action);
+  float FittingScale(const CBitmapFont& font) const;
 
   int m_nVisible = 0;
   int m_nLoaded = 0;
@@ -67,6 +74,7 @@ private:
   SRectI m_TextArea{0, 0, 0, 0};
   ArgbColor m_Colour = 0xFFFFFFFF;
   float m_fScale = 1.0f;
+  float m_fTextScale = 1.0f;
   int m_nAction = ActionDeleteSave;
   int m_nPreviousPressed = 0; // 0 none, 1 yes, 2 no
   std::filesystem::path m_Folder;

@@ -47,6 +47,7 @@ bool LoadPlayerOptions(const std::filesystem::path& file, SPlayerOptions& option
   options = SPlayerOptions();
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return false; // the first run: nothing chosen yet
+  if (!CPlayerData::SizeAllowed(file, kMaxOptionsFileBytes, "The options")) return false;
   CXmlFile xml(file.string());
   if (xml.Open(0, "Options") != XML_SUCCESS) return false; // logged with the line by the cursor
   ReadPlayerOptions(xml, file.string(), options);

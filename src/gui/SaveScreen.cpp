@@ -14,6 +14,7 @@
 #include "gui/OptionsScreen.h"
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/image/BmpFile.h"
 #include "platform/input/InputState.h"
@@ -199,10 +200,16 @@ void CSaveScreen::LoadThumbnails(CRenderDevice* device, int slot) {
   CGuiButton& button = m_SlotButtons[size_t(slot)];
   for (int i = 0; i < button.GetPictureCount(); ++i) {
     CTexture& picture = button.GetPicture(i);
-    if (picture.LoadFromFile(device, m_Slots.GetFolder()) >= 0) continue;
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveScreen::LoadThumbnails",
-           "The thumbnail \"%s\" of slot %d is missing or broken; a placeholder shows",
-           picture.GetFileName().c_str(), slot + 1);
+    std::vector<uint8_t> file;
+    const EThumbnailRead read =
+        ReadThumbnailFile(m_Slots.GetFolder() / vt::fs::ConfineInside(picture.GetFileName()), file);
+    if (read == EThumbnailRead::Read &&
+        picture.LoadFromMemory(device, file.data(), file.size()) >= 0)
+      continue;
+    if (read != EThumbnailRead::Refused) // a refused one is reported already
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveScreen::LoadThumbnails",
+             "The thumbnail \"%s\" of slot %d is missing or broken; a placeholder shows",
+             picture.GetFileName().c_str(), slot + 1);
     const std::vector<uint8_t>& bytes = PlaceholderBytes(i != CGuiButton::StateNormal);
     const std::string name = picture.GetFileName();
     picture.LoadFromMemory(device, bytes.data(), bytes.size());

@@ -48,6 +48,7 @@ void CSaveSlots::SetName(int slot, const std::string& name) {
 
 bool CSaveSlots::LoadNames(const std::filesystem::path& file, int slotCount) {
   for (std::string& name : m_names) name.clear();
+  if (!CPlayerData::SizeAllowed(file, kMaxSaveNamesFileBytes, "The save names")) return false;
   CXmlFile xml(file.string());
   if (xml.Open(0, "Saves") != XML_SUCCESS) return false; // the cursor logged the file and why
   ReadNames(xml, file.string(), slotCount);
@@ -97,7 +98,7 @@ ESaveResult CSaveSlots::SaveGame(int slot) const {
   // The game is saved; a names file that cannot be written only loses the typed name.
   if (!SaveNames())
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::SaveGame",
-           "Slot %d is saved, but its name could not be written to \"%s\"", slot,
+           "Slot %d is saved, but its name could not be written to \"%s\"", slot + 1,
            NamesPath().string().c_str());
   return ESaveResult::Saved;
 }
@@ -123,7 +124,7 @@ void CSaveSlots::DeleteSave(int slot) {
   m_names[static_cast<size_t>(slot)] = " ";
   if (!SaveNames())
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::DeleteSave",
-           "Slot %d is deleted, but \"%s\" still names it", slot, NamesPath().string().c_str());
+           "Slot %d is deleted, but \"%s\" still names it", slot + 1, NamesPath().string().c_str());
 }
 
 bool CSaveSlots::WriteThumbnails(int slot) const {

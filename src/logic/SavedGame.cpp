@@ -17,6 +17,7 @@
 #include "foundation/ResourcePacks.h"
 #include "foundation/TextNoCase.h"
 #include "foundation/XmlFile.h"
+#include "foundation/XmlScan.h"
 #include "logic/Game.h"
 #include "logic/SavesMap.h"
 #include "logic/TableLog.h"
@@ -42,13 +43,19 @@ std::optional<std::string> ReadText(CXmlDocument* doc, const char* name) {
   return value;
 }
 
+// The game writes whole numbers with "%d": a value with anything after its digits ("1e400",
+// "12px", "3.5") is not one of them, and is reported rather than read as its first digits.
 std::optional<int> ReadInt(CXmlDocument* doc, const char* name) {
   std::string text;
   if (doc->GetStringAttribute(name, &text) != XML_SUCCESS) return std::nullopt;
   int value = 0;
-  if (vt::logic::ScanInt32(text, value) != vt::logic::EIdScan::Ok) {
-    LogDataProblem("ReadSavedGame", "Attribute \"%s\" (\"%s\") is not a number; ignored", name,
-                   text.c_str());
+  const vt::xmlscan::SScan scan = vt::xmlscan::ScanInt(text, value);
+  const bool whole = scan.result == vt::xmlscan::EScan::Value &&
+                     text.find_first_not_of(" \t\r\n", scan.consumed) == std::string::npos;
+  if (!whole || scan.clamped) {
+    LogDataProblem("ReadSavedGame", "%s: attribute \"%s\" (\"%s\") is %s; ignored",
+                   doc->GetWhere().c_str(), name, text.c_str(),
+                   whole ? "out of range" : "not a whole number");
     return std::nullopt;
   }
   return value;
@@ -66,9 +73,10 @@ SSavedHotpoint ReadHotpoint(CXmlDocument* doc, const vt::xml::Node& element) {
   for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
        child = child.NextSiblingElement()) {
     if (std::string(child.Name()) != "HotpointClip") {
+      StandOn(doc, child);
       LogDataProblem("ReadSavedGame",
-                     "Element <%s> in hotpoint \"%s\" is not a <HotpointClip>; skipped",
-                     child.Name(), hotpoint.id.c_str());
+                     "%s: element <%s> in hotpoint \"%s\" is not a <HotpointClip>; skipped",
+                     doc->GetWhere().c_str(), child.Name(), hotpoint.id.c_str());
       continue;
     }
     StandOn(doc, child);
@@ -91,14 +99,18 @@ void ReadHotpoints(CXmlDocument* doc, const vt::xml::Node& section, SSavedGame& 
       saved.locations.back().techMap = ReadText(doc, "techmap");
     } else if (name == "Hotpoint") {
       if (saved.locations.empty()) {
-        LogDataProblem("ReadSavedGame", "A <Hotpoint> stands before the first <Location>; it is "
-                                        "taken as the first location's");
+        StandOn(doc, child);
+        LogDataProblem("ReadSavedGame",
+                       "%s: a <Hotpoint> stands before the first <Location>; it is taken as the "
+                       "first location's",
+                       doc->GetWhere().c_str());
         saved.locations.emplace_back();
       }
       saved.locations.back().hotpoints.push_back(ReadHotpoint(doc, child));
     } else {
-      LogDataProblem("ReadSavedGame", "Element <%s> in <Hotpoints> is unknown; skipped",
-                     child.Name());
+      StandOn(doc, child);
+      LogDataProblem("ReadSavedGame", "%s: element <%s> in <Hotpoints> is unknown; skipped",
+                     doc->GetWhere().c_str(), child.Name());
     }
   }
 }
@@ -116,12 +128,24 @@ void ReadCharacters(CXmlDocument* doc, SSavedGame& saved) {
 
 // ---- checking -------------------------------------------------------------------------------
 
-int Clamp(int value, int low, int high, const char* what) {
+// source: the save as log lines name it ("\"<path>\"").
+int Clamp(int value, int low, int high, const char* what, const std::string& source) {
   const int clamped = std::clamp(value, low, high);
   if (clamped != value)
-    LogDataProblem("CGameState::DeSerialize", "Saved %s %d is out of range; %d is used", what,
-                   value, clamped);
+    LogDataProblem("CGameState::DeSerialize", "The save %s: %s %d is out of range; %d is used",
+                   source.c_str(), what, value, clamped);
   return clamped;
+}
+
+// The game writes 0 or 1; any other number is shown, as the game always read it, but reported.
+int CheckVisible(const std::optional<int>& value, const char* attribute,
+                 const std::string& source) {
+  if (!value) return 1;
+  if (*value != 0 && *value != 1)
+    LogDataProblem("CGameState::DeSerialize",
+                   "The save %s: \"%s\" is %d, not 0 or 1; the character is shown", source.c_str(),
+                   attribute, *value);
+  return *value != 0 ? 1 : 0;
 }
 
 // A name the scene will look up in the location's folder: a plain file or animation name.
@@ -130,28 +154,32 @@ bool IsPlainName(const std::string& name) {
          (vt::fs::IsSafeRelative(name) && name.find_first_of("/\\") == std::string::npos);
 }
 
-int CheckDirection(int direction, const char* who) {
+int CheckDirection(int direction, const char* who, const std::string& source) {
   if (direction >= 0 && direction <= 8) return direction;
   LogDataProblem("CGameState::DeSerialize",
-                 "Saved direction %d of %s is not 1 to 8; the character is not turned", direction,
-                 who);
+                 "The save %s: direction %d of %s is not 1 to 8; the character is not turned",
+                 source.c_str(), direction, who);
   return 0;
 }
 
-void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved) {
+void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved,
+                   const std::string& source) {
   hotpoint.m_bVisible = saved.display.empty();
   if (IsPlainName(saved.idleAnim)) {
     hotpoint.m_strIdleAnimation = saved.idleAnim;
   } else {
     LogDataProblem("CGameState::DeSerializeHotpointState",
-                   "Saved idle animation \"%s\" of hotpoint \"%s\" is not a plain name; ignored",
-                   saved.idleAnim.c_str(), saved.id.c_str());
+                   "The save %s: idle animation \"%s\" of hotpoint \"%s\" is not a plain name; "
+                   "ignored",
+                   source.c_str(), saved.idleAnim.c_str(), saved.id.c_str());
     hotpoint.m_strIdleAnimation.clear();
   }
-  hotpoint.m_nOffsetX = Clamp(saved.offsetX, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
-  hotpoint.m_nOffsetY = Clamp(saved.offsetY, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset");
+  hotpoint.m_nOffsetX =
+      Clamp(saved.offsetX, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset", source);
+  hotpoint.m_nOffsetY =
+      Clamp(saved.offsetY, -kMaxCoordinate, kMaxCoordinate, "hotpoint offset", source);
   hotpoint.m_nDepth =
-      saved.depth < -1 ? Clamp(saved.depth, -1, INT_MAX, "hotpoint depth") : saved.depth;
+      saved.depth < -1 ? Clamp(saved.depth, -1, INT_MAX, "hotpoint depth", source) : saved.depth;
   for (const auto& clip : hotpoint.GetHotpointClips())
     if (clip) clip->m_nClickCounter = 1;
   for (const SSavedHotpointClip& entry : saved.clips) {
@@ -160,11 +188,11 @@ void ApplyHotpoint(CLogicHotpoint& hotpoint, const SSavedHotpoint& saved) {
     if (!clip) continue; // the look-up logs the miss
     // A counter beyond MAXCLICKS (or below 1) would never come back to the clips written.
     const int high = std::max(1, clip->m_nMaxClicks);
-    clip->m_nClickCounter = Clamp(entry.clicks, 1, high, "click counter");
+    clip->m_nClickCounter = Clamp(entry.clicks, 1, high, "click counter", source);
   }
 }
 
-void ApplyLocations(const std::vector<SSavedLocation>& saved) {
+void ApplyLocations(const std::vector<SSavedLocation>& saved, const std::string& source) {
   size_t hotpoints = 0;
   for (const SSavedLocation& location : saved) hotpoints += location.hotpoints.size();
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerializeHotpointState", "hotpoints count (%d)",
@@ -181,24 +209,25 @@ void ApplyLocations(const std::vector<SSavedLocation>& saved) {
         location->m_strTechMap = *entry.techMap;
       else
         LogDataProblem("CGameState::DeSerializeHotpointState",
-                       "Saved technical map \"%s\" of location \"%s\" is not a plain name; ignored",
-                       entry.techMap->c_str(), location->GetName().c_str());
+                       "The save %s: technical map \"%s\" of location \"%s\" is not a plain "
+                       "name; ignored",
+                       source.c_str(), entry.techMap->c_str(), location->GetName().c_str());
     }
     for (const SSavedHotpoint& hotpoint : entry.hotpoints) {
       CLogicHotpoint* target = location->FindHotpoint(hotpoint.id);
       if (!target) {
         LogDataProblem("CGameState::DeSerializeHotpointState",
-                       "Saved hotpoint \"%s\" is not in location \"%s\"; skipped",
-                       hotpoint.id.c_str(), location->GetName().c_str());
+                       "The save %s: hotpoint \"%s\" is not in location \"%s\"; skipped",
+                       source.c_str(), hotpoint.id.c_str(), location->GetName().c_str());
         continue;
       }
-      ApplyHotpoint(*target, hotpoint);
+      ApplyHotpoint(*target, hotpoint, source);
     }
   }
   if (next < saved.size())
     LogDataProblem("CGameState::DeSerializeHotpointState",
-                   "The save holds %d locations, the act %d; the extra ones are skipped",
-                   static_cast<int>(saved.size()), static_cast<int>(next));
+                   "The save %s holds %d locations, the act %d; the extra ones are skipped",
+                   source.c_str(), static_cast<int>(saved.size()), static_cast<int>(next));
 }
 
 void CopyScreenIntoModel() {
@@ -224,6 +253,7 @@ std::string ResourceFolder() { return CResourcePacks::GetInstance()->GetPath(); 
 
 void ReadSavedGame(CXmlDocument* doc, SSavedGame& saved) {
   saved = SSavedGame();
+  saved.source = doc->GetSource();
   const CXmlDocument::SPosition start = doc->GetPosition();
   CGameState::ReadTriggers(doc, saved.triggers);
   const vt::xml::Node root = start.element;
@@ -349,22 +379,23 @@ void CGameState::ApplySavedGame(SSavedGame&& saved) {
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGameState::DeSerialize", "triggers count (%d)",
          static_cast<int>(saved.triggers.size()));
   SetTriggers(std::move(saved.triggers));
-  ApplyLocations(saved.locations);
+  const std::string& source = saved.source;
+  ApplyLocations(saved.locations, source);
   if (saved.actId) m_strActId = *saved.actId;
   if (saved.actPath) m_strActPath = *saved.actPath;
   if (saved.location) m_strCurrentLocation = *saved.location;
-  const auto position = [](const std::optional<int>& value, int& field) {
-    if (value) field = Clamp(*value, 0, kMaxCoordinate, "character position");
+  const auto position = [&source](const std::optional<int>& value, int& field) {
+    if (value) field = Clamp(*value, 0, kMaxCoordinate, "character position", source);
   };
   position(saved.tevoX, m_nTevoX);
   position(saved.tevoY, m_nTevoY);
   position(saved.bramselX, m_nBramselX);
   position(saved.bramselY, m_nBramselY);
-  m_nTevoVisible = saved.tevoVisible.value_or(1) != 0 ? 1 : 0;
-  m_nBramselVisible = saved.bramselVisible.value_or(1) != 0 ? 1 : 0;
-  if (saved.tevoDirection) m_nTevoDirection = CheckDirection(*saved.tevoDirection, "Tevo");
+  m_nTevoVisible = CheckVisible(saved.tevoVisible, "tevo_visible", source);
+  m_nBramselVisible = CheckVisible(saved.bramselVisible, "bramsel_visible", source);
+  if (saved.tevoDirection) m_nTevoDirection = CheckDirection(*saved.tevoDirection, "Tevo", source);
   if (saved.bramselDirection)
-    m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel");
+    m_nBramselDirection = CheckDirection(*saved.bramselDirection, "Bramsel", source);
 }
 
 // A saved position outside the location on screen (a hand-edited or damaged save) is moved
@@ -397,7 +428,7 @@ void CGameState::DeSerializeHotpointState(CXmlDocument* doc) {
       ReadHotpoints(doc, section, saved);
       doc->SetPosition(start);
     }
-  ApplyLocations(saved.locations);
+  ApplyLocations(saved.locations, doc->GetSource());
 }
 
 std::string CGameState::SavesMapPath() {
@@ -541,6 +572,7 @@ bool CGameState::LoadGame(const std::string& path, const SLoadOptions& options) 
 bool CGameState::LoadGame(const std::string& path) {
   CGame* game = CGame::GetInstance();
   // The whole file is read and parsed before anything changes.
+  if (!CPlayerData::SizeAllowed(path, kMaxSaveFileBytes, "The save")) return false;
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     LogDataProblem("CGameState::LoadGame", "Could not read the save \"%s\"; nothing is loaded",

@@ -40,6 +40,7 @@ struct SSavedLocation {
 };
 
 struct SSavedGame {
+  std::string source;                    // the file, as log lines name it ("\"<path>\"")
   CTriggerList triggers;                 // empty when the file has no "Triggers"
   std::vector<SSavedLocation> locations; // in the act's order of locations
   std::optional<std::string> actId, actPath, location;

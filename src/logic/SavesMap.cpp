@@ -1,6 +1,7 @@
 #include "logic/SavesMap.h"
 #include "foundation/Singletons.h"
 
+#include "foundation/PlayerData.h"
 #include "foundation/XmlFile.h"
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
@@ -71,6 +72,7 @@ void CSavesMap::SetSaveName(const std::string& key, const std::string& value) {
 }
 
 bool CSavesMap::LoadFile(const std::string& path) {
+  if (!CPlayerData::SizeAllowed(path, kMaxSavesMapFileBytes, "The saves map")) return false;
   CXmlFile file(path);
   if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false; // the file layer logs why
   DeSerialize(&file);

@@ -6,6 +6,12 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/log/Loging.h"
 
+namespace {
+
+constexpr size_t kMaxFailedFrames = 4096;
+
+} // namespace
+
 CFrameCache& CFrameCache::Instance() {
   static CFrameCache cache;
   return cache;
@@ -42,9 +48,14 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Find(const std::string& key) {
 std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const std::string& key,
                                                     const std::string& path, const uint8_t* data,
                                                     size_t size) {
-  if (device == nullptr || data == nullptr || size == 0) return nullptr;
-  std::shared_ptr<CDeviceTexture> texture = device->CreateTextureFromMemory(data, size, path);
-  if (!texture) return nullptr;
+  if (device == nullptr) return nullptr;
+  // The device logs why a picture does not decode.
+  std::shared_ptr<CDeviceTexture> texture =
+      data != nullptr && size != 0 ? device->CreateTextureFromMemory(data, size, path) : nullptr;
+  if (!texture) {
+    NoteFailure(key);
+    return nullptr;
+  }
   ++m_stats.decodes;
   SEntry entry;
   entry.key = key;
@@ -62,8 +73,12 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const st
   if (device == nullptr) return nullptr;
   const std::string key = MakeKey(device, path);
   if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
+  if (HasFailed(key)) return nullptr;
   std::vector<uint8_t> bytes;
-  if (!read || !read(bytes) || bytes.empty()) return nullptr;
+  if (!read || !read(bytes) || bytes.empty()) {
+    NoteFailure(key);
+    return nullptr;
+  }
   return Decode(device, key, path, bytes.data(), bytes.size());
 }
 
@@ -72,7 +87,16 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const st
   if (device == nullptr) return nullptr;
   const std::string key = MakeKey(device, path);
   if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
+  if (HasFailed(key)) return nullptr;
   return Decode(device, key, path, data, size);
+}
+
+void CFrameCache::NoteFailure(const std::string& key) {
+  // Only names are kept; a folder of countless broken frames starts the list afresh rather
+  // than grow it without end.
+  if (m_failed.size() >= kMaxFailedFrames) m_failed.clear();
+  m_failed.insert(key);
+  ++m_stats.failures;
 }
 
 void CFrameCache::SetBudget(size_t bytes) {
@@ -93,5 +117,6 @@ void CFrameCache::Trim() {
 void CFrameCache::Clear() {
   m_lru.clear();
   m_entries.clear();
+  m_failed.clear();
   m_used = 0;
 }

@@ -7,6 +7,10 @@
 // and the least recently used are dropped once the decoded pixels exceed the budget. A
 // dropped texture still in use lives on with its user until that lets it go.
 //
+// A frame that cannot be read or decoded is remembered as such and not tried again (its one
+// warning stays one), until the cache is cleared or the device changes: a broken frame in a
+// looping animation would otherwise be read and decoded again at every frame change.
+//
 // Device loss: managed textures are restored by the device itself; a cleared cache (or a new
 // device) simply decodes again.
 
@@ -17,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CRenderDevice;
@@ -29,7 +34,8 @@ public:
   // Fills the bytes of the frame file; false when it cannot be read.
   using ReadBytes = std::function<bool(std::vector<uint8_t>& bytes)>;
   // The frame at path for the device: cached, else read with read, decoded and kept. Null
-  // when it cannot be read or decoded (nothing is kept then).
+  // when it cannot be read or decoded (then remembered as failed: later calls return null at
+  // once, without reading).
   std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
                                       const ReadBytes& read);
   // The same for bytes already in memory (held frame files).
@@ -40,11 +46,14 @@ public:
   size_t Budget() const { return m_budget; }
   size_t BytesUsed() const { return m_used; }
   size_t EntryCount() const { return m_entries.size(); }
+  size_t FailedCount() const { return m_failed.size(); }
+  // Forgets every frame, the failed ones too.
   void Clear();
 
   struct SStats {
     long decodes = 0; // frames decoded (cache misses that decoded)
     long hits = 0;
+    long failures = 0; // frames that could not be read or decoded (each tried once)
   };
   const SStats& Stats() const { return m_stats; }
   void ResetStats() { m_stats = {}; }
@@ -59,12 +68,15 @@ private:
 
   static std::string MakeKey(const CRenderDevice* device, const std::string& path);
   std::shared_ptr<CDeviceTexture> Find(const std::string& key);
+  bool HasFailed(const std::string& key) const { return m_failed.count(key) != 0; }
+  void NoteFailure(const std::string& key);
   std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::string& key,
                                          const std::string& path, const uint8_t* data, size_t size);
   void Trim();
 
   EntryList m_lru; // most recently used first
   std::unordered_map<std::string, EntryList::iterator> m_entries;
+  std::unordered_set<std::string> m_failed; // keys of frames that could not be made
   size_t m_budget = size_t(192) * 1024 * 1024;
   size_t m_used = 0;
   SStats m_stats;

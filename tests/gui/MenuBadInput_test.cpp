@@ -155,6 +155,36 @@ TEST_F(MenuBadInput, AMissingOrBrokenThumbnailShowsAPlaceholderAndTheSlotStillLo
   EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
 }
 
+// Thumbnails larger than the game writes (one declaring 8192 x 4096 pixels in a few bytes, one
+// twice the size) are refused with a warning before decoding; the slot shows its placeholder
+// and still loads.
+TEST_F(MenuBadInput, AnOversizedThumbnailIsRefusedAndTheSlotStillLoads) {
+  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
+  ASSERT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  CGameState::GetInstance()->FindTrigger("key")->SetState(true);
+  CSaveScreen* save = CSaveScreen::GetInstance();
+  ASSERT_EQ(save->GetSlots().SaveGame(5), ESaveResult::Saved);
+  WriteFile(CPlayerData::SaveFolder() / "save_6_no.bmp", PngDeclaring(8192, 4096));
+  WritePng(CPlayerData::SaveFolder() / "save_6_hg.bmp", SolidImage(206, 154, kRed));
+  CGameState::GetInstance()->FindTrigger("key")->SetState(false);
+
+  LogCapture log;
+  Frame(5, 5, 0, {DIK_ESCAPE});
+  Frame(5, 5, 0);
+  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonSaves));
+  ASSERT_TRUE(save->IsVisible());
+  EXPECT_TRUE(log.Contains("save_6_no.bmp\" is 8192 x 4096 pixels"));
+  EXPECT_TRUE(log.Contains("save_6_hg.bmp\" is 206 x 154 pixels"));
+  Frame(5, 5, 0);
+  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{40, 40, 40, 255}));
+  Click(SlotX(5) + 50, SlotY(5) + 40);
+  EXPECT_EQ(save->GetSelectedSlot(), 5);
+  Frame(5, 5, 0);
+  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{72, 72, 72, 255}));
+  Click(SlotX(5) + 15, SlotY(5) + 140);
+  EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
+}
+
 TEST_F(MenuBadInput, ASaveWhoseFileIsGoneShowsItsSlotEmptyAndAFailedLoadStaysInTheMenu) {
   Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
   CSaveScreen* save = CSaveScreen::GetInstance();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include "SaveGameFixture.h"
 #include "foundation/XmlFile.h"
 #include "gui/SaveSlots.h"
+#include "platform/fs/FileSizeSignal.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
 
 namespace {
 
@@ -57,6 +60,55 @@ TEST_F(SaveKilled, TheSlotStillLoadsAfterAKillMidWrite) {
       // No temporary file is mistaken for a slot.
       for (int slot = 1; slot < kSaveSlotCount; ++slot) EXPECT_FALSE(slots.SlotHasSave(slot));
     }
+  }
+}
+
+// Under a file-size limit smaller than the save, the write fails: with the signal ignored, as
+// the program's start does, the save is reported failed and the old one stays; left to its
+// default, the signal would end the game in the middle of the save.
+TEST_F(SaveKilled, UnderAFileSizeLimitTheSaveFailsAndIsReported) {
+  StartGame();
+  CSaveSlots slots(SaveFolder());
+  slots.SetName(0, "before");
+  ASSERT_EQ(slots.SaveGame(0), ESaveResult::Saved);
+  const std::string before = vt::test::ReadFile(slots.SavePath(0));
+  ASSERT_GT(before.size(), 64u);
+  constexpr int kFailedAndReported = 3, kSaved = 4, kFailedSilently = 5;
+  for (const bool ignore : {true, false}) {
+    SCOPED_TRACE(ignore ? "signal ignored" : "signal left to its default");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit limit{rlim_t(before.size() / 2), rlim_t(before.size() / 2)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      if (ignore) vt::fs::IgnoreFileSizeSignal();
+      int reports = 0;
+      CLoging::GetInstance()->SetLoggerPriority(nullptr, TRACE_LOG_LEVEL);
+      CLoging::GetInstance()->AddObserver([&](const SLogRecord& record) {
+        reports +=
+            record.priority >= WARN_LOG_LEVEL && record.message.find("1.sav") != std::string::npos;
+      });
+      SetTrigger("key", true);
+      slots.SetName(0, "after");
+      const ESaveResult result = slots.SaveGame(0);
+      _exit(result == ESaveResult::Saved ? kSaved
+            : reports > 0                ? kFailedAndReported
+                                         : kFailedSilently);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (ignore) {
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), kFailedAndReported);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+    }
+    EXPECT_EQ(vt::test::ReadFile(slots.SavePath(0)), before);
+    CSaveSlots names(SaveFolder());
+    EXPECT_TRUE(names.LoadNames(names.NamesPath()));
+    EXPECT_EQ(names.GetName(0), "before");
+    EXPECT_TRUE(slots.LoadGame(0));
   }
 }
 

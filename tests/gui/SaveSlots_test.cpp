@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "SaveGameFixture.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/Thumbnail.h"
+#include "gui/PlayerOptions.h"
 #include "gui/SaveNameEntry.h"
 #include "gui/SaveSlots.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/log/Loging.h"
 
 using vt::test::LogCapture;
 using vt::test::ReadFile;
@@ -205,6 +209,77 @@ TEST_F(SaveSlots, NamesFileBadInput) {
     if (!row.readable || row.text.find("10000") != std::string::npos)
       EXPECT_FALSE(log.Records().empty());
   }
+}
+
+} // namespace
+
+namespace {
+
+// The log names a slot as the player sees it, counted from 1. A folder standing where the
+// names file goes makes its write fail (the game's save itself stands).
+TEST_F(SaveSlots, TheLogCountsSlotsFromOne) {
+  StartGame();
+  std::filesystem::create_directories(slots.NamesPath() / "in the way");
+  LogCapture log;
+  EXPECT_EQ(slots.SaveGame(1), ESaveResult::Saved);
+  EXPECT_TRUE(log.Contains("Slot 2 is saved, but its name could not be written"));
+  slots.DeleteSave(1);
+  EXPECT_TRUE(log.Contains("Slot 2 is deleted, but"));
+  EXPECT_FALSE(log.Contains("Slot 1 "));
+}
+
+// Files of the player's folder far larger than the game writes (sparse, so they take no disk
+// space) are refused with a warning naming them, before a single byte is read: the read hook
+// sees none of them opened. The game, its names and its options stay as they were.
+TEST_F(SaveSlots, OversizedPlayerFilesAreRefusedUnread) {
+  StartGame();
+  slots.SetName(0, "kept");
+  ASSERT_EQ(slots.SaveGame(0), ESaveResult::Saved);
+  const auto swell = [](const std::filesystem::path& file, std::uintmax_t bytes) {
+    std::filesystem::resize_file(file, bytes);
+  };
+  struct Row {
+    const char* what;
+    std::filesystem::path file;
+    std::uintmax_t bytes;
+    std::function<bool()> read; // the real reader; false when it read nothing
+  };
+  const std::filesystem::path options = CPlayerData::OptionsFile();
+  ASSERT_TRUE(SavePlayerOptions(options, SPlayerOptions()));
+  const Row rows[] = {
+      {"save", slots.SavePath(0), kMaxSaveFileBytes + 1, [&] { return slots.LoadGame(0); }},
+      {"save names", slots.NamesPath(), kMaxSaveNamesFileBytes + 1,
+       [&] { return slots.LoadNames(slots.NamesPath()); }},
+      {"saves map", CGameState::SavesMapPath(), kMaxSavesMapFileBytes + 1,
+       [&] { return CSavesMap::GetInstance()->LoadFile(CGameState::SavesMapPath()); }},
+      {"options", options, kMaxOptionsFileBytes + 1,
+       [&] {
+         SPlayerOptions read;
+         return LoadPlayerOptions(options, read);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string whole = ReadFile(row.file);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_TRUE(row.read()); // the file the game wrote reads
+    swell(row.file, row.bytes);
+    std::vector<std::filesystem::path> opened;
+    vt::fs::SetReadHook([&](const std::filesystem::path& path) { opened.push_back(path); });
+    LogCapture log;
+    EXPECT_FALSE(row.read());
+    vt::fs::SetReadHook({});
+    EXPECT_TRUE(opened.empty());
+    int warnings = 0;
+    for (const SLogRecord& record : log.Records())
+      warnings += record.priority >= WARN_LOG_LEVEL &&
+                  record.message.find(row.file.filename().string()) != std::string::npos &&
+                  record.message.find(std::to_string(row.bytes) + " bytes") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    swell(row.file, whole.size()); // back to the file the game wrote
+    EXPECT_TRUE(row.read());
+  }
+  EXPECT_EQ(slots.GetName(0), "kept");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "logic/Game.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "scene/Animation.h"
+#include "scene/FrameCache.h"
 
 using namespace vt::test::scene;
 
@@ -246,6 +247,52 @@ TEST_F(AnimationPlay, FrameCacheDecodesEachFrameOnce) {
   EXPECT_LE(CFrameCache::Instance().BytesUsed(), size_t(8 * 6 * 4 * 5));
   EXPECT_GT(CFrameCache::Instance().Stats().decodes, 30);
   CFrameCache::Instance().SetBudget(size_t(192) * 1024 * 1024);
+}
+
+// A frame that does not decode (here a picture whose chunk declares 1.6 GB) is tried once
+// and reported once, however often a looping animation comes back to it; the good frames keep
+// playing. Both ways of holding frames: bytes read up front and files read when shown.
+TEST_F(AnimationPlay, BrokenFrameIsDecodedAndReportedOnce) {
+  std::string bomb = vt::test::PngDeclaring(8, 8).substr(0, 33); // signature and header
+  bomb += std::string("\x5f\x5e\x10\x00sPLTpal\0\x08", 13);
+  for (EFrameMode mode : {EFrameMode::HoldBytes, EFrameMode::Lazy}) {
+    CFrameCache::Instance().Clear();
+    const std::string name = mode == EFrameMode::Lazy ? "lazy" : "held";
+    env.WriteFrames(env.root / "animations" / name, name, 3);
+    vt::test::WriteFile(env.root / "animations" / name / (name + "_02.png"), bomb);
+    CAnimation a;
+    ASSERT_EQ(a.LoadFramesFrom(Folder(name), name.c_str(), "png", 0, env.device.get(), mode), 0);
+    a.ReadFromText(("<D><Animation name=\"" + name +
+                    "\" fps=\"30\"><Size Size=\"2\"/><Cycle frames=\"0 1 2\"/>"
+                    "<Cycle frames=\"\"/></Animation></D>")
+                       .c_str(),
+                   "a.anf");
+    vt::test::LogCapture log;
+    CFrameCache::Instance().ResetStats();
+    bool playing = true;
+    int shownBroken = 0;
+    for (int i = 0; i < 90; ++i) { // thirty loops
+      a.Advance(1.0f / 29.0f, playing, true, 0, 0, false);
+      if (a.GetCurrentFrame() == 1) {
+        ++shownBroken;
+        EXPECT_EQ(a.GetCurrentTexture(), nullptr) << name;
+      } else {
+        EXPECT_EQ(ShownFile(a), a.GetCurrentFrame()) << name;
+      }
+    }
+    EXPECT_GE(shownBroken, 20) << name;
+    EXPECT_EQ(CFrameCache::Instance().Stats().failures, 1) << name;
+    EXPECT_EQ(CFrameCache::Instance().Stats().decodes, 2) << name;
+    int reports = 0;
+    for (const SLogRecord& record : log.Records())
+      reports += record.message.find(name + "_02.png") != std::string::npos &&
+                 record.priority >= WARN_LOG_LEVEL;
+    EXPECT_EQ(reports, 1) << name;
+    EXPECT_EQ(CFrameCache::Instance().FailedCount(), 1u) << name;
+  }
+  // A cleared cache (a new location) tries the frame again.
+  CFrameCache::Instance().Clear();
+  EXPECT_EQ(CFrameCache::Instance().FailedCount(), 0u);
 }
 
 TEST_F(AnimationPlay, DefaultAnimationLoadsFromTheDataRoot) {

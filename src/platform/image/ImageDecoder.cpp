@@ -67,9 +67,56 @@ bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* e
   return true;
 }
 
+uint32_t ReadBig32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+uint16_t ReadBig16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+// A JPEG's size stands in its start-of-frame segment: walks the segments before it.
+bool JpegSize(const uint8_t* data, size_t size, long long& width, long long& height) {
+  size_t at = 2; // after the start-of-image marker
+  while (at + 4 <= size) {
+    if (data[at] != 0xFF) return false;
+    const uint8_t marker = data[at + 1];
+    if (marker == 0xFF) { // fill byte
+      ++at;
+      continue;
+    }
+    const size_t length = ReadBig16(data + at + 2);
+    // Start of frame: every 0xC0..0xCF but the tables (C4, C8, CC).
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (at + 9 > size) return false;
+      height = ReadBig16(data + at + 5);
+      width = ReadBig16(data + at + 7);
+      return true;
+    }
+    if (length < 2) return false;
+    at += 2 + length;
+  }
+  return false;
+}
+
 } // namespace
 
 namespace ImageDecoder {
+
+bool PictureSize(const uint8_t* data, size_t size, long long& width, long long& height) {
+  if (PngDecoder::IsPng(data, size)) {
+    // The header chunk comes first: length, "IHDR", width, height.
+    if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+    width = ReadBig32(data + 16);
+    height = ReadBig32(data + 20);
+    return true;
+  }
+  if (JpegDecoder::IsJpeg(data, size)) return JpegSize(data, size, width, height);
+  if (data && size >= 26 && data[0] == 'B' && data[1] == 'M') {
+    width = int32_t(Read32(data + 18));
+    const long long rawHeight = int32_t(Read32(data + 22));
+    height = rawHeight < 0 ? -rawHeight : rawHeight;
+    return true;
+  }
+  return false;
+}
 
 bool SizeAllowed(long long width, long long height) {
   return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&

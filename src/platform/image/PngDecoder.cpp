@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,9 +44,41 @@ void OnWarning(png_structp, png_const_charp) {
   // Warnings (an unknown chunk, a bad gamma value) leave a usable picture: not worth a log line.
 }
 
+// libpng's own memory (row buffers, the inflate state, any chunk it holds) is counted and held
+// to kPngWorkBudget: a chunk that declares a huge length gets "out of memory" instead of the
+// gigabytes it asks for, whatever libpng does with it. The picture itself is ours.
+struct SMemoryBudget {
+  size_t used = 0;
+  size_t peak = 0;
+};
+
+// Each block carries its size in front, kept aligned for any type.
+constexpr size_t kBlockHeader = alignof(std::max_align_t);
+
+png_voidp AllocateCounted(png_structp png, png_alloc_size_t size) {
+  auto* budget = static_cast<SMemoryBudget*>(png_get_mem_ptr(png));
+  if (budget == nullptr || size > PngDecoder::kPngWorkBudget - budget->used) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(kBlockHeader + size));
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, &size, sizeof size);
+  budget->used += size;
+  if (budget->used > budget->peak) budget->peak = budget->used;
+  return block + kBlockHeader;
+}
+
+void FreeCounted(png_structp png, png_voidp pointer) {
+  if (pointer == nullptr) return;
+  auto* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
+  size_t size = 0;
+  std::memcpy(&size, block, sizeof size);
+  if (auto* budget = static_cast<SMemoryBudget*>(png_get_mem_ptr(png))) budget->used -= size;
+  std::free(block);
+}
+
 // Everything libpng needs to be released, whichever way Decode leaves. Kept outside the
 // setjmp frame so no destructor is skipped by the longjmp.
 struct SPngReader {
+  SMemoryBudget budget; // outlives png: libpng frees its blocks through it
   png_structp png = nullptr;
   png_infop info = nullptr;
   ~SPngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
@@ -97,7 +131,11 @@ bool RunPng(SPngJob* job) {
     return false;
   }
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
-  png_set_chunk_malloc_max(png, 8 * 1024 * 1024);
+  png_set_chunk_malloc_max(png, PngDecoder::kMaxPngChunkBytes);
+  // Only the pixels matter to the game: every ancillary chunk but the transparency (text,
+  // colour profiles, suggested palettes, unknown chunks) is skipped unread, so none of them
+  // costs memory or time whatever length it declares.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_read_fn(png, &job->cursor, ReadBytes);
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
@@ -105,6 +143,17 @@ bool RunPng(SPngJob* job) {
   if (!ImageDecoder::SizeAllowed(width, height)) {
     job->failure =
         "PNG picture too large: " + std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  }
+  // Deflate packs at most kMaxDeflateRatio bytes into one, so the rest of the file cannot hold
+  // more pixel rows than that: a small file declaring a large picture is refused before the
+  // picture is allocated.
+  const size_t fileRowBytes = png_get_rowbytes(png, info);
+  const size_t left = job->cursor.size - job->cursor.offset;
+  if (fileRowBytes > 0 &&
+      size_t(height) > (left + 1) * PngDecoder::kMaxDeflateRatio / fileRowBytes) {
+    job->failure = "PNG file too short for its " + std::to_string(width) + " x " +
+                   std::to_string(height) + " picture";
     return false;
   }
   RequestRgba(png, info);
@@ -124,21 +173,26 @@ bool RunPng(SPngJob* job) {
 
 namespace PngDecoder {
 
-bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error,
+            SPngMemory* memory) {
   out = SImageRGBA{};
+  if (memory != nullptr) *memory = SPngMemory{};
   if (!IsPng(data, size)) {
     SetDecodeError(error, "not a PNG file");
     return false;
   }
   SPngJob job;
   job.cursor = SReadCursor{data, size, 0};
-  job.reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job.state, OnError, OnWarning);
+  job.reader.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job.state, OnError, OnWarning,
+                                            &job.reader.budget, AllocateCounted, FreeCounted);
   if (job.reader.png) job.reader.info = png_create_info_struct(job.reader.png);
   if (!job.reader.png || !job.reader.info) {
     SetDecodeError(error, "libpng could not start");
     return false;
   }
-  if (!RunPng(&job)) {
+  const bool decoded = RunPng(&job);
+  if (memory != nullptr) memory->peakWorkBytes = job.reader.budget.peak;
+  if (!decoded) {
     SetDecodeError(error, job.failure);
     return false;
   }

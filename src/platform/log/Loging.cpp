@@ -1,4 +1,5 @@
 #include "platform/log/Loging.h"
+#include "platform/log/LogText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -137,6 +138,7 @@ bool CLoging::LogV(const char* subLog, int priority, const char* sourceFile, con
       record.message.resize(size_t(length) + 1);
       std::vsnprintf(record.message.data(), record.message.size(), format, args);
       record.message.resize(size_t(length));
+      vt::log::CutLongValues(record.message);
     }
   }
 

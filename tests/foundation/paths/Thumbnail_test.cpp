@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+#include "foundation/PlayerData.h"
 #include "foundation/Thumbnail.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/image/BmpFile.h"
+#include "platform/log/Loging.h"
 
 namespace {
 
@@ -131,4 +136,70 @@ TEST(EncodeBmp, SmallPictureByteByByte) {
   };
   EXPECT_EQ(bmp, expected);
   EXPECT_TRUE(EncodeBmp(SImageRGBA{}).empty());
+}
+
+// A save's thumbnail larger than the game writes is refused before it is decoded: a file
+// over the size bound is not even opened, and a picture declaring more pixels than 103 x 77
+// (whatever its format) is not decoded. The files are real, read through the file layer.
+TEST(ReadThumbnailFile, PicturesLargerThanTheGameWritesAreRefused) {
+  vt::test::ScratchDir dir;
+  const auto bmp = [&](const char* name, int width, int height) {
+    SImageRGBA image;
+    image.Resize(width, height);
+    EXPECT_TRUE(WriteBmpFile(dir / name, image));
+    return dir / name;
+  };
+  const std::filesystem::path sparse = dir / "save_3_no.bmp";
+  vt::test::WriteFile(sparse, "BM");
+  std::filesystem::resize_file(sparse, kMaxThumbnailFileBytes + 1); // no disk space taken
+  vt::test::WriteFile(dir / "declares_8192x4096.png", vt::test::PngDeclaring(8192, 4096));
+  const std::string jpeg = vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg"));
+  vt::test::WriteFile(dir / "small.jpg", jpeg);
+  // The same JPEG declaring 4096 x 2048 in its frame header.
+  std::string bigJpeg = jpeg;
+  for (size_t at = 2; at + 9 < bigJpeg.size();) {
+    const unsigned char marker = static_cast<unsigned char>(bigJpeg[at + 1]);
+    if (marker == 0xC0 || marker == 0xC2) {
+      bigJpeg[at + 5] = char(0x08), bigJpeg[at + 6] = char(0x00); // height 2048
+      bigJpeg[at + 7] = char(0x10), bigJpeg[at + 8] = char(0x00); // width 4096
+      break;
+    }
+    at += 2 + ((size_t(static_cast<unsigned char>(bigJpeg[at + 2])) << 8) |
+               static_cast<unsigned char>(bigJpeg[at + 3]));
+  }
+  vt::test::WriteFile(dir / "declares_4096x2048.jpg", bigJpeg);
+  struct Row {
+    std::filesystem::path file;
+    EThumbnailRead expected;
+    bool opened;
+  };
+  const Row rows[] = {
+      {bmp("save_1_hg.bmp", kThumbnailWidth, kThumbnailHeight), EThumbnailRead::Read, true},
+      {bmp("smaller.bmp", 20, 10), EThumbnailRead::Read, true},
+      {dir / "small.jpg", EThumbnailRead::Read, true},
+      {bmp("wider.bmp", kThumbnailWidth + 1, kThumbnailHeight), EThumbnailRead::Refused, true},
+      {bmp("taller.bmp", kThumbnailWidth, kThumbnailHeight + 1), EThumbnailRead::Refused, true},
+      {bmp("screen.bmp", 800, 600), EThumbnailRead::Refused, false}, // 1.9 MB: not opened
+      {dir / "declares_8192x4096.png", EThumbnailRead::Refused, true},
+      {dir / "declares_4096x2048.jpg", EThumbnailRead::Refused, true},
+      {sparse, EThumbnailRead::Refused, false},
+      {dir / "missing.bmp", EThumbnailRead::Missing, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file.filename().string());
+    std::vector<std::filesystem::path> opened;
+    vt::fs::SetReadHook([&](const std::filesystem::path& path) { opened.push_back(path); });
+    vt::test::LogCapture log;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(ReadThumbnailFile(row.file, bytes), row.expected);
+    vt::fs::SetReadHook({});
+    EXPECT_EQ(!opened.empty(), row.opened);
+    EXPECT_EQ(bytes.empty(), row.expected != EThumbnailRead::Read);
+    std::vector<std::string> warnings;
+    for (const SLogRecord& record : log.Records())
+      if (record.priority >= WARN_LOG_LEVEL) warnings.push_back(record.message);
+    ASSERT_EQ(warnings.size(), row.expected == EThumbnailRead::Refused ? 1u : 0u);
+    if (!warnings.empty())
+      EXPECT_NE(warnings[0].find(row.file.filename().string()), std::string::npos);
+  }
 }

@@ -313,6 +313,55 @@ TEST_F(Saves, OutOfRangeValuesAreCheckedBeforeUse) {
   EXPECT_TRUE(log.Contains("not a plain name"));
 }
 
+// Every bad value in a save is reported with the save's file and the value as written: the
+// warning names "9.sav" and the text, and the value is not used as it stands.
+TEST_F(Saves, BadValuesAreReportedWithTheFileAndTheValue) {
+  struct Row {
+    const char* from;
+    const char* to;
+    const char* value; // the value as the warning quotes it
+  };
+  const Row rows[] = {
+      {"tevo_x=\"10\"", "tevo_x=\"1e400\"", "1e400"},
+      {"tevo_y=\"20\"", "tevo_y=\"12px\"", "12px"},
+      {"bramsel_y=\"40\"", "bramsel_y=\"3.5\"", "3.5"},
+      {"bramsel_x=\"30\"", "bramsel_x=\"99999999999\"", "99999999999"},
+      {"bramsel_x=\"30\"", "bramsel_x=\"99999999\"", "99999999"},
+      {"tevo_x=\"10\"", "tevo_x=\"-5\"", "-5"},
+      {"tevo_visible=\"1\"", "tevo_visible=\"7\"", "7"},
+      {"bramsel_visible=\"0\"", "bramsel_visible=\"-1\"", "-1"},
+      {"tevo_direction=\"2\"", "tevo_direction=\"9\"", "9"},
+      {"tevo_direction=\"2\"", "tevo_direction=\"east\"", "east"},
+      {"offset_x=\"4\"", "offset_x=\"4e9\"", "4e9"},
+      {"offset_y=\"5\"", "offset_y=\"40000\"", "40000"},
+      {"depth=\"7\"", "depth=\"-7\"", "-7"},
+      {"clicks=\"3\"", "clicks=\"0x10\"", "0x10"},
+      {"clicks=\"3\"", "clicks=\"2147483647\"", "2147483647"},
+      {"idleanim=\"door_open_idle\"", "idleanim=\"../../evil\"", "../../evil"},
+      {"techmap=\"hall_map.png\"", "techmap=\"/etc/passwd\"", "/etc/passwd"},
+      {"PROLOG\\hall\\key", "PROLOG\\hall\\spoon", "PROLOG\\hall\\spoon"},
+      {"state=\"true\" id=\"8\"", "state=\"maybe\" id=\"8\"", "maybe"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.to);
+    const std::string text = Replace(kHandWritten, row.from, row.to);
+    ASSERT_NE(text, kHandWritten);
+    LogCapture log;
+    ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(text)));
+    int named = 0;
+    for (const SLogRecord& record : log.Records())
+      named += record.priority >= WARN_LOG_LEVEL &&
+               record.message.find("9.sav") != std::string::npos &&
+               record.message.find(row.value) != std::string::npos;
+    EXPECT_EQ(named, 1);
+  }
+  // Values the game writes pass without a word.
+  LogCapture log;
+  ASSERT_TRUE(CGameState::GetInstance()->LoadGame(PutSave(kHandWritten)));
+  for (const SLogRecord& record : log.Records())
+    EXPECT_LT(record.priority, WARN_LOG_LEVEL) << record.message;
+}
+
 TEST_F(Saves, PositionsOutsideTheLocationAreMovedInsideWithAWarning) {
   services.location.width = 1200;
   services.location.height = 600;

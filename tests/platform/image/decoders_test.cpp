@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/image/PngEncoder.h"
 
 namespace {
 
@@ -190,4 +192,171 @@ TEST(ImageDecoders, HugeDeclaredSizesAreRefusedBeforeAllocating) {
   EXPECT_FALSE(ImageDecoder::SizeAllowed(0, 600));
   EXPECT_FALSE(ImageDecoder::SizeAllowed(kMaxImageSide + 1, 1));
   EXPECT_FALSE(ImageDecoder::SizeAllowed(kMaxImageSide, kMaxImageSide));
+}
+
+namespace {
+
+// PNG files assembled chunk by chunk, so a test can declare any length it likes.
+uint32_t Crc32(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string Big32(uint32_t value) {
+  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+}
+
+// A chunk whose length field says declared (its real data follows, however short).
+std::string Chunk(const std::string& type, const std::string& data, uint32_t declared) {
+  return Big32(declared) + type + data + Big32(Crc32(type + data));
+}
+std::string Chunk(const std::string& type, const std::string& data) {
+  return Chunk(type, data, uint32_t(data.size()));
+}
+
+const std::string kSignature = "\x89PNG\r\n\x1a\n";
+
+std::string Ihdr(uint32_t width, uint32_t height) {
+  return Chunk("IHDR", Big32(width) + Big32(height) + std::string("\x08\x06\x00\x00\x00", 5));
+}
+
+// The joined IDAT data of a PNG file.
+std::string IdatData(const std::vector<uint8_t>& file) {
+  std::string data;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    const uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 |
+                            uint32_t(file[at + 2]) << 8 | uint32_t(file[at + 3]);
+    const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    if (type == "IDAT") data.append(reinterpret_cast<const char*>(&file[at + 8]), length);
+    at += 12 + size_t(length);
+  }
+  return data;
+}
+
+SImageRGBA SolidPicture(int width, int height, uint8_t value) {
+  SImageRGBA image;
+  image.Resize(width, height);
+  std::fill(image.pixels.begin(), image.pixels.end(), value);
+  return image;
+}
+
+// A zlib stream of a few kilobytes that inflates to 4 MiB: the pixel data of a large
+// picture of one colour.
+const std::string& InflateBomb() {
+  static const std::string bomb = IdatData(PngEncoder::Encode(SolidPicture(1024, 1024, 0)));
+  return bomb;
+}
+
+// A good 8 x 8 picture of one grey, with extra chunks before and after its pixel data.
+std::string EightByEight(const std::string& beforeIdat, const std::string& afterIdat) {
+  static const std::string idat = IdatData(PngEncoder::Encode(SolidPicture(8, 8, 0x80)));
+  return kSignature + Ihdr(8, 8) + beforeIdat + Chunk("IDAT", idat) + afterIdat + Chunk("IEND", "");
+}
+
+constexpr uint32_t kGigabytes = 1600u * 1000u * 1000u; // 1.6 GB declared
+
+struct SChunkBomb {
+  const char* name;
+  std::string chunk; // placed before the pixel data and, in a second file, after it
+};
+
+// The ancillary chunks libpng knows, unknown ones, each declaring 1.6 GB or holding a stream
+// that inflates to 4 MiB, and a flood of small ones.
+std::vector<SChunkBomb> ChunkBombs() {
+  const std::string& z = InflateBomb();
+  std::string flood;
+  for (int i = 0; i < 2000; ++i) flood += Chunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
+  return {
+      {"sPLT declaring 1.6 GB", Chunk("sPLT", std::string("pal\0\x08", 5), kGigabytes)},
+      {"iCCP declaring 1.6 GB", Chunk("iCCP", std::string("icc\0\0", 5), kGigabytes)},
+      {"iCCP inflating to 4 MiB", Chunk("iCCP", std::string("icc\0\0", 5) + z)},
+      {"zTXt declaring 1.6 GB", Chunk("zTXt", std::string("Comment\0\0", 9), kGigabytes)},
+      {"zTXt inflating to 4 MiB", Chunk("zTXt", std::string("Comment\0\0", 9) + z)},
+      {"iTXt declaring 1.6 GB", Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12), kGigabytes)},
+      {"iTXt inflating to 4 MiB", Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + z)},
+      {"tEXt declaring 1.6 GB", Chunk("tEXt", std::string("Comment\0x", 9), kGigabytes)},
+      {"unknown chunk declaring 1.6 GB", Chunk("boMb", "data", kGigabytes)},
+      {"2000 small sPLT chunks", flood},
+  };
+}
+
+// Decodes with libpng's memory counted. expectedGrey: the value every channel of a decoded
+// pixel has, or -1 when the file must fail.
+void ExpectSmallDecode(const std::string& file, const std::string& name, int expectedGrey) {
+  SImageRGBA image;
+  std::string error;
+  PngDecoder::SPngMemory memory;
+  const bool decoded = PngDecoder::Decode(Bytes(file), file.size(), image, &error, &memory);
+  EXPECT_LE(memory.peakWorkBytes, size_t(1) << 20) << name;
+  if (decoded) {
+    EXPECT_NE(expectedGrey, -1) << name;
+    ASSERT_EQ(image.width, 8) << name;
+    ASSERT_EQ(image.height, 8) << name;
+    EXPECT_EQ(image.At(3, 3)[0], expectedGrey) << name;
+  } else {
+    EXPECT_TRUE(image.Empty()) << name;
+    EXPECT_FALSE(error.empty()) << name;
+  }
+}
+
+} // namespace
+
+// A chunk that declares more than the file holds, or whose text or profile inflates to far
+// more than a picture needs, costs libpng no more than a megabyte: it is skipped (the picture
+// decodes) or the file fails at once.
+TEST(ImageDecoders, ChunkBombsDecodeOrFailWithLittleMemory) {
+  for (const SChunkBomb& bomb : ChunkBombs()) {
+    ExpectSmallDecode(EightByEight(bomb.chunk, ""), std::string(bomb.name) + " before IDAT", 0x80);
+    ExpectSmallDecode(EightByEight("", bomb.chunk), std::string(bomb.name) + " after IDAT", 0x80);
+    // The picture alone, then the chunk where the file ends: what the 68-byte file did.
+    ExpectSmallDecode(kSignature + Ihdr(8, 8) + bomb.chunk, std::string(bomb.name) + " alone", -1);
+  }
+}
+
+TEST(ImageDecoders, PixelDataBombsDecodeOrFailWithLittleMemory) {
+  // Pixel data that declares 1.6 GB, and pixel data inflating to 4 MiB for an 8 x 8 picture.
+  ExpectSmallDecode(kSignature + Ihdr(8, 8) +
+                        Chunk("IDAT", InflateBomb().substr(0, 64), kGigabytes),
+                    "IDAT declaring 1.6 GB", -1);
+  ExpectSmallDecode(kSignature + Ihdr(8, 8) + Chunk("IDAT", InflateBomb()) + Chunk("IEND", ""),
+                    "IDAT inflating to 4 MiB", 0);
+}
+
+// A picture of the largest size allowed with a few bytes of pixel data cannot hold its rows:
+// it is refused before the picture (hundreds of megabytes) is allocated.
+TEST(ImageDecoders, LargePictureInASmallFileIsRefusedBeforeAllocating) {
+  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{
+           {16384, 2048}, {2048, 16384}, {kMaxImageSide, 1}, {4096, 4096}}) {
+    const std::string file =
+        kSignature + Ihdr(width, height) + Chunk("IDAT", InflateBomb()) + Chunk("IEND", "");
+    SImageRGBA image;
+    std::string error;
+    PngDecoder::SPngMemory memory;
+    if (width == uint32_t(kMaxImageSide) && height == 1) {
+      // One row of 64 KiB fits the file's ratio: it decodes (a real, if strange, picture).
+      EXPECT_TRUE(PngDecoder::Decode(Bytes(file), file.size(), image, &error, &memory)) << error;
+      continue;
+    }
+    EXPECT_FALSE(PngDecoder::Decode(Bytes(file), file.size(), image, &error, &memory))
+        << width << " x " << height;
+    EXPECT_NE(error.find("too short"), std::string::npos) << error;
+    EXPECT_TRUE(image.Empty());
+    EXPECT_LE(memory.peakWorkBytes, size_t(1) << 20);
+  }
+}
+
+// The chunks the game skips change nothing in what it shows.
+TEST(ImageDecoders, SkippedAncillaryChunksLeaveThePixelsAlone) {
+  const std::string extras = Chunk("tEXt", std::string("Title\0Vantrelle", 15)) +
+                             Chunk("gAMA", Big32(45455)) + Chunk("vtXx", "private") +
+                             Chunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
+  ExpectSmallDecode(EightByEight(extras, extras), "small ancillary chunks", 0x80);
+  SImageRGBA image;
+  const std::string file = EightByEight(extras, "");
+  ASSERT_TRUE(PngDecoder::Decode(Bytes(file), file.size(), image));
+  EXPECT_EQ(image.At(7, 7)[3], 0x80);
 }

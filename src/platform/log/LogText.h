@@ -1,0 +1,19 @@
+#pragma once
+// Keeps log lines readable whatever the data holds: a message quotes the values it reports
+// ("file", "value"), and a value read from a damaged or hostile file may be megabytes long.
+
+#include <cstddef>
+#include <string>
+
+namespace vt::log {
+
+// The longest quoted value kept whole, and the longest message, in bytes.
+inline constexpr size_t kMaxQuotedValueBytes = 200;
+inline constexpr size_t kMaxMessageBytes = 4096;
+
+// Cuts every value between a pair of double quotes to kMaxQuotedValueBytes, and the whole
+// message to kMaxMessageBytes, each cut marked with "…" (the quote after a value stays). A
+// cut never splits a UTF-8 sequence. A message within both bounds is left as it is.
+void CutLongValues(std::string& message);
+
+} // namespace vt::log

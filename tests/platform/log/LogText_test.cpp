@@ -1,0 +1,105 @@
+// Long values in log lines: cut at a readable length, never in the middle of a character,
+// through the real logger.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/log/LogText.h"
+#include "platform/log/Loging.h"
+
+using vt::log::CutLongValues;
+using vt::log::kMaxMessageBytes;
+using vt::log::kMaxQuotedValueBytes;
+
+namespace {
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+bool ValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead >= 0xF0 ? 4
+                          : lead >= 0xE0 ? 3
+                          : lead >= 0xC0 ? 2
+                                         : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+} // namespace
+
+TEST(LogText, LongQuotedValuesAreCutAndShortOnesKept) {
+  const std::string a200(kMaxQuotedValueBytes, 'a');
+  const std::string a201 = a200 + "a";
+  // "ł" is two bytes: 99 of them and one more byte reach 199, so the cut falls inside one.
+  std::string polish;
+  for (int i = 0; i < 150; ++i) polish += "\xC5\x82";
+  struct Row {
+    const char* what;
+    std::string message;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"no quotes", "plain text", "plain text"},
+      {"short value", "File \"a.xml\" is bad", "File \"a.xml\" is bad"},
+      {"value of exactly the bound", "v \"" + a200 + "\" end", "v \"" + a200 + "\" end"},
+      {"value one byte over", "v \"" + a201 + "\" end", "v \"" + a200 + kEllipsis + "\" end"},
+      {"two values, the second long", "\"f.sav\": \"" + a201 + "\"",
+       "\"f.sav\": \"" + a200 + kEllipsis + "\""},
+      {"unquoted text is not a value", a201 + " \"x\"", a201 + " \"x\""},
+      {"an unclosed value", "name \"" + a201, "name \"" + a200 + kEllipsis},
+      {"UTF-8 cut before the character", "\"x" + polish + "\"",
+       "\"x" + polish.substr(0, 198) + kEllipsis + "\""},
+  };
+  for (const Row& row : rows) {
+    std::string message = row.message;
+    CutLongValues(message);
+    EXPECT_EQ(message, row.expected) << row.what;
+    EXPECT_TRUE(ValidUtf8(message)) << row.what;
+  }
+}
+
+TEST(LogText, AWholeMessageIsBoundedToo) {
+  // A value with quotes of its own leaves long text between the pairs.
+  std::string message = "Attribute \"x\" (\"a\"" + std::string(100000, 'b') + "\") is bad";
+  CutLongValues(message);
+  EXPECT_LE(message.size(), kMaxMessageBytes + kEllipsis.size());
+  EXPECT_EQ(message.substr(message.size() - kEllipsis.size()), kEllipsis);
+  std::string wide;
+  for (int i = 0; i < 3000; ++i) wide += "\xE2\x82\xAC"; // "€", three bytes
+  CutLongValues(wide);
+  EXPECT_TRUE(ValidUtf8(wide));
+  EXPECT_LE(wide.size(), kMaxMessageBytes + kEllipsis.size());
+}
+
+// What the logger writes and what its observers see are both cut: a 10 MB value costs one
+// short line.
+TEST(LogText, TheLoggerCutsEveryLine) {
+  vt::test::ScratchDir dir;
+  CLoging* log = CLoging::GetInstance();
+  ASSERT_TRUE(log->SetRootFile((dir / "root.log").string()));
+  log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
+  std::vector<std::string> seen;
+  const int observer =
+      log->AddObserver([&](const SLogRecord& record) { seen.push_back(record.message); });
+  const std::string huge(10 * 1000 * 1000, 'z');
+  log->Log(nullptr, WARN_LOG_LEVEL, "Test", "Test", "Value \"%s\" of \"%s\" is bad", huge.c_str(),
+           "save.sav");
+  log->RemoveObserver(observer);
+  log->SetRootFile("");
+  CLoging::Release();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], "Value \"" + huge.substr(0, kMaxQuotedValueBytes) + kEllipsis +
+                         "\" of \"save.sav\" is bad");
+  const std::string written = vt::test::ReadFile(dir / "root.log");
+  EXPECT_LT(written.size(), 1000u);
+  EXPECT_NE(written.find("\" of \"save.sav\" is bad"), std::string::npos) << written;
+}
