@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "../logic/fakes/FakeServices.h"
 #include "CleanWorld.h"
 #include "MenuTestWorld.h"
+#include "gui/SliderEx.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
 
 using namespace vt::test;
 
@@ -22,8 +26,37 @@ protected:
     CUserMenu::ResetFirstShow();
   }
   void TearDown() override {
+    SetMenuHost(nullptr);
     vt::test::ReleaseWorld();
     CUserMenu::ResetFirstShow();
+  }
+  // Reads every menu screen's file and loads its pictures; the menu shows itself.
+  void LoadScreens() {
+    ASSERT_TRUE(CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml"));
+    ASSERT_TRUE(CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml",
+                                                 menu / "save/savenames.xml"));
+    ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
+    ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
+    ASSERT_TRUE(CMessageBox::GetInstance()->Load(menu / "message/messagebox.xml"));
+    CRenderDevice* device = rig.Device();
+    EXPECT_GE(CSaveScreen::GetInstance()->InitDeviceObjects(device), 0);
+    EXPECT_GE(COptionsScreen::GetInstance()->InitDeviceObjects(device), 0);
+    EXPECT_GE(CAuthorsScreen::GetInstance()->InitDeviceObjects(device), 0);
+    EXPECT_GE(CMessageBox::GetInstance()->InitDeviceObjects(device), 0);
+    EXPECT_GE(CUserMenu::GetInstance()->InitDeviceObjects(device), 0);
+    ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  }
+  // A screen drawn alone on a black target.
+  template <typename Screen> SImageRGBA Drawn(Screen* screen, const std::string& name) {
+    rig.Clear();
+    EXPECT_GE(screen->Draw(rig.Device(), rig.Sprite()), 0) << name;
+    const SImageRGBA frame = rig.Frame();
+    SaveFrame(frame, name);
+    return frame;
+  }
+  static int Brightness(const SImageRGBA& frame, int x, int y) {
+    const Rgba p = PixelOf(frame, x, y);
+    return p[0] + p[1] + p[2];
   }
   // The share of pixels that are not black.
   double Lit(const SImageRGBA& frame) {
@@ -78,6 +111,157 @@ TEST_F(SampleGameMenus, EveryScreenReadsLoadsAndDraws) {
   // Nothing of the player's was written into the sample game.
   EXPECT_FALSE(std::filesystem::exists(menu / "save/1.sav"));
   EXPECT_FALSE(std::filesystem::exists(demo / "options.xml"));
+}
+
+// The volume sliders move by their knob only: a click on an end or on the track leaves the
+// volume as it was, so their ends are drawn as the groove's caps, never taller than the
+// groove, and nothing there looks like a button.
+TEST_F(SampleGameMenus, AVolumeSliderAnswersAClickOnlyOnItsKnob) {
+  LoadScreens();
+  COptionsScreen* options = COptionsScreen::GetInstance();
+  options->Show(true);
+  const auto click = [&](int x, int y) {
+    for (int down : {0, 1, 0}) {
+      options->Update(x, y, down, 0.02f);
+      options->OnButton();
+    }
+  };
+  const auto opaqueRows = [](const CTexture& picture) {
+    int top = picture.GetHeight(), bottom = -1;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x)
+        if (picture.HitTest(x, y)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return std::pair{top, bottom};
+  };
+  for (int i = 0; i < 3; ++i) {
+    CSliderEx& slider = options->GetSlider(i);
+    const auto groove = opaqueRows(slider.GetFence());
+    ASSERT_LE(groove.first, groove.second) << i;
+    for (CGuiButton* end : {&slider.GetFirstButton(), &slider.GetSecondButton()}) {
+      const auto cap = opaqueRows(end->GetPicture(CGuiButton::StateNormal));
+      EXPECT_GE(cap.first, groove.first) << "slider " << i << " " << end->GetID();
+      EXPECT_LE(cap.second, groove.second) << "slider " << i << " " << end->GetID();
+    }
+    const float before = slider.GetValue();
+    const CGuiButton& first = slider.GetFirstButton();
+    const CGuiButton& second = slider.GetSecondButton();
+    const int middle = slider.GetY() + first.GetHeight() / 2;
+    click(first.GetX() + first.GetWidth() / 2, middle);
+    click(second.GetX() + second.GetWidth() / 2, middle);
+    click((first.GetX() + slider.GetKnob().GetX()) / 2, middle); // the track before the knob
+    EXPECT_FLOAT_EQ(slider.GetValue(), before) << i;
+    // The knob itself drags.
+    const int knobX = slider.GetKnob().GetX() + slider.GetKnob().GetWidth() / 2;
+    options->Update(knobX, middle, 0, 0.02f);
+    options->Update(knobX, middle, 1, 0.02f);
+    options->Update(knobX - 40, middle, 1, 0.02f);
+    options->Update(knobX - 40, middle, 0, 0.02f);
+    options->OnButton();
+    EXPECT_LT(slider.GetValue(), before - 0.05f) << i;
+  }
+}
+
+// The options screen is a whole screen: opened from the menu it covers everything (the
+// menu's harbour behind its panel), never a panel floating on black.
+TEST_F(SampleGameMenus, TheOptionsScreenCoversTheWholeScreen) {
+  LoadScreens();
+  COptionsScreen::GetInstance()->Show(true);
+  const SImageRGBA frame = Drawn(COptionsScreen::GetInstance(), "sample_options_alone");
+  int black = 0;
+  for (int y = 0; y < frame.height; y += 3)
+    for (int x = 0; x < frame.width; x += 3)
+      if (Brightness(frame, x, y) < 8) ++black;
+  EXPECT_EQ(black, 0);
+}
+
+// The credits' names scroll inside the panel: above the text area (under the panel's title
+// plate) every frame looks the same whatever the names do below, and outside the panel's
+// rounded corners the slide shows undarkened.
+TEST_F(SampleGameMenus, TheCreditsScrollOnlyInsideTheirPanel) {
+  LoadScreens();
+  CAuthorsScreen* credits = CAuthorsScreen::GetInstance();
+  credits->Show(true);
+  std::vector<SImageRGBA> frames;
+  for (int step = 0; step < 4; ++step) {
+    for (int frame = 0; frame < 9; ++frame) credits->Update(0, 0, 0, 0.05f); // 0.45 s: 11 px
+    frames.push_back(Drawn(credits, "sample_credits_" + std::to_string(step)));
+  }
+  const SRectI area = credits->GetTextArea();
+  bool moved = false;
+  for (size_t k = 1; k < frames.size(); ++k) {
+    for (int y = 20; y < area.top - 2; ++y)
+      for (int x = area.left - 18; x < area.right + 18; ++x)
+        ASSERT_EQ(PixelOf(frames[k], x, y), PixelOf(frames[0], x, y)) << x << ", " << y;
+    for (int y = area.top; y < area.bottom && !moved; ++y)
+      for (int x = area.left; x < area.right && !moved; ++x)
+        moved = PixelOf(frames[k], x, y) != PixelOf(frames[0], x, y);
+  }
+  EXPECT_TRUE(moved) << "the names did not scroll";
+  // Just outside the panel's top-left and bottom-right rounded corners: the slide as it is.
+  SImageRGBA slide;
+  std::vector<char> bytes;
+  ASSERT_TRUE(vt::fs::ReadWholeFile(menu / "authors/slide1.jpg", bytes));
+  ASSERT_TRUE(
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), slide));
+  for (const auto& [x, y] : {std::pair{area.left - 19, 41}, std::pair{area.right + 19, 529}})
+    EXPECT_TRUE(Near(PixelOf(frames[0], x, y), PixelOf(slide, x, y), 3))
+        << x << ", " << y << ": " << ShowRgba(PixelOf(frames[0], x, y));
+}
+
+// Typing a save's name: from the first frame the slot shows the field its name goes in,
+// and the caret blinks in it.
+TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
+  FakeServices fakes;
+  CGame::GetInstance()->SetServices(fakes.Services());
+  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((demo / "prolog.xml").string(), "", false));
+  RecordingHost host;
+  host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
+                                            demo / "popups/font_subtitle.dat");
+  SetMenuHost(&host);
+  LoadScreens();
+  CSaveScreen* save = CSaveScreen::GetInstance();
+  save->Show(true);
+  const CGuiButton& saveButton = save->GetButton(12);
+  ASSERT_EQ(saveButton.GetAvailability(), CGuiButton::Active);
+  const int bx = saveButton.GetX() + saveButton.GetWidth() / 2;
+  const int by = saveButton.GetY() + saveButton.GetHeight() / 2;
+  for (int down : {0, 1, 0}) {
+    save->Update(bx, by, down, 0.0f, nullptr);
+    save->OnButton();
+  }
+  ASSERT_EQ(save->GetEditedSlot(), 1);
+  const SImageRGBA first = Drawn(save, "sample_save_typing_begins");
+  // Every slot's name rectangle lies in a field darker than the panel around it, edged
+  // brighter than the field.
+  for (int slot = 0; slot < save->GetSlotCount(); ++slot) {
+    const SRectI rect = save->GetNameRect(slot);
+    const int inside = Brightness(first, rect.right - 4, rect.top + 36);
+    EXPECT_LT(inside + 20, Brightness(first, rect.right - 4, rect.top - 12)) << slot;
+    int edge = 0;
+    for (int y = rect.top - 9; y <= rect.top - 3; ++y)
+      edge = std::max(edge, Brightness(first, rect.left + 60, y));
+    EXPECT_GT(edge, inside + 120) << slot;
+  }
+  // The caret shows within half a second, inside slot 1's field.
+  const SRectI rect = save->GetNameRect(0);
+  const auto lit = [&](const SImageRGBA& frame) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom - 4; ++y)
+      for (int x = rect.left; x < rect.left + 30; ++x) count += Brightness(frame, x, y) > 400;
+    return count;
+  };
+  EXPECT_EQ(lit(first), 0);
+  float waited = 0.0f;
+  while (save->GetNameEntry().GetCaretShown() == 0 && waited < 0.6f) {
+    save->Update(5, 5, 0, 1.0f / 60.0f, nullptr);
+    save->OnButton();
+    waited += 1.0f / 60.0f;
+  }
+  ASSERT_EQ(save->GetNameEntry().GetCaretShown(), 1);
+  EXPECT_GT(lit(Drawn(save, "sample_save_caret")), 0);
 }
 
 } // namespace

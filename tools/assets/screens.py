@@ -145,25 +145,38 @@ def user_menu():
     write_text("Tevo\nBramsel\nDelete this saved game?\nOverwrite this saved game?\n", folder, "locale_text.")
 
 
+# A save slot's buttons start this far right of its thumbnail, clear of the thumbnail's frame.
+BUTTONS_DX = 123
+
+
 def save_screen():
     folder = os.path.join("usermenu_scr", "save")
     bg = Image.new("RGBA", (800, 600), (8, 10, 24, 150))
     save(bg, folder, "save_background.png")
+    px, py = 10, 20
+    origin = [(40 + (i // 4) * 370, 90 + (i % 4) * 105) for i in range(8)]
     s, c = P.surface(780, 560)
     ui.panel(c, 4, 4, 772, 552)
     ui.centred_text(c, 0, 14, 780, 40, "Saved games", 28, "#f5d08a")
+    # Each slot's name field: the game writes the slot's name (and the typed one) from the top
+    # left of the rectangle that spans the slot's load and save buttons and ends above them.
+    for ox, oy in origin:
+        x, y = ox + BUTTONS_DX - 7 - px, oy - 2 - py
+        ui.rounded(c, x, y, 2 * 75 + 12, 49, 5)
+        c.set_source_rgba(0.03, 0.04, 0.09, 0.85)
+        c.fill_preserve()
+        P.stroke(c, (0.78, 0.63, 0.31, 0.7), 1.5)
     save(P.to_pil(s), folder, "save_panel.png")
-    px, py = 10, 20
     buttons = [button_xml(folder, "options", 60, 520, ui.button_states(180, 42, "Options", 19), "save_options", indent="      "),
                button_xml(folder, "menu", 310, 520, ui.button_states(180, 42, "Menu", 19), "save_menu", indent="      "),
                button_xml(folder, "resume", 560, 520, ui.button_states(180, 42, "Back to game", 19), "save_resume",
                           indent="      ")]
     slots = []
-    origin = [(40 + (i // 4) * 370, 90 + (i % 4) * 105) for i in range(8)]
     load_pics = ui.button_states(70, 30, "Load", 15)
     save_pics = ui.button_states(70, 30, "Save", 15)
     del_pics = ui.button_states(70, 30, "Delete", 15)
-    for kind, pics, dx in (("load", load_pics, 115), ("save", save_pics, 190), ("delete", del_pics, 265)):
+    for kind, pics, dx in (("load", load_pics, BUTTONS_DX), ("save", save_pics, BUTTONS_DX + 75),
+                           ("delete", del_pics, BUTTONS_DX + 150)):
         for i, (ox, oy) in enumerate(origin):
             buttons.append(button_xml(folder, "%s%d" % (kind, i + 1), ox + dx, oy + 50, pics, "save_" + kind,
                                       indent="      "))
