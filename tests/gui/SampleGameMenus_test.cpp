@@ -262,6 +262,35 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
   }
   ASSERT_EQ(save->GetNameEntry().GetCaretShown(), 1);
   EXPECT_GT(lit(Drawn(save, "sample_save_caret")), 0);
+
+  // A name typed and saved is written inside the field (above the slot's buttons), with
+  // nothing of it outside.
+  CGlobalPaths::GetInstance()->SetFrameSource(
+      [this](SImageRGBA& frame) { return rig.Device()->ReadGamePicture(frame); });
+  for (uint8_t key : {vt::input::DIK_Q, vt::input::DIK_U, vt::input::DIK_A, vt::input::DIK_Y,
+                      vt::input::DIK_RETURN}) {
+    SInputState input;
+    input.keys[key] = vt::input::kDownBit;
+    save->Update(5, 5, 0, 0.05f, &input);
+    save->OnButton();
+    save->Update(5, 5, 0, 0.05f, nullptr);
+    save->OnButton();
+  }
+  ASSERT_EQ(save->GetEditedSlot(), 0);
+  EXPECT_EQ(save->GetSlotName(0), "QUAY");
+  Drawn(save, "sample_save_capture"); // the thumbnails are taken from this frame
+  const SImageRGBA saved = Drawn(save, "sample_save_saved");
+  int inside = 0, outside = 0;
+  const int buttonsTop = save->GetButton(4).GetY(); // slot 1's load button
+  for (int y = rect.top - 30; y < buttonsTop; ++y)
+    for (int x = rect.left - 3; x < rect.right + 10; ++x) {
+      const Rgba p = PixelOf(saved, x, y);
+      if (!(p[0] > 200 && p[1] > 190 && p[2] > 150)) continue; // the name's light glyphs
+      const bool inRect = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+      (inRect ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
 }
 
 } // namespace
