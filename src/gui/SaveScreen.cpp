@@ -235,9 +235,11 @@ void CSaveScreen::ShowSlotState(CRenderDevice* device, int slot) {
 
 void CSaveScreen::HideWhatCannotAct() {
   const bool game = GameToSave();
+  // Back to the game: not without one, nor after its end (the credits have it).
+  const bool playing = game && !CGame::GetInstance()->IsEndGame();
   if (m_Buttons.GetSize() >= kBackToGame)
-    m_Buttons[size_t(kBackToGame - 1)].SetAvailability(game ? CGuiButton::Active
-                                                            : CGuiButton::Hidden);
+    m_Buttons[size_t(kBackToGame - 1)].SetAvailability(playing ? CGuiButton::Active
+                                                               : CGuiButton::Hidden);
   for (int slot = 0; slot < GetSlotCount(); ++slot) {
     // A slot's save button shows for an empty slot and for the selected one (whose load
     // button shows too), and only while there is a game to save.

@@ -96,7 +96,8 @@ private:
   void SelectSlot(int slot);
   void DeselectSlot();
   // Without a running game: hides the save buttons and the way back to the game, which
-  // could not act; with one, shows them as the slots' states say.
+  // could not act (the way back also once the game has ended); with one, shows them as the
+  // slots' states say.
   void HideWhatCannotAct();
   void Hide();
   void ActOnButton(int control);

@@ -278,6 +278,15 @@ TEST_F(MenuFlow, WithoutAGameTheSaveScreenOffersNoSaveAndNoWayBackToTheGame) {
   lookAtSaveButtons("save_with_game", kSaveButton);
   screen = Screen();
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 55, SlotY(5) + 140), kSaveButton)); // selected
+
+  // After the game's end it can still be saved, but there is no game to go back to.
+  services.location.endGame = true;
+  CSaveScreen::GetInstance()->Show(false);
+  CSaveScreen::GetInstance()->Show(true);
+  Frame(5, 5, 0);
+  screen = Screen();
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(0) + 55, SlotY(0) + 140), kSaveButton));
+  EXPECT_TRUE(Near(PixelOf(screen, 745, 565), kSaveBackground));
 }
 
 TEST_F(MenuFlow, ANameStopsWhereItNoLongerFitsItsRectangleWithTheSubtitleFont) {
