@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "../logic/fakes/FakeServices.h"
 #include "CleanWorld.h"
 #include "MenuTestWorld.h"
@@ -30,28 +32,32 @@ protected:
     vt::test::ReleaseWorld();
     CUserMenu::ResetFirstShow();
   }
-  // Reads every menu screen's file and loads its pictures; the menu shows itself.
-  void LoadScreens() {
+  // Reads the menu's file and loads its pictures (the options and the credits draw its
+  // clouds); the menu shows itself.
+  void LoadMenu() {
     ASSERT_TRUE(CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml"));
+    EXPECT_GE(CUserMenu::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+    ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  }
+  void LoadOptions() {
+    ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
+    EXPECT_GE(COptionsScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+  }
+  void LoadCredits() {
+    ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
+    EXPECT_GE(CAuthorsScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+  }
+  void LoadSaveScreen() {
     ASSERT_TRUE(CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml",
                                                  menu / "save/savenames.xml"));
-    ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
-    ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
-    ASSERT_TRUE(CMessageBox::GetInstance()->Load(menu / "message/messagebox.xml"));
-    CRenderDevice* device = rig.Device();
-    EXPECT_GE(CSaveScreen::GetInstance()->InitDeviceObjects(device), 0);
-    EXPECT_GE(COptionsScreen::GetInstance()->InitDeviceObjects(device), 0);
-    EXPECT_GE(CAuthorsScreen::GetInstance()->InitDeviceObjects(device), 0);
-    EXPECT_GE(CMessageBox::GetInstance()->InitDeviceObjects(device), 0);
-    EXPECT_GE(CUserMenu::GetInstance()->InitDeviceObjects(device), 0);
-    ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+    EXPECT_GE(CSaveScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
   }
   // A screen drawn alone on a black target.
   template <typename Screen> SImageRGBA Drawn(Screen* screen, const std::string& name) {
     rig.Clear();
     EXPECT_GE(screen->Draw(rig.Device(), rig.Sprite()), 0) << name;
     const SImageRGBA frame = rig.Frame();
-    SaveFrame(frame, name);
+    if (!name.empty()) SaveFrame(frame, name); // to look at
     return frame;
   }
   static int Brightness(const SImageRGBA& frame, int x, int y) {
@@ -117,7 +123,7 @@ TEST_F(SampleGameMenus, EveryScreenReadsLoadsAndDraws) {
 // volume as it was, so their ends are drawn as the groove's caps, never taller than the
 // groove, and nothing there looks like a button.
 TEST_F(SampleGameMenus, AVolumeSliderAnswersAClickOnlyOnItsKnob) {
-  LoadScreens();
+  LoadOptions();
   COptionsScreen* options = COptionsScreen::GetInstance();
   options->Show(true);
   const auto click = [&](int x, int y) {
@@ -167,7 +173,8 @@ TEST_F(SampleGameMenus, AVolumeSliderAnswersAClickOnlyOnItsKnob) {
 // The options screen is a whole screen: opened from the menu it covers everything (the
 // menu's harbour behind its panel), never a panel floating on black.
 TEST_F(SampleGameMenus, TheOptionsScreenCoversTheWholeScreen) {
-  LoadScreens();
+  LoadMenu();
+  LoadOptions();
   COptionsScreen::GetInstance()->Show(true);
   const SImageRGBA frame = Drawn(COptionsScreen::GetInstance(), "sample_options_alone");
   int black = 0;
@@ -181,20 +188,23 @@ TEST_F(SampleGameMenus, TheOptionsScreenCoversTheWholeScreen) {
 // plate) every frame looks the same whatever the names do below, and outside the panel's
 // rounded corners the slide shows undarkened.
 TEST_F(SampleGameMenus, TheCreditsScrollOnlyInsideTheirPanel) {
-  LoadScreens();
+  LoadMenu();
+  LoadCredits();
   CAuthorsScreen* credits = CAuthorsScreen::GetInstance();
   credits->Show(true);
   std::vector<SImageRGBA> frames;
   for (int step = 0; step < 4; ++step) {
     for (int frame = 0; frame < 9; ++frame) credits->Update(0, 0, 0, 0.05f); // 0.45 s: 11 px
-    frames.push_back(Drawn(credits, "sample_credits_" + std::to_string(step)));
+    frames.push_back(Drawn(credits, step == 0 ? "sample_credits_scrolled" : ""));
   }
   const SRectI area = credits->GetTextArea();
   bool moved = false;
   for (size_t k = 1; k < frames.size(); ++k) {
+    // Rows of bytes compared whole: the panel's width around the text area.
+    const size_t from = size_t(area.left - 18) * 4, bytes = size_t(area.Width() + 36) * 4;
     for (int y = 20; y < area.top - 2; ++y)
-      for (int x = area.left - 18; x < area.right + 18; ++x)
-        ASSERT_EQ(PixelOf(frames[k], x, y), PixelOf(frames[0], x, y)) << x << ", " << y;
+      ASSERT_EQ(std::memcmp(frames[k].At(0, y) + from, frames[0].At(0, y) + from, bytes), 0)
+          << "row " << y << " of frame " << k;
     for (int y = area.top; y < area.bottom && !moved; ++y)
       for (int x = area.left; x < area.right && !moved; ++x)
         moved = PixelOf(frames[k], x, y) != PixelOf(frames[0], x, y);
@@ -221,7 +231,7 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
   host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
                                             demo / "popups/font_subtitle.dat");
   SetMenuHost(&host);
-  LoadScreens();
+  LoadSaveScreen();
   CSaveScreen* save = CSaveScreen::GetInstance();
   save->Show(true);
   const CGuiButton& saveButton = save->GetButton(12);
@@ -233,7 +243,7 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
     save->OnButton();
   }
   ASSERT_EQ(save->GetEditedSlot(), 1);
-  const SImageRGBA first = Drawn(save, "sample_save_typing_begins");
+  const SImageRGBA first = Drawn(save, "");
   // Every slot's name rectangle lies in a field darker than the panel around it, edged
   // brighter than the field.
   for (int slot = 0; slot < save->GetSlotCount(); ++slot) {
@@ -278,7 +288,7 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
   }
   ASSERT_EQ(save->GetEditedSlot(), 0);
   EXPECT_EQ(save->GetSlotName(0), "QUAY");
-  Drawn(save, "sample_save_capture"); // the thumbnails are taken from this frame
+  Drawn(save, ""); // the thumbnails are taken from this frame
   const SImageRGBA saved = Drawn(save, "sample_save_saved");
   int inside = 0, outside = 0;
   const int buttonsTop = save->GetButton(4).GetY(); // slot 1's load button
