@@ -264,8 +264,7 @@ void CRenderDevice::FitWindowToDisplay() {
                         usable.y + frame.top + (usable.h - frame.Height() - height) / 2);
   CLoging::GetInstance()->Log(
       nullptr, INFO_LOG_LEVEL, __FILE__, "CRenderDevice::FitWindowToDisplay",
-      "The window shows the %dx%d picture at %dx%d: the display's usable "
-      "area is %dx%d",
+      "The window shows the %dx%d picture at %dx%d: the display's usable area is %dx%d",
       m_params.backBufferWidth, m_params.backBufferHeight, width, height, usable.w, usable.h);
 }
 
@@ -309,8 +308,8 @@ bool CRenderDevice::CreateBackBuffer() {
 }
 
 // Windowed: a window of the game picture's size, or smaller where the display's usable area
-// is (WindowedSize). Full screen: the display's mode of the asked
-// size when it has one, else the desktop mode (Present letterboxes the picture).
+// is (WindowedSize). Full screen: the display's mode of the asked size when it has one, else
+// the desktop mode (Present letterboxes the picture).
 bool CRenderDevice::ApplyWindowMode() {
   if (!m_window) return false;
   if (m_params.windowed) {
