@@ -169,11 +169,7 @@ void CAppForm::DrawHoverLabel() {
   if (text.empty()) return;
   int x = 0, y = 0;
   m_GameCursor.GetLabelPosition(&x, &y);
-  STextExtent extent;
-  if (!m_pFont->GetTextExtent(text.c_str(), &extent)) return;
-  const SLabelPlace place =
-      PlaceHoverLabel(float(x), float(y), float(extent.cx), float(m_pFont->Height()));
-  m_pFont->DrawText(place.left, place.top, kLabelColour, text.c_str(), 0);
+  DrawHoverLabelText(*m_pFont, float(x), float(y), text);
 }
 
 void CAppForm::DrawEditorStats() {

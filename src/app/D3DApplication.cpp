@@ -418,12 +418,13 @@ HRESULT CD3DApplication::ResetAfterLoss() {
 HRESULT CD3DApplication::HandleSizeChange() {
   if (m_bIgnoreSize || !GetDevice()) return S_OK;
   if (!m_bWindowed) return S_OK; // full screen keeps the mode's picture
-  int width = 0, height = 0;
+  int width = 0, height = 0, windowed = 0, windowedHeight = 0;
   m_pDevice->WindowSize(width, height);
-  if (width == m_PresentParams.backBufferWidth && height == m_PresentParams.backBufferHeight)
-    return S_OK;
+  m_pDevice->WindowedSize(windowed, windowedHeight);
+  if (width == windowed && height == windowedHeight) return S_OK;
   Pause(true);
-  // The window no longer matches the picture: put it back to the picture's size.
+  // The window no longer has its size (the picture's, or what the display has room for):
+  // put it back.
   HRESULT hr = ResetDevice();
   if (Failed(hr)) {
     hr = AsResetFailure(hr);

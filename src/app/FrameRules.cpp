@@ -1,5 +1,12 @@
 #include "app/FrameRules.h"
 
+#include "platform/font/TextureFont.h"
+
+namespace {
+// Yellow, like the editor's texts.
+constexpr ArgbColor kHoverLabelColour = 0xFFFFFF00;
+} // namespace
+
 SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight) {
   SLabelPlace place{x - width * 0.5f, y};
   if (place.left < 1.0f)
@@ -11,6 +18,14 @@ SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight) {
   else if (place.top + fontHeight >= 600.0f)
     place.top = 600.0f - fontHeight - 1.0f;
   return place;
+}
+
+bool DrawHoverLabelText(CTextureFont& font, float x, float y, const std::string& text) {
+  STextExtent extent;
+  if (!font.GetTextExtent(text.c_str(), &extent)) return false;
+  // The drawn row's height, not the font's nominal size: its glyphs reach further down.
+  const SLabelPlace place = PlaceHoverLabel(x, y, float(extent.cx), float(extent.cy));
+  return font.DrawText(place.left, place.top, kHoverLabelColour, text.c_str(), 0);
 }
 
 std::vector<float> LocationSteps(float dt, float maxStep) {

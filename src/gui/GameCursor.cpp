@@ -164,6 +164,9 @@ HRESULT CGameCursor::Draw(CRenderDevice* device, CSprite* sprite, int x, int y) 
   if (texture == nullptr) return E_FAIL;
   m_nMouseX = x;
   m_nMouseY = y;
+  // The pointer is not over the picture (it has not come to the window yet, or has left it):
+  // no cursor, rather than one standing in the picture's corner.
+  if (x < 0 || y < 0) return S_OK;
   sprite->Flush();
   sprite->SetTransform(SMatrix4::Translation(float(x), float(y)));
   return sprite->Draw(texture, nullptr, &centre, nullptr, kOpaqueWhite) ? S_OK : E_FAIL;

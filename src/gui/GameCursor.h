@@ -76,7 +76,8 @@ public:
   void ForgetChoice() { m_nChosen = -1; }
   // Advances the current shape's animation (always looping); returns its frame texture.
   CDeviceTexture* Update(float dt, int spare = 0);
-  // Draws the current shape or item at the mouse position, its hot spot on the point.
+  // Draws the current shape or item at the mouse position, its hot spot on the point. A
+  // position left of or above the picture (the pointer is not over it) draws nothing.
   HRESULT Draw(CRenderDevice* device, CSprite* sprite, int x, int y);
   // Where the hover label starts: below the shape (mouse y + frame height - PopupY) or below
   // the item (mouse y + half its height). Without a shape: the mouse position itself.

@@ -28,7 +28,7 @@ namespace {
 
 std::unique_ptr<CSaveScreen> g_saveScreen;
 
-constexpr int kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
+constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
 
 // The picture a slot shows when its thumbnail is missing or broken: a dark frame, lighter
@@ -67,6 +67,9 @@ const uint8_t* Keys(const SInputState* input) {
   static const SInputState none;
   return (input ? input : &none)->keys;
 }
+
+// Without a running game nothing can be saved and there is no game to go back to.
+bool GameToSave() { return CGame::GetInstance()->IsGameLoaded(); }
 
 bool EscDown(const SInputState* input) {
   return (Keys(input)[vt::input::DIK_ESCAPE] & vt::input::kDownBit) != 0;
@@ -234,6 +237,25 @@ void CSaveScreen::ShowSlotState(CRenderDevice* device, int slot) {
     button.SetAvailability(CGuiButton::Hidden);
     save.SetAvailability(CGuiButton::Active);
   }
+  HideWhatCannotAct();
+}
+
+void CSaveScreen::HideWhatCannotAct() {
+  const bool game = GameToSave();
+  // Back to the game: not without one, nor after its end (the credits have it).
+  const bool playing = game && !CGame::GetInstance()->IsEndGame();
+  if (m_Buttons.GetSize() >= kBackToGame)
+    m_Buttons[size_t(kBackToGame - 1)].SetAvailability(playing ? CGuiButton::Active
+                                                               : CGuiButton::Hidden);
+  for (int slot = 0; slot < GetSlotCount(); ++slot) {
+    // A slot's save button shows for an empty slot and for the selected one (whose load
+    // button shows too), and only while there is a game to save.
+    const bool offered =
+        !m_Slots.SlotHasSave(slot) ||
+        m_Buttons[size_t(kFirstLoad - 1 + slot)].GetAvailability() == CGuiButton::Active;
+    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(game && offered ? CGuiButton::Active
+                                                                             : CGuiButton::Hidden);
+  }
 }
 
 void CSaveScreen::DeleteDeviceObjects() {
@@ -259,6 +281,7 @@ void CSaveScreen::SelectSlot(int slot) {
               button.GetPicture(CGuiButton::StateHighlight));
     m_bPictureSwapped = true;
   }
+  HideWhatCannotAct();
 }
 
 void CSaveScreen::DeselectSlot() {
@@ -271,6 +294,7 @@ void CSaveScreen::DeselectSlot() {
   m_Buttons[size_t(kFirstDelete - 1 + m_nSelected)].SetAvailability(CGuiButton::Hidden);
   if (m_Slots.SlotHasSave(m_nSelected))
     m_Buttons[size_t(kFirstSave - 1 + m_nSelected)].SetAvailability(CGuiButton::Hidden);
+  HideWhatCannotAct();
 }
 
 // ---- showing --------------------------------------------------------------------------------
@@ -279,6 +303,7 @@ void CSaveScreen::Show(bool show) {
   if (!show || !m_nLoaded) CancelNameEdit();
   m_nVisible = m_nLoaded && show ? 1 : 0;
   if (m_nVisible) {
+    HideWhatCannotAct(); // a game may have started or ended since the pictures loaded
     // The click that opened the screen is not a press on what lies under the mouse.
     for (CGuiButton& button : m_Buttons) button.Reset(m_nButtonDown);
     for (CGuiButton& slot : m_SlotButtons) slot.Reset(m_nButtonDown);

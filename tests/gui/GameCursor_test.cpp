@@ -84,6 +84,28 @@ TEST_F(GameCursorTest, ShapesReadFromTheRootOrItsFirstChildDrawWithTheirHotSpotO
   }
 }
 
+// A pointer not over the picture (before it first comes to the window, or after it left)
+// reads left of and above the picture: no cursor shows, not even in the picture's corner.
+// The corner itself is a place like any other.
+TEST_F(GameCursorTest, NoCursorShowsWhileThePointerIsNotOverThePicture) {
+  MakeCursors("<GameCursor" + Attributes() + "/>");
+  CGameCursor cursor;
+  ASSERT_EQ(cursor.LoadCursors(m_rig.Device()), S_OK);
+  const struct {
+    int x, y;
+    bool shows;
+  } rows[] = {{-1, -1, false}, {-1, 50, false}, {50, -1, false}, {0, 0, true}};
+  for (const auto& row : rows) {
+    m_rig.Clear();
+    EXPECT_EQ(cursor.Draw(m_rig.Device(), m_rig.Sprite(), row.x, row.y), S_OK);
+    const SImageRGBA frame = m_rig.Frame();
+    bool lit = false;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) lit = lit || !Near(PixelOf(frame, x, y), kBlack);
+    EXPECT_EQ(lit, row.shows) << row.x << ", " << row.y;
+  }
+}
+
 TEST_F(GameCursorTest, EachShapeDrawsItsOwnFramesAndLoops) {
   MakeCursors("<GameCursor" + Attributes() + "/>");
   CGameCursor cursor;

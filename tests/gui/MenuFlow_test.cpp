@@ -235,6 +235,60 @@ TEST_F(MenuFlow, SaveButtonsDoNothingWithoutAGameButHidingWhileTypingKeepsNoHalf
   EXPECT_EQ(CSaveScreen::GetInstance()->GetSlotName(1), "");
 }
 
+TEST_F(MenuFlow, WithoutAGameTheSaveScreenOffersNoSaveAndNoWayBackToTheGame) {
+  // A saved game from an earlier run: its slot can be selected and loaded, not saved over.
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  OpenSaveScreen();
+  SaveIntoSlot(5, {{DIK_O}});
+  CGame::GetInstance()->Clear(); // the program started anew: no game runs
+  CUserMenu::GetInstance()->Show(false);
+  CUserMenu::GetInstance()->Show(true);
+  ClickMenuButton(CUserMenu::ButtonSaves);
+  ASSERT_TRUE(CSaveScreen::GetInstance()->IsVisible());
+  const auto lookAtSaveButtons = [&](const char* name, const Rgba& expected) {
+    Frame(5, 5, 0);
+    const SImageRGBA screen = Screen();
+    SaveFrame(screen, name);
+    for (int slot : {0, 1, 4, 7})
+      EXPECT_TRUE(Near(PixelOf(screen, SlotX(slot) + 55, SlotY(slot) + 140), expected))
+          << name << " slot " << slot
+          << ShowRgba(PixelOf(screen, SlotX(slot) + 55, SlotY(slot) + 140));
+    EXPECT_TRUE(Near(PixelOf(screen, 745, 565), expected == kSaveButton ? kBlue : kSaveBackground))
+        << name << " back to the game";
+  };
+  lookAtSaveButtons("save_without_game", kSaveBackground);
+  EXPECT_EQ(CSaveScreen::GetInstance()->GetButton(3).GetAvailability(), CGuiButton::Hidden);
+  // Where the buttons would be, a click does nothing; the saved slot shows and loads.
+  ClickSlotButton(1, 1);
+  Click(745, 565);
+  EXPECT_EQ(CSaveScreen::GetInstance()->GetEditedSlot(), 0);
+  EXPECT_TRUE(CSaveScreen::GetInstance()->IsVisible());
+  Click(SlotX(5) + 50, SlotY(5) + 40);
+  ASSERT_EQ(CSaveScreen::GetInstance()->GetSelectedSlot(), 5);
+  Frame(5, 5, 0);
+  SImageRGBA screen = Screen();
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 15, SlotY(5) + 140), kLoadButton));
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 55, SlotY(5) + 140), kSaveBackground));
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 95, SlotY(5) + 140), kDeleteButton));
+
+  // With a game running they all show again.
+  CSaveScreen::GetInstance()->Show(false);
+  StartGame();
+  CSaveScreen::GetInstance()->Show(true);
+  lookAtSaveButtons("save_with_game", kSaveButton);
+  screen = Screen();
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 55, SlotY(5) + 140), kSaveButton)); // selected
+
+  // After the game's end it can still be saved, but there is no game to go back to.
+  services.location.endGame = true;
+  CSaveScreen::GetInstance()->Show(false);
+  CSaveScreen::GetInstance()->Show(true);
+  Frame(5, 5, 0);
+  screen = Screen();
+  EXPECT_TRUE(Near(PixelOf(screen, SlotX(0) + 55, SlotY(0) + 140), kSaveButton));
+  EXPECT_TRUE(Near(PixelOf(screen, 745, 565), kSaveBackground));
+}
+
 TEST_F(MenuFlow, ANameStopsWhereItNoLongerFitsItsRectangleWithTheSubtitleFont) {
   ClickMenuButton(CUserMenu::ButtonNewGame);
   OpenSaveScreen();

@@ -8,8 +8,12 @@
 #include <cstring>
 #include <utility>
 
+#include "../logic/fakes/FakeServices.h"
 #include "CleanWorld.h"
 #include "MenuTestWorld.h"
+#include "gui/SliderEx.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
 
 using namespace vt::test;
 
@@ -26,8 +30,41 @@ protected:
     CUserMenu::ResetFirstShow();
   }
   void TearDown() override {
+    SetMenuHost(nullptr);
     vt::test::ReleaseWorld();
     CUserMenu::ResetFirstShow();
+  }
+  // Reads the menu's file and loads its pictures (the options and the credits draw its
+  // clouds); the menu shows itself.
+  void LoadMenu() {
+    ASSERT_TRUE(CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml"));
+    EXPECT_GE(CUserMenu::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+    ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  }
+  void LoadOptions() {
+    ASSERT_TRUE(COptionsScreen::GetInstance()->Load(menu / "options/optionsconfig.xml"));
+    EXPECT_GE(COptionsScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+  }
+  void LoadCredits() {
+    ASSERT_TRUE(CAuthorsScreen::GetInstance()->Load(menu / "authors/authorsconfig.xml"));
+    EXPECT_GE(CAuthorsScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+  }
+  void LoadSaveScreen() {
+    ASSERT_TRUE(CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml",
+                                                 menu / "save/savenames.xml"));
+    EXPECT_GE(CSaveScreen::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+  }
+  // A screen drawn alone on a black target.
+  template <typename Screen> SImageRGBA Drawn(Screen* screen, const std::string& name) {
+    rig.Clear();
+    EXPECT_GE(screen->Draw(rig.Device(), rig.Sprite()), 0) << name;
+    const SImageRGBA frame = rig.Frame();
+    if (!name.empty()) SaveFrame(frame, name); // to look at
+    return frame;
+  }
+  static int Brightness(const SImageRGBA& frame, int x, int y) {
+    const Rgba p = PixelOf(frame, x, y);
+    return p[0] + p[1] + p[2];
   }
   // The share of pixels that are not black.
   double Lit(const SImageRGBA& frame) {
@@ -94,6 +131,114 @@ TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
   const std::string notice = CSaveScreen::GetInstance()->m_strSaveFailedNotice;
   ASSERT_NE(notice.find("zmian."), std::string::npos);
   // The sample game's subtitle font, which the box writes with.
+// The volume sliders move by their knob only: a click on an end or on the track leaves the
+// volume as it was, so their ends are drawn as the groove's caps, never taller than the
+// groove, and nothing there looks like a button.
+TEST_F(SampleGameMenus, AVolumeSliderAnswersAClickOnlyOnItsKnob) {
+  LoadOptions();
+  COptionsScreen* options = COptionsScreen::GetInstance();
+  options->Show(true);
+  const auto click = [&](int x, int y) {
+    for (int down : {0, 1, 0}) {
+      options->Update(x, y, down, 0.02f);
+      options->OnButton();
+    }
+  };
+  const auto opaqueRows = [](const CTexture& picture) {
+    int top = picture.GetHeight(), bottom = -1;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x)
+        if (picture.HitTest(x, y)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return std::pair{top, bottom};
+  };
+  for (int i = 0; i < 3; ++i) {
+    CSliderEx& slider = options->GetSlider(i);
+    const auto groove = opaqueRows(slider.GetFence());
+    ASSERT_LE(groove.first, groove.second) << i;
+    for (CGuiButton* end : {&slider.GetFirstButton(), &slider.GetSecondButton()}) {
+      const auto cap = opaqueRows(end->GetPicture(CGuiButton::StateNormal));
+      EXPECT_GE(cap.first, groove.first) << "slider " << i << " " << end->GetID();
+      EXPECT_LE(cap.second, groove.second) << "slider " << i << " " << end->GetID();
+    }
+    const float before = slider.GetValue();
+    const CGuiButton& first = slider.GetFirstButton();
+    const CGuiButton& second = slider.GetSecondButton();
+    const int middle = slider.GetY() + first.GetHeight() / 2;
+    click(first.GetX() + first.GetWidth() / 2, middle);
+    click(second.GetX() + second.GetWidth() / 2, middle);
+    click((first.GetX() + slider.GetKnob().GetX()) / 2, middle); // the track before the knob
+    EXPECT_FLOAT_EQ(slider.GetValue(), before) << i;
+    // The knob itself drags.
+    const int knobX = slider.GetKnob().GetX() + slider.GetKnob().GetWidth() / 2;
+    options->Update(knobX, middle, 0, 0.02f);
+    options->Update(knobX, middle, 1, 0.02f);
+    options->Update(knobX - 40, middle, 1, 0.02f);
+    options->Update(knobX - 40, middle, 0, 0.02f);
+    options->OnButton();
+    EXPECT_LT(slider.GetValue(), before - 0.05f) << i;
+  }
+}
+
+// The options screen is a whole screen: opened from the menu it covers everything (the
+// menu's harbour behind its panel), never a panel floating on black.
+TEST_F(SampleGameMenus, TheOptionsScreenCoversTheWholeScreen) {
+  LoadMenu();
+  LoadOptions();
+  COptionsScreen::GetInstance()->Show(true);
+  const SImageRGBA frame = Drawn(COptionsScreen::GetInstance(), "sample_options_alone");
+  int black = 0;
+  for (int y = 0; y < frame.height; y += 3)
+    for (int x = 0; x < frame.width; x += 3)
+      if (Brightness(frame, x, y) < 8) ++black;
+  EXPECT_EQ(black, 0);
+}
+
+// The credits' names scroll inside the panel: above the text area (under the panel's title
+// plate) every frame looks the same whatever the names do below, and outside the panel's
+// rounded corners the slide shows undarkened.
+TEST_F(SampleGameMenus, TheCreditsScrollOnlyInsideTheirPanel) {
+  LoadMenu();
+  LoadCredits();
+  CAuthorsScreen* credits = CAuthorsScreen::GetInstance();
+  credits->Show(true);
+  std::vector<SImageRGBA> frames;
+  for (int step = 0; step < 4; ++step) {
+    for (int frame = 0; frame < 9; ++frame) credits->Update(0, 0, 0, 0.05f); // 0.45 s: 11 px
+    frames.push_back(Drawn(credits, step == 0 ? "sample_credits_scrolled" : ""));
+  }
+  const SRectI area = credits->GetTextArea();
+  bool moved = false;
+  for (size_t k = 1; k < frames.size(); ++k) {
+    // Rows of bytes compared whole: the panel's width around the text area.
+    const size_t from = size_t(area.left - 18) * 4, bytes = size_t(area.Width() + 36) * 4;
+    for (int y = 20; y < area.top - 2; ++y)
+      ASSERT_EQ(std::memcmp(frames[k].At(0, y) + from, frames[0].At(0, y) + from, bytes), 0)
+          << "row " << y << " of frame " << k;
+    for (int y = area.top; y < area.bottom && !moved; ++y)
+      for (int x = area.left; x < area.right && !moved; ++x)
+        moved = PixelOf(frames[k], x, y) != PixelOf(frames[0], x, y);
+  }
+  EXPECT_TRUE(moved) << "the names did not scroll";
+  // Just outside the panel's top-left and bottom-right rounded corners: the slide as it is.
+  SImageRGBA slide;
+  std::vector<char> bytes;
+  ASSERT_TRUE(vt::fs::ReadWholeFile(menu / "authors/slide1.jpg", bytes));
+  ASSERT_TRUE(
+      ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), slide));
+  for (const auto& [x, y] : {std::pair{area.left - 19, 41}, std::pair{area.right + 19, 529}})
+    EXPECT_TRUE(Near(PixelOf(frames[0], x, y), PixelOf(slide, x, y), 3))
+        << x << ", " << y << ": " << ShowRgba(PixelOf(frames[0], x, y));
+}
+
+// Typing a save's name: from the first frame the slot shows the field its name goes in,
+// and the caret blinks in it.
+TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
+  FakeServices fakes;
+  CGame::GetInstance()->SetServices(fakes.Services());
+  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((demo / "prolog.xml").string(), "", false));
   RecordingHost host;
   host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
                                             demo / "popups/font_subtitle.dat");
@@ -149,6 +294,76 @@ TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
     box->DeleteDeviceObjects();
   }
   SetMenuHost(nullptr);
+  LoadSaveScreen();
+  CSaveScreen* save = CSaveScreen::GetInstance();
+  save->Show(true);
+  const CGuiButton& saveButton = save->GetButton(12);
+  ASSERT_EQ(saveButton.GetAvailability(), CGuiButton::Active);
+  const int bx = saveButton.GetX() + saveButton.GetWidth() / 2;
+  const int by = saveButton.GetY() + saveButton.GetHeight() / 2;
+  for (int down : {0, 1, 0}) {
+    save->Update(bx, by, down, 0.0f, nullptr);
+    save->OnButton();
+  }
+  ASSERT_EQ(save->GetEditedSlot(), 1);
+  const SImageRGBA first = Drawn(save, "");
+  // Every slot's name rectangle lies in a field darker than the panel around it, edged
+  // brighter than the field.
+  for (int slot = 0; slot < save->GetSlotCount(); ++slot) {
+    const SRectI rect = save->GetNameRect(slot);
+    const int inside = Brightness(first, rect.right - 4, rect.top + 36);
+    EXPECT_LT(inside + 20, Brightness(first, rect.right - 4, rect.top - 12)) << slot;
+    int edge = 0;
+    for (int y = rect.top - 9; y <= rect.top - 3; ++y)
+      edge = std::max(edge, Brightness(first, rect.left + 60, y));
+    EXPECT_GT(edge, inside + 120) << slot;
+  }
+  // The caret shows within half a second, inside slot 1's field.
+  const SRectI rect = save->GetNameRect(0);
+  const auto lit = [&](const SImageRGBA& frame) {
+    int count = 0;
+    for (int y = rect.top; y < rect.bottom - 4; ++y)
+      for (int x = rect.left; x < rect.left + 30; ++x) count += Brightness(frame, x, y) > 400;
+    return count;
+  };
+  EXPECT_EQ(lit(first), 0);
+  float waited = 0.0f;
+  while (save->GetNameEntry().GetCaretShown() == 0 && waited < 0.6f) {
+    save->Update(5, 5, 0, 1.0f / 60.0f, nullptr);
+    save->OnButton();
+    waited += 1.0f / 60.0f;
+  }
+  ASSERT_EQ(save->GetNameEntry().GetCaretShown(), 1);
+  EXPECT_GT(lit(Drawn(save, "sample_save_caret")), 0);
+
+  // A name typed and saved is written inside the field (above the slot's buttons), with
+  // nothing of it outside.
+  CGlobalPaths::GetInstance()->SetFrameSource(
+      [this](SImageRGBA& frame) { return rig.Device()->ReadGamePicture(frame); });
+  for (uint8_t key : {vt::input::DIK_Q, vt::input::DIK_U, vt::input::DIK_A, vt::input::DIK_Y,
+                      vt::input::DIK_RETURN}) {
+    SInputState input;
+    input.keys[key] = vt::input::kDownBit;
+    save->Update(5, 5, 0, 0.05f, &input);
+    save->OnButton();
+    save->Update(5, 5, 0, 0.05f, nullptr);
+    save->OnButton();
+  }
+  ASSERT_EQ(save->GetEditedSlot(), 0);
+  EXPECT_EQ(save->GetSlotName(0), "QUAY");
+  Drawn(save, ""); // the thumbnails are taken from this frame
+  const SImageRGBA saved = Drawn(save, "sample_save_saved");
+  int inside = 0, outside = 0;
+  const int buttonsTop = save->GetButton(4).GetY(); // slot 1's load button
+  for (int y = rect.top - 30; y < buttonsTop; ++y)
+    for (int x = rect.left - 3; x < rect.right + 10; ++x) {
+      const Rgba p = PixelOf(saved, x, y);
+      if (!(p[0] > 200 && p[1] > 190 && p[2] > 150)) continue; // the name's light glyphs
+      const bool inRect = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+      (inRect ? inside : outside) += 1;
+    }
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(outside, 0);
 }
 
 } // namespace

@@ -145,25 +145,38 @@ def user_menu():
     write_text("Tevo\nBramsel\nDelete this saved game?\nOverwrite this saved game?\n", folder, "locale_text.")
 
 
+# A save slot's buttons start this far right of its thumbnail, clear of the thumbnail's frame.
+BUTTONS_DX = 123
+
+
 def save_screen():
     folder = os.path.join("usermenu_scr", "save")
     bg = Image.new("RGBA", (800, 600), (8, 10, 24, 150))
     save(bg, folder, "save_background.png")
+    px, py = 10, 20
+    origin = [(40 + (i // 4) * 370, 90 + (i % 4) * 105) for i in range(8)]
     s, c = P.surface(780, 560)
     ui.panel(c, 4, 4, 772, 552)
     ui.centred_text(c, 0, 14, 780, 40, "Saved games", 28, "#f5d08a")
+    # Each slot's name field: the game writes the slot's name (and the typed one) from the top
+    # left of the rectangle that spans the slot's load and save buttons and ends above them.
+    for ox, oy in origin:
+        x, y = ox + BUTTONS_DX - 7 - px, oy - 2 - py
+        ui.rounded(c, x, y, 2 * 75 + 12, 49, 5)
+        c.set_source_rgba(0.03, 0.04, 0.09, 0.85)
+        c.fill_preserve()
+        P.stroke(c, (0.78, 0.63, 0.31, 0.7), 1.5)
     save(P.to_pil(s), folder, "save_panel.png")
-    px, py = 10, 20
     buttons = [button_xml(folder, "options", 60, 520, ui.button_states(180, 42, "Options", 19), "save_options", indent="      "),
                button_xml(folder, "menu", 310, 520, ui.button_states(180, 42, "Menu", 19), "save_menu", indent="      "),
                button_xml(folder, "resume", 560, 520, ui.button_states(180, 42, "Back to game", 19), "save_resume",
                           indent="      ")]
     slots = []
-    origin = [(40 + (i // 4) * 370, 90 + (i % 4) * 105) for i in range(8)]
     load_pics = ui.button_states(70, 30, "Load", 15)
     save_pics = ui.button_states(70, 30, "Save", 15)
     del_pics = ui.button_states(70, 30, "Delete", 15)
-    for kind, pics, dx in (("load", load_pics, 115), ("save", save_pics, 190), ("delete", del_pics, 265)):
+    for kind, pics, dx in (("load", load_pics, BUTTONS_DX), ("save", save_pics, BUTTONS_DX + 75),
+                           ("delete", del_pics, BUTTONS_DX + 150)):
         for i, (ox, oy) in enumerate(origin):
             buttons.append(button_xml(folder, "%s%d" % (kind, i + 1), ox + dx, oy + 50, pics, "save_" + kind,
                                       indent="      "))
@@ -201,15 +214,25 @@ def save_screen():
 
 def options_screen():
     folder = os.path.join("usermenu_scr", "options")
-    s, c = P.surface(600, 440)
-    ui.panel(c, 2, 2, 596, 436)
+    # The screen is drawn alone, so its picture is the whole screen: the menu's harbour with
+    # the panel over it, and the menu's clouds and gulls keep drifting on top.
+    X, Y = 100, 80
+    s, c = P.surface(800, 600)
+    town = town_picture(title=False)
+    c.set_source_surface(cairo.ImageSurface.create_for_data(
+        bytearray(town.convert("RGBA").tobytes("raw", "BGRA")), cairo.FORMAT_ARGB32, 800, 600), 0, 0)
+    c.paint()
+    c.rectangle(0, 0, 800, 600)
+    c.set_source_rgba(0.02, 0.03, 0.08, 0.35)
+    c.fill()
+    c.translate(X, Y)
+    ui.panel(c, 2, 2, 596, 436, alpha=0.95)
     ui.centred_text(c, 0, 12, 600, 40, "Options", 28, "#f5d08a")
     for k, label in enumerate(("Music", "Effects", "Speech")):
         P.text(c, 40, 96 + k * 60, label, 20, ui.CREAM, bold=True)
     P.text(c, 40, 290, "Display", 20, ui.CREAM, bold=True)
     P.text(c, 40, 340, "Speech as", 20, ui.CREAM, bold=True)
-    save(P.to_pil(s), folder, "options_panel.png")
-    X, Y = 100, 80
+    save(P.to_pil(s).convert("RGB"), folder, "options_panel.jpg")
     back = button_xml(folder, "back", X + 220, Y + 380, ui.button_states(160, 42, "Back", 19), "options_back", indent="  ")
     win = button_xml(folder, "windowed", X + 190, Y + 268, ui.check_states(170, 34, "Window"), "options_window",
                      tag="CheckButton", check=1, indent="  ")
@@ -223,22 +246,18 @@ def options_screen():
         c.rectangle(0, 10, 16, 1)
         P.fill(c, "#101420")
         save(P.to_pil(s), folder, name + ".png")
-    # the ends of the track, marked "-" and "+": drawn as the groove's rounded caps (the ends
-    # of a volume slider are not buttons: only the knob is dragged)
+    # the ends of the track: the groove's rounded caps in the groove's own colours, no taller
+    # than the groove, so that nothing but the knob looks as if it could be pressed (only the
+    # knob of a volume slider moves)
     ends = []
-    for k, (sign, col) in enumerate((("-", "#c8a050"), ("+", "#2c3a66"))):
+    for k, col in enumerate(("#c8a050", "#2c3a66")):
         s, c = P.surface(28, 28)
-        cx = 14
-        c.rectangle(0 if k else 14, 10, 14, 8)
+        cap = 18 if k == 0 else 10  # the round end's centre: the far side of each picture
+        c.rectangle(cap if k == 0 else 0, 10, 10 if k == 0 else cap, 8)
+        c.arc(cap, 14, 4, 0, 2 * math.pi)
         P.fill(c, col)
-        c.arc(cx, 14, 11, 0, 2 * math.pi)
-        P.fill(c, col)
-        c.arc(cx, 14, 11, 0, 2 * math.pi)
-        P.stroke(c, "#101420", 1.5)
-        c.rectangle(cx - 5, 13, 10, 2)
-        if sign == "+":
-            c.rectangle(cx - 1, 9, 2, 10)
-        P.fill(c, "#101420" if k == 0 else ui.CREAM)
+        c.rectangle(cap if k == 0 else 0, 10, 10 if k == 0 else cap, 1)
+        P.fill(c, "#101420")
         picture = P.to_pil(s)
         ends.append([picture, picture, picture])
     knob = []
@@ -262,7 +281,7 @@ def options_screen():
     for k, (label, w) in enumerate((("Balloons", 150), ("Subtitles", 150), ("Nothing", 140))):
         group.append(button_xml(folder, "speech%d" % k, X + 190 + k * 130, Y + 318, ui.check_states(w, 34, label, 16),
                                 "options_speech%d" % k, tag="CheckButton", check=1 if k == 0 else 0, indent="      "))
-    xml = ('<OptionsScreen>\n  <MainPanel X="%d" Y="%d" texture="options_panel.png"/>\n' % (X, Y) + back + win + full
+    xml = ('<OptionsScreen>\n  <MainPanel X="0" Y="0" texture="options_panel.jpg"/>\n' + back + win + full
            + '  <Sliders>\n' + array_xml(sliders, "    ") + '  </Sliders>\n  <CheckButtons>\n' + array_xml(group, "    ")
            + '  </CheckButtons>\n</OptionsScreen>\n')
     write_text(xml, folder, "optionsconfig.xml")
@@ -291,11 +310,30 @@ CREDITS = [" The Dark Lighthouse", "a sample game for Vantrelle", "", " Story", 
            "a gull with a key", "", " Thank you for playing!", "", ""]
 
 
+# The credits' text area starts just below the panel's title plate.
+CREDITS_TOP = 96
+
+
 def credits_screen():
     folder = os.path.join("usermenu_scr", "authors")
     s, c = P.surface(800, 600)
-    # the frame only: the panel is drawn over the scrolling names
-    ui.rounded(c, 180, 60, 440, 470, 16)
+    # The panel is drawn over the scrolling names: a frame whose opaque title plate at the top
+    # covers the names as they scroll out of the text area, so none shows above it.
+    fx, fy, fw, fh = 180, 40, 440, 490
+    ui.rounded(c, fx, fy, fw, fh, 16)
+    c.save()
+    c.clip()
+    g = cairo.LinearGradient(0, fy, 0, CREDITS_TOP)
+    g.add_color_stop_rgba(0, *P.hexc("#222c50"))
+    g.add_color_stop_rgba(1, *P.hexc("#141a30"))
+    c.rectangle(fx, fy, fw, CREDITS_TOP - fy)
+    c.set_source(g)
+    c.fill()
+    c.restore()
+    c.rectangle(fx, CREDITS_TOP - 2, fw, 2)
+    P.fill(c, ui.BRASS)
+    ui.centred_text(c, fx, fy + 6, fw, CREDITS_TOP - fy - 10, "Credits", 26, "#f5d08a")
+    ui.rounded(c, fx, fy, fw, fh, 16)
     P.stroke(c, ui.BRASS, 3)
     save(P.to_pil(s), folder, "authors_panel.png")
     back = button_xml(folder, "back", 320, 545, ui.button_states(160, 42, "Back", 19), "authors_back", indent="  ")
@@ -307,9 +345,11 @@ def credits_screen():
         if k == 2:
             pic = Image.open(os.path.join(D, "locations", "AKT1", "Koniec", "Koniec.jpg")).convert("RGBA")
         # a dark band behind the scrolling names keeps them readable over every slide
-        band = Image.new("RGBA", pic.size, (0, 0, 0, 0))
-        band.paste((14, 18, 36, 185), (180, 60, 620, 530))
-        pic = Image.alpha_composite(pic.convert("RGBA"), band)
+        bs, bc = P.surface(*pic.size)
+        ui.rounded(bc, fx, fy, fw, fh, 16)
+        bc.set_source_rgba(14 / 255, 18 / 255, 36 / 255, 185 / 255)
+        bc.fill()
+        pic = Image.alpha_composite(pic.convert("RGBA"), P.to_pil(bs))
         save(pic.convert("RGB"), folder, "slide%d.jpg" % (k + 1))
         slides.append('      <Image %s/>\n' % attrs(ID="slide%d" % (k + 1), x=0, y=0, texture="slide%d.jpg" % (k + 1),
                                                         speed="%f" % 0.0, moveleft=0))
@@ -319,7 +359,7 @@ def credits_screen():
     xml = ('<AuthorsScreen>\n  <MainPanel X="0" Y="0" texture="authors_panel.png">\n'
            '    <Texture texture="authors_panel.png"/>\n  </MainPanel>\n' + back
            + '  <Images fadeingtime="%f">\n' % 2.0 + array_xml(slides, "    ") + '  </Images>\n'
-           + '  <TextArea x0="200" y0="80" x1="600" y1="510" lines="12" time="%f"/>\n' % 60.0
+           + '  <TextArea x0="200" y0="%d" x1="600" y1="%d" lines="12" time="%f"/>\n' % (CREDITS_TOP, fy + fh - 18, 60.0)
            + '  <Authors>\n' + authors + '  </Authors>\n'
            + '  <FontTitle %s/>\n' % attrs(fontfilename=title[0], datfilename=title[1], color="FFF5D08A", scale="%f" % 1.0)
            + '  <FontAuthors %s/>\n' % attrs(fontfilename=names[0], datfilename=names[1], color="FFF0E6CC", scale="%f" % 1.0)

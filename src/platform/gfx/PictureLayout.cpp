@@ -52,4 +52,20 @@ bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int
          pictureY < layout.pictureHeight;
 }
 
+void FitWindowToArea(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight, int& width,
+                     int& height) {
+  width = pictureWidth;
+  height = pictureHeight;
+  if (pictureWidth <= 0 || pictureHeight <= 0 || areaWidth <= 0 || areaHeight <= 0) return;
+  if (pictureWidth <= areaWidth && pictureHeight <= areaHeight) return;
+  // Whole pixels of the picture's shape: the width the area allows, else the height.
+  long long w = areaWidth, h = (long long)areaWidth * pictureHeight / pictureWidth;
+  if (h > areaHeight) {
+    h = areaHeight;
+    w = (long long)areaHeight * pictureWidth / pictureHeight;
+  }
+  width = int(std::max(1LL, w));
+  height = int(std::max(1LL, h));
+}
+
 } // namespace vt::gfx

@@ -21,4 +21,11 @@ SPictureLayout LayoutPicture(int windowWidth, int windowHeight, int stripHeight,
 bool WindowToPicture(const SPictureLayout& layout, int windowX, int windowY, int& pictureX,
                      int& pictureY);
 
+// The client size of a window that shows a picture whole: the picture's own size where that
+// fits an area of `areaWidth` x `areaHeight` (a display's usable area less the window's
+// frame), else the largest size of the picture's shape that fits (never below 1 x 1). An
+// area without size gives the picture's own size.
+void FitWindowToArea(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight, int& width,
+                     int& height);
+
 } // namespace vt::gfx

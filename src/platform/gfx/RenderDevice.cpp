@@ -68,6 +68,32 @@ SDL_Color ToSdlColor(ArgbColor c) {
   return SDL_Color{ArgbRed(c), ArgbGreen(c), ArgbBlue(c), ArgbAlpha(c)};
 }
 
+// The room a window manager's frame takes around a window's client area: its left, top,
+// right and bottom edges.
+struct SFrameRoom {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int Width() const { return left + right; }
+  int Height() const { return top + bottom; }
+};
+
+// A typical frame (a title bar and thin edges), for a window whose own frame is not known.
+constexpr SFrameRoom kTypicalFrame{8, 40, 8, 8};
+
+// The display's usable area: the desktop without its panels and docks. False when unknown.
+bool UsableArea(int display, SDL_Rect& area) {
+  return SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// The frame the window manager gave the window, or none (0) without a window manager; the
+// typical frame where the system cannot tell.
+SFrameRoom FrameOf(SDL_Window* window) {
+  SFrameRoom room;
+  if (window == nullptr ||
+      SDL_GetWindowBordersSize(window, &room.top, &room.left, &room.bottom, &room.right) != 0)
+    return kTypicalFrame;
+  return room;
+}
+
 } // namespace
 
 CRenderDevice::CRenderDevice() = default;
@@ -110,10 +136,8 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
       // that area (without a window manager nothing maximises it).
       flags |= SDL_WINDOW_RESIZABLE;
       SDL_Rect usable{};
-      if (SDL_GetDisplayUsableBounds(params.displayIndex, &usable) == 0 && usable.w > 0 &&
-          usable.h > 0) {
-        constexpr int kFrameWidth = 16, kFrameHeight = 48; // room for a window manager's frame
-        if (width + kFrameWidth > usable.w || height + kFrameHeight > usable.h)
+      if (UsableArea(params.displayIndex, usable)) {
+        if (width + kTypicalFrame.Width() > usable.w || height + kTypicalFrame.Height() > usable.h)
           flags |= SDL_WINDOW_MAXIMIZED;
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
@@ -123,7 +147,10 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
                                 SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window)
       return Fail("CRenderDevice::Create", std::string("no window: ") + SDL_GetError());
-    if (editor) SDL_SetWindowMinimumSize(m_window, m_pictureSide + 160, m_pictureTop + 120);
+    if (editor)
+      SDL_SetWindowMinimumSize(m_window, m_pictureSide + 160, m_pictureTop + 120);
+    else
+      FitWindowToDisplay();
   } else {
     SDL_SetWindowTitle(m_window, params.windowTitle.c_str());
   }
@@ -217,6 +244,50 @@ void CRenderDevice::Shutdown() {
   m_videoAcquired = false;
 }
 
+void CRenderDevice::FitWindowToDisplay() {
+  m_windowedWidth = m_windowedHeight = 0;
+  SDL_Rect usable{};
+  if (!m_window || !UsableArea(m_params.displayIndex, usable)) return;
+  const SFrameRoom frame = FrameOf(m_window);
+  // A window manager tells the frame only once it has framed the window, a moment after it
+  // shows: until then (or for good, without a window manager) it is asked again each frame.
+  m_framePending = frame.Width() == 0 && frame.Height() == 0;
+  int width = 0, height = 0;
+  vt::gfx::FitWindowToArea(m_params.backBufferWidth, m_params.backBufferHeight,
+                           usable.w - frame.Width(), usable.h - frame.Height(), width, height);
+  if (width == m_params.backBufferWidth && height == m_params.backBufferHeight) return;
+  m_windowedWidth = width;
+  m_windowedHeight = height;
+  SDL_SetWindowSize(m_window, width, height);
+  // Centred in the usable area, frame included.
+  SDL_SetWindowPosition(m_window, usable.x + frame.left + (usable.w - frame.Width() - width) / 2,
+                        usable.y + frame.top + (usable.h - frame.Height() - height) / 2);
+  CLoging::GetInstance()->Log(
+      nullptr, INFO_LOG_LEVEL, __FILE__, "CRenderDevice::FitWindowToDisplay",
+      "The window shows the %dx%d picture at %dx%d: the display's usable area is %dx%d",
+      m_params.backBufferWidth, m_params.backBufferHeight, width, height, usable.w, usable.h);
+}
+
+void CRenderDevice::FitWindowOnceFramed() {
+  // Long enough for any window manager to have framed the window; then no more asking.
+  constexpr int kFramesToWait = 600;
+  if (!m_framePending || !m_window) return;
+  if (++m_framesWaited > kFramesToWait) {
+    m_framePending = false;
+    return;
+  }
+  if (!m_params.windowed || m_pictureSide > 0) return;
+  const SFrameRoom frame = FrameOf(m_window);
+  if (frame.Width() == 0 && frame.Height() == 0) return;
+  FitWindowToDisplay();
+}
+
+void CRenderDevice::WindowedSize(int& width, int& height) const {
+  const bool fitted = m_windowedWidth > 0 && m_windowedHeight > 0;
+  width = fitted ? m_windowedWidth : m_params.backBufferWidth;
+  height = fitted ? m_windowedHeight : m_params.backBufferHeight;
+}
+
 bool CRenderDevice::IsCreated() const { return m_renderer != nullptr || m_rendererDead; }
 
 bool CRenderDevice::CreateBackBuffer() {
@@ -236,8 +307,9 @@ bool CRenderDevice::CreateBackBuffer() {
   return true;
 }
 
-// Windowed: a window of the game picture's size. Full screen: the display's mode of the asked
-// size when it has one, else the desktop mode (Present letterboxes the picture).
+// Windowed: a window of the game picture's size, or smaller where the display's usable area
+// is (WindowedSize). Full screen: the display's mode of the asked size when it has one, else
+// the desktop mode (Present letterboxes the picture).
 bool CRenderDevice::ApplyWindowMode() {
   if (!m_window) return false;
   if (m_params.windowed) {
@@ -246,7 +318,9 @@ bool CRenderDevice::ApplyWindowMode() {
     // The editor's window keeps the size it was made with or the author gave it (leaving full
     // screen gives back the windowed size).
     if (m_pictureSide > 0) return true;
-    SDL_SetWindowSize(m_window, m_params.backBufferWidth, m_params.backBufferHeight);
+    int width = 0, height = 0;
+    WindowedSize(width, height);
+    SDL_SetWindowSize(m_window, width, height);
     return true;
   }
   Uint32 mode = SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -515,6 +589,7 @@ SRectI CRenderDevice::GameViewport() const {
 }
 
 bool CRenderDevice::Present() {
+  FitWindowOnceFramed();
   NoteLoss();
   if (!CanDraw()) {
     EndFrame();

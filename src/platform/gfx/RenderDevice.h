@@ -222,6 +222,10 @@ public:
   bool HasInputFocus() const;
   // Size of the window's drawable area in pixels.
   void WindowSize(int& width, int& height) const;
+  // The size the game's window has when windowed: the picture's own size, or, on a display
+  // whose usable area cannot hold that with the window's frame, the picture scaled down to
+  // fit, its shape kept (the editor's window instead starts maximised there).
+  void WindowedSize(int& width, int& height) const;
   // Pixels at the top of the window above the picture (the editor's menu strip; 0 for the
   // game). The input mapping takes the same strip (CInputSnapshot::SetPictureTop).
   void SetPictureTop(int pixels) { m_pictureTop = pixels; }
@@ -268,6 +272,11 @@ private:
   void DestroyRenderer();
   bool CreateBackBuffer();
   bool ApplyWindowMode();
+  // The game's window, made at the picture's size: smaller, centred in the usable area,
+  // where the display's usable area cannot hold it with the window's frame.
+  void FitWindowToDisplay();
+  // Fits the window again once the window manager has told its frame (see m_framePending).
+  void FitWindowOnceFramed();
   bool RestoreTextures();
   bool CanDraw() const;
   void NoteLoss();
@@ -311,6 +320,11 @@ private:
   std::string m_lastError;
   SDL_Window* m_window = nullptr;
   int m_pictureTop = 0;
+  // The game's windowed size where the display made it smaller than the picture; 0 else.
+  int m_windowedWidth = 0;
+  int m_windowedHeight = 0;
+  bool m_framePending = false; // the window's frame was not known when it was fitted
+  int m_framesWaited = 0;
   int m_pictureSide = 0;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;

@@ -53,7 +53,10 @@ struct CInputDevices::Impl {
   bool keyboardCaptured = false;
   bool mouseCaptured = false;
   std::set<uint32_t> unfocused; // windows whose last focus event was a loss
-  std::set<uint32_t> left;      // windows the pointer has left (and not entered again)
+  // Windows the pointer was seen in (moving, entering, clicking), and windows it has left
+  // since. A window the pointer never came to is in neither, however SDL's mouse state reads.
+  std::set<uint32_t> pointerIn;
+  std::set<uint32_t> left;
   std::array<SDeviceSlot, 2> devices{};
 
   SDeviceSlot& Slot(EDevice device) { return devices[device == EDevice::Keyboard ? 0 : 1]; }
@@ -68,6 +71,11 @@ struct CInputDevices::Impl {
     if (!slot.exists || slot.flags == 0) return false; // never bound
     if (slot.flags & kCoopBackground) return true;
     return WindowFocused(slot.window);
+  }
+
+  void PointerIn(uint32_t window) {
+    pointerIn.insert(window);
+    left.erase(window);
   }
 
   void OnEvent(const SDL_Event& event) {
@@ -91,12 +99,13 @@ struct CInputDevices::Impl {
       break;
     }
     case SDL_MOUSEMOTION:
-      left.erase(event.motion.windowID);
+      PointerIn(event.motion.windowID);
       mouse.lX += event.motion.xrel;
       mouse.lY += event.motion.yrel;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      PointerIn(event.button.windowID);
       const int index = ButtonIndex(event.button.button);
       if (index < 0) break;
       if (event.type == SDL_MOUSEBUTTONUP) {
@@ -131,9 +140,10 @@ struct CInputDevices::Impl {
       } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused.erase(event.window.windowID);
       } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        pointerIn.erase(event.window.windowID);
         left.insert(event.window.windowID);
       } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
-        left.erase(event.window.windowID);
+        PointerIn(event.window.windowID);
       }
       break;
     default: break;
@@ -266,13 +276,19 @@ bool CInputDevices::GetCursorPos(uint32_t windowId, SCursorPos* pos) const {
   int x = 0;
   int y = 0;
   // SDL's mouse state is in the pixels of the window that has the mouse; with one window that
-  // is ours. SDL keeps the last position seen while the pointer is outside: `inside` tells.
+  // is ours. SDL keeps the last position seen while the pointer is outside, and reads (0, 0)
+  // before the pointer ever came to the window: `inside` tells.
   SDL_GetMouseState(&x, &y);
   pos->x = x;
   pos->y = y;
   SDL_GetWindowSize(window, &pos->windowWidth, &pos->windowHeight);
   std::lock_guard<std::mutex> guard(m_impl->lock);
-  pos->inside = m_impl->left.find(SDL_GetWindowID(window)) == m_impl->left.end();
+  // SDL's mouse focus covers a pointer that came before these events were watched.
+  const uint32_t id = SDL_GetWindowID(window);
+  // Motion SDL makes itself (a warp) names no window while none has the mouse: window 0.
+  pos->inside = m_impl->left.count(id) == 0 &&
+                (m_impl->pointerIn.count(id) != 0 || m_impl->pointerIn.count(0) != 0 ||
+                 SDL_GetMouseFocus() == window);
   return true;
 }
 
@@ -316,6 +332,7 @@ void CInputDevices::Release() {
   m_impl->buttonsTaken.fill(0);
   m_impl->keyboardCaptured = m_impl->mouseCaptured = false;
   m_impl->unfocused.clear();
+  m_impl->pointerIn.clear();
   m_impl->left.clear();
   m_impl->devices = {};
 }

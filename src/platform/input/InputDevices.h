@@ -47,7 +47,9 @@ struct SCursorPos {
   int y = 0;
   int windowWidth = 0;
   int windowHeight = 0;
-  bool inside = true; // false once the pointer has left the window (until it comes back)
+  // Whether the pointer is in the window: false before it first came there and once it has
+  // left (until it comes back); x and y then tell nothing.
+  bool inside = false;
 };
 
 class CInputDevices {

@@ -271,11 +271,15 @@ TEST_F(InputSnapshotTest, ScriptedSnapshotsReplacePolling) {
 }
 
 // The pointer that leaves the window leaves the picture: no hover label stays lit on the last
-// point seen inside. Coming back (or moving inside) gives the position again.
+// point seen inside. Coming back (or moving inside) gives the position again. Before the
+// pointer first comes to the window it lies outside too, not in the picture's corner.
 TEST_F(InputSnapshotTest, APointerOutsideTheWindowLiesOutsideThePicture) {
   Open(800, 600);
-  SDL_WarpMouseInWindow(m_window, 300, 200);
   SInputState state;
+  m_input.ReadInput(&state);
+  EXPECT_EQ(state.x, CInputSnapshot::kCursorOutside);
+  EXPECT_EQ(state.y, CInputSnapshot::kCursorOutside);
+  SDL_WarpMouseInWindow(m_window, 300, 200);
   m_input.ReadInput(&state);
   ASSERT_EQ(state.x, 300);
   SDL_Event leave{};

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "TestPictures.h"
+#include "TestSupport.h"
 #include "app/FrameRules.h"
+#include "platform/font/TextureFont.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/image/PngEncoder.h"
 
 TEST(HoverLabel, StaysOnePixelInsideThePicture) {
   struct Row {
@@ -18,6 +26,65 @@ TEST(HoverLabel, StaysOnePixelInsideThePicture) {
     const SLabelPlace place = PlaceHoverLabel(row.x, row.y, row.width, row.height);
     EXPECT_FLOAT_EQ(place.left, row.left) << row.x << "," << row.y;
     EXPECT_FLOAT_EQ(place.top, row.top) << row.x << "," << row.y;
+  }
+}
+
+// The label drawn by the game's own font at a point near each edge and corner of the picture
+// shows whole, kept off the picture's edges: its glyph rows are taller than the font's
+// nominal size, and the whole row stays inside.
+TEST(HoverLabel, ALabelNearAnyEdgeShowsWhole) {
+  CRenderDevice device;
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+  CTextureFont font("DejaVu Sans", 14, FontBold, 238); // the sample game's label font
+  ASSERT_TRUE(font.InitDeviceObjects(&device));
+  ASSERT_TRUE(font.RestoreDeviceObjects());
+  struct SInk {
+    int left = 800, top = 600, right = -1, bottom = -1;
+    long sum = 0;
+  };
+  const auto draw = [&](const std::string& text, int x, int y) {
+    EXPECT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000);
+    EXPECT_TRUE(DrawHoverLabelText(font, float(x), float(y), text));
+    device.EndScene();
+    SImageRGBA picture;
+    EXPECT_TRUE(device.ReadGamePicture(picture));
+    PngEncoder::WritePngFile(
+        std::filesystem::path(VT_TEST_OUTPUT_DIR) / "app" /
+            ("hover_label_" + std::to_string(x) + "_" + std::to_string(y) + ".png"),
+        picture);
+    SInk ink;
+    for (int py = 0; py < picture.height; ++py)
+      for (int px = 0; px < picture.width; ++px) {
+        const int value = picture.At(px, py)[0];
+        if (value == 0) continue;
+        ink.sum += value;
+        ink.left = std::min(ink.left, px);
+        ink.right = std::max(ink.right, px);
+        ink.top = std::min(ink.top, py);
+        ink.bottom = std::max(ink.bottom, py);
+      }
+    return ink;
+  };
+  for (const std::string text : {"Ship's Wheel", "gulp, jetty"}) {
+    const SInk free = draw(text, 400, 300);
+    ASSERT_GT(free.sum, 0) << text;
+    const struct {
+      int x, y;
+    } points[] = {{799, 300}, {0, 300}, {400, 0}, {400, 599}, {799, 599}, {0, 0}, {790, 580}};
+    for (const auto& point : points) {
+      const SInk ink = draw(text, point.x, point.y);
+      const std::string where =
+          text + " at " + std::to_string(point.x) + ", " + std::to_string(point.y);
+      // The same glyphs (sampled a little differently at another place on the target).
+      EXPECT_GT(ink.sum, free.sum * 85 / 100) << where;
+      EXPECT_NEAR(ink.right - ink.left, free.right - free.left, 1) << where;
+      EXPECT_NEAR(ink.bottom - ink.top, free.bottom - free.top, 1) << where;
+      EXPECT_GE(ink.left, 1) << where;
+      EXPECT_GE(ink.top, 1) << where;
+      EXPECT_LE(ink.right, 798) << where;
+      EXPECT_LE(ink.bottom, 598) << where;
+    }
   }
 }
 

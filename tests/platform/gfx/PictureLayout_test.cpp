@@ -51,3 +51,27 @@ TEST(PictureLayout, ThePictureIsTheLargestOfItsShapeBelowTheStrip) {
   EXPECT_EQ(wide.left, 240);
   EXPECT_EQ(wide.top, 20);
 }
+
+// The game's window on a display: the picture's own size where it fits the usable area with
+// the window's frame, else scaled down to fit, keeping its 4:3 shape.
+TEST(PictureLayout, TheWindowFitsTheUsableArea) {
+  struct Row {
+    int areaWidth, areaHeight; // the usable area less the frame
+    int width, height;
+  };
+  const Row rows[] = {
+      {1024 - 16, 768 - 48, 800, 600}, // room to spare
+      {800, 600, 800, 600},            // exactly: a display of the picture's size, no frame
+      {800, 600 - 28, 762, 572},       // an 800 x 600 screen with a title bar: shorter
+      {800 - 16, 600 - 48, 736, 552},  // and a frame all round
+      {700, 1000, 700, 525},           // narrow: the width decides
+      {0, 0, 800, 600},                // no area known
+      {1, 1, 1, 1},                    // never nothing
+  };
+  for (const Row& row : rows) {
+    int width = 0, height = 0;
+    vt::gfx::FitWindowToArea(800, 600, row.areaWidth, row.areaHeight, width, height);
+    EXPECT_EQ(width, row.width) << row.areaWidth << " x " << row.areaHeight;
+    EXPECT_EQ(height, row.height) << row.areaWidth << " x " << row.areaHeight;
+  }
+}
