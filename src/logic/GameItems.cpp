@@ -21,10 +21,11 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
   // The reaction runs inside this call while the screen holds the frame. Elements that finish
   // at once carry it to its end within the start; an element that completes later (a walk, an
   // animation, a fade) cannot complete here, so rather than stepping it again and again the
-  // clip is left as the ordinary running clip and goes on when that element reports.
+  // clip is left as the ordinary running clip and goes on when that element reports. A look's
+  // spoken line is made this way on purpose (it plays once the inventory closes): no error.
   CClip* saved = m_pRunningClip;
   if (RunClip(clip, -1) != 0 && m_pRunningClip == clip) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::CombineItems",
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CGame::CombineItems",
            "Inventory clip \"%s\" waits for an element that completes later; it goes on as the "
            "running clip",
            clipId.c_str());
