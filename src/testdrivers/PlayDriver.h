@@ -24,7 +24,7 @@
 //                            "reach inventory: ..."
 //   use <ITEM> <target>      I, the item picked up with the hand, I, a click on the target
 //   combine <ITEM> <ITEM>    I, the second item picked up, a click on the first, I
-//   look <ITEM>              I, the eye's click on the item, I
+//   look <ITEM>...           I, the eye's click on each item in turn, I
 //   map <location>           M and a click on the location's button of the map
 //   skip                     the space bar while a clip runs
 //   close                    Esc: closes the screen on top (the map a clip opened)
@@ -134,7 +134,7 @@ private:
   bool Run(const std::vector<std::string>& w);
   bool Use(const std::string& item, const std::string& target);
   bool Combine(const std::string& first, const std::string& second);
-  bool Look(const std::string& item);
+  bool Look(const std::vector<std::string>& items);
   bool Travel(const std::string& location);
   bool Skip();
   bool Save(int slot);

@@ -102,4 +102,17 @@ TEST(WalkthroughScript, ALookAtAnItemPutsItsLineOnScreen) {
   EXPECT_NE(TraceFrom(driver, 0).find("clip end INV_WICK_LOOK"), std::string::npos);
 }
 
+// Two looks in one opening of the inventory: the second line takes the first one's place, and
+// every request of both reaction clips is still reported once.
+TEST(WalkthroughScript, TwoLooksInOneOpeningSayTheLastLine) {
+  CPlay run;
+  const SPlay play =
+      run.RunText("load 1\nclick boat REKA\nwait\nlook KEY WICK\nwait\n", "after_quay");
+  SCOPED_TRACE(play.trace);
+  EXPECT_TRUE(play.scriptOk);
+  ExpectSoundPlay(play);
+  EXPECT_NE(play.trace.find("clip start INV_KEY_LOOK"), std::string::npos) << play.trace;
+  EXPECT_NE(play.trace.find("clip end INV_WICK_LOOK"), std::string::npos) << play.trace;
+}
+
 } // namespace
