@@ -1,6 +1,8 @@
 // Item use in the inventory screen: looking at an item plays its voice, and using an item on
 // another item (or an action on an item) runs the pair's reaction clip.
 
+#include <algorithm>
+
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
 
@@ -21,10 +23,17 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
   // The reaction runs inside this call while the screen holds the frame. Elements that finish
   // at once carry it to its end within the start; an element that completes later (a walk, an
   // animation, a fade) cannot complete here, so rather than stepping it again and again the
-  // clip is left as the ordinary running clip and goes on when that element reports.
+  // clip is left as the ordinary running clip and goes on when that element reports. A look's
+  // spoken line is made this way on purpose (it plays once the inventory closes): no error.
+  // A line an earlier reaction left waiting gives way to this reaction: its speaker drops it
+  // and reports, so that clip ends within its own run, as a line cut short does.
+  const bool waitingReaction =
+      std::any_of(m_InventoryClips.begin(), m_InventoryClips.end(),
+                  [this](const auto& c) { return c.get() == m_pRunningClip; });
+  if (m_pRunningClip && waitingReaction) ResetCharactersToIdle();
   CClip* saved = m_pRunningClip;
   if (RunClip(clip, -1) != 0 && m_pRunningClip == clip) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::CombineItems",
+    VT_LOG(nullptr, INFO_LOG_LEVEL, "CGame::CombineItems",
            "Inventory clip \"%s\" waits for an element that completes later; it goes on as the "
            "running clip",
            clipId.c_str());

@@ -19,9 +19,12 @@
 //                            characters for "all") and right clicks through a whole turn of
 //                            the cursor, as a player looking for an action would: every action
 //                            the target offers must show; traced as "reach <target>: <words>"
+//   reach inventory          (also part of "all") the inventory opened by the mouse alone: the
+//                            hand on Tevo, then the screen's back button; traced as
+//                            "reach inventory: ..."
 //   use <ITEM> <target>      I, the item picked up with the hand, I, a click on the target
 //   combine <ITEM> <ITEM>    I, the second item picked up, a click on the first, I
-//   look <ITEM>              I, the eye's click on the item, I
+//   look <ITEM>...           I, the eye's click on each item in turn, I
 //   map <location>           M and a click on the location's button of the map
 //   skip                     the space bar while a clip runs
 //   close                    Esc: closes the screen on top (the map a clip opened)
@@ -120,6 +123,8 @@ private:
   // that never showed.
   bool Reach(const std::string& target);
   bool ReachObject(int object);
+  // The hand on Tevo opens the inventory and its back button closes it; an error otherwise.
+  bool ReachInventory();
   bool OpenInventory();
   bool CloseInventory();
   bool ItemSlotPixel(const std::string& item, int& x, int& y);
@@ -129,7 +134,7 @@ private:
   bool Run(const std::vector<std::string>& w);
   bool Use(const std::string& item, const std::string& target);
   bool Combine(const std::string& first, const std::string& second);
-  bool Look(const std::string& item);
+  bool Look(const std::vector<std::string>& items);
   bool Travel(const std::string& location);
   bool Skip();
   bool Save(int slot);

@@ -188,6 +188,10 @@ bool CPlayDriver::Reach(const std::string& target) {
     Error("a clip runs: the right clicks are not taken");
     return true;
   }
+  if (vt::text::EqualsNoCase(target, "inventory")) {
+    ReachInventory();
+    return true;
+  }
   if (target != "all") {
     ReachObject(FindObject(target));
     return true;
@@ -199,6 +203,44 @@ bool CPlayDriver::Reach(const std::string& target) {
     if (Location()->GetCharacter(character) && Location()->GetCharacter(character)->IsVisible())
       objects.push_back(kTevo - character);
   for (int object : objects) ReachObject(object);
+  ReachInventory();
+  return true;
+}
+
+// The inventory as a player with a mouse alone opens and leaves it: right clicks over Tevo
+// until the hand shows, a left click on him, then a click on the screen's back button.
+bool CPlayDriver::ReachInventory() {
+  int x = 0, y = 0;
+  if (!BringOnScreen(kTevo) || !FindOnScreen(kTevo, x, y)) {
+    Error("Tevo cannot be brought on screen to open the inventory");
+    return false;
+  }
+  MoveTo(x, y);
+  if (!ChooseAction(ACTION_HAND, x, y)) {
+    Error("right clicks over Tevo never reach the hand: the mouse cannot open the inventory");
+    return false;
+  }
+  Click(x, y, 0);
+  CInventoryScreen* screen = CInventoryScreen::GetInstance();
+  if (!screen->IsVisible()) {
+    Error("the hand on Tevo does not open the inventory");
+    return false;
+  }
+  Frame(); // the slots and buttons are laid out
+  const CGuiButton* back = nullptr;
+  for (const CGuiButton& button : screen->GetButtons())
+    if (vt::text::EqualsNoCase(button.GetID(), "powrot")) back = &button;
+  if (back != nullptr) {
+    const int bx = back->GetX() + back->GetWidth() / 2, by = back->GetY() + back->GetHeight() / 2;
+    MoveTo(bx, by);
+    Click(bx, by, 0);
+  }
+  if (screen->IsVisible()) {
+    Error("the inventory's back button does not close it");
+    PressKey(vt::input::DIK_I);
+    return false;
+  }
+  m_recorder->Log("reach inventory: the hand on Tevo opens it, its back button closes it");
   return true;
 }
 

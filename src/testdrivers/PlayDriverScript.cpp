@@ -78,7 +78,7 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
   if (verb == "reach" && w.size() == 2) return Reach(w[1]);
   if (verb == "use" && w.size() == 3) return Use(w[1], w[2]);
   if (verb == "combine" && w.size() == 3) return Combine(w[1], w[2]);
-  if (verb == "look" && w.size() == 2) return Look(w[1]);
+  if (verb == "look" && w.size() >= 2) return Look({w.begin() + 1, w.end()});
   if (verb == "map" && w.size() == 2) return Travel(w[1]);
   if ((verb == "save" || verb == "load") && w.size() == 2) {
     const int slot = std::atoi(w[1].c_str());
@@ -132,11 +132,15 @@ bool CPlayDriver::Combine(const std::string& first, const std::string& second) {
   return ok;
 }
 
-bool CPlayDriver::Look(const std::string& item) {
+bool CPlayDriver::Look(const std::vector<std::string>& items) {
   if (!OpenInventory()) return false;
-  int x = 0, y = 0;
-  const bool ok = ItemSlotPixel(item, x, y);
-  if (ok) {
+  bool ok = true;
+  for (const std::string& item : items) {
+    int x = 0, y = 0;
+    if (!ItemSlotPixel(item, x, y)) {
+      ok = false;
+      break;
+    }
     MoveTo(x, y);
     if (Form()->GetGameCursor().GetCurrent() != CursorEye)
       Error("the eye does not show over " + item);

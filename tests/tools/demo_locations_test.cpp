@@ -159,4 +159,38 @@ TEST_F(DemoLocations, EveryLocationLoadsWalksWhereTheActsSendTheCharactersAndDra
   }
 }
 
+// A way out drawn as a thing (the cabin's ladder) is found by the pointer anywhere over the
+// thing, between its rungs too, not only where the paint is.
+TEST_F(DemoLocations, AnExitDrawnAsAThingIsFoundAllOverIt) {
+  struct SExit {
+    const char* act;
+    const char* location;
+    const char* id;
+  };
+  for (const SExit& e : {SExit{"AKT1", "cabin", "AKT1\\cabin\\ladder"}}) {
+    SCOPED_TRACE(e.id);
+    CLocation location;
+    location.SetDevice(&m_device, m_sprite.get());
+    ASSERT_EQ(
+        location.LoadFromFolder((kDemo / "locations" / e.act / e.location).string(), e.location),
+        0);
+    location.RebuildDrawList();
+    int index = -1;
+    for (int i = 0; i < location.GetHotpointCount(); ++i)
+      if (location.GetHotpoint(i)->GetId() == e.id) index = i;
+    ASSERT_GE(index, 0);
+    CHotpoint* exit = location.GetHotpoint(index);
+    ASSERT_NE(exit->GetCurrentTexture(), nullptr);
+    const int w = exit->GetWidth(), h = exit->GetHeight();
+    ASSERT_GT(w, 2);
+    ASSERT_GT(h, 2);
+    int missed = 0;
+    for (int y = exit->GetY() + 1; y < exit->GetY() + h - 1; y += 3)
+      for (int x = exit->GetX() + 1; x < exit->GetX() + w - 1; x += 3)
+        if (location.ObjectAt(x, y) != index && ++missed <= 5)
+          ADD_FAILURE() << "the pointer at " << x << ", " << y << " misses the way out";
+    EXPECT_EQ(missed, 0);
+  }
+}
+
 } // namespace

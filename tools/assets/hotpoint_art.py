@@ -531,6 +531,11 @@ def cabin_hotpoints(L):
     place(L, "chart", 650, 110, 120, "chart_idle", (50, 340))
 
     def ladder(c, i, n):
+        # The way out is the whole ladder: an almost transparent fill between and around the
+        # rails lets the pointer find the exit anywhere on it, not only on a rung or a rail.
+        c.rectangle(0, 0, 80, 420)
+        c.set_source_rgba(1, 1, 1, 3 / 255)
+        c.fill()
         for x in (10, 62):
             c.rectangle(x, 0, 8, 420)
             P.fill(c, "#6a4a2c")

@@ -28,18 +28,6 @@ VOICES = {
     "captain": ("en-us+m1", 130, 25, ["pitch", "-350", "bass", "5", "reverb", "20"]),
 }
 
-# the look at an item is spoken by Tevo
-ITEM_LINES = {
-    "item_coin": "A shiny coin. Still warm from the puddle.",
-    "item_fish": "One fresh herring. It smells like a herring.",
-    "item_key": "The key of the lighthouse.",
-    "item_oilcan": "A can of lamp oil, half full.",
-    "item_wick": "A coil of lamp wick, dry as dust.",
-    "item_soaked_wick": "The wick, soaked through with oil.",
-    "item_rope": "A good length of rope.",
-}
-
-
 def run(cmd, **kw):
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
@@ -65,10 +53,12 @@ def spoken_lines():
                 continue
             who = (el.get("character") or "tevo").lower()
             lines.setdefault(wave.lower(), (who if who in VOICES else "tevo", el.get("text") or ""))
+        # An item's voice is the line its look reaction speaks (above); an item without one
+        # says its name.
         for item in root.iter("Item"):
             f = item.get("filename")
             if f:
-                lines.setdefault(f.lower(), ("tevo", ITEM_LINES.get(f.lower(), item.get("displayname") or "")))
+                lines.setdefault(f.lower(), ("tevo", item.get("displayname") or ""))
     return lines
 
 

@@ -1,7 +1,8 @@
 // Every action a thing of the sample game offers can be chosen with the mouse alone, as a
 // player finds it: the pointer over the thing, right clicks through a whole turn of the
-// cursor. Each location a player stands in, in both acts (the last, where the game ends at
-// once, aside), reached from the menu's new game or from the walkthrough's approved saves.
+// cursor; and the inventory opens with the hand on Tevo and closes with its back button.
+// Each location a player stands in, in both acts (the last, where the game ends at once,
+// aside), reached from the menu's new game or from the walkthrough's approved saves.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,16 @@ TEST_P(WalkthroughReach, EveryActionOfEveryThingIsReachedByRightClicks) {
   for (const std::string& thing : c.things)
     EXPECT_NE(play.trace.find("reach " + thing + ":"), std::string::npos) << thing << "\n"
                                                                           << play.trace;
+  // "reach all" opens the inventory by the mouse in every location it runs in.
+  const std::string script = c.script;
+  size_t locations = 0, inventories = 0;
+  for (size_t at = script.find("reach all"); at != std::string::npos;
+       at = script.find("reach all", at + 1))
+    ++locations;
+  for (size_t at = play.trace.find("reach inventory: the hand on Tevo opens it");
+       at != std::string::npos; at = play.trace.find("reach inventory: the hand on Tevo", at + 1))
+    ++inventories;
+  EXPECT_EQ(inventories, locations) << play.trace;
   for (const std::string& clip : c.clips)
     EXPECT_NE(play.trace.find("clip start " + clip + "\n"), std::string::npos) << clip << "\n"
                                                                                << play.trace;

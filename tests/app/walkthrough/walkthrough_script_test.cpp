@@ -1,10 +1,13 @@
 // The play driver's script language on the real program: a line that cannot run stops the
 // script at its number, a slot never saved does not load, and the seed reaches the game's
-// draws while the story does not depend on them.
+// draws while the story does not depend on them. And a look at an item of the sample game
+// puts its line on screen.
 
 #include <gtest/gtest.h>
 
 #include "WalkthroughSupport.h"
+#include "gui/Narrator.h"
+#include "gui/Popup.h"
 #include "logic/Game.h"
 #include "scene/Location.h"
 
@@ -65,7 +68,8 @@ TEST(WalkthroughScript, AnotherSeedDrawsOtherwiseAndEveryRequestIsStillReportedO
     vt::test::ScratchDir dir;
     CPlayDriver driver({DemoFolder(), dir.Path().string(), seeds[i], DumpFolder().string()});
     ASSERT_TRUE(driver.Start());
-    EXPECT_TRUE(driver.RunScript("wait 35\nwait\n"));
+    // The sample game waits 60 to 89 s (appsettings.xml) before an idle clip.
+    EXPECT_TRUE(driver.RunScript("wait 90\nwait\n"));
     for (const auto& line : driver.Trace()) traces[i] += line + "\n";
     SPlay play;
     play.counts = driver.Counts();
@@ -73,6 +77,42 @@ TEST(WalkthroughScript, AnotherSeedDrawsOtherwiseAndEveryRequestIsStillReportedO
     EXPECT_NE(traces[i].find("clip start BORE_"), std::string::npos) << traces[i];
   }
   EXPECT_NE(traces[0], traces[1]);
+}
+
+// The eye on an item in the inventory: its voice at once, and its line in Tevo's balloon once
+// the inventory closes (game time stands still while it is open).
+TEST(WalkthroughScript, ALookAtAnItemPutsItsLineOnScreen) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  ASSERT_TRUE(driver.RunScript("click boat REKA\nwait\nlook WICK\n"));
+  const std::string line = "A coil of lamp wick, dry as dust.";
+  auto shown = [&] {
+    for (const auto& popup : CNarrator::GetInstance()->Popups())
+      if (popup && popup->Text() == line) return true;
+    return false;
+  };
+  bool seen = shown();
+  for (int frame = 0; frame < 300 && !seen; ++frame) {
+    driver.Frame();
+    seen = shown();
+  }
+  EXPECT_TRUE(seen) << TraceFrom(driver, 0);
+  EXPECT_TRUE(driver.WaitIdle());
+  EXPECT_NE(TraceFrom(driver, 0).find("clip end INV_WICK_LOOK"), std::string::npos);
+}
+
+// Two looks in one opening of the inventory: the second line takes the first one's place, and
+// every request of both reaction clips is still reported once.
+TEST(WalkthroughScript, TwoLooksInOneOpeningSayTheLastLine) {
+  CPlay run;
+  const SPlay play =
+      run.RunText("load 1\nclick boat REKA\nwait\nlook KEY WICK\nwait\n", "after_quay");
+  SCOPED_TRACE(play.trace);
+  EXPECT_TRUE(play.scriptOk);
+  ExpectSoundPlay(play);
+  EXPECT_NE(play.trace.find("clip start INV_KEY_LOOK"), std::string::npos) << play.trace;
+  EXPECT_NE(play.trace.find("clip end INV_WICK_LOOK"), std::string::npos) << play.trace;
 }
 
 } // namespace

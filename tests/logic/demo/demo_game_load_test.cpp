@@ -373,8 +373,27 @@ TEST_P(DemoAct, EveryNameResolves) {
       problem("arrival row", "no condition " + row->GetConstId());
     if (!game->GetLocClip(row->GetClipId())) problem("arrival row", "no clip " + row->GetClipId());
   }
+  // Every item answers a look with a line on screen: a reaction with the eye whose clip has a
+  // character say it (a line needs a voice: without one its balloon is never shown).
+  for (const auto& item : game->GetInventory().GetItems()) {
+    const CClip* look =
+        game->GetInvClip(game->GetInventory().GetReactions().GetClipId(item->GetId(), "OKO"));
+    bool said = false;
+    for (int i = 0; look && i < look->GetElementCount(); ++i) {
+      const CClipElement* element = look->GetElement(i);
+      if (!element || std::string(element->GetKindName()) != "ClipAnimation") continue;
+      const auto* line = static_cast<const CClipAnimation*>(element);
+      said = said || (!line->GetVoice().empty() && !line->GetText().empty());
+    }
+    if (!said) problem(item->GetId(), "a look at it shows no line");
+  }
   for (const CLogicHotpoint* own : {game->GetBramselHotpoint(), game->GetTevoHotpoint()})
     if (own->GetHotpointClips().empty()) problem(own->GetId(), "answers nothing");
+  // The hand on Tevo opens the inventory: right clicks over him must offer it.
+  const auto& tevoRules = game->GetTevoHotpoint()->GetHotpointClips();
+  if (std::none_of(tevoRules.begin(), tevoRules.end(),
+                   [](const auto& rule) { return rule && rule->m_nAffector == 2; }))
+    problem("Tevo", "offers no hand, so a mouse alone never opens the inventory");
   for (const auto& location : act.GetLocations())
     for (const auto& hotpoint : location->GetHotpoints()) {
       const std::string prefix = act.GetId() + "\\" + location->GetName() + "\\";
@@ -413,6 +432,7 @@ TEST_P(DemoAct, EveryNameResolves) {
     if (site.place == EClipPlace::Entry && !site.location) problem(where, "no arrival row runs it");
     // Elements after a location change that is not the clip's last play in the new location.
     const CLogicLocation* here = site.location;
+    bool spoken = false; // an item reaction's spoken line came (it plays once the screen closes)
     for (int i = 0; i < clip.GetElementCount(); ++i) {
       const CClipElement* element = clip.GetElement(i);
       if (!element) {
@@ -421,10 +441,23 @@ TEST_P(DemoAct, EveryNameResolves) {
       }
       const std::string kind = element->GetKindName();
       const std::string character = element->GetCharacter();
-      if (site.place == EClipPlace::Inventory &&
-          (kind == "ClipAnimation" || kind == "GoTo" || kind == "TurnTo" || kind == "Fade" ||
-           kind == "ChangeLocation" || kind == "ShowPicture" || kind == "FinishAct"))
-        problem(where, kind + " does not finish at once, as an item reaction must");
+      // An item reaction does its work at once, inside the inventory; only a character's
+      // spoken line may wait (the game time that plays it runs once the screen closes), and
+      // nothing but more lines may follow it.
+      if (site.place == EClipPlace::Inventory) {
+        if (kind == "GoTo" || kind == "TurnTo" || kind == "Fade" || kind == "ChangeLocation" ||
+            kind == "ShowPicture" || kind == "FinishAct")
+          problem(where, kind + " does not finish at once, as an item reaction must");
+        if (kind == "ClipAnimation") {
+          const auto* line = static_cast<const CClipAnimation*>(element);
+          if (!IsCharacter(character) || line->GetVoice().empty() || line->GetText().empty())
+            problem(where,
+                    "an item reaction's animation is a character's line with voice and text");
+          spoken = true;
+        } else if (spoken) {
+          problem(where, kind + " after a spoken line: it would wait until the inventory closes");
+        }
+      }
       // A character, or a hotpoint of the location the clip plays in.
       auto checkActor = [&](const std::string& actor) {
         if (IsCharacter(actor)) return;
