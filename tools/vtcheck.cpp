@@ -1,11 +1,19 @@
 // vtcheck <data folder>: the authors' check of a game's data before it ships.
 //
 // Loads every act of every game file and every sound the game reads, the way the game reads
-// them (and checks that every sound an act names is there), parses every other XML file and
-// every animation file, decodes every picture, and prints every problem the game would log (a
-// value that does not scan, a reference that names nothing, a file that does not decode or
-// that the game cannot play) with its file and line. The exit status is 0 when there is none,
-// 1 when there is any, 2 for a wrong command line.
+// them (and checks that every sound an act names is there), looks up every file the game files
+// and the location files name (locations, layer pictures, idle animations, shown pictures,
+// item pictures and cursors), parses every other XML file and every animation file, decodes
+// every picture, and prints every problem the game would log (a value that does not scan, a
+// reference that names nothing, a file that is missing, does not decode or that the game cannot
+// play) with its file and line. Warnings (a default picture standing in, a spoken line without
+// a voice) are printed too but do not fail the check. The exit status is 0 when there is no
+// problem, 1 when there is any, 2 for a wrong command line.
+//
+// Files named in the data are looked up as the game looks them up: in "graphics.pac" and
+// "sounds.pac" of the data folder first when they are there, then in the folders. The checks
+// that decode and parse every file read the folders only; the output says so when a pack is
+// open.
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -16,6 +24,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,12 +42,14 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
+#include "logic/GameFilesCheck.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "scene/Animation.h"
+#include "sound/GameSound.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
 
@@ -48,6 +60,8 @@ namespace stdfs = std::filesystem;
 struct SCheckContext {
   stdfs::path data;     // the data folder
   int filesChecked = 0; // what the checks read, for the summary
+  // Prints a warning: something the game gets past that the author should know of.
+  std::function<void(const std::string& message)> warn;
 };
 
 using CheckFunction = void (*)(SCheckContext& context);
@@ -97,17 +111,73 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
   return acts;
 }
 
-// Whether the sound front end finds the sound: "Sounds/Talks/<name>" or "Sounds/Fx/<name>",
-// as written, or with ".ogg" or ".wav", ignoring case.
+// Whether the sound front end finds the sound as it looks for it: "Sounds\Talks\" or
+// "Sounds\Fx\" and the name, as written when it holds ".wav" or ".ogg", else with ".wav" or
+// ".ogg", through the sounds pack's reader (the pack first, then the folders, ignoring case).
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
-  const stdfs::path base =
-      data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
-  std::error_code error;
-  for (const char* suffix : {"", ".ogg", ".wav"})
-    if (auto found = vt::fs::FindNoCase(base.string() + suffix);
-        found && stdfs::is_regular_file(*found, error))
-      return true;
-  return false;
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
+  const std::optional<std::string> inside = vt::fs::ResolveInside(name);
+  if (reader == nullptr || !inside) return false;
+  reader->SetCurrentDir(data.string().c_str());
+  const std::string path =
+      std::string(g_SoundCategoryFolders[effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS]) +
+      vt::fs::ToLowerAscii(*inside);
+  if (path.find(".wav") != std::string::npos || path.find(".ogg") != std::string::npos)
+    return reader->HasFile(path.c_str());
+  return reader->HasFile((path + ".wav").c_str()) || reader->HasFile((path + ".ogg").c_str());
+}
+
+// The two packs of the data folder, opened as the game opens them: from here on every file
+// the game looks up by name is looked up in them first. A pack that is there but cannot be
+// opened is a problem (the game then reads the folders); the output says what is read where.
+void CheckPacks(SCheckContext& context) {
+  CResourcePacks* packs = CResourcePacks::GetInstance();
+  packs->OpenPacks();
+  packs->SetEditorMode(false);
+  std::string open;
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    const CPackReader* reader = packs->GetPack(i);
+    std::error_code error;
+    const auto file = vt::fs::FindNoCase(context.data / g_PackNames[i]);
+    const bool present = file && stdfs::is_regular_file(*file, error);
+    if (reader->IsLoaded()) {
+      ++context.filesChecked;
+      open += std::string(open.empty() ? "" : ", ") + "\"" + g_PackNames[i] + "\" (" +
+              std::to_string(reader->GetFileCount()) +
+              (reader->GetFileCount() == 1 ? " file)" : " files)");
+    } else if (present) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "\"%s\" cannot be opened: the game reads its files from the folders instead",
+             file->string().c_str());
+    }
+  }
+  if (open.empty())
+    std::printf("vtcheck: no pack is open; the game reads the folders, and so does this check\n");
+  else
+    std::printf("vtcheck: %s open: the files the game files and the locations name are looked up "
+                "there first, then in the folders, as the game does; decoding and parsing read "
+                "the files in the folders only\n",
+                open.c_str());
+}
+
+// Every file the game files name that the game looks up by name (each location's file, and in
+// it its layers' pictures and its hotpoints' idle animations; the pictures "showpicture"
+// shows; the items' pictures and cursors), through the graphics pack's reader; and every
+// spoken line without a voice.
+void CheckNamedFiles(SCheckContext& context) {
+  CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
+    if (ActsOf(file).empty()) continue;
+    const SGameFilesCount count =
+        CheckGameFiles(file.string(), context.data.string(), *graphics,
+                       [&](EFileCheck kind, const std::string& message) {
+                         if (kind == EFileCheck::Warning)
+                           context.warn(message);
+                         else
+                           VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
+                       });
+    context.filesChecked += count.filesRead;
+  }
 }
 
 // Every act of every game file at the top of the data folder, loaded as the game loads it:
@@ -416,7 +486,9 @@ void CheckSettings(SCheckContext& context) {
 
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
+    {"packs", CheckPacks},
     {"acts", CheckActs},
+    {"files", CheckNamedFiles},
     {"sounds", CheckSounds},
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
@@ -432,13 +504,25 @@ const SCheck kChecks[] = {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: vtcheck <data folder>\n"
+    "Checks a game's data as the game reads it and prints each problem with its file and line;\n"
+    "exits with 0 when there is none, 1 when there is any.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vtcheck <data folder>\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   SCheckContext context;
-  context.data = argv[1];
+  // The data folder as the game's paths start from it ("data/" and "data" alike).
+  context.data = stdfs::path(vt::fs::NormalizePath(argv[1])).lexically_normal();
+  if (context.data.has_relative_path() && context.data.filename().empty())
+    context.data = context.data.parent_path();
   std::error_code error;
   if (!stdfs::is_directory(context.data, error)) {
     std::fprintf(stderr, "vtcheck: \"%s\" is not a folder\n", argv[1]);
@@ -460,14 +544,18 @@ int main(int argc, char** argv) {
     if (record.priority < WARN_LOG_LEVEL || !seen.insert(record.message).second) return;
     std::printf("%s: %s\n", running, record.message.c_str());
   });
+  std::set<std::string> warnings;
+  context.warn = [&](const std::string& message) {
+    if (warnings.insert(message).second) std::printf("%s: warning: %s\n", running, message.c_str());
+  };
   for (const SCheck& check : kChecks) {
     running = check.name;
     check.run(context);
   }
   log->RemoveObserver(observer);
   const size_t problems = seen.size();
-  std::printf("vtcheck: %d files checked, %zu problem%s\n", context.filesChecked, problems,
-              problems == 1 ? "" : "s");
+  std::printf("vtcheck: %d files checked, %zu problem%s, %zu warning%s\n", context.filesChecked,
+              problems, problems == 1 ? "" : "s", warnings.size(), warnings.size() == 1 ? "" : "s");
   CResourcePacks::Release();
   CLoging::Release();
   stdfs::remove(scratchLog, error);
