@@ -10,10 +10,10 @@
 // a voice) are printed too but do not fail the check. The exit status is 0 when there is no
 // problem, 1 when there is any, 2 for a wrong command line.
 //
-// Files named in the data are looked up as the game looks them up: in "graphics.pac" and
-// "sounds.pac" of the data folder first when they are there, then in the folders. The checks
-// that decode and parse every file read the folders only; the output says so when a pack is
-// open.
+// Every file the game reads through its packs is read as the game reads it: from
+// "graphics.pac" or "sounds.pac" of the data folder first when they are there (a file in a pack
+// hides the folder's copy), then from the folders. The output's first line says which packs
+// are open.
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <optional>
 #include <set>
 #include <string>
@@ -111,6 +112,81 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
   return acts;
 }
 
+// ---- the data as the game reads it ----------------------------------------------------------
+
+// A file of the data: from a pack when an open pack holds it (the game reads the packs first),
+// else from the folders.
+struct SDataFile {
+  std::string relative; // from the data folder, with '/'
+  int pack = -1;        // the pack that holds it; -1: the folders
+  stdfs::path path;     // in the folders: the file
+  std::string name;     // what the messages call it
+  bool IsTopLevel() const { return relative.find('/') == std::string::npos; }
+};
+
+// The files of one folder of a pack and, when recursive, of the folders under it.
+void ListPackFiles(CPackReader& pack, const std::string& folder, bool recursive,
+                   std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  if (const SItemList* list = pack.ListItems(folder))
+    for (int i = 0; i < list->count; ++i) names.emplace_back(list->names[i]);
+  pack.FreeListing();
+  for (const std::string& name : names) {
+    if (name.empty() || name.back() != '/')
+      files.push_back(folder.empty() ? name : folder + "/" + name);
+    else if (recursive)
+      ListPackFiles(pack, (folder.empty() ? "" : folder + "/") + name.substr(0, name.size() - 1),
+                    true, files);
+  }
+}
+
+// The files of the data with the extension (top level only unless recursive): those of the
+// open packs, then those of the folders that no pack holds.
+std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* extension,
+                                 bool recursive) {
+  std::vector<SDataFile> files;
+  std::set<std::string> taken; // lower case
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
+    if (pack == nullptr || !pack->IsLoaded()) continue;
+    std::vector<std::string> names;
+    ListPackFiles(*pack, "", recursive, names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      if (HasExtension(name, extension) && taken.insert(vt::fs::ToLowerAscii(name)).second)
+        files.push_back(
+            {name, i, context.data / name, (context.data / g_PackNames[i]).string() + ": " + name});
+  }
+  for (const stdfs::path& file : FilesUnder(context.data, extension, recursive)) {
+    const std::string relative = file.lexically_relative(context.data).generic_string();
+    if (taken.insert(vt::fs::ToLowerAscii(relative)).second)
+      files.push_back({relative, -1, file, file.string()});
+  }
+  return files;
+}
+
+// The bytes of a file of a pack; false when it cannot be read (the pack logs why).
+bool ReadPackFile(const SDataFile& file, std::vector<char>& bytes) {
+  CPackReader* pack = CResourcePacks::GetInstance()->GetPack(file.pack);
+  auto entry = pack ? pack->OpenFile(file.relative) : nullptr;
+  if (!entry) return false;
+  bytes.resize(size_t(entry->GetSize()));
+  return entry->Read(bytes.data(), int(bytes.size())) == int(bytes.size());
+}
+
+// Whether a file at the top of the data is a game file (it has acts) or the program's
+// settings: read by the program itself, from the folder.
+bool IsGameOrSettingsFile(const SDataFile& file) {
+  if (!file.IsTopLevel()) return false;
+  if (vt::fs::EqualsNoCase(file.relative, "appsettings.xml")) return true;
+  if (file.pack < 0) return !ActsOf(file.path).empty();
+  std::vector<char> bytes;
+  CXmlFile xml(file.name);
+  return ReadPackFile(file, bytes) &&
+         xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "Game") == XML_SUCCESS &&
+         xml.GoToChild("Acts") == XML_SUCCESS;
+}
+
 // Whether the sound front end finds the sound as it looks for it: "Sounds\Talks\" or
 // "Sounds\Fx\" and the name, as written when it holds ".wav" or ".ogg", else with ".wav" or
 // ".ogg", through the sounds pack's reader (the pack first, then the folders, ignoring case).
@@ -154,9 +230,8 @@ void CheckPacks(SCheckContext& context) {
   if (open.empty())
     std::printf("vtcheck: no pack is open; the game reads the folders, and so does this check\n");
   else
-    std::printf("vtcheck: %s open: the files the game files and the locations name are looked up "
-                "there first, then in the folders, as the game does; decoding and parsing read "
-                "the files in the folders only\n",
+    std::printf("vtcheck: %s open: every file the game reads from a pack is read there first, "
+                "then in the folders, as the game does\n",
                 open.c_str());
 }
 
@@ -213,14 +288,30 @@ void DecodeWhole(CSoundFile& sound, const stdfs::path& file) {
   sound.Close();
 }
 
-// Every sound in the data folder: it must decode, and the mixer must be able to play it.
+// Decodes a sound of a pack whole.
+void DecodeWhole(CSoundFile& sound, const SDataFile& file) {
+  if (file.pack < 0) return DecodeWhole(sound, file.path);
+  std::vector<char> bytes;
+  if (!ReadPackFile(file, bytes)) return;
+  sound.SetName(file.name);
+  if (sound.OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr,
+                           kSoundFileRead) != vt::audio::S_OK)
+    return;
+  std::vector<uint8_t> buffer(1 << 16);
+  uint32_t read = 0;
+  while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK && read > 0) {
+  }
+  sound.Close();
+}
+
+// Every sound of the data: it must decode, and the mixer must be able to play it.
 void CheckSounds(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".wav", true)) {
+  for (const SDataFile& file : DataFiles(context, ".wav", true)) {
     ++context.filesChecked;
     CWaveSoundFile sound;
     DecodeWhole(sound, file);
   }
-  for (const stdfs::path& file : FilesUnder(context.data, ".ogg", true)) {
+  for (const SDataFile& file : DataFiles(context, ".ogg", true)) {
     ++context.filesChecked;
     COggSoundFile sound;
     DecodeWhole(sound, file);
@@ -230,13 +321,16 @@ void CheckSounds(SCheckContext& context) {
 // Every other XML file (locations, screens, popups, cursors, footsteps) must parse; what
 // each holds is checked by its own reader when the game loads it.
 void CheckXmlFiles(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
-    if (file.parent_path() == context.data &&
-        (!ActsOf(file).empty() || file.filename() == "appsettings.xml"))
+  for (const SDataFile& file : DataFiles(context, ".xml", true)) {
+    if (IsGameOrSettingsFile(file))
       continue; // the acts are loaded whole above; the settings are the program's
     ++context.filesChecked;
-    CXmlFile xml(file.string());
-    xml.Open(0, "");
+    CXmlFile xml(file.name);
+    std::vector<char> bytes;
+    if (file.pack < 0)
+      xml.Open(0, "");
+    else if (ReadPackFile(file, bytes))
+      xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "");
   }
 }
 
@@ -279,14 +373,14 @@ const SNameAttribute kNameAttributes[] = {
     {"GameCursor", "MoveCursor", "cursor shape"},
 };
 
-void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXmlFile& xml) {
+void CheckNamesUnder(const vt::xml::Node& element, const std::string& file, CXmlFile& xml) {
   for (vt::xml::Node node = element; !node.IsNull(); node = node.NextSiblingElement()) {
     for (const SNameAttribute& rule : kNameAttributes) {
       if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name())
         continue;
       if (const char* value = node.FindAttribute(rule.attribute))
-        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)),
-                       rule.what, value);
+        AcceptDataName("\"" + file + "\" line " + std::to_string(xml.GetLine(node)), rule.what,
+                       value);
     }
     CheckNamesUnder(node.FirstChildElement(), file, xml);
   }
@@ -295,45 +389,51 @@ void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXml
 // Every name of a file in the XML files other than the acts (whose readers report their own
 // when the acts load) must stay inside its folder.
 void CheckNames(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
-    if (file.parent_path() == context.data && !ActsOf(file).empty()) continue;
-    CXmlFile xml(file.string());
-    if (xml.Open(0, "") != XML_SUCCESS) continue; // reported by the xml check
-    CheckNamesUnder(xml.GetPosition().element, file, xml);
+  for (const SDataFile& file : DataFiles(context, ".xml", true)) {
+    if (IsGameOrSettingsFile(file) && !vt::fs::EqualsNoCase(file.relative, "appsettings.xml"))
+      continue;
+    CXmlFile xml(file.name);
+    std::vector<char> bytes;
+    const int opened = file.pack < 0 ? xml.Open(0, "")
+                       : ReadPackFile(file, bytes)
+                           ? xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "")
+                           : XML_PARSE_FAILED;
+    if (opened != XML_SUCCESS) continue; // reported by the xml check
+    CheckNamesUnder(xml.GetPosition().element, file.name, xml);
   }
 }
 
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".anf", true)) {
+  for (const SDataFile& file : DataFiles(context, ".anf", true)) {
     ++context.filesChecked;
     std::vector<char> text;
-    if (!vt::fs::ReadWholeFile(file, text)) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.string().c_str());
+    if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, text) : !ReadPackFile(file, text)) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.name.c_str());
       continue;
     }
     text.push_back('\0');
     CAnimation animation;
-    animation.ReadFromText(text.data(), file.string());
+    animation.ReadFromText(text.data(), file.name);
   }
 }
 
 // Every picture must decode whole (a cut JPEG decodes with a warning: that counts too).
 void CheckPictures(SCheckContext& context) {
   for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"})
-    for (const stdfs::path& file : FilesUnder(context.data, extension, true)) {
+    for (const SDataFile& file : DataFiles(context, extension, true)) {
       ++context.filesChecked;
       std::vector<char> bytes;
       SImageRGBA picture;
       std::string error;
-      if (!vt::fs::ReadWholeFile(file, bytes))
+      if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, bytes) : !ReadPackFile(file, bytes))
         error = "cannot be read";
       else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                      picture, &error) &&
                error.empty())
         error = "does not decode";
       if (!error.empty())
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.string().c_str(),
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.name.c_str(),
                error.c_str());
     }
 }
@@ -348,7 +448,12 @@ bool IsFolder(const stdfs::path& path) {
 // The act intro's definition, read by the intro itself: a file that cannot be read or parsed,
 // names no frame or names a picture that is not in its folder.
 void CheckActIntro(SCheckContext& context) {
-  if (!IsFolder(context.data / "act_intro")) return;
+  // The intro reads its folder through the graphics pack's reader: in the pack or the folders.
+  if (CResourcePacks::GetInstance()
+          ->GetPack(CResourcePacks::GraphicsPack)
+          ->ListFilesFromPath((context.data / "act_intro").string().c_str())
+          .empty())
+    return;
   ++context.filesChecked;
   CActBeginVisualization::GetInstance()->Load();
   CActBeginVisualization::Release();
@@ -427,11 +532,13 @@ void CheckWidthTables(SCheckContext& context) {
 // and the turn with at least 8 frames; and every other animation with frames beside an ".anf".
 void CheckCharacterAnimations(SCheckContext& context) {
   const stdfs::path animations = context.data / "animations";
-  if (!IsFolder(animations)) return;
-  auto exists = [](const stdfs::path& path) {
-    std::error_code error;
-    const auto found = vt::fs::FindNoCase(path);
-    return found && stdfs::is_regular_file(*found, error);
+  // Looked up and listed as the scene does: through the graphics pack's reader.
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  const std::list<std::string> folders = reader->ListFilesFromPath(animations.string().c_str());
+  if (folders.empty()) return;
+  auto exists = [&](const stdfs::path& path) {
+    reader->SetCurrentDir(path.parent_path().string().c_str());
+    return reader->HasFile(path.filename().string().c_str());
   };
   auto frame = [&](const std::string& base, int number) {
     return animations / base /
@@ -451,18 +558,17 @@ void CheckCharacterAnimations(SCheckContext& context) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
              "Failed to load frames for animation %s (8 frames or more needed)", turn.c_str());
   }
-  std::error_code error;
-  for (stdfs::directory_iterator it(animations, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string base = it->path().filename().string();
-    if (!it->is_directory(error) || !exists(frame(base, 1))) continue;
+  for (const std::string& entry : folders) {
+    if (entry.empty() || entry.back() != '/') continue;
+    const std::string base = entry.substr(0, entry.size() - 1);
+    if (!exists(frame(base, 1))) continue;
     const std::string lower = vt::fs::ToLowerAscii(base);
     if (lower.size() > 6 && lower.compare(lower.size() - 6, 6, "_obrot") == 0)
       continue; // turns have none
-    if (!exists(it->path() / (base + ".anf")))
+    if (!exists(animations / base / (base + ".anf")))
       VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
              "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
-             (it->path() / (base + ".anf")).string().c_str(), base.c_str());
+             (animations / base / (base + ".anf")).string().c_str(), base.c_str());
   }
 }
 

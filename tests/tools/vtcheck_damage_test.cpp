@@ -188,8 +188,13 @@ TEST(VtcheckFiles, EachMissingFileIsNamedWithItsFileAndLine) {
   }
   stdfs::create_directories(data / "static/titles");
   stdfs::rename(data / "static/title_prolog.jpg", data / "static/titles/title_prolog.jpg");
-  ASSERT_TRUE(vt::packer::BuildPackFromEntries({MoveToPack(data, "static/lighthouse_beam.png")},
-                                               data / "graphics.pac"));
+  // The game reads a file of a pack before the folder's copy, and so does the checker: a cut
+  // frame in the pack is reported even though the folder's copy is whole.
+  const std::string frame = "animations/gull_idle/gull_idle_02.png";
+  const std::string whole = vt::corrupt::ReadBytes(data / frame);
+  ASSERT_TRUE(vt::packer::BuildPackFromEntries(
+      {MoveToPack(data, "static/lighthouse_beam.png"), {frame, whole.substr(0, whole.size() / 2)}},
+      data / "graphics.pac"));
   ASSERT_TRUE(vt::packer::BuildPackFromEntries(
       {MoveToPack(data, "Sounds/Talks/pro_gull_look_01.ogg")}, data / "sounds.pac"));
 
@@ -204,7 +209,11 @@ TEST(VtcheckFiles, EachMissingFileIsNamedWithItsFileAndLine) {
   }
   for (const char* found : {"QUAY.png", "Title_Prolog", "lighthouse_beam", "pro_gull_look_01"})
     EXPECT_EQ(run.output.find(found), std::string::npos) << found << "\n" << run.output;
-  EXPECT_NE(run.output.find("\"graphics.pac\" (1 file), \"sounds.pac\" (1 file) open"),
+  EXPECT_NE(
+      run.output.find("picture \"" + (data / "graphics.pac").string() + ": " + frame + "\": "),
+      std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\"graphics.pac\" (2 files), \"sounds.pac\" (1 file) open"),
             std::string::npos)
       << run.output;
 }
