@@ -37,6 +37,14 @@ std::string Attribute(const vt::xml::Node& node, const char* name) {
   return value ? value : "";
 }
 
+// A text quoted in a message: at most 80 bytes of it, cut between two characters.
+std::string Shortened(const std::string& text) {
+  if (text.size() <= 80) return text;
+  size_t cut = 77;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
 class CGameFilesCheck {
 public:
   CGameFilesCheck(const std::string& gameFile, const std::string& dataRoot, CPackReader& graphics,
@@ -192,9 +200,10 @@ void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
        child = child.NextSiblingElement()) {
     const std::string_view tag = child.Name();
     if (tag == "ClipAnimation") {
-      if (!TrimWhite(Attribute(child, "text")).empty() && Attribute(child, "wavename").empty())
+      const std::string text = Attribute(child, "text");
+      if (!TrimWhite(text).empty() && Attribute(child, "wavename").empty())
         Report(EFileCheck::Warning, m_gameFile, m_game.LineOf(child),
-               "clip \"" + clipId + "\": the spoken line \"" + Attribute(child, "text") +
+               "clip \"" + clipId + "\": the spoken line \"" + Shortened(text) +
                    "\" has no voice (\"wavename\"); a balloon is shown while its voice plays, "
                    "so the text is never shown");
       continue;

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "../../tools/corrupt_table.h"
+#include "foundation/ResourcePacks.h"
+#include "logic/GameFilesCheck.h"
 #include "packer/Packer.h"
 #include "RunCommand.h"
 #include "TestSupport.h"
@@ -143,8 +145,8 @@ const STypo kTypos[] = {
      "wavename=\"\"",
      true,
      {"the spoken line \"That won't work.\" has no voice"}},
-    // Found as the game finds them: letters in any case, a ".png" layer read as ".jpg",
-    // '\\' between folders, and files that are only in the packs.
+    // Found as the game finds them: letters in any case, a ".png" layer read as ".jpg" and
+    // '\\' between folders.
     {"locations/PROLOG/quay/quay.xml", "name=\"quay.jpg\"", "name=\"QUAY.png\"", false, {}},
     {"prolog.xml",
      "params=\"title_prolog.jpg, 0, 3\"",
@@ -159,19 +161,24 @@ int LineOf(const std::string& bytes, const std::string& text) {
   return at == std::string::npos ? 0 : 1 + int(std::count(bytes.begin(), bytes.begin() + at, '\n'));
 }
 
-// Moves a file of the data folder into a pack: the folder no longer has it.
-vt::packer::SPackEntry MoveToPack(const stdfs::path& data, const std::string& name) {
-  vt::packer::SPackEntry entry{name, vt::corrupt::ReadBytes(data / name)};
-  stdfs::remove(data / name);
-  return entry;
+// What the check of a game file's named files reports, one line each, warnings marked.
+std::string CheckedFiles(const stdfs::path& data, const char* gameFile) {
+  std::string output;
+  CResourcePacks::GetInstance()->SetPath(data.string());
+  CheckGameFiles((data / gameFile).string(), data.string(),
+                 *CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack),
+                 [&](EFileCheck kind, const std::string& message) {
+                   output += (kind == EFileCheck::Warning ? "warning: " : "") + message + "\n";
+                 });
+  CResourcePacks::Release();
+  return output;
 }
 
 } // namespace
 
-// One copy of the sample game with every slip at once and one run of the checker: each slip
-// is named with its file and line, and each name the game resolves is not reported.
+// One copy of the sample game with every slip at once, checked once: each slip is named with
+// its file and line, and each name the game resolves is not reported.
 TEST(VtcheckFiles, EachMissingFileIsNamedWithItsFileAndLine) {
-  ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
   vt::test::ScratchDir scratch;
   const stdfs::path data = scratch / "data";
   ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
@@ -188,34 +195,47 @@ TEST(VtcheckFiles, EachMissingFileIsNamedWithItsFileAndLine) {
   }
   stdfs::create_directories(data / "static/titles");
   stdfs::rename(data / "static/title_prolog.jpg", data / "static/titles/title_prolog.jpg");
-  // The game reads a file of a pack before the folder's copy, and so does the checker: a cut
-  // frame in the pack is reported even though the folder's copy is whole.
-  const std::string frame = "animations/gull_idle/gull_idle_02.png";
-  const std::string whole = vt::corrupt::ReadBytes(data / frame);
+
+  const std::string output = CheckedFiles(data, "prolog.xml");
+  for (const auto& [where, texts] : expected) {
+    const size_t at = output.find(where);
+    ASSERT_NE(at, std::string::npos) << where << "\n" << output;
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    for (const std::string& text : texts) EXPECT_NE(line.find(text), std::string::npos) << text;
+  }
+  for (const char* found : {"QUAY.png", "Title_Prolog"})
+    EXPECT_EQ(output.find(found), std::string::npos) << found << "\n" << output;
+}
+
+// The game reads a file of a pack before the folder's copy, and finds in the pack what the
+// folders lack; so does the checker. On a small game of slips (its items' pictures and its
+// voices are missing), packs that hold some of them.
+TEST(VtcheckFiles, FilesAreReadFromThePacksFirst) {
+  ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(
+      stdfs::path(VT_SOURCE_DIR) / "tests/data/vtcheck/damaged", data));
+  const stdfs::path demo = stdfs::path(VT_SOURCE_DIR) / "data/demo";
+  const std::string picture = vt::corrupt::ReadBytes(demo / "inventory_scr/item_key.png");
   ASSERT_TRUE(vt::packer::BuildPackFromEntries(
-      {MoveToPack(data, "static/lighthouse_beam.png"), {frame, whole.substr(0, whole.size() / 2)}},
+      {{"inventory_scr/Key.PNG", picture}, {"inventory_scr/lamp.png", picture.substr(0, 100)}},
       data / "graphics.pac"));
   ASSERT_TRUE(vt::packer::BuildPackFromEntries(
-      {MoveToPack(data, "Sounds/Talks/pro_gull_look_01.ogg")}, data / "sounds.pac"));
+      {{"Sounds/Talks/yawn.ogg", vt::corrupt::ReadBytes(demo / "Sounds/Talks/std_wont_work.ogg")}},
+      data / "sounds.pac"));
 
   const vt::test::SCommandRun run = vt::test::RunCommand("timeout 120 " + std::string(VT_VTCHECK) +
                                                          " \"" + data.string() + "\" 2>&1");
   EXPECT_EQ(run.status, 1) << run.output;
-  for (const auto& [where, texts] : expected) {
-    const size_t at = run.output.find(where);
-    ASSERT_NE(at, std::string::npos) << where << "\n" << run.output;
-    const std::string line = run.output.substr(at, run.output.find('\n', at) - at);
-    for (const std::string& text : texts) EXPECT_NE(line.find(text), std::string::npos) << text;
-  }
-  for (const char* found : {"QUAY.png", "Title_Prolog", "lighthouse_beam", "pro_gull_look_01"})
-    EXPECT_EQ(run.output.find(found), std::string::npos) << found << "\n" << run.output;
-  EXPECT_NE(
-      run.output.find("picture \"" + (data / "graphics.pac").string() + ": " + frame + "\": "),
-      std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("\"graphics.pac\" (2 files), \"sounds.pac\" (1 file) open"),
-            std::string::npos)
-      << run.output;
+  for (const std::string& text :
+       {std::string("\"graphics.pac\" (2 files), \"sounds.pac\" (1 file) open"),
+        "picture \"" + (data / "graphics.pac").string() + ": inventory_scr/lamp.png\": ",
+        std::string("voice \"sigh\" is no sound file"),
+        std::string("item \"COIN\": picture \"coin.png\"")})
+    EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+  for (const char* text : {"voice \"yawn\"", "picture \"key.png\"", "picture \"lamp.png\""})
+    EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
 }
 
 TEST(VtcheckFiles, HelpPrintsTheUsage) {
