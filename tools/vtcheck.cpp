@@ -2,8 +2,9 @@
 //
 // Loads every act of every game file and every sound the game reads, the way the game reads
 // them (and checks that every sound an act names is there), looks up every file the game files
-// and the location files name (locations, layer pictures, idle animations, shown pictures,
-// item pictures and cursors), parses every other XML file and every animation file, decodes
+// and the location files name (locations, logic maps, layer pictures, idle animations and
+// static pictures of hotpoints, background animations, shown pictures, item pictures and
+// cursors), parses every other XML file and every animation file, decodes
 // every picture, and prints every problem the game would log (a value that does not scan, a
 // reference that names nothing, a file that is missing, does not decode or that the game cannot
 // play) with its file and line. Warnings (a default picture standing in, a spoken line without
@@ -236,9 +237,9 @@ void CheckPacks(SCheckContext& context) {
 }
 
 // Every file the game files name that the game looks up by name (each location's file, and in
-// it its layers' pictures and its hotpoints' idle animations; the pictures "showpicture"
-// shows; the items' pictures and cursors), through the graphics pack's reader; and every
-// spoken line without a voice.
+// it its logic map, its layers' pictures, its hotpoints' pictures and idle animations and its
+// background animations' frames; the pictures "showpicture" shows; the items' pictures and
+// cursors), through the graphics pack's reader; and every spoken line without a voice.
 void CheckNamedFiles(SCheckContext& context) {
   CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
@@ -288,7 +289,7 @@ void DecodeWhole(CSoundFile& sound, const stdfs::path& file) {
   sound.Close();
 }
 
-// Decodes a sound of a pack whole.
+// Decodes a sound of the data whole, from its pack or from its folder.
 void DecodeWhole(CSoundFile& sound, const SDataFile& file) {
   if (file.pack < 0) return DecodeWhole(sound, file.path);
   std::vector<char> bytes;

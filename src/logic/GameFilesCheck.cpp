@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kLocationsFolder = "locations";
 constexpr const char* kAnimationsFolder = "animations";
 constexpr const char* kHotpointsFolder = "hotpoints";
+constexpr const char* kBackgroundAnimsFolder = "backgroundanims";
 constexpr const char* kStaticFolder = "static";
 constexpr const char* kInventoryFolder = "inventory_scr";
 // What the inventory shows when an item's picture or cursor cannot be read.
@@ -74,6 +75,8 @@ private:
                    const vt::xml::Node& layers, const std::string& folder);
   void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
                       const vt::xml::Node& hotpoints, const std::string& folder);
+  void CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
+                            const vt::xml::Node& anims, const std::string& folder);
   void CheckClip(const vt::xml::Node& clip);
   void CheckItems(const vt::xml::Node& root);
   void CheckItemPicture(const vt::xml::Node& item, const char* attribute, const char* what,
@@ -133,12 +136,20 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   const bool parsed = doc.ParseBuffer(text, size > 0 ? size_t(size - 1) : 0, nullptr);
   CPackReader::FreeBuffer(text);
   if (!parsed) return; // the XML files' check names the fault
-  // The sections by position, as the location reads them: layers first, hotpoints third.
   const vt::xml::Node content = doc.RootElement().FirstChildElement();
-  vt::xml::Node section = content.IsNull() ? content : content.FirstChildElement();
+  if (content.IsNull()) return;
+  const std::string map = Attribute(content, "GameLogicMap");
+  if (vt::fs::ResolveInside(map) && (map.empty() || !Has(folder, map)))
+    Report(EFileCheck::Error, file, doc.LineOf(content),
+           "logic map \"" + map + "\" (\"GameLogicMap\") is missing from \"" + folder +
+               "\"; the game shows an error box and no ground is walkable");
+  // The sections by position, as the location reads them: layers first, hotpoints third,
+  // background animations fourth.
+  vt::xml::Node section = content.FirstChildElement();
   for (int i = 0; !section.IsNull(); ++i, section = section.NextSiblingElement()) {
     if (i == 0) CheckLayers(file, doc, section, folder);
     if (i == 2) CheckHotpoints(file, doc, section, folder);
+    if (i == 3) CheckBackgroundAnims(file, doc, section, folder);
   }
 }
 
@@ -187,6 +198,23 @@ void CGameFilesCheck::CheckHotpoints(const std::string& file, const vt::xml::Doc
       Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
              "hotpoint \"" + id + "\": static picture \"" + Join(pictures, base + "_01.png") +
                  "\" is missing; the hotpoint is not drawn");
+  }
+}
+
+void CGameFilesCheck::CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
+                                           const vt::xml::Node& anims, const std::string& folder) {
+  const vt::xml::Node size = anims.FirstChildElement();
+  for (vt::xml::Node anim = size.IsNull() ? size : size.NextSiblingElement(); !anim.IsNull();
+       anim = anim.NextSiblingElement()) {
+    // The frames are in the folder the element names, called as its animation is.
+    const std::string name = Attribute(anim, "name").substr(0, 511);
+    const std::string base = Attribute(anim.FirstChildElement(), "name").substr(0, 511);
+    if (!vt::fs::ResolveInside(name) || !vt::fs::ResolveInside(base)) continue;
+    const std::string frames = Join(Join(folder, kBackgroundAnimsFolder), name);
+    if (!Has(frames, base + "_01.png"))
+      Report(EFileCheck::Error, file, doc.LineOf(anim),
+             "background animation \"" + name + "\": its first frame \"" +
+                 Join(frames, base + "_01.png") + "\" is missing; it is not drawn");
   }
 }
 

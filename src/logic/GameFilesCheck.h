@@ -4,10 +4,11 @@
 // case, '\' read as '/'), in the folder each is read from. Each miss is reported with the file
 // and the line that names it:
 // - the file of each location of each act ("locations/<act>/<location>/<location>.xml" of the
-//   data root), and in it each layer's picture (in the location's folder; a picture missing
-//   there is looked for with ".jpg" in place of its extension, as the layer does) and each
-//   hotpoint's idle animation file ("animations/<name>/<name>.anf" of the data root) or
-//   static picture ("hotpoints/<base>/<base>_01.png" of the location's folder);
+//   data root), and in it its logic map and each layer's picture (in the location's folder; a
+//   picture missing there is looked for with ".jpg" in place of its extension, as the layer
+//   does), each hotpoint's idle animation file ("animations/<name>/<name>.anf" of the data
+//   root) or static picture ("hotpoints/<base>/<base>_01.png" of the location's folder), and
+//   each background animation's first frame ("backgroundanims/<name>/<animation>_01.png");
 // - the picture of each "showpicture" action (in "static" of the data root);
 // - each item's picture and cursor (in "inventory_scr" of the data root); where the screen's
 //   default picture stands in, the miss is a warning;
