@@ -1,11 +1,20 @@
 // vtcheck <data folder>: the authors' check of a game's data before it ships.
 //
 // Loads every act of every game file and every sound the game reads, the way the game reads
-// them (and checks that every sound an act names is there), parses every other XML file and
-// every animation file, decodes every picture, and prints every problem the game would log (a
-// value that does not scan, a reference that names nothing, a file that does not decode or
-// that the game cannot play) with its file and line. The exit status is 0 when there is none,
-// 1 when there is any, 2 for a wrong command line.
+// them (and checks that every sound an act names is there), looks up every file the game files
+// and the location files name (locations, logic maps, layer pictures, idle animations and
+// static pictures of hotpoints, background animations, shown pictures, item pictures and
+// cursors), parses every other XML file and every animation file, decodes
+// every picture, and prints every problem the game would log (a value that does not scan, a
+// reference that names nothing, a file that is missing, does not decode or that the game cannot
+// play) with its file and line. Warnings (a default picture standing in, a spoken line without
+// a voice) are printed too but do not fail the check. The exit status is 0 when there is no
+// problem, 1 when there is any, 2 for a wrong command line.
+//
+// Every file the game reads through its packs is read as the game reads it: from
+// "graphics.pac" or "sounds.pac" of the data folder first when they are there (a file in a pack
+// hides the folder's copy), then from the folders. The output's first line says which packs
+// are open.
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -16,6 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -32,12 +44,14 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
+#include "logic/GameFilesCheck.h"
 #include "logic/GameState.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "scene/Animation.h"
+#include "sound/GameSound.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
 
@@ -48,6 +62,8 @@ namespace stdfs = std::filesystem;
 struct SCheckContext {
   stdfs::path data;     // the data folder
   int filesChecked = 0; // what the checks read, for the summary
+  // Prints a warning: something the game gets past that the author should know of.
+  std::function<void(const std::string& message)> warn;
 };
 
 using CheckFunction = void (*)(SCheckContext& context);
@@ -97,17 +113,147 @@ std::vector<std::string> ActsOf(const stdfs::path& file) {
   return acts;
 }
 
-// Whether the sound front end finds the sound: "Sounds/Talks/<name>" or "Sounds/Fx/<name>",
-// as written, or with ".ogg" or ".wav", ignoring case.
+// ---- the data as the game reads it ----------------------------------------------------------
+
+// A file of the data: from a pack when an open pack holds it (the game reads the packs first),
+// else from the folders.
+struct SDataFile {
+  std::string relative; // from the data folder, with '/'
+  int pack = -1;        // the pack that holds it; -1: the folders
+  stdfs::path path;     // in the folders: the file
+  std::string name;     // what the messages call it
+  bool IsTopLevel() const { return relative.find('/') == std::string::npos; }
+};
+
+// The files of one folder of a pack and, when recursive, of the folders under it.
+void ListPackFiles(CPackReader& pack, const std::string& folder, bool recursive,
+                   std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  if (const SItemList* list = pack.ListItems(folder))
+    for (int i = 0; i < list->count; ++i) names.emplace_back(list->names[i]);
+  pack.FreeListing();
+  for (const std::string& name : names) {
+    if (name.empty() || name.back() != '/')
+      files.push_back(folder.empty() ? name : folder + "/" + name);
+    else if (recursive)
+      ListPackFiles(pack, (folder.empty() ? "" : folder + "/") + name.substr(0, name.size() - 1),
+                    true, files);
+  }
+}
+
+// The files of the data with the extension (top level only unless recursive): those of the
+// open packs, then those of the folders that no pack holds.
+std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* extension,
+                                 bool recursive) {
+  std::vector<SDataFile> files;
+  std::set<std::string> taken; // lower case
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
+    if (pack == nullptr || !pack->IsLoaded()) continue;
+    std::vector<std::string> names;
+    ListPackFiles(*pack, "", recursive, names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      if (HasExtension(name, extension) && taken.insert(vt::fs::ToLowerAscii(name)).second)
+        files.push_back(
+            {name, i, context.data / name, (context.data / g_PackNames[i]).string() + ": " + name});
+  }
+  for (const stdfs::path& file : FilesUnder(context.data, extension, recursive)) {
+    const std::string relative = file.lexically_relative(context.data).generic_string();
+    if (taken.insert(vt::fs::ToLowerAscii(relative)).second)
+      files.push_back({relative, -1, file, file.string()});
+  }
+  return files;
+}
+
+// The bytes of a file of a pack; false when it cannot be read (the pack logs why).
+bool ReadPackFile(const SDataFile& file, std::vector<char>& bytes) {
+  CPackReader* pack = CResourcePacks::GetInstance()->GetPack(file.pack);
+  auto entry = pack ? pack->OpenFile(file.relative) : nullptr;
+  if (!entry) return false;
+  bytes.resize(size_t(entry->GetSize()));
+  return entry->Read(bytes.data(), int(bytes.size())) == int(bytes.size());
+}
+
+// Whether a file at the top of the data is a game file (it has acts) or the program's
+// settings: read by the program itself, from the folder.
+bool IsGameOrSettingsFile(const SDataFile& file) {
+  if (!file.IsTopLevel()) return false;
+  if (vt::fs::EqualsNoCase(file.relative, "appsettings.xml")) return true;
+  if (file.pack < 0) return !ActsOf(file.path).empty();
+  std::vector<char> bytes;
+  CXmlFile xml(file.name);
+  return ReadPackFile(file, bytes) &&
+         xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "Game") == XML_SUCCESS &&
+         xml.GoToChild("Acts") == XML_SUCCESS;
+}
+
+// Whether the sound front end finds the sound as it looks for it: "Sounds\Talks\" or
+// "Sounds\Fx\" and the name, as written when it holds ".wav" or ".ogg", else with ".wav" or
+// ".ogg", through the sounds pack's reader (the pack first, then the folders, ignoring case).
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
-  const stdfs::path base =
-      data / "Sounds" / (effect ? "Fx" : "Talks") / vt::fs::NormalizePath(name);
-  std::error_code error;
-  for (const char* suffix : {"", ".ogg", ".wav"})
-    if (auto found = vt::fs::FindNoCase(base.string() + suffix);
-        found && stdfs::is_regular_file(*found, error))
-      return true;
-  return false;
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
+  const std::optional<std::string> inside = vt::fs::ResolveInside(name);
+  if (reader == nullptr || !inside) return false;
+  reader->SetCurrentDir(data.string().c_str());
+  const std::string path =
+      std::string(g_SoundCategoryFolders[effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS]) +
+      vt::fs::ToLowerAscii(*inside);
+  if (path.find(".wav") != std::string::npos || path.find(".ogg") != std::string::npos)
+    return reader->HasFile(path.c_str());
+  return reader->HasFile((path + ".wav").c_str()) || reader->HasFile((path + ".ogg").c_str());
+}
+
+// The two packs of the data folder, opened as the game opens them: from here on every file
+// the game looks up by name is looked up in them first. A pack that is there but cannot be
+// opened is a problem (the game then reads the folders); the output says what is read where.
+void CheckPacks(SCheckContext& context) {
+  CResourcePacks* packs = CResourcePacks::GetInstance();
+  packs->OpenPacks();
+  packs->SetEditorMode(false);
+  std::string open;
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    const CPackReader* reader = packs->GetPack(i);
+    std::error_code error;
+    const auto file = vt::fs::FindNoCase(context.data / g_PackNames[i]);
+    const bool present = file && stdfs::is_regular_file(*file, error);
+    if (reader->IsLoaded()) {
+      ++context.filesChecked;
+      open += std::string(open.empty() ? "" : ", ") + "\"" + g_PackNames[i] + "\" (" +
+              std::to_string(reader->GetFileCount()) +
+              (reader->GetFileCount() == 1 ? " file)" : " files)");
+    } else if (present) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "\"%s\" cannot be opened: the game reads its files from the folders instead",
+             file->string().c_str());
+    }
+  }
+  if (open.empty())
+    std::printf("vtcheck: no pack is open; the game reads the folders, and so does this check\n");
+  else
+    std::printf("vtcheck: %s open: every file the game reads from a pack is read there first, "
+                "then in the folders, as the game does\n",
+                open.c_str());
+}
+
+// Every file the game files name that the game looks up by name (each location's file, and in
+// it its logic map, its layers' pictures, its hotpoints' pictures and idle animations and its
+// background animations' frames; the pictures "showpicture" shows; the items' pictures and
+// cursors), through the graphics pack's reader; and every spoken line without a voice.
+void CheckNamedFiles(SCheckContext& context) {
+  CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
+    if (ActsOf(file).empty()) continue;
+    const SGameFilesCount count =
+        CheckGameFiles(file.string(), context.data.string(), *graphics,
+                       [&](EFileCheck kind, const std::string& message) {
+                         if (kind == EFileCheck::Warning)
+                           context.warn(message);
+                         else
+                           VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
+                       });
+    context.filesChecked += count.filesRead;
+  }
 }
 
 // Every act of every game file at the top of the data folder, loaded as the game loads it:
@@ -143,14 +289,30 @@ void DecodeWhole(CSoundFile& sound, const stdfs::path& file) {
   sound.Close();
 }
 
-// Every sound in the data folder: it must decode, and the mixer must be able to play it.
+// Decodes a sound of the data whole, from its pack or from its folder.
+void DecodeWhole(CSoundFile& sound, const SDataFile& file) {
+  if (file.pack < 0) return DecodeWhole(sound, file.path);
+  std::vector<char> bytes;
+  if (!ReadPackFile(file, bytes)) return;
+  sound.SetName(file.name);
+  if (sound.OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr,
+                           kSoundFileRead) != vt::audio::S_OK)
+    return;
+  std::vector<uint8_t> buffer(1 << 16);
+  uint32_t read = 0;
+  while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK && read > 0) {
+  }
+  sound.Close();
+}
+
+// Every sound of the data: it must decode, and the mixer must be able to play it.
 void CheckSounds(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".wav", true)) {
+  for (const SDataFile& file : DataFiles(context, ".wav", true)) {
     ++context.filesChecked;
     CWaveSoundFile sound;
     DecodeWhole(sound, file);
   }
-  for (const stdfs::path& file : FilesUnder(context.data, ".ogg", true)) {
+  for (const SDataFile& file : DataFiles(context, ".ogg", true)) {
     ++context.filesChecked;
     COggSoundFile sound;
     DecodeWhole(sound, file);
@@ -160,13 +322,16 @@ void CheckSounds(SCheckContext& context) {
 // Every other XML file (locations, screens, popups, cursors, footsteps) must parse; what
 // each holds is checked by its own reader when the game loads it.
 void CheckXmlFiles(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
-    if (file.parent_path() == context.data &&
-        (!ActsOf(file).empty() || file.filename() == "appsettings.xml"))
+  for (const SDataFile& file : DataFiles(context, ".xml", true)) {
+    if (IsGameOrSettingsFile(file))
       continue; // the acts are loaded whole above; the settings are the program's
     ++context.filesChecked;
-    CXmlFile xml(file.string());
-    xml.Open(0, "");
+    CXmlFile xml(file.name);
+    std::vector<char> bytes;
+    if (file.pack < 0)
+      xml.Open(0, "");
+    else if (ReadPackFile(file, bytes))
+      xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "");
   }
 }
 
@@ -209,14 +374,14 @@ const SNameAttribute kNameAttributes[] = {
     {"GameCursor", "MoveCursor", "cursor shape"},
 };
 
-void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXmlFile& xml) {
+void CheckNamesUnder(const vt::xml::Node& element, const std::string& file, CXmlFile& xml) {
   for (vt::xml::Node node = element; !node.IsNull(); node = node.NextSiblingElement()) {
     for (const SNameAttribute& rule : kNameAttributes) {
       if (std::string_view(rule.element) != "*" && std::string_view(rule.element) != node.Name())
         continue;
       if (const char* value = node.FindAttribute(rule.attribute))
-        AcceptDataName("\"" + file.string() + "\" line " + std::to_string(xml.GetLine(node)),
-                       rule.what, value);
+        AcceptDataName("\"" + file + "\" line " + std::to_string(xml.GetLine(node)), rule.what,
+                       value);
     }
     CheckNamesUnder(node.FirstChildElement(), file, xml);
   }
@@ -225,45 +390,51 @@ void CheckNamesUnder(const vt::xml::Node& element, const stdfs::path& file, CXml
 // Every name of a file in the XML files other than the acts (whose readers report their own
 // when the acts load) must stay inside its folder.
 void CheckNames(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".xml", true)) {
-    if (file.parent_path() == context.data && !ActsOf(file).empty()) continue;
-    CXmlFile xml(file.string());
-    if (xml.Open(0, "") != XML_SUCCESS) continue; // reported by the xml check
-    CheckNamesUnder(xml.GetPosition().element, file, xml);
+  for (const SDataFile& file : DataFiles(context, ".xml", true)) {
+    if (IsGameOrSettingsFile(file) && !vt::fs::EqualsNoCase(file.relative, "appsettings.xml"))
+      continue;
+    CXmlFile xml(file.name);
+    std::vector<char> bytes;
+    const int opened = file.pack < 0 ? xml.Open(0, "")
+                       : ReadPackFile(file, bytes)
+                           ? xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "")
+                           : XML_PARSE_FAILED;
+    if (opened != XML_SUCCESS) continue; // reported by the xml check
+    CheckNamesUnder(xml.GetPosition().element, file.name, xml);
   }
 }
 
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
-  for (const stdfs::path& file : FilesUnder(context.data, ".anf", true)) {
+  for (const SDataFile& file : DataFiles(context, ".anf", true)) {
     ++context.filesChecked;
     std::vector<char> text;
-    if (!vt::fs::ReadWholeFile(file, text)) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.string().c_str());
+    if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, text) : !ReadPackFile(file, text)) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.name.c_str());
       continue;
     }
     text.push_back('\0');
     CAnimation animation;
-    animation.ReadFromText(text.data(), file.string());
+    animation.ReadFromText(text.data(), file.name);
   }
 }
 
 // Every picture must decode whole (a cut JPEG decodes with a warning: that counts too).
 void CheckPictures(SCheckContext& context) {
   for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"})
-    for (const stdfs::path& file : FilesUnder(context.data, extension, true)) {
+    for (const SDataFile& file : DataFiles(context, extension, true)) {
       ++context.filesChecked;
       std::vector<char> bytes;
       SImageRGBA picture;
       std::string error;
-      if (!vt::fs::ReadWholeFile(file, bytes))
+      if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, bytes) : !ReadPackFile(file, bytes))
         error = "cannot be read";
       else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
                                      picture, &error) &&
                error.empty())
         error = "does not decode";
       if (!error.empty())
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.string().c_str(),
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "picture \"%s\": %s", file.name.c_str(),
                error.c_str());
     }
 }
@@ -278,7 +449,12 @@ bool IsFolder(const stdfs::path& path) {
 // The act intro's definition, read by the intro itself: a file that cannot be read or parsed,
 // names no frame or names a picture that is not in its folder.
 void CheckActIntro(SCheckContext& context) {
-  if (!IsFolder(context.data / "act_intro")) return;
+  // The intro reads its folder through the graphics pack's reader: in the pack or the folders.
+  if (CResourcePacks::GetInstance()
+          ->GetPack(CResourcePacks::GraphicsPack)
+          ->ListFilesFromPath((context.data / "act_intro").string().c_str())
+          .empty())
+    return;
   ++context.filesChecked;
   CActBeginVisualization::GetInstance()->Load();
   CActBeginVisualization::Release();
@@ -357,11 +533,13 @@ void CheckWidthTables(SCheckContext& context) {
 // and the turn with at least 8 frames; and every other animation with frames beside an ".anf".
 void CheckCharacterAnimations(SCheckContext& context) {
   const stdfs::path animations = context.data / "animations";
-  if (!IsFolder(animations)) return;
-  auto exists = [](const stdfs::path& path) {
-    std::error_code error;
-    const auto found = vt::fs::FindNoCase(path);
-    return found && stdfs::is_regular_file(*found, error);
+  // Looked up and listed as the scene does: through the graphics pack's reader.
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
+  const std::list<std::string> folders = reader->ListFilesFromPath(animations.string().c_str());
+  if (folders.empty()) return;
+  auto exists = [&](const stdfs::path& path) {
+    reader->SetCurrentDir(path.parent_path().string().c_str());
+    return reader->HasFile(path.filename().string().c_str());
   };
   auto frame = [&](const std::string& base, int number) {
     return animations / base /
@@ -381,18 +559,17 @@ void CheckCharacterAnimations(SCheckContext& context) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
              "Failed to load frames for animation %s (8 frames or more needed)", turn.c_str());
   }
-  std::error_code error;
-  for (stdfs::directory_iterator it(animations, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string base = it->path().filename().string();
-    if (!it->is_directory(error) || !exists(frame(base, 1))) continue;
+  for (const std::string& entry : folders) {
+    if (entry.empty() || entry.back() != '/') continue;
+    const std::string base = entry.substr(0, entry.size() - 1);
+    if (!exists(frame(base, 1))) continue;
     const std::string lower = vt::fs::ToLowerAscii(base);
     if (lower.size() > 6 && lower.compare(lower.size() - 6, 6, "_obrot") == 0)
       continue; // turns have none
-    if (!exists(it->path() / (base + ".anf")))
+    if (!exists(animations / base / (base + ".anf")))
       VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
              "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
-             (it->path() / (base + ".anf")).string().c_str(), base.c_str());
+             (animations / base / (base + ".anf")).string().c_str(), base.c_str());
   }
 }
 
@@ -416,7 +593,9 @@ void CheckSettings(SCheckContext& context) {
 
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
+    {"packs", CheckPacks},
     {"acts", CheckActs},
+    {"files", CheckNamedFiles},
     {"sounds", CheckSounds},
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
@@ -432,13 +611,25 @@ const SCheck kChecks[] = {
 
 } // namespace
 
+constexpr const char* kUsage =
+    "usage: vtcheck <data folder>\n"
+    "Checks a game's data as the game reads it and prints each problem with its file and line;\n"
+    "exits with 0 when there is none, 1 when there is any.\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: vtcheck <data folder>\n");
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   SCheckContext context;
-  context.data = argv[1];
+  // The data folder as the game's paths start from it ("data/" and "data" alike).
+  context.data = stdfs::path(vt::fs::NormalizePath(argv[1])).lexically_normal();
+  if (context.data.has_relative_path() && context.data.filename().empty())
+    context.data = context.data.parent_path();
   std::error_code error;
   if (!stdfs::is_directory(context.data, error)) {
     std::fprintf(stderr, "vtcheck: \"%s\" is not a folder\n", argv[1]);
@@ -460,14 +651,18 @@ int main(int argc, char** argv) {
     if (record.priority < WARN_LOG_LEVEL || !seen.insert(record.message).second) return;
     std::printf("%s: %s\n", running, record.message.c_str());
   });
+  std::set<std::string> warnings;
+  context.warn = [&](const std::string& message) {
+    if (warnings.insert(message).second) std::printf("%s: warning: %s\n", running, message.c_str());
+  };
   for (const SCheck& check : kChecks) {
     running = check.name;
     check.run(context);
   }
   log->RemoveObserver(observer);
   const size_t problems = seen.size();
-  std::printf("vtcheck: %d files checked, %zu problem%s\n", context.filesChecked, problems,
-              problems == 1 ? "" : "s");
+  std::printf("vtcheck: %d files checked, %zu problem%s, %zu warning%s\n", context.filesChecked,
+              problems, problems == 1 ? "" : "s", warnings.size(), warnings.size() == 1 ? "" : "s");
   CResourcePacks::Release();
   CLoging::Release();
   stdfs::remove(scratchLog, error);

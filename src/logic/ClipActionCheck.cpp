@@ -94,6 +94,11 @@ std::vector<std::pair<const char*, std::string>> FileNamesOf(const SClipActionTe
 
 } // namespace
 
+std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts,
+                                                                 std::string_view keyword) {
+  return FileNamesOf(texts, keyword);
+}
+
 bool IsWholeInt(std::string_view text) {
   const std::string trimmed = TrimWhite(text);
   size_t at = (!trimmed.empty() && (trimmed[0] == '-' || trimmed[0] == '+')) ? 1 : 0;

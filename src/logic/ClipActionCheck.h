@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "logic/ClipActions.h"
 
@@ -17,6 +19,11 @@ int CheckActionTexts(const SClipActionTexts& texts, std::string_view keyword,
 // True when every parameter the action reads scans and every file it names stays inside its
 // folder: CheckActionTexts would say nothing.
 bool ActionTextsScan(const SClipActionTexts& texts, std::string_view keyword);
+
+// The texts an action of the keyword reads as names of files of the data, each with what it
+// names ("picture", "sound", "location", "game file", "map").
+std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts,
+                                                                 std::string_view keyword);
 
 // True when the whole text, white space around it aside, is a decimal integer (a float).
 bool IsWholeInt(std::string_view text);

@@ -1,0 +1,292 @@
+#include "logic/GameFilesCheck.h"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "foundation/ResourcePacks.h"
+#include "logic/ClipActionCheck.h"
+#include "logic/ClipActions.h"
+#include "logic/ClipText.h"
+#include "platform/fs/FileSystem.h"
+#include "platform/xml/XmlTree.h"
+
+// (A namespace of its own: the library is built as unity files.)
+namespace vt::gamefiles {
+namespace {
+
+// The folders the game reads these files from, under the data root.
+constexpr const char* kLocationsFolder = "locations";
+constexpr const char* kAnimationsFolder = "animations";
+constexpr const char* kHotpointsFolder = "hotpoints";
+constexpr const char* kBackgroundAnimsFolder = "backgroundanims";
+constexpr const char* kStaticFolder = "static";
+constexpr const char* kInventoryFolder = "inventory_scr";
+// What the inventory shows when an item's picture or cursor cannot be read.
+constexpr const char* kDefaultItemPicture = "default.png";
+constexpr const char* kDefaultItemCursor = "default_kurs.png";
+
+// folder + "/" + name, the name kept inside the folder, as the game joins them.
+std::string Join(const std::string& folder, const std::string& name) {
+  const std::string inside = vt::fs::ConfineInside(name);
+  if (folder.empty()) return inside;
+  return folder.back() == '/' ? folder + inside : folder + "/" + inside;
+}
+
+std::string Attribute(const vt::xml::Node& node, const char* name) {
+  const char* value = node.FindAttribute(name);
+  return value ? value : "";
+}
+
+// A text quoted in a message: at most 80 bytes of it, cut between two characters.
+std::string Shortened(const std::string& text) {
+  if (text.size() <= 80) return text;
+  size_t cut = 77;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "...";
+}
+
+class CGameFilesCheck {
+public:
+  CGameFilesCheck(const std::string& gameFile, const std::string& dataRoot, CPackReader& graphics,
+                  const FileCheckReport& report)
+      : m_gameFile(gameFile), m_root(vt::fs::NormalizePath(dataRoot)), m_reader(graphics),
+        m_savedFolder(graphics.GetCurrentDir()), m_report(report) {}
+  ~CGameFilesCheck() { m_reader.SetCurrentDir(m_savedFolder.c_str()); }
+  CGameFilesCheck(const CGameFilesCheck&) = delete;
+  CGameFilesCheck& operator=(const CGameFilesCheck&) = delete;
+
+  SGameFilesCount Run();
+
+private:
+  // Whether the game finds the file `name` in `folder` (found as a read would find it).
+  bool Has(const std::string& folder, const std::string& name) {
+    m_reader.SetCurrentDir(folder.c_str());
+    return m_reader.HasFile(name.c_str());
+  }
+  void Report(EFileCheck kind, const std::string& file, int line, const std::string& text) {
+    ++m_count.reports;
+    m_report(kind, "\"" + file + "\" line " + std::to_string(line) + ": " + text);
+  }
+
+  void CheckLocations(const vt::xml::Node& root);
+  void CheckLocationFile(const std::string& act, const vt::xml::Node& location);
+  void CheckLayers(const std::string& file, const vt::xml::Document& doc,
+                   const vt::xml::Node& layers, const std::string& folder);
+  void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
+                      const vt::xml::Node& hotpoints, const std::string& folder);
+  void CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
+                            const vt::xml::Node& anims, const std::string& folder);
+  void CheckClip(const vt::xml::Node& clip);
+  void CheckItems(const vt::xml::Node& root);
+  void CheckItemPicture(const vt::xml::Node& item, const char* attribute, const char* what,
+                        const char* fallback);
+
+  std::string m_gameFile;
+  std::string m_root;
+  CPackReader& m_reader;
+  std::string m_savedFolder;
+  const FileCheckReport& m_report;
+  vt::xml::Document m_game;
+  SGameFilesCount m_count;
+};
+
+SGameFilesCount CGameFilesCheck::Run() {
+  if (!m_game.ParseFile(m_gameFile, nullptr)) return m_count; // the acts' check reports it
+  const vt::xml::Node root = m_game.RootElement();
+  CheckLocations(root);
+  std::vector<vt::xml::XPathMatch> clips;
+  if (m_game.SelectAll("//Clip", clips, nullptr))
+    for (const vt::xml::XPathMatch& clip : clips) CheckClip(clip.element);
+  CheckItems(root);
+  return m_count;
+}
+
+// ---- locations ------------------------------------------------------------------------------
+
+void CGameFilesCheck::CheckLocations(const vt::xml::Node& root) {
+  const vt::xml::Node acts = root.ChildElement("Acts");
+  for (vt::xml::Node act = acts.IsNull() ? acts : acts.FirstChildElement(); !act.IsNull();
+       act = act.NextSiblingElement()) {
+    if (std::string_view(act.Name()) != "Act") continue;
+    const std::string id = Attribute(act, "id");
+    for (vt::xml::Node location = act.FirstChildElement(); !location.IsNull();
+         location = location.NextSiblingElement())
+      if (std::string_view(location.Name()) == "Location") CheckLocationFile(id, location);
+  }
+}
+
+void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::Node& location) {
+  const std::string name = Attribute(location, "name");
+  if (name.empty() || !vt::fs::ResolveInside(name) || !vt::fs::ResolveInside(act)) return;
+  const std::string folder = Join(Join(Join(m_root, kLocationsFolder), act), name);
+  const std::string file = Join(folder, name + ".xml");
+  if (!Has(folder, name + ".xml")) {
+    Report(EFileCheck::Error, m_gameFile, m_game.LineOf(location),
+           "location \"" + name + "\" of act \"" + act + "\": its file \"" + file +
+               "\" is missing; the game cannot go there");
+    return;
+  }
+  char* text = nullptr;
+  int size = 0;
+  m_reader.ReadTextFileFromPath(file.c_str(), &text, &size);
+  if (text == nullptr) return;
+  ++m_count.filesRead;
+  vt::xml::Document doc;
+  const bool parsed = doc.ParseBuffer(text, size > 0 ? size_t(size - 1) : 0, nullptr);
+  CPackReader::FreeBuffer(text);
+  if (!parsed) return; // the XML files' check names the fault
+  const vt::xml::Node content = doc.RootElement().FirstChildElement();
+  if (content.IsNull()) return;
+  const std::string map = Attribute(content, "GameLogicMap");
+  if (vt::fs::ResolveInside(map) && (map.empty() || !Has(folder, map)))
+    Report(EFileCheck::Error, file, doc.LineOf(content),
+           "logic map \"" + map + "\" (\"GameLogicMap\") is missing from \"" + folder +
+               "\"; the game shows an error box and no ground is walkable");
+  // The sections by position, as the location reads them: layers first, hotpoints third,
+  // background animations fourth.
+  vt::xml::Node section = content.FirstChildElement();
+  for (int i = 0; !section.IsNull(); ++i, section = section.NextSiblingElement()) {
+    if (i == 0) CheckLayers(file, doc, section, folder);
+    if (i == 2) CheckHotpoints(file, doc, section, folder);
+    if (i == 3) CheckBackgroundAnims(file, doc, section, folder);
+  }
+}
+
+void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Document& doc,
+                                  const vt::xml::Node& layers, const std::string& folder) {
+  // The first child is the count; each one after it is a layer.
+  const vt::xml::Node size = layers.FirstChildElement();
+  for (vt::xml::Node layer = size.IsNull() ? size : size.NextSiblingElement(); !layer.IsNull();
+       layer = layer.NextSiblingElement()) {
+    const std::string name = Attribute(layer, "name").substr(0, 511);
+    if (!name.empty() && !vt::fs::ResolveInside(name)) continue;
+    if (!name.empty() && Has(folder, name)) continue;
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos && Has(folder, name.substr(0, dot) + ".jpg")) continue;
+    Report(EFileCheck::Error, file, doc.LineOf(layer),
+           "layer picture \"" + name + "\" is missing from \"" + folder +
+               "\"; the layer is not drawn");
+  }
+}
+
+void CGameFilesCheck::CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
+                                     const vt::xml::Node& hotpoints, const std::string& folder) {
+  const vt::xml::Node size = hotpoints.FirstChildElement();
+  for (vt::xml::Node hotpoint = size.IsNull() ? size : size.NextSiblingElement();
+       !hotpoint.IsNull(); hotpoint = hotpoint.NextSiblingElement()) {
+    const std::string id = Attribute(hotpoint, "id");
+    if (const char* idle = hotpoint.FindAttribute("idle_animation")) {
+      const std::string name = idle;
+      if (!vt::fs::ResolveInside(name)) continue;
+      const std::string animation = Join(Join(m_root, kAnimationsFolder), name);
+      if (!Has(animation, name + ".anf"))
+        Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
+               "hotpoint \"" + id + "\": idle animation file \"" + Join(animation, name + ".anf") +
+                   "\" is missing; the hotpoint shows the default animation");
+      continue;
+    }
+    const char* bitmap = hotpoint.FindAttribute("bitmap");
+    if (bitmap == nullptr || !vt::fs::ResolveInside(bitmap)) continue;
+    // "<base>_01.png": the static picture's folder and its first frame.
+    const std::string name = bitmap;
+    size_t cut = vt::fs::ToLowerAscii(name).rfind("_01.png");
+    if (cut == std::string::npos) cut = name.rfind('.');
+    const std::string base = name.substr(0, cut);
+    const std::string pictures = Join(Join(folder, kHotpointsFolder), base);
+    if (!Has(pictures, base + "_01.png"))
+      Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
+             "hotpoint \"" + id + "\": static picture \"" + Join(pictures, base + "_01.png") +
+                 "\" is missing; the hotpoint is not drawn");
+  }
+}
+
+void CGameFilesCheck::CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
+                                           const vt::xml::Node& anims, const std::string& folder) {
+  const vt::xml::Node size = anims.FirstChildElement();
+  for (vt::xml::Node anim = size.IsNull() ? size : size.NextSiblingElement(); !anim.IsNull();
+       anim = anim.NextSiblingElement()) {
+    // The frames are in the folder the element names, called as its animation is.
+    const std::string name = Attribute(anim, "name").substr(0, 511);
+    const std::string base = Attribute(anim.FirstChildElement(), "name").substr(0, 511);
+    if (!vt::fs::ResolveInside(name) || !vt::fs::ResolveInside(base)) continue;
+    const std::string frames = Join(Join(folder, kBackgroundAnimsFolder), name);
+    if (!Has(frames, base + "_01.png"))
+      Report(EFileCheck::Error, file, doc.LineOf(anim),
+             "background animation \"" + name + "\": its first frame \"" +
+                 Join(frames, base + "_01.png") + "\" is missing; it is not drawn");
+  }
+}
+
+// ---- clips ----------------------------------------------------------------------------------
+
+void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
+  const std::string clipId = Attribute(clip, "id");
+  // An action's texts that its element does not give are those of the clip's action before.
+  SClipActionTexts texts;
+  for (vt::xml::Node child = clip.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    const std::string_view tag = child.Name();
+    if (tag == "ClipAnimation") {
+      const std::string text = Attribute(child, "text");
+      if (!TrimWhite(text).empty() && Attribute(child, "wavename").empty())
+        Report(EFileCheck::Warning, m_gameFile, m_game.LineOf(child),
+               "clip \"" + clipId + "\": the spoken line \"" + Shortened(text) +
+                   "\" has no voice (\"wavename\"); a balloon is shown while its voice plays, "
+                   "so the text is never shown");
+      continue;
+    }
+    if (tag != "ClipAction") continue;
+    const std::pair<const char*, std::string*> fields[] = {
+        {"actionID", &texts.actionId}, {"name", &texts.name}, {"params", &texts.params},
+        {"sfx", &texts.sfx},           {"wave", &texts.wave}, {"text", &texts.text}};
+    for (const auto& [attribute, slot] : fields)
+      if (const char* value = child.FindAttribute(attribute)) *slot = value;
+    const std::string keyword = FindActionKeyword(texts.name);
+    if (keyword.empty()) continue;
+    for (const auto& [what, name] : ActionFileNames(texts, keyword)) {
+      if (std::string_view(what) != "picture" || !vt::fs::ResolveInside(name)) continue;
+      const std::string folder = Join(m_root, kStaticFolder);
+      if (!Has(folder, name))
+        Report(EFileCheck::Error, m_gameFile, m_game.LineOf(child),
+               "clip \"" + clipId + "\", action \"" + texts.actionId + "\": picture \"" + name +
+                   "\" is missing from \"" + folder + "\"; it is not shown");
+    }
+  }
+}
+
+// ---- items ----------------------------------------------------------------------------------
+
+void CGameFilesCheck::CheckItems(const vt::xml::Node& root) {
+  const vt::xml::Node inventory = root.ChildElement("Inventory");
+  for (vt::xml::Node item = inventory.IsNull() ? inventory : inventory.FirstChildElement();
+       !item.IsNull(); item = item.NextSiblingElement()) {
+    if (std::string_view(item.Name()) != "Item") continue;
+    CheckItemPicture(item, "picname", "picture", kDefaultItemPicture);
+    CheckItemPicture(item, "cursorname", "cursor", kDefaultItemCursor);
+  }
+}
+
+void CGameFilesCheck::CheckItemPicture(const vt::xml::Node& item, const char* attribute,
+                                       const char* what, const char* fallback) {
+  const std::string name = Attribute(item, attribute);
+  if (!name.empty() && !vt::fs::ResolveInside(name)) return;
+  const std::string folder = Join(m_root, kInventoryFolder);
+  if (!name.empty() && Has(folder, name)) return;
+  const std::string missing = "item \"" + Attribute(item, "id") + "\": " + what + " \"" + name +
+                              "\" (\"" + attribute + "\") is missing from \"" + folder + "\"";
+  if (Has(folder, fallback))
+    Report(EFileCheck::Warning, m_gameFile, m_game.LineOf(item),
+           missing + "; \"" + fallback + "\" stands in");
+  else
+    Report(EFileCheck::Error, m_gameFile, m_game.LineOf(item),
+           missing + ", and so is \"" + fallback + "\" that would stand in");
+}
+
+} // namespace
+} // namespace vt::gamefiles
+
+SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
+                               CPackReader& graphics, const FileCheckReport& report) {
+  return vt::gamefiles::CGameFilesCheck(gameFile, dataRoot, graphics, report).Run();
+}
