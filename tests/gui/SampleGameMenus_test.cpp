@@ -121,16 +121,6 @@ TEST_F(SampleGameMenus, EveryScreenReadsLoadsAndDraws) {
   EXPECT_FALSE(std::filesystem::exists(demo / "options.xml"));
 }
 
-// The notice of a failed save, the longest text the box shows, is drawn whole inside the box:
-// every line, the last word ("zmian.") included, lies within the text area. Also in a box
-// whose area is a little narrower (another font or translation wraps it into one line more
-// than the area holds at the box's scale): the text is then written smaller.
-TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
-  ASSERT_TRUE(
-      CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
-  const std::string notice = CSaveScreen::GetInstance()->m_strSaveFailedNotice;
-  ASSERT_NE(notice.find("zmian."), std::string::npos);
-  // The sample game's subtitle font, which the box writes with.
 // The volume sliders move by their knob only: a click on an end or on the track leaves the
 // volume as it was, so their ends are drawn as the groove's caps, never taller than the
 // groove, and nothing there looks like a button.
@@ -243,57 +233,6 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
   host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
                                             demo / "popups/font_subtitle.dat");
   SetMenuHost(&host);
-  const CBitmapFont* font = host.font.get();
-  // A copy of the sample box whose text area ends 40 pixels further left.
-  std::filesystem::copy(menu / "message", scratch / "narrow");
-  std::string narrow = ReadFile(scratch / "narrow/messagebox.xml");
-  const size_t right = narrow.find("x1=\"590\"");
-  ASSERT_NE(right, std::string::npos);
-  narrow.replace(right, 8, "x1=\"550\"");
-  WriteFile(scratch / "narrow/messagebox.xml", narrow);
-
-  for (const auto& [name, file] :
-       {std::pair<std::string, std::filesystem::path>{"sample", menu / "message/messagebox.xml"},
-        {"narrow", scratch / "narrow/messagebox.xml"}}) {
-    SCOPED_TRACE(name);
-    CMessageBox* box = CMessageBox::GetInstance();
-    ASSERT_TRUE(box->Load(file));
-    ASSERT_GE(box->InitDeviceObjects(rig.Device()), 0);
-    // The box with an empty text, then with the notice: what differs is the text.
-    const auto draw = [&](const std::string& text) {
-      box->Show(true, text, CMessageBox::ActionNotice);
-      rig.Clear();
-      EXPECT_GE(box->Draw(rig.Device(), rig.Sprite()), 0);
-      return rig.Frame();
-    };
-    const SImageRGBA empty = draw(" ");
-    const SImageRGBA frame = draw(notice);
-    SaveFrame(frame, "sample_message_box_save_failed_" + name);
-    const SRectI area = box->GetTextArea();
-    int lowest = -1, outside = 0;
-    for (int y = 0; y < frame.height; ++y)
-      for (int x = 0; x < frame.width; ++x)
-        if (std::memcmp(frame.At(x, y), empty.At(x, y), 4) != 0) {
-          if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) ++outside;
-          lowest = std::max(lowest, y);
-        }
-    EXPECT_EQ(outside, 0);
-    // Every line fits the area at the scale drawn, the last holds "zmian.", and text reaches
-    // down into that last line's row.
-    const float scale = box->GetTextScale();
-    EXPECT_LE(scale, 1.0f);
-    EXPECT_GE(scale, 0.5f);
-    std::vector<std::string> lines;
-    const int count = font->WrapText(notice, area, scale, nullptr, &lines);
-    ASSERT_GT(count, 0);
-    EXPECT_NE(lines.back().find("zmian."), std::string::npos);
-    EXPECT_TRUE(font->TextFitsInRect(notice, area, scale)) << "scale " << scale;
-    EXPECT_GE(lowest, area.top + (count - 1) * font->LineHeight(scale));
-    // At the box's own scale the narrow area cannot hold it: that is what the smaller text is for.
-    if (name == "narrow") EXPECT_FALSE(font->TextFitsInRect(notice, area, 1.0f));
-    box->DeleteDeviceObjects();
-  }
-  SetMenuHost(nullptr);
   LoadSaveScreen();
   CSaveScreen* save = CSaveScreen::GetInstance();
   save->Show(true);
@@ -364,6 +303,73 @@ TEST_F(SampleGameMenus, ASaveSlotShowsWhereItsNameGoesAsSoonAsTypingBegins) {
     }
   EXPECT_GT(inside, 20);
   EXPECT_EQ(outside, 0);
+}
+
+// The notice of a failed save, the longest text the box shows, is drawn whole inside the box:
+// every line, the last word ("zmian.") included, lies within the text area. Also in a box
+// whose area is a little narrower (another font or translation wraps it into one line more
+// than the area holds at the box's scale): the text is then written smaller.
+TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
+  ASSERT_TRUE(
+      CSaveScreen::GetInstance()->Load(menu / "save/saveconfig.xml", menu / "save/savenames.xml"));
+  const std::string notice = CSaveScreen::GetInstance()->m_strSaveFailedNotice;
+  ASSERT_NE(notice.find("zmian."), std::string::npos);
+  // The sample game's subtitle font, which the box writes with.
+  RecordingHost host;
+  host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
+                                            demo / "popups/font_subtitle.dat");
+  SetMenuHost(&host);
+  const CBitmapFont* font = host.font.get();
+  // A copy of the sample box whose text area ends 40 pixels further left.
+  std::filesystem::copy(menu / "message", scratch / "narrow");
+  std::string narrow = ReadFile(scratch / "narrow/messagebox.xml");
+  const size_t right = narrow.find("x1=\"590\"");
+  ASSERT_NE(right, std::string::npos);
+  narrow.replace(right, 8, "x1=\"550\"");
+  WriteFile(scratch / "narrow/messagebox.xml", narrow);
+
+  for (const auto& [name, file] :
+       {std::pair<std::string, std::filesystem::path>{"sample", menu / "message/messagebox.xml"},
+        {"narrow", scratch / "narrow/messagebox.xml"}}) {
+    SCOPED_TRACE(name);
+    CMessageBox* box = CMessageBox::GetInstance();
+    ASSERT_TRUE(box->Load(file));
+    ASSERT_GE(box->InitDeviceObjects(rig.Device()), 0);
+    // The box with an empty text, then with the notice: what differs is the text.
+    const auto draw = [&](const std::string& text) {
+      box->Show(true, text, CMessageBox::ActionNotice);
+      rig.Clear();
+      EXPECT_GE(box->Draw(rig.Device(), rig.Sprite()), 0);
+      return rig.Frame();
+    };
+    const SImageRGBA empty = draw(" ");
+    const SImageRGBA frame = draw(notice);
+    SaveFrame(frame, "sample_message_box_save_failed_" + name);
+    const SRectI area = box->GetTextArea();
+    int lowest = -1, outside = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x)
+        if (std::memcmp(frame.At(x, y), empty.At(x, y), 4) != 0) {
+          if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) ++outside;
+          lowest = std::max(lowest, y);
+        }
+    EXPECT_EQ(outside, 0);
+    // Every line fits the area at the scale drawn, the last holds "zmian.", and text reaches
+    // down into that last line's row.
+    const float scale = box->GetTextScale();
+    EXPECT_LE(scale, 1.0f);
+    EXPECT_GE(scale, 0.5f);
+    std::vector<std::string> lines;
+    const int count = font->WrapText(notice, area, scale, nullptr, &lines);
+    ASSERT_GT(count, 0);
+    EXPECT_NE(lines.back().find("zmian."), std::string::npos);
+    EXPECT_TRUE(font->TextFitsInRect(notice, area, scale)) << "scale " << scale;
+    EXPECT_GE(lowest, area.top + (count - 1) * font->LineHeight(scale));
+    // At the box's own scale the narrow area cannot hold it: that is what the smaller text is for.
+    if (name == "narrow") EXPECT_FALSE(font->TextFitsInRect(notice, area, 1.0f));
+    box->DeleteDeviceObjects();
+  }
+  SetMenuHost(nullptr);
 }
 
 } // namespace

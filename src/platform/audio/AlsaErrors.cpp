@@ -18,8 +18,8 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
                                   const char* format, ...);
 using SetAlsaErrorHandler = int (*)(AlsaErrorHandler handler);
 
-void LogAlsaError(const char* file, int line, const char* function, int /*err*/,
-                  const char* format, ...) {
+void LogAlsaError(const char* file, int line, const char* function, int /*err*/, const char* format,
+                  ...) {
   char text[512];
   va_list args;
   va_start(args, format);
