@@ -180,14 +180,16 @@ constexpr bool EveryKindHasItsRow() {
 }
 static_assert(EveryKindHasItsRow(), "every clip action kind needs its row, in kind order");
 
-// No keyword holds an earlier one: a name holding it would always be found as the earlier.
-constexpr bool NoKeywordShadowed() {
-  for (size_t later = 0; later < std::size(kClipActionRows); ++later)
-    for (size_t earlier = 0; earlier < later; ++earlier)
-      if (Contains(kClipActionRows[later].keyword, kClipActionRows[earlier].keyword)) return false;
+// No keyword holds another: a name holding a keyword that holds an earlier one would always be
+// found as the earlier, and one holding a keyword that holds a later one would count as
+// naming two.
+constexpr bool NoKeywordHoldsAnother() {
+  for (const SClipActionRow& a : kClipActionRows)
+    for (const SClipActionRow& b : kClipActionRows)
+      if (&a != &b && Contains(a.keyword, b.keyword)) return false;
   return true;
 }
-static_assert(NoKeywordShadowed(), "a keyword holds an earlier row's keyword");
+static_assert(NoKeywordHoldsAnother(), "a keyword holds another row's keyword");
 
 // Within a shape, the rows of the second search have places of their own.
 constexpr bool SecondSearchPlacesDiffer() {

@@ -13,8 +13,10 @@
 //    search decides among the rows of the same parameter shape that take part in it: the one
 //    whose keyword the name holds and whose place comes first builds the action. So a name
 //    holding "showpicture" and "setpos" is found as "showpicture" and built as "setpos".
-// A keyword that holds an earlier row's keyword could never be found first: the table refuses
-// to compile with one (and a test shows each keyword alone builds its own row).
+// So no keyword may hold another: one holding an earlier row's keyword could never be found
+// first, and a name with one holding a later row's would count as naming two. The table
+// refuses to compile with such a keyword (and a test shows each keyword alone builds its own
+// row).
 
 #include <array>
 #include <cstddef>

@@ -101,7 +101,7 @@ TEST(DebugElement, AnAnimationWithoutDefinitionBuildsNothingAndSaysSo) {
   std::string error;
   EXPECT_EQ(BuildDebugElement({19, "tevo", "nothing", ""}, AnimationId, &error), nullptr);
   EXPECT_EQ(error, "Animation doesn't exist!");
-  EXPECT_EQ(BuildDebugElement({24, "", "", ""}, AnimationId, &error), nullptr);
+  EXPECT_EQ(BuildDebugElement({kDebugActionCount, "", "", ""}, AnimationId, &error), nullptr);
   EXPECT_EQ(error, "");
 }
 

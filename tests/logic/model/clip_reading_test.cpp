@@ -229,15 +229,15 @@ TEST(ClipActionTable, EachKeywordAloneBuildsItsOwnRow) {
   }
 }
 
-// No earlier keyword is part of a later one: a name holding the later would always be found
-// as the earlier (the table also refuses to compile with one).
-TEST(ClipActionTable, NoKeywordHoldsAnEarlierOne) {
-  const auto rows = ClipActionRows();
-  for (size_t later = 0; later < rows.size(); ++later)
-    for (size_t earlier = 0; earlier < later; ++earlier)
-      EXPECT_EQ(std::string_view(rows[later].keyword).find(rows[earlier].keyword),
-                std::string_view::npos)
-          << rows[later].keyword << " holds " << rows[earlier].keyword;
+// No keyword is part of another: a name holding the longer would be found as the shorter when
+// the shorter comes first, and would count as naming two otherwise (the table also refuses to
+// compile with one).
+TEST(ClipActionTable, NoKeywordHoldsAnother) {
+  for (const SClipActionRow& a : ClipActionRows())
+    for (const SClipActionRow& b : ClipActionRows())
+      if (&a != &b)
+        EXPECT_EQ(std::string_view(a.keyword).find(b.keyword), std::string_view::npos)
+            << a.keyword << " holds " << b.keyword;
 }
 
 // The dispatch stored games were written for, as it reads in words: the first keyword found
