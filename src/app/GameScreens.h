@@ -20,6 +20,7 @@ class CRenderDevice;
 class CSprite;
 struct SInputState;
 
+// In the order of the list, top first.
 enum class EGameScreen { Question, Options, Saves, Credits, Menu, Map, Inventory, Count };
 
 // Where a screen stands.
