@@ -205,5 +205,6 @@ TEST(GameScreenList, EveryScreenIsInEveryListItMustBeIn) {
 
 // An id without a row is no screen: the program stops saying so instead of acting on another.
 TEST(GameScreenListDeathTest, AnIdWithoutARowStopsTheProgram) {
-  EXPECT_DEATH(GameScreen(EGameScreen::Count), "no row for the screen id 7");
+  EXPECT_DEATH(GameScreen(EGameScreen::Count),
+               "no row for the screen id " + std::to_string(int(EGameScreen::Count)));
 }

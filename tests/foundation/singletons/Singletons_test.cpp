@@ -5,10 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cctype>
 #include <iterator>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,16 @@ template <ESingleton Which> void FakeRelease() {
   vt::NoteSingletonReleased(Which);
 }
 
-// The text of a file without any white space, so a call split over lines still reads as one.
-std::string WithoutWhiteSpace(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
+// The text of a file that holds the marker, without any white space, so a call split over
+// lines still reads as one; empty for any other file.
+std::string SqueezedTextWith(const std::filesystem::path& file, const char* marker) {
+  std::ifstream in(file, std::ios::binary);
+  std::string whole(std::filesystem::file_size(file), '\0');
+  in.read(whole.data(), std::streamsize(whole.size()));
+  if (whole.find(marker) == std::string::npos) return {};
   std::string squeezed;
-  for (const char c : text.str())
+  squeezed.reserve(whole.size());
+  for (const char c : whole)
     if (!std::isspace(static_cast<unsigned char>(c))) squeezed += c;
   return squeezed;
 }
@@ -89,17 +91,19 @@ TEST(Singletons, EveryClassThatKeepsOneInstanceIsInTheTable) {
   std::set<std::string> inTable;
   for (int i = 0; i < kCount; ++i) inTable.insert(vt::SingletonName(ESingleton(i)));
 
-  const std::regex declaration(R"(static(C\w+)\*GetInstance\(\);)");
   std::set<std::string> declared;
   std::string sources; // every source file, squeezed, one after the other
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
     const std::string extension = entry.path().extension().string();
-    if (extension == ".cpp") sources += WithoutWhiteSpace(entry.path());
+    if (extension == ".cpp") sources += SqueezedTextWith(entry.path(), "::GetInstance() {");
     if (extension != ".h") continue;
-    const std::string text = WithoutWhiteSpace(entry.path());
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), declaration);
-         match != std::sregex_iterator(); ++match)
-      declared.insert((*match)[1]);
+    const std::string text = SqueezedTextWith(entry.path(), "GetInstance();");
+    for (size_t end = text.find("*GetInstance();"); end != std::string::npos;
+         end = text.find("*GetInstance();", end + 1)) {
+      const size_t start = text.rfind("static", end);
+      if (start != std::string::npos && text.compare(start + 6, 1, "C") == 0)
+        declared.insert(text.substr(start + 6, end - start - 6));
+    }
   }
   ASSERT_GE(declared.size(), inTable.size());
   for (const std::string& name : declared)
