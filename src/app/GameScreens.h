@@ -7,7 +7,8 @@
 // from it which screen the player faces. Adding a screen is one row of the list
 // (GameScreens.cpp), and, when it has device objects, its place in their fixed order below;
 // the random-click soak's observer (testdrivers/MonkeyView.cpp) switches over the ids
-// without a default, so the compiler names a screen it misses.
+// without a default, so the compiler names a screen it misses (docs/architecture.md has the
+// whole recipe).
 
 #include <cstdint>
 #include <filesystem>
