@@ -30,17 +30,14 @@ int Usage() {
   return 2;
 }
 
-const char* const kScreens[] = {"play",    "menu",     "saves",     "options",
-                                "credits", "question", "inventory", "map"};
-
 void TraceFrame(int frame, const SMonkeyView& view, const SInputState& input) {
   std::string keys;
   for (int key = 0; key < 256; ++key)
     if (input.keys[key]) keys += " key " + std::to_string(key);
   const bool left = input.mouse.rgbButtons[0] != 0, right = input.mouse.rgbButtons[1] != 0;
   if (keys.empty() && !left && !right && !std::getenv("MONKEY_ALL")) return;
-  std::printf("%6d %-9s (%3d, %3d)%s%s%s%s\n", frame, kScreens[int(view.screen)], input.x, input.y,
-              left ? " left" : "", right ? " right" : "", keys.c_str(),
+  std::printf("%6d %-9s (%3d, %3d)%s%s%s%s\n", frame, MonkeyScreenName(view.screen), input.x,
+              input.y, left ? " left" : "", right ? " right" : "", keys.c_str(),
               view.clipRunning ? " [clip]" : "");
 }
 
@@ -54,7 +51,7 @@ void PrintReport(const SMonkeyReport& report, const SMonkeyOptions& options) {
   for (const std::string& name : report.locations) std::printf(" %s", name.c_str());
   std::printf("\ngames started or loaded %d\nframes per screen:", report.gamesStarted);
   for (const auto& [screen, frames] : report.screenFrames)
-    std::printf(" %s %d", kScreens[int(screen)], frames);
+    std::printf(" %s %d", MonkeyScreenName(screen), frames);
   std::printf(
       "\ninput: %d clicks, %d right clicks, %d keys, %d drags, %d items picked to use, %d names typed\n",
       report.input.clicks, report.input.rightClicks, report.input.keys, report.input.drags,

@@ -53,14 +53,8 @@ HRESULT CAppForm::DeleteDeviceObjects() {
   if (m_editor) m_editor->DetachDevice(GetDevice());
   if (m_pFont) m_pFont->DeleteDeviceObjects();
   if (m_pLocation) m_pLocation->InvalidateDeviceObjects();
-  CMessageBox::GetInstance()->DeleteDeviceObjects();
-  COptionsScreen::GetInstance()->DeleteDeviceObjects();
-  CSaveScreen::GetInstance()->DeleteDeviceObjects();
-  CUserMenu::GetInstance()->DeleteDeviceObjects();
-  CAuthorsScreen::GetInstance()->DeleteDeviceObjects();
+  for (const SGameScreen& screen : GameScreens()) screen.deleteDeviceObjects();
   CNarrator::GetInstance()->DeleteDeviceObjects();
-  CInventoryScreen::GetInstance()->DeleteDeviceObjects();
-  CMapScreen::GetInstance()->DeleteDeviceObjects();
   CLoadingScreen::GetInstance()->DeleteDeviceObjects();
   CActBeginVisualization::GetInstance()->DeleteDeviceObjects();
   m_GameCursor.DeleteDeviceObjects();
@@ -119,7 +113,7 @@ void CAppForm::DrawScreens() {
   CRenderDevice* device = GetDevice();
   CSprite* sprite = m_pSprite.get();
   const SGameScreen* page = TopOpenPage();
-  const std::vector<SGameScreen>& screens = GameScreens();
+  const std::span<const SGameScreen> screens = GameScreens();
   for (auto screen = screens.rbegin(); screen != screens.rend(); ++screen) {
     if (!IsScreenOpen(*screen)) continue;
     if (screen->place == EScreenPlace::Panel) {
@@ -159,13 +153,12 @@ void CAppForm::DrawHoverLabel() {
   if (!m_pFont || CScreenFader::GetInstance()->IsActive() ||
       CLoadingScreen::GetInstance()->IsVisible())
     return;
-  std::string text;
-  if (CInventoryScreen::GetInstance()->IsVisible())
-    text = CInventoryScreen::GetInstance()->GetHoverName();
-  else if (CMapScreen::GetInstance()->IsVisible())
-    text = CMapScreen::GetInstance()->GetHoverName();
-  else
-    text = m_pLocation->GetHoveredHotpointName();
+  // Of the shown screens with a label, the lowest names what is under the cursor.
+  const SGameScreen* labelled = nullptr;
+  const std::span<const SGameScreen> screens = GameScreens();
+  for (auto screen = screens.rbegin(); screen != screens.rend() && !labelled; ++screen)
+    if (screen->hoverName && screen->isShown()) labelled = &*screen;
+  const std::string text = labelled ? labelled->hoverName() : m_pLocation->GetHoveredHotpointName();
   if (text.empty()) return;
   int x = 0, y = 0;
   m_GameCursor.GetLabelPosition(&x, &y);

@@ -7,17 +7,14 @@
 #include <ctime>
 
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "app/LoggingSetup.h"
 #include "foundation/AppConfig.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "gui/ActBeginVisualization.h"
-#include "gui/AuthorsScreen.h"
 #include "gui/BitmapFont.h"
-#include "gui/InventoryScreen.h"
-#include "gui/MessageBox.h"
 #include "gui/Narrator.h"
-#include "gui/OptionsScreen.h"
 #include "gui/SaveScreen.h"
 #include "gui/ScreenServices.h"
 #include "gui/UserMenu.h"
@@ -125,14 +122,8 @@ void CAppForm::ApplySettingsToLocation() {
 void CAppForm::LoadScreens() {
   // The bitmap fonts map text to their glyph cells through the code page "LanguageCharset" names.
   CBitmapFont::SetCodePage(vt::font::CodePageForCharSet(m_settings.charSet));
-  const std::filesystem::path menu = std::filesystem::path(m_szDataRoot) / "usermenu_scr";
-  CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
-  CUserMenu::GetInstance()->Load(menu / "usermenuconfig.xml");
-  CSaveScreen::GetInstance()->Load(menu / "save" / "saveconfig.xml",
-                                   menu / "save" / "savenames.xml");
-  COptionsScreen::GetInstance()->Load(menu / "options" / "optionsconfig.xml");
-  CAuthorsScreen::GetInstance()->Load(menu / "authors" / "authorsconfig.xml");
-  CMessageBox::GetInstance()->Load(menu / "message" / "messagebox.xml");
+  for (const SGameScreen& screen : GameScreens())
+    if (screen.load) screen.load(m_szDataRoot);
   CNarrator::GetInstance()->Load(m_szDataRoot, "popups", "popups.xml");
   SetNarratorServices(CNarrator::GetInstance());
   SetMenuHost(this);
@@ -254,14 +245,18 @@ void CAppForm::LoadRemainingMenuPictures(CRenderDevice* device) {
   ShowErrorMessage(kErrMediaNotFound, ErrorFatal);
 }
 
-// The device objects in their fixed order. The user menu comes last: its first load shows it,
-// so the game starts in the menu. Each piece takes the device current when it runs.
+// The device objects in their fixed order (the screens' places in it are in GameScreens.h).
+// The user menu comes last: its first load shows it, so the game starts in the menu. Each
+// piece takes the device current when it runs.
 void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
   m_pendingDeviceObjects.clear();
   auto add = [this](std::function<void(CRenderDevice*)> piece) {
     m_pendingDeviceObjects.push_back(std::move(piece));
   };
-  add([](CRenderDevice* device) { CInventoryScreen::GetInstance()->InitDeviceObjects(device); });
+  auto addScreens = [&add](std::span<const EGameScreen> screens) {
+    for (EGameScreen id : screens) add(GameScreen(id).makeDeviceObjects);
+  };
+  addScreens(kDeviceObjectsFirst);
   add([this](CRenderDevice* device) {
     if (m_GameCursor.HasRemainingShapes()) m_GameCursor.LoadRemainingShapes(device);
     if (m_bGameMode && m_bFirstDeviceInit)
@@ -275,13 +270,9 @@ void CAppForm::QueueDeviceObjects(bool withMenuAndCursor) {
     CActBeginVisualization::GetInstance()->Load();
     if (m_pFont) m_pFont->PrepareSheet();
   });
-  add([](CRenderDevice* device) { CSaveScreen::GetInstance()->InitDeviceObjects(device); });
-  add([](CRenderDevice* device) { COptionsScreen::GetInstance()->InitDeviceObjects(device); });
-  add([](CRenderDevice* device) { CAuthorsScreen::GetInstance()->InitDeviceObjects(device); });
-  add([](CRenderDevice* device) { CMessageBox::GetInstance()->InitDeviceObjects(device); });
+  addScreens(kDeviceObjectsThen);
   add([](CRenderDevice* device) { CNarrator::GetInstance()->InitDeviceObjects(device); });
-  if (withMenuAndCursor)
-    add([](CRenderDevice* device) { CUserMenu::GetInstance()->InitDeviceObjects(device); });
+  if (withMenuAndCursor) addScreens(kDeviceObjectsLast);
   // The last piece also makes what the first frame did not need: the rest of the menu's
   // pictures and the texture font's glyph sheet (unless a text needed it already). They ride
   // on existing pieces: the queue keeps its length, and with it the frame the start ends on.

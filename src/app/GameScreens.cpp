@@ -1,6 +1,10 @@
 // The list of the game's screens, top first, and what each does with the frame's input.
 #include "app/GameScreens.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+
 #include "gui/AuthorsScreen.h"
 #include "gui/InventoryScreen.h"
 #include "gui/MapScreen.h"
@@ -33,25 +37,55 @@ template <class T> bool EscapeClosesWithTheMenu(const SScreenInput& in) {
   return false;
 }
 
-const std::vector<SGameScreen> kScreens = {
+template <class T> void MakeDeviceObjects(CRenderDevice* device) {
+  T::GetInstance()->InitDeviceObjects(device);
+}
+
+template <class T> void DeleteDeviceObjects() { T::GetInstance()->DeleteDeviceObjects(); }
+
+template <class T> const std::string& HoverName() { return T::GetInstance()->GetHoverName(); }
+
+// The folder of the user menu and its pages in the data folder.
+std::filesystem::path MenuFolder(const std::filesystem::path& dataRoot) {
+  return dataRoot / "usermenu_scr";
+}
+
+constexpr SGameScreen kScreens[] = {
     {EGameScreen::Question, "question", EScreenPlace::Over, Shown<CMessageBox>,
      [](const SScreenInput& in) {
        CMessageBox::GetInstance()->Update(in.x, in.y, in.left, in.dt);
        CMessageBox::GetInstance()->OnButton();
        return false;
      },
-     Draw<CMessageBox>},
+     Draw<CMessageBox>,
+     [](const std::filesystem::path& root) {
+       CMessageBox::GetInstance()->Load(MenuFolder(root) / "message" / "messagebox.xml");
+     },
+     MakeDeviceObjects<CMessageBox>, DeleteDeviceObjects<CMessageBox>, nullptr, false},
     {EGameScreen::Options, "options", EScreenPlace::Page, Shown<COptionsScreen>,
-     EscapeClosesWithTheMenu<COptionsScreen>, Draw<COptionsScreen>},
+     EscapeClosesWithTheMenu<COptionsScreen>, Draw<COptionsScreen>,
+     [](const std::filesystem::path& root) {
+       COptionsScreen::GetInstance()->Load(MenuFolder(root) / "options" / "optionsconfig.xml");
+     },
+     MakeDeviceObjects<COptionsScreen>, DeleteDeviceObjects<COptionsScreen>, nullptr, false},
     {EGameScreen::Saves, "saves", EScreenPlace::Page, Shown<CSaveScreen>,
      [](const SScreenInput& in) {
        CSaveScreen::GetInstance()->Update(in.x, in.y, in.left, in.dt, in.state);
        CSaveScreen::GetInstance()->OnButton();
        return false;
      },
-     Draw<CSaveScreen>},
+     Draw<CSaveScreen>,
+     [](const std::filesystem::path& root) {
+       const std::filesystem::path folder = MenuFolder(root) / "save";
+       CSaveScreen::GetInstance()->Load(folder / "saveconfig.xml", folder / "savenames.xml");
+     },
+     MakeDeviceObjects<CSaveScreen>, DeleteDeviceObjects<CSaveScreen>, nullptr, false},
     {EGameScreen::Credits, "credits", EScreenPlace::Page, Shown<CAuthorsScreen>,
-     EscapeClosesWithTheMenu<CAuthorsScreen>, Draw<CAuthorsScreen>},
+     EscapeClosesWithTheMenu<CAuthorsScreen>, Draw<CAuthorsScreen>,
+     [](const std::filesystem::path& root) {
+       CAuthorsScreen::GetInstance()->Load(MenuFolder(root) / "authors" / "authorsconfig.xml");
+     },
+     MakeDeviceObjects<CAuthorsScreen>, DeleteDeviceObjects<CAuthorsScreen>, nullptr, true},
     {EGameScreen::Menu, "menu", EScreenPlace::Page, Shown<CUserMenu>,
      [](const SScreenInput& in) {
        if (in.keyPressed(DIK_ESCAPE) && CGame::GetInstance()->IsGameLoaded()) return true;
@@ -59,7 +93,12 @@ const std::vector<SGameScreen> kScreens = {
        CUserMenu::GetInstance()->OnButton();
        return false;
      },
-     Draw<CUserMenu>},
+     Draw<CUserMenu>,
+     [](const std::filesystem::path& root) {
+       CUserMenu::GetInstance()->Load(MenuFolder(root) / "usermenuconfig.xml");
+     },
+     MakeDeviceObjects<CUserMenu>, DeleteDeviceObjects<CUserMenu>, nullptr, true},
+    // The map reads its definition and makes its pictures when first shown.
     {EGameScreen::Map, "map", EScreenPlace::Panel, Shown<CMapScreen>,
      [](const SScreenInput& in) {
        if (in.keyDown(DIK_ESCAPE) || in.keyPressed(DIK_M))
@@ -68,7 +107,8 @@ const std::vector<SGameScreen> kScreens = {
          CMapScreen::GetInstance()->Update(in.x, in.y, in.left);
        return false;
      },
-     Draw<CMapScreen>},
+     Draw<CMapScreen>, nullptr, nullptr, DeleteDeviceObjects<CMapScreen>, HoverName<CMapScreen>,
+     true},
     {EGameScreen::Inventory, "inventory", EScreenPlace::Panel, Shown<CInventoryScreen>,
      [](const SScreenInput& in) {
        if (in.keyDown(DIK_ESCAPE) || in.keyPressed(DIK_I))
@@ -77,12 +117,28 @@ const std::vector<SGameScreen> kScreens = {
          CInventoryScreen::GetInstance()->Update(in.x, in.y, in.left, in.right, in.dt, in.cursor);
        return false;
      },
-     Draw<CInventoryScreen>},
+     Draw<CInventoryScreen>,
+     [](const std::filesystem::path&) {
+       CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
+     },
+     MakeDeviceObjects<CInventoryScreen>, DeleteDeviceObjects<CInventoryScreen>,
+     HoverName<CInventoryScreen>, true},
 };
+
+// Every id has exactly one row.
+constexpr bool EveryScreenHasOneRow() {
+  for (size_t id = 0; id < size_t(EGameScreen::Count); ++id) {
+    int rows = 0;
+    for (const SGameScreen& screen : kScreens) rows += size_t(screen.id) == id ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return std::size(kScreens) == size_t(EGameScreen::Count);
+}
+static_assert(EveryScreenHasOneRow(), "every game screen needs exactly one row");
 
 } // namespace
 
-const std::vector<SGameScreen>& GameScreens() { return kScreens; }
+std::span<const SGameScreen> GameScreens() { return kScreens; }
 
 bool IsScreenOpen(const SGameScreen& screen) {
   if (screen.place != EScreenPlace::Panel && !CUserMenu::GetInstance()->IsVisible()) return false;
@@ -104,5 +160,7 @@ const SGameScreen* TopOpenPage() {
 const SGameScreen& GameScreen(EGameScreen id) {
   for (const SGameScreen& screen : kScreens)
     if (screen.id == id) return screen;
-  return kScreens.front(); // every id has its row
+  // Not a screen: answering with another one would act on the wrong screen in silence.
+  std::fprintf(stderr, "GameScreen: no row for the screen id %d\n", int(id));
+  std::abort();
 }

@@ -6,38 +6,45 @@
 
 namespace {
 
-// Display name, keyword, example, parts, whether text is needed.
+using Act = EClipAction;
+constexpr std::nullopt_t kAnimation = std::nullopt;
+
+// Display name, element built, example, parts, whether text is needed.
 constexpr std::array<SDebugAction, kDebugActionCount> kActions{{
-    {"Change location", "zmiana lokacji", "", 0, true},
-    {"Set trigger", "settrigger", "Add. Parameters: 15", 1, true},
-    {"Set visible", "set visible", "", 0, false},
-    {"Go to Tevo", "podejsc do", "Add. Parameters: bramsel", 1, true},
-    {"Go to Bramsel", "podejsc do", "Add. Parameters: tevo", 1, true},
-    {"Go to X,Y", "podejsc do", "Add. Parameters: tevo,500,400", 3, true},
-    {"Turn to Tevo", "obrot do", "Add. Parameters: bramsel", 1, true},
-    {"Turn to Bramsel", "obrot do", "Add. Parameters: tevo", 1, true},
-    {"Turn to direction", "obrot do", "Add. Parameters: tevo,A", 2, true},
-    {"Fade", "fade", "", 0, false},
-    {"Open map", "otworz mape", "", 0, false},
-    {"Play sfx", "playsound", "Add. Parameters: alert", 1, true},
-    {"Set counter", "setcounter", "Add. Parameters: 5,OKO", 2, true},
-    {"Finish act", "zakoncz akt", "Add. Parameters: prolog.xml", 1, true},
-    {"Set current idle animation", "setcurrentidleanimation", "", 0, false},
-    {"Go to Hotpoint", "podejsc do", "Add. Parameters: tevo", 1, true},
-    {"Play non blocked animation", "playnoneblokedanimation", "", 0, false},
-    {"Set hotpoint depth", "sethotpointdepth", "Add. Parameters: 5", 1, true},
-    {"Store positions", "storepos", "", 0, false},
-    {"Play animation", "Animation", "Add. Parameters: tevo", 1, true},
-    {"Set position", "setpos", "Add. Parameters: tevo,500,400", 3, true},
-    {"Show picture", "showpicture", "10_minut.png,0,5", 3, true},
-    {"Turn to X,Y", "obrot do", "tevo,50,50", 3, true},
-    {"Set technical map", "settechmap", "Polana z gobem_wis.png", 1, true},
+    {"Change location", Act::ChangeLocation, "", 0, true},
+    {"Set trigger", Act::SetTrigger, "Add. Parameters: 15", 1, true},
+    {"Set visible", Act::SetVisible, "", 0, false},
+    {"Go to Tevo", Act::GoTo, "Add. Parameters: bramsel", 1, true},
+    {"Go to Bramsel", Act::GoTo, "Add. Parameters: tevo", 1, true},
+    {"Go to X,Y", Act::GoTo, "Add. Parameters: tevo,500,400", 3, true},
+    {"Turn to Tevo", Act::TurnTo, "Add. Parameters: bramsel", 1, true},
+    {"Turn to Bramsel", Act::TurnTo, "Add. Parameters: tevo", 1, true},
+    {"Turn to direction", Act::TurnTo, "Add. Parameters: tevo,A", 2, true},
+    {"Fade", Act::Fade, "", 0, false},
+    {"Open map", Act::OpenMap, "", 0, false},
+    {"Play sfx", Act::PlaySound, "Add. Parameters: alert", 1, true},
+    {"Set counter", Act::SetCounter, "Add. Parameters: 5,OKO", 2, true},
+    {"Finish act", Act::FinishAct, "Add. Parameters: prolog.xml", 1, true},
+    {"Set current idle animation", Act::SetIdleAnimation, "", 0, false},
+    {"Go to Hotpoint", Act::GoTo, "Add. Parameters: tevo", 1, true},
+    {"Play non blocked animation", Act::PlayNonBlockedAnimation, "", 0, false},
+    {"Set hotpoint depth", Act::SetHotpointDepth, "Add. Parameters: 5", 1, true},
+    {"Store positions", Act::StorePos, "", 0, false},
+    {"Play animation", kAnimation, "Add. Parameters: tevo", 1, true},
+    {"Set position", Act::SetPos, "Add. Parameters: tevo,500,400", 3, true},
+    {"Show picture", Act::ShowPicture, "10_minut.png,0,5", 3, true},
+    {"Turn to X,Y", Act::TurnTo, "tevo,50,50", 3, true},
+    {"Set technical map", Act::SetTechMap, "Polana z gobem_wis.png", 1, true},
 }};
 
 } // namespace
 
+const char* SDebugAction::Keyword() const {
+  return action ? ClipActionRow(*action).keyword : "Animation";
+}
+
 const SDebugAction& DebugAction(int row) {
-  static const SDebugAction none{"", "", "", 0, false};
+  static const SDebugAction none{"", kAnimation, "", 0, false};
   if (row < 0 || row >= kDebugActionCount) return none;
   return kActions[size_t(row)];
 }

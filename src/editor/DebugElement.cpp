@@ -1,6 +1,7 @@
 #include "editor/DebugElement.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "editor/DebugActions.h"
 #include "logic/ClipActions.h"
@@ -8,10 +9,6 @@
 #include "logic/ClipText.h"
 
 namespace {
-
-bool Has(const std::string& keyword, const char* word) {
-  return keyword.find(word) != std::string::npos;
-}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
@@ -49,12 +46,12 @@ void ActorAndTarget(const SDebugActionInput& input, std::string* actor, std::str
   }
 }
 
-std::unique_ptr<CClipElement> BuildMove(const std::string& keyword,
-                                        const SDebugActionInput& input) {
+std::unique_ptr<CClipAction> BuildMove(EClipAction kind, const SDebugActionInput& input) {
   std::string actor, target;
   ActorAndTarget(input, &actor, &target);
+  const std::string keyword = ClipActionRow(kind).keyword;
   std::unique_ptr<CClipAction> action;
-  if (Has(keyword, "obrot do"))
+  if (kind == EClipAction::TurnTo)
     action = std::make_unique<CActionTurnTo>("", keyword, target);
   else
     action = std::make_unique<CActionGoTo>("", keyword, target);
@@ -62,60 +59,137 @@ std::unique_ptr<CClipElement> BuildMove(const std::string& keyword,
   return action;
 }
 
-std::unique_ptr<CClipElement>
-BuildSplit(const std::string& keyword, const SDebugActionInput& input,
-           const std::function<std::string(const std::string&)>& animationId, std::string* error) {
+// The additional parameters split at their commas.
+struct SDebugParts {
   std::string p1, p2, p3;
-  SplitParams(input.text, p1, p2, p3);
-  const std::string& id = input.hotpointId;
-  if (Has(keyword, "setcounter"))
-    return std::make_unique<CActionSetCounter>("", keyword, id, p1, p2);
-  if (Has(keyword, "showpicture"))
-    return std::make_unique<CActionShowPicture>("", keyword, p1, p2, p3);
-  if (Has(keyword, "setpos")) return std::make_unique<CActionSetPos>("", keyword, p1, p2, p3);
-  if (Has(keyword, "set visible"))
-    return std::make_unique<CActionSetVisible>("", keyword, input.text.empty() ? id : input.text,
-                                               input.choice);
-  if (Has(keyword, "setcurrentidleanimation"))
-    return std::make_unique<CActionSetIdleAnimation>("", keyword, id, input.choice);
-  if (Has(keyword, "playnoneblokedanimation")) {
-    auto action = std::make_unique<CActionPlayNonBlockedAnimation>("", keyword, id, input.choice);
-    action->SetCharacter(input.text);
-    return action;
+  explicit SDebugParts(const std::string& text) { SplitParams(text, p1, p2, p3); }
+};
+
+// The action of class A, named by its kind's keyword as a clip would name it.
+template <class A, class... Args>
+std::unique_ptr<CClipAction> NewDebugAction(EClipAction kind, const Args&... args) {
+  return std::make_unique<A>("", ClipActionRow(kind).keyword, args...);
+}
+
+// What the debug tools make of each kind of clip action: the row's controls and the element
+// built from the dialog's input.
+struct SDebugKindRow {
+  EClipAction kind;
+  SDebugRowControls controls;
+  std::unique_ptr<CClipAction> (*build)(EClipAction kind, const SDebugActionInput& input);
+};
+
+using Choices = EDebugChoices;
+using Kind = EClipAction;
+using Input = SDebugActionInput;
+
+constexpr SDebugKindRow kDebugKinds[] = {
+    {Kind::TurnTo, {Choices::None, false, false, true}, BuildMove},
+    {Kind::GoTo, {Choices::None, false, false, true}, BuildMove},
+    {Kind::PlaySound,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) {
+       return NewDebugAction<CActionPlaySound>(k, in.text, std::string());
+     }},
+    {Kind::FinishAct,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) { return NewDebugAction<CActionFinishAct>(k, in.text); }},
+    {Kind::OpenMap,
+     {Choices::None, true, false, false},
+     [](Kind k, const Input&) { return NewDebugAction<CActionOpenMap>(k); }},
+    {Kind::ChangeLocation,
+     {Choices::Locations, true, true, false},
+     [](Kind k, const Input& in) { return NewDebugAction<CActionChangeLocation>(k, in.choice); }},
+    {Kind::Fade,
+     {Choices::InOut, true, true, false},
+     [](Kind k, const Input& in) { return NewDebugAction<CActionFade>(k, in.choice); }},
+    {Kind::StorePos,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) { return NewDebugAction<CActionStorePos>(k, !in.text.empty()); }},
+    {Kind::SetTechMap,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) { return NewDebugAction<CActionSetTechMap>(k, in.text); }},
+    {Kind::SetCounter,
+     {Choices::None, false, false, true},
+     [](Kind k, const Input& in) {
+       const SDebugParts parts(in.text);
+       return NewDebugAction<CActionSetCounter>(k, in.hotpointId, parts.p1, parts.p2);
+     }},
+    {Kind::SetVisible,
+     {Choices::TrueFalse, false, true, true},
+     [](Kind k, const Input& in) {
+       return NewDebugAction<CActionSetVisible>(k, in.text.empty() ? in.hotpointId : in.text,
+                                                in.choice);
+     }},
+    {Kind::SetTrigger,
+     {Choices::TrueFalse, false, true, false},
+     [](Kind k, const Input& in) {
+       return NewDebugAction<CActionSetTrigger>(k, in.text, in.choice);
+     }},
+    {Kind::SetIdleAnimation,
+     {Choices::Animations, true, true, true},
+     [](Kind k, const Input& in) {
+       return NewDebugAction<CActionSetIdleAnimation>(k, in.hotpointId, in.choice);
+     }},
+    {Kind::PlayNonBlockedAnimation,
+     {Choices::Animations, false, true, true},
+     [](Kind k, const Input& in) {
+       auto action = NewDebugAction<CActionPlayNonBlockedAnimation>(k, in.hotpointId, in.choice);
+       action->SetCharacter(in.text);
+       return action;
+     }},
+    {Kind::SetHotpointDepth,
+     {Choices::None, false, false, true},
+     [](Kind k, const Input& in) {
+       return NewDebugAction<CActionSetHotpointDepth>(k, in.hotpointId, SDebugParts(in.text).p1);
+     }},
+    {Kind::ShowPicture,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) {
+       const SDebugParts parts(in.text);
+       return NewDebugAction<CActionShowPicture>(k, parts.p1, parts.p2, parts.p3);
+     }},
+    {Kind::SetPos,
+     {Choices::None, false, false, false},
+     [](Kind k, const Input& in) {
+       const SDebugParts parts(in.text);
+       return NewDebugAction<CActionSetPos>(k, parts.p1, parts.p2, parts.p3);
+     }},
+};
+
+// Every kind of clip action has its row here, in the place of its kind.
+constexpr bool EveryKindHasItsDebugRow() {
+  if (std::size(kDebugKinds) != kClipActionCount) return false;
+  for (size_t i = 0; i < kClipActionCount; ++i)
+    if (size_t(kDebugKinds[i].kind) != i || !kDebugKinds[i].build) return false;
+  return true;
+}
+static_assert(EveryKindHasItsDebugRow(), "every clip action kind needs its debug row");
+
+// "Play animation": the clip animation of the chosen definition, played by the typed actor.
+constexpr SDebugRowControls kAnimationControls{Choices::Animations, false, true, true};
+
+std::unique_ptr<CClipElement>
+BuildAnimation(const SDebugActionInput& input,
+               const std::function<std::string(const std::string&)>& animationId,
+               std::string* error) {
+  const std::string definition = animationId ? animationId(input.choice) : std::string();
+  if (definition.empty()) {
+    *error = "Animation doesn't exist!";
+    return nullptr;
   }
-  if (Has(keyword, "sethotpointdepth"))
-    return std::make_unique<CActionSetHotpointDepth>("", keyword, id, p1);
-  if (Has(keyword, "Animation")) {
-    const std::string definition = animationId ? animationId(input.choice) : std::string();
-    if (definition.empty()) {
-      *error = "Animation doesn't exist!";
-      return nullptr;
-    }
-    auto animation = std::make_unique<CClipAnimation>();
-    animation->SetTexts(definition, "", "", "", "");
-    animation->SetCharacter(input.text);
-    return animation;
-  }
-  return std::make_unique<CActionSetTrigger>("", keyword, input.text, input.choice);
+  auto animation = std::make_unique<CClipAnimation>();
+  animation->SetTexts(definition, "", "", "", "");
+  animation->SetCharacter(input.text);
+  return animation;
 }
 
 } // namespace
 
 SDebugRowControls DebugRowControls(int row) {
-  const std::string keyword = DebugAction(row).keyword;
-  using C = EDebugChoices;
-  if (Has(keyword, "zmiana lokacji")) return {C::Locations, true, true, false};
-  if (Has(keyword, "fade")) return {C::InOut, true, true, false};
-  if (Has(keyword, "settrigger")) return {C::TrueFalse, false, true, false};
-  if (Has(keyword, "set visible")) return {C::TrueFalse, false, true, true};
-  if (Has(keyword, "podejsc do") || Has(keyword, "obrot do")) return {C::None, false, false, true};
-  if (Has(keyword, "otworz mape")) return {C::None, true, false, false};
-  if (Has(keyword, "setcounter")) return {C::None, false, false, true};
-  if (Has(keyword, "setcurrentidleanimation")) return {C::Animations, true, true, true};
-  if (Has(keyword, "Animation") || Has(keyword, "playnoneblokedanimation"))
-    return {C::Animations, false, true, true};
-  if (Has(keyword, "sethotpointdepth")) return {C::None, false, false, true};
-  return {C::None, false, false, false};
+  if (row < 0 || row >= kDebugActionCount) return {};
+  const SDebugAction& action = DebugAction(row);
+  return action.action ? kDebugKinds[size_t(*action.action)].controls : kAnimationControls;
 }
 
 std::unique_ptr<CClipElement>
@@ -124,19 +198,7 @@ BuildDebugElement(const SDebugActionInput& input,
                   std::string* error) {
   error->clear();
   if (input.row < 0 || input.row >= kDebugActionCount) return nullptr;
-  const std::string keyword = DebugAction(input.row).keyword;
-  if (Has(keyword, "obrot do") || Has(keyword, "podejsc do")) return BuildMove(keyword, input);
-  if (Has(keyword, "playsound"))
-    return std::make_unique<CActionPlaySound>("", keyword, input.text, "");
-  if (Has(keyword, "zakoncz akt"))
-    return std::make_unique<CActionFinishAct>("", keyword, input.text);
-  if (Has(keyword, "settechmap"))
-    return std::make_unique<CActionSetTechMap>("", keyword, input.text);
-  if (Has(keyword, "otworz mape")) return std::make_unique<CActionOpenMap>("", keyword);
-  if (Has(keyword, "zmiana lokacji"))
-    return std::make_unique<CActionChangeLocation>("", keyword, input.choice);
-  if (Has(keyword, "fade")) return std::make_unique<CActionFade>("", keyword, input.choice);
-  if (Has(keyword, "storepos"))
-    return std::make_unique<CActionStorePos>("", keyword, !input.text.empty());
-  return BuildSplit(keyword, input, animationId, error);
+  const SDebugAction& action = DebugAction(input.row);
+  if (!action.action) return BuildAnimation(input, animationId, error);
+  return kDebugKinds[size_t(*action.action)].build(*action.action, input);
 }

@@ -174,22 +174,23 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node&
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
   ReadChildAttributes(doc, child, slots);
-  int keywords = 0;
-  const char* keyword = FindActionKeywords(t.name, keywords);
-  if (!keyword) {
+  const SClipActionMatch match = MatchClipAction(t.name);
+  if (!match.row) {
     VT_LOG(
         nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
         "%s: clip \"%s\": action \"%s\" has no known keyword in its name \"%s\"; the clip stops there",
         doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str());
     return nullptr;
   }
-  if (keywords > 1)
+  if (match.count > 1)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
            "%s: clip \"%s\": action \"%s\" names several keywords in \"%s\"; read as \"%s\"",
-           doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str(), keyword);
-  auto action = CreateClipAction(t, keyword);
+           doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str(),
+           match.first->keyword);
+  const EClipAction kind = match.row->kind;
+  auto action = CreateClipAction(t, kind);
   // Where the action stands is put into words only for an action that has something to say.
-  if (!ActionTextsScan(t, keyword)) CheckActionTexts(t, keyword, doc->GetWhere(), clipId);
+  if (!ActionTextsScan(t, kind)) CheckActionTexts(t, kind, doc->GetWhere(), clipId);
   return action;
 }
 

@@ -2,32 +2,13 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
+#include <span>
 
 #include "foundation/TextNoCase.h"
 #include "logic/ClipText.h"
 #include "logic/PlayerActions.h"
 
 namespace {
-
-// The keywords in the order of the first search.
-constexpr const char* kKeywords[] = {"obrot do",
-                                     "podejsc do",
-                                     "playsound",
-                                     "zakoncz akt",
-                                     "otworz mape",
-                                     "zmiana lokacji",
-                                     "fade",
-                                     "storepos",
-                                     "settechmap",
-                                     "setcounter",
-                                     "set visible",
-                                     "settrigger",
-                                     "setcurrentidleanimation",
-                                     "playnoneblokedanimation",
-                                     "sethotpointdepth",
-                                     "showpicture",
-                                     "setpos"};
 
 // The bytes a text holds, as a set.
 struct SByteSet {
@@ -47,107 +28,65 @@ struct SByteSet {
   }
 };
 
-bool Holds(const std::string& name, const char* keyword) {
-  return name.find(keyword) != std::string::npos;
-}
-
-// The word after the last blank of the right-trimmed name (empty when it has no blank).
-std::string LastWord(const std::string& name) {
-  std::string trimmed = TrimRightWhite(name);
-  size_t blank = trimmed.find_last_of(' ');
-  if (blank == std::string::npos) return {};
-  return trimmed.substr(blank + 1);
-}
-
-std::unique_ptr<CClipAction> MakeWalkOrTurn(SClipActionTexts& texts) {
-  std::string target = LastWord(texts.name);
-  texts.params = target;
-  if (Holds(texts.name, "obrot do"))
-    return std::make_unique<CActionTurnTo>(texts.actionId, texts.name, target);
-  return std::make_unique<CActionGoTo>(texts.actionId, texts.name, target);
-}
-
-std::unique_ptr<CClipAction> MakeWholeParam(const SClipActionTexts& t) {
-  if (Holds(t.name, "fade")) return std::make_unique<CActionFade>(t.actionId, t.name, t.params);
-  if (Holds(t.name, "settechmap"))
-    return std::make_unique<CActionSetTechMap>(t.actionId, t.name, t.params);
-  if (Holds(t.name, "storepos"))
-    return std::make_unique<CActionStorePos>(t.actionId, t.name, !t.params.empty());
-  return std::make_unique<CActionChangeLocation>(t.actionId, t.name, t.params);
-}
-
-std::unique_ptr<CClipAction> MakeSplitParam(const SClipActionTexts& t) {
-  std::string p1, p2, p3;
-  SplitParams(t.params, p1, p2, p3);
-  const std::string& id = t.actionId;
-  const std::string& n = t.name;
-  if (Holds(n, "setcounter")) return std::make_unique<CActionSetCounter>(id, n, p1, p2, p3);
-  if (Holds(n, "setpos")) return std::make_unique<CActionSetPos>(id, n, p1, p2, p3);
-  if (Holds(n, "set visible")) return std::make_unique<CActionSetVisible>(id, n, p1, p2);
-  if (Holds(n, "setcurrentidleanimation"))
-    return std::make_unique<CActionSetIdleAnimation>(id, n, p1, p2);
-  if (Holds(n, "playnoneblokedanimation"))
-    return std::make_unique<CActionPlayNonBlockedAnimation>(id, n, p1, p2);
-  if (Holds(n, "sethotpointdepth")) return std::make_unique<CActionSetHotpointDepth>(id, n, p1, p2);
-  if (Holds(n, "showpicture")) return std::make_unique<CActionShowPicture>(id, n, p1, p2, p3);
-  return std::make_unique<CActionSetTrigger>(id, n, p1, p2);
-}
-
 } // namespace
 
-std::string FindActionKeyword(const std::string& name) {
-  int count = 0;
-  const char* keyword = FindActionKeywords(name, count);
-  return keyword ? keyword : "";
-}
-
-int CountActionKeywords(const std::string& name) {
-  int count = 0;
-  FindActionKeywords(name, count);
-  return count;
-}
-
-const char* FindActionKeywords(const std::string& name, int& count) {
+SClipActionMatch MatchClipAction(std::string_view name) {
+  const std::span<const SClipActionRow> rows = ClipActionRows();
   // A keyword can be in the name only if each of its bytes is: one pass over the name rules
   // most keywords out before any search.
-  static const std::array<SByteSet, std::size(kKeywords)> kKeywordBytes = [] {
-    std::array<SByteSet, std::size(kKeywords)> sets{};
-    for (size_t i = 0; i < std::size(kKeywords); ++i) sets[i] = SByteSet::Of(kKeywords[i]);
+  static const std::array<SByteSet, kClipActionCount> kKeywordBytes = [] {
+    std::array<SByteSet, kClipActionCount> sets{};
+    for (size_t i = 0; i < kClipActionCount; ++i)
+      sets[i] = SByteSet::Of(ClipActionRow(EClipAction(i)).keyword);
     return sets;
   }();
   const SByteSet nameBytes = SByteSet::Of(name);
-  const char* first = nullptr;
-  count = 0;
-  for (size_t i = 0; i < std::size(kKeywords); ++i) {
-    const char* keyword = kKeywords[i];
-    if (!nameBytes.Covers(kKeywordBytes[i]) || !Holds(name, keyword)) continue;
-    if (!first) first = keyword;
-    ++count;
+  SClipActionMatch match;
+  std::array<bool, kClipActionCount> held{};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!nameBytes.Covers(kKeywordBytes[i]) || name.find(rows[i].keyword) == std::string_view::npos)
+      continue;
+    held[i] = true;
+    if (!match.first) match.first = &rows[i];
+    ++match.count;
   }
-  return first;
+  if (!match.first || match.first->secondSearch == kOwnRow) {
+    match.row = match.first;
+    return match;
+  }
+  // The second search: of the rows of the first one's shape, the held one placed first.
+  match.row = match.first;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (held[i] && rows[i].params == match.first->params && rows[i].secondSearch != kOwnRow &&
+        rows[i].secondSearch < match.row->secondSearch)
+      match.row = &rows[i];
+  return match;
+}
+
+std::string FindActionKeyword(const std::string& name) {
+  const SClipActionMatch match = MatchClipAction(name);
+  return match.first ? match.first->keyword : "";
+}
+
+int CountActionKeywords(const std::string& name) { return MatchClipAction(name).count; }
+
+const char* FindActionKeywords(const std::string& name, int& count) {
+  const SClipActionMatch match = MatchClipAction(name);
+  count = match.count;
+  return match.first ? match.first->keyword : nullptr;
 }
 
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts) {
-  int count = 0;
-  const char* first = FindActionKeywords(texts.name, count);
-  return first ? CreateClipAction(texts, first) : nullptr;
+  const SClipActionMatch match = MatchClipAction(texts.name);
+  return match.row ? CreateClipAction(texts, match.row->kind) : nullptr;
 }
 
-std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, std::string_view keyword) {
-  if (keyword == "obrot do" || keyword == "podejsc do") return MakeWalkOrTurn(texts);
-  if (keyword == "playsound") {
-    const std::string& sound = texts.wave.empty() ? texts.sfx : texts.wave;
-    auto action = std::make_unique<CActionPlaySound>(texts.actionId, texts.name, sound, texts.text);
-    action->SetEffect(texts.wave.empty());
-    return action;
-  }
-  if (keyword == "zakoncz akt")
-    return std::make_unique<CActionFinishAct>(texts.actionId, texts.name, texts.params);
-  if (keyword == "otworz mape") return std::make_unique<CActionOpenMap>(texts.actionId, texts.name);
-  if (keyword == "zmiana lokacji" || keyword == "fade" || keyword == "storepos" ||
-      keyword == "settechmap")
-    return MakeWholeParam(texts);
-  return MakeSplitParam(texts);
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, EClipAction kind) {
+  const SClipActionRow& row = ClipActionRow(kind);
+  SActionArgs args = PrepareActionArgs(texts, row.params);
+  // A walk's or turn's target is the held "params" the next elements inherit.
+  if (row.params == EActionParams::NameTail) texts.params = args.whole;
+  return row.make(args);
 }
 
 // --- the classes' constructors --------------------------------------------------------

@@ -1,7 +1,7 @@
 #pragma once
 // The 17 clip actions, built from a "ClipAction" element of the game XML by the keyword in
-// its "name" (the dispatch below). Each class keeps the fields its parameters give; what an
-// action does when played is in ClipActionsPlay.cpp.
+// its "name" (the dispatch below, by the rows of ClipActionsTable.h). Each class keeps the fields
+// its parameters give; what an action does when played is in ClipActionsPlay.cpp.
 //
 // Every constructor takes first the element's "actionID" and "name" texts.
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "logic/ClipActionsTable.h"
 #include "logic/ClipElement.h"
 
 // "zmiana lokacji": change to the target location.
@@ -272,14 +273,15 @@ struct SClipActionTexts {
   std::string text;     // "text"
 };
 
-// Builds the action a "ClipAction" names: the first keyword found in the name (exact,
-// case-sensitive, anywhere in it) chooses the rule. Null when the name holds no keyword.
-// A walk or turn takes its target from the name's last word and writes it into
-// texts.params (later elements that lack "params" inherit it).
+// Builds the action a "ClipAction" names, by the rows of ClipActionsTable.h: the first keyword
+// found in the name (exact, case-sensitive, anywhere in it) chooses the rule, and the rule
+// the row. Null when the name holds no keyword. A walk or turn takes its target from the
+// name's last word and writes it into texts.params (later elements that lack "params"
+// inherit it).
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts);
 
-// The same with the first keyword already found (one of FindActionKeywords' answers).
-std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, std::string_view keyword);
+// The same with the row already chosen (MatchClipAction's answer).
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, EClipAction kind);
 
 // The first keyword the dispatch finds in a name; empty when none.
 std::string FindActionKeyword(const std::string& name);

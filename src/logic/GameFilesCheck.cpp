@@ -7,6 +7,7 @@
 #include "foundation/ResourcePacks.h"
 #include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"
+#include "logic/ClipActionsTable.h"
 #include "logic/ClipText.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/xml/XmlTree.h"
@@ -242,9 +243,7 @@ void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
         {"sfx", &texts.sfx},           {"wave", &texts.wave}, {"text", &texts.text}};
     for (const auto& [attribute, slot] : fields)
       if (const char* value = child.FindAttribute(attribute)) *slot = value;
-    const std::string keyword = FindActionKeyword(texts.name);
-    if (keyword.empty()) continue;
-    for (const auto& [what, name] : ActionFileNames(texts, keyword)) {
+    for (const auto& [what, name] : ActionFileNames(texts)) {
       if (std::string_view(what) != "picture" || !vt::fs::ResolveInside(name)) continue;
       const std::string folder = Join(m_root, kStaticFolder);
       if (!Has(folder, name))

@@ -108,6 +108,20 @@ void ObserveLocation(SMonkeyView& view, CAppForm& form) {
 
 } // namespace
 
+const char* MonkeyScreenName(EMonkeyScreen screen) {
+  switch (screen) {
+  case EMonkeyScreen::Play: return "play";
+  case EMonkeyScreen::Menu: return GameScreen(EGameScreen::Menu).name;
+  case EMonkeyScreen::Saves: return GameScreen(EGameScreen::Saves).name;
+  case EMonkeyScreen::Options: return GameScreen(EGameScreen::Options).name;
+  case EMonkeyScreen::Credits: return GameScreen(EGameScreen::Credits).name;
+  case EMonkeyScreen::Question: return GameScreen(EGameScreen::Question).name;
+  case EMonkeyScreen::Inventory: return GameScreen(EGameScreen::Inventory).name;
+  case EMonkeyScreen::Map: return GameScreen(EGameScreen::Map).name;
+  }
+  return "?"; // not reached: every screen is named above
+}
+
 int MonkeyObjectAt(CAppForm& form, int x, int y) {
   CLocation* location = form.GetLocation();
   if (!location) return -1;

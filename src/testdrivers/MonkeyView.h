@@ -11,6 +11,8 @@
 class CAppForm;
 
 enum class EMonkeyScreen { Play, Menu, Saves, Options, Credits, Question, Inventory, Map };
+// "play", or the name of the screen as the list of screens gives it ("menu", ...).
+const char* MonkeyScreenName(EMonkeyScreen screen);
 
 enum class EMonkeyTarget { Button, Knob, Slot, Object, Exit };
 

@@ -166,11 +166,13 @@ static bool CellWalkable(const CLocation& location, int x, int y) {
 
 bool CPlayDriver::ScreenOpen() { return TopOpenScreen() != nullptr; }
 
-// The screens over the location, traced as they open and close.
+// The screens over the location whose rows say so, traced as they open and close, from the
+// bottom of the list up.
 void CPlayDriver::ObserveScreens() {
-  for (EGameScreen id :
-       {EGameScreen::Menu, EGameScreen::Map, EGameScreen::Inventory, EGameScreen::Credits}) {
-    const SGameScreen& screen = GameScreen(id);
+  const std::span<const SGameScreen> screens = GameScreens();
+  for (auto row = screens.rbegin(); row != screens.rend(); ++row) {
+    const SGameScreen& screen = *row;
+    if (!screen.traced) continue;
     const bool shown = screen.isShown();
     bool& seen = m_screensSeen[screen.name];
     if (seen != shown)

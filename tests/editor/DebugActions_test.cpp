@@ -39,7 +39,7 @@ TEST(DebugActions, ReadOnlyFieldsAndBlankPartsAndRowsOutOfRange) {
   EXPECT_EQ(CheckActionParameters(3, "   ", false), "Parameters field is null!");
   EXPECT_EQ(CheckActionParameters(8, "tevo, ", false), "Bad parameters");
   EXPECT_EQ(CheckActionParameters(5, "a,,c", false), "Bad parameters");
-  EXPECT_EQ(CheckActionParameters(24, "", false), "");
+  EXPECT_EQ(CheckActionParameters(kDebugActionCount, "", false), "");
   EXPECT_EQ(CheckActionParameters(-1, "", false), "");
 }
 

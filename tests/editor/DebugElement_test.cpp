@@ -101,7 +101,7 @@ TEST(DebugElement, AnAnimationWithoutDefinitionBuildsNothingAndSaysSo) {
   std::string error;
   EXPECT_EQ(BuildDebugElement({19, "tevo", "nothing", ""}, AnimationId, &error), nullptr);
   EXPECT_EQ(error, "Animation doesn't exist!");
-  EXPECT_EQ(BuildDebugElement({24, "", "", ""}, AnimationId, &error), nullptr);
+  EXPECT_EQ(BuildDebugElement({kDebugActionCount, "", "", ""}, AnimationId, &error), nullptr);
   EXPECT_EQ(error, "");
 }
 
@@ -132,4 +132,27 @@ TEST(DebugElement, RowControlsFollowTheKeyword) {
     EXPECT_EQ(c.choiceEnabled, r.choiceEnabled) << r.row;
     EXPECT_EQ(c.hotpointEnabled, r.hotpointEnabled) << r.row;
   }
+}
+
+// Each row's element carries the keyword of its kind as a clip would, and the dialog offers
+// every kind of clip action.
+TEST(DebugElement, RowsNameTheirElementByItsKeywordAndOfferEveryKind) {
+  std::vector<bool> offered(kClipActionCount, false);
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const SDebugAction& action = DebugAction(row);
+    if (!action.action) {
+      EXPECT_STREQ(action.Keyword(), "Animation") << action.displayName;
+      continue;
+    }
+    offered[size_t(*action.action)] = true;
+    std::string error;
+    const auto element = BuildDebugElement({row, "a,b,c", "wave", "door"}, AnimationId, &error);
+    const auto* built = dynamic_cast<const CClipAction*>(element.get());
+    ASSERT_NE(built, nullptr) << action.displayName;
+    EXPECT_EQ(built->GetParams(), action.Keyword()) << action.displayName;
+    EXPECT_STREQ(built->GetKindName(), ClipActionRow(*action.action).kindName)
+        << action.displayName;
+  }
+  for (size_t kind = 0; kind < kClipActionCount; ++kind)
+    EXPECT_TRUE(offered[kind]) << ClipActionRow(EClipAction(kind)).keyword << " is not offered";
 }

@@ -46,9 +46,12 @@ void ListRenderers(const char* videoDriver, std::vector<SRendererInfo>& out) {
 
 } // namespace
 
+// "evdev" is SDL's dummy video driver that reads its input from evdev: it shows nothing
+// either. SDL matches the names it is asked for ignoring case, and so does this.
 bool IsHeadlessDriver(const char* driver) {
-  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0 ||
-                    std::strcmp(driver, "evdev") == 0);
+  return driver &&
+         (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0 ||
+          SDL_strcasecmp(driver, "evdev") == 0);
 }
 
 bool AcquireVideo(std::string* error) {

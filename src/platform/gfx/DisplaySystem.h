@@ -36,7 +36,8 @@ struct SDisplaySystemInfo {
   std::vector<SRendererInfo> renderers; // the ones that can work with this video driver
 };
 
-// True for SDL's video drivers that show nothing (dummy, offscreen, evdev).
+// True for SDL's video drivers that show nothing (dummy, offscreen, and evdev: the dummy
+// driver with evdev input), by name, ignoring case as SDL does.
 bool IsHeadlessDriver(const char* driver);
 
 // Starts SDL video (reference counted; each successful Acquire needs one Release).

@@ -167,7 +167,8 @@ public:
   // Whether Present itself waits for the display's refresh (vsync on an accelerated
   // renderer; the software renderer never waits).
   bool PresentWaitsForDisplay() const { return m_caps.vsync && m_caps.accelerated; }
-  // Whether the window is on a display a person sees (not the dummy or offscreen driver).
+  // Whether the window is on a display a person sees: not under a driver that shows nothing
+  // (IsHeadlessDriver: dummy, offscreen, evdev). Before video starts, the driver asked for.
   static bool HasRealDisplay();
 
   // --- targets -----------------------------------------------------------------------------

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <span>
 #include <string>
 
 #include "TestSupport.h"
 #include "app/AppForm.h"
+#include "app/GameScreens.h"
 #include "app/LocationsEditorApp.h"
 #include "app/TestHooks.h"
 #include "foundation/AppConfig.h"
@@ -176,4 +179,32 @@ TEST_F(FirstMenuFrame, AfterTheShutDownNoSingleObjectIsLeft) {
   m_app.reset();
   for (const SRow& row : rows)
     EXPECT_FALSE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
+}
+
+// Every screen has one row, and is in every list its row says it must be in: one that loads
+// its definition at the start makes its device objects there too, in exactly one place of
+// their fixed order.
+TEST(GameScreenList, EveryScreenIsInEveryListItMustBeIn) {
+  std::map<EGameScreen, int> places;
+  for (auto list : {std::span<const EGameScreen>(kDeviceObjectsFirst),
+                    std::span<const EGameScreen>(kDeviceObjectsThen),
+                    std::span<const EGameScreen>(kDeviceObjectsLast)})
+    for (EGameScreen id : list) ++places[id];
+  ASSERT_EQ(GameScreens().size(), size_t(EGameScreen::Count));
+  for (int i = 0; i < int(EGameScreen::Count); ++i) {
+    const SGameScreen& screen = GameScreen(EGameScreen(i));
+    EXPECT_EQ(int(screen.id), i);
+    EXPECT_EQ(&screen, &GameScreens()[size_t(i)]) << screen.name << ": the list follows the ids";
+    EXPECT_TRUE(screen.isShown && screen.takeInput && screen.draw && screen.deleteDeviceObjects)
+        << screen.name;
+    EXPECT_EQ(screen.load != nullptr, screen.makeDeviceObjects != nullptr) << screen.name;
+    EXPECT_EQ(places[screen.id], screen.makeDeviceObjects ? 1 : 0)
+        << screen.name << " in the fixed order of device objects";
+  }
+}
+
+// An id without a row is no screen: the program stops saying so instead of acting on another.
+TEST(GameScreenListDeathTest, AnIdWithoutARowStopsTheProgram) {
+  EXPECT_DEATH(GameScreen(EGameScreen::Count),
+               "no row for the screen id " + std::to_string(int(EGameScreen::Count)));
 }

@@ -11,6 +11,7 @@
 #include "foundation/XmlFile.h"
 #include "logic/Clip.h"
 #include "logic/ClipActions.h"
+#include "logic/ClipActionsTable.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
 
@@ -207,6 +208,124 @@ TEST(ClipActionDispatch, ActionsKeepTheFieldsOfTheirParameters) {
   EXPECT_TRUE(effectSound->IsEffect());
 }
 
+// ---- the table of actions ------------------------------------------------------------------
+
+// Each row's keyword alone is found first and builds the row's own class: no keyword shadows
+// another in either search, and each factory builds the class its row names.
+TEST(ClipActionTable, EachKeywordAloneBuildsItsOwnRow) {
+  const auto rows = ClipActionRows();
+  ASSERT_EQ(rows.size(), kClipActionCount);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const SClipActionRow& row = rows[i];
+    EXPECT_EQ(size_t(row.kind), i) << row.keyword;
+    EXPECT_EQ(&ClipActionRow(row.kind), &row) << row.keyword;
+    const SClipActionMatch match = MatchClipAction(row.keyword);
+    EXPECT_EQ(match.first, &row) << row.keyword;
+    EXPECT_EQ(match.row, &row) << row.keyword;
+    EXPECT_EQ(match.count, 1) << row.keyword << " holds another keyword";
+    auto action = Build(row.keyword, "a,b,c", "s", "w");
+    ASSERT_NE(action, nullptr) << row.keyword;
+    EXPECT_STREQ(action->GetKindName(), row.kindName) << row.keyword;
+  }
+}
+
+// No keyword is part of another: a name holding the longer would be found as the shorter when
+// the shorter comes first, and would count as naming two otherwise (the table also refuses to
+// compile with one).
+TEST(ClipActionTable, NoKeywordHoldsAnother) {
+  for (const SClipActionRow& a : ClipActionRows())
+    for (const SClipActionRow& b : ClipActionRows())
+      if (&a != &b)
+        EXPECT_EQ(std::string_view(a.keyword).find(b.keyword), std::string_view::npos)
+            << a.keyword << " holds " << b.keyword;
+}
+
+// The dispatch stored games were written for, as it reads in words: the first keyword found
+// in this order picks the rule; the rules of several actions pick the class by a second
+// search. Every name made of two keywords builds what these words say.
+std::string DispatchInWords(const std::string& name) {
+  const char* const first[] = {"obrot do",
+                               "podejsc do",
+                               "playsound",
+                               "zakoncz akt",
+                               "otworz mape",
+                               "zmiana lokacji",
+                               "fade",
+                               "storepos",
+                               "settechmap",
+                               "setcounter",
+                               "set visible",
+                               "settrigger",
+                               "setcurrentidleanimation",
+                               "playnoneblokedanimation",
+                               "sethotpointdepth",
+                               "showpicture",
+                               "setpos"};
+  auto holds = [&](const char* keyword) { return name.find(keyword) != std::string::npos; };
+  auto second = [&](std::initializer_list<const char*> order, const char* otherwise) {
+    for (const char* keyword : order)
+      if (holds(keyword)) return std::string(keyword);
+    return std::string(otherwise);
+  };
+  for (const std::string keyword : first) {
+    if (!holds(keyword.c_str())) continue;
+    if (keyword == "obrot do" || keyword == "podejsc do")
+      return holds("obrot do") ? "obrot do" : "podejsc do";
+    if (keyword == "playsound" || keyword == "zakoncz akt" || keyword == "otworz mape")
+      return keyword;
+    if (keyword == "zmiana lokacji" || keyword == "fade" || keyword == "storepos" ||
+        keyword == "settechmap")
+      return second({"fade", "settechmap", "storepos"}, "zmiana lokacji");
+    return second({"setcounter", "setpos", "set visible", "setcurrentidleanimation",
+                   "playnoneblokedanimation", "sethotpointdepth", "showpicture"},
+                  "settrigger");
+  }
+  return "";
+}
+
+TEST(ClipActionTable, TwoKeywordsBuildWhatTheStoredGamesExpect) {
+  const auto rows = ClipActionRows();
+  for (const SClipActionRow& a : rows)
+    for (const SClipActionRow& b : rows) {
+      if (&a == &b) continue;
+      const std::string name = std::string(a.keyword) + " " + b.keyword;
+      const SClipActionMatch match = MatchClipAction(name);
+      ASSERT_NE(match.row, nullptr) << name;
+      EXPECT_EQ(match.row->keyword, DispatchInWords(name)) << name;
+      EXPECT_EQ(match.first, a.kind < b.kind ? &a : &b) << name;
+      EXPECT_EQ(match.count, 2) << name;
+    }
+}
+
+// The files an action names are those its row names, taken from the texts it reads.
+TEST(ClipActionTable, FileNamesComeFromTheTextsTheActionReads) {
+  struct Row {
+    SClipActionTexts texts;
+    const char* what; // "" for none
+    const char* file;
+  } rows[] = {
+      {{"A", "playsound", "", "fx_door", "", ""}, "sound", "fx_door"},
+      {{"A", "playsound", "", "fx_door", "talk_1", ""}, "sound", "talk_1"},
+      {{"A", "zakoncz akt", "akt1.xml", "", "", ""}, "game file", "akt1.xml"},
+      {{"A", "settechmap", "map2.png", "", "", ""}, "map", "map2.png"},
+      {{"A", "zmiana lokacji", "yard", "", "", ""}, "location", "yard"},
+      {{"A", "showpicture", "end.png, 1, 2", "", "", ""}, "picture", "end.png"},
+      {{"A", "showpicture setpos", "Tevo,1,2", "", "", ""}, "", ""}, // built as setpos
+      {{"A", "settrigger", "3,true", "", "", ""}, "", ""},
+      {{"A", "dance", "x.png", "", "", ""}, "", ""},
+  };
+  for (const Row& row : rows) {
+    const auto files = ActionFileNames(row.texts);
+    if (row.what[0] == '\0') {
+      EXPECT_TRUE(files.empty()) << row.texts.name;
+      continue;
+    }
+    ASSERT_EQ(files.size(), 1u) << row.texts.name;
+    EXPECT_STREQ(files[0].first, row.what) << row.texts.name;
+    EXPECT_EQ(files[0].second, row.file) << row.texts.name;
+  }
+}
+
 // ---- text rules ---------------------------------------------------------------------------
 
 TEST(ClipText, SplitParamsCutsAtTheFirstTwoCommas) {
@@ -347,6 +466,23 @@ TEST(ClipReading, UnknownChildrenAndActionsLeaveAnEmptySlotWithALogLine) {
   EXPECT_TRUE(log.Contains("clip \"BAD\": child <Note> is neither"));
   EXPECT_TRUE(
       log.Contains("names several keywords in \"settrigger setpos\"; read as \"settrigger\""));
+}
+
+// A name with two keywords is checked as the action it builds: the parameters of "setpos",
+// not those of "settrigger", which the first search found.
+TEST(ClipReading, ParametersAreCheckedAsTheActionBuiltReadsThem) {
+  vt::test::LogCapture log;
+  auto clip = ReadClip(R"(<Game><Clip id="TWO">
+      <ClipAction actionID="A1" name="settrigger setpos" params="Tevo,x,2"/>
+      <ClipAction actionID="A2" name="fade zmiana lokacji" params="sideways"/>
+    </Clip></Game>)");
+  ASSERT_EQ(clip->GetElementCount(), 2);
+  EXPECT_STREQ(clip->GetElement(0)->GetKindName(), "SetPos");
+  EXPECT_STREQ(clip->GetElement(1)->GetKindName(), "Fade");
+  EXPECT_TRUE(log.Contains("action \"A1\" (settrigger setpos): the x \"x\" does not scan"));
+  EXPECT_FALSE(log.Contains("trigger id \"Tevo\""));
+  EXPECT_TRUE(log.Contains(
+      "action \"A2\" (fade zmiana lokacji): the direction of the fade \"sideways\" does not scan"));
 }
 
 TEST(ClipReading, DataTextIsNeverTheLogFormat) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "platform/gfx/DisplaySystem.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/MessageBox.h"
+#include "platform/gfx/RenderDevice.h"
 
 TEST(MessageBoxes, HeadlessBoxesAreLoggedAndAnsweredWithTheirDefault) {
   ASSERT_FALSE(IsMessageBoxInteractive()) << "tests run on the dummy video driver";
@@ -65,6 +68,35 @@ TEST(DisplaySystem, DummyDriverOffersTheSoftwareRendererOnly) {
   EXPECT_EQ(info.renderers[0].name, "software");
   EXPECT_FALSE(info.renderers[0].accelerated);
   EXPECT_TRUE(info.renderers[0].targetTextures);
+}
+
+// Whether a person sees the window, by the name of the video driver: the drivers that show
+// nothing (the dummy one, the offscreen one, and "evdev", SDL's dummy driver with evdev input)
+// have no real display, those of a desktop or a console have one. Before video starts the
+// driver asked for decides, named in any case as SDL takes it; once it runs, the one running.
+TEST(DisplaySystem, OnlyDriversThatShowSomethingAreARealDisplay) {
+  struct SRow {
+    const char* driver;
+    bool real;
+  } rows[] = {{"dummy", false},  {"offscreen", false}, {"evdev", false},  {"Dummy", false},
+              {"EVDEV", false},  {"x11", true},        {"wayland", true}, {"KMSDRM", true},
+              {"windows", true}, {"cocoa", true},      {"", true}};
+  const char* const asked = std::getenv("SDL_VIDEODRIVER");
+  const std::string before = asked ? asked : "";
+  for (const SRow& row : rows) {
+    EXPECT_EQ(IsHeadlessDriver(row.driver), !row.real) << row.driver;
+    setenv("SDL_VIDEODRIVER", row.driver, 1);
+    EXPECT_EQ(CRenderDevice::HasRealDisplay(), row.real) << row.driver;
+  }
+  EXPECT_FALSE(IsHeadlessDriver(nullptr)) << "no driver named: SDL picks a real one";
+  // Running: under the dummy driver, whatever the hint says afterwards.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  ASSERT_TRUE(AcquireVideo(&error)) << error;
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  EXPECT_FALSE(CRenderDevice::HasRealDisplay());
+  ReleaseVideo();
+  setenv("SDL_VIDEODRIVER", before.c_str(), 1);
 }
 
 TEST(Matrices, ComposeInRowVectorOrder) {

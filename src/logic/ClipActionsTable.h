@@ -1,0 +1,122 @@
+#pragma once
+// The clip actions, one row each: the keyword a "ClipAction" names it by, the parameters its
+// constructor takes, the factory that builds it, the parameters that must scan and the one
+// that names a file of the data. The dispatch (ClipActions.cpp), the data checks
+// (ClipActionCheck.cpp), vtcheck and the debug tools read this table; adding an action is one
+// row here (in ClipActionsTable.cpp), its class and its Play, and its row of the debug tools
+// (editor/DebugElement.cpp, checked at compile time to cover every kind).
+//
+// How a name chooses its row; stored games rely on it, keep it as it is:
+// 1. The first search goes through the rows in table order and stops at the first keyword the
+//    name holds anywhere in it, exactly and case-sensitively ("setposition" holds "setpos").
+// 2. A row whose second-search place is kOwnRow builds its own action. Otherwise the second
+//    search decides among the rows of the same parameter shape that take part in it: the one
+//    whose keyword the name holds and whose place comes first builds the action. So a name
+//    holding "showpicture" and "setpos" is found as "showpicture" and built as "setpos".
+// So no keyword may hold another: one holding an earlier row's keyword could never be found
+// first, and a name with one holding a later row's would count as naming two. The table
+// refuses to compile with such a keyword (and a test shows each keyword alone builds its own
+// row).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CClipAction;
+struct SClipActionTexts;
+
+// The kinds, in the order of the first search.
+enum class EClipAction : uint8_t {
+  TurnTo,
+  GoTo,
+  PlaySound,
+  FinishAct,
+  OpenMap,
+  ChangeLocation,
+  Fade,
+  StorePos,
+  SetTechMap,
+  SetCounter,
+  SetVisible,
+  SetTrigger,
+  SetIdleAnimation,
+  PlayNonBlockedAnimation,
+  SetHotpointDepth,
+  ShowPicture,
+  SetPos,
+  Count
+};
+inline constexpr size_t kClipActionCount = size_t(EClipAction::Count);
+
+// What a row's factory is given, besides the element's "actionID" and "name".
+enum class EActionParams : uint8_t {
+  None,     // nothing
+  Whole,    // "params" as it is
+  NameTail, // the name's word after its last blank ("params" is not read)
+  Parts,    // "params" split at its commas into p1, p2, p3 (SplitParams)
+  Sound,    // the sound ("wave", else "sfx") and "text"
+};
+
+// One of the texts a factory is given.
+enum class EParamText : uint8_t { Whole, P1, P2, P3, Sound };
+
+// The texts of one element prepared for its row's parameter shape.
+struct SActionArgs {
+  const SClipActionTexts& texts;
+  std::string whole; // Whole: "params"; NameTail: the name's last word
+  std::string p1, p2, p3;
+  std::string sound;
+  const std::string& Text(EParamText which) const;
+};
+SActionArgs PrepareActionArgs(const SClipActionTexts& texts, EActionParams shape);
+
+// A parameter that must scan: what it is (for the warning), which text, and its rule.
+struct SParamCheck {
+  const char* what = nullptr; // null: no check
+  EParamText text = EParamText::Whole;
+  bool (*ok)(std::string_view) = nullptr;
+};
+
+// A parameter that names a file of the data, which must stay inside its folder.
+struct SFileParam {
+  const char* what = nullptr; // null: the action names no file
+  EParamText text = EParamText::Whole;
+};
+
+using MakeClipAction = std::unique_ptr<CClipAction> (*)(const SActionArgs& args);
+
+inline constexpr uint8_t kOwnRow = 0xFF; // takes no part in the second search
+
+struct SClipActionRow {
+  EClipAction kind;
+  const char* keyword;
+  const char* kindName; // the class's GetKindName
+  EActionParams params;
+  uint8_t secondSearch; // place among the rows of its shape, or kOwnRow
+  MakeClipAction make;
+  std::array<SParamCheck, 2> checks;
+  SFileParam file;
+};
+
+const SClipActionRow& ClipActionRow(EClipAction kind);
+std::span<const SClipActionRow> ClipActionRows();
+
+// What the dispatch makes of a name.
+struct SClipActionMatch {
+  const SClipActionRow* first = nullptr; // the first keyword found; null when none
+  const SClipActionRow* row = nullptr;   // the row that builds the action
+  int count = 0;                         // how many keywords the name holds
+};
+SClipActionMatch MatchClipAction(std::string_view name);
+
+// The files of the data the action of these texts reads, by what they name ("sound",
+// "picture", ...); empty for an action that names none. The texts' name chooses the action.
+std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts);
+std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts,
+                                                                 EClipAction kind);
