@@ -46,9 +46,9 @@ bool CPlayDriver::StartProgram() {
   std::error_code ignored;
   stdfs::create_directories(scratch, ignored);
   // The game's own settings file: its resource folder is the data folder itself.
-  const stdfs::path settings = stdfs::absolute(stdfs::path(m_setup.dataFolder) / "appsettings.xml",
-                                               ignored)
-                                   .lexically_normal();
+  const stdfs::path settings =
+      stdfs::absolute(stdfs::path(m_setup.dataFolder) / "appsettings.xml", ignored)
+          .lexically_normal();
   // The player's folder (options, saves, the saves map) lies in the scratch folder.
   CPlayerData::SetFolder(scratch / "player");
   STestHooks hooks;
