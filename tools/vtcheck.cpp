@@ -33,6 +33,7 @@
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
 #include "logic/GameState.h"
+#include "packer/DataLinks.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
@@ -464,6 +465,8 @@ int main(int argc, char** argv) {
     running = check.name;
     check.run(context);
   }
+  running = "links";
+  vt::packer::LogLinksLeadingOut(context.data);
   log->RemoveObserver(observer);
   const size_t problems = seen.size();
   std::printf("vtcheck: %d files checked, %zu problem%s\n", context.filesChecked, problems,
