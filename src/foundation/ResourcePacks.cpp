@@ -258,12 +258,13 @@ std::optional<std::string> ResourceFolderInside(const stdfs::path& gameFolder,
     const auto inside = vt::fs::ResolveInside(normalized);
     if (!inside) return std::nullopt;
     folder = gameFolder.empty() ? stdfs::path(*inside) : gameFolder / *inside;
+    if (folder.empty()) folder = "."; // the working folder itself
   }
   if (!vt::fs::LiesInside(folder, gameFolder.empty() ? stdfs::path(".") : gameFolder))
     return std::nullopt;
   std::string result = folder.lexically_normal().string();
   while (result.size() > 1 && result.back() == '/') result.pop_back();
-  return result == "." ? std::string() : result;
+  return result;
 }
 
 } // namespace

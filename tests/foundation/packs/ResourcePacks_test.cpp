@@ -109,19 +109,21 @@ TEST_F(ResourcePacksTest, ANamedSettingsFileRootsItsRelativeResourcePath) {
   struct Row {
     std::string resourcePath;
     stdfs::path expected;
+    bool refused = false; // with a warning naming it
   };
   const Row rows[] = {
       {"", game},                                // none: the settings file's own folder
+      {".", game},                               // the same, named
       {"data", game / "data"},                   // relative to the settings file's folder
       {".\\data\\", game / "data"},              // written with backslashes and a trailing one
       {"x/../data", game / "data"},              // climbing back inside
       {(game / "data").string(), game / "data"}, // absolute, inside the game's folder
-      {"../res", game},                          // leading out
-      {"..\\res\\", game},                       // leading out, with backslashes
-      {"data/../../res", game},                  // leading out after a step in
-      {res.string(), game},                      // absolute, elsewhere
-      {"/", game},                               // the root
-      {"out", game},                             // inside by name, outside through a link
+      {"../res", game, true},                    // leading out
+      {"..\\res\\", game, true},                 // leading out, with backslashes
+      {"data/../../res", game, true},            // leading out after a step in
+      {res.string(), game, true},                // absolute, elsewhere
+      {"/", game, true},                         // the root
+      {"out", game, true},                       // inside by name, outside through a link
   };
   for (const Row& row : rows) {
     WriteFile(game / "appsettings.xml",
@@ -130,12 +132,22 @@ TEST_F(ResourcePacksTest, ANamedSettingsFileRootsItsRelativeResourcePath) {
     LogCapture log;
     EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), row.expected.lexically_normal().string())
         << row.resourcePath;
-    const bool refused = row.expected == game && !row.resourcePath.empty();
-    EXPECT_EQ(log.Contains("\"" + row.resourcePath + "\" leads out of the game's folder"), refused)
+    EXPECT_EQ(log.Contains("\"" + row.resourcePath + "\" leads out of the game's folder"),
+              row.refused)
         << row.resourcePath;
     CResourcePacks::Release();
   }
+  // Without a named settings file the working folder is the game's folder.
   CResourcePacks::SetSettingsFile("");
+  for (const Row& row :
+       {Row{".", "."}, Row{"res", "res"}, Row{"../res", vt::fs::ExecutableFolder(), true}}) {
+    WriteSettings("<AppSettings><resource_path>" + row.resourcePath +
+                  "</resource_path></AppSettings>");
+    LogCapture log;
+    EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), row.expected.string()) << row.resourcePath;
+    EXPECT_EQ(log.Contains("leads out of the game's folder"), row.refused) << row.resourcePath;
+    CResourcePacks::Release();
+  }
 }
 
 TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
