@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../tools/corrupt_table.h"
 #include "HeadlessGameMain.h"
 #include "Interleaved.h"
 #include "app/AppForm.h"
@@ -25,8 +26,12 @@ const std::string kData = std::string(VT_SOURCE_DIR) + "/data/demo";
 std::string EditorSettings() {
   const stdfs::path folder = stdfs::temp_directory_path() / "vantrelle-bench-editor";
   stdfs::create_directories(folder);
+  // The resource folder stays inside the settings file's folder: a hard-linked copy there.
+  std::error_code error;
+  stdfs::remove_all(folder / "data", error);
+  vt::corrupt::LinkDataFolders(kData, folder / "data");
   std::ofstream(folder / "appsettings.xml")
-      << "<AppSettings><Edit>1</Edit><resource_path>" << kData
+      << "<AppSettings><Edit>1</Edit><resource_path>" << (folder / "data").string()
       << "</resource_path><Font>DejaVu Sans</Font><FontSize>14</FontSize><Loging path='"
       << folder.string() << "' priority='ERROR_LOG_LEVEL'/></AppSettings>";
   return (folder / "appsettings.xml").string();

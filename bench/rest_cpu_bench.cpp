@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../tools/corrupt_table.h"
 #include "BenchXServer.h"
 #include "Interleaved.h"
 
@@ -236,7 +237,10 @@ int main(int argc, char** argv) {
         settings.replace(at, from.size(), to);
     };
     replace("<Edit>0</Edit>", "<Edit>1</Edit>");
-    replace("<resource_path></resource_path>", "<resource_path>" + kDemo + "</resource_path>");
+    // The resource folder stays inside the settings file's folder: a hard-linked copy there.
+    vt::corrupt::LinkDataFolders(kDemo, dir / "data");
+    replace("<resource_path></resource_path>",
+            "<resource_path>" + (dir / "data").string() + "</resource_path>");
     replace("<Loging path=\"\"", "<Loging path=\"" + dir.string() + "\"");
     const std::filesystem::path file = dir / "appsettings.xml";
     std::ofstream(file) << settings;

@@ -46,6 +46,7 @@
 #include "logic/GameCheck.h"
 #include "logic/GameFilesCheck.h"
 #include "logic/GameState.h"
+#include "packer/DataLinks.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
@@ -659,6 +660,8 @@ int main(int argc, char** argv) {
     running = check.name;
     check.run(context);
   }
+  running = "links";
+  vt::packer::LogLinksLeadingOut(context.data);
   log->RemoveObserver(observer);
   const size_t problems = seen.size();
   std::printf("vtcheck: %d files checked, %zu problem%s, %zu warning%s\n", context.filesChecked,

@@ -1,6 +1,7 @@
 #include "app/LoggingSetup.h"
 
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 #include "foundation/AppConfig.h"
@@ -22,13 +23,18 @@ struct SSubLog {
 // The file a sub-log writes to: its file name inside the resource folder. A name that would
 // leave the folder (absolute, or climbing with "..") is refused with one warning, and the
 // sub-log writes to its default file, its own name with ".log" in the resource folder (or,
-// when its name cannot be a file name there, to the root log only).
+// when its name cannot be a file name there, to the root log only). A name whose folder is a
+// link leading out of the resource folder leaves it too.
 std::string SubLogFile(const std::string& resourceFolder, const SSubLog& subLog) {
   const std::filesystem::path folder(resourceFolder);
-  if (const auto inside = vt::fs::ResolveInside(subLog.fileName); inside && !inside->empty())
+  // Inside by its name and still inside once the links on its way are resolved.
+  const auto staysInside = [&folder](const std::optional<std::string>& name) {
+    return name && !name->empty() && vt::fs::LiesInside(folder / *name, folder);
+  };
+  if (const auto inside = vt::fs::ResolveInside(subLog.fileName); staysInside(inside))
     return (folder / *inside).string();
   const auto own = vt::fs::ResolveInside(subLog.name + ".log");
-  const bool hasDefault = own && own->find('/') == std::string::npos;
+  const bool hasDefault = own && own->find('/') == std::string::npos && staysInside(own);
   const std::string fallback = hasDefault ? (folder / *own).string() : std::string();
   CLoging::GetInstance()->Log(
       nullptr, WARN_LOG_LEVEL, kLoggingSource, "SetupLogging",

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "foundation/AppConfig.h"
@@ -44,6 +45,7 @@ bool CFileFinder::FindFirst(const char* dir) {
   auto folder = vt::fs::FindNoCase(path.empty() ? std::string(".") : path);
   std::error_code error;
   if (!folder || !stdfs::is_directory(*folder, error)) return false;
+  if (!vt::fs::StaysInDataFolder(*folder, "listed")) return false;
   m_search = std::make_unique<SSearch>();
   m_search->it = stdfs::directory_iterator(*folder, error);
   m_valid = !error && m_search->it != stdfs::directory_iterator();
@@ -240,27 +242,75 @@ std::string g_settingsFile;
 
 void CResourcePacks::SetSettingsFile(const std::string& path) { g_settingsFile = path; }
 
+namespace {
+
+// "resource_path" as a folder inside the game's folder (the settings file's folder), or
+// nothing when it leads out of it: an absolute folder elsewhere, one climbing out with "..",
+// or one reached through a link that leads out. The game's data, and the logs written
+// beside it, stay in the folder the player started the game on.
+std::optional<std::string> ResourceFolderInside(const stdfs::path& gameFolder,
+                                                const std::string& given) {
+  const std::string normalized = vt::fs::NormalizePath(given);
+  stdfs::path folder;
+  if (!normalized.empty() && normalized.front() == '/') {
+    folder = stdfs::path(normalized).lexically_normal();
+  } else {
+    const auto inside = vt::fs::ResolveInside(normalized);
+    if (!inside) return std::nullopt;
+    folder = gameFolder.empty() ? stdfs::path(*inside) : gameFolder / *inside;
+    if (folder.empty()) folder = "."; // the working folder itself
+  }
+  if (!vt::fs::LiesInside(folder, gameFolder.empty() ? stdfs::path(".") : gameFolder))
+    return std::nullopt;
+  std::string result = folder.lexically_normal().string();
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+} // namespace
+
 CResourcePacks::CResourcePacks() {
   CAppConfig* config = CAppConfig::GetInstance();
   CStringList values;
   const std::string settings = g_settingsFile.empty() ? "appsettings.xml" : g_settingsFile;
+  std::string given;
   if (config->Load(settings) == XML_SUCCESS &&
       config->GetStrings("resource_path", values) == XML_SUCCESS && !values.empty())
-    m_path = vt::fs::NormalizePath(values.front());
-  if (!g_settingsFile.empty()) {
-    const std::filesystem::path folder = std::filesystem::path(g_settingsFile).parent_path();
-    m_path = (m_path.empty() ? folder : folder / m_path).lexically_normal().string();
+    given = values.front();
+  // The game's folder: the settings file's own, or the working folder when none was named.
+  const stdfs::path gameFolder =
+      g_settingsFile.empty() ? stdfs::path() : stdfs::path(g_settingsFile).parent_path();
+  bool refused = false;
+  if (!given.empty()) {
+    const auto inside = ResourceFolderInside(gameFolder, given);
+    refused = !inside;
+    if (inside) m_path = *inside;
+  }
+  if (m_path.empty() && !g_settingsFile.empty()) {
+    m_path = gameFolder.lexically_normal().string();
     while (m_path.size() > 1 && m_path.back() == '/') m_path.pop_back();
   }
-  if (m_path.empty()) {
-    m_path = vt::fs::ExecutableFolder().string();
+  const bool fromExecutable = m_path.empty();
+  if (fromExecutable) m_path = vt::fs::ExecutableFolder().string();
+  if (refused)
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CResourcePacks::CResourcePacks",
+           "%s: \"resource_path\" \"%s\" leads out of the game's folder \"%s\"; resources are "
+           "read from \"%s\"",
+           settings.c_str(), given.c_str(), gameFolder.empty() ? "." : gameFolder.c_str(),
+           m_path.c_str());
+  else if (fromExecutable)
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::CResourcePacks",
            "No \"resource_path\" in \"appsettings.xml\"; resources are read from \"%s\"",
            m_path.c_str());
-  }
+  vt::fs::SetDataFolder(m_path);
 }
 
-CResourcePacks::~CResourcePacks() = default;
+CResourcePacks::~CResourcePacks() { vt::fs::SetDataFolder({}); }
+
+void CResourcePacks::SetPath(const std::string& path) {
+  m_path = path;
+  vt::fs::SetDataFolder(m_path);
+}
 
 CResourcePacks* CResourcePacks::GetInstance() {
   if (!g_pResourcePacks) {
@@ -285,6 +335,9 @@ void CResourcePacks::OpenPacks() {
   for (int i = 0; i < PackCount; ++i) {
     std::string packPath =
         m_path.empty() ? std::string(g_PackNames[i]) : m_path + "/" + g_PackNames[i];
+    // A pack that is a link leading out of the resource folder is not opened.
+    const auto pack = vt::fs::FindNoCase(packPath);
+    if (pack && !vt::fs::StaysInDataFolder(*pack, "opened")) continue;
     if (m_packs[i].Load(packPath.c_str()))
       VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks", "Opened \"%s\": %d files",
              packPath.c_str(), m_packs[i].GetFileCount());

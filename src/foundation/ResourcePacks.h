@@ -114,7 +114,12 @@ public:
 
   // The instance, created on first use: the resource folder is "resource_path" of the
   // settings file (relative to the settings file's folder), else the settings file's folder
-  // when the program named one (SetSettingsFile), else the executable's folder.
+  // when the program named one (SetSettingsFile), else the executable's folder. The resource
+  // folder stays inside the game's folder (the settings file's, or the working folder when
+  // none was named): a "resource_path" that leads out of it (absolute elsewhere, climbing
+  // with "..", or through a link) is refused with a warning and the default serves. The
+  // resource folder becomes the data folder whose links never lead a read out of it
+  // (vt::fs::SetDataFolder).
   static CResourcePacks* GetInstance();
   // The settings file the next instance reads, absolute ("appsettings.xml" in the working
   // folder until set). The game sets it once at start.
@@ -131,7 +136,7 @@ public:
   std::string GetPath() const { return m_path; }
   // Points at another resource folder (tools and tests that run without "appsettings.xml");
   // OpenPacks then opens the packs there.
-  void SetPath(const std::string& path) { m_path = path; }
+  void SetPath(const std::string& path);
 
   // Editor mode reads graphics from the disk first; game mode from the pack first. The sounds
   // reader always reads its pack first.

@@ -26,23 +26,6 @@ namespace vt::play {
 
 namespace stdfs = std::filesystem;
 
-namespace {
-
-// The game's own settings file with the resource folder pointing at the data folder.
-std::string AdaptedSettings(const std::string& dataFolder) {
-  std::vector<char> bytes;
-  std::string text;
-  if (vt::fs::ReadWholeFile(stdfs::path(dataFolder) / "appsettings.xml", bytes))
-    text.assign(bytes.begin(), bytes.end());
-  const std::string empty = "<resource_path></resource_path>";
-  const size_t at = text.find(empty);
-  if (at != std::string::npos)
-    text.replace(at, empty.size(), "<resource_path>" + dataFolder + "</resource_path>");
-  return text;
-}
-
-} // namespace
-
 CPlayDriver::CPlayDriver(SPlaySetup setup) : m_setup(std::move(setup)) {
   if (m_setup.dumpFolder.empty()) m_setup.dumpFolder = m_setup.scratchFolder;
 }
@@ -62,8 +45,10 @@ bool CPlayDriver::StartProgram() {
   const stdfs::path scratch(m_setup.scratchFolder);
   std::error_code ignored;
   stdfs::create_directories(scratch, ignored);
-  const stdfs::path settings = scratch / "appsettings.xml";
-  if (!vt::fs::WriteFileAtomically(settings, AdaptedSettings(m_setup.dataFolder))) return false;
+  // The game's own settings file: its resource folder is the data folder itself.
+  const stdfs::path settings =
+      stdfs::absolute(stdfs::path(m_setup.dataFolder) / "appsettings.xml", ignored)
+          .lexically_normal();
   // The player's folder (options, saves, the saves map) lies in the scratch folder.
   CPlayerData::SetFolder(scratch / "player");
   STestHooks hooks;

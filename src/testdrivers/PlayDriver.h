@@ -56,8 +56,8 @@ constexpr float kStepSeconds = 1.0f / 30.0f;
 constexpr float kMaxWaitSeconds = 600.0f; // a "wait" that takes longer is stuck
 
 struct SPlaySetup {
-  std::string dataFolder;    // the game's resource folder (the sample game: data/demo)
-  std::string scratchFolder; // the settings file, the player's folder (saves, options)
+  std::string dataFolder;    // the game's folder, its settings file included (data/demo)
+  std::string scratchFolder; // the player's folder (saves, options)
   uint32_t seed = 1;         // the game's random draws
   std::string dumpFolder;    // where "dump" writes; empty: the scratch folder
 };

@@ -1,4 +1,5 @@
 #include "packer/Packer.h"
+#include "packer/DataLinks.h"
 
 #include <algorithm>
 #include <system_error>
@@ -28,6 +29,7 @@ bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile, const
                    std::vector<SFound>& found) {
   std::error_code error;
   stdfs::path packAbsolute = stdfs::weakly_canonical(packFile, error);
+  const stdfs::path top = folder.has_filename() ? folder : folder.parent_path(); // no final '/'
   stdfs::recursive_directory_iterator it(folder, error), end;
   if (error) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "Cannot read folder \"%s\": %s",
@@ -40,7 +42,8 @@ bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile, const
     bool isFolder = it->is_directory(error);
     if (!isFolder && !it->is_regular_file(error)) continue;
     if (!isFolder && stdfs::weakly_canonical(path, error) == packAbsolute) continue;
-    std::string name = stdfs::relative(path, folder, error).generic_string();
+    // Named as it stands in the folder: a link inside it is packed under its own name.
+    std::string name = path.lexically_relative(top).generic_string();
     if (select(name)) found.push_back({std::move(name), path, isFolder});
   }
   if (error) {
@@ -105,6 +108,12 @@ bool BuildPackSelected(const stdfs::path& folder, const stdfs::path& packFile,
   if (!stdfs::is_directory(folder, error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack", "No such folder: \"%s\"",
            folder.c_str());
+    return false;
+  }
+  // A pack holds the folder's own files: a link leading out of it would pack another's.
+  if (LogLinksLeadingOut(folder) > 0) {
+    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vt::packer::BuildPack",
+           "\"%s\" holds links leading out of it (see above); no pack is built", folder.c_str());
     return false;
   }
   std::vector<SFound> found;

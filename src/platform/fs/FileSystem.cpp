@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+#include "platform/log/Loging.h"
 
 namespace vt::fs {
 
@@ -178,6 +184,66 @@ std::optional<stdfs::path> FindNoCase(const stdfs::path& path) {
 
 namespace {
 
+// The path with every link resolved; nothing when it does not exist.
+std::optional<stdfs::path> RealPath(const stdfs::path& path) {
+  char* resolved = ::realpath(path.empty() ? "." : path.c_str(), nullptr);
+  if (!resolved) return std::nullopt;
+  stdfs::path result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+// Lexically: inner is outer or lies below it (both absolute and normal).
+bool Within(const stdfs::path& inner, const stdfs::path& outer) {
+  const stdfs::path relative = inner.lexically_relative(outer);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+stdfs::path AbsoluteNormal(const stdfs::path& path) {
+  std::error_code error;
+  const stdfs::path absolute = stdfs::absolute(path.empty() ? stdfs::path(".") : path, error);
+  return (error ? path : absolute).lexically_normal();
+}
+
+std::mutex g_dataFolderMutex;
+stdfs::path g_dataFolder; // absolute and normal; empty: none
+
+} // namespace
+
+bool LiesInside(const stdfs::path& path, const stdfs::path& folder) {
+  const auto realFolder = RealPath(folder);
+  if (!realFolder) return false;
+  if (const auto real = RealPath(path)) return Within(*real, *realFolder);
+  // Not there yet: its existing part with links resolved, and the rest as written.
+  std::error_code error;
+  const stdfs::path judged = stdfs::weakly_canonical(AbsoluteNormal(path), error);
+  return !error && Within(judged, *realFolder);
+}
+
+void SetDataFolder(const stdfs::path& folder) {
+  std::lock_guard lock(g_dataFolderMutex);
+  g_dataFolder = folder.empty() ? stdfs::path() : AbsoluteNormal(folder);
+}
+
+stdfs::path DataFolder() {
+  std::lock_guard lock(g_dataFolderMutex);
+  return g_dataFolder;
+}
+
+bool StaysInDataFolder(const stdfs::path& path, const char* what) {
+  const stdfs::path folder = DataFolder();
+  if (folder.empty() || !Within(AbsoluteNormal(path), folder)) return true;
+  if (LiesInside(path, folder)) return true;
+  std::error_code error;
+  const stdfs::path target = stdfs::weakly_canonical(AbsoluteNormal(path), error);
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::StaysInDataFolder",
+         "\"%s\" leads out of the data folder \"%s\" through a link (to \"%s\"); it is not %s",
+         path.c_str(), folder.c_str(), error ? "?" : target.c_str(), what);
+  return false;
+}
+
+namespace {
+
 ReadHook g_readHook;
 
 // Opens a regular file found ignoring case and tells its length.
@@ -185,6 +251,7 @@ std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
   auto found = FindNoCase(path);
   std::error_code error;
   if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
+  if (!StaysInDataFolder(*found, "read")) return nullptr;
   std::FILE* file = std::fopen(found->c_str(), "rb");
   if (!file) return nullptr;
   if (g_readHook) g_readHook(*found);
@@ -318,8 +385,34 @@ stdfs::path WritablePath(const stdfs::path& path) {
   return normalized;
 }
 
+namespace {
+
+// A write never goes through a link nor into a special file: what stands at the target must
+// be a regular file or nothing.
+bool TargetWritable(const stdfs::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  if (S_ISREG(status.st_mode)) return true;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::WriteFileAtomically", "\"%s\" is %s; it is not written",
+         path.c_str(), S_ISLNK(status.st_mode) ? "a link" : "not a regular file");
+  return false;
+}
+
+// A new file of its own: never an existing one, never through a link.
+std::FILE* CreateTemporary(const stdfs::path& temporary) {
+  const int descriptor =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (!file) ::close(descriptor);
+  return file;
+}
+
+} // namespace
+
 bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t size) {
   const stdfs::path path = WritablePath(requested);
+  if (!TargetWritable(path) || !StaysInDataFolder(path, "written")) return false;
   // A write killed part way leaves its temporary behind; the next write of the file takes it
   // away, so leftovers never pile up beside a save.
   RemoveTemporariesOf(path);
@@ -328,7 +421,7 @@ bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t 
   stdfs::path temporary = path;
   temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
   if (StepFails(EWriteStep::CreateTemporary, path)) return false;
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = CreateTemporary(temporary);
   if (!file) return false;
   bool ok = !StepFails(EWriteStep::WriteTemporary, path) &&
             (size == 0 || std::fwrite(data, 1, size, file) == size);

@@ -58,9 +58,12 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, s
 
 // Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
 // it over the target. On any failure the old file is untouched, the temporary file is removed
-// and false is returned. The path may be written with '\' separators; its folder is found
-// ignoring case, and an existing file whose name differs only in case is the one replaced.
-// Temporaries left beside the target by an earlier write that was killed are removed first.
+// and false is returned. The temporary is always a new file (never an existing one, nor a
+// link); a target that is a link or not a regular file is refused with a warning naming it,
+// as is one in the data folder whose folder leads out of it through a link. The path may be written
+// with '\' separators; its folder is found ignoring case, and an existing file whose name differs
+// only in case is the one replaced. Temporaries left beside the target by an earlier write that was
+// killed are removed first.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());
@@ -102,6 +105,22 @@ void SetWriteStepHook(WriteStepHook hook);
 // set it while nothing else reads.
 using ReadHook = std::function<void(const std::filesystem::path& opened)>;
 void SetReadHook(ReadHook hook);
+
+// True when the path, every link in it resolved, is the folder or lies inside it (the folder's
+// own links resolved too). A path that does not exist yet is judged by the part of it that
+// does. False when the folder does not exist.
+bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// The game's data folder. A path named through it (lying inside it as written) is read,
+// listed or written only when its real path, links resolved, lies inside the folder's real
+// path: a link in the data folder never leads a read or a write out of it. Paths named
+// elsewhere (the player's folder, where the player's own links are followed) are not
+// touched. Empty (the start): no folder is confined.
+void SetDataFolder(const std::filesystem::path& folder);
+std::filesystem::path DataFolder();
+// False, with a warning naming the path, when a path named through the data folder leads out
+// of it; true for every other path. `what` says what the path was for ("read", "listed").
+bool StaysInDataFolder(const std::filesystem::path& path, const char* what);
 
 // The folder that holds the running executable (empty when it cannot be told).
 std::filesystem::path ExecutableFolder();

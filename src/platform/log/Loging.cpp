@@ -1,11 +1,15 @@
 #include "platform/log/Loging.h"
 #include "platform/log/LogText.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +43,37 @@ std::string Timestamp() {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", parts.tm_year + 1900,
                 parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
   return text;
+}
+
+// Opens a log file for appending, never through a link and never anything but a regular file:
+// a log name in data may stand for a link to any file the player can write, or for a FIFO
+// that would block the start forever. Null with the reason in `refusal` when the file is
+// refused (empty when it merely could not be opened).
+std::FILE* OpenForAppending(const std::string& fileName, std::string& refusal) {
+  refusal.clear();
+  struct stat status {};
+  if (::lstat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    refusal = S_ISLNK(status.st_mode) ? "is a link" : "is not a regular file";
+    return nullptr;
+  }
+  // Without blocking: a FIFO put in place since the look above must not hang the open.
+  const int descriptor = ::open(
+      fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    if (errno == ELOOP) refusal = "is a link";
+    if (errno == ENXIO) refusal = "is not a regular file";
+    return nullptr;
+  }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || flags < 0 ||
+      ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    refusal = "is not a regular file";
+    ::close(descriptor);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(descriptor, "a");
+  if (!file) ::close(descriptor);
+  return file;
 }
 
 void CloseFile(std::FILE*& file) {
@@ -84,7 +119,8 @@ CLoging* CLoging::GetInstance() {
       impl.root.threshold = g_releasedRoot.threshold;
       impl.rootFileName = g_releasedRoot.fileName;
       if (!impl.rootFileName.empty()) {
-        impl.root.file = std::fopen(impl.rootFileName.c_str(), "a");
+        std::string refusal;
+        impl.root.file = OpenForAppending(impl.rootFileName, refusal);
         // A file that cannot be opened again silences the root rather than move it to stderr.
         if (!impl.root.file) impl.root.threshold = SILENT_LOG_LEVEL;
       }
@@ -160,13 +196,20 @@ bool CLoging::LogV(const char* subLog, int priority, const char* sourceFile, con
 
 bool CLoging::AddLogger(const char* name, int priority, const char* fileName) {
   if (!name) return false;
-  std::lock_guard lock(m_impl->mutex);
-  LogSink& sink = m_impl->subLogs[name];
-  sink.threshold = priority;
-  CloseFile(sink.file);
-  if (!fileName || !*fileName) return true;
-  sink.file = std::fopen(fileName, "a");
-  return sink.file != nullptr;
+  std::string refusal;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    LogSink& sink = m_impl->subLogs[name];
+    sink.threshold = priority;
+    CloseFile(sink.file);
+    if (!fileName || !*fileName) return true;
+    sink.file = OpenForAppending(fileName, refusal);
+    if (sink.file) return true;
+  }
+  if (!refusal.empty())
+    Log(nullptr, WARN_LOG_LEVEL, __FILE__, "CLoging::AddLogger",
+        "Sub-log \"%s\": its file \"%s\" %s; it is not written", name, fileName, refusal.c_str());
+  return false;
 }
 
 void CLoging::SetLoggerPriority(const char* name, int priority) {
@@ -187,13 +230,20 @@ int CLoging::GetLoggerPriority(const char* name) const {
 }
 
 bool CLoging::SetRootFile(const std::string& fileName) {
-  std::lock_guard lock(m_impl->mutex);
-  CloseFile(m_impl->root.file);
-  m_impl->rootFileName = fileName;
-  if (fileName.empty()) return true;
-  m_impl->root.file = std::fopen(fileName.c_str(), "a");
-  if (!m_impl->root.file) m_impl->rootFileName.clear(); // it writes to stderr, as it says
-  return m_impl->root.file != nullptr;
+  std::string refusal;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    CloseFile(m_impl->root.file);
+    m_impl->rootFileName = fileName;
+    if (fileName.empty()) return true;
+    m_impl->root.file = OpenForAppending(fileName, refusal);
+    if (m_impl->root.file) return true;
+    m_impl->rootFileName.clear(); // it writes to stderr, as it says
+  }
+  if (!refusal.empty())
+    Log(nullptr, WARN_LOG_LEVEL, __FILE__, "CLoging::SetRootFile",
+        "The root log's file \"%s\" %s; it is not written", fileName.c_str(), refusal.c_str());
+  return false;
 }
 
 int CLoging::AddObserver(Observer observer) {

@@ -55,7 +55,9 @@ public:
 
   // Registers (or re-registers) a sub-log with its threshold, appending to fileName
   // (empty: no file of its own). Returns false when the file cannot be opened; the sub-log
-  // is registered anyway and its messages still reach the root log.
+  // is registered anyway and its messages still reach the root log. A log file is never
+  // written through a link and is always a regular file: a link, a FIFO or a device in its
+  // place is refused with a warning naming it (and opening never waits on a FIFO).
   bool AddLogger(const char* name, int priority, const char* fileName);
   // Sets a log's threshold; a null name means the root log. Unknown names are ignored.
   void SetLoggerPriority(const char* name, int priority);

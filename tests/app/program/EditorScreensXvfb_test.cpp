@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -99,7 +100,7 @@ public:
             [&] { return vt::test::ShellOutput(check).find("window id") != std::string::npos; },
             vt::test::kWindowDeadlineMs))
       return;
-    const std::string demo = std::string(VT_SOURCE_DIR) + "/data/demo";
+    const std::string demo = vt::test::LinkedGameCopy(m_dir / "data").string();
     vt::test::WriteFile(
         m_dir / "appsettings.xml",
         "<AppSettings><Edit>1</Edit><resource_path>" + demo +

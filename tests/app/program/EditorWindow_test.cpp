@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
@@ -37,7 +38,7 @@ public:
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     WriteFile(m_dir / "appsettings.xml",
               "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" +
-                  DemoFolder() +
+                  vt::test::LinkedGameCopy(m_dir / "data").string() +
                   "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
                   "<FontSize>14</FontSize><Loging path='" +
                   m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");

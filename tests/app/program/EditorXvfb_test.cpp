@@ -14,6 +14,7 @@
 #include <string>
 
 #include "../../editor/UiClicker.h"
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -95,7 +96,7 @@ struct SLayout {
 class CRun {
 public:
   CRun(const std::string& display, int edit) : m_display(display) {
-    const std::string demo = std::string(VT_SOURCE_DIR) + "/data/demo";
+    const std::string demo = vt::test::LinkedGameCopy(m_dir / "data").string();
     vt::test::WriteFile(m_dir / "appsettings.xml",
                         "<AppSettings><Edit>" + std::to_string(edit) + "</Edit><resource_path>" +
                             demo +

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "GameCopy.h"
 #include "RunCommand.h"
 #include "TestSupport.h"
 
@@ -36,9 +38,9 @@ SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
   return run;
 }
 
-// A copy of the sample game made of links, without the entries named (paths under the data
-// folder); a folder on the way to a left-out entry is made of links itself. The packs run.sh
-// makes are never linked: each case reads the loose files, or packs of its own.
+// A copy of the sample game made of hard links, without the entries named (paths under the
+// data folder). The packs run.sh makes are never linked: each case reads the loose files, or
+// packs of its own. (Symbolic links would lead out of the data folder: the game refuses them.)
 void LinkDemo(const stdfs::path& from, const stdfs::path& to,
               const std::vector<std::string>& leaveOut, const std::string& prefix = "") {
   stdfs::create_directories(to);
@@ -46,13 +48,16 @@ void LinkDemo(const stdfs::path& from, const stdfs::path& to,
     const std::string name = prefix + entry.path().filename().string();
     if (std::find(leaveOut.begin(), leaveOut.end(), name) != leaveOut.end()) continue;
     if (prefix.empty() && entry.path().extension() == ".pac") continue;
+    if (entry.path().extension() == ".log") continue; // a game appends to its logs
     const bool onTheWay =
         std::any_of(leaveOut.begin(), leaveOut.end(),
                     [&](const std::string& out) { return out.rfind(name + "/", 0) == 0; });
     if (onTheWay)
       LinkDemo(entry.path(), to / entry.path().filename(), leaveOut, name + "/");
+    else if (entry.is_directory())
+      vt::test::LinkedGameCopy(to / entry.path().filename(), entry.path());
     else
-      stdfs::create_symlink(entry.path(), to / entry.path().filename());
+      stdfs::create_hard_link(entry.path(), to / entry.path().filename());
   }
 }
 
@@ -71,10 +76,39 @@ struct SBadInputCase {
   bool starts;                             // the game runs its frames and ends with 0
   std::vector<std::string> texts;          // each appears in the output
   std::string playerFile = kPlayerOptions; // the player's options file before the run
+  // Checks what the run left beside the game's folder (the case's scratch folder).
+  std::function<void(const stdfs::path& scratch)> after = {};
 };
 
 void Settings(const stdfs::path& folder, const std::string& text) {
   WriteFile(folder / "appsettings.xml", text);
+}
+
+// A copy of the sample game in the game's folder, for settings that name it.
+std::string LinkedData(const stdfs::path& folder) {
+  LinkDemo(kDemo, folder / "data", {});
+  return (folder / "data").string();
+}
+
+// The settings of an editor-enabled run whose sub-log "Astel" writes to `subLogFile`, over
+// the resource folder `resourcePath` (as written in the settings).
+std::string SubLogSettings(const std::string& resourcePath, const std::string& subLogFile) {
+  return "<AppSettings><resource_path>" + resourcePath +
+         "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+         "<Loging path='' priority='TRACE_LOG_LEVEL'><SubLog name='Astel' filename='" +
+         subLogFile + "' priority='TRACE_LOG_LEVEL'/></Loging></AppSettings>";
+}
+
+// A file of the player's outside the game's folder, which no link or setting of the game may
+// make it write to or read.
+constexpr const char* kOutsideText = "the player's own file\n";
+void MakeOutside(const stdfs::path& game) {
+  WriteFile(game.parent_path() / "outside/secret.log", kOutsideText);
+}
+void OutsideUnchanged(const stdfs::path& scratch) {
+  EXPECT_EQ(vt::test::ReadFile(scratch / "outside/secret.log"), kOutsideText);
+  EXPECT_EQ(std::distance(stdfs::directory_iterator(scratch / "outside"), {}), 1)
+      << "a file was made outside the game's folder";
 }
 
 const std::vector<SBadInputCase>& Cases() {
@@ -92,20 +126,24 @@ const std::vector<SBadInputCase>& Cases() {
         "the game could not start: ", "appsettings.xml could not be read (see above)"}},
       {"SettingsWithoutFont",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + kDemo.string() +
-                         "</resource_path><FontSize>14</FontSize></AppSettings>");
+         LinkDemo(kDemo, f / "data", {});
+         Settings(f, "<AppSettings><resource_path>data</resource_path><FontSize>14</FontSize>"
+                     "</AppSettings>");
        },
        false,
        {"the game could not start", "\"Font\" and a non-zero \"FontSize\" are required"}},
       {"FontFontconfigDoesNotKnow",
-       [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo, "No Such Face Qwerty")); },
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {});
+         Settings(f, LoggingSettings(f / "data", "No Such Face Qwerty"));
+       },
        true,
        {"Font family \"No Such Face Qwerty\" is not installed (fontconfig offered", "First frame"}},
       {"FontSizeNegative",
        [](const stdfs::path& f) {
          Settings(
              f,
-             "<AppSettings><resource_path>" + kDemo.string() +
+             "<AppSettings><resource_path>" + LinkedData(f) +
                  "</resource_path><Font>DejaVu Sans</Font><FontSize>-14</FontSize></AppSettings>");
        },
        true,
@@ -114,7 +152,7 @@ const std::vector<SBadInputCase>& Cases() {
        [](const stdfs::path& f) {
          Settings(
              f,
-             "<AppSettings><resource_path>" + kDemo.string() +
+             "<AppSettings><resource_path>" + LinkedData(f) +
                  "</resource_path><Font>DejaVu Sans</Font><FontSize>100000</FontSize></AppSettings>");
        },
        false,
@@ -122,7 +160,7 @@ const std::vector<SBadInputCase>& Cases() {
       // Refused before anything is built from them (such a font once cost 300 MB).
       {"FontSizeAndNameAbsurd",
        [](const stdfs::path& f) {
-         Settings(f, "<AppSettings><resource_path>" + kDemo.string() + "</resource_path><Font>" +
+         Settings(f, "<AppSettings><resource_path>" + LinkedData(f) + "</resource_path><Font>" +
                          std::string(1 << 20, 'F') +
                          "</Font><FontSize>99999999</FontSize></AppSettings>");
        },
@@ -205,8 +243,76 @@ const std::vector<SBadInputCase>& Cases() {
        {"optionsconfig.xml\": cannot read the file", "authorsconfig.xml\": cannot read the file",
         "messagebox.xml\": cannot read the file", "popups.xml\": cannot read the file",
         "First frame"}},
+      // A downloaded game's settings and links: the resource folder stays in the game's folder,
+      // logs are never written through a link or into a FIFO, and a data file linked from
+      // outside is not read.
+      {"ResourcePathLeadsOut",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f, {"appsettings.xml"}); // the case writes its own
+         MakeOutside(f);
+         Settings(f, SubLogSettings("../outside", "secret.log"));
+       },
+       true,
+       {"\"resource_path\" \"../outside\" leads out of the game's folder", "First frame"},
+       kPlayerOptions,
+       OutsideUnchanged},
+      {"ResourcePathAbsolute",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f, {"appsettings.xml"}); // the case writes its own
+         MakeOutside(f);
+         Settings(f, SubLogSettings((f.parent_path() / "outside").string(), "secret.log"));
+       },
+       true,
+       {"outside\" leads out of the game's folder", "First frame"},
+       kPlayerOptions,
+       OutsideUnchanged},
+      {"SubLogIsALink",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f, {"appsettings.xml"}); // the case writes its own
+         MakeOutside(f);
+         stdfs::create_symlink(f.parent_path() / "outside/secret.log", f / "astel.log");
+         Settings(f, SubLogSettings("", "astel.log"));
+       },
+       true,
+       {"filename \"astel.log\" is not a file inside the resource folder", "First frame"},
+       kPlayerOptions,
+       OutsideUnchanged},
+      {"SubLogInALinkedFolder",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f, {"appsettings.xml"}); // the case writes its own
+         MakeOutside(f);
+         stdfs::create_directory_symlink(f.parent_path() / "outside", f / "logs");
+         Settings(f, SubLogSettings("", "logs/secret.log"));
+       },
+       true,
+       {"filename \"logs/secret.log\" is not a file inside the resource folder", "First frame"},
+       kPlayerOptions,
+       OutsideUnchanged},
+      {"SubLogIsAFifo",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f, {"appsettings.xml"}); // the case writes its own
+         ASSERT_EQ(::mkfifo((f / "astel.log").c_str(), 0600), 0);
+         Settings(f, SubLogSettings("", "astel.log"));
+       },
+       true,
+       {"astel.log\" is not a regular file; it is not written", "First frame"}},
+      {"DataFilesLinkedFromOutside",
+       [](const stdfs::path& f) {
+         LinkDemo(kDemo, f / "data", {"usermenu_scr/authors/authorsconfig.xml", "popups"});
+         const stdfs::path outside = f.parent_path() / "outside";
+         vt::test::LinkedGameCopy(outside / "popups", kDemo / "popups");
+         stdfs::create_hard_link(kDemo / "usermenu_scr/authors/authorsconfig.xml",
+                                 outside / "authorsconfig.xml");
+         stdfs::create_directory_symlink(outside / "popups", f / "data/popups");
+         stdfs::create_symlink(outside / "authorsconfig.xml",
+                               f / "data/usermenu_scr/authors/authorsconfig.xml");
+         Settings(f, LoggingSettings(f / "data"));
+       },
+       true,
+       {"popups/popups.xml\" leads out of the data folder",
+        "authorsconfig.xml\" leads out of the data folder", "First frame"}},
       {"PlayerOptionsUnreadable",
-       [](const stdfs::path& f) { Settings(f, LoggingSettings(kDemo)); },
+       [](const stdfs::path& f) { Settings(f, LoggingSettings(LinkedData(f))); },
        true,
        {"options.xml\" could not be read at the start: it is kept as it is"},
        "<Options><Display windowed="},
@@ -238,6 +344,7 @@ TEST_P(GameBadInput, StartsWithALogLineOrEndsWithOneMessage) {
   if (!c.starts || c.playerFile != kPlayerOptions)
     EXPECT_EQ(vt::test::ReadFile(options), c.playerFile)
         << "the player's options file was rewritten";
+  if (c.after) c.after(dir.Path());
   if (!c.starts) {
     // One exit message, not one per frame or per attempt.
     const std::string exit = c.texts.front();

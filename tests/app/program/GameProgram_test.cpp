@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "RunCommand.h"
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "app/TestHooks.h"
 #include "platform/image/PngDecoder.h"
@@ -29,9 +30,11 @@ SRun RunGame(const std::string& environment, const std::string& arguments) {
 
 std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
-std::string Settings(const std::string& body) {
-  return "<AppSettings><resource_path>" + DemoFolder() + "</resource_path>" + body +
-         "</AppSettings>";
+// Settings of the test's own in its scratch folder, over a copy of the sample game there (the
+// resource folder stays inside the folder of the settings file).
+std::string Settings(const ScratchDir& dir, const std::string& body) {
+  vt::test::LinkedGameCopy(dir / "data");
+  return "<AppSettings><resource_path>data</resource_path>" + body + "</AppSettings>";
 }
 
 } // namespace
@@ -54,8 +57,8 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
 TEST(GameProgram, StartWithoutFontFailsCleanly) {
   ScratchDir dir;
   WriteFile(dir / "appsettings.xml",
-            Settings("<Edit>1</Edit><FontSize>14</FontSize>"
-                     "<Loging path='' priority='TRACE_LOG_LEVEL'></Loging>"));
+            Settings(dir, "<Edit>1</Edit><FontSize>14</FontSize>"
+                          "<Loging path='' priority='TRACE_LOG_LEVEL'></Loging>"));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=5",
                            dir.Path().string());
   EXPECT_EQ(run.status, 1) << run.output;
@@ -75,9 +78,9 @@ TEST(GameProgram, MissingSettingsFileIsOneClearMessage) {
 namespace {
 
 // Settings of an editor-enabled run that logs everything to the standard error.
-std::string LoggingSettings() {
-  return Settings("<Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
-                  "<Loging path='' priority='TRACE_LOG_LEVEL'/>");
+std::string LoggingSettings(const ScratchDir& dir) {
+  return Settings(dir, "<Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+                       "<Loging path='' priority='TRACE_LOG_LEVEL'/>");
 }
 
 // Where each text first appears in the output; npos when it does not.
@@ -98,7 +101,7 @@ int Count(const std::string& output, const std::string& text) {
 
 TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
   const SRun run =
       RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=6 VT_TEST_STEP=0.033",
               dir.Path().string());
@@ -116,7 +119,7 @@ TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
 
 TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
                                " VT_TEST_FRAMES=14 VT_TEST_STEP=0.033 VT_TEST_LOSE=3:4",
                            dir.Path().string());
@@ -132,7 +135,7 @@ TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
 // alive, and no fatal message ends the run.
 TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
   WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
   const SRun run = RunGame(
       "XDG_DATA_HOME=" + (dir / "player").string() +
@@ -152,7 +155,7 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
 // the game runs on with the choice kept.
 TEST(GameProgram, ASavedFullScreenChoiceSwitchesOnceAndIsKept) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings());
+  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
   WriteFile(dir / "player/vantrelle/options.xml",
             "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +

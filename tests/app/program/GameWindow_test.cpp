@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -251,7 +252,7 @@ TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeO
   const ScratchDir data;
   vt::test::WriteFile(
       data / "appsettings.xml",
-      "<AppSettings><resource_path>" + DemoFolder() +
+      "<AppSettings><resource_path>" + vt::test::LinkedGameCopy(data / "data").string() +
           "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
           "<Loging path='' priority='TRACE_LOG_LEVEL'/></AppSettings>");
   // The game's player folder is the scratch folder of `game`: the choice is written before

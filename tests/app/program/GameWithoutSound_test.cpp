@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "RunCommand.h"
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "platform/image/PngDecoder.h"
 
@@ -39,11 +40,11 @@ int BalloonPixels(const std::filesystem::path& path) {
 TEST(GameWithoutSound, ATalksBalloonLastsAsLongAsItsSilentVoice) {
   if (std::string(VT_GAME_PROGRAM).empty()) GTEST_SKIP() << "the game program is not built";
   ScratchDir dir;
-  vt::test::WriteFile(
-      dir / "appsettings.xml",
-      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
-          "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14"
-          "</FontSize><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
+  vt::test::WriteFile(dir / "appsettings.xml",
+                      "<AppSettings><resource_path>" +
+                          vt::test::LinkedGameCopy(dir / "data").string() +
+                          "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14"
+                          "</FontSize><Loging path='' priority='INFO_LOG_LEVEL'/></AppSettings>");
   vt::test::WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
   // New game at frame 10; the act's title card for 3 s; Tevo's first line (3.4 s, 103 steps)
   // from about frame 195 to about 298, the next line from about 326. Two pictures a second

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
@@ -27,7 +28,8 @@ public:
   CEditorProgram() {
     setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
     WriteFile(m_dir / "appsettings.xml",
-              "<AppSettings><Edit>1</Edit><resource_path>" + DemoFolder() +
+              "<AppSettings><Edit>1</Edit><resource_path>" +
+                  vt::test::LinkedGameCopy(m_dir / "data").string() +
                   "</resource_path><timer_elapse>66</timer_elapse><Font>DejaVu Sans</Font>"
                   "<FontSize>14</FontSize><Loging path='" +
                   m_dir.Path().string() + "' priority='WARN_LOG_LEVEL'/></AppSettings>");

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "GameCopy.h"
 #include "TestSupport.h"
 #include "app/AppForm.h"
 #include "app/GameScreens.h"
@@ -125,12 +126,12 @@ TEST_F(FirstMenuFrame, ClosingAfterTheFirstFrameEndsCleanly) {
 // working folder is what it was.
 TEST_F(FirstMenuFrame, TheCharactersGetTheRadiusOfTheSettingsTheGameStartedWith) {
   const std::string settings = (m_dir / "appsettings.xml").string();
-  vt::test::WriteFile(settings,
-                      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
-                          "/data/demo</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font>"
-                          "<FontSize>14</FontSize><Loging path='' priority='WARN_LOG_LEVEL'/>"
-                          "<Characters><HorizontalRadius>9"
-                          "</HorizontalRadius></Characters></AppSettings>");
+  vt::test::WriteFile(
+      settings, "<AppSettings><resource_path>" + vt::test::LinkedGameCopy(m_dir / "data").string() +
+                    "</resource_path><Edit>1</Edit><Font>DejaVu Sans</Font>"
+                    "<FontSize>14</FontSize><Loging path='' priority='WARN_LOG_LEVEL'/>"
+                    "<Characters><HorizontalRadius>9"
+                    "</HorizontalRadius></Characters></AppSettings>");
   const std::filesystem::path working = std::filesystem::current_path();
   CLocationsEditorApp& app = Start("", 5, settings);
   app.Form()->FinishStart();

@@ -100,27 +100,54 @@ TEST_F(ResourcePacksTest, TheResourceFolderComesFromTheSettings) {
 }
 
 TEST_F(ResourcePacksTest, ANamedSettingsFileRootsItsRelativeResourcePath) {
-  // The game names its settings file once at start; the working folder plays no part.
-  const stdfs::path elsewhere = dir / "game";
+  // The game names its settings file once at start; the working folder plays no part. The
+  // resource folder stays inside the game's folder: one that leads out is refused with a
+  // warning and the game's folder serves.
+  const stdfs::path game = dir / "game";
+  stdfs::create_directories(game / "data");
+  stdfs::create_directory_symlink(res, game / "out"); // a folder link leading out
   struct Row {
     std::string resourcePath;
     stdfs::path expected;
+    bool refused = false; // with a warning naming it
   };
   const Row rows[] = {
-      {"", elsewhere},     // none: the settings file's own folder
-      {"../res", res},     // relative to the settings file's folder
-      {"..\\res\\", res},  // written with backslashes and a trailing one
-      {res.string(), res}, // absolute
+      {"", game},                                // none: the settings file's own folder
+      {".", game},                               // the same, named
+      {"data", game / "data"},                   // relative to the settings file's folder
+      {".\\data\\", game / "data"},              // written with backslashes and a trailing one
+      {"x/../data", game / "data"},              // climbing back inside
+      {(game / "data").string(), game / "data"}, // absolute, inside the game's folder
+      {"../res", game, true},                    // leading out
+      {"..\\res\\", game, true},                 // leading out, with backslashes
+      {"data/../../res", game, true},            // leading out after a step in
+      {res.string(), game, true},                // absolute, elsewhere
+      {"/", game, true},                         // the root
+      {"out", game, true},                       // inside by name, outside through a link
   };
   for (const Row& row : rows) {
-    WriteFile(elsewhere / "appsettings.xml",
+    WriteFile(game / "appsettings.xml",
               "<AppSettings><resource_path>" + row.resourcePath + "</resource_path></AppSettings>");
-    CResourcePacks::SetSettingsFile((elsewhere / "appsettings.xml").string());
+    CResourcePacks::SetSettingsFile((game / "appsettings.xml").string());
+    LogCapture log;
     EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), row.expected.lexically_normal().string())
+        << row.resourcePath;
+    EXPECT_EQ(log.Contains("\"" + row.resourcePath + "\" leads out of the game's folder"),
+              row.refused)
         << row.resourcePath;
     CResourcePacks::Release();
   }
+  // Without a named settings file the working folder is the game's folder.
   CResourcePacks::SetSettingsFile("");
+  for (const Row& row :
+       {Row{".", "."}, Row{"res", "res"}, Row{"../res", vt::fs::ExecutableFolder(), true}}) {
+    WriteSettings("<AppSettings><resource_path>" + row.resourcePath +
+                  "</resource_path></AppSettings>");
+    LogCapture log;
+    EXPECT_EQ(CResourcePacks::GetInstance()->GetPath(), row.expected.string()) << row.resourcePath;
+    EXPECT_EQ(log.Contains("leads out of the game's folder"), row.refused) << row.resourcePath;
+    CResourcePacks::Release();
+  }
 }
 
 TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
@@ -142,6 +169,54 @@ TEST_F(ResourcePacksTest, WithoutAResourcePathTheExecutablesFolderServes) {
   packs->OpenPacks();
   EXPECT_TRUE(packs->GetPack(0)->IsLoaded());
   EXPECT_TRUE(packs->GetPack(1)->IsLoaded());
+}
+
+// A data folder someone else unpacked may hold links to files and folders anywhere: the
+// reader reads a file only when its real path lies inside the resource folder, and says
+// which file it refused. A link that stays inside is followed.
+TEST_F(ResourcePacksTest, LinksLeadingOutOfTheResourceFolderAreNotRead) {
+  const stdfs::path outside = dir / "outside";
+  WriteFile(outside / "secret.png", "secret picture");
+  WriteFile(outside / "act.xml", "<Game secret='1'/>");
+  WriteFile(outside / "cellar/cellar.xml", "<Location secret='1'/>");
+  stdfs::create_symlink(outside / "secret.png", res / "usermenu_scr/linked.png");
+  stdfs::create_symlink(outside / "act.xml", res / "prolog.xml");
+  stdfs::create_directory_symlink(outside / "cellar", res / "locations_cellar");
+  stdfs::create_directories(res / "locations");
+  stdfs::create_directory_symlink(outside / "cellar", res / "locations/cellar");
+  stdfs::create_symlink(res / "usermenu_scr/only_disk.xml", res / "usermenu_scr/alias.xml");
+  CResourcePacks* packs = OpenPacks();
+  packs->SetEditorMode(true);
+  CPackReader& graphics = *packs->GetPack(CResourcePacks::GraphicsPack);
+  graphics.SetCurrentDir(res.c_str());
+  struct Row {
+    const char* name;
+    const char* expected;
+    const char* named; // the file a warning names; "" when none is refused
+  } rows[] = {
+      {"usermenu_scr/linked.png", "<null>",
+       "usermenu_scr/linked.png"},             // a picture linked from outside
+      {"prolog.xml", "<null>", "/prolog.xml"}, // an act file linked from outside
+      {"locations/cellar/cellar.xml", "<null>",
+       "locations/cellar/cellar.xml"}, // a whole location folder
+      {"LOCATIONS_CELLAR\\Cellar.xml", "<null>",
+       "locations_cellar/cellar.xml"},             // found ignoring case
+      {"usermenu_scr/alias.xml", "disk only", ""}, // a link that stays inside
+      {"usermenu_scr/only_disk.xml", "disk only", ""},
+  };
+  for (const Row& row : rows) {
+    vt::test::FileWatch watch;
+    LogCapture log;
+    EXPECT_EQ(Read(graphics, row.name), row.expected) << row.name;
+    EXPECT_EQ(watch.Outside({res}), std::vector<std::string>()) << row.name;
+    EXPECT_EQ(log.Contains("leads out of the data folder"), *row.named != '\0') << row.name;
+    if (*row.named) EXPECT_TRUE(log.Contains(std::string(row.named) + "\" leads out")) << row.name;
+  }
+  // A linked folder is not listed either; its name in the listing of its parent is harmless.
+  LogCapture log;
+  EXPECT_TRUE(graphics.ListFiles("locations/cellar").empty());
+  EXPECT_TRUE(log.Contains("locations/cellar\" leads out of the data folder"));
+  EXPECT_TRUE(graphics.ListFiles("usermenu_scr").size() > 2);
 }
 
 TEST_F(ResourcePacksTest, TheModeDecidesWhetherPackOrDiskComesFirst) {

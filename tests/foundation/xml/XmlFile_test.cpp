@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 
 #include "TestSupport.h"
 #include "foundation/SerializableArray.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 
 namespace {
 
@@ -188,6 +191,38 @@ TEST(XmlFile, FailedSaveKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(blocked.GetStatus(), XML_SUCCESS); // the cursor status is apart
   EXPECT_TRUE(log.Contains("Could not save XML file"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "inner"));
+}
+
+// The editor's location, animation and list files are saved through this cursor: a save
+// never writes through a link (a file link, or a folder link leading out of the data folder)
+// nor into a FIFO, and the file behind it stays as it was.
+TEST(XmlFile, ASaveNeverGoesThroughALinkOrIntoASpecialFile) {
+  namespace stdfs = std::filesystem;
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  const stdfs::path outside = scratch / "outside";
+  vt::test::WriteFile(outside / "hall.xml", "mine");
+  vt::test::WriteFile(outside / "far/far.xml", "mine too");
+  stdfs::create_directories(data / "locations");
+  stdfs::create_symlink(outside / "hall.xml", data / "locations/hall.xml");
+  stdfs::create_directory_symlink(outside / "far", data / "locations/far");
+  ASSERT_EQ(::mkfifo((data / "walk.anf").c_str(), 0600), 0);
+  vt::fs::SetDataFolder(data);
+  for (const stdfs::path& target :
+       {data / "locations/hall.xml", data / "locations/far/far.xml", data / "walk.anf"}) {
+    CXmlFile file(target.string());
+    file.Open(1, "Location");
+    vt::test::LogCapture log;
+    EXPECT_EQ(file.Close(), XML_SAVE_FAILED) << target;
+    EXPECT_TRUE(log.Contains("Could not save XML file")) << target;
+  }
+  CXmlFile fresh((data / "locations/new.xml").string());
+  fresh.Open(1, "Location");
+  EXPECT_EQ(fresh.Close(), XML_SUCCESS);
+  vt::fs::SetDataFolder({});
+  EXPECT_EQ(vt::test::ReadFile(outside / "hall.xml"), "mine");
+  EXPECT_EQ(vt::test::ReadFile(outside / "far/far.xml"), "mine too");
+  EXPECT_TRUE(stdfs::is_fifo(data / "walk.anf"));
 }
 
 TEST(XmlFile, FileNameIsFoundIgnoringCase) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
+#include "FileWatch.h"
 #include "TestSupport.h"
 #include "platform/fs/FileSystem.h"
 
@@ -268,6 +270,127 @@ TEST(WriteFileAtomically, AFailureAtAnyStepKeepsTheOldFileAndNoTemporary) {
     EXPECT_EQ(ReadFile(dir / "slot"), replaced ? "new" : "old");
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path()), stdfs::directory_iterator()), 1);
   }
+}
+
+// A game's data folder with links someone else made: to a file outside, to a folder outside,
+// to a FIFO, and one that stays inside; beside it the player's folder, whose own links are
+// the player's and are followed.
+class DataFolderLinks : public ::testing::Test {
+protected:
+  void SetUp() override {
+    WriteFile(outside / "secret.txt", "the player's own file");
+    WriteFile(outside / "hall/hall.xml", "<Location/>");
+    WriteFile(data / "act.xml", "<Game/>");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    stdfs::create_symlink(outside / "secret.txt", data / "picture.png");
+    stdfs::create_directory_symlink(outside / "hall", data / "hall");
+    stdfs::create_symlink(dir / "fifo", data / "fifo.xml");
+    stdfs::create_symlink(data / "act.xml", data / "alias.xml");
+    stdfs::create_directories(player);
+    stdfs::create_symlink(outside / "secret.txt", player / "options.xml");
+    vt::fs::SetDataFolder(data);
+  }
+  void TearDown() override { vt::fs::SetDataFolder({}); }
+
+  ScratchDir dir;
+  stdfs::path outside = dir / "outside";
+  stdfs::path data = dir / "data";
+  stdfs::path player = dir / "player";
+};
+
+TEST_F(DataFolderLinks, AFileIsReadOnlyWhenItsRealPathLiesInsideTheDataFolder) {
+  struct Row {
+    stdfs::path path;
+    const char* expected; // "<refused>" when nothing may be read
+    bool warned;          // a warning names the file
+  } rows[] = {
+      {data / "picture.png", "<refused>", true},    // a file link leading out
+      {data / "hall/hall.xml", "<refused>", true},  // a file in a folder link leading out
+      {data / "HALL\\Hall.xml", "<refused>", true}, // the same, found ignoring case
+      {data / "sub/../hall/hall.xml", "<refused>", true},
+      {data / "fifo.xml", "<refused>", false}, // not a regular file: never opened
+      {data / "alias.xml", "<Game/>", false},  // a link that stays inside
+      {data / "act.xml", "<Game/>", false},
+      {player / "options.xml", "the player's own file", false}, // the player's own link
+  };
+  stdfs::create_directories(data / "sub");
+  for (const Row& row : rows) {
+    vt::test::FileWatch watch;
+    vt::test::LogCapture log;
+    std::vector<char> bytes;
+    const bool read = vt::fs::ReadWholeFile(row.path, bytes);
+    size_t size = 0;
+    const bool buffered = vt::fs::ReadWholeFileBuffer(row.path, 1, 1000, size) != nullptr;
+    EXPECT_EQ(read ? std::string(bytes.begin(), bytes.end()) : "<refused>", row.expected)
+        << row.path;
+    EXPECT_EQ(buffered, read) << row.path;
+    // Nothing named through the data folder was opened outside it; the player's link was.
+    if (row.path.string().rfind(data.string(), 0) == 0)
+      EXPECT_EQ(watch.Outside({data}), std::vector<std::string>()) << row.path;
+    else
+      EXPECT_EQ(watch.Read().size(), 2u) << row.path;
+    EXPECT_EQ(log.Contains("leads out of the data folder"), row.warned) << row.path;
+    if (row.warned) EXPECT_TRUE(log.Contains(data.filename().string() + "/")) << row.path;
+  }
+  // Only the data folder is confined: with none set, the link is read as before.
+  vt::fs::SetDataFolder({});
+  std::vector<char> bytes;
+  EXPECT_TRUE(vt::fs::ReadWholeFile(data / "picture.png", bytes));
+}
+
+TEST_F(DataFolderLinks, LiesInsideResolvesLinksOnBothSides) {
+  const std::pair<stdfs::path, bool> rows[] = {
+      {data / "act.xml", true},
+      {data / "alias.xml", true},
+      {data / "picture.png", false},
+      {data / "hall", false},
+      {data / "hall/new.xml", false},
+      {data / "new/file.xml", true},
+      {data / "../outside/secret.txt", false},
+      {data, true},
+      {outside / "secret.txt", false},
+  };
+  for (const auto& [path, inside] : rows) EXPECT_EQ(vt::fs::LiesInside(path, data), inside) << path;
+  EXPECT_FALSE(vt::fs::LiesInside(data / "act.xml", dir / "missing"));
+}
+
+// Everything the program writes: never through a link (the file behind it stays as it was),
+// never into a special file (nothing waits on a FIFO), and in the data folder never through
+// a folder link that leads out of it.
+TEST_F(DataFolderLinks, AnAtomicWriteNeverGoesThroughALinkOrIntoASpecialFile) {
+  stdfs::create_symlink(dir / "nowhere.txt", data / "dangling.xml");
+  struct Row {
+    stdfs::path path;
+    const char* warning; // empty: written
+  } rows[] = {
+      {data / "picture.png", "is a link"},     // the editor's picture file, linked out
+      {data / "dangling.xml", "is a link"},    // a link to a file not there yet
+      {data / "fifo.xml", "is a link"},        // a link to a FIFO
+      {dir / "fifo", "is not a regular file"}, // the FIFO itself
+      {data / "hall/hall.xml", "leads out of the data folder"}, // a location folder link
+      {player / "options.xml", "is a link"}, // the player's link is not written through
+      {data / "act.xml", ""},
+      {data / "new.anf", ""},
+  };
+  for (const Row& row : rows) {
+    vt::test::LogCapture log;
+    const bool written = vt::fs::WriteFileAtomically(row.path, std::string_view("written"));
+    EXPECT_EQ(written, !*row.warning) << row.path;
+    if (*row.warning) {
+      EXPECT_TRUE(log.Contains(row.warning)) << row.path;
+      EXPECT_TRUE(log.Contains(row.path.filename().string())) << row.path;
+    } else {
+      EXPECT_EQ(ReadFile(row.path), "written") << row.path;
+    }
+  }
+  EXPECT_EQ(ReadFile(outside / "secret.txt"), "the player's own file");
+  EXPECT_EQ(ReadFile(outside / "hall/hall.xml"), "<Location/>");
+  EXPECT_FALSE(stdfs::exists(dir / "nowhere.txt"));
+  EXPECT_TRUE(stdfs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(stdfs::is_symlink(data / "picture.png"));
+  // No temporary is left anywhere.
+  for (const auto& entry : stdfs::recursive_directory_iterator(dir.Path()))
+    EXPECT_FALSE(vt::fs::IsWriteTemporary(entry.path().filename().string())) << entry.path();
 }
 
 TEST(ExecutableFolder, HoldsTheRunningProgram) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "TestSupport.h"
@@ -101,6 +107,66 @@ TEST_F(LogingTest, UnopenableFileStillRegistersTheSubLog) {
   EXPECT_TRUE(log->Log("Brenno", 0, "f", "fn", "below the sub-log, reaches the root"));
   EXPECT_TRUE(log->Log("Brenno", 40000, "f", "fn", "passes"));
   EXPECT_EQ(capture.Records().size(), 2u);
+}
+
+// A log file named by data may stand for a link to any file the player can write, or for a
+// FIFO that would block an open forever: each is refused with a warning naming it, the file
+// behind it is left as it was, the sub-log still reaches the root, and nothing waits.
+TEST_F(LogingTest, ALogFileIsNeverALinkOrASpecialFile) {
+  ScratchDir dir;
+  const std::filesystem::path outside = dir / "outside.txt";
+  vt::test::WriteFile(outside, "the player's own file\n");
+  std::filesystem::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0600), 0);
+  std::filesystem::create_symlink(outside, dir / "linked.log");
+  std::filesystem::create_symlink(dir / "nowhere.txt", dir / "dangling.log");
+  std::filesystem::create_symlink(dir / "fifo.log", dir / "linked-fifo.log");
+  struct Row {
+    const char* file;
+    const char* reason;
+  } rows[] = {
+      {"linked.log", "is a link"},           // appending would write into outside.txt
+      {"dangling.log", "is a link"},         // creating would make nowhere.txt
+      {"fifo.log", "is not a regular file"}, // opening would wait for a reader forever
+      {"linked-fifo.log", "is a link"},      {"folder", "is not a regular file"},
+  };
+  using Open = std::function<bool(CLoging*, const std::string&)>;
+  const std::pair<const char*, Open> opens[] = {
+      {"sub-log", [](CLoging* log,
+                     const std::string& file) { return log->AddLogger("Astel", 0, file.c_str()); }},
+      {"root", [](CLoging* log, const std::string& file) { return log->SetRootFile(file); }},
+  };
+  for (const auto& entry : opens) {
+    const char* what = entry.first;
+    const Open& openLog = entry.second;
+    for (const Row& row : rows) {
+      const std::string file = (dir / row.file).string();
+      LogCapture capture;
+      CLoging* log = CLoging::GetInstance();
+      auto opened = std::async(std::launch::async, [&] { return openLog(log, file); });
+      if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // Lets the blocked open go so the test can end, then fails.
+        const int reader = ::open((dir / "fifo.log").c_str(), O_RDONLY | O_NONBLOCK);
+        opened.wait();
+        if (reader >= 0) ::close(reader);
+        ADD_FAILURE() << what << " " << row.file << ": the open waited";
+        continue;
+      }
+      EXPECT_FALSE(opened.get()) << what << " " << row.file;
+      EXPECT_TRUE(capture.Contains("\"" + file + "\" " + row.reason)) << what << " " << row.file;
+      log->Log("Astel", ERROR_LOG_LEVEL, "f", "fn", "a line for %s", row.file);
+      EXPECT_TRUE(capture.Contains(std::string("a line for ") + row.file));
+      log->SetRootFile("");
+    }
+  }
+  EXPECT_EQ(ReadFile(outside), "the player's own file\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere.txt"));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo.log"));
+  // A regular file beside them is appended to as before.
+  CLoging* log = CLoging::GetInstance();
+  EXPECT_TRUE(log->AddLogger("Astel", 0, (dir / "astel.log").c_str()));
+  log->Log("Astel", 0, "f", "fn", "kept");
+  EXPECT_NE(ReadFile(dir / "astel.log").find("kept"), std::string::npos);
 }
 
 TEST_F(LogingTest, ManyThreadsLogWholeLines) {

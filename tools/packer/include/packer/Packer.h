@@ -25,8 +25,8 @@ struct SPackSummary {
 bool ShouldCompress(const std::string& name);
 
 // Packs every file and folder under folder, in name order; the pack file itself is left out when it
-// lies inside the folder. False, with a log line, when the folder is missing or the pack cannot be
-// written.
+// lies inside the folder. False, with a log line, when the folder is missing, holds a link leading
+// out of it (LinksLeadingOut), or the pack cannot be written.
 bool BuildPack(const std::filesystem::path& folder, const std::filesystem::path& packFile,
                SPackSummary* summary = nullptr);
 
