@@ -75,8 +75,9 @@ TEST(GameWithoutSound, TheGameAloneSaysOnceOnTheTerminalThatSoundIsOff) {
   if (std::string(VT_GAME_PROGRAM).empty()) GTEST_SKIP() << "the game program is not built";
   ScratchDir dir;
   vt::test::WriteFile(dir / "appsettings.xml",
-                      "<AppSettings><resource_path>" + std::string(VT_SOURCE_DIR) +
-                          "/data/demo</resource_path><Edit>0</Edit><Font>DejaVu Sans</Font>"
+                      "<AppSettings><resource_path>" +
+                          vt::test::LinkedGameCopy(dir / "data").string() +
+                          "</resource_path><Edit>0</Edit><Font>DejaVu Sans</Font>"
                           "<FontSize>14</FontSize></AppSettings>");
   const std::string command = "XDG_DATA_HOME=" + (dir / "player").string() +
                               " SDL_AUDIODRIVER=no-such-driver VT_TEST_FRAMES=3 " +
