@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 
@@ -162,6 +164,70 @@ TEST(XmlFile, WritingTwiceGivesTheSameBytes) {
   ASSERT_EQ(rewrite.Close(), XML_SUCCESS);
   EXPECT_EQ(vt::test::ReadFile(scratch / "a.xml"), vt::test::ReadFile(scratch / "b.xml"));
   EXPECT_EQ(vt::test::ReadFile(scratch / "a.xml"), vt::test::ReadFile(scratch / "c.xml"));
+}
+
+namespace {
+
+// Reads the spots of a file, changes the first one's x and writes them back over it.
+void RewriteSpots(const std::filesystem::path& path, int firstX) {
+  CXmlFile in(path.string());
+  ASSERT_EQ(in.Open(0, ""), XML_SUCCESS);
+  CSpot spots[2];
+  for (CSpot& spot : spots) spot.DeSerialize(&in);
+  spots[0].x = firstX;
+  CXmlFile out(path.string());
+  out.Open(1, "Document");
+  for (CSpot& spot : spots) spot.Serialize(&out);
+  ASSERT_EQ(out.Close(), XML_SUCCESS);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+} // namespace
+
+// A file written back keeps the layout its author gave it, so that the only difference is the
+// value that changed; a write that would change no byte leaves the file alone.
+TEST(XmlFile, AFileWrittenBackKeepsItsLayoutAndIsLeftAloneWhenNothingChanged) {
+  const char* const layouts[] = {
+      "<Document>\n  <Spot x=\"1\" y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Document>\r\n\t<Spot x=\"1\" y=\"2\" />\r\n"
+      "\t<Spot x=\"3\" y=\"4\" />\r\n</Document>\r\n",
+      "<Document><Spot x=\"1\" y=\"2\"/><Spot x=\"3\" y=\"4\"/></Document>",
+      "\xEF\xBB\xBF<!-- spots -->\n<Document>\n    <Spot x=\"1\" y=\"2\"/>\n    <Spot x=\"3\" "
+      "y=\"4\"/>\n</Document>",
+  };
+  vt::test::ScratchDir scratch;
+  const auto path = scratch / "spots.xml";
+  for (const char* layout : layouts) {
+    vt::test::WriteFile(path, layout);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+      CXmlWriteLog writes;
+      RewriteSpots(path, 1);
+      EXPECT_EQ(writes.Written().size(), 0u) << layout;
+      ASSERT_EQ(writes.Unchanged().size(), 1u) << layout;
+    }
+    EXPECT_EQ(vt::test::ReadFile(path), layout);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced: " << layout;
+    CXmlWriteLog writes;
+    RewriteSpots(path, 5);
+    EXPECT_EQ(writes.Written().size(), 1u) << layout;
+    EXPECT_EQ(vt::test::ReadFile(path), Replaced(layout, "x=\"1\"", "x=\"5\"")) << layout;
+  }
+  // A file that does not parse gives no layout: the writer's own is used.
+  vt::test::WriteFile(path, "<Document>\n\t<Spot x=\"1\" y=\"2\"/>\n");
+  CXmlFile out(path.string());
+  out.Open(1, "Document");
+  CSpot spot;
+  spot.Serialize(&out);
+  ASSERT_EQ(out.Close(), XML_SUCCESS);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"0\" y=\"0\" />\n</Document>\n");
 }
 
 TEST(XmlFile, CloseOfAReadCursorSavesNothing) {

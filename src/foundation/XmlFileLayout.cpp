@@ -1,0 +1,109 @@
+// The layout of an XML file as its author wrote it, and writes that leave a file alone when
+// its bytes would not change: a file kept in version control shows only what really changed.
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
+
+namespace {
+
+thread_local CXmlWriteLog* t_writeLog = nullptr;
+
+// A file written back is an XML file an author or the program wrote: far below this.
+constexpr size_t kMaxPreviousSize = 64u << 20;
+
+// Where the root element starts: the first "<" that opens an element, past the declaration,
+// processing instructions, comments and a DOCTYPE (with its internal subset). npos if none.
+size_t RootStart(std::string_view text, size_t at) {
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(at);
+    size_t end = std::string_view::npos;
+    if (rest.substr(0, 2) == "<?")
+      end = text.find("?>", at + 2);
+    else if (rest.substr(0, 4) == "<!--")
+      end = text.find("-->", at + 4);
+    else if (rest.substr(0, 2) == "<!") {
+      const size_t close = text.find('>', at);
+      const size_t subset = text.find('[', at);
+      end = subset < close ? text.find("]>", subset) : close;
+    } else {
+      return at;
+    }
+    if (end == std::string_view::npos) return end;
+    at = end + 1;
+  }
+  return at;
+}
+
+} // namespace
+
+vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
+  vt::xml::SaveLayout layout;
+  size_t at = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") layout.byteOrderMark = true, at = 3;
+  const size_t root = RootStart(text, at);
+  if (root == std::string_view::npos) return vt::xml::SaveLayout();
+  layout.prolog = std::string(text.substr(at, root - at));
+  const size_t firstBreak = text.find('\n', root);
+  if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
+    layout.lineEnd = "\r\n";
+  // The element's lines: the line after the root's start shows one level's indent; a root
+  // with no line break before its end is all on one line.
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  if (firstBreak == std::string_view::npos || firstBreak > last) {
+    layout.oneLine = true;
+  } else {
+    const size_t lineStart = firstBreak + 1;
+    const size_t content = text.find_first_not_of(" \t", lineStart);
+    if (content != std::string_view::npos && text[content] == '<')
+      layout.indent = std::string(text.substr(lineStart, content - lineStart));
+  }
+  layout.finalLineEnd = !text.empty() && text.back() == '\n';
+  // "<a/>" or "<a />", as most of the file's empty elements are written.
+  int blank = 0, tight = 0;
+  for (size_t slash = text.find("/>", root); slash != std::string_view::npos;
+       slash = text.find("/>", slash + 2))
+    (slash > 0 && text[slash - 1] == ' ' ? blank : tight) += 1;
+  if (blank + tight > 0) layout.blankBeforeSlash = blank >= tight;
+  return layout;
+}
+
+bool CXmlFile::ReadPrevious(std::string& bytes) const {
+  // Only a plain file is read and compared: whatever else stands there is the write's to judge.
+  const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
+    return false;
+  size_t size = 0;
+  const std::unique_ptr<char[]> buffer =
+      vt::fs::ReadWholeFileBuffer(target, 0, kMaxPreviousSize, size);
+  if (!buffer) return false;
+  bytes.assign(buffer.get(), size);
+  return true;
+}
+
+// Written in the layout of the file it replaces when that one parses (a file that does not
+// parse gives no layout worth keeping), and not at all when the bytes are the same.
+int CXmlFile::SaveKeepingLayout() {
+  std::string previous;
+  const bool had = ReadPrevious(previous);
+  vt::xml::SaveLayout layout;
+  if (had) {
+    vt::xml::Document parsed;
+    if (parsed.ParseBuffer(previous.data(), previous.size(), nullptr)) layout = LayoutOf(previous);
+  }
+  const std::string text = GetDocument()->SaveToString(layout);
+  if (had && text == previous) {
+    if (t_writeLog != nullptr) t_writeLog->m_unchanged.push_back(m_fileName);
+    return XML_SUCCESS;
+  }
+  if (!vt::fs::WriteFileAtomically(m_fileName, text)) return XML_SAVE_FAILED;
+  if (t_writeLog != nullptr) t_writeLog->m_written.push_back(m_fileName);
+  return XML_SUCCESS;
+}
+
+CXmlWriteLog::CXmlWriteLog() : m_outer(t_writeLog) { t_writeLog = this; }
+CXmlWriteLog::~CXmlWriteLog() { t_writeLog = m_outer; }
