@@ -18,16 +18,26 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
+// A file as the note names it: from the game's folder (the one holding "locations") when it
+// lies inside, so the note stays short; whole otherwise.
+std::string Shown(const std::string& path, const std::string& locations) {
+  if (locations.empty()) return path;
+  const stdfs::path relative =
+      stdfs::path(path).lexically_relative(stdfs::path(locations).parent_path());
+  return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
+}
+
 // "Zapisano: <file>" with the animation files written beside it, or that the files already
 // held what the location gives and so were left alone.
-std::string SaveReport(const std::string& path, const CXmlWriteLog& writes) {
+std::string SaveReport(const std::string& path, const CXmlWriteLog& writes,
+                       const std::string& locations) {
   if (writes.Written().empty())
-    return "Nic nie zapisano: " + path + " i jej pliki animacji są już aktualne.";
+    return "Nic nie zapisano: " + Shown(path, locations) + " i jej pliki animacji są już aktualne.";
   std::string note = "Zapisano: ";
   for (size_t i = 0; i < writes.Written().size(); ++i)
-    note += (i > 0 ? ", " : "") + writes.Written()[i];
+    note += (i > 0 ? ", " : "") + Shown(writes.Written()[i], locations);
   if (std::find(writes.Written().begin(), writes.Written().end(), path) == writes.Written().end())
-    note += " (" + path + " bez zmian)";
+    note += " (" + Shown(path, locations) + " bez zmian)";
   return note + ".";
 }
 
@@ -303,6 +313,6 @@ bool CLocationEditor::Save() {
   }
   m_changed = false;
   RememberRead(path);
-  m_saveNote = SaveReport(path, writes);
+  m_saveNote = SaveReport(path, writes, LocationsFolder());
   return true;
 }

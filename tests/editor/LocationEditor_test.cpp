@@ -408,7 +408,8 @@ TEST_F(EditorTest, ASampleLocationSavedDiffersOnlyInTheLineThatChanged) {
   EXPECT_EQ(Marks({file}), fileMark) << "an unchanged location is not written";
   EXPECT_EQ(Marks(animations), animationMarks);
   EXPECT_EQ(editor.SaveNote().rfind("Nic nie zapisano", 0), 0u) << editor.SaveNote();
-  EXPECT_NE(editor.SaveNote().find(file.string()), std::string::npos) << editor.SaveNote();
+  EXPECT_NE(editor.SaveNote().find("locations/PROLOG/quay/quay.xml"), std::string::npos)
+      << editor.SaveNote();
 
   struct SChange {
     const char* what;
@@ -441,6 +442,6 @@ TEST_F(EditorTest, ASampleLocationSavedDiffersOnlyInTheLineThatChanged) {
       if (after[i] != before[i]) differing.push_back(after[i]);
     EXPECT_EQ(differing, std::vector<std::string>{change.line});
     EXPECT_EQ(Marks(animations), animationMarks) << "the animation files were not touched";
-    EXPECT_EQ(editor.SaveNote(), "Zapisano: " + file.string() + ".");
+    EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/PROLOG/quay/quay.xml.");
   }
 }

@@ -85,6 +85,11 @@ void MenuSeparator() { ImGui::Separator(); }
 void Text(const std::string& text) {
   ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
 }
+void TextWrapped(const std::string& text) {
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+  ImGui::PopTextWrapPos();
+}
 bool Button(const char* label, float w, float h) {
   return Remember(label, ImGui::Button(label, ImVec2(w, h)));
 }

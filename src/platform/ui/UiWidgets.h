@@ -32,6 +32,8 @@ void MenuSeparator();
 
 // Plain widgets.
 void Text(const std::string& text);
+// Text broken into lines at the window's right edge, so that none of it is cut.
+void TextWrapped(const std::string& text);
 bool Button(const char* label, float w = 0.0f, float h = 0.0f);
 bool SmallButton(const char* label);
 bool Checkbox(const char* label, bool* value);
