@@ -91,6 +91,11 @@ void TextWrapped(const std::string& text) {
   ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
   ImGui::PopTextWrapPos();
 }
+void BackgroundText(float centreX, float centreY, const std::string& text) {
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+  ImGui::GetBackgroundDrawList()->AddText(ImVec2(centreX - size.x / 2.0f, centreY - size.y / 2.0f),
+                                          IM_COL32_WHITE, text.c_str(), text.c_str() + text.size());
+}
 float TextWidth(const std::string& text) {
   return ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
 }

@@ -34,6 +34,8 @@ void MenuSeparator();
 void Text(const std::string& text);
 // Text broken into lines at the window's right edge, so that none of it is cut.
 void TextWrapped(const std::string& text);
+// Text centred on a point behind every window (over the picture the interface is drawn on).
+void BackgroundText(float centreX, float centreY, const std::string& text);
 // Widths as the widgets draw them: a text; a drop-down list or field showing the widest of the
 // texts whole; a tree node's row at a depth (0 for a root).
 float TextWidth(const std::string& text);
