@@ -1,6 +1,7 @@
 // The layout of an XML file as its author wrote it, and writes that leave a file alone when
 // its bytes would not change: a file kept in version control shows only what really changed.
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -38,15 +39,38 @@ size_t RootStart(std::string_view text, size_t at) {
   return at;
 }
 
+// The declaration of a prolog naming an encoding other than UTF-8 (the text is written in
+// UTF-8 whatever it was read in) becomes the writer's own.
+std::string Utf8Prolog(std::string prolog) {
+  const size_t start = prolog.find("<?xml");
+  const size_t end = start == std::string::npos ? start : prolog.find("?>", start);
+  if (end == std::string::npos) return prolog;
+  const std::string declaration = prolog.substr(start, end + 2 - start);
+  const size_t name = declaration.find("encoding");
+  if (name == std::string::npos) return prolog;
+  const size_t open = declaration.find_first_of("\"'", name);
+  const size_t close =
+      open == std::string::npos ? open : declaration.find(declaration[open], open + 1);
+  std::string encoding =
+      close == std::string::npos ? "" : declaration.substr(open + 1, close - open - 1);
+  for (char& c : encoding) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (encoding == "utf-8" || encoding == "utf8") return prolog;
+  return prolog.replace(start, declaration.size(), "<?xml version=\"1.0\"?>");
+}
+
 } // namespace
 
 vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
   vt::xml::SaveLayout layout;
+  // A text in UTF-16 or UTF-32 is written in UTF-8: nothing of its bytes' layout carries over.
+  if (text.find('\0') != std::string_view::npos || text.substr(0, 2) == "\xFF\xFE" ||
+      text.substr(0, 2) == "\xFE\xFF")
+    return layout;
   size_t at = 0;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") layout.byteOrderMark = true, at = 3;
   const size_t root = RootStart(text, at);
   if (root == std::string_view::npos) return vt::xml::SaveLayout();
-  layout.prolog = std::string(text.substr(at, root - at));
+  layout.prolog = Utf8Prolog(std::string(text.substr(at, root - at)));
   const size_t firstBreak = text.find('\n', root);
   if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
     layout.lineEnd = "\r\n";
@@ -95,7 +119,7 @@ int CXmlFile::SaveKeepingLayout() {
     vt::xml::Document parsed;
     if (parsed.ParseBuffer(previous.data(), previous.size(), nullptr)) layout = LayoutOf(previous);
   }
-  const std::string text = GetDocument()->SaveToString(layout);
+  const std::string text = ToXmlText(layout);
   if (had && text == previous) {
     if (t_writeLog != nullptr) t_writeLog->m_unchanged.push_back(m_fileName);
     return XML_SUCCESS;

@@ -219,6 +219,13 @@ TEST(XmlFile, AFileWrittenBackKeepsItsLayoutAndIsLeftAloneWhenNothingChanged) {
     EXPECT_EQ(writes.Written().size(), 1u) << layout;
     EXPECT_EQ(vt::test::ReadFile(path), Replaced(layout, "x=\"1\"", "x=\"5\"")) << layout;
   }
+  // Written in UTF-8, a text read in another encoding does not keep its declaration, so that
+  // it reads back the same.
+  vt::test::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Document>\n"
+                            "  <Spot x=\"1\" y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n");
+  RewriteSpots(path, 5);
+  EXPECT_EQ(vt::test::ReadFile(path), "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"5\" "
+                                      "y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n");
   // A file that does not parse gives no layout: the writer's own is used.
   vt::test::WriteFile(path, "<Document>\n\t<Spot x=\"1\" y=\"2\"/>\n");
   CXmlFile out(path.string());
