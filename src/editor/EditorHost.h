@@ -92,7 +92,7 @@ public:
   // The window's layout, told before each frame: where the game picture lies (window pixels,
   // right and bottom excluded) and where the panel beside it goes.
   void SetPicture(int left, int top, int right, int bottom);
-  // A line shown at the top of the picture in editor mode (empty: none), for a picture
+  // A line shown over the picture in editor mode (empty: none), for a picture
   // that has nothing to edit.
   void SetPictureNote(std::string note) { m_pictureNote = std::move(note); }
   const std::string& PictureNote() const { return m_pictureNote; }

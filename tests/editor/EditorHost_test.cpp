@@ -206,8 +206,8 @@ TEST(EditorHost, TheSystemCursorHidesOverThePictureOfTheRunningGame) {
   EXPECT_FALSE(hiddenAt(30, 600)) << "editor mode keeps the system's arrows";
 }
 
-// The picture's note shows in editor mode only, at the top of the picture, and leaves its
-// middle (where dialogs open) dark.
+// The picture's note shows in editor mode only, a third of the way down the picture, and
+// leaves its middle (where dialogs open) dark.
 TEST(EditorHost, ThePictureNoteShowsInEditorMode) {
   CSceneEnv env(false);
   CUiHeadlessTarget target(1280, 720);
@@ -220,7 +220,7 @@ TEST(EditorHost, ThePictureNoteShowsInEditorMode) {
     target.Clear(0, 0, 0);
     host.Frame(1.0f / 60.0f, 1280, 720, {1270, 710});
     int count = 0;
-    for (int y = 50; y < 70; ++y)
+    for (int y = 210; y < 230; ++y)
       for (int x = 300; x < 500; ++x)
         if (target.Pixel(x, y)[0] > 128) ++count;
     EXPECT_EQ(target.Pixel(400, 320)[0], 0) << "the middle stays dark";
