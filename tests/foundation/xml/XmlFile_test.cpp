@@ -219,9 +219,10 @@ TEST(XmlFile, AFileWrittenBackKeepsItsLayoutAndIsLeftAloneWhenNothingChanged) {
     EXPECT_EQ(writes.Written().size(), 1u) << layout;
     EXPECT_EQ(vt::test::ReadFile(path), Replaced(layout, "x=\"1\"", "x=\"5\"")) << layout;
   }
-  // Written in UTF-8, a text read in another encoding does not keep its declaration, so that
-  // it reads back the same.
-  vt::test::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Document>\n"
+  // Written in UTF-8, a text read in another encoding keeps neither its declaration nor what
+  // came before its root in that encoding, so that it reads back the same.
+  vt::test::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- caf\xe9 -->\n"
+                            "<Document>\n"
                             "  <Spot x=\"1\" y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n");
   RewriteSpots(path, 5);
   EXPECT_EQ(vt::test::ReadFile(path), "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"5\" "
@@ -235,6 +236,50 @@ TEST(XmlFile, AFileWrittenBackKeepsItsLayoutAndIsLeftAloneWhenNothingChanged) {
   ASSERT_EQ(out.Close(), XML_SUCCESS);
   EXPECT_EQ(vt::test::ReadFile(path),
             "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"0\" y=\"0\" />\n</Document>\n");
+}
+
+// A number the file wrote in another form ("6" for the writer's "6.000000") keeps its text
+// while it means the same value; a changed value is written in the writer's form.
+TEST(XmlFile, ANumberWrittenBackKeepsTheFormTheFileGaveIt) {
+  struct CSpeed : CXmlSerializable {
+    float fps = 0.0f;
+    int frames = 0;
+    void Serialize(CXmlDocument* doc) override {
+      doc->AddChild("Speed");
+      doc->SetFloatAttribute("fps", fps);
+      doc->SetIntAttribute("frames", frames);
+      doc->GoToParent();
+    }
+    void DeSerialize(CXmlDocument* doc) override {
+      doc->NextElement();
+      doc->GetFloatAttribute("fps", &fps);
+      doc->GetIntAttribute("frames", &frames);
+      doc->EndElement();
+    }
+  };
+  vt::test::ScratchDir scratch;
+  const auto path = scratch / "speed.xml";
+  const std::string text = "<Document>\n  <Speed fps=\"6\" frames=\"012\"/>\n</Document>\n";
+  const auto rewrite = [&](float fps, int frames) {
+    CXmlFile in(path.string());
+    ASSERT_EQ(in.Open(0, ""), XML_SUCCESS);
+    CSpeed speed;
+    speed.DeSerialize(&in);
+    speed.fps = fps;
+    speed.frames = frames;
+    CXmlFile out(path.string());
+    out.Open(1, "Document");
+    speed.Serialize(&out);
+    ASSERT_EQ(out.Close(), XML_SUCCESS);
+  };
+  vt::test::WriteFile(path, text);
+  rewrite(6.0f, 12);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<Document>\n  <Speed fps=\"6\" frames=\"12\"/>\n</Document>\n")
+      << "a whole number is written as the writer writes it";
+  rewrite(6.5f, 12);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<Document>\n  <Speed fps=\"6.500000\" frames=\"12\"/>\n</Document>\n");
 }
 
 TEST(XmlFile, CloseOfAReadCursorSavesNothing) {
