@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the XML cursor and to the configuration document: every element is
 // walked by the reading protocol and every attribute read with every getter; the configuration
 // readers and a few XPath counts run on the same bytes. Whatever parses must also save to text
-// that parses again.
+// that parses again, in the writer's layout and in the layout of the text read.
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +72,10 @@ void FuzzCursor(const std::string& text) {
   const std::string saved = file.ToXmlText();
   CXmlFile again;
   if (again.LoadFromBuffer(saved.c_str(), "Root") != XML_SUCCESS) std::abort();
+  // So must the text written back in the layout of the text it was read from.
+  const std::string relaid = file.ToXmlText(CXmlFile::LayoutOf(text));
+  CXmlFile relaidAgain;
+  if (relaidAgain.LoadFromBuffer(std::string_view(relaid), "Root") != XML_SUCCESS) std::abort();
 }
 
 void FuzzConfig(const std::string& text) {

@@ -115,6 +115,10 @@ uint64_t CAppFormEditor::BuildOverlay() {
   if (m_sheet) m_sheet->SetPlace(panel);
   const SRectI picture = device->GameViewport();
   m_host.SetPicture(picture.left, picture.top, picture.right, picture.bottom);
+  const CLocation* location = m_form.GetLocation();
+  m_host.SetPictureNote(location && location->GetLayerCount() > 0
+                            ? std::string()
+                            : "No location is open: Layers > Edit... (Ctrl+L) chooses one");
   const uint64_t signature =
       m_host.BuildFrame(m_form.m_fElapsed, w, h, CUiContext::ReadMouse(device->SdlWindow()));
   // What is pressed while the windows hold the keyboard or the mouse is theirs alone.

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/EditorHost.h"
 #include "editor/EditorShell.h"
@@ -83,4 +85,10 @@ private:
   std::vector<std::unique_ptr<CClipElement>> m_playedActions; // see ExecuteAction
   void* m_renderer = nullptr; // the SDL renderer the interface draws with
   bool m_paused = false;
+  // Where the running game was when the editor took over: its location and the characters'
+  // places. Game mode goes back there when the editor left a location the act does not have.
+  struct SGamePlace {
+    std::string location;
+    std::vector<std::pair<int, int>> characters;
+  } m_gamePlace;
 };

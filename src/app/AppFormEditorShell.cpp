@@ -23,11 +23,21 @@ void CAppFormEditor::EnterEditorMode() {
   m_form.FinishStart(); // the device objects a quick start left for later frames
   CLocation* location = m_form.GetLocation();
   CResourcePacks::GetInstance()->SetEditorMode(true); // graphics from the folders first
+  if (location && m_form.m_bGameMode) {
+    m_gamePlace = {};
+    if (CGame::GetInstance()->IsGameLoaded()) m_gamePlace.location = location->GetName();
+    for (int i = 0; i < location->GetCharacterCount(); ++i)
+      if (CAnimatedObject* character = location->GetCharacter(i))
+        m_gamePlace.characters.emplace_back(character->GetX(), character->GetY());
+  }
+  // Before any location is on screen there is nothing to edit: Tevo stays out of the black
+  // picture, which says how to choose a location instead (see BuildOverlay).
+  const bool empty = !location || location->GetLayerCount() == 0;
   if (location) {
     location->ClearDrawList();
     if (CAnimatedObject* tevo = location->GetCharacter(0)) {
       tevo->ResetAnimation();
-      location->AddCharacterToDrawList(0);
+      if (!empty) location->AddCharacterToDrawList(0);
     }
   }
   m_form.m_bGameMode = 0;
@@ -52,7 +62,18 @@ void CAppFormEditor::EnterGameMode() {
   if (!game->IsGameLoaded() || location->GetName().empty()) return;
   SLocationChange change;
   change.fadeOut = true;
-  location->ChangeLocation(game->GetActId(), location->GetName(), change);
+  std::string name = location->GetName();
+  // A location the act does not have has no places for the characters, no exits and no
+  // clips in this act: the game goes back to where it was, the characters where they stood.
+  if ((!game->GetAct() || !game->GetAct()->FindLocation(name)) && !m_gamePlace.location.empty()) {
+    name = m_gamePlace.location;
+    for (int i = 0; i < location->GetCharacterCount() && i < int(m_gamePlace.characters.size());
+         ++i)
+      if (CAnimatedObject* character = location->GetCharacter(i))
+        character->SetPosition(m_gamePlace.characters[size_t(i)].first,
+                               m_gamePlace.characters[size_t(i)].second);
+  }
+  location->ChangeLocation(game->GetActId(), name, change);
 }
 
 void CAppFormEditor::LoadGame(const std::filesystem::path& file) {

@@ -350,6 +350,11 @@ uint64_t CEditorHost::BuildFrame(float dt, int w, int h, const CUiContext::SMous
   if (!m_ui.IsCreated()) return 0;
   m_ui.NewFrame(dt, w, h, mouse);
   DrawMenu();
+  // A third of the way down: below the frame statistics at the top, clear of the dialogs
+  // that open over the picture's middle.
+  if (!m_gameMode && !m_pictureNote.empty())
+    ui::BackgroundText(float(m_picture[0] + m_picture[2]) / 2.0f,
+                       float(m_picture[1] + (m_picture[3] - m_picture[1]) / 3), m_pictureNote);
   DrawWindows(dt);
   // Over the running game's picture only the game's cursor shows; the windows, the menu
   // strip, the panel and a held game keep the system's.

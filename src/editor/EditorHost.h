@@ -92,6 +92,10 @@ public:
   // The window's layout, told before each frame: where the game picture lies (window pixels,
   // right and bottom excluded) and where the panel beside it goes.
   void SetPicture(int left, int top, int right, int bottom);
+  // A line shown over the picture in editor mode (empty: none), for a picture
+  // that has nothing to edit.
+  void SetPictureNote(std::string note) { m_pictureNote = std::move(note); }
+  const std::string& PictureNote() const { return m_pictureNote; }
   void SetPanel(float x, float y, float w, float h);
   // The panel for a window of w x h pixels: right of the picture, below the menu strip.
   static void PanelFor(int w, int h, float* x, float* y, float* width, float* height);
@@ -183,5 +187,6 @@ private:
   bool m_chooserPaused = false;
   bool m_keysTaken = false;        // a key the editor used is held: the frame sees no keys
   int m_picture[4] = {0, 0, 0, 0}; // left, top, right, bottom
+  std::string m_pictureNote;
   float m_panel[4] = {810, 30, 460, 600};
 };

@@ -1,5 +1,6 @@
 #include "editor/EditorWindows.h"
 
+#include <algorithm>
 #include <string>
 
 #include "editor/AnimPreview.h"
@@ -260,6 +261,15 @@ bool DrawAnimationsList(CAnimationsListDialog& dialog, bool* open) {
 
 namespace {
 
+// The widest row of the tree, every branch counted (open or not).
+float WidestClipRow(const std::vector<SClipTreeNode>& nodes, int depth) {
+  float widest = 0.0f;
+  for (const SClipTreeNode& node : nodes)
+    widest = std::max(
+        {widest, ui::TreeRowWidth(node.text, depth), WidestClipRow(node.children, depth + 1)});
+  return widest;
+}
+
 void ClipNodes(const std::vector<SClipTreeNode>& nodes, CClipTree::Path& at,
                CClipTree::Path& selection) {
   for (int i = 0; i < int(nodes.size()); ++i) {
@@ -268,6 +278,7 @@ void ClipNodes(const std::vector<SClipTreeNode>& nodes, CClipTree::Path& at,
     ui::PushId(i);
     bool clicked = false;
     const bool open = ui::TreeNode(node.text, node.children.empty(), at == selection, &clicked);
+    ui::NoteItemRect(("clip/" + node.text).c_str());
     if (clicked) selection = at;
     if (open) {
       ClipNodes(node.children, at, selection);
@@ -284,7 +295,10 @@ CClipTree::Path DrawExecuteClip(CClipTree& tree, CClipTree::Path& selection,
                                 IEditorMessages& messages, bool* open) {
   if (!*open) return {};
   CClipTree::Path executed;
+  // Wide enough for every clip's whole name.
+  ui::MinNextWindowWidth(WidestClipRow(tree.Roots(), 0));
   if (ui::BeginWindow("Execute Clip", open)) {
+    ui::NoteItemRect("Execute Clip window");
     CClipTree::Path at;
     ClipNodes(tree.Roots(), at, selection);
     if (ui::Button("Execute")) {

@@ -108,23 +108,41 @@ bool CExecuteActionWindow::Execute(IEditorShell& shell, IEditorMessages& message
   return false;
 }
 
+// Every list and the field are as wide as the widest text they may show, and the window grows
+// to fit them and the example, so nothing is cut. A list the row does not use shows nothing.
 void CExecuteActionWindow::Draw(IEditorShell& shell, IEditorMessages& messages, bool* open) {
   if (!*open) return;
   if (ui::BeginWindow("Execute Action", open, true)) {
+    std::vector<std::string> shown = m_names;
+    shown.insert(shown.end(), m_choices.begin(), m_choices.end());
+    shown.insert(shown.end(), m_hotpoints.begin(), m_hotpoints.end());
+    shown.push_back(parameters);
+    const float width = std::max(ui::ComboWidthFor(shown), 240.0f);
     ui::Text("Action");
+    ui::SetItemWidth(width);
     if (ui::Combo("##action", &m_action, m_names)) FillChoices(shell);
     ui::Text("Parameters");
     ui::BeginDisabled(!m_controls.choiceEnabled);
-    ui::Combo("##choice", &m_choice, m_choices);
+    ui::SetItemWidth(width);
+    if (m_controls.choiceEnabled) {
+      ui::Combo("##choice", &m_choice, m_choices);
+    } else {
+      int none = -1;
+      ui::Combo("##choice", &none, {});
+    }
+    ui::NoteItemRect("Execute Action parameters list");
     ui::EndDisabled();
     ui::Text("Additional parameters");
+    ui::SetItemWidth(width);
     ui::InputText("##parameters", &parameters, m_controls.readOnly);
     ui::Text("Current Hotpoint id");
     ui::BeginDisabled(!m_controls.hotpointEnabled);
+    ui::SetItemWidth(width);
     ui::Combo("##hotpoint", &m_hotpoint, m_hotpoints);
     ui::EndDisabled();
     if (ui::Checkbox("All hotpoints", &m_allHotpoints)) FillHotpoints(shell);
     ui::Text(std::string("Example: ") + DebugAction(Row()).hint);
+    ui::NoteItemRect("Execute Action example");
     if (shell.ClipRunning()) ui::Text("A clip is running: Execute stops it first.");
     if (ui::Button("Execute") && Execute(shell, messages)) *open = false;
   }

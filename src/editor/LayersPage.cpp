@@ -27,10 +27,10 @@ const char* const kChannels[4] = {"Ground map", "Scaling map", "Occlusion map",
 void CLocationPages::DrawField(SField& field, const char* label, const std::string& shown,
                                float width,
                                const std::function<std::string(const std::string&)>& edit,
-                               bool readOnly) {
+                               bool readOnly, ui::EFieldChars chars) {
   if (!field.editing || m_refresh) field.text = shown;
   field.editing =
-      ui::Field((std::string("##") + label).c_str(), &field.text, width, edit, readOnly);
+      ui::Field((std::string("##") + label).c_str(), &field.text, width, edit, readOnly, chars);
   ui::NoteItem(std::string("field/") + label);
 }
 
@@ -108,26 +108,51 @@ void CLocationPages::DrawLocationFields() {
   ui::NoteItem("button/Load");
   ui::SameLine();
   ui::BeginDisabled(m_editor.Folder().empty());
-  if (ui::Button("Save")) m_editor.Save();
+  if (ui::Button("Save")) SaveAsked();
   ui::NoteItem("button/Save");
   ui::EndDisabled();
   ui::SameLine();
   ui::Label("Scaling factor");
   ui::SameLine();
-  DrawField(m_scaling, "scaling", Fixed2(location.GetObjectsScalingFactor()), 80,
-            [this](const std::string& text) {
-              m_editor.EditScaling(text);
-              return text;
-            });
+  DrawField(
+      m_scaling, "scaling", Fixed2(location.GetObjectsScalingFactor()), 80,
+      [this](const std::string& text) {
+        m_editor.EditScaling(text);
+        return text;
+      },
+      false, ui::EFieldChars::Decimal);
   ui::Label("Music volume (%)");
   ui::SameLine();
-  DrawField(m_music, "music", Number(location.GetMusicVolume()), 45,
-            [this](const std::string& text) { return m_editor.EditMusicVolume(text); });
+  DrawField(
+      m_music, "music", Number(location.GetMusicVolume()), 45,
+      [this](const std::string& text) { return m_editor.EditMusicVolume(text); }, false,
+      ui::EFieldChars::Whole);
   ui::SameLine();
   ui::Label("Background SFX volume (%)");
   ui::SameLine();
-  DrawField(m_sfx, "sfx", Number(location.GetBackgroundSFXVolume()), 45,
-            [this](const std::string& text) { return m_editor.EditBackgroundSFXVolume(text); });
+  DrawField(
+      m_sfx, "sfx", Number(location.GetBackgroundSFXVolume()), 45,
+      [this](const std::string& text) { return m_editor.EditBackgroundSFXVolume(text); }, false,
+      ui::EFieldChars::Whole);
+  // What the last save did: the files written, or that nothing was and why.
+  if (!m_editor.SaveNote().empty()) {
+    ui::TextWrapped(m_editor.SaveNote());
+    ui::NoteItem("text/save note");
+  }
+}
+
+void CLocationPages::SaveAsked() {
+  const std::string unread = m_editor.UnreadTarget();
+  if (unread.empty()) {
+    m_editor.Save();
+    return;
+  }
+  m_question.AskYesNo("Plik " + unread + "\nistnieje, a edytor go nie wczytał. Zastąpić go?",
+                      [this](ESaveAnswer answer) {
+                        m_replace = answer == ESaveAnswer::Yes;
+                        m_editor.Save();
+                        m_replace = false;
+                      });
 }
 
 void CLocationPages::DrawMapChoice() {

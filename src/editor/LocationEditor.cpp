@@ -8,12 +8,40 @@
 #include <iterator>
 #include <optional>
 
+#include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "platform/image/ImageDecoder.h"
 
 namespace stdfs = std::filesystem;
+
+namespace {
+
+// A file as the note names it: from the game's folder (the one holding "locations") when it
+// lies inside, so the note stays short; whole otherwise.
+std::string Shown(const std::string& path, const std::string& locations) {
+  if (locations.empty()) return path;
+  const stdfs::path relative =
+      stdfs::path(path).lexically_relative(stdfs::path(locations).parent_path());
+  return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
+}
+
+// "Zapisano: <file>" with the animation files written beside it, or that the files already
+// held what the location gives and so were left alone.
+std::string SaveReport(const std::string& path, const CXmlWriteLog& writes,
+                       const std::string& locations) {
+  if (writes.Written().empty())
+    return "Nic nie zapisano: " + Shown(path, locations) + " i jej pliki animacji są już aktualne.";
+  std::string note = "Zapisano: ";
+  for (size_t i = 0; i < writes.Written().size(); ++i)
+    note += (i > 0 ? ", " : "") + Shown(writes.Written()[i], locations);
+  if (std::find(writes.Written().begin(), writes.Written().end(), path) == writes.Written().end())
+    note += " (" + Shown(path, locations) + " bez zmian)";
+  return note + ".";
+}
+
+} // namespace
 
 CLocationEditor::CLocationEditor(CLocation& location) : m_location(location) {}
 
@@ -45,7 +73,17 @@ ESwitchResult CLocationEditor::SelectLocation(const SLocationTreeItem& item) {
   const std::string folder = m_tree.LocationFolder(item);
   // The folder becomes the location's only once something was read from it, so a cancelled
   // build never saves the open location into another folder.
-  if (m_location.LoadFromFolder(folder, item.location) < 0) return ESwitchResult::NeedsPictures;
+  if (m_location.LoadFromFolder(folder, item.location) < 0) {
+    // A file that is there but cannot be read is the author's work: it is neither taken for
+    // a new location nor ever written over.
+    const std::string file = (stdfs::path(folder) / (item.location + ".xml")).string();
+    if (const std::optional<std::string> reason = UnreadableReason(file)) {
+      Report("Błąd", *reason);
+      m_tree.RevertSelection();
+      return ESwitchResult::Unreadable;
+    }
+    return ESwitchResult::NeedsPictures;
+  }
   m_folder = folder;
   m_open = item;
   AfterLoad((stdfs::path(folder) / (item.location + ".xml")).string(), true);
@@ -53,6 +91,28 @@ ESwitchResult CLocationEditor::SelectLocation(const SLocationTreeItem& item) {
 }
 
 void CLocationEditor::CancelNewLocation() { m_tree.RevertSelection(); }
+
+std::optional<std::string> CLocationEditor::UnreadableReason(const std::string& file) const {
+  const std::optional<stdfs::path> found = vt::fs::FindNoCase(file);
+  if (!found) return std::nullopt;
+  vt::xml::Document document;
+  vt::xml::ParseError error;
+  std::string reason = "Nie można odczytać pliku lokacji \"" + found->string() + "\"";
+  if (!document.ParseFile(*found, &error))
+    reason += ": " + (error.line > 0 ? error.ToString() : error.message);
+  return reason + ".\nPlik nie zostanie nadpisany.";
+}
+
+void CLocationEditor::RememberRead(const std::string& file) {
+  m_readFile.clear();
+  m_readBytes.clear();
+  if (file.empty()) return;
+  const std::optional<stdfs::path> found = vt::fs::FindNoCase(file);
+  std::vector<char> bytes;
+  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) return;
+  m_readFile = found->string();
+  m_readBytes.assign(bytes.begin(), bytes.end());
+}
 
 bool CLocationEditor::ReadableBackground(const std::string& path, std::string* reason) const {
   std::ifstream in(path, std::ios::binary);
@@ -107,6 +167,7 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   RebuildEditorDrawList();
   AddTevo(true);
   m_changed = true;
+  RememberRead(""); // nothing was read: a file that stands where it saves is asked about
   return true;
 }
 
@@ -133,7 +194,8 @@ void CLocationEditor::LoadLayersFromFolder(const std::string& background,
 bool CLocationEditor::LoadFile(const std::string& path) {
   if (!ConfirmLeave()) return false;
   if (m_location.OpenFile(path) < 0) {
-    Report("Błąd", "Nie można wczytać lokacji " + path);
+    const std::optional<std::string> reason = UnreadableReason(path);
+    Report("Błąd", reason ? *reason : "Nie można wczytać lokacji " + path);
     return false;
   }
   const stdfs::path folder = stdfs::path(path).parent_path();
@@ -159,6 +221,7 @@ void CLocationEditor::AfterLoad(const std::string& file, bool showTevo) {
   RebuildEditorDrawList();
   AddTevo(showTevo);
   m_changed = false;
+  RememberRead(file);
 }
 
 // Tevo belongs to every location the editor opens, so that the right button can put him
@@ -176,37 +239,80 @@ void CLocationEditor::Forget() {
   m_playing.clear();
   m_fileMapName.clear();
   m_changed = false;
+  RememberRead("");
+  m_saveNote.clear();
+}
+
+// The file a save writes: the location's name with ".xml" in its folder, and nothing else; a
+// name read from the file that would lead elsewhere (absolute, or climbing with "..") is
+// refused. Nothing when there is no such file to write.
+std::optional<std::string> CLocationEditor::SaveTarget() const {
+  if (m_folder.empty() || m_location.GetName().empty()) return std::nullopt;
+  const std::optional<std::string> fileName = vt::fs::ResolveInside(m_location.GetName() + ".xml");
+  if (!fileName || fileName->empty() || fileName->back() == '/') return std::nullopt;
+  return (stdfs::path(m_folder) / *fileName).string();
+}
+
+std::string CLocationEditor::UnreadTarget() const {
+  const std::optional<std::string> path = SaveTarget();
+  if (!path) return {};
+  const std::optional<stdfs::path> found = vt::fs::FindNoCase(*path);
+  if (!found) return {};
+  std::error_code error;
+  std::vector<char> bytes;
+  const bool same = !m_readFile.empty() && stdfs::equivalent(*found, m_readFile, error) &&
+                    vt::fs::ReadWholeFile(*found, bytes) &&
+                    std::string_view(bytes.data(), bytes.size()) == m_readBytes;
+  return same ? std::string() : found->string();
 }
 
 bool CLocationEditor::Save() {
-  if (m_folder.empty() || m_location.GetName().empty()) return false;
-  // The file is the location's name with ".xml" in its folder, and nothing else: a name read
-  // from the file that would lead elsewhere (absolute, or climbing with "..") is refused.
-  const std::optional<std::string> fileName = vt::fs::ResolveInside(m_location.GetName() + ".xml");
-  if (!fileName || fileName->empty() || fileName->back() == '/') {
-    Report("Błąd", "Nazwa lokacji \"" + m_location.GetName() +
-                       "\" prowadzi poza folder lokacji; lokacja nie została zapisana");
+  m_saveNote = "Nic nie zapisano: ";
+  if (m_folder.empty() || m_location.GetName().empty()) {
+    m_saveNote += "żadna lokacja nie jest otwarta.";
     return false;
   }
-  const std::string path = (stdfs::path(m_folder) / *fileName).string();
+  const std::optional<std::string> target = SaveTarget();
+  if (!target) {
+    const std::string why = "Nazwa lokacji \"" + m_location.GetName() +
+                            "\" prowadzi poza folder lokacji; lokacja nie została zapisana";
+    m_saveNote += why;
+    Report("Błąd", why);
+    return false;
+  }
+  const std::string& path = *target;
+  // Only the file the editor read (or wrote) is replaced without a question.
+  if (const std::string unread = UnreadTarget();
+      !unread.empty() && !(askReplace && askReplace(unread))) {
+    const std::string why =
+        "plik " + unread + " istnieje, a edytor go nie wczytał; nie został nadpisany.";
+    m_saveNote += why;
+    Report("Uwaga", "Nic nie zapisano: " + why);
+    return false;
+  }
   // A write replaces the file by renaming over it, which a read-only file would not stop:
   // the author's protection is honoured here.
   std::error_code error;
   const stdfs::file_status status = stdfs::status(path, error);
   if (!error && stdfs::exists(status) &&
       (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none) {
+    m_saveNote += "plik jest tylko do odczytu: " + path;
     Report("Błąd", "Plik lokacji jest tylko do odczytu: " + path);
     return false;
   }
   // The shown map stays; the file keeps naming its own.
   const std::string shownMap = m_location.GetLogicMapFile();
   m_location.SetLogicMapFile(m_fileMapName);
+  CXmlWriteLog writes;
   const bool saved = m_location.SaveToFile(path);
   m_location.SetLogicMapFile(shownMap);
   if (!saved) {
+    m_saveNote += "zapisanie " + path + " nie powiodło się.";
     Report("Błąd", "Zapisanie lokacji nie powiodło się: " + path);
     return false;
   }
   m_changed = false;
+  RememberRead(path);
+  m_saveNote = SaveReport(path, writes, LocationsFolder());
   return true;
 }

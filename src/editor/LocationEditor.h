@@ -11,6 +11,7 @@
 // selection, so nothing ever points into freed storage.
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ enum class ESwitchResult {
   Unchanged,     // an act, an unknown item or the open location: nothing happened
   Cancelled,     // the question was cancelled or the save failed: the tree went back
   Loaded,        // the location file was read
-  NeedsPictures, // no readable location file: the page asks for a background and a map
+  NeedsPictures, // no location file: the page asks for a background and a map
+  Unreadable,    // a location file that cannot be read: said, the tree went back, nothing else
 };
 
 struct SEditorRow {
@@ -68,6 +70,10 @@ public:
   std::function<ESaveAnswer()> askSave;
   // Messages for the author (title, text); without a receiver they are only logged.
   std::function<void(const std::string&, const std::string&)> showMessage;
+  // Asked before a save replaces an existing file that the editor did not read (another
+  // location's, one written since, one that could not be read): true replaces it. Without
+  // an answer nothing is written.
+  std::function<bool(const std::string& path)> askReplace;
 
   // ---- the folder and the tree --------------------------------------------------------------
   // The "locations" folder; fills the tree (the open location, when it is in it, is current).
@@ -97,6 +103,12 @@ public:
   bool RequestGameMode() { return ConfirmLeave(); }
   bool RequestExit() { return ConfirmLeave(); }
   bool Save();
+  // The file a save would replace although the editor did not read it (its bytes are not
+  // the ones read or last saved); empty when a save asks nothing.
+  std::string UnreadTarget() const;
+  // What the last save did, for the author: the files written, or that nothing was written
+  // and why. Empty before the first save.
+  const std::string& SaveNote() const { return m_saveNote; }
   // The location was replaced from outside (game mode reloads the game's own): nothing is
   // open in the editor any more, so nothing is saved or asked about, and the tree empties.
   void Forget();
@@ -154,6 +166,11 @@ public:
 
 private:
   void AfterLoad(const std::string& file, bool showTevo);
+  // Why an existing location file cannot be read (the parser's reason with its line and
+  // column); nothing for a file that is not there.
+  std::optional<std::string> UnreadableReason(const std::string& file) const;
+  std::optional<std::string> SaveTarget() const;
+  void RememberRead(const std::string& file);
   void AddTevo(bool show);
   bool ReadableBackground(const std::string& path, std::string* reason) const;
   void LoadLayersFromFolder(const std::string& background, const std::string& logicMap);
@@ -176,4 +193,7 @@ private:
   // that is shown, but a save writes the file's own name back.
   std::string m_fileMapName;
   bool m_changed = false;
+  // The location file as the editor last read or wrote it: a save may replace only that.
+  std::string m_readFile, m_readBytes;
+  std::string m_saveNote;
 };

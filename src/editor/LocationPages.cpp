@@ -34,6 +34,7 @@ CLocationPages::CLocationPages(CLocationEditor& editor, IEditorMessages& message
   m_editor.showMessage = [this](const std::string& title, const std::string& text) {
     m_messages.Post(title, text);
   };
+  m_editor.askReplace = [this](const std::string&) { return m_replace; };
 }
 
 void CLocationPages::EditLocations(const std::string& startFolder) {

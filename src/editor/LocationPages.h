@@ -18,6 +18,7 @@
 #include "editor/EditorMessages.h"
 #include "editor/LocationEditor.h"
 #include "editor/SaveQuestion.h"
+#include "platform/ui/UiFormWidgets.h"
 
 // Where the sheet first appears, and its size.
 struct SSheetPlace {
@@ -85,6 +86,8 @@ private:
   std::string LocationFolder() const;
 
   // Pages (LayersPage.cpp, ObjectPages.cpp).
+  // "Save": a file the editor did not read is replaced only after the author says yes.
+  void SaveAsked();
   void DrawLayersPage();
   void DrawTree();
   void DrawLayerButtons();
@@ -97,7 +100,8 @@ private:
   void DrawHotpointFields(int row);
   void DrawAnimationFields(int row);
   void DrawField(SField& field, const char* label, const std::string& shown, float width,
-                 const std::function<std::string(const std::string&)>& edit, bool readOnly = false);
+                 const std::function<std::string(const std::string&)>& edit, bool readOnly = false,
+                 vt::ui::EFieldChars chars = vt::ui::EFieldChars::Any);
 
   CLocationEditor& m_editor;
   IEditorMessages& m_messages;
@@ -105,6 +109,7 @@ private:
   CSaveQuestion m_question;
   CAddObjectsDialog m_add;
   ESaveAnswer m_answer = ESaveAnswer::Cancel; // the answer the model's question gets now
+  bool m_replace = false;                     // the answer the model's replace question gets now
 
   bool m_sheetShown = false;
   int m_selectTab = -1;

@@ -66,21 +66,23 @@ void CLocationPages::DrawPosition(EEditorPage page, SField* fields) {
   ui::Label("X:");
   ui::SameLine();
   DrawField(fields[0], (prefix + "X").c_str(), std::to_string(values.x), 60,
-            edit(&CLocationEditor::EditX));
+            edit(&CLocationEditor::EditX), false, ui::EFieldChars::Whole);
   ui::SameLine();
   ui::Label("Y:");
   ui::SameLine();
   DrawField(fields[1], (prefix + "Y").c_str(), std::to_string(values.y), 60,
-            edit(&CLocationEditor::EditY));
+            edit(&CLocationEditor::EditY), false, ui::EFieldChars::Whole);
   ui::SameLine();
   ui::Label("Z:");
   ui::SameLine();
   const bool negative = page == EEditorPage::BackgroundAnims;
-  DrawField(fields[2], (prefix + "Z").c_str(), std::to_string(values.z), 60,
-            [this, live, negative](const std::string& text) {
-              if (live) m_editor.EditZ(text, negative);
-              return text;
-            });
+  DrawField(
+      fields[2], (prefix + "Z").c_str(), std::to_string(values.z), 60,
+      [this, live, negative](const std::string& text) {
+        if (live) m_editor.EditZ(text, negative);
+        return text;
+      },
+      false, ui::EFieldChars::Whole);
   if (page != EEditorPage::Layers) return;
   ui::Label("Width:");
   ui::SameLine();

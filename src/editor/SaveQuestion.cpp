@@ -12,7 +12,16 @@ const char* const kTitle = "Vantrelle###savequestion";
 bool CSaveQuestion::Ask(Then then) {
   if (m_then) return false;
   m_then = std::move(then);
+  m_text = Text();
+  m_cancel = true;
   m_opened = false;
+  return true;
+}
+
+bool CSaveQuestion::AskYesNo(const std::string& text, Then then) {
+  if (!Ask(std::move(then))) return false;
+  m_text = text;
+  m_cancel = false;
   return true;
 }
 
@@ -32,7 +41,7 @@ void CSaveQuestion::Draw() {
     m_opened = true;
   }
   if (!ui::BeginModal(kTitle)) return;
-  ui::Text(Text());
+  ui::Text(m_text);
   ESaveAnswer answer = ESaveAnswer::Cancel;
   bool answered = false;
   if (ui::Button("Yes", 80, 0)) answered = true, answer = ESaveAnswer::Yes;
@@ -40,9 +49,11 @@ void CSaveQuestion::Draw() {
   ui::SameLine();
   if (ui::Button("No", 80, 0)) answered = true, answer = ESaveAnswer::No;
   ui::NoteItem("question/No");
-  ui::SameLine();
-  if (ui::Button("Cancel", 80, 0)) answered = true, answer = ESaveAnswer::Cancel;
-  ui::NoteItem("question/Cancel");
+  if (m_cancel) {
+    ui::SameLine();
+    if (ui::Button("Cancel", 80, 0)) answered = true, answer = ESaveAnswer::Cancel;
+    ui::NoteItem("question/Cancel");
+  }
   if (answered) ui::CloseModal();
   ui::EndModal();
   if (answered) Answer(answer);

@@ -60,6 +60,10 @@ std::string CXmlDocument::ToXmlText() const {
   return m_document ? m_document->SaveToString() : std::string();
 }
 
+std::string CXmlDocument::ToXmlText(const vt::xml::SaveLayout& layout) const {
+  return m_document ? m_document->SaveToString(layout) : std::string();
+}
+
 void CXmlDocument::ReplaceDocument(vt::xml::Document&& document) {
   if (!m_document) m_document = std::make_unique<vt::xml::Document>();
   *m_document = std::move(document);

@@ -186,6 +186,8 @@ public:
   int GetLine(const vt::xml::Node& element) const;
   // The whole document as XML text (for tests and debugging); "" without a document.
   std::string ToXmlText() const;
+  // The same in a given layout (see CXmlFile::LayoutOf).
+  std::string ToXmlText(const vt::xml::SaveLayout& layout) const;
 
 protected:
   // For CXmlFile: the parsed tree replaces the document. The current element becomes none.

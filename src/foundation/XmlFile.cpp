@@ -34,7 +34,7 @@ int CXmlFile::Open(int mode, std::string rootName) {
 int CXmlFile::Close() {
   if (!HasDocument()) return m_fileStatus = XML_NO_DOCUMENT;
   m_fileStatus = XML_SUCCESS;
-  if (GetMode() == 1 && !GetDocument()->SaveToFile(m_fileName)) {
+  if (GetMode() == 1 && SaveKeepingLayout() != XML_SUCCESS) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlFile::Close", "Could not save XML file \"%s\"",
            m_fileName.c_str());
     m_fileStatus = XML_SAVE_FAILED;

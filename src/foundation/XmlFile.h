@@ -11,10 +11,15 @@
 // replaces; the name of the root element read is never checked. A file that is missing or
 // does not parse gives -1001 and a log line with the file name, the parser's reason and the
 // line and column; the cursor then keeps the provisional root (reads give defaults).
+//
+// A file written over one that parses keeps that one's layout (declaration or none, indent,
+// line ends, "<a/>" or "<a />"), and a file whose bytes would not change is not written at
+// all: an author's version control shows only what changed.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/XmlDocument.h"
 
@@ -27,14 +32,18 @@ public:
   // document with the given root, ready for writing (1). The status field keeps AddChild's
   // value when parsing fails.
   int Open(int mode, std::string rootName) override;
-  // In mode 1 saves the document to the file name (atomically); returns and keeps the file
-  // status: 1, -1003 without a document, -1005 when saving failed (logged). Releases nothing.
+  // In mode 1 saves the document to the file name (atomically, in the layout of the file it
+  // replaces, and only when the bytes change); returns and keeps the file status: 1, -1003
+  // without a document, -1005 when saving failed (logged). Releases nothing.
   int Close() override;
   // Parses NUL-terminated text (a null pointer is a parse failure) and stands on its root
   // element as after Open for reading: 1, or -1001.
   virtual int LoadFromBuffer(const char* xmlText, std::string rootName);
   // The same for text of a known length (need not be NUL-terminated).
   int LoadFromBuffer(std::string_view xmlText, std::string rootName);
+
+  // The layout an existing file's text shows (the writer's own for text without an element).
+  static vt::xml::SaveLayout LayoutOf(std::string_view text);
 
   int GetFileStatus() const { return m_fileStatus; }
   const std::string& GetFileName() const { return m_fileName; }
@@ -44,7 +53,26 @@ protected:
 
 private:
   int ParseInto(const void* data, size_t size, const std::string& source);
+  bool ReadPrevious(std::string& bytes) const;
+  int SaveKeepingLayout();
 
   int m_fileStatus = XML_SUCCESS;
   std::string m_fileName;
+};
+
+// While one lives, the files that CXmlFile writes on this thread are listed: those written
+// and those left alone because their bytes were already the same (a save's report).
+class CXmlWriteLog {
+public:
+  CXmlWriteLog();
+  ~CXmlWriteLog();
+  CXmlWriteLog(const CXmlWriteLog&) = delete;
+  CXmlWriteLog& operator=(const CXmlWriteLog&) = delete;
+  const std::vector<std::string>& Written() const { return m_written; }
+  const std::vector<std::string>& Unchanged() const { return m_unchanged; }
+
+private:
+  friend class CXmlFile;
+  CXmlWriteLog* m_outer;
+  std::vector<std::string> m_written, m_unchanged;
 };

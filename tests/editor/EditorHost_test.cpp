@@ -205,3 +205,30 @@ TEST(EditorHost, TheSystemCursorHidesOverThePictureOfTheRunningGame) {
   host.Command(EEditorCommand::EditorMode);
   EXPECT_FALSE(hiddenAt(30, 600)) << "editor mode keeps the system's arrows";
 }
+
+// The picture's note shows in editor mode only, a third of the way down the picture, and
+// leaves its middle (where dialogs open) dark.
+TEST(EditorHost, ThePictureNoteShowsInEditorMode) {
+  CSceneEnv env(false);
+  CUiHeadlessTarget target(1280, 720);
+  SShell shell;
+  CEditorHost host(shell);
+  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  host.SetPicture(0, 20, 800, 620);
+  host.SetPictureNote("No location is open");
+  const auto lit = [&] {
+    target.Clear(0, 0, 0);
+    host.Frame(1.0f / 60.0f, 1280, 720, {1270, 710});
+    int count = 0;
+    for (int y = 210; y < 230; ++y)
+      for (int x = 300; x < 500; ++x)
+        if (target.Pixel(x, y)[0] > 128) ++count;
+    EXPECT_EQ(target.Pixel(400, 320)[0], 0) << "the middle stays dark";
+    return count;
+  };
+  EXPECT_EQ(lit(), 0) << "not in game mode";
+  host.Command(EEditorCommand::EditorMode);
+  EXPECT_GT(lit(), 50);
+  host.SetPictureNote("");
+  EXPECT_EQ(lit(), 0);
+}

@@ -8,7 +8,9 @@
 #include "editor/AnimPreview.h"
 #include "editor/AnimationTool.h"
 #include "editor/EditTriggers.h"
+#include "editor/EditorShell.h"
 #include "editor/EditorWindows.h"
+#include "editor/ExecuteActionWindow.h"
 #include "logic/Trigger.h"
 #include "platform/ui/UiContext.h"
 #include "platform/ui/UiHeadless.h"
@@ -34,7 +36,95 @@ struct SUi {
   CUiContext ui;
 };
 
+// The right-most column of a rectangle of the frame where text is drawn (brighter than the
+// windows' dark grounds), or -1.
+int LastTextColumn(const CUiHeadlessTarget& target, const vt::ui::SItemRect& rect, int from, int to,
+                   int brightness) {
+  int last = -1;
+  for (int x = from; x < to; ++x)
+    for (int y = int(rect.y) + 2; y < int(rect.y + rect.h) - 2; ++y) {
+      const std::array<int, 3> p = target.Pixel(x, y);
+      if (p[0] > brightness && p[1] > brightness && p[2] > brightness) last = x;
+    }
+  return last;
+}
+
+// A shell with long hotpoint ids and one location, for the Execute Action window.
+struct SActionShell : IEditorShell {
+  void Pause(bool) override {}
+  void EnterEditorMode() override {}
+  void EnterGameMode() override {}
+  void LoadGame(const std::filesystem::path&) override {}
+  void Exit() override {}
+  void ToggleFullscreen() override {}
+  std::vector<CTrigger*> Triggers() override { return {}; }
+  void FillClipTree(CClipTree&) override {}
+  std::string LocationOnScreen() override { return "quay"; }
+  void RunClip(const CClipTree&, const std::vector<int>&) override {}
+  std::vector<std::string> HotpointIds(bool) override {
+    return {"PROLOG\\quay\\a_hotpoint_whose_identifier_is_long_enough_to_be_cut_somewhere"};
+  }
+  std::vector<std::string> LocationNames() override { return {"quay"}; }
+  std::vector<std::string> AnimationNames() override { return {}; }
+  bool ClipRunning() override { return false; }
+  std::string ExecuteAction(const SDebugActionInput&) override { return {}; }
+};
+
 } // namespace
+
+// The debug windows show their texts whole: a long clip id ends inside the Execute Clip
+// window, and Execute Action's example and hotpoint ids fit; a parameters list the row does
+// not use shows nothing (not the text another row left in it).
+TEST(EditorWindows, DebugWindowsShowTheirTextsWhole) {
+  SUi u;
+  vt::ui::RecordItemRects(true);
+  // Wider than the window is first placed (500 pixels), narrower than the display.
+  const std::string name = "CRATE_PUSH_" + std::string(50, 'X') + "_END";
+  CClipTree tree;
+  tree.Build(nullptr, {name}, nullptr, [](const std::string&) { return nullptr; });
+  CClipTree::Path selection;
+  CRecordingMessages messages;
+  bool open = true;
+  const auto clip = [&] { DrawExecuteClip(tree, selection, messages, &open); };
+  u.Frames(2, clip);
+  vt::ui::SItemRect root, row, window;
+  ASSERT_TRUE(vt::ui::ItemRectOf("clip/Clips on start location", &root));
+  const CUiContext::SMouse arrow{int(root.x) + 8, root.CentreY()};
+  u.Frames(1, clip, arrow);
+  u.Frames(1, clip, {arrow.x, arrow.y, true});
+  u.Frames(2, clip, {arrow.x, arrow.y, false});
+  u.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_windows_clip_long.png");
+  ASSERT_TRUE(vt::ui::ItemRectOf("clip/" + name, &row)) << "the branch opened";
+  ASSERT_TRUE(vt::ui::ItemRectOf("Execute Clip window", &window));
+  const int right = int(window.x + window.w);
+  ASSERT_LE(right, 800);
+  const int last = LastTextColumn(u.target, row, int(row.x), right, 150);
+  EXPECT_GT(last, int(row.x) + 500) << "the name is drawn";
+  EXPECT_LT(last, right - 10) << "and ends inside the window, not at its edge";
+
+  SActionShell shell;
+  CExecuteActionWindow action;
+  action.Open(shell); // "Change location": the list of locations
+  open = true;
+  const auto draw = [&] { action.Draw(shell, messages, &open); };
+  u.Frames(3, draw);
+  vt::ui::SItemRect list;
+  ASSERT_TRUE(vt::ui::ItemRectOf("Execute Action parameters list", &list));
+  const int arrowLeft = int(list.x + list.w - list.h);
+  EXPECT_GT(LastTextColumn(u.target, list, int(list.x), arrowLeft, 90), 0) << "\"quay\" shows";
+  action.SelectRow(5, shell); // "Go to X,Y": the list is not used
+  u.Frames(3, draw);
+  u.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_windows_action.png");
+  ASSERT_TRUE(vt::ui::ItemRectOf("Execute Action parameters list", &list));
+  EXPECT_EQ(LastTextColumn(u.target, list, int(list.x), int(list.x + list.w - list.h), 90), -1)
+      << "the greyed list is empty";
+  vt::ui::SItemRect example;
+  ASSERT_TRUE(vt::ui::ItemRectOf("Execute Action example", &example));
+  EXPECT_GE(example.w, vt::ui::TextWidth("Example: Add. Parameters: tevo,500,400") - 1.0f);
+  EXPECT_GE(list.w, vt::ui::ComboWidthFor(shell.HotpointIds(false)) - 1.0f)
+      << "the lists are as wide as the longest hotpoint id";
+  vt::ui::RecordItemRects(false);
+}
 
 TEST(EditorWindows, EveryWindowDrawsInEveryState) {
   SUi u;

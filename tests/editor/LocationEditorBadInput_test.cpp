@@ -126,3 +126,96 @@ TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
   EXPECT_EQ(messages, (std::vector<std::string>{"Nie udało sie wczytać hotpointa empty",
                                                 "Nie udało sie wczytać animacji tła notes"}));
 }
+
+// A location file with one unclosed tag, chosen in the tree: the author is told the file, the
+// line and the column; no new location is started, the location open before stays open, and
+// no save ever writes over the file.
+TEST_F(EditorTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
+  const stdfs::path file = CopySampleLocation(env, "PROLOG", "quay");
+  std::string text = vt::test::ReadFile(file);
+  // The hotpoints' count, line 16; the parser finds the mismatch at "</Hotpoints>".
+  const std::string closed = "<Size Size=\"7\"/>";
+  ASSERT_NE(text.find(closed), std::string::npos);
+  text.replace(text.find(closed), closed.size(), "<Size Size=\"7\">");
+  vt::test::WriteFile(file, text);
+  editor.SetLocationsFolder((env.root / "locations").string());
+
+  // Nothing open yet: nothing to save.
+  ASSERT_EQ(editor.SelectLocation({"PROLOG", "quay"}), ESwitchResult::Unreadable);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("line 24, column 7"), std::string::npos) << messages[0];
+  EXPECT_TRUE(editor.Folder().empty());
+  EXPECT_FALSE(editor.Save());
+  EXPECT_EQ(editor.SaveNote(), "Nic nie zapisano: żadna lokacja nie jest otwarta.");
+  EXPECT_EQ(vt::test::ReadFile(file), text);
+
+  // Another location open: it stays open, and its save writes its own file only.
+  Build("PROLOG", "room");
+  ASSERT_TRUE(editor.Save());
+  editor.EditMusicVolume("37");
+  messages.clear();
+  ASSERT_EQ(editor.SelectLocation({"PROLOG", "quay"}), ESwitchResult::Unreadable);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(editor.Tree().Current().location, "room");
+  EXPECT_EQ(location.GetName(), "room");
+  EXPECT_TRUE(editor.IsChanged());
+  ASSERT_TRUE(editor.Save());
+  EXPECT_EQ(vt::test::ReadFile(file), text);
+  // "Load" with the file is refused the same way.
+  messages.clear();
+  EXPECT_FALSE(editor.LoadFile(file.string()));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("line 24, column 7"), std::string::npos) << messages[0];
+  EXPECT_EQ(location.GetName(), "room");
+  EXPECT_EQ(vt::test::ReadFile(file), text);
+}
+
+// A save that would replace a file the editor did not read (one written since it was read,
+// one standing where a new location saves) asks first; without a yes nothing is written.
+TEST_F(EditorTest, ASaveOverAFileTheEditorDidNotReadAsksFirst) {
+  std::vector<std::string> asked;
+  bool replace = false;
+  editor.askReplace = [&](const std::string& path) {
+    asked.push_back(path);
+    return replace;
+  };
+  const stdfs::path file = env.root / "locations" / "Akt 1" / "room" / "room.xml";
+  struct SCase {
+    const char* what;
+    std::function<void()> before;
+  };
+  const SCase cases[] = {
+      {"a file written where a new location saves",
+       [&] {
+         Build("Akt 1", "room");
+         vt::test::WriteFile(file, "<Document><Location name=\"room\"/></Document>");
+       }},
+      {"a file written since it was read",
+       [&] {
+         ASSERT_TRUE(editor.Save());
+         vt::test::WriteFile(file, "<Document><Location name=\"room\"/></Document>");
+         editor.EditMusicVolume("37");
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    replace = false;
+    c.before();
+    asked.clear();
+    messages.clear();
+    EXPECT_FALSE(editor.Save());
+    EXPECT_EQ(asked, std::vector<std::string>{file.string()});
+    EXPECT_EQ(vt::test::ReadFile(file), "<Document><Location name=\"room\"/></Document>");
+    EXPECT_EQ(editor.SaveNote().rfind("Nic nie zapisano", 0), 0u) << editor.SaveNote();
+    EXPECT_EQ(messages.size(), 1u);
+    replace = true;
+    EXPECT_TRUE(editor.Save());
+    EXPECT_NE(vt::test::ReadFile(file).find("<Layers>"), std::string::npos);
+    // Read or written by the editor, the file is replaced without a question.
+    asked.clear();
+    editor.EditMusicVolume("38");
+    EXPECT_TRUE(editor.Save());
+    EXPECT_TRUE(asked.empty());
+  }
+}

@@ -82,6 +82,27 @@ inline stdfs::path WritePictures(CSceneEnv& env, const std::string& act, const s
   return folder;
 }
 
+// A location of the sample game copied into the test's data folder, with the idle animations
+// its hotpoints name ("animations/<name>"). Returns the location's file.
+inline stdfs::path CopySampleLocation(CSceneEnv& env, const std::string& act,
+                                      const std::string& name) {
+  const stdfs::path demo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
+  const stdfs::path folder = env.root / "locations" / act / name;
+  stdfs::create_directories(folder.parent_path());
+  stdfs::create_directories(env.root / "animations");
+  stdfs::copy(demo / "locations" / act / name, folder, stdfs::copy_options::recursive);
+  const std::string text = vt::test::ReadFile(folder / (name + ".xml"));
+  const std::string key = "idle_animation=\"";
+  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const size_t start = at + key.size();
+    const std::string idle = text.substr(start, text.find('"', start) - start);
+    if (!stdfs::exists(env.root / "animations" / idle))
+      stdfs::copy(demo / "animations" / idle, env.root / "animations" / idle,
+                  stdfs::copy_options::recursive);
+  }
+  return folder / (name + ".xml");
+}
+
 class EditorTest : public ::testing::Test {
 protected:
   EditorTest() {

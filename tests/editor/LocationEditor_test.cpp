@@ -3,6 +3,8 @@
 
 #include "LocationEditorFixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "logic/Act.h"
@@ -21,6 +23,26 @@ std::vector<std::string> Names(const std::vector<SEditorRow>& rows) {
 
 std::string LocationFile(const CSceneEnv& env, const std::string& act, const std::string& name) {
   return (env.root / "locations" / act / name / (name + ".xml")).string();
+}
+
+// Each file's bytes and its inode: a file replaced (even by the same bytes) gets a new inode.
+std::vector<std::pair<std::string, ino_t>> Marks(const std::vector<stdfs::path>& files) {
+  std::vector<std::pair<std::string, ino_t>> marks;
+  for (const stdfs::path& file : files) {
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    marks.emplace_back(vt::test::ReadFile(file), info.st_ino);
+  }
+  return marks;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
 }
 
 } // namespace
@@ -367,4 +389,59 @@ TEST_F(EditorTest, NegativeDepthsOnTheAnimationPageAndPlayOnlyOnShownRows) {
   editor.SetHotpointPlaying(0, true);
   EXPECT_TRUE(key->IsPlaying());
   EXPECT_TRUE(key->IsLooping());
+}
+
+// The sample game's quay through the editor: a save with no change writes nothing, not even
+// the hotpoints' animation files; a save after one change differs from the file read in that
+// one line, written in the file's own layout, and leaves the animation files alone.
+TEST_F(EditorTest, ASampleLocationSavedDiffersOnlyInTheLineThatChanged) {
+  const stdfs::path file = CopySampleLocation(env, "PROLOG", "quay");
+  editor.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(editor.SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
+  std::vector<stdfs::path> animations;
+  for (const auto& entry : stdfs::recursive_directory_iterator(env.root / "animations"))
+    if (entry.path().extension() == ".anf") animations.push_back(entry.path());
+  ASSERT_EQ(animations.size(), 7u);
+  const auto animationMarks = Marks(animations);
+  const auto fileMark = Marks({file});
+  ASSERT_TRUE(editor.Save());
+  EXPECT_EQ(Marks({file}), fileMark) << "an unchanged location is not written";
+  EXPECT_EQ(Marks(animations), animationMarks);
+  EXPECT_EQ(editor.SaveNote().rfind("Nic nie zapisano", 0), 0u) << editor.SaveNote();
+  EXPECT_NE(editor.SaveNote().find("locations/PROLOG/quay/quay.xml"), std::string::npos)
+      << editor.SaveNote();
+
+  struct SChange {
+    const char* what;
+    std::function<void()> edit;
+    std::string line; // the one line that differs afterwards
+  };
+  const SChange changes[] = {
+      {"music volume", [&] { editor.EditMusicVolume("37"); },
+       "    <Miscelaneous objectsScalingFactor=\"0.850000\" MusicVolume=\"37\" "
+       "BackgroundSFXVolume=\"70\"/>"},
+      {"a hotpoint's depth",
+       [&] {
+         editor.SetShown(EEditorPage::Hotpoints, 1, true);
+         editor.SelectRow(EEditorPage::Hotpoints, 1);
+         editor.EditZ("161");
+       },
+       "      <Hotpoint id=\"PROLOG\\quay\\crate\" name=\"crate\" x=\"530\" y=\"372\" z=\"161\" "
+       "Visible=\"1\" idle_animation=\"crate_idle\"/>"},
+  };
+  for (const SChange& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::vector<std::string> before = Lines(vt::test::ReadFile(file));
+    change.edit();
+    ASSERT_TRUE(editor.IsChanged());
+    ASSERT_TRUE(editor.Save());
+    const std::vector<std::string> after = Lines(vt::test::ReadFile(file));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < after.size(); ++i)
+      if (after[i] != before[i]) differing.push_back(after[i]);
+    EXPECT_EQ(differing, std::vector<std::string>{change.line});
+    EXPECT_EQ(Marks(animations), animationMarks) << "the animation files were not touched";
+    EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/PROLOG/quay/quay.xml.");
+  }
 }

@@ -86,6 +86,10 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   EXPECT_EQ(tree->GetDepth(), 7);
   Type("field/Layers/Z", "-1"); // not a depth on this page
   EXPECT_EQ(tree->GetDepth(), 7);
+  Type("field/Layers/Z", "160mi"); // letters are not taken
+  EXPECT_EQ(tree->GetDepth(), 160);
+  Type("field/Layers/X", "2x5");
+  EXPECT_EQ(tree->GetX(), 25);
 
   Click("button/Save");
   EXPECT_FALSE(editor.IsChanged());
@@ -149,11 +153,13 @@ TEST_F(PagesTest, LocationFieldsFollowTheirRules) {
       {"field/music", "40", "40", 40, 100, 1.0f, true},
       {"field/music", "101", "40", 40, 100, 1.0f,
        false}, // out of range: the current value comes back
-      {"field/music", "abc", "abc", 40, 100, 1.0f, false}, // not a number: kept as typed
-      {"field/sfx", "0", "0", 40, 0, 1.0f, true},
-      {"field/sfx", "-3", "0", 40, 0, 1.0f, false},
-      {"field/scaling", "0.5", "0.5", 40, 0, 0.5f, true},
-      {"field/scaling", "0", "0", 40, 0, 1.0f,
+      {"field/music", "abc", "40", 40, 100, 1.0f, false}, // letters are not taken
+      {"field/music", "6o0", "60", 60, 100, 1.0f, true},
+      {"field/sfx", "0", "0", 60, 0, 1.0f, true},
+      {"field/sfx", "-3", "0", 60, 0, 1.0f, false},
+      {"field/scaling", "0.5", "0.5", 60, 0, 0.5f, true},
+      {"field/scaling", "0.7x5", "0.75", 60, 0, 0.75f, true},
+      {"field/scaling", "0", "0", 60, 0, 1.0f,
        true}, // zero is taken as 1.0, the edit keeps the text
   };
   for (const SCase& c : cases) {
@@ -188,4 +194,58 @@ TEST_F(PagesTest, ShowMapsChoosesTheChannelAndClearsTheSelection) {
   Click("check/Show Maps");
   EXPECT_FALSE(pages.ShowMaps());
   EXPECT_EQ(editor.MapView().Selected(), 2) << "the channel stays chosen";
+}
+
+// A location file that cannot be read, clicked in the tree: one message naming the file, the
+// line and the column, no chooser for a new location, "Save" disabled, the file unchanged.
+TEST_F(PagesTest, AnUnreadableLocationFileClickedAndSavedStaysAsItWas) {
+  const stdfs::path file = CopySampleLocation(env, "PROLOG", "quay");
+  std::string text = vt::test::ReadFile(file);
+  text.replace(text.find("<Size Size=\"7\"/>"), 16, "<Size Size=\"7\">");
+  vt::test::WriteFile(file, text);
+  OpenTree();
+  Click("tree/PROLOG/quay");
+  EXPECT_TRUE(chooser.asks.empty()) << "asked for " << chooser.asks.front().title;
+  ASSERT_EQ(box.messages.size(), 1u);
+  EXPECT_EQ(box.messages[0].caption, "Błąd");
+  EXPECT_NE(box.messages[0].text.find(file.string()), std::string::npos);
+  EXPECT_NE(box.messages[0].text.find("line 24, column 7"), std::string::npos)
+      << box.messages[0].text;
+  Click("button/Save");
+  Frames(2);
+  EXPECT_FALSE(pages.Question().Pending());
+  EXPECT_EQ(vt::test::ReadFile(file), text);
+  EXPECT_TRUE(editor.Folder().empty());
+}
+
+// "Save" says what it did; over a file the editor did not read it asks first, and No writes
+// nothing.
+TEST_F(PagesTest, SaveSaysWhatItWroteAndAsksBeforeReplacingAFileItDidNotRead) {
+  const stdfs::path folder = WritePictures(env, "Akt 1", "room");
+  OpenTree();
+  Click("tree/Akt 1/room");
+  chooser.Answer((folder / "bg.png").string());
+  chooser.Answer((folder / "map.png").string());
+  Click("button/Save");
+  EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/Akt 1/room/room.xml.");
+  int x = 0, y = 0;
+  EXPECT_TRUE(vt::ui::ItemCentre("text/save note", &x, &y)) << "the note is shown";
+  Save("location_pages_save_note");
+  Click("button/Save");
+  EXPECT_EQ(editor.SaveNote().rfind("Nic nie zapisano", 0), 0u) << editor.SaveNote();
+
+  const std::string other = "<Document><Location name=\"room\"/></Document>";
+  vt::test::WriteFile(folder / "room.xml", other);
+  editor.EditMusicVolume("37");
+  Click("button/Save");
+  ASSERT_TRUE(pages.Question().Pending());
+  Click("question/No");
+  EXPECT_FALSE(pages.Question().Pending());
+  EXPECT_EQ(vt::test::ReadFile(folder / "room.xml"), other);
+  EXPECT_TRUE(editor.IsChanged());
+  Click("button/Save");
+  ASSERT_TRUE(pages.Question().Pending());
+  Click("question/Yes");
+  EXPECT_NE(vt::test::ReadFile(folder / "room.xml").find("MusicVolume=\"37\""), std::string::npos);
+  EXPECT_FALSE(editor.IsChanged());
 }

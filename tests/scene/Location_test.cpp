@@ -129,7 +129,9 @@ TEST_F(LocationFile, AFailedSaveReportsFailureAndKeepsWhatWasThere) {
   const stdfs::path saved = folder / "saved.xml";
   ASSERT_TRUE(location.SaveToFile(saved.string()));
   const std::string before = vt::test::ReadFile(saved);
-  location.SetScrollX(10); // the content written does not matter: the write must fail
+  // Something to write (a file whose bytes would not change is not written at all); what
+  // does not matter: the write must fail.
+  location.SetMusicVolume(location.GetMusicVolume() == 37 ? 38 : 37);
   struct SCase {
     const char* what;
     stdfs::path target;

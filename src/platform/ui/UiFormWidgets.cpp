@@ -26,11 +26,21 @@ namespace {
 struct SFieldState {
   std::string* text;
   const FieldEdit* onEdit;
+  EFieldChars chars;
 };
+
+// Whether a number field takes the character (a sign anywhere: the page judges the text).
+bool Takes(EFieldChars chars, ImWchar c) {
+  if (chars == EFieldChars::Any) return true;
+  if ((c >= '0' && c <= '9') || c == '-' || c == '+') return true;
+  return chars == EFieldChars::Decimal && c == '.';
+}
 
 int FieldCallback(ImGuiInputTextCallbackData* data) {
   auto* state = static_cast<SFieldState*>(data->UserData);
-  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackCharFilter) {
+    return Takes(state->chars, data->EventChar) ? 0 : 1;
+  } else if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
     state->text->resize(size_t(data->BufTextLen));
     data->Buf = state->text->data();
   } else if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit && *state->onEdit) {
@@ -48,15 +58,16 @@ int FieldCallback(ImGuiInputTextCallbackData* data) {
 } // namespace
 
 bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit,
-           bool readOnly) {
+           bool readOnly, EFieldChars chars) {
   ImGuiInputTextFlags flags =
       ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_AutoSelectAll;
+  if (chars != EFieldChars::Any) flags |= ImGuiInputTextFlags_CallbackCharFilter;
   if (readOnly)
     flags |= ImGuiInputTextFlags_ReadOnly;
   else
     flags |= ImGuiInputTextFlags_CallbackEdit;
   if (width > 0.0f) ImGui::SetNextItemWidth(width);
-  SFieldState state{text, &onEdit};
+  SFieldState state{text, &onEdit, chars};
   if (ImGui::InputText(label, text->data(), text->capacity() + 1, flags, FieldCallback, &state))
     text->resize(std::strlen(text->c_str())); // a shorter text leaves the string's size behind
   return ImGui::IsItemActive();

@@ -24,9 +24,13 @@ void OpenNextNode();
 // as typed; the field then shows what onEdit returns (the typed text, or a replacement).
 // Clicking the field selects its whole text, so typing replaces it. Returns whether the
 // field has the keyboard (the page then leaves its text alone).
+// A number field takes only what a number is written with: digits and a leading sign for a
+// whole number, and a point as well for a decimal one; other typed or pasted characters are
+// dropped.
 using FieldEdit = std::function<std::string(const std::string&)>;
+enum class EFieldChars { Any, Whole, Decimal };
 bool Field(const char* label, std::string* text, float width, const FieldEdit& onEdit,
-           bool readOnly = false);
+           bool readOnly = false, EFieldChars chars = EFieldChars::Any);
 
 // A scrolling region with a border; EndPane must follow either way.
 bool BeginPane(const char* id, float w, float h);

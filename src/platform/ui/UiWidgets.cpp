@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <map>
 
 namespace vt::ui {
@@ -84,6 +85,36 @@ void MenuSeparator() { ImGui::Separator(); }
 
 void Text(const std::string& text) {
   ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+}
+void TextWrapped(const std::string& text) {
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+  ImGui::PopTextWrapPos();
+}
+void BackgroundText(float centreX, float centreY, const std::string& text) {
+  const ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
+  ImGui::GetBackgroundDrawList()->AddText(ImVec2(centreX - size.x / 2.0f, centreY - size.y / 2.0f),
+                                          IM_COL32_WHITE, text.c_str(), text.c_str() + text.size());
+}
+float TextWidth(const std::string& text) {
+  return ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
+}
+float ComboWidthFor(const std::vector<std::string>& texts) {
+  float widest = 0.0f;
+  for (const std::string& text : texts) widest = std::max(widest, TextWidth(text));
+  // The preview's padding on both sides and the arrow button.
+  return widest + ImGui::GetStyle().FramePadding.x * 2.0f + ImGui::GetFrameHeight();
+}
+float TreeRowWidth(const std::string& label, int depth) {
+  return float(depth) * ImGui::GetStyle().IndentSpacing + ImGui::GetTreeNodeToLabelSpacing() +
+         TextWidth(label) + ImGui::GetStyle().ItemSpacing.x;
+}
+void MinNextWindowWidth(float contentWidth) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float width = contentWidth + style.WindowPadding.x * 2.0f + style.ScrollbarSize;
+  const float display = ImGui::GetIO().DisplaySize.x;
+  if (display > 0.0f) width = std::min(width, display);
+  ImGui::SetNextWindowSizeConstraints(ImVec2(width, 0.0f), ImVec2(FLT_MAX, FLT_MAX));
 }
 bool Button(const char* label, float w, float h) {
   return Remember(label, ImGui::Button(label, ImVec2(w, h)));

@@ -32,6 +32,18 @@ void MenuSeparator();
 
 // Plain widgets.
 void Text(const std::string& text);
+// Text broken into lines at the window's right edge, so that none of it is cut.
+void TextWrapped(const std::string& text);
+// Text centred on a point behind every window (over the picture the interface is drawn on).
+void BackgroundText(float centreX, float centreY, const std::string& text);
+// Widths as the widgets draw them: a text; a drop-down list or field showing the widest of the
+// texts whole; a tree node's row at a depth (0 for a root).
+float TextWidth(const std::string& text);
+float ComboWidthFor(const std::vector<std::string>& texts);
+float TreeRowWidth(const std::string& label, int depth);
+// The next window is at least wide enough for content of this width (its padding and a
+// scroll bar added), within the display.
+void MinNextWindowWidth(float contentWidth);
 bool Button(const char* label, float w = 0.0f, float h = 0.0f);
 bool SmallButton(const char* label);
 bool Checkbox(const char* label, bool* value);

@@ -23,12 +23,19 @@ bool HasWideEncoding(const unsigned char* data, size_t size) {
 // The encoding named by the declaration, lower-cased ("" when there is none).
 std::string DeclaredEncoding(const char* data, size_t size) {
   std::string_view text(data, size < 256 ? size : 256);
-  if (text.substr(0, 5) != "<?xml") return "";
+  // A declaration is "<?xml" and a blank ("<?xmlfoo" is another processing instruction).
+  if (text.substr(0, 5) != "<?xml" || text.size() < 6 ||
+      std::string_view(" \t\r\n").find(text[5]) == std::string_view::npos)
+    return "";
   const size_t end = text.find("?>");
   const size_t at = text.find("encoding");
   if (at == std::string_view::npos || (end != std::string_view::npos && at > end)) return "";
-  size_t quote = text.find_first_of("\"'", at);
-  if (quote == std::string_view::npos) return "";
+  // As the parser reads it: "encoding", blanks, "=", blanks, then the quoted name; anything
+  // else names no encoding (and the text must then be UTF-8).
+  size_t quote = text.find_first_not_of(" \t\r\n", at + 8);
+  if (quote == std::string_view::npos || text[quote] != '=') return "";
+  quote = text.find_first_not_of(" \t\r\n", quote + 1);
+  if (quote == std::string_view::npos || (text[quote] != '"' && text[quote] != '\'')) return "";
   const size_t close = text.find(text[quote], quote + 1);
   if (close == std::string_view::npos) return "";
   std::string name(text.substr(quote + 1, close - quote - 1));

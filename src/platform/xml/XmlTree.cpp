@@ -462,6 +462,33 @@ std::string Document::SaveToString() const {
   return std::move(writer.text);
 }
 
+// The writer's own output with the options it has, then what it has no option for: the blank
+// before "/>" and the line end. Its output has " />" nowhere else (">" in text and values is
+// written "&gt;"); a line end inside a text becomes the file's line end, which the parser
+// reads back as a plain line end.
+std::string Document::SaveToString(const SaveLayout& layout) const {
+  StringWriter writer;
+  const unsigned flags =
+      pugi::format_no_declaration | (layout.oneLine ? pugi::format_raw : pugi::format_indent);
+  m_impl->tree->save(writer, layout.indent.c_str(), flags, pugi::encoding_utf8);
+  std::string body = std::move(writer.text);
+  while (!body.empty() && body.back() == '\n') body.pop_back();
+  std::string text = layout.byteOrderMark ? "\xEF\xBB\xBF" + layout.prolog : layout.prolog;
+  text.reserve(text.size() + body.size() + body.size() / 16);
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') {
+      text += layout.lineEnd;
+    } else if (!layout.blankBeforeSlash && body.compare(i, 3, " />") == 0) {
+      text += "/>";
+      i += 2;
+    } else {
+      text += body[i];
+    }
+  }
+  if (layout.finalLineEnd) text += layout.lineEnd;
+  return text;
+}
+
 bool Document::SaveToFile(const std::filesystem::path& path) const {
   return vt::fs::WriteFileAtomically(path, SaveToString());
 }

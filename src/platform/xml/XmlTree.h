@@ -139,6 +139,18 @@ struct ParseError {
   std::string ToString() const;
 };
 
+// How a document is written out, so that a file written back keeps the look its author gave
+// it. The default is the writer's own: a declaration, two blanks per level, "<a />".
+struct SaveLayout {
+  std::string prolog = "<?xml version=\"1.0\"?>\n"; // written as is before the root element
+  bool byteOrderMark = false;                       // UTF-8's, before everything
+  bool oneLine = false;                             // no line breaks between elements
+  std::string indent = "  ";                        // one nesting level
+  std::string lineEnd = "\n";
+  bool finalLineEnd = true;     // the text ends with a line end
+  bool blankBeforeSlash = true; // "<a />" or "<a/>"
+};
+
 // The first node an XPath selects.
 enum class MatchKind { None, Element, Attribute, Other };
 struct XPathMatch {
@@ -173,6 +185,7 @@ public:
   // Writes the tree as indented UTF-8 XML, replacing the file atomically. False on failure.
   bool SaveToFile(const std::filesystem::path& path) const;
   std::string SaveToString() const;
+  std::string SaveToString(const SaveLayout& layout) const;
 
   // The 1-based line of the parsed text where the node starts; 0 for a node that was not
   // parsed from text (added later) or of a text the parser converted from another encoding.

@@ -13,8 +13,12 @@
 #include "app/LocationsEditorApp.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/RenderDevice.h"
+#include "gui/UserMenu.h"
+#include "logic/Game.h"
 #include "platform/image/ImageDecoder.h"
+#include "scene/AnimatedObject.h"
 #include "scene/Location.h"
+#include "scene/ScreenFader.h"
 
 using vt::test::ScratchDir;
 using vt::test::WriteFile;
@@ -146,4 +150,84 @@ TEST(LocationEditorProgram, AnItemsFileThatCannotBeWrittenIsReportedOncePerFailu
   program.Frames(35);
   EXPECT_EQ(log.Count(warning), 2);
   editor->Sheet()->SetItemsFile("");
+}
+
+// Editor mode before any location is on screen: the picture does not show Tevo alone on
+// black, it says how to choose a location; a location opened, the note goes.
+TEST(LocationEditorProgram, EditorModeBeforeAnyLocationSaysHowToChooseOne) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor->Sheet(), nullptr);
+  editor->Host().Command(EEditorCommand::EditorMode);
+  program.Frames(2);
+  EXPECT_EQ(program.Form().GetLocation()->GetDrawCount(), 0);
+  EXPECT_NE(editor->Host().PictureNote().find("Ctrl+L"), std::string::npos);
+  editor->Sheet()->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  ASSERT_EQ(editor->Sheet()->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
+  program.Frames(2);
+  EXPECT_EQ(editor->Host().PictureNote(), "");
+}
+
+// Game mode after the editor opened a location of another act: the game goes back to where it
+// was, both characters where they stood; and a new game after it starts clean, both characters
+// on the quay where the game file places them at the start.
+TEST(LocationEditorProgram, GameModeFromAnotherActsLocationAndANewGameKeepBothCharacters) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  CLocationSheet* sheet = editor->Sheet();
+  ASSERT_NE(sheet, nullptr);
+  CGame* game = CGame::GetInstance();
+  CLocation& location = *program.Form().GetLocation();
+  // Arrived: the location shown and its fades over.
+  const auto arrive = [&](const std::string& name) {
+    CScreenFader* fader = CScreenFader::GetInstance();
+    for (int i = 0; i < 600 && (location.GetName() != name || location.pendingChange ||
+                                fader->IsActive() || fader->IsPending());
+         ++i)
+      program.Frames(1);
+    ASSERT_EQ(location.GetName(), name);
+  };
+  const auto places = [&] {
+    std::vector<std::pair<int, int>> at;
+    for (int i = 0; i < location.GetCharacterCount(); ++i)
+      at.emplace_back(location.GetCharacter(i)->GetX(), location.GetCharacter(i)->GetY());
+    return at;
+  };
+  const auto drawnCharacters = [&] {
+    int drawn = 0;
+    for (int i = 0; i < location.GetDrawCount(); ++i)
+      if (location.GetDrawListObject(i)->GetType() == SCENE_CHARACTER) ++drawn;
+    return drawn;
+  };
+  const std::vector<std::pair<int, int>> start = {{300, 470}, {380, 480}}; // prolog.xml
+  // The menu's "New game" answers once the start has finished.
+  for (int i = 0; i < 300 && !program.Form().StartFinished(); ++i) program.Frames(1);
+  ASSERT_TRUE(game->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
+  CUserMenu::GetInstance()->Show(false);
+  arrive("quay");
+  ASSERT_EQ(places(), start);
+
+  editor->Host().Command(EEditorCommand::EditorMode);
+  editor->Host().Command(EEditorCommand::EditLocations);
+  editor->Host().Choosers().Answer(false);
+  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  ASSERT_EQ(sheet->Editor().SelectLocation({"AKT1", "cabin"}), ESwitchResult::Loaded);
+  program.Frames(2);
+  editor->Host().Command(EEditorCommand::GameMode);
+  program.Frames(1);
+  arrive("quay");
+  EXPECT_EQ(places(), start) << "back where the game was, placed as the game places them";
+  EXPECT_EQ(drawnCharacters(), 2);
+
+  ASSERT_TRUE(game->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
+  program.Frames(1);
+  arrive("quay");
+  EXPECT_EQ(places(), start) << "a new game starts clean";
+  EXPECT_EQ(drawnCharacters(), 2);
 }

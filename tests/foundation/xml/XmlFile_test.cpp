@@ -167,6 +167,122 @@ TEST(XmlFile, WritingTwiceGivesTheSameBytes) {
   EXPECT_EQ(vt::test::ReadFile(scratch / "a.xml"), vt::test::ReadFile(scratch / "c.xml"));
 }
 
+namespace {
+
+// Reads the spots of a file, changes the first one's x and writes them back over it.
+void RewriteSpots(const std::filesystem::path& path, int firstX) {
+  CXmlFile in(path.string());
+  ASSERT_EQ(in.Open(0, ""), XML_SUCCESS);
+  CSpot spots[2];
+  for (CSpot& spot : spots) spot.DeSerialize(&in);
+  spots[0].x = firstX;
+  CXmlFile out(path.string());
+  out.Open(1, "Document");
+  for (CSpot& spot : spots) spot.Serialize(&out);
+  ASSERT_EQ(out.Close(), XML_SUCCESS);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+} // namespace
+
+// A file written back keeps the layout its author gave it, so that the only difference is the
+// value that changed; a write that would change no byte leaves the file alone.
+TEST(XmlFile, AFileWrittenBackKeepsItsLayoutAndIsLeftAloneWhenNothingChanged) {
+  const char* const layouts[] = {
+      "<Document>\n  <Spot x=\"1\" y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Document>\r\n\t<Spot x=\"1\" y=\"2\" />\r\n"
+      "\t<Spot x=\"3\" y=\"4\" />\r\n</Document>\r\n",
+      "<Document><Spot x=\"1\" y=\"2\"/><Spot x=\"3\" y=\"4\"/></Document>",
+      "\xEF\xBB\xBF<!-- spots -->\n<Document>\n    <Spot x=\"1\" y=\"2\"/>\n    <Spot x=\"3\" "
+      "y=\"4\"/>\n</Document>",
+  };
+  vt::test::ScratchDir scratch;
+  const auto path = scratch / "spots.xml";
+  for (const char* layout : layouts) {
+    vt::test::WriteFile(path, layout);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    {
+      CXmlWriteLog writes;
+      RewriteSpots(path, 1);
+      EXPECT_EQ(writes.Written().size(), 0u) << layout;
+      ASSERT_EQ(writes.Unchanged().size(), 1u) << layout;
+    }
+    EXPECT_EQ(vt::test::ReadFile(path), layout);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced: " << layout;
+    CXmlWriteLog writes;
+    RewriteSpots(path, 5);
+    EXPECT_EQ(writes.Written().size(), 1u) << layout;
+    EXPECT_EQ(vt::test::ReadFile(path), Replaced(layout, "x=\"1\"", "x=\"5\"")) << layout;
+  }
+  // Written in UTF-8, a text read in another encoding keeps neither its declaration nor what
+  // came before its root in that encoding, so that it reads back the same.
+  vt::test::WriteFile(path, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- caf\xe9 -->\n"
+                            "<Document>\n"
+                            "  <Spot x=\"1\" y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n");
+  RewriteSpots(path, 5);
+  EXPECT_EQ(vt::test::ReadFile(path), "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"5\" "
+                                      "y=\"2\"/>\n  <Spot x=\"3\" y=\"4\"/>\n</Document>\n");
+  // A file that does not parse gives no layout: the writer's own is used.
+  vt::test::WriteFile(path, "<Document>\n\t<Spot x=\"1\" y=\"2\"/>\n");
+  CXmlFile out(path.string());
+  out.Open(1, "Document");
+  CSpot spot;
+  spot.Serialize(&out);
+  ASSERT_EQ(out.Close(), XML_SUCCESS);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<?xml version=\"1.0\"?>\n<Document>\n  <Spot x=\"0\" y=\"0\" />\n</Document>\n");
+}
+
+// A number the file wrote in another form ("6" for the writer's "6.000000") keeps its text
+// while it means the same value; a changed value is written in the writer's form.
+TEST(XmlFile, ANumberWrittenBackKeepsTheFormTheFileGaveIt) {
+  struct CSpeed : CXmlSerializable {
+    float fps = 0.0f;
+    int frames = 0;
+    void Serialize(CXmlDocument* doc) override {
+      doc->AddChild("Speed");
+      doc->SetFloatAttribute("fps", fps);
+      doc->SetIntAttribute("frames", frames);
+      doc->GoToParent();
+    }
+    void DeSerialize(CXmlDocument* doc) override {
+      doc->NextElement();
+      doc->GetFloatAttribute("fps", &fps);
+      doc->GetIntAttribute("frames", &frames);
+      doc->EndElement();
+    }
+  };
+  vt::test::ScratchDir scratch;
+  const auto path = scratch / "speed.xml";
+  const std::string text = "<Document>\n  <Speed fps=\"6\" frames=\"012\"/>\n</Document>\n";
+  const auto rewrite = [&](float fps, int frames) {
+    CXmlFile in(path.string());
+    ASSERT_EQ(in.Open(0, ""), XML_SUCCESS);
+    CSpeed speed;
+    speed.DeSerialize(&in);
+    speed.fps = fps;
+    speed.frames = frames;
+    CXmlFile out(path.string());
+    out.Open(1, "Document");
+    speed.Serialize(&out);
+    ASSERT_EQ(out.Close(), XML_SUCCESS);
+  };
+  vt::test::WriteFile(path, text);
+  rewrite(6.0f, 12);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<Document>\n  <Speed fps=\"6\" frames=\"12\"/>\n</Document>\n")
+      << "a whole number is written as the writer writes it";
+  rewrite(6.5f, 12);
+  EXPECT_EQ(vt::test::ReadFile(path),
+            "<Document>\n  <Speed fps=\"6.500000\" frames=\"12\"/>\n</Document>\n");
+}
+
 TEST(XmlFile, CloseOfAReadCursorSavesNothing) {
   vt::test::ScratchDir scratch;
   const auto path = scratch / "kept.xml";

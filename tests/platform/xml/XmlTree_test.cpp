@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadTextCase{"declared_cp1250",
                     "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a n=\"\xb3\"/>",
                     "\"windows-1250\" is not supported", 2, 7},
+        // Without "=" the declaration names no encoding for the parser either: UTF-8 it is.
+        BadTextCase{"declared_latin1_without_equals",
+                    "<?xml version=\"1.0\" encoding}\"ISO-8859-1\"?>\n<a n=\"\xe9\"/>",
+                    "0xE9 is not valid UTF-8 (XML text must be UTF-8)", 2, 7},
+        BadTextCase{"latin1_in_another_instruction",
+                    "<?xmlns encoding=\"ISO-8859-1\"?>\n<a n=\"\xe9\"/>",
+                    "0xE9 is not valid UTF-8 (XML text must be UTF-8)", 2, 7},
         BadTextCase{"reference_to_a_surrogate", "<a>\n<b n=\"&#xD800;\"/></a>",
                     "attribute \"n\" of <b> is not a valid character", 2, 2},
         BadTextCase{"reference_beyond_unicode", "<a>x&#x110000;</a>",
@@ -96,6 +103,8 @@ TEST(XmlTree, ParsesUtf8ByteOrderMarkLatin1AndUtf16) {
 
   Document latin1 = Parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a n=\"\xE9\"/>");
   EXPECT_STREQ(latin1.RootElement().FindAttribute("n"), "\xC3\xA9"); // converted to UTF-8
+  Document spaced = Parse("<?xml version=\"1.0\" encoding = 'ISO-8859-1'?><a n=\"\xE9\"/>");
+  EXPECT_STREQ(spaced.RootElement().FindAttribute("n"), "\xC3\xA9");
 
   const char utf16[] = "\xFF\xFE<\0a\0/\0>\0";
   Document wide;

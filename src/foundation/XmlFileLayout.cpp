@@ -1,0 +1,175 @@
+// The layout of an XML file as its author wrote it, and writes that leave a file alone when
+// its bytes would not change: a file kept in version control shows only what really changed.
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
+
+namespace {
+
+thread_local CXmlWriteLog* t_writeLog = nullptr;
+
+// A file written back is an XML file an author or the program wrote: far below this.
+constexpr size_t kMaxPreviousSize = 64u << 20;
+
+// Where the root element starts: the first "<" that opens an element, past the declaration,
+// processing instructions, comments and a DOCTYPE (with its internal subset). npos if none.
+size_t RootStart(std::string_view text, size_t at) {
+  while ((at = text.find('<', at)) != std::string_view::npos) {
+    const std::string_view rest = text.substr(at);
+    size_t end = std::string_view::npos;
+    if (rest.substr(0, 2) == "<?")
+      end = text.find("?>", at + 2);
+    else if (rest.substr(0, 4) == "<!--")
+      end = text.find("-->", at + 4);
+    else if (rest.substr(0, 2) == "<!") {
+      const size_t close = text.find('>', at);
+      const size_t subset = text.find('[', at);
+      end = subset < close ? text.find("]>", subset) : close;
+    } else {
+      return at;
+    }
+    if (end == std::string_view::npos) return end;
+    at = end + 1;
+  }
+  return at;
+}
+
+// A prolog whose declaration names an encoding other than UTF-8 (the text is written in
+// UTF-8 whatever it was read in, and the prolog's comments are in that encoding) gives way
+// to the writer's own declaration.
+std::string Utf8Prolog(std::string prolog, const std::string& lineEnd) {
+  const size_t start = prolog.find("<?xml");
+  const size_t end = start == std::string::npos ? start : prolog.find("?>", start);
+  if (end == std::string::npos) return prolog;
+  const std::string declaration = prolog.substr(start, end + 2 - start);
+  const size_t name = declaration.find("encoding");
+  if (name == std::string::npos) return prolog;
+  size_t open = declaration.find_first_not_of(" \t\r\n", name + 8);
+  if (open == std::string::npos || declaration[open] != '=') return prolog;
+  open = declaration.find_first_not_of(" \t\r\n", open + 1);
+  if (open != std::string::npos && declaration[open] != '"' && declaration[open] != '\'')
+    open = std::string::npos;
+  const size_t close =
+      open == std::string::npos ? open : declaration.find(declaration[open], open + 1);
+  std::string encoding =
+      close == std::string::npos ? "" : declaration.substr(open + 1, close - open - 1);
+  for (char& c : encoding) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (encoding == "utf-8" || encoding == "utf8") return prolog;
+  return "<?xml version=\"1.0\"?>" + lineEnd;
+}
+
+// Two texts of one number where at least one has a decimal point ("6" and "6.000000"): the
+// same value in another form. Whole numbers are left alone ("01" may be a name).
+bool SameNumber(const char* a, const char* b) {
+  if (std::strchr(a, '.') == nullptr && std::strchr(b, '.') == nullptr) return false;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a, &endA);
+  const double y = std::strtod(b, &endB);
+  return endA != a && *endA == '\0' && endB != b && *endB == '\0' && x == y;
+}
+
+// An attribute written as another form of the number the replaced file held keeps that
+// file's text, element by element while both trees have the same elements in the same
+// places: the writer's form of a number would otherwise change every such line.
+void KeepNumberTexts(vt::xml::Node now, vt::xml::Node before) {
+  if (now.IsNull() || before.IsNull() || std::strcmp(now.Name(), before.Name()) != 0) return;
+  for (vt::xml::Attribute a = now.FirstAttribute(); !a.IsNull(); a = a.Next()) {
+    const char* old = before.FindAttribute(a.Name());
+    if (old != nullptr && std::strcmp(old, a.Value()) != 0 && SameNumber(old, a.Value()))
+      now.SetAttribute(a.Name(), old);
+  }
+  vt::xml::Node child = now.FirstChildElement();
+  vt::xml::Node oldChild = before.FirstChildElement();
+  for (; !child.IsNull() && !oldChild.IsNull();
+       child = child.NextSiblingElement(), oldChild = oldChild.NextSiblingElement())
+    KeepNumberTexts(child, oldChild);
+}
+
+} // namespace
+
+vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
+  vt::xml::SaveLayout layout;
+  // A text in UTF-16 or UTF-32 is written in UTF-8: nothing of its bytes' layout carries over.
+  if (text.find('\0') != std::string_view::npos || text.substr(0, 2) == "\xFF\xFE" ||
+      text.substr(0, 2) == "\xFE\xFF")
+    return layout;
+  size_t at = 0;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") layout.byteOrderMark = true, at = 3;
+  const size_t root = RootStart(text, at);
+  if (root == std::string_view::npos) return vt::xml::SaveLayout();
+  const size_t firstBreak = text.find('\n', root);
+  if (firstBreak != std::string_view::npos && firstBreak > 0 && text[firstBreak - 1] == '\r')
+    layout.lineEnd = "\r\n";
+  layout.prolog = Utf8Prolog(std::string(text.substr(at, root - at)), layout.lineEnd);
+  // The element's lines: the line after the root's start shows one level's indent; a root
+  // with no line break before its end is all on one line.
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  if (firstBreak == std::string_view::npos || firstBreak > last) {
+    layout.oneLine = true;
+  } else {
+    const size_t lineStart = firstBreak + 1;
+    const size_t content = text.find_first_not_of(" \t", lineStart);
+    if (content != std::string_view::npos && text[content] == '<')
+      layout.indent = std::string(text.substr(lineStart, content - lineStart));
+  }
+  layout.finalLineEnd = !text.empty() && text.back() == '\n';
+  // "<a/>" or "<a />", as most of the file's empty elements are written.
+  int blank = 0, tight = 0;
+  for (size_t slash = text.find("/>", root); slash != std::string_view::npos;
+       slash = text.find("/>", slash + 2))
+    (slash > 0 && text[slash - 1] == ' ' ? blank : tight) += 1;
+  if (blank + tight > 0) layout.blankBeforeSlash = blank >= tight;
+  return layout;
+}
+
+bool CXmlFile::ReadPrevious(std::string& bytes) const {
+  // Only a plain file is read and compared: whatever else stands there is the write's to judge.
+  const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
+    return false;
+  size_t size = 0;
+  const std::unique_ptr<char[]> buffer =
+      vt::fs::ReadWholeFileBuffer(target, 0, kMaxPreviousSize, size);
+  if (!buffer) return false;
+  bytes.assign(buffer.get(), size);
+  return true;
+}
+
+// Written in the layout of the file it replaces when that one parses (a file that does not
+// parse gives no layout worth keeping), its numbers in the forms that file wrote them, and
+// not at all when the bytes are the same.
+int CXmlFile::SaveKeepingLayout() {
+  std::string previous;
+  const bool had = ReadPrevious(previous);
+  vt::xml::SaveLayout layout;
+  if (had) {
+    vt::xml::Document parsed;
+    if (parsed.ParseBuffer(previous.data(), previous.size(), nullptr)) {
+      layout = LayoutOf(previous);
+      KeepNumberTexts(GetDocument()->RootElement(), parsed.RootElement());
+    }
+  }
+  std::string text = ToXmlText(layout);
+  // Whatever the old file's layout, what is written reads back.
+  vt::xml::Document check;
+  if (!check.ParseBuffer(text.data(), text.size(), nullptr))
+    text = ToXmlText(vt::xml::SaveLayout());
+  if (had && text == previous) {
+    if (t_writeLog != nullptr) t_writeLog->m_unchanged.push_back(m_fileName);
+    return XML_SUCCESS;
+  }
+  if (!vt::fs::WriteFileAtomically(m_fileName, text)) return XML_SAVE_FAILED;
+  if (t_writeLog != nullptr) t_writeLog->m_written.push_back(m_fileName);
+  return XML_SUCCESS;
+}
+
+CXmlWriteLog::CXmlWriteLog() : m_outer(t_writeLog) { t_writeLog = this; }
+CXmlWriteLog::~CXmlWriteLog() { t_writeLog = m_outer; }
