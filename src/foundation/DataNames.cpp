@@ -14,5 +14,7 @@ bool AcceptDataName(const std::string& where, const char* what, const std::strin
 }
 
 bool AcceptDataName(const CXmlDocument* doc, const char* what, const std::string& name) {
+  // Where the name stands is put into words only for a name that is refused.
+  if (vt::fs::ResolveInside(name)) return true;
   return AcceptDataName(doc ? doc->GetWhere() : std::string("data"), what, name);
 }
