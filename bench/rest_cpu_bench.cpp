@@ -118,8 +118,12 @@ public:
       _exit(127);
     }
     if (m_pid < 0) return false;
-    // The window, then the first frames counted.
-    if (X("search --sync --name Vantrelle > /dev/null") != 0) return false;
+    // The window, then the first frames counted. A new X server may refuse the first
+    // clients for a moment on a loaded machine: the search is tried again.
+    for (int tries = 0; X("search --sync --name Vantrelle > /dev/null 2>&1") != 0; ++tries) {
+      if (tries == 40) return false;
+      Sleep(0.25);
+    }
     m_window = Output("search --name Vantrelle | head -n 1");
     for (int i = 0; i < 300 && !ReadStats(m_stats).ok; ++i) Sleep(0.05);
     return ReadStats(m_stats).ok;
