@@ -176,7 +176,7 @@ void BM_OwnedStringsFloor(benchmark::State& state) {
 BENCHMARK(BM_OwnedStringsFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void PrintRatios() {
-  constexpr int kRounds = 15;
+  constexpr int kRounds = 31;
   for (const int clips : {500, 2000}) {
     const std::string& xml = Act(clips);
     const std::string act =

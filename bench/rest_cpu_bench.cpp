@@ -118,14 +118,15 @@ public:
       _exit(127);
     }
     if (m_pid < 0) return false;
-    // The window, then the first frames counted. A new X server may refuse the first
-    // clients for a moment on a loaded machine: the search is tried again.
+    // The window, then the first frames counted. A new X server may refuse a client that
+    // comes while it takes its first (the game): the search waits a little and is tried again.
+    Sleep(0.5);
     for (int tries = 0; X("search --sync --name Vantrelle > /dev/null 2>&1") != 0; ++tries) {
       if (tries == 40) return false;
       Sleep(0.25);
     }
     m_window = Output("search --name Vantrelle | head -n 1");
-    for (int i = 0; i < 300 && !ReadStats(m_stats).ok; ++i) Sleep(0.05);
+    for (int i = 0; i < 1200 && !ReadStats(m_stats).ok; ++i) Sleep(0.05); // a minute at most
     return ReadStats(m_stats).ok;
   }
   void Stop() {
