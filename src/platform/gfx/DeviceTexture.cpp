@@ -49,6 +49,7 @@ void CDeviceTexture::SetFilter(ETextureFilter filter) {
     m_device->TouchTexture(*this);
   }
   m_filter = filter;
+  m_drawnNearest = filter != ETextureFilter::Linear;
   if (m_sdl)
     SDL_SetTextureScaleMode(m_sdl, filter == ETextureFilter::Linear ? SDL_ScaleModeLinear
                                                                     : SDL_ScaleModeNearest);

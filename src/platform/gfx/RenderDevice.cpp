@@ -304,6 +304,7 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
       return Fail("CRenderDevice::Upload", std::string("no texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.m_sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.m_sdl, ToScaleMode(texture.m_filter));
+    texture.m_drawnNearest = texture.m_filter != ETextureFilter::Linear;
     texture.m_drawnCovering = false;
   }
   if (target) {
@@ -846,6 +847,24 @@ void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
   SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+// A held copy at the picture's own size onto whole pixels samples each texel at its centre:
+// the nearest texel is then exactly what filtering gives, for a quarter of the reads.
+void CRenderDevice::SetCopyFilter(CDeviceTexture& texture, const SHeldDraw& d) {
+  const bool whole = !d.extended && d.dst[2] == float(d.src[2]) && d.dst[3] == float(d.src[3]) &&
+                     d.dst[0] == std::floor(d.dst[0]) && d.dst[1] == std::floor(d.dst[1]);
+  const bool nearest = whole || texture.m_filter != ETextureFilter::Linear;
+  if (nearest == texture.m_drawnNearest) return;
+  texture.m_drawnNearest = nearest;
+  SDL_SetTextureScaleMode(texture.m_sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+void CRenderDevice::UseOwnFilter(CDeviceTexture& texture) {
+  const bool nearest = texture.m_filter != ETextureFilter::Linear;
+  if (nearest == texture.m_drawnNearest) return;
+  texture.m_drawnNearest = nearest;
+  SDL_SetTextureScaleMode(texture.m_sdl, ToScaleMode(texture.m_filter));
+}
+
 void CRenderDevice::TouchTexture(CDeviceTexture& texture) {
   texture.m_version = ++g_textureVersions;
 }
@@ -878,6 +897,7 @@ void CRenderDevice::RunDraw(const SHeldDraw& d, const std::vector<uint8_t>& vert
     SDL_SetTextureColorMod(sdl, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color));
     SDL_SetTextureAlphaMod(sdl, ArgbAlpha(d.color));
     SetCopyBlend(*d.texture, d.color);
+    SetCopyFilter(*d.texture, d);
     const SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
     const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
     if (!d.extended) {
@@ -895,6 +915,7 @@ void CRenderDevice::RunDraw(const SHeldDraw& d, const std::vector<uint8_t>& vert
       SDL_SetTextureColorMod(sdl, 255, 255, 255);
       SDL_SetTextureAlphaMod(sdl, 255);
       SetCopyBlend(*d.texture, 0); // the vertices' alphas blend
+      UseOwnFilter(*d.texture);
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertexBytes.data()) + d.firstVertex;
@@ -995,6 +1016,7 @@ bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& cop
                          ArgbBlue(copy.modulate));
   SDL_SetTextureAlphaMod(texture.m_sdl, ArgbAlpha(copy.modulate));
   SetCopyBlend(texture, copy.modulate);
+  UseOwnFilter(texture);
   const SDL_Rect src{draw.src[0], draw.src[1], draw.src[2], draw.src[3]};
   const SDL_FRect dst{draw.dst[0], draw.dst[1], draw.dst[2], draw.dst[3]};
   if (!draw.extended) return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
@@ -1054,6 +1076,7 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
     SetCopyBlend(*texture, 0); // the vertices' alphas blend
+    UseOwnFilter(*texture);
   }
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   return SDL_RenderGeometry(m_renderer, sdlTexture, sdlVertices.data(), vertexCount, indexData,

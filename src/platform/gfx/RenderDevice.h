@@ -336,6 +336,8 @@ private:
   void EndFrame();
   void TouchTexture(CDeviceTexture& texture);
   void SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate);
+  void SetCopyFilter(CDeviceTexture& texture, const SHeldDraw& draw);
+  void UseOwnFilter(CDeviceTexture& texture); // the sampling the texture was given
 
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;
