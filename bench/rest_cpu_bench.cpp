@@ -11,9 +11,9 @@
 // a new 800 x 600 picture that often costs something whatever draws it. The bare side is a
 // plain SDL program (this one, started again with --bare) that redraws the menu's whole
 // picture in a window of its own on the same X server, as many times a second as the menu
-// presented a new picture; both are measured over the same stretches of time, and the
-// medians are compared (goal: the menu at most 1.5x its bare side).
-// Usage: rest_cpu_bench [seconds [situations]]    (default 30 s; all of "menu,editor,quay")
+// presented a new picture (in the round before); both are measured over the same stretches of time,
+// and the medians are compared (goal: the menu at most 1.5x its bare side). Usage: rest_cpu_bench
+// [seconds [situations]]    (default 30 s; all of "menu,editor,quay")
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -211,10 +211,19 @@ private:
   pid_t m_pid = -1;
 };
 
+// The rate a file holds (presents a second); 0 when it holds none.
+double ReadRate(const std::string& file) {
+  std::ifstream in(file);
+  double rate = 0;
+  return (in >> rate) && rate > 0 ? rate : 0.0;
+}
+
 // The bare side: a window of the picture's size at the given place, redrawn whole (one copy of
-// the picture, then present) `rate` times a second until the process is stopped. Events are
-// read each frame, as any program's loop does. Returns the exit code.
-int BareLoop(double rate, const std::string& picturePath, int x, int y) {
+// the picture, then present) `rate` times a second until the process is stopped; the rate
+// follows the one `rateFile` holds, read again each second. Events are read each frame, as any
+// program's loop does. Returns the exit code.
+int BareLoop(double rate, const std::string& rateFile, const std::string& picturePath, int x,
+             int y) {
   std::ifstream in(picturePath, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   SImageRGBA picture;
@@ -235,8 +244,9 @@ int BareLoop(double rate, const std::string& picturePath, int x, int y) {
   if (!texture) return 4;
   SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  const auto period = std::chrono::duration<double>(1.0 / std::max(1.0, rate));
+  auto period = std::chrono::duration<double>(1.0 / std::max(1.0, rate));
   auto next = std::chrono::steady_clock::now();
+  auto reread = next + std::chrono::seconds(1);
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -244,6 +254,11 @@ int BareLoop(double rate, const std::string& picturePath, int x, int y) {
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+    if (next >= reread) {
+      reread = next + std::chrono::seconds(1);
+      if (const double now = ReadRate(rateFile); now > 0)
+        period = std::chrono::duration<double>(1.0 / std::max(1.0, now));
+    }
     std::this_thread::sleep_until(next);
   }
 }
@@ -262,7 +277,9 @@ public:
       dup2(out, 2);
       const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
       const std::string rateText = std::to_string(rate);
-      execl(self.c_str(), self.c_str(), "--bare", rateText.c_str(), static_cast<char*>(nullptr));
+      const std::string rateFile = (dir / "rate").string();
+      execl(self.c_str(), self.c_str(), "--bare", rateText.c_str(), rateFile.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     if (m_pid < 0) return false;
@@ -297,8 +314,8 @@ void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::strcmp(argv[1], "--bare") == 0)
-    return BareLoop(std::atof(argv[2]), kMenuPicture, 0, 0);
+  if (argc > 3 && std::strcmp(argv[1], "--bare") == 0)
+    return BareLoop(std::atof(argv[2]), argv[3], kMenuPicture, 0, 0);
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // A smoke run measures a second of each: enough to see every figure printed.
   const double seconds = SmokeRun() ? 1.0 : argc > 1 ? std::max(2.0, std::atof(argv[1])) : 30.0;
@@ -354,6 +371,8 @@ int main(int argc, char** argv) {
           const double bareAfter = CpuSeconds(bare.Pid());
           const double wall =
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          // The bare side presents as often as the menu did in this round from the next on.
+          std::ofstream(dir / "rate") << f.presentedPerSecond << "\n";
           menuCpu.push_back(f.cpuPercent);
           bareCpu.push_back(100.0 * (bareAfter - bareBefore) / wall);
           frames.push_back(f.framesPerSecond);
@@ -367,8 +386,8 @@ int main(int argc, char** argv) {
         menu.refresh = refresh;
         Print("menu at rest", menu, "medians of the rounds");
         const double bareMedian = MedianOf(bareCpu);
-        std::printf("bare side (a plain SDL window redrawing the menu's whole picture %.1f times a "
-                    "second): %.1f%% of a core\n",
+        std::printf("bare side (a plain SDL window redrawing the menu's whole picture as often as "
+                    "the menu presented, from %.1f times a second on): %.1f%% of a core\n",
                     rate.presentedPerSecond, bareMedian);
         std::printf("menu at rest / bare side: %.1f%% vs %.1f%% = %.2fx (goal <= 1.5x; %d rounds "
                     "of %.1f s)\n",
