@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
+
+#include "WarmHeap.h" // every interleaved side measures warm
 
 struct SInterleaved {
   double firstMs = 0.0;  // median of the first side, milliseconds
@@ -31,6 +34,22 @@ template <class Work> double TimeMs(Work&& work) {
       .count();
 }
 
+// The processor time of the calling thread, milliseconds.
+inline double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The processor time the work takes on the calling thread: for work that runs on this thread
+// alone and waits for nothing, the fair measure on a machine others share (the time the
+// thread spent waiting for a core is not counted; the page faults it takes are).
+template <class Work> double ThreadCpuTimeMs(Work&& work) {
+  const double start = ThreadCpuMs();
+  work();
+  return ThreadCpuMs() - start;
+}
+
 // The rounds a measurement takes: all of them, or one in a smoke run (VT_BENCH_SMOKE set, as
 // the test suite runs each benchmark: it checks only that the benchmark runs every path and
 // prints sound figures).
@@ -45,22 +64,30 @@ inline double SmokeSeconds(double seconds) { return SmokeRun() ? 0.01 : seconds;
 // the work made, when only the making is measured.
 inline void NothingBetween() {}
 
+// How a side is timed: by the wall clock (work that waits for a window, a device or other
+// threads), or by the processor time of the thread (work done on this thread alone).
+enum class EBenchClock { Wall, ThreadCpu };
+
+template <class Work> double TimeWith(EBenchClock clock, Work&& work) {
+  return clock == EBenchClock::Wall ? TimeMs(work) : ThreadCpuTimeMs(work);
+}
+
 template <class First, class Second, class Between = void (*)()>
-SInterleaved Interleave(int rounds, First&& first, Second&& second,
-                        Between between = NothingBetween) {
+SInterleaved InterleaveWith(EBenchClock clock, int rounds, First&& first, Second&& second,
+                            Between between = NothingBetween) {
   std::vector<double> a, b;
   rounds = SmokeRounds(rounds);
   for (int i = 0; i < rounds; ++i) {
     // Alternate which side goes first, so neither always meets the other's leftovers.
     if (i % 2 == 0) {
-      a.push_back(TimeMs(first));
+      a.push_back(TimeWith(clock, first));
       between();
-      b.push_back(TimeMs(second));
+      b.push_back(TimeWith(clock, second));
       between();
     } else {
-      b.push_back(TimeMs(second));
+      b.push_back(TimeWith(clock, second));
       between();
-      a.push_back(TimeMs(first));
+      a.push_back(TimeWith(clock, first));
       between();
     }
   }
@@ -69,6 +96,19 @@ SInterleaved Interleave(int rounds, First&& first, Second&& second,
   result.secondMs = MedianOf(b);
   result.ratio = result.secondMs > 0.0 ? result.firstMs / result.secondMs : 0.0;
   return result;
+}
+
+template <class First, class Second, class Between = void (*)()>
+SInterleaved Interleave(int rounds, First&& first, Second&& second,
+                        Between between = NothingBetween) {
+  return InterleaveWith(EBenchClock::Wall, rounds, first, second, between);
+}
+
+// Both sides timed by the thread's processor time (see ThreadCpuTimeMs).
+template <class First, class Second, class Between = void (*)()>
+SInterleaved InterleaveOnCpu(int rounds, First&& first, Second&& second,
+                             Between between = NothingBetween) {
+  return InterleaveWith(EBenchClock::ThreadCpu, rounds, first, second, between);
 }
 
 // One line a reader finds in the output: "<name>: 12.3 ms vs 4.1 ms = 3.00x (goal <= 3x)".

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "logic/ClipChoice.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"

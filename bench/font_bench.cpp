@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "platform/font/TextureFont.h"
 #include "platform/font/GlyphAtlas.h"
 #include "platform/gfx/RenderDevice.h"

@@ -1,13 +1,20 @@
-// Loading a generated act of realistic size from bytes in memory, against the XML parser's own
-// parse of the same bytes. At the end, each side interleaved with the other in one run
-// (medians), it prints the load/parse ratio of each size (goal: at most 4 for 500 clips, where
-// the fixed cost of a load weighs more, and at most 3 for 2,000) and the ratio of the larger
-// load to the smaller (goal: at most 4.5 for four times the content).
+// Loading a generated act of realistic size from bytes in memory, against two floors measured
+// on the same bytes:
+//   - the owned-strings floor: the parser's parse, then every attribute value and text copied
+//     into owned strings of plain structs (one per element, its children in a vector). A game
+//     model that owns its texts cannot cost less; goal: load at most 1.4x this floor for 500
+//     and for 2,000 clips;
+//   - the parser's own parse, printed for reference.
+// Each side is timed by the processor time of the thread, and measures warm (bench/WarmHeap.h).
+// At the end, each side interleaved with the other in one run (medians), it prints these
+// ratios for each size and the ratio of the larger load to the smaller (goal: at most 4.5 for
+// four times the content).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Interleaved.h"
 #include "foundation/XmlFile.h"
@@ -112,6 +119,33 @@ void Parse(const std::string& xml) {
   benchmark::DoNotOptimize(document.ParseBufferUnchecked(xml.data(), xml.size()));
 }
 
+// The owned-strings floor: what an element's reading cannot do without.
+struct SOwnedElement {
+  std::vector<std::string> values; // every attribute's value, in document order
+  std::string text;                // the element's own text
+  std::vector<SOwnedElement> children;
+};
+
+void CopyElement(const vt::xml::Node& element, SOwnedElement& into) {
+  const vt::xml::AttributeList attributes(element);
+  into.values.reserve(attributes.size());
+  for (size_t i = 0; i < attributes.size(); ++i) into.values.emplace_back(attributes[i].value);
+  for (vt::xml::Node child = element.FirstChild(); !child.IsNull(); child = child.NextSibling()) {
+    if (child.Kind() == vt::xml::NodeKind::Element)
+      CopyElement(child, into.children.emplace_back());
+    else if (child.Kind() == vt::xml::NodeKind::Text)
+      into.text += child.Text();
+  }
+}
+
+void OwnedStrings(const std::string& xml) {
+  vt::xml::Document document;
+  benchmark::DoNotOptimize(document.ParseBufferUnchecked(xml.data(), xml.size()));
+  SOwnedElement root;
+  CopyElement(document.RootElement(), root);
+  benchmark::DoNotOptimize(root.children.data());
+}
+
 // The cursor's own parse, with its encoding and structure checks: the part of a load that
 // is not the game model's reading.
 void CheckedParse(const std::string& xml) {
@@ -134,20 +168,33 @@ void BM_ParseOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOnly)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+void BM_OwnedStringsFloor(benchmark::State& state) {
+  const std::string& xml = Act(static_cast<int>(state.range(0)));
+  for (auto _ : state) OwnedStrings(xml);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+BENCHMARK(BM_OwnedStringsFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
+
 void PrintRatios() {
-  constexpr int kRounds = 15;
+  constexpr int kRounds = 31;
   for (const int clips : {500, 2000}) {
     const std::string& xml = Act(clips);
-    const SInterleaved load = Interleave(
+    const std::string act =
+        "act of " + std::to_string(clips) + " clips (" + std::to_string(xml.size()) + " bytes)";
+    const SInterleaved floor = InterleaveOnCpu(
+        kRounds, [&] { Load(xml); }, [&] { OwnedStrings(xml); });
+    PrintRatio((act + ": load / owned-strings floor").c_str(), floor, "goal <= 1.4x");
+    const SInterleaved load = InterleaveOnCpu(
         kRounds, [&] { Load(xml); }, [&] { Parse(xml); });
-    const std::string name = "act of " + std::to_string(clips) + " clips (" +
-                             std::to_string(xml.size()) + " bytes): load / parse";
-    PrintRatio(name.c_str(), load, clips == 500 ? "goal <= 4x" : "goal <= 3x");
-    const SInterleaved checked = Interleave(
+    PrintRatio((act + ": load / parse").c_str(), load, "for reference");
+    const SInterleaved owned = InterleaveOnCpu(
+        kRounds, [&] { OwnedStrings(xml); }, [&] { Parse(xml); });
+    PrintRatio("  the owned-strings floor / parse", owned, "for reference");
+    const SInterleaved checked = InterleaveOnCpu(
         kRounds, [&] { CheckedParse(xml); }, [&] { Parse(xml); });
     PrintRatio("  of which the cursor's checked parse / parse", checked, "no goal");
   }
-  const SInterleaved scaling = Interleave(
+  const SInterleaved scaling = InterleaveOnCpu(
       kRounds, [] { Load(Act(2000)); }, [] { Load(Act(500)); });
   PrintRatio("load of 2000 clips / load of 500 clips", scaling, "goal <= 4.5x");
 }

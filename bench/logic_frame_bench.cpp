@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "FakeServices.h"
 #include "logic/ClipActions.h"
 #include "logic/Game.h"

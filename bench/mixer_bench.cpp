@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "platform/audio/AudioMixer.h"
 
 // Every allocation of the program is counted, so the bench can tell whether Mix allocated.

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/ResourcePacks.h"
 #include "packer/Packer.h"
 #include "platform/log/Loging.h"

@@ -6,7 +6,14 @@
 //   - the quay at rest (a new game, its opening skipped; only the quay's own animations move);
 //   - a walk across the quay: the frame rate against the display's refresh.
 // The program reports its frames through VT_FRAME_STATS. Needs Xvfb and xdotool.
-// Usage: rest_cpu_bench [seconds]    (default 30)
+//
+// The menu's floor: its clouds change the picture many times a second, and a window that shows
+// a new 800 x 600 picture that often costs something whatever draws it. The bare side is a
+// plain SDL program (this one, started again with --bare) that redraws the menu's whole
+// picture in a window of its own on the same X server, as many times a second as the menu
+// presented a new picture (in the round before); both are measured over the same stretches of time,
+// and the medians are compared (goal: the menu at most 1.5x its bare side). Usage: rest_cpu_bench
+// [seconds [situations]]    (default 30 s; all of "menu,editor,quay")
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -27,12 +35,18 @@
 #include "../tools/corrupt_table.h"
 #include "BenchXServer.h"
 #include "Interleaved.h"
+#include "platform/image/ImageDecoder.h"
 
 namespace {
 
 const std::string kDemo = std::string(VT_SOURCE_DIR) + "/data/demo";
 
+const std::string kMenuPicture = kDemo + "/usermenu_scr/menu_panel.jpg";
+
+// The game beside this program in the build tree (VT_REST_GAME names another one, e.g. an
+// earlier build to compare with).
 std::string GamePath() {
+  if (const char* other = std::getenv("VT_REST_GAME")) return other;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
   return (self.parent_path().parent_path() / "src" / "vantrelle").string();
 }
@@ -105,10 +119,15 @@ public:
       _exit(127);
     }
     if (m_pid < 0) return false;
-    // The window, then the first frames counted.
-    if (X("search --sync --name Vantrelle > /dev/null") != 0) return false;
+    // The window, then the first frames counted. A new X server may refuse a client that
+    // comes while it takes its first (the game): the search waits a little and is tried again.
+    Sleep(0.5);
+    for (int tries = 0; X("search --sync --name Vantrelle > /dev/null 2>&1") != 0; ++tries) {
+      if (tries == 40) return false;
+      Sleep(0.25);
+    }
     m_window = Output("search --name Vantrelle | head -n 1");
-    for (int i = 0; i < 300 && !ReadStats(m_stats).ok; ++i) Sleep(0.05);
+    for (int i = 0; i < 1200 && !ReadStats(m_stats).ok; ++i) Sleep(0.05); // a minute at most
     return ReadStats(m_stats).ok;
   }
   void Stop() {
@@ -144,6 +163,8 @@ public:
     X("mousedown 1 sleep 0.15 mouseup 1");
   }
   void Key(const std::string& keys) { X("key --window " + m_window + " " + keys); }
+  // Gives the game's window the keyboard focus again (another window took it).
+  void Focus() { X("windowfocus --sync " + m_window); }
 
   // Processor share and frame figures over the given wall time.
   struct SFigures {
@@ -170,6 +191,7 @@ public:
     return f;
   }
   bool Alive() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  pid_t Pid() const { return m_pid; }
 
 private:
   // Waits for the program's next stats line.
@@ -190,6 +212,101 @@ private:
   pid_t m_pid = -1;
 };
 
+// The rate a file holds (presents a second); 0 when it holds none.
+double ReadRate(const std::string& file) {
+  std::ifstream in(file);
+  double rate = 0;
+  return (in >> rate) && rate > 0 ? rate : 0.0;
+}
+
+// The bare side: a window of the picture's size at the given place, redrawn whole (one copy of
+// the picture, then present) `rate` times a second until the process is stopped; the rate
+// follows the one `rateFile` holds, read again each second. Events are read each frame, as any
+// program's loop does. Returns the exit code.
+int BareLoop(double rate, const std::string& rateFile, const std::string& picturePath, int x,
+             int y) {
+  std::ifstream in(picturePath, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SImageRGBA picture;
+  if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), picture))
+    return 2;
+  // The game's window keeps the focus (without it the game pauses).
+  SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return 3;
+  SDL_Window* window =
+      SDL_CreateWindow("Vantrelle bare", x, y, picture.width, picture.height, SDL_WINDOW_SHOWN);
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!renderer) renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                   picture.width, picture.height)
+               : nullptr;
+  if (!texture) return 4;
+  SDL_UpdateTexture(texture, nullptr, picture.pixels.data(), picture.width * 4);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  auto period = std::chrono::duration<double>(1.0 / std::max(1.0, rate));
+  auto next = std::chrono::steady_clock::now();
+  auto reread = next + std::chrono::seconds(1);
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+      if (event.type == SDL_QUIT) return 0;
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(period);
+    if (next >= reread) {
+      reread = next + std::chrono::seconds(1);
+      if (const double now = ReadRate(rateFile); now > 0)
+        period = std::chrono::duration<double>(1.0 / std::max(1.0, now));
+    }
+    std::this_thread::sleep_until(next);
+  }
+}
+
+// The bare side started as a process of its own (this program with --bare), in the X server.
+class CBareRun {
+public:
+  ~CBareRun() { Stop(); }
+  bool Start(const std::string& display, double rate, const std::filesystem::path& dir) {
+    m_pid = fork();
+    if (m_pid == 0) {
+      setenv("DISPLAY", display.c_str(), 1);
+      setenv("SDL_VIDEODRIVER", "x11", 1);
+      const int out = open((dir / "bare.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+      const std::string rateText = std::to_string(rate);
+      const std::string rateFile = (dir / "rate").string();
+      execl(self.c_str(), self.c_str(), "--bare", rateText.c_str(), rateFile.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (m_pid < 0) return false;
+    // The first presents: some processor time used and the process still there.
+    for (int i = 0; i < 200; ++i) {
+      if (waitpid(m_pid, nullptr, WNOHANG) != 0) {
+        m_pid = -1;
+        return false;
+      }
+      if (CpuSeconds(m_pid) > 0.05) return true;
+      Sleep(0.05);
+    }
+    return true;
+  }
+  void Stop() {
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+  }
+  pid_t Pid() const { return m_pid; }
+
+private:
+  pid_t m_pid = -1;
+};
+
 void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
   std::printf("%s: %.1f%% of a core (%s); %.1f frames/s, %.1f presented/s, display %.0f Hz\n", what,
               f.cpuPercent, goal, f.framesPerSecond, f.presentedPerSecond, f.refresh);
@@ -198,6 +315,8 @@ void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 3 && std::strcmp(argv[1], "--bare") == 0)
+    return BareLoop(std::atof(argv[2]), argv[3], kMenuPicture, 0, 0);
   setvbuf(stdout, nullptr, _IOLBF, 0);
   // A smoke run measures a second of each: enough to see every figure printed.
   const double seconds = SmokeRun() ? 1.0 : argc > 1 ? std::max(2.0, std::atof(argv[1])) : 30.0;
@@ -206,9 +325,10 @@ int main(int argc, char** argv) {
     std::printf("xdotool is not installed\n");
     return 1;
   }
-  // A screen wide enough for the editor's window (the picture and its side panel).
+  // A screen wide enough for the editor's window (the picture and its side panel), and for the
+  // bare side's window left of the game's, which is centred: neither covers the other.
   SBenchXServer server;
-  if (!server.Start("1600x1000x24")) {
+  if (!server.Start("2400x1000x24")) {
     std::printf("Xvfb is not installed or did not start\n");
     return 1;
   }
@@ -219,17 +339,67 @@ int main(int argc, char** argv) {
   // The waits for the game to settle, and each walk's measure; a quarter in a smoke run.
   const double settle = SmokeRun() ? 0.25 : 1.0;
 
-  { // The menu at rest.
+  const std::string only = argc > 2 ? argv[2] : "menu,editor,quay";
+  const auto wanted = [&only](const char* situation) {
+    return only.find(situation) != std::string::npos;
+  };
+  if (wanted("menu")) { // The menu at rest, and its bare side over the same stretches of time.
     CGameRun game(server.display, xdotool, dir);
     if (game.Start(kDemo + "/appsettings.xml")) {
       game.Move(760, 570);
-      Sleep(2.0 * settle);
-      Print("menu at rest", game.Measure(seconds), "goal <= 10%");
+      Sleep(3.0 * settle);
+      // How often the menu's picture changes: the bare side presents as often.
+      const CGameRun::SFigures rate = game.Measure(3.0 * settle);
+      CBareRun bare;
+      if (!bare.Start(server.display, rate.presentedPerSecond, dir)) {
+        std::printf("menu: the bare side did not start (see bare.txt)\n");
+      } else {
+        // The bare window is shown (the X server gave it the focus), then the game's gets the
+        // focus back.
+        game.X("search --sync --name \"^Vantrelle bare$\" > /dev/null");
+        Sleep(0.5);
+        game.Focus();
+        Sleep(settle);
+        const int rounds = SmokeRun() ? 1 : std::max(3, int(seconds / 3.0));
+        const double round = seconds / rounds;
+        std::vector<double> menuCpu, bareCpu, frames, presented;
+        double refresh = 0;
+        for (int i = 0; i < rounds; ++i) {
+          game.Focus();
+          const double bareBefore = CpuSeconds(bare.Pid());
+          const auto start = std::chrono::steady_clock::now();
+          const CGameRun::SFigures f = game.Measure(round);
+          const double bareAfter = CpuSeconds(bare.Pid());
+          const double wall =
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          // The bare side presents as often as the menu did in this round from the next on.
+          std::ofstream(dir / "rate") << f.presentedPerSecond << "\n";
+          menuCpu.push_back(f.cpuPercent);
+          bareCpu.push_back(100.0 * (bareAfter - bareBefore) / wall);
+          frames.push_back(f.framesPerSecond);
+          presented.push_back(f.presentedPerSecond);
+          refresh = f.refresh;
+        }
+        CGameRun::SFigures menu;
+        menu.cpuPercent = MedianOf(menuCpu);
+        menu.framesPerSecond = MedianOf(frames);
+        menu.presentedPerSecond = MedianOf(presented);
+        menu.refresh = refresh;
+        Print("menu at rest", menu, "medians of the rounds");
+        const double bareMedian = MedianOf(bareCpu);
+        std::printf("bare side (a plain SDL window redrawing the menu's whole picture as often as "
+                    "the menu presented, from %.1f times a second on): %.1f%% of a core\n",
+                    rate.presentedPerSecond, bareMedian);
+        std::printf("menu at rest / bare side: %.1f%% vs %.1f%% = %.2fx (goal <= 1.5x; %d rounds "
+                    "of %.1f s)\n",
+                    menu.cpuPercent, bareMedian,
+                    bareMedian > 0 ? menu.cpuPercent / bareMedian : 0.0, rounds, round);
+      }
     } else {
       std::printf("menu: the game did not start\n");
     }
   }
-  { // The editor at rest: "Edit" 1, editor mode.
+  if (wanted("editor")) { // The editor at rest: "Edit" 1, editor mode.
     std::ifstream in(kDemo + "/appsettings.xml");
     std::string settings((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto replace = [&settings](const std::string& from, const std::string& to) {
@@ -255,7 +425,7 @@ int main(int argc, char** argv) {
       std::printf("editor: the game did not start\n");
     }
   }
-  { // The quay: a new game, its opening skipped.
+  if (wanted("quay")) { // The quay: a new game, its opening skipped.
     CGameRun game(server.display, xdotool, dir);
     if (game.Start(kDemo + "/appsettings.xml")) {
       game.Click(400, 190); // "New game"

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
 #include "foundation/XmlFile.h"

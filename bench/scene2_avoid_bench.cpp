@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/gfx/RenderDevice.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/XmlFile.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"

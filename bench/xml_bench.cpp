@@ -3,6 +3,9 @@
 // character reference against the file without it. Both ratios are measured at the end by
 // interleaving the two sides in one run and taking medians:
 //   cursor read / parser parse                          goal at most 2.2
+// Both measure warm (bench/WarmHeap.h): the memory a parse frees is kept for the next, so no
+// round pays page faults for it; the faults a side still takes are printed apart. Each side is
+// timed by the processor time of the thread, which a loaded machine does not stretch.
 //   checked parse with a reference / without one        goal at most 1.05 (the reference is
 //                                                       decoded, nothing else is paid for it)
 
@@ -165,11 +168,19 @@ int main(int argc, char** argv) {
   }
   std::printf("XML: %.2f MB, %d elements\n", static_cast<double>(xml.size()) / 1e6,
               kGroups * (kItemsPerGroup + 1));
-  const SInterleaved cursor = Interleave(
+  const SInterleaved cursor = InterleaveOnCpu(
       21, [&] { benchmark::DoNotOptimize(ReadThroughCursor(xml)); },
       [&] { benchmark::DoNotOptimize(ParseOnly(xml)); });
   PrintRatio("cursor read of every attribute / parser parse", cursor, "goal <= 2.2x");
-  const SInterleaved reference = Interleave(
+  const auto faultsOf = [](auto&& work) {
+    const long before = MinorFaults();
+    work();
+    return MinorFaults() - before;
+  };
+  std::printf("  page faults of one round: cursor read %ld, parser parse %ld\n",
+              faultsOf([&] { benchmark::DoNotOptimize(ReadThroughCursor(xml)); }),
+              faultsOf([&] { benchmark::DoNotOptimize(ParseOnly(xml)); }));
+  const SInterleaved reference = InterleaveOnCpu(
       21, [&] { benchmark::DoNotOptimize(LoadChecked(GeneratedXmlWithReference())); },
       [&] { benchmark::DoNotOptimize(LoadChecked(xml)); });
   PrintRatio("checked parse with one character reference / without", reference, "goal <= 1.05x");

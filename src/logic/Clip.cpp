@@ -1,5 +1,6 @@
 #include "logic/Clip.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/DataNames.h"
@@ -22,17 +23,10 @@ struct SHeldTexts {
   std::string character;
 };
 
-// An animation element's own attributes. Kept between elements only for their buffers: each
-// element starts from empty texts.
+// The one own attribute of an animation element that is not kept as read ("params"). Kept
+// between elements only for its buffer: each element starts from an empty text.
 struct SAnimationTexts {
-  std::string animationId, voice, text, sfx, params;
-  void Clear() {
-    animationId.clear();
-    voice.clear();
-    text.clear();
-    sfx.clear();
-    params.clear();
-  }
+  std::string params;
 };
 
 // What a clip's reading keeps from one child to the next.
@@ -104,15 +98,31 @@ struct SValueScan {
   bool control = false;
 };
 
+// Whether any of the eight bytes of the word is below 0x20 or is "&": the exact answer of the
+// usual test for a byte below a bound (a borrow may spoil which byte it marks, never whether
+// one is marked).
+bool WordMayHold(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  const uint64_t below = (word - 0x20 * kOnes) & ~word & kHighs;
+  const uint64_t amp = word ^ (uint64_t('&') * kOnes);
+  return (below | ((amp - kOnes) & ~amp & kHighs)) != 0;
+}
+
 SValueScan ScanValue(const char* value) {
   SValueScan scan;
-  const char* at = value;
-  for (; *at != '\0'; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
+  scan.length = std::strlen(value);
+  // Eight bytes at a time; a word that may hold either kind of byte is looked at byte by byte.
+  size_t i = 0;
+  for (; i + 8 <= scan.length; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, value + i, 8);
+    if (WordMayHold(word)) break;
+  }
+  for (; i < scan.length; ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
     scan.control |= byte < 0x20;
     scan.ampersand |= byte == '&';
   }
-  scan.length = static_cast<size_t>(at - value);
   return scan;
 }
 
@@ -141,22 +151,24 @@ std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, const vt::xml::No
                                             SClipReading& reading) {
   SAnimationTexts& a = reading.animation;
   SHeldTexts& held = reading.held;
-  a.Clear();
+  // The element's own texts are read straight into it.
+  auto animation = std::make_unique<CClipAnimation>();
+  const CClipAnimation::STextSlots own = animation->TextSlots();
+  a.params.clear();
   SChildSlots slots = {};
-  slots[kAnimationId] = &a.animationId;
-  slots[kWaveName] = &a.voice;
-  slots[kText] = &a.text;
-  slots[kSfx] = &a.sfx;
+  slots[kAnimationId] = own.animationId;
+  slots[kWaveName] = own.voice;
+  slots[kText] = own.text;
+  slots[kSfx] = own.sfx;
   slots[kParams] = &a.params;
   slots[kPopup] = &held.popup;
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
   ReadChildAttributes(doc, child, slots);
   // A sound whose name leaves the sounds' folders is not played.
-  if (!AcceptDataName(doc, "voice", a.voice)) a.voice.clear();
-  if (!AcceptDataName(doc, "sound effect", a.sfx)) a.sfx.clear();
-  auto animation = std::make_unique<CClipAnimation>();
-  animation->SetTexts(a.animationId, a.voice, a.text, a.sfx, a.params);
+  if (!AcceptDataName(doc, "voice", *own.voice)) own.voice->clear();
+  if (!AcceptDataName(doc, "sound effect", *own.sfx)) own.sfx->clear();
+  animation->SetParams(a.params);
   return animation;
 }
 

@@ -11,6 +11,10 @@ void CClipAnimation::SetTexts(const std::string& animationId, const std::string&
   m_strVoice = voice;
   m_strText = text;
   m_strSfx = sfx;
+  SetParams(params);
+}
+
+void CClipAnimation::SetParams(const std::string& params) {
   // The second comma-separated part, as SplitParams gives it, without splitting the rest.
   std::string_view second;
   if (const size_t comma = params.find(','); comma != std::string::npos) {

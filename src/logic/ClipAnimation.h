@@ -19,6 +19,16 @@ public:
   // start the animation only once its idle animation has stopped.
   void SetTexts(const std::string& animationId, const std::string& voice, const std::string& text,
                 const std::string& sfx, const std::string& params);
+  // For a reader that fills the four texts in place (a new element's are empty): where they
+  // go, and then the "params" text, which SetTexts takes last.
+  struct STextSlots {
+    std::string* animationId;
+    std::string* voice;
+    std::string* text;
+    std::string* sfx;
+  };
+  STextSlots TextSlots() { return {&m_strId, &m_strVoice, &m_strText, &m_strSfx}; }
+  void SetParams(const std::string& params);
 
   const std::string& GetAnimationId() const { return m_strId; }
   const std::string& GetSfx() const { return m_strSfx; }

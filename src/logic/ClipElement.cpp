@@ -6,7 +6,7 @@ int CClipElement::Play(int /*ctx*/) { return 0; }
 
 void CClipElement::SetGroupElem(const std::string& text) {
   if (text.empty()) return;
-  m_strGroup = text.substr(0, 1);
+  m_strGroup.assign(1, text[0]);
   if (text.size() > 1) ScanFloat(std::string_view(text).substr(1), m_fDelay);
 }
 

@@ -44,10 +44,12 @@ void CDeviceTexture::Unlock() {
 void CDeviceTexture::SetFilter(ETextureFilter filter) {
   if (filter == m_filter) return;
   if (m_device) {
-    m_device->GoLiveIfHeld(*this); // held-back draws keep the sampling they were issued with
+    m_device->CatchUpBefore(*this); // so do draws the game picture has yet to catch up with
+    m_device->GoLiveIfHeld(*this);  // held-back draws keep the sampling they were issued with
     m_device->TouchTexture(*this);
   }
   m_filter = filter;
+  m_drawnNearest = filter != ETextureFilter::Linear;
   if (m_sdl)
     SDL_SetTextureScaleMode(m_sdl, filter == ETextureFilter::Linear ? SDL_ScaleModeLinear
                                                                     : SDL_ScaleModeNearest);

@@ -71,5 +71,6 @@ private:
   bool m_locked = false;
   bool m_opaque = false;        // every texel uploaded has alpha 255
   bool m_drawnCovering = false; // the renderer's texture is set to draw without blending
+  bool m_drawnNearest = false;  // the renderer's texture samples the nearest texel
   uint64_t m_version = 0;       // changes whenever the pixels (or the way they are drawn) change
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gfx/DisplaySystem.h"
@@ -215,6 +216,7 @@ bool CRenderDevice::CreateRenderer() {
 void CRenderDevice::DestroyRenderer() {
   EndFrame(); // nothing held back can be drawn without the renderer
   m_havePresented = false;
+  ForgetShownFrame();
   for (CDeviceTexture* texture : m_textures) ReleaseSdlTexture(*texture);
   if (m_backBuffer) SDL_DestroyTexture(m_backBuffer);
   m_backBuffer = nullptr;
@@ -299,6 +301,7 @@ bool CRenderDevice::CreateBackBuffer() {
                 std::string("no game picture target: ") + SDL_GetError());
   SDL_SetTextureBlendMode(m_backBuffer, SDL_BLENDMODE_NONE);
   SDL_SetTextureScaleMode(m_backBuffer, SDL_ScaleModeLinear);
+  ForgetShownFrame(); // a new picture: it catches up with nothing
   m_target = nullptr;
   SDL_SetRenderTarget(m_renderer, m_backBuffer);
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -346,12 +349,14 @@ bool CRenderDevice::ApplyWindowMode() {
 void CRenderDevice::Register(CDeviceTexture* texture) { m_textures.push_back(texture); }
 
 void CRenderDevice::Unregister(CDeviceTexture* texture) {
+  CatchUpBefore(*texture);
   if (m_target == texture) SetRenderTarget(nullptr);
   ReleaseSdlTexture(*texture);
   m_textures.erase(std::remove(m_textures.begin(), m_textures.end(), texture), m_textures.end());
 }
 
 void CRenderDevice::ReleaseSdlTexture(CDeviceTexture& texture) {
+  CatchUpBefore(texture);
   // The draws held back may use it, and so may the overlay's picture: the frame is drawn.
   if (texture.m_sdl) GoLive();
   if (texture.m_sdl && m_renderer) SDL_DestroyTexture(texture.m_sdl);
@@ -373,6 +378,7 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
       return Fail("CRenderDevice::Upload", std::string("no texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.m_sdl, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture.m_sdl, ToScaleMode(texture.m_filter));
+    texture.m_drawnNearest = texture.m_filter != ETextureFilter::Linear;
     texture.m_drawnCovering = false;
   }
   if (target) {
@@ -606,7 +612,18 @@ bool CRenderDevice::Present() {
     return true;
   }
   m_redrawRequested = false;
+  if (m_skipUnchanged && !m_frameLive && m_target == nullptr && PresentHeld()) return true;
   GoLive();
+  ShowGamePicture();
+  ++m_presentedFrames;
+  m_presentedSignature = m_signature;
+  m_havePresented = true;
+  EndFrame();
+  NoteLoss();
+  return true;
+}
+
+void CRenderDevice::ShowGamePicture() {
   const SRectI view = GameViewport();
   const SDL_Rect dst{view.left, view.top, view.Width(), view.Height()};
   SDL_SetRenderTarget(m_renderer, nullptr);
@@ -618,10 +635,129 @@ bool CRenderDevice::Present() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
   }
+  // At its own size the picture is copied pixel for pixel: sampling the nearest texel gives
+  // exactly that, at a quarter of the filtering's reads.
+  const bool nearest =
+      view.Width() == m_params.backBufferWidth && view.Height() == m_params.backBufferHeight;
+  SDL_SetTextureScaleMode(m_backBuffer, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, &dst);
   if (m_overlay) m_overlay();
   SDL_RenderPresent(m_renderer);
   SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
+}
+
+bool CRenderDevice::ChangedPart(size_t from, SRectI& part) const {
+  const size_t count = m_held.size() - from;
+  if (count != m_shown.size()) return false;
+  const float width = float(m_params.backBufferWidth), height = float(m_params.backBufferHeight);
+  float left = width, top = height, right = 0.0f, bottom = 0.0f;
+  const auto bounds = [](const SHeldDraw& d, const std::vector<uint8_t>& vertexBytes,
+                         float box[4]) {
+    switch (d.kind) {
+    case SHeldDraw::EKind::Clear: return false;
+    case SHeldDraw::EKind::Fill:
+    case SHeldDraw::EKind::Copy:
+      if (d.extended) return false;
+      box[0] = std::min(d.dst[0], d.dst[0] + d.dst[2]);
+      box[1] = std::min(d.dst[1], d.dst[1] + d.dst[3]);
+      box[2] = std::max(d.dst[0], d.dst[0] + d.dst[2]);
+      box[3] = std::max(d.dst[1], d.dst[1] + d.dst[3]);
+      return true;
+    case SHeldDraw::EKind::Geometry: {
+      const auto* v = reinterpret_cast<const SDL_Vertex*>(vertexBytes.data()) + d.firstVertex;
+      if (d.vertexCount == 0) return false;
+      box[0] = box[2] = v[0].position.x;
+      box[1] = box[3] = v[0].position.y;
+      for (uint32_t i = 1; i < d.vertexCount; ++i) {
+        box[0] = std::min(box[0], v[i].position.x);
+        box[1] = std::min(box[1], v[i].position.y);
+        box[2] = std::max(box[2], v[i].position.x);
+        box[3] = std::max(box[3], v[i].position.y);
+      }
+      return true;
+    }
+    }
+    return false;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const SHeldDraw& now = m_held[from + i];
+    const SHeldDraw& before = m_shown[i];
+    bool same =
+        now.kind == before.kind && now.texture == before.texture && now.version == before.version &&
+        now.color == before.color && now.flip == before.flip && now.extended == before.extended &&
+        now.angle == before.angle && std::memcmp(now.src, before.src, sizeof now.src) == 0 &&
+        std::memcmp(now.dst, before.dst, sizeof now.dst) == 0 &&
+        std::memcmp(now.pivot, before.pivot, sizeof now.pivot) == 0 &&
+        now.vertexCount == before.vertexCount && now.indexCount == before.indexCount;
+    if (same && now.kind == SHeldDraw::EKind::Geometry) {
+      same = std::memcmp(m_heldVertices.data() + size_t(now.firstVertex) * sizeof(SDL_Vertex),
+                         m_shownVertices.data() + size_t(before.firstVertex) * sizeof(SDL_Vertex),
+                         size_t(now.vertexCount) * sizeof(SDL_Vertex)) == 0 &&
+             (now.indexCount == 0 || std::memcmp(m_heldIndices.data() + now.firstIndex,
+                                                 m_shownIndices.data() + before.firstIndex,
+                                                 size_t(now.indexCount) * sizeof(int)) == 0);
+    }
+    if (same) continue;
+    float a[4], b[4];
+    if (!bounds(now, m_heldVertices, a) || !bounds(before, m_shownVertices, b)) return false;
+    left = std::min({left, a[0], b[0]});
+    top = std::min({top, a[1], b[1]});
+    right = std::max({right, a[2], b[2]});
+    bottom = std::max({bottom, a[3], b[3]});
+  }
+  if (right <= left || bottom <= top) {
+    part = SRectI{0, 0, 0, 0}; // nothing changed (a redraw the window asked for)
+    return true;
+  }
+  // A pixel beyond each edge: a fraction of a pixel and filtering reach no further.
+  part.left = std::max(0, int(std::floor(left)) - 1);
+  part.top = std::max(0, int(std::floor(top)) - 1);
+  part.right = std::min(m_params.backBufferWidth, int(std::ceil(right)) + 1);
+  part.bottom = std::min(m_params.backBufferHeight, int(std::ceil(bottom)) + 1);
+  // Most of the picture: drawing all of it costs no more.
+  return double(part.Width()) * double(part.Height()) < 0.6 * double(width) * double(height);
+}
+
+// A held frame that covers the picture is drawn by what changed since the last frame:
+// the changed part of the game picture (accelerated), or straight into a window that shows the
+// picture at its own size (software), else all of it into the game picture. False (nothing
+// done) for a frame that does not cover the picture.
+bool CRenderDevice::PresentHeld() {
+  const size_t from = CoveringDraw(m_held);
+  if (from == m_held.size()) return false;
+  if (!m_caps.accelerated && WindowIsPicture()) {
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    for (size_t i = from; i < m_held.size(); ++i) RunDraw(m_held[i], m_heldVertices, m_heldIndices);
+    if (m_overlay) m_overlay();
+    SDL_RenderPresent(m_renderer);
+    SDL_SetRenderTarget(m_renderer, m_backBuffer);
+    // The game picture catches up with these draws only when something needs it.
+    m_pictureBehind = true;
+    m_pictureHoldsShown = false;
+  } else {
+    if (m_pictureBehind) ForgetShownFrame(); // drawn straight before: this one is drawn whole
+    SRectI part{};
+    const bool partial = m_caps.accelerated && m_pictureHoldsShown && ChangedPart(from, part);
+    if (!partial || part.Width() > 0) {
+      SDL_SetRenderTarget(m_renderer, m_backBuffer);
+      if (partial) {
+        const SDL_Rect clip{part.left, part.top, part.Width(), part.Height()};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+      }
+      m_clipped = partial;
+      for (size_t i = from; i < m_held.size(); ++i)
+        RunDraw(m_held[i], m_heldVertices, m_heldIndices);
+      m_clipped = false;
+      if (partial) SDL_RenderSetClipRect(m_renderer, nullptr);
+    }
+    ShowGamePicture();
+    m_pictureBehind = false;
+    m_pictureHoldsShown = true;
+  }
+  m_shown.swap(m_held);
+  m_shown.erase(m_shown.begin(), m_shown.begin() + std::ptrdiff_t(from));
+  m_shownVertices.swap(m_heldVertices);
+  m_shownIndices.swap(m_heldIndices);
   ++m_presentedFrames;
   m_presentedSignature = m_signature;
   m_havePresented = true;
@@ -689,10 +825,16 @@ void CRenderDevice::SignDraw(const SHeldDraw& d, const void* vertices, size_t ve
 void CRenderDevice::GoLive() {
   if (m_frameLive) return;
   m_frameLive = true;
+  // Draws that cover the picture start it afresh; any others build on the last frame, which
+  // the game picture must hold first.
+  const size_t from = CoveringDraw(m_held);
+  if (from == m_held.size()) CatchUpGamePicture();
+  ForgetShownFrame(); // the game picture now takes draws no list holds
   if (m_held.empty()) return;
   if (m_renderer && m_backBuffer && CanDraw()) {
     SDL_SetRenderTarget(m_renderer, m_backBuffer);
-    for (const SHeldDraw& draw : m_held) RunDraw(draw);
+    for (size_t i = from == m_held.size() ? 0 : from; i < m_held.size(); ++i)
+      RunDraw(m_held[i], m_heldVertices, m_heldIndices);
     SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
   }
   m_held.clear();
@@ -707,6 +849,58 @@ void CRenderDevice::GoLiveIfHeld(const CDeviceTexture& texture) {
       GoLive();
       return;
     }
+}
+
+size_t CRenderDevice::CoveringDraw(const std::vector<SHeldDraw>& draws) const {
+  const float width = float(m_params.backBufferWidth), height = float(m_params.backBufferHeight);
+  for (size_t i = draws.size(); i-- > 0;) {
+    const SHeldDraw& d = draws[i];
+    if (d.kind == SHeldDraw::EKind::Clear) return i;
+    // A held copy of an opaque picture at full alpha is drawn without blending (SetCopyBlend):
+    // it replaces every pixel it lands on.
+    if (d.kind != SHeldDraw::EKind::Copy || d.extended || !d.texture || !d.texture->m_opaque ||
+        d.texture->m_pool != ETexturePool::Managed || ArgbAlpha(d.color) != 255)
+      continue;
+    if (d.dst[0] <= 0.0f && d.dst[1] <= 0.0f && d.dst[0] + d.dst[2] >= width &&
+        d.dst[1] + d.dst[3] >= height)
+      return i;
+  }
+  return draws.size();
+}
+
+bool CRenderDevice::WindowIsPicture() const {
+  int windowW = 0, windowH = 0;
+  WindowSize(windowW, windowH);
+  const SRectI view = GameViewport();
+  return view.left == 0 && view.top == 0 && view.Width() == windowW && view.Height() == windowH &&
+         windowW == m_params.backBufferWidth && windowH == m_params.backBufferHeight;
+}
+
+void CRenderDevice::CatchUpGamePicture() {
+  if (!m_pictureBehind) return;
+  if (m_renderer && m_backBuffer && CanDraw()) {
+    SDL_SetRenderTarget(m_renderer, m_backBuffer);
+    for (const SHeldDraw& draw : m_shown) RunDraw(draw, m_shownVertices, m_shownIndices);
+    SDL_SetRenderTarget(m_renderer, m_target && m_target->m_sdl ? m_target->m_sdl : m_backBuffer);
+  }
+  ForgetShownFrame();
+}
+
+void CRenderDevice::CatchUpBefore(const CDeviceTexture& texture) {
+  for (const SHeldDraw& draw : m_shown)
+    if (draw.texture == &texture) {
+      CatchUpGamePicture();
+      ForgetShownFrame(); // never compared with again: the texture changes or goes
+      return;
+    }
+}
+
+void CRenderDevice::ForgetShownFrame() {
+  m_pictureBehind = false;
+  m_pictureHoldsShown = false;
+  m_shown.clear();
+  m_shownVertices.clear();
+  m_shownIndices.clear();
 }
 
 void CRenderDevice::EndFrame() {
@@ -728,17 +922,40 @@ void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
   SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
+// A held copy at the picture's own size onto whole pixels samples each texel at its centre:
+// the nearest texel is then exactly what filtering gives, for a quarter of the reads.
+void CRenderDevice::SetCopyFilter(CDeviceTexture& texture, const SHeldDraw& d) {
+  const bool whole = !d.extended && d.dst[2] == float(d.src[2]) && d.dst[3] == float(d.src[3]) &&
+                     d.dst[0] == std::floor(d.dst[0]) && d.dst[1] == std::floor(d.dst[1]);
+  const bool nearest = whole || texture.m_filter != ETextureFilter::Linear;
+  if (nearest == texture.m_drawnNearest) return;
+  texture.m_drawnNearest = nearest;
+  SDL_SetTextureScaleMode(texture.m_sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+void CRenderDevice::UseOwnFilter(CDeviceTexture& texture) {
+  const bool nearest = texture.m_filter != ETextureFilter::Linear;
+  if (nearest == texture.m_drawnNearest) return;
+  texture.m_drawnNearest = nearest;
+  SDL_SetTextureScaleMode(texture.m_sdl, ToScaleMode(texture.m_filter));
+}
+
 void CRenderDevice::TouchTexture(CDeviceTexture& texture) {
   texture.m_version = ++g_textureVersions;
 }
 
-void CRenderDevice::RunDraw(const SHeldDraw& d) {
+void CRenderDevice::RunDraw(const SHeldDraw& d, const std::vector<uint8_t>& vertexBytes,
+                            const std::vector<int>& indices) {
   switch (d.kind) {
   case SHeldDraw::EKind::Clear:
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(m_renderer, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color),
                            ArgbAlpha(d.color));
-    SDL_RenderClear(m_renderer);
+    // A clear ignores the clip rectangle; a fill without blending sets the same pixels in it.
+    if (m_clipped)
+      SDL_RenderFillRect(m_renderer, nullptr);
+    else
+      SDL_RenderClear(m_renderer);
     break;
   case SHeldDraw::EKind::Fill: {
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -755,6 +972,7 @@ void CRenderDevice::RunDraw(const SHeldDraw& d) {
     SDL_SetTextureColorMod(sdl, ArgbRed(d.color), ArgbGreen(d.color), ArgbBlue(d.color));
     SDL_SetTextureAlphaMod(sdl, ArgbAlpha(d.color));
     SetCopyBlend(*d.texture, d.color);
+    SetCopyFilter(*d.texture, d);
     const SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
     const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
     if (!d.extended) {
@@ -772,13 +990,12 @@ void CRenderDevice::RunDraw(const SHeldDraw& d) {
       SDL_SetTextureColorMod(sdl, 255, 255, 255);
       SDL_SetTextureAlphaMod(sdl, 255);
       SetCopyBlend(*d.texture, 0); // the vertices' alphas blend
+      UseOwnFilter(*d.texture);
     }
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
-    const auto* vertices =
-        reinterpret_cast<const SDL_Vertex*>(m_heldVertices.data()) + d.firstVertex;
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(vertexBytes.data()) + d.firstVertex;
     SDL_RenderGeometry(m_renderer, sdl, vertices, int(d.vertexCount),
-                       d.indexCount ? m_heldIndices.data() + d.firstIndex : nullptr,
-                       int(d.indexCount));
+                       d.indexCount ? indices.data() + d.firstIndex : nullptr, int(d.indexCount));
     break;
   }
   }
@@ -822,6 +1039,7 @@ bool CRenderDevice::HoldDraw(const SHeldDraw& draw) {
   if (m_target) TouchTexture(*m_target);
   if (!Holding()) return false;
   m_held.push_back(draw);
+  m_held.back().version = draw.texture ? draw.texture->m_version : 0;
   return true;
 }
 
@@ -830,7 +1048,7 @@ void CRenderDevice::Clear(ArgbColor color) {
   SHeldDraw draw;
   draw.kind = SHeldDraw::EKind::Clear;
   draw.color = color;
-  if (!HoldDraw(draw)) RunDraw(draw);
+  if (!HoldDraw(draw)) RunDraw(draw, m_heldVertices, m_heldIndices);
 }
 
 void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
@@ -839,7 +1057,7 @@ void CRenderDevice::FillRect(const SRectF& rect, ArgbColor color) {
   draw.kind = SHeldDraw::EKind::Fill;
   draw.color = color;
   draw.dst[0] = rect.x, draw.dst[1] = rect.y, draw.dst[2] = rect.w, draw.dst[3] = rect.h;
-  if (!HoldDraw(draw)) RunDraw(draw);
+  if (!HoldDraw(draw)) RunDraw(draw, m_heldVertices, m_heldIndices);
 }
 
 bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& copy) {
@@ -873,6 +1091,7 @@ bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& cop
                          ArgbBlue(copy.modulate));
   SDL_SetTextureAlphaMod(texture.m_sdl, ArgbAlpha(copy.modulate));
   SetCopyBlend(texture, copy.modulate);
+  UseOwnFilter(texture);
   const SDL_Rect src{draw.src[0], draw.src[1], draw.src[2], draw.src[3]};
   const SDL_FRect dst{draw.dst[0], draw.dst[1], draw.dst[2], draw.dst[3]};
   if (!draw.extended) return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
@@ -924,6 +1143,7 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
                           bytes + size_t(vertexCount) * sizeof(SDL_Vertex));
     if (indexData) m_heldIndices.insert(m_heldIndices.end(), indexData, indexData + indexCount);
     m_held.push_back(draw);
+    m_held.back().version = texture ? texture->m_version : 0;
     return true;
   }
   SDL_Texture* sdlTexture = texture ? texture->m_sdl : nullptr;
@@ -931,6 +1151,7 @@ bool CRenderDevice::DrawPrimitive(EPrimitiveType type, const SVertex2D* vertices
     SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTexture, 255);
     SetCopyBlend(*texture, 0); // the vertices' alphas blend
+    UseOwnFilter(*texture);
   }
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   return SDL_RenderGeometry(m_renderer, sdlTexture, sdlVertices.data(), vertexCount, indexData,

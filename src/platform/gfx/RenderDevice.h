@@ -153,6 +153,16 @@ public:
   // presented, and the game picture and the window keep the last frame. Whatever needs the
   // held-back draws done at once (a read-back, a render target, a texture they use being
   // changed or freed) runs them first, and that frame is drawn and presented. Off by default.
+  // A held frame is drawn from its last draw that covers the whole picture whatever lies
+  // under it (a clear, or an opaque picture at full alpha over all of it): what is under such
+  // a draw never shows. Such a frame is drawn by what changed since the frame before:
+  //   - on an accelerated renderer, only the part of the game picture where a draw differs
+  //     from the last frame's is drawn again (every draw of the frame, clipped to that part),
+  //     and the game picture goes to the window as before;
+  //   - on the software renderer, when the window shows the picture at its own size, the frame
+  //     is drawn straight into the window, without the game picture in between; the game
+  //     picture then catches up (those draws run into it) only when something needs it: a
+  //     read-back, a frame that does not cover the picture, or a change to a texture they use.
   void SetSkipUnchangedFrames(bool skip);
   bool SkipsUnchangedFrames() const { return m_skipUnchanged; }
   // Frames Present drew and presented / left out as unchanged, since the device was made.
@@ -300,6 +310,7 @@ private:
     uint32_t vertexCount = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    uint64_t version = 0; // the texture's version when the draw was issued
   };
   bool Holding() const { return m_skipUnchanged && !m_frameLive && m_target == nullptr; }
   void Sign(uint64_t value);
@@ -311,10 +322,32 @@ private:
   void GoLive();
   // Runs the held-back draws first when one of them uses the texture.
   void GoLiveIfHeld(const CDeviceTexture& texture);
-  void RunDraw(const SHeldDraw& draw);
+  // The index of the last draw that covers the whole game picture whatever is under it;
+  // draws.size() when none does.
+  size_t CoveringDraw(const std::vector<SHeldDraw>& draws) const;
+  // Whether the window shows the game picture at its own size, with nothing around it.
+  bool WindowIsPicture() const;
+  // Runs the draws of the frame last drawn straight into the window into the game picture.
+  void CatchUpGamePicture();
+  // The same, first, when one of those draws uses the texture (it is about to change or go).
+  void CatchUpBefore(const CDeviceTexture& texture);
+  void ForgetShownFrame();
+  // Draws a held frame that covers the picture from its covering draw on, by what changed
+  // (see SetSkipUnchangedFrames), and presents it; false, with nothing done, for a frame that
+  // does not cover the picture.
+  bool PresentHeld();
+  // The part of the game picture where the held frame (from its covering draw `from` on)
+  // differs from the shown one; false when the two cannot be compared or differ too widely.
+  bool ChangedPart(size_t from, SRectI& part) const;
+  // Copies the game picture into the window (letterboxed), draws the overlay and shows it.
+  void ShowGamePicture();
+  void RunDraw(const SHeldDraw& draw, const std::vector<uint8_t>& vertices,
+               const std::vector<int>& indices);
   void EndFrame();
   void TouchTexture(CDeviceTexture& texture);
   void SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate);
+  void SetCopyFilter(CDeviceTexture& texture, const SHeldDraw& draw);
+  void UseOwnFilter(CDeviceTexture& texture); // the sampling the texture was given
 
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;
@@ -344,6 +377,15 @@ private:
   std::vector<SHeldDraw> m_held;
   std::vector<uint8_t> m_heldVertices; // SDL vertices, as bytes
   std::vector<int> m_heldIndices;
+  // The last frame presented from its held draws (from its covering draw on): drawn straight
+  // into the window while the game picture has not caught up with it (m_pictureBehind), else
+  // what the game picture holds (m_pictureHoldsShown), which the next frame is compared with.
+  bool m_pictureBehind = false;
+  bool m_pictureHoldsShown = false;
+  bool m_clipped = false; // draws run clipped to the part of the picture that changed
+  std::vector<SHeldDraw> m_shown;
+  std::vector<uint8_t> m_shownVertices;
+  std::vector<int> m_shownIndices;
   uint8_t m_alphaReference = 0;
   bool m_videoAcquired = false;
   bool m_watching = false;

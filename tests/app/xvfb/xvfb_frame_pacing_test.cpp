@@ -187,6 +187,83 @@ TEST_F(FramePacingUnderX, AnUnchangedPictureIsNotPresentedAgainAndAChangeIs) {
   strip.reset();
 }
 
+// A frame over a picture that covers the screen is drawn by what changed since the frame before
+// (on OpenGL, only the changed part of the game picture is drawn again): each such frame is
+// the same, pixel for pixel, as the frame drawn whole.
+TEST_F(FramePacingUnderX, AFrameDrawnByWhatChangedIsTheFrameDrawnWhole) {
+  CRenderDevice device;
+  SRenderDeviceParams params;
+  params.windowTitle = "Vantrelle changed parts";
+  ASSERT_TRUE(device.Create(params)) << device.LastError();
+  SImageRGBA backImage, spriteImage;
+  backImage.Resize(800, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      uint8_t* p = backImage.At(x, y);
+      p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 3), p[2] = uint8_t(x ^ y), p[3] = 255;
+    }
+  spriteImage.Resize(40, 30);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* p = spriteImage.At(x, y);
+      p[0] = 250, p[1] = uint8_t(x * 6), p[2] = 40, p[3] = uint8_t(60 + y * 6);
+    }
+  auto background = device.CreateTexture(backImage);
+  auto sprite = device.CreateTexture(spriteImage);
+  ASSERT_TRUE(background && sprite);
+  struct SStep {
+    float x;
+    ArgbColor triangle;
+    bool cover; // the background is drawn (else only the clear covers)
+  };
+  const std::vector<SStep> steps = {{100.0f, 0xFF00FF00, true},  {101.5f, 0xFF00FF00, true},
+                                    {400.25f, 0xFF00FF00, true}, {400.25f, 0x80FF00FF, true},
+                                    {760.0f, 0x80FF00FF, true},  {760.0f, 0x80FF00FF, false},
+                                    {20.0f, 0xFF0000FF, false}};
+  const auto draw = [&](const SStep& step) {
+    device.Clear(0xFF202020);
+    ASSERT_TRUE(device.BeginScene());
+    STextureCopy copy;
+    if (step.cover) {
+      copy.destination = SRectF{0.0f, 0.0f, 800.0f, 600.0f};
+      ASSERT_TRUE(device.CopyTexture(*background, copy));
+    }
+    copy.destination = SRectF{step.x, 200.5f, 40.0f, 30.0f};
+    ASSERT_TRUE(device.CopyTexture(*sprite, copy));
+    const SVertex2D triangle[3] = {{step.x, 400, step.triangle},
+                                   {step.x + 60, 420, step.triangle},
+                                   {step.x + 10, 470, step.triangle}};
+    ASSERT_TRUE(device.DrawPrimitive(EPrimitiveType::TriangleList, triangle, 3));
+    device.EndScene();
+  };
+  // Each step drawn whole.
+  std::vector<SImageRGBA> whole(steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    draw(steps[i]);
+    ASSERT_TRUE(device.ReadGamePicture(whole[i]));
+    ASSERT_TRUE(device.Present());
+  }
+  // Each step drawn after the one before it, by what changed (a read-back between frames would
+  // make the next frame whole: the picture is read only after the second frame).
+  device.SetSkipUnchangedFrames(true);
+  for (size_t i = 1; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    draw(steps[i - 1]);
+    ASSERT_TRUE(device.Present());
+    draw(steps[i]);
+    ASSERT_TRUE(device.Present());
+    SImageRGBA picture;
+    ASSERT_TRUE(device.ReadGamePicture(picture));
+    ASSERT_EQ(picture.pixels.size(), whole[i].pixels.size());
+    size_t differing = 0;
+    for (size_t b = 0; b < picture.pixels.size(); ++b)
+      differing += picture.pixels[b] != whole[i].pixels[b];
+    EXPECT_EQ(differing, 0u);
+  }
+  sprite.reset();
+  background.reset();
+}
+
 // The pacer never lets frames come faster than the rate: N waits take at least N periods.
 TEST(FramePacer, KeepsFramesApartByTheRefreshPeriod) {
   CFramePacer pacer;
