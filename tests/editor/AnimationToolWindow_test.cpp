@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "NullEditorShell.h"
 #include "../scene/SceneFixtures.h"
 #include "editor/EditorHost.h"
 #include "logic/Trigger.h"
@@ -20,22 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SShell : IEditorShell {
-  void Pause(bool) override {}
-  void EnterEditorMode() override {}
-  void EnterGameMode() override {}
-  void LoadGame(const fs::path&) override {}
-  void Exit() override {}
-  void ToggleFullscreen() override {}
-  std::vector<CTrigger*> Triggers() override { return {}; }
-  void FillClipTree(CClipTree&) override {}
+struct SShell : vt::test::SNullEditorShell {
   std::string LocationOnScreen() override { return "hall"; }
-  void RunClip(const CClipTree&, const std::vector<int>&) override {}
-  std::vector<std::string> HotpointIds(bool) override { return {}; }
-  std::vector<std::string> LocationNames() override { return {}; }
-  std::vector<std::string> AnimationNames() override { return {}; }
-  bool ClipRunning() override { return false; }
-  std::string ExecuteAction(const SDebugActionInput&) override { return {}; }
 };
 
 // The host with its animation tool window shown, drawn on a software target.

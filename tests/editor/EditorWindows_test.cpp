@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "NullEditorShell.h"
 #include "../scene/SceneFixtures.h"
 #include "EditorTestSupport.h"
 #include "editor/AnimPreview.h"
@@ -50,24 +51,12 @@ int LastTextColumn(const CUiHeadlessTarget& target, const vt::ui::SItemRect& rec
 }
 
 // A shell with long hotpoint ids and one location, for the Execute Action window.
-struct SActionShell : IEditorShell {
-  void Pause(bool) override {}
-  void EnterEditorMode() override {}
-  void EnterGameMode() override {}
-  void LoadGame(const std::filesystem::path&) override {}
-  void Exit() override {}
-  void ToggleFullscreen() override {}
-  std::vector<CTrigger*> Triggers() override { return {}; }
-  void FillClipTree(CClipTree&) override {}
+struct SActionShell : vt::test::SNullEditorShell {
   std::string LocationOnScreen() override { return "quay"; }
-  void RunClip(const CClipTree&, const std::vector<int>&) override {}
   std::vector<std::string> HotpointIds(bool) override {
     return {"PROLOG\\quay\\a_hotpoint_whose_identifier_is_long_enough_to_be_cut_somewhere"};
   }
   std::vector<std::string> LocationNames() override { return {"quay"}; }
-  std::vector<std::string> AnimationNames() override { return {}; }
-  bool ClipRunning() override { return false; }
-  std::string ExecuteAction(const SDebugActionInput&) override { return {}; }
 };
 
 } // namespace

@@ -23,6 +23,19 @@ protected:
          {std::pair{60, 240}, {310, 345}, {490, 345}, {345, 415}, {730, 555}, {400, 190}})
       Click(x, y);
   }
+  // The sixth slot, whose thumbnails could not be shown, shows the placeholder; a click
+  // selects it (the placeholder's highlight look) and its load button loads the save (the
+  // trigger "key" set before saving).
+  void ExpectPlaceholderSlotSelectsAndLoads() {
+    Frame(5, 5, 0);
+    EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{40, 40, 40, 255}));
+    Click(SlotX(5) + 50, SlotY(5) + 40);
+    EXPECT_EQ(CSaveScreen::GetInstance()->GetSelectedSlot(), 5);
+    Frame(5, 5, 0);
+    EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{72, 72, 72, 255}));
+    Click(SlotX(5) + 15, SlotY(5) + 140);
+    EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
+  }
 };
 
 struct ScreenRow {
@@ -144,15 +157,7 @@ TEST_F(MenuBadInput, AMissingOrBrokenThumbnailShowsAPlaceholderAndTheSlotStillLo
   ASSERT_TRUE(save->IsVisible());
   EXPECT_TRUE(log.Contains("save_6_no.bmp"));
   EXPECT_TRUE(log.Contains("save_6_hg.bmp"));
-  Frame(5, 5, 0);
-  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{40, 40, 40, 255}));
-  // Select it (the placeholder's highlight look), then load.
-  Click(SlotX(5) + 50, SlotY(5) + 40);
-  EXPECT_EQ(save->GetSelectedSlot(), 5);
-  Frame(5, 5, 0);
-  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{72, 72, 72, 255}));
-  Click(SlotX(5) + 15, SlotY(5) + 140);
-  EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
+  ExpectPlaceholderSlotSelectsAndLoads();
 }
 
 // Thumbnails larger than the game writes (one declaring 8192 x 4096 pixels in a few bytes, one
@@ -175,14 +180,7 @@ TEST_F(MenuBadInput, AnOversizedThumbnailIsRefusedAndTheSlotStillLoads) {
   ASSERT_TRUE(save->IsVisible());
   EXPECT_TRUE(log.Contains("save_6_no.bmp\" is 8192 x 4096 pixels"));
   EXPECT_TRUE(log.Contains("save_6_hg.bmp\" is 206 x 154 pixels"));
-  Frame(5, 5, 0);
-  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{40, 40, 40, 255}));
-  Click(SlotX(5) + 50, SlotY(5) + 40);
-  EXPECT_EQ(save->GetSelectedSlot(), 5);
-  Frame(5, 5, 0);
-  EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{72, 72, 72, 255}));
-  Click(SlotX(5) + 15, SlotY(5) + 140);
-  EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
+  ExpectPlaceholderSlotSelectsAndLoads();
 }
 
 TEST_F(MenuBadInput, ASaveWhoseFileIsGoneShowsItsSlotEmptyAndAFailedLoadStaysInTheMenu) {

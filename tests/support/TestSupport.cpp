@@ -71,8 +71,6 @@ int LogCapture::Count(const std::string& text) const {
   return count;
 }
 
-namespace {
-
 uint32_t Crc32(const std::string& bytes) {
   uint32_t crc = 0xFFFFFFFFu;
   for (unsigned char byte : bytes) {
@@ -86,11 +84,13 @@ std::string BigEndian(uint32_t value) {
   return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
 }
 
-std::string Chunk(const std::string& type, const std::string& data) {
-  return BigEndian(uint32_t(data.size())) + type + data + BigEndian(Crc32(type + data));
+std::string PngChunk(const std::string& type, const std::string& data, uint32_t declared) {
+  return BigEndian(declared) + type + data + BigEndian(Crc32(type + data));
 }
 
-} // namespace
+std::string PngChunk(const std::string& type, const std::string& data) {
+  return PngChunk(type, data, uint32_t(data.size()));
+}
 
 std::string PngDeclaring(uint32_t width, uint32_t height) {
   // 8 bits per channel, colour type 6 (RGBA), deflate, adaptive filters, no interlace.
@@ -98,8 +98,8 @@ std::string PngDeclaring(uint32_t width, uint32_t height) {
       BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
   // A zlib stream of one empty stored block: far too little for the pixels declared.
   const std::string data("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", data) +
-         Chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
+         PngChunk("IEND", "");
 }
 
 } // namespace vt::test

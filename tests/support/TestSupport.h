@@ -31,6 +31,12 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The bytes of a PNG file whose header declares width x height RGBA pixels (chunks and their
 // checksums valid) followed by one tiny data chunk: a picture no decoder should try to hold.
 std::string PngDeclaring(uint32_t width, uint32_t height);
+// PNG files assembled chunk by chunk: the CRC-32 of the chunks, a big-endian length, and a
+// chunk whose length field says `declared` (its real data follows, however short).
+uint32_t Crc32(const std::string& bytes);
+std::string BigEndian(uint32_t value);
+std::string PngChunk(const std::string& type, const std::string& data, uint32_t declared);
+std::string PngChunk(const std::string& type, const std::string& data);
 std::string ReadFile(const std::filesystem::path& path);
 
 // Captures every log message while alive: the root threshold drops to 0, the root log goes to

@@ -615,12 +615,17 @@ bool CRenderDevice::Present() {
   if (m_skipUnchanged && !m_frameLive && m_target == nullptr && PresentHeld()) return true;
   GoLive();
   ShowGamePicture();
+  FinishPresent();
+  return true;
+}
+
+// What every present that reached the window notes: the frame shown and its signature.
+void CRenderDevice::FinishPresent() {
   ++m_presentedFrames;
   m_presentedSignature = m_signature;
   m_havePresented = true;
   EndFrame();
   NoteLoss();
-  return true;
 }
 
 void CRenderDevice::ShowGamePicture() {
@@ -758,11 +763,7 @@ bool CRenderDevice::PresentHeld() {
   m_shown.erase(m_shown.begin(), m_shown.begin() + std::ptrdiff_t(from));
   m_shownVertices.swap(m_heldVertices);
   m_shownIndices.swap(m_heldIndices);
-  ++m_presentedFrames;
-  m_presentedSignature = m_signature;
-  m_havePresented = true;
-  EndFrame();
-  NoteLoss();
+  FinishPresent();
   return true;
 }
 

@@ -340,6 +340,7 @@ private:
   // differs from the shown one; false when the two cannot be compared or differ too widely.
   bool ChangedPart(size_t from, SRectI& part) const;
   // Copies the game picture into the window (letterboxed), draws the overlay and shows it.
+  void FinishPresent();
   void ShowGamePicture();
   void RunDraw(const SHeldDraw& draw, const std::vector<uint8_t>& vertices,
                const std::vector<int>& indices);

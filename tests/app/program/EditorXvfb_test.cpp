@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "../../editor/NullEditorShell.h"
 #include "../../editor/UiClicker.h"
 #include "GameCopy.h"
 #include "TestSupport.h"
@@ -54,23 +55,7 @@ struct SShot {
 };
 
 // The null editor shell the headless layout runs with.
-struct SNoShell : IEditorShell {
-  void Pause(bool) override {}
-  void EnterEditorMode() override {}
-  void EnterGameMode() override {}
-  void LoadGame(const std::filesystem::path&) override {}
-  void Exit() override {}
-  void ToggleFullscreen() override {}
-  std::vector<CTrigger*> Triggers() override { return {}; }
-  void FillClipTree(CClipTree&) override {}
-  std::string LocationOnScreen() override { return {}; }
-  void RunClip(const CClipTree&, const std::vector<int>&) override {}
-  std::vector<std::string> HotpointIds(bool) override { return {}; }
-  std::vector<std::string> LocationNames() override { return {}; }
-  std::vector<std::string> AnimationNames() override { return {}; }
-  bool ClipRunning() override { return false; }
-  std::string ExecuteAction(const SDebugActionInput&) override { return {}; }
-};
+using SNoShell = vt::test::SNullEditorShell;
 
 // Where the program's window puts "File" and File's "Exit".
 struct SLayout {

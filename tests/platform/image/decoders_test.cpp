@@ -197,31 +197,14 @@ TEST(ImageDecoders, HugeDeclaredSizesAreRefusedBeforeAllocating) {
 namespace {
 
 // PNG files assembled chunk by chunk, so a test can declare any length it likes.
-uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-std::string Big32(uint32_t value) {
-  return {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-}
-
-// A chunk whose length field says declared (its real data follows, however short).
-std::string Chunk(const std::string& type, const std::string& data, uint32_t declared) {
-  return Big32(declared) + type + data + Big32(Crc32(type + data));
-}
-std::string Chunk(const std::string& type, const std::string& data) {
-  return Chunk(type, data, uint32_t(data.size()));
-}
+using vt::test::BigEndian;
+using vt::test::PngChunk;
 
 const std::string kSignature = "\x89PNG\r\n\x1a\n";
 
 std::string Ihdr(uint32_t width, uint32_t height) {
-  return Chunk("IHDR", Big32(width) + Big32(height) + std::string("\x08\x06\x00\x00\x00", 5));
+  return PngChunk("IHDR",
+                  BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5));
 }
 
 // The joined IDAT data of a PNG file.
@@ -254,7 +237,8 @@ const std::string& InflateBomb() {
 // A good 8 x 8 picture of one grey, with extra chunks before and after its pixel data.
 std::string EightByEight(const std::string& beforeIdat, const std::string& afterIdat) {
   static const std::string idat = IdatData(PngEncoder::Encode(SolidPicture(8, 8, 0x80)));
-  return kSignature + Ihdr(8, 8) + beforeIdat + Chunk("IDAT", idat) + afterIdat + Chunk("IEND", "");
+  return kSignature + Ihdr(8, 8) + beforeIdat + PngChunk("IDAT", idat) + afterIdat +
+         PngChunk("IEND", "");
 }
 
 constexpr uint32_t kGigabytes = 1600u * 1000u * 1000u; // 1.6 GB declared
@@ -269,17 +253,18 @@ struct SChunkBomb {
 std::vector<SChunkBomb> ChunkBombs() {
   const std::string& z = InflateBomb();
   std::string flood;
-  for (int i = 0; i < 2000; ++i) flood += Chunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
+  for (int i = 0; i < 2000; ++i)
+    flood += PngChunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
   return {
-      {"sPLT declaring 1.6 GB", Chunk("sPLT", std::string("pal\0\x08", 5), kGigabytes)},
-      {"iCCP declaring 1.6 GB", Chunk("iCCP", std::string("icc\0\0", 5), kGigabytes)},
-      {"iCCP inflating to 4 MiB", Chunk("iCCP", std::string("icc\0\0", 5) + z)},
-      {"zTXt declaring 1.6 GB", Chunk("zTXt", std::string("Comment\0\0", 9), kGigabytes)},
-      {"zTXt inflating to 4 MiB", Chunk("zTXt", std::string("Comment\0\0", 9) + z)},
-      {"iTXt declaring 1.6 GB", Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12), kGigabytes)},
-      {"iTXt inflating to 4 MiB", Chunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + z)},
-      {"tEXt declaring 1.6 GB", Chunk("tEXt", std::string("Comment\0x", 9), kGigabytes)},
-      {"unknown chunk declaring 1.6 GB", Chunk("boMb", "data", kGigabytes)},
+      {"sPLT declaring 1.6 GB", PngChunk("sPLT", std::string("pal\0\x08", 5), kGigabytes)},
+      {"iCCP declaring 1.6 GB", PngChunk("iCCP", std::string("icc\0\0", 5), kGigabytes)},
+      {"iCCP inflating to 4 MiB", PngChunk("iCCP", std::string("icc\0\0", 5) + z)},
+      {"zTXt declaring 1.6 GB", PngChunk("zTXt", std::string("Comment\0\0", 9), kGigabytes)},
+      {"zTXt inflating to 4 MiB", PngChunk("zTXt", std::string("Comment\0\0", 9) + z)},
+      {"iTXt declaring 1.6 GB", PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12), kGigabytes)},
+      {"iTXt inflating to 4 MiB", PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + z)},
+      {"tEXt declaring 1.6 GB", PngChunk("tEXt", std::string("Comment\0x", 9), kGigabytes)},
+      {"unknown chunk declaring 1.6 GB", PngChunk("boMb", "data", kGigabytes)},
       {"2000 small sPLT chunks", flood},
   };
 }
@@ -320,9 +305,10 @@ TEST(ImageDecoders, ChunkBombsDecodeOrFailWithLittleMemory) {
 TEST(ImageDecoders, PixelDataBombsDecodeOrFailWithLittleMemory) {
   // Pixel data that declares 1.6 GB, and pixel data inflating to 4 MiB for an 8 x 8 picture.
   ExpectSmallDecode(kSignature + Ihdr(8, 8) +
-                        Chunk("IDAT", InflateBomb().substr(0, 64), kGigabytes),
+                        PngChunk("IDAT", InflateBomb().substr(0, 64), kGigabytes),
                     "IDAT declaring 1.6 GB", -1);
-  ExpectSmallDecode(kSignature + Ihdr(8, 8) + Chunk("IDAT", InflateBomb()) + Chunk("IEND", ""),
+  ExpectSmallDecode(kSignature + Ihdr(8, 8) + PngChunk("IDAT", InflateBomb()) +
+                        PngChunk("IEND", ""),
                     "IDAT inflating to 4 MiB", 0);
 }
 
@@ -332,7 +318,7 @@ TEST(ImageDecoders, LargePictureInASmallFileIsRefusedBeforeAllocating) {
   for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{
            {16384, 2048}, {2048, 16384}, {kMaxImageSide, 1}, {4096, 4096}}) {
     const std::string file =
-        kSignature + Ihdr(width, height) + Chunk("IDAT", InflateBomb()) + Chunk("IEND", "");
+        kSignature + Ihdr(width, height) + PngChunk("IDAT", InflateBomb()) + PngChunk("IEND", "");
     SImageRGBA image;
     std::string error;
     PngDecoder::SPngMemory memory;
@@ -351,9 +337,9 @@ TEST(ImageDecoders, LargePictureInASmallFileIsRefusedBeforeAllocating) {
 
 // The chunks the game skips change nothing in what it shows.
 TEST(ImageDecoders, SkippedAncillaryChunksLeaveThePixelsAlone) {
-  const std::string extras = Chunk("tEXt", std::string("Title\0Vantrelle", 15)) +
-                             Chunk("gAMA", Big32(45455)) + Chunk("vtXx", "private") +
-                             Chunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
+  const std::string extras = PngChunk("tEXt", std::string("Title\0Vantrelle", 15)) +
+                             PngChunk("gAMA", BigEndian(45455)) + PngChunk("vtXx", "private") +
+                             PngChunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
   ExpectSmallDecode(EightByEight(extras, extras), "small ancillary chunks", 0x80);
   SImageRGBA image;
   const std::string file = EightByEight(extras, "");
