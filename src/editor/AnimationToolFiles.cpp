@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "editor/AnimationTextForm.h"
 #include "editor/AnimationTool.h"
 #include "editor/EditorMessages.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace fs = std::filesystem;
@@ -24,15 +23,17 @@ bool ReadText(const fs::path& path, std::string& text) {
   std::error_code ec;
   const auto size = fs::file_size(path, ec);
   if (ec || size > kMaxAnimationFile) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Through the file layer: a link in the data folder leading out of it is not read.
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) return false;
+  text.assign(bytes.begin(), bytes.end());
   return true;
 }
 
 int CountPlainFiles(const fs::path& folder) {
   int n = 0;
   std::error_code ec;
+  if (!vt::fs::StaysInDataFolder(folder, "listed")) return 0;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     if (it->is_regular_file(ec)) ++n;
   return n;
@@ -169,6 +170,7 @@ bool CAnimationTool::SaveAnimationList() {
 std::vector<std::string> CAnimationTool::AddableFolders() const {
   std::vector<std::string> folders;
   std::error_code ec;
+  if (!vt::fs::StaysInDataFolder(m_editorFolder / "animations", "listed")) return folders;
   for (fs::directory_iterator it(m_editorFolder / "animations", ec), end; !ec && it != end;
        it.increment(ec)) {
     if (!it->is_directory(ec)) continue;

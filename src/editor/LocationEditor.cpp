@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
 
@@ -115,11 +114,12 @@ void CLocationEditor::RememberRead(const std::string& file) {
 }
 
 bool CLocationEditor::ReadableBackground(const std::string& path, std::string* reason) const {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+  // Through the file layer: a link in the data folder leading out of it is not read.
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) bytes.clear();
   SImageRGBA probe;
-  return !bytes.empty() && ImageDecoder::Decode(bytes.data(), bytes.size(), probe, reason);
+  return !bytes.empty() && ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                bytes.size(), probe, reason);
 }
 
 bool CLocationEditor::CheckBackground(const std::string& background) {
@@ -175,6 +175,7 @@ void CLocationEditor::LoadLayersFromFolder(const std::string& background,
                                            const std::string& logicMap) {
   std::vector<std::string> pictures;
   std::error_code error;
+  if (!vt::fs::StaysInDataFolder(m_folder, "listed")) return;
   for (stdfs::directory_iterator it(m_folder, error), end; !error && it != end;
        it.increment(error)) {
     const std::string name = it->path().filename().string();

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fs/FileSystem.h"
+
 namespace {
 
 std::vector<std::string> SortedSubFolders(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   std::error_code error;
+  if (!vt::fs::StaysInDataFolder(folder, "listed")) return names;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     std::error_code kindError;

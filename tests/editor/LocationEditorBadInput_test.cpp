@@ -219,3 +219,22 @@ TEST_F(EditorTest, ASaveOverAFileTheEditorDidNotReadAsksFirst) {
     EXPECT_TRUE(asked.empty());
   }
 }
+
+// An act folder of the data that is a link leading out of the data folder is not listed by
+// the location tree: the editor reads the data folder as the game does.
+TEST(LocationTreeLinks, AnActFolderLinkedFromOutsideIsNotListed) {
+  vt::test::ScratchDir dir;
+  const std::filesystem::path data = dir / "data", outside = dir / "outside";
+  vt::test::WriteFile(data / "locations" / "Akt 1" / "room" / "room.xml", "<Location/>");
+  vt::test::WriteFile(outside / "hall" / "hall.xml", "<Location/>");
+  std::filesystem::create_directory_symlink(outside, data / "locations" / "Akt 2");
+  vt::fs::SetDataFolder(data);
+  vt::test::LogCapture log;
+  CLocationTree tree;
+  tree.Fill((data / "locations").string());
+  vt::fs::SetDataFolder({});
+  ASSERT_EQ(tree.Acts().size(), 2u);
+  EXPECT_EQ(tree.Acts()[0].locations, std::vector<std::string>{"room"});
+  EXPECT_TRUE(tree.Acts()[1].locations.empty()) << "nothing outside the data folder is listed";
+  EXPECT_TRUE(log.Contains("Akt 2"));
+}
