@@ -7,6 +7,7 @@
 #include "editor/DebugActions.h"
 #include "editor/EditorMessages.h"
 #include "editor/EditorShell.h"
+#include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 
 namespace ui = vt::ui;
