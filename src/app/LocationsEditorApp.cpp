@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iomanip>
+#include <sstream>
 
 #include "app/AppForm.h"
 #include "app/AppFormEditor.h"
@@ -14,6 +14,7 @@
 #include "gui/Narrator.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/WindowEvents.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
@@ -135,16 +136,14 @@ void CLocationsEditorApp::WriteFrameStats() {
   m_frameStatsDue = now + std::chrono::seconds(1);
   CRenderDevice* device = m_form->GetDevice();
   if (!device) return;
-  const std::string temporary = m_frameStatsPath + ".new";
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << "frames " << m_frames << " presented " << device->PresentedFrames() << " skipped "
-        << device->SkippedFrames() << " refresh " << device->RefreshRate() << " paced "
-        << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time " << std::fixed
-        << std::setprecision(3) << std::chrono::duration<double>(now.time_since_epoch()).count()
-        << "\n";
-  }
-  std::rename(temporary.c_str(), m_frameStatsPath.c_str());
+  std::ostringstream out;
+  out << "frames " << m_frames << " presented " << device->PresentedFrames() << " skipped "
+      << device->SkippedFrames() << " refresh " << device->RefreshRate() << " paced "
+      << (m_keepToDisplay && !device->PresentWaitsForDisplay()) << " time " << std::fixed
+      << std::setprecision(3) << std::chrono::duration<double>(now.time_since_epoch()).count()
+      << "\n";
+  // Through the atomic writer: a reader never sees half a line, and a link is not followed.
+  vt::fs::WriteFileAtomically(m_frameStatsPath, out.str());
 }
 
 void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {

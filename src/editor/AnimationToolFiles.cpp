@@ -9,6 +9,7 @@
 #include "editor/EditorMessages.h"
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +31,7 @@ bool ReadText(const fs::path& path, std::string& text) {
   return true;
 }
 
-int CountPlainFiles(const fs::path& folder) {
-  int n = 0;
-  std::error_code ec;
-  if (!vt::fs::StaysInDataFolder(folder, "listed")) return 0;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) ++n;
-  return n;
-}
+int CountPlainFiles(const fs::path& folder) { return int(vt::fs::FileNames(folder).size()); }
 
 } // namespace
 
@@ -150,8 +144,7 @@ bool CAnimationTool::LoadAnimationList() {
 }
 
 bool CAnimationTool::SaveAnimationList() {
-  std::error_code ec;
-  fs::create_directories(ListFilePath().parent_path(), ec);
+  vt::fs::CreateFolders(ListFilePath().parent_path());
   CXmlFile file(ListFilePath().string());
   if (file.Open(1, "") == XML_SUCCESS) {
     file.AddChild("Size");
@@ -169,15 +162,9 @@ bool CAnimationTool::SaveAnimationList() {
 
 std::vector<std::string> CAnimationTool::AddableFolders() const {
   std::vector<std::string> folders;
-  std::error_code ec;
-  if (!vt::fs::StaysInDataFolder(m_editorFolder / "animations", "listed")) return folders;
-  for (fs::directory_iterator it(m_editorFolder / "animations", ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (!it->is_directory(ec)) continue;
-    std::string name = it->path().filename().string();
+  for (std::string& name : vt::fs::FolderNames(m_editorFolder / "animations"))
     if (std::find(m_names.begin(), m_names.end(), name) == m_names.end())
       folders.push_back(std::move(name));
-  }
   std::sort(folders.begin(), folders.end());
   return folders;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 
 namespace stdfs = std::filesystem;
 
@@ -14,17 +15,11 @@ enum class EKind { Folder, File };
 
 // One pass over the folder; errors on single entries (a dangling link) skip that entry.
 std::vector<std::string> List(const stdfs::path& folder, EKind kind) {
+  // The choosers browse wherever the author goes: the one listing not held to the data folder.
   std::vector<std::string> names;
-  std::error_code error;
-  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    std::error_code entryError;
-    const bool isFolder = it->is_directory(entryError);
-    if (entryError) continue;
-    const bool isFile = !isFolder && it->is_regular_file(entryError);
-    if (entryError) continue;
-    if ((kind == EKind::Folder && isFolder) || (kind == EKind::File && isFile))
-      names.push_back(it->path().filename().string());
-  }
+  for (vt::fs::SFolderEntry& entry : vt::fs::ListAnyFolder(folder))
+    if ((kind == EKind::Folder && entry.isFolder) || (kind == EKind::File && entry.isFile))
+      names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end(), NameLess);
   return names;
 }
@@ -68,8 +63,8 @@ std::optional<stdfs::path> FindEntry(const stdfs::path& folder, const std::strin
   std::error_code error;
   if (stdfs::exists(folder / name, error)) return folder / name;
   std::vector<std::string> names;
-  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    names.push_back(it->path().filename().string());
+  for (vt::fs::SFolderEntry& entry : vt::fs::ListAnyFolder(folder))
+    names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end(), NameLess);
   for (const std::string& entry : names)
     if (vt::fs::EqualsNoCase(entry, name)) return folder / entry;

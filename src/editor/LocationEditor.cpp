@@ -9,6 +9,7 @@
 
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "platform/image/ImageDecoder.h"
@@ -174,16 +175,9 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
 void CLocationEditor::LoadLayersFromFolder(const std::string& background,
                                            const std::string& logicMap) {
   std::vector<std::string> pictures;
-  std::error_code error;
-  if (!vt::fs::StaysInDataFolder(m_folder, "listed")) return;
-  for (stdfs::directory_iterator it(m_folder, error), end; !error && it != end;
-       it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    std::error_code kindError;
-    if (it->is_regular_file(kindError) && it->path().extension() == ".png" && name != background &&
-        name != logicMap)
-      pictures.push_back(name);
-  }
+  for (std::string& name : vt::fs::FileNames(m_folder))
+    if (stdfs::path(name).extension() == ".png" && name != background && name != logicMap)
+      pictures.push_back(std::move(name));
   std::sort(pictures.begin(), pictures.end());
   int depth = 1;
   for (const std::string& name : pictures)

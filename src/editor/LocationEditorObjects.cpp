@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/LocationEditor.h"
+#include "platform/fs/FolderEntries.h"
 
 using vt::framework::HRESULT;
 
@@ -56,14 +57,9 @@ std::vector<std::string> CLocationEditor::Addable(EEditorPage page) const {
   if (page == EEditorPage::Layers || m_folder.empty()) return names;
   std::vector<std::string> taken;
   for (const SEditorRow& row : Rows(page)) taken.push_back(row.name);
-  std::error_code error;
-  for (stdfs::directory_iterator it(stdfs::path(m_folder) / SubFolder(page), error), end;
-       !error && it != end; it.increment(error)) {
-    std::error_code kindError;
-    const std::string name = it->path().filename().string();
-    if (it->is_directory(kindError) && std::find(taken.begin(), taken.end(), name) == taken.end())
-      names.push_back(name);
-  }
+  for (std::string& name : vt::fs::FolderNames(stdfs::path(m_folder) / SubFolder(page)))
+    if (std::find(taken.begin(), taken.end(), name) == taken.end())
+      names.push_back(std::move(name));
   std::sort(names.begin(), names.end());
   return names;
 }

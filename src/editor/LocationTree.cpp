@@ -4,19 +4,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 
 namespace {
 
 std::vector<std::string> SortedSubFolders(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  if (!vt::fs::StaysInDataFolder(folder, "listed")) return names;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code kindError;
-    if (it->is_directory(kindError)) names.push_back(it->path().filename().string());
-  }
+  std::vector<std::string> names = vt::fs::FolderNames(folder);
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -8,6 +8,7 @@
 
 #include "foundation/AppConfig.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 
 namespace stdfs = std::filesystem;
@@ -32,7 +33,8 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
 // CFileFinder
 
 struct CFileFinder::SSearch {
-  stdfs::directory_iterator it;
+  std::vector<vt::fs::SFolderEntry> entries;
+  size_t at = 0;
 };
 
 CFileFinder::CFileFinder() = default;
@@ -45,28 +47,24 @@ bool CFileFinder::FindFirst(const char* dir) {
   auto folder = vt::fs::FindNoCase(path.empty() ? std::string(".") : path);
   std::error_code error;
   if (!folder || !stdfs::is_directory(*folder, error)) return false;
-  if (!vt::fs::StaysInDataFolder(*folder, "listed")) return false;
   m_search = std::make_unique<SSearch>();
-  m_search->it = stdfs::directory_iterator(*folder, error);
-  m_valid = !error && m_search->it != stdfs::directory_iterator();
+  m_search->entries = vt::fs::ListFolder(*folder);
+  m_valid = !m_search->entries.empty();
   return m_valid;
 }
 
 bool CFileFinder::FindNext() {
   if (!m_valid) return false;
-  std::error_code error;
-  m_search->it.increment(error);
-  m_valid = !error && m_search->it != stdfs::directory_iterator();
+  m_valid = ++m_search->at < m_search->entries.size();
   return m_valid;
 }
 
 bool CFileFinder::IsDirectory() const {
-  std::error_code error;
-  return m_valid && m_search->it->is_directory(error);
+  return m_valid && m_search->entries[m_search->at].isFolder;
 }
 
 std::string CFileFinder::GetName() const {
-  return m_valid ? m_search->it->path().filename().string() : std::string();
+  return m_valid ? m_search->entries[m_search->at].name : std::string();
 }
 
 void CFileFinder::Close() {

@@ -9,6 +9,7 @@
 
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
 bool CXmlFile::ReadPrevious(std::string& bytes) const {
   // Only a plain file is read and compared: whatever else stands there is the write's to judge.
   const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(target, error)))
-    return false;
+  if (!vt::fs::IsPlainFile(target)) return false;
   size_t size = 0;
   const std::unique_ptr<char[]> buffer =
       vt::fs::ReadWholeFileBuffer(target, 0, kMaxPreviousSize, size);

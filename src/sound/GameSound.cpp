@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 
 const char* const g_SoundCategoryFolders[SOUND_CATEGORY_COUNT] = {
@@ -193,10 +193,7 @@ std::string CGameSound::FindSoundFileOnDisk(const char* name, int category) cons
   for (const std::string& candidate : {base, base + ".ogg", base + ".wav"}) {
     auto path = vt::fs::FindNoCase(candidate);
     if (!path) continue;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(*path, error)) continue;
-    std::ifstream file(*path, std::ios::binary);
-    if (file.is_open()) return path->string();
+    if (vt::fs::IsReadableFile(*path)) return path->string();
   }
   return {};
 }
