@@ -388,21 +388,32 @@ stdfs::path WritablePath(const stdfs::path& path) {
 namespace {
 
 // A write never goes through a link nor into a special file: what stands at the target must
-// be a regular file or nothing.
-bool TargetWritable(const stdfs::path& path) {
+// be a regular file or nothing. A read-only file is refused too: renaming over it would
+// succeed where writing into it would not, and for root everything is writable. `mode`
+// receives the replaced file's permissions (none: a new file).
+bool TargetWritable(const stdfs::path& path, std::optional<mode_t>& mode) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-  if (S_ISREG(status.st_mode)) return true;
+  const char* refusal = S_ISLNK(status.st_mode)           ? "a link"
+                        : !S_ISREG(status.st_mode)        ? "not a regular file"
+                        : (status.st_mode & S_IWUSR) == 0 ? "read-only"
+                                                          : nullptr;
+  if (!refusal) {
+    mode = status.st_mode & 07777;
+    return true;
+  }
   VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::WriteFileAtomically", "\"%s\" is %s; it is not written",
-         path.c_str(), S_ISLNK(status.st_mode) ? "a link" : "not a regular file");
+         path.c_str(), refusal);
   return false;
 }
 
-// A new file of its own: never an existing one, never through a link.
-std::FILE* CreateTemporary(const stdfs::path& temporary) {
+// A new file of its own: never an existing one, never through a link. It takes the mode of
+// the file it replaces, so a save or an edit leaves the file's permissions as they were.
+std::FILE* CreateTemporary(const stdfs::path& temporary, std::optional<mode_t> mode) {
   const int descriptor =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
+  if (mode) ::fchmod(descriptor, *mode);
   std::FILE* file = ::fdopen(descriptor, "wb");
   if (!file) ::close(descriptor);
   return file;
@@ -412,7 +423,8 @@ std::FILE* CreateTemporary(const stdfs::path& temporary) {
 
 bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t size) {
   const stdfs::path path = WritablePath(requested);
-  if (!TargetWritable(path) || !StaysInDataFolder(path, "written")) return false;
+  std::optional<mode_t> mode;
+  if (!TargetWritable(path, mode) || !StaysInDataFolder(path, "written")) return false;
   // A write killed part way leaves its temporary behind; the next write of the file takes it
   // away, so leftovers never pile up beside a save.
   RemoveTemporariesOf(path);
@@ -421,7 +433,7 @@ bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t 
   stdfs::path temporary = path;
   temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
   if (StepFails(EWriteStep::CreateTemporary, path)) return false;
-  std::FILE* file = CreateTemporary(temporary);
+  std::FILE* file = CreateTemporary(temporary, mode);
   if (!file) return false;
   bool ok = !StepFails(EWriteStep::WriteTemporary, path) &&
             (size == 0 || std::fwrite(data, 1, size, file) == size);

@@ -59,11 +59,12 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, s
 // Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
 // it over the target. On any failure the old file is untouched, the temporary file is removed
 // and false is returned. The temporary is always a new file (never an existing one, nor a
-// link); a target that is a link or not a regular file is refused with a warning naming it,
+// link); a target that is a link, not a regular file or read-only (no write permission for
+// its owner, which renaming over it would ignore) is refused with a warning naming it,
 // as is one in the data folder whose folder leads out of it through a link. The path may be written
 // with '\' separators; its folder is found ignoring case, and an existing file whose name differs
-// only in case is the one replaced. Temporaries left beside the target by an earlier write that was
-// killed are removed first.
+// only in case is the one replaced, and the file written keeps its permissions. Temporaries left
+// beside the target by an earlier write that was killed are removed first.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());

@@ -199,6 +199,33 @@ TEST(WriteFileAtomically, ReplacesTheWholeFileAndLeavesNoTemporary) {
   EXPECT_EQ(entries, 2);
 }
 
+// The replaced file's permissions stay; a read-only file, which renaming over it would replace
+// for anyone (and which root could write anyway), is refused, found by its name in any case.
+TEST(WriteFileAtomically, KeepsTheModeAndRefusesReadOnlyFiles) {
+  ScratchDir dir;
+  const auto modeOf = [](const stdfs::path& path) {
+    return stdfs::status(path).permissions() & stdfs::perms::mask;
+  };
+  using stdfs::perms;
+  WriteFile(dir / "shared.xml", "old");
+  stdfs::permissions(dir / "shared.xml",
+                     perms::owner_read | perms::owner_write | perms::group_read);
+  ASSERT_TRUE(vt::fs::WriteFileAtomically(dir / "shared.xml", std::string_view("new")));
+  EXPECT_EQ(ReadFile(dir / "shared.xml"), "new");
+  EXPECT_EQ(modeOf(dir / "shared.xml"), perms::owner_read | perms::owner_write | perms::group_read);
+
+  WriteFile(dir / "Quay.xml", "the author's locked file");
+  stdfs::permissions(dir / "Quay.xml", perms::owner_read | perms::group_read | perms::others_read);
+  for (const char* name : {"Quay.xml", "quay.xml", "QUAY.XML"}) {
+    vt::test::LogCapture log;
+    EXPECT_FALSE(vt::fs::WriteFileAtomically(dir / name, std::string_view("over it"))) << name;
+    EXPECT_TRUE(log.Contains("Quay.xml\" is read-only")) << name;
+  }
+  EXPECT_EQ(ReadFile(dir / "Quay.xml"), "the author's locked file");
+  EXPECT_EQ(modeOf(dir / "Quay.xml"), perms::owner_read | perms::group_read | perms::others_read);
+  EXPECT_FALSE(stdfs::exists(dir / "quay.xml.tmp") || stdfs::exists(dir / "quay.xml"));
+}
+
 TEST(WriteFileAtomically, FailureKeepsTheOldContentAndCleansUp) {
   ScratchDir dir;
   // The target is a folder that holds a file: the rename must fail.
