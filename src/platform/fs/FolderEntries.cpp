@@ -25,8 +25,7 @@ std::vector<SFolderEntry> List(const stdfs::path& folder) {
   return entries;
 }
 
-template <typename Keep>
-std::vector<std::string> Names(const stdfs::path& folder, Keep keep) {
+template <typename Keep> std::vector<std::string> Names(const stdfs::path& folder, Keep keep) {
   std::vector<std::string> names;
   for (SFolderEntry& entry : ListFolder(folder))
     if (keep(entry)) names.push_back(std::move(entry.name));

@@ -1,7 +1,7 @@
 #pragma once
-// Folder listings, folder creation and the readable-file probe under the same rule as the reads and writes of
-// FileSystem.h: a folder named through the data folder whose real path, links resolved, leads
-// out of it is neither listed nor created (a warning names it). The file choosers, where the
+// Folder listings, folder creation and the readable-file probe under the same rule as the reads and
+// writes of FileSystem.h: a folder named through the data folder whose real path, links resolved,
+// leads out of it is neither listed nor created (a warning names it). The file choosers, where the
 // author browses anywhere, list through ListAnyFolder, the one named exception.
 
 #include <filesystem>
