@@ -5,6 +5,7 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/fs/FileSystem.h"
+#include "scene/Animation.h"
 
 namespace ScenePath {
 
@@ -59,6 +60,17 @@ bool ReadText(CPackReader& reader, const std::string& path, std::string& text) {
   text.assign(data, size > 0 ? size_t(size - 1) : 0); // the counted NUL is not text
   CPackReader::FreeBuffer(data);
   return true;
+}
+
+SObjectFrames LoadObjectFrames(CAnimation& animation, const std::string& parentFolder,
+                               const std::string& name, CRenderDevice* device) {
+  SObjectFrames frames;
+  frames.reader = GraphicsReader();
+  if (frames.reader == nullptr) return frames;
+  frames.folder = Join(parentFolder, name);
+  frames.result = animation.LoadFramesFrom(frames.folder, name.c_str(), "png", 0, device,
+                                           EFrameMode::HoldBytes);
+  return frames;
 }
 
 } // namespace ScenePath
