@@ -1,9 +1,8 @@
 #include "scene/ScenePaths.h"
 
-#include <cctype>
-
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
 #include "scene/Animation.h"
 
@@ -23,10 +22,7 @@ std::string Join(const std::string& folder, const std::string& name) {
   return path + inside;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(std::string text) { return vt::text::ToLowerAscii(text); }
 
 std::string AnimationFolder(const std::string& name) {
   return Join(Join(CGlobalPaths::GetInstance()->GetDataRoot(), "animations"), name);
