@@ -72,8 +72,6 @@ void CRenderDevice::RunDraw(const SHeldDraw& d, const std::vector<uint8_t>& vert
   }
 }
 
-// --- targets and drawing ----------------------------------------------------------------------
-
 bool CRenderDevice::SetRenderTarget(CDeviceTexture* target) {
   if (target && (target->m_pool != ETexturePool::RenderTarget || target->m_device != this))
     return Fail("CRenderDevice::SetRenderTarget", "not a render target of this device");

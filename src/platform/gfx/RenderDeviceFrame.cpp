@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-// --- frame ----------------------------------------------------------------------------------
-
 bool CRenderDevice::BeginScene() {
   NoteLoss();
   if (!CanDraw()) return false;

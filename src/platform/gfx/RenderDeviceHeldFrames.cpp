@@ -99,8 +99,6 @@ bool CRenderDevice::ChangedPart(size_t from, SRectI& part) const {
   return double(part.Width()) * double(part.Height()) < 0.6 * double(width) * double(height);
 }
 
-// --- unchanged frames -------------------------------------------------------------------------
-
 void CRenderDevice::SetSkipUnchangedFrames(bool skip) {
   if (!skip) GoLive();
   m_skipUnchanged = skip;

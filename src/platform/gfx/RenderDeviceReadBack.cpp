@@ -5,8 +5,6 @@
 
 #include <string>
 
-// --- read-back --------------------------------------------------------------------------------
-
 bool CRenderDevice::ReadGamePicture(SImageRGBA& out) {
   NoteLoss();
   if (!CanDraw()) return false;

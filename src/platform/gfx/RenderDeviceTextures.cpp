@@ -42,8 +42,6 @@ uint64_t g_textureVersions = 0;
 
 } // namespace
 
-// --- textures -------------------------------------------------------------------------------
-
 void CRenderDevice::Register(CDeviceTexture* texture) { m_textures.push_back(texture); }
 
 void CRenderDevice::Unregister(CDeviceTexture* texture) {
