@@ -1,6 +1,7 @@
 #include "app/FrameRules.h"
 
 #include "platform/font/TextureFont.h"
+#include "platform/gfx/GfxTypes.h"
 
 namespace {
 // Yellow, like the editor's texts.
@@ -11,12 +12,12 @@ SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight) {
   SLabelPlace place{x - width * 0.5f, y};
   if (place.left < 1.0f)
     place.left = 1.0f;
-  else if (place.left + width >= 800.0f)
-    place.left = 800.0f - width - 1.0f;
+  else if (place.left + width >= float(kGamePictureWidth))
+    place.left = float(kGamePictureWidth) - width - 1.0f;
   if (place.top < 1.0f)
     place.top = 1.0f;
-  else if (place.top + fontHeight >= 600.0f)
-    place.top = 600.0f - fontHeight - 1.0f;
+  else if (place.top + fontHeight >= float(kGamePictureHeight))
+    place.top = float(kGamePictureHeight) - fontHeight - 1.0f;
   return place;
 }
 

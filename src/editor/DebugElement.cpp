@@ -1,30 +1,16 @@
 #include "editor/DebugElement.h"
 
-#include <cctype>
 #include <iterator>
 
 #include "editor/DebugActions.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
+#include "platform/AsciiText.h"
 
 namespace {
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  return text.substr(start);
-}
-
-bool EqualsNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && !b[i];
-}
+using vt::text::EqualsNoCase;
 
 // The walker and where to: rows 5, 8 and 22 type "actor,target"; the others take the actor
 // from the last word of their display name.
@@ -35,7 +21,7 @@ void ActorAndTarget(const SDebugActionInput& input, std::string* actor, std::str
     *target = comma == std::string::npos ? input.text : input.text.substr(comma + 1);
     return;
   }
-  const std::string name = Trimmed(DebugAction(input.row).displayName);
+  const std::string name = TrimWhite(DebugAction(input.row).displayName);
   const std::string last = name.substr(name.find_last_of(' ') + 1);
   if (EqualsNoCase(last, "Tevo")) {
     *actor = "Bramsel";

@@ -1,12 +1,12 @@
 #include "editor/ExecuteActionWindow.h"
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 
 #include "editor/DebugActions.h"
 #include "editor/EditorMessages.h"
 #include "editor/EditorShell.h"
+#include "platform/AsciiText.h"
 #include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -51,13 +51,6 @@ void CExecuteActionWindow::FillHotpoints(IEditorShell& shell) {
 }
 
 namespace {
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 int IndexOf(const std::vector<std::string>& list, const std::string& text) {
   const auto it = std::find(list.begin(), list.end(), text);
   return it == list.end() ? -1 : int(it - list.begin());
@@ -68,7 +61,8 @@ int IndexOf(const std::vector<std::string>& list, const std::string& text) {
 void CExecuteActionWindow::Open(IEditorShell& shell) {
   SelectRow(m_rememberedRow >= 0 ? m_rememberedRow : m_rows.front(), shell);
   FillHotpoints(shell);
-  if (m_rememberedRow >= 0 && SameNoCase(shell.LocationOnScreen(), m_rememberedLocation)) {
+  if (m_rememberedRow >= 0 &&
+      vt::text::EqualsNoCase(shell.LocationOnScreen(), m_rememberedLocation)) {
     const int hotpoint = IndexOf(m_hotpoints, m_rememberedHotpoint);
     if (hotpoint >= 0) m_hotpoint = hotpoint;
   }

@@ -19,8 +19,12 @@ std::vector<std::string> SortedSubFolders(const std::filesystem::path& folder) {
 void CLocationTree::Fill(const std::string& locationsFolder, const SLocationTreeItem& open) {
   Clear();
   m_folder = locationsFolder;
-  for (const std::string& act : SortedSubFolders(locationsFolder))
-    m_acts.push_back({act, SortedSubFolders(std::filesystem::path(locationsFolder) / act)});
+  for (const std::string& act : SortedSubFolders(locationsFolder)) {
+    const std::filesystem::path actFolder = std::filesystem::path(locationsFolder) / act;
+    // An act folder that leads out of the data folder is no act of the data: not listed.
+    if (vt::fs::StaysInDataFolder(actFolder, "listed"))
+      m_acts.push_back({act, SortedSubFolders(actFolder)});
+  }
   // Matched by whole names: a location of "Akt 10" never preselects "Akt 1".
   if (Contains(open)) m_current = open;
 }

@@ -2,6 +2,7 @@
 #include "foundation/Singletons.h"
 
 #include "foundation/XmlScan.h"
+#include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
 
 using vt::xmlscan::EScan;
@@ -11,16 +12,8 @@ namespace {
 
 CAppConfig* g_pAppConfig = nullptr;
 
-using vt::xmlscan::IsSpace;
-
-// Element text loses the indentation around it, as the settings file is written by hand.
-std::string Trimmed(const std::string& text) {
-  size_t first = 0;
-  size_t last = text.size();
-  while (first < last && IsSpace(text[first])) ++first;
-  while (last > first && IsSpace(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
+// Element text loses the white space around it, as the settings file is written by hand.
+using vt::text::TrimWhite;
 
 // A key that names one tag (no path, axis, predicate or function): searched by tag name.
 bool IsPlainTagName(const std::string& key) {
@@ -31,7 +24,7 @@ void CollectByTagName(vt::xml::Node root, const std::string& tag, CStringList& t
   // Document order, without recursion.
   vt::xml::Node current = root;
   while (!current.IsNull()) {
-    if (current.IsElement() && tag == current.Name()) texts.push_back(Trimmed(current.Text()));
+    if (current.IsElement() && tag == current.Name()) texts.push_back(TrimWhite(current.Text()));
     vt::xml::Node next = current.FirstChildElement();
     while (next.IsNull() && !current.IsNull() && current != root) {
       next = current.NextSiblingElement();
@@ -148,7 +141,7 @@ int CAppConfig::GetValues(const std::string& key, CStringList& values, bool byXP
   values.reserve(matches.size());
   for (vt::xml::XPathMatch& match : matches)
     values.push_back(match.kind == vt::xml::MatchKind::Attribute ? std::move(match.text)
-                                                                 : Trimmed(match.text));
+                                                                 : TrimWhite(match.text));
   return m_status;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiText.h"
+
 namespace vt::xmlscan {
 
 enum class EScan {
@@ -28,9 +30,7 @@ struct SScan {
 };
 
 // The white space a scan skips: space, tab, new line, vertical tab, form feed, carriage return.
-inline bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using vt::text::IsSpace;
 
 // "%d": optional sign and decimal digits, clamped to the int range.
 SScan ScanInt(std::string_view text, int& value);

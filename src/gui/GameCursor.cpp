@@ -1,6 +1,7 @@
 #include "gui/GameCursor.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
@@ -17,9 +18,9 @@ using vt::framework::S_OK;
 
 namespace {
 
-const char* const kShapeAttributes[CGameCursor::ShapeCount] = {
-    "NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
-    "MouthCursor",  "EyeCursor", "MoveCursor"};
+const char* const kShapeAttributes[] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
+                                        "MouthCursor",  "EyeCursor", "MoveCursor"};
+static_assert(std::size(kShapeAttributes) == CGameCursor::ShapeCount, "one attribute a shape");
 constexpr const char* kCursorFolder = "cursors";
 constexpr const char* kCursorFile = "cursors.xml";
 

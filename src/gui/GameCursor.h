@@ -37,7 +37,8 @@ class CGameCursor : public CXmlSerializable {
 public:
   using HRESULT = vt::framework::HRESULT;
 
-  enum { ShapeCount = 7, ItemCursor = CursorHeldItem };
+  // The animated shapes are the indices before the held item's.
+  enum { ShapeCount = CursorHeldItem, ItemCursor = CursorHeldItem };
 
   CGameCursor();
   ~CGameCursor() override;

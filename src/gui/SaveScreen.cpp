@@ -31,35 +31,24 @@ std::unique_ptr<CSaveScreen> g_saveScreen;
 constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
 
+// A dark frame of the thumbnail's size, as BMP bytes the texture reads like a thumbnail file.
+std::vector<uint8_t> FramePicture(uint8_t edgeGrey, uint8_t insideGrey) {
+  SImageRGBA image;
+  image.Resize(kThumbnailWidth, kThumbnailHeight);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const bool edge = x < 2 || y < 2 || x >= image.width - 2 || y >= image.height - 2;
+      uint8_t* p = image.At(x, y);
+      p[0] = p[1] = p[2] = edge ? edgeGrey : insideGrey;
+      p[3] = 255;
+    }
+  return EncodeBmp(image);
+}
+
 // The picture a slot shows when its thumbnail is missing or broken: a dark frame, lighter
-// for the highlight look. Made once, as BMP bytes the texture reads like a thumbnail file.
+// for the highlight look. Made once.
 const std::vector<uint8_t>& PlaceholderBytes(bool highlight) {
-  static const std::vector<uint8_t> pictures[2] = {
-      [] {
-        SImageRGBA image;
-        image.Resize(kThumbnailWidth, kThumbnailHeight);
-        for (int y = 0; y < image.height; ++y)
-          for (int x = 0; x < image.width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= image.width - 2 || y >= image.height - 2;
-            uint8_t* p = image.At(x, y);
-            p[0] = p[1] = p[2] = edge ? 96 : 40;
-            p[3] = 255;
-          }
-        return EncodeBmp(image);
-      }(),
-      [] {
-        SImageRGBA image;
-        image.Resize(kThumbnailWidth, kThumbnailHeight);
-        for (int y = 0; y < image.height; ++y)
-          for (int x = 0; x < image.width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= image.width - 2 || y >= image.height - 2;
-            uint8_t* p = image.At(x, y);
-            p[0] = p[1] = p[2] = edge ? 160 : 72;
-            p[3] = 255;
-          }
-        return EncodeBmp(image);
-      }(),
-  };
+  static const std::vector<uint8_t> pictures[2] = {FramePicture(96, 40), FramePicture(160, 72)};
   return pictures[highlight ? 1 : 0];
 }
 

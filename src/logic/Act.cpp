@@ -1,7 +1,7 @@
 #include "logic/Act.h"
 
 #include "foundation/DataNames.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
 
 CAct::~CAct() { RemoveAllLocations(); }

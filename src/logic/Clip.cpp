@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "foundation/DataNames.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlScan.h"
 #include "logic/ClipActionCheck.h"
 #include "logic/ClipActions.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/ClipText.h"
 #include "logic/TableLog.h"
 #include "platform/fs/FileSystem.h"

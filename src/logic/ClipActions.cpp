@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/ClipText.h"
 #include "logic/PlayerActions.h"
 

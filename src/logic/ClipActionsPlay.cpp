@@ -9,7 +9,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/ResourcePacks.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipActions.h"
 #include "logic/Game.h"

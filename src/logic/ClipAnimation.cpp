@@ -1,7 +1,7 @@
 #include "logic/ClipAnimation.h"
 
 #include "foundation/DataNames.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/ClipText.h"
 
 void CClipAnimation::SetTexts(const std::string& animationId, const std::string& voice,

@@ -2,7 +2,7 @@
 // direction family's member for the character's facing), the voice shared by digit groups,
 // and starts the animation with a completion report.
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipAnimation.h"
 #include "logic/Game.h"

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/Clip.h"
 #include "logic/Game.h"
 #include "platform/log/Loging.h"

@@ -1,35 +1,16 @@
 #include "logic/ClipText.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "foundation/TextNoCase.h"
-
-namespace {
-bool IsWhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-} // namespace
-
-std::string TrimWhite(std::string_view text) {
-  size_t begin = 0;
-  while (begin < text.size() && IsWhite(text[begin])) ++begin;
-  size_t end = text.size();
-  while (end > begin && IsWhite(text[end - 1])) --end;
-  return std::string(text.substr(begin, end - begin));
-}
+#include "platform/AsciiText.h"
 
 std::string TrimRightWhite(std::string_view text) {
   size_t end = text.size();
-  while (end > 0 && IsWhite(text[end - 1])) --end;
+  while (end > 0 && vt::text::IsSpace(text[end - 1])) --end;
   return std::string(text.substr(0, end));
-}
-
-std::string_view TrimmedView(std::string_view text) {
-  while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsWhite(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // Split as views of the text, so only the three results are written.

@@ -5,15 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiText.h"
+
 // Splits an action's parameter text: p1 before the first comma, p2 up to the next comma,
 // p3 the rest (further commas included); each part trimmed of surrounding white space.
 // "hp, 100 ,200" gives hp / 100 / 200; "a,b,c,d" gives a / b / c,d; "x" gives x / "" / "".
 void SplitParams(const std::string& text, std::string& p1, std::string& p2, std::string& p3);
 
-// The text without leading and trailing white space.
-std::string TrimWhite(std::string_view text);
-// The same text as a view into the given one, without a copy.
-std::string_view TrimmedView(std::string_view text);
+// The text without leading and trailing white space: copied, or as a view into the given one.
+using vt::text::TrimmedView;
+using vt::text::TrimWhite;
 // The text without trailing white space.
 std::string TrimRightWhite(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include "logic/GameState.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
+#include "platform/AsciiText.h"
 
 // The expression language: tokens are read one character at a time into a growing word that
 // is acted on as soon as it equals "(", "t[", "true", "false", "not", "and", "or" or "=" (a lone
@@ -21,9 +22,7 @@
 
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+using vt::text::IsSpace;
 
 std::string_view TrimLeft(std::string_view text) {
   size_t start = 0;

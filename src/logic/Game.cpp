@@ -1,7 +1,7 @@
 #include "logic/Game.h"
 #include "foundation/Singletons.h"
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlFile.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"

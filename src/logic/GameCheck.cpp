@@ -7,7 +7,7 @@
 #include <typeinfo>
 #include <unordered_set>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/AnimationDef.h"
 #include "logic/ClipText.h"
 #include "logic/ChangeLoc.h"

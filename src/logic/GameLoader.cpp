@@ -237,7 +237,7 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 
 // ---- CGame's loading ------------------------------------------------------------------------
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"

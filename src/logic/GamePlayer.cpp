@@ -1,7 +1,7 @@
 // The player's clicks on hotpoints and characters: each lets the clicked logic hotpoint choose
 // and start a clip.
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/Game.h"
 
 void CGame::HotpointAction(int hotpointIndex, int action, const std::string& item) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
 

@@ -1,7 +1,7 @@
 #include "logic/Inventory.h"
 
 #include "foundation/DataNames.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/GameState.h"
 #include "logic/XmlSections.h"
 #include "platform/log/Loging.h"

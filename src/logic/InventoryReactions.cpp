@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
 

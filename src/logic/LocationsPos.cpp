@@ -1,6 +1,6 @@
 #include "logic/LocationsPos.h"
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
 

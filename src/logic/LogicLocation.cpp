@@ -3,7 +3,7 @@
 #include <unordered_set>
 
 #include "foundation/DataNames.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
 
 void ReportClipIds(const std::vector<std::unique_ptr<CClip>>& clips, const std::string& listName) {

@@ -1,6 +1,6 @@
 #include "logic/PlayerActions.h"
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 
 namespace {
 constexpr const char* kActionWords[] = {"OUTLOC", "NOGI", "REKA", "USTA", "OKO", "MOVE"};

@@ -15,7 +15,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "foundation/XmlFile.h"
 #include "foundation/XmlScan.h"
 #include "logic/Game.h"

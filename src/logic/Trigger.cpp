@@ -1,26 +1,10 @@
 #include "logic/Trigger.h"
 
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "logic/TableLog.h"
 #include "logic/XmlSections.h"
-
-namespace {
-
-std::string TrimmedLower(std::string text) {
-  auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!text.empty() && isSpace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  size_t start = 0;
-  while (start < text.size() && isSpace(static_cast<unsigned char>(text[start]))) ++start;
-  text.erase(0, start);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
-} // namespace
+#include "platform/AsciiText.h"
 
 CTrigger::CTrigger(std::string name, int id, bool state)
     : m_strName(std::move(name)), m_bState(state), m_nId(id) {}
@@ -45,7 +29,7 @@ void CTrigger::ReadElement(CXmlDocument* doc) {
   vt::xmltable::SAttribute attributes[] = {
       {"name", &m_strName}, {"state", &state}, {"id", &idText}};
   vt::xmltable::ReadAttributes(doc, attributes);
-  const std::string word = TrimmedLower(state);
+  const std::string word = vt::text::ToLowerAscii(vt::text::TrimmedView(state));
   m_bState = word == "true";
   if (word != "true" && word != "false")
     vt::logic::LogDataProblem(

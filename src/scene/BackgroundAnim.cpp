@@ -27,11 +27,10 @@ HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name,
   m_type = type;
   m_x = x;
   m_y = y;
-  CPackReader* reader = ScenePath::GraphicsReader();
-  if (reader == nullptr) return S_OK;
-  const std::string folder = ScenePath::Join(parentFolder, m_name);
-  const HRESULT result =
-      m_animation.LoadFramesFrom(folder, m_name.c_str(), "png", 0, device, EFrameMode::HoldBytes);
+  const ScenePath::SObjectFrames loaded =
+      ScenePath::LoadObjectFrames(m_animation, parentFolder, m_name, device);
+  if (loaded.reader == nullptr) return S_OK;
+  const std::string& folder = loaded.folder;
   if (m_animation.GetFrameCount() <= 1) {
     VT_LOG(nullptr, TRACE_LOG_LEVEL, "CBackgroundAnim::Load", "Invalid animation %s",
            folder.c_str());
@@ -40,14 +39,14 @@ HRESULT CBackgroundAnim::Load(const std::string& parentFolder, const char* name,
   }
   std::string text;
   const std::string anf = ScenePath::Join(folder, m_name + ".anf");
-  if (!ScenePath::ReadText(*reader, anf, text)) {
+  if (!ScenePath::ReadText(*loaded.reader, anf, text)) {
     VT_LOG(nullptr, TRACE_LOG_LEVEL, "CBackgroundAnim::Load", "Can't find file %s", anf.c_str());
     m_animation.ReleaseTextures();
     return E_FAIL;
   }
   m_animation.ReadFromText(text.c_str(), anf);
   m_playing = m_looping = true;
-  return result;
+  return loaded.result;
 }
 
 HRESULT CBackgroundAnim::LoadTextures(CRenderDevice* device, bool keepBytes,

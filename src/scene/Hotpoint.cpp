@@ -128,10 +128,10 @@ HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRend
   m_x = x;
   m_y = y;
   m_device = device;
-  CPackReader* reader = ScenePath::GraphicsReader();
-  if (reader == nullptr) return S_OK;
-  const std::string folder = ScenePath::Join(parentFolder, m_name);
-  HRESULT result = m_idle.LoadFramesFrom(folder, name, "png", 0, device, EFrameMode::HoldBytes);
+  const ScenePath::SObjectFrames loaded =
+      ScenePath::LoadObjectFrames(m_idle, parentFolder, m_name, device);
+  if (loaded.reader == nullptr) return S_OK;
+  const std::string& folder = loaded.folder;
   const int frames = m_idle.GetFrameCount();
   if (frames == 1) {
     SMessageBoxRequest box;
@@ -148,13 +148,14 @@ HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRend
     m_idleName = m_idle.GetBaseName();
     const std::string anf = ScenePath::Join(folder, m_name + ".anf");
     std::string text;
-    if (!ScenePath::ReadText(*reader, anf, text) || !m_idle.ReadFromText(text.c_str(), anf)) {
+    if (!ScenePath::ReadText(*loaded.reader, anf, text) ||
+        !m_idle.ReadFromText(text.c_str(), anf)) {
       m_idle.ReleaseTextures();
       return E_FAIL;
     }
   }
   StartIdleLoop();
-  return result;
+  return loaded.result;
 }
 
 HRESULT CHotpoint::LoadTextures(CRenderDevice* device, bool keepFileBytes,

@@ -94,7 +94,7 @@ private:
   bool FloodStep();
 
   // ---- the simplification (PathFinderSimplify.cpp)
-  bool LineIsClear(const SLine& line, int samples) const;
+  bool LineIsClear(const SLine& line) const;
   int FirstBlockedSample(const SLine& line, int samples, float* x, float* y) const;
   int NearbyAlsoBlocked(const SLine& line, int sample, float x, float y);
   int ShadowRejects(const SLine& line, int p, int q);

@@ -132,7 +132,7 @@ void CPathFinder::SimplifyPath(std::vector<SGridCell>& path, const std::vector<u
         }
         if (FindBlocker(line)) continue;
       }
-      if (LineIsClear(line, line.steps)) break;
+      if (LineIsClear(line)) break;
     }
     m_kept.push_back(path[q]);
     p = q;
@@ -161,20 +161,10 @@ int CPathFinder::FirstBlockedSample(const SLine& line, int samples, float* bx, f
   return 0;
 }
 
-// The defined test on the first `samples` samples (all of them: the whole test).
-bool CPathFinder::LineIsClear(const SLine& line, int samples) const {
-  const std::vector<uint8_t>& grid = *line.grid;
-  float x = float(line.px), y = float(line.py);
-  const int last = std::min(samples, line.steps);
-  for (int k = 1; k <= last; ++k) {
-    x += line.dx;
-    y += line.dy;
-    const int c = int(x) / line.size, r = int(y) / line.size;
-    const long index = long(c) * line.rows + r;
-    if (c < 0 || r < 0 || r >= line.rows || index >= line.cells || grid[size_t(index)] == 0)
-      return false;
-  }
-  return true;
+// The defined test: no sample of the whole line lands in a blocked cell.
+bool CPathFinder::LineIsClear(const SLine& line) const {
+  float x = 0, y = 0;
+  return FirstBlockedSample(line, line.steps, &x, &y) == 0;
 }
 
 // Each direction bin keeps one wall per crossing axis. The candidate is rejected when its

@@ -1,10 +1,10 @@
 #include "scene/ScenePaths.h"
 
-#include <cctype>
-
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
+#include "scene/Animation.h"
 
 namespace ScenePath {
 
@@ -22,10 +22,7 @@ std::string Join(const std::string& folder, const std::string& name) {
   return path + inside;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
+std::string Lower(std::string text) { return vt::text::ToLowerAscii(text); }
 
 std::string AnimationFolder(const std::string& name) {
   return Join(Join(CGlobalPaths::GetInstance()->GetDataRoot(), "animations"), name);
@@ -59,6 +56,17 @@ bool ReadText(CPackReader& reader, const std::string& path, std::string& text) {
   text.assign(data, size > 0 ? size_t(size - 1) : 0); // the counted NUL is not text
   CPackReader::FreeBuffer(data);
   return true;
+}
+
+SObjectFrames LoadObjectFrames(CAnimation& animation, const std::string& parentFolder,
+                               const std::string& name, CRenderDevice* device) {
+  SObjectFrames frames;
+  frames.reader = GraphicsReader();
+  if (frames.reader == nullptr) return frames;
+  frames.folder = Join(parentFolder, name);
+  frames.result = animation.LoadFramesFrom(frames.folder, name.c_str(), "png", 0, device,
+                                           EFrameMode::HoldBytes);
+  return frames;
 }
 
 } // namespace ScenePath

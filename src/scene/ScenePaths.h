@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FrameworkUtil.h"
+
+class CAnimation;
 class CPackReader;
+class CRenderDevice;
 
 namespace ScenePath {
 
@@ -28,5 +32,16 @@ std::set<std::string> ListLower(CPackReader& reader, const std::string& folder);
 // Whole files; false (and empty) when the file is nowhere.
 bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes);
 bool ReadText(CPackReader& reader, const std::string& path, std::string& text);
+
+// What the editor makes a new hotpoint or background animation from: the folder
+// "<parentFolder>/<name>" read through the graphics reader, its PNG frames loaded into the
+// animation with their file bytes kept. Without a graphics reader nothing is read.
+struct SObjectFrames {
+  CPackReader* reader = nullptr; // null: no graphics reader, nothing read
+  std::string folder;
+  vt::framework::HRESULT result = vt::framework::S_OK; // the frames' load
+};
+SObjectFrames LoadObjectFrames(CAnimation& animation, const std::string& parentFolder,
+                               const std::string& name, CRenderDevice* device);
 
 } // namespace ScenePath

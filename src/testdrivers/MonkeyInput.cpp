@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/gfx/GfxTypes.h"
 #include "platform/input/KeyCodes.h"
 
 using namespace vt::input;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
+constexpr int kWidth = kGamePictureWidth;
+constexpr int kHeight = kGamePictureHeight;
 
 const uint8_t kLetters[] = {DIK_Q, DIK_W, DIK_E, DIK_R, DIK_T, DIK_Y, DIK_U, DIK_I, DIK_O,
                             DIK_P, DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J, DIK_K,

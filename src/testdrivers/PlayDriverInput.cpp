@@ -6,7 +6,7 @@
 #include "app/AppForm.h"
 #include "app/LocationsEditorApp.h"
 #include "testdrivers/PlayDriver.h"
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"
 #include "logic/Game.h"

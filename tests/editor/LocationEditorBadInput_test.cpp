@@ -233,8 +233,11 @@ TEST(LocationTreeLinks, AnActFolderLinkedFromOutsideIsNotListed) {
   CLocationTree tree;
   tree.Fill((data / "locations").string());
   vt::fs::SetDataFolder({});
-  ASSERT_EQ(tree.Acts().size(), 2u);
+  ASSERT_EQ(tree.Acts().size(), 1u) << "the linked act is not listed";
+  EXPECT_EQ(tree.Acts()[0].name, "Akt 1");
   EXPECT_EQ(tree.Acts()[0].locations, std::vector<std::string>{"room"});
-  EXPECT_TRUE(tree.Acts()[1].locations.empty()) << "nothing outside the data folder is listed";
   EXPECT_TRUE(log.Contains("Akt 2"));
+  // Nor can a location behind the link be chosen; one of the data can.
+  EXPECT_FALSE(tree.HasSelectionChanged({"Akt 2", "hall"}));
+  EXPECT_TRUE(tree.HasSelectionChanged({"Akt 1", "room"}));
 }

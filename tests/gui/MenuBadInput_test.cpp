@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -140,14 +142,47 @@ constexpr int kScreenRowCount = 12;
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenFiles, ::testing::Range(0, kScreenRowCount));
 TEST(ScreenFileRows, AreAllRun) { EXPECT_EQ(ScreenRows().size(), size_t(kScreenRowCount)); }
 
-TEST_F(MenuBadInput, AMissingOrBrokenThumbnailShowsAPlaceholderAndTheSlotStillLoads) {
+// Thumbnails of the sixth slot that cannot be shown: the slot shows its placeholder and still
+// loads, and the log names each file.
+struct ThumbnailRow {
+  const char* what;
+  const char* slotName; // given to the slot before it is saved, or none
+  std::function<void(const std::filesystem::path& saveFolder)> spoil; // after the save
+  std::vector<std::string> logged;
+};
+
+std::vector<ThumbnailRow> ThumbnailRows() {
+  return {
+      {"a missing or broken thumbnail",
+       "six",
+       [](const std::filesystem::path& folder) {
+         WriteFile(folder / "save_6_hg.bmp", "not a picture");
+       },
+       {"save_6_no.bmp", "save_6_hg.bmp"}},
+      // Larger than the game writes (one declaring 8192 x 4096 pixels in a few bytes, one twice
+      // the size): refused with a warning before decoding.
+      {"an oversized thumbnail",
+       nullptr,
+       [](const std::filesystem::path& folder) {
+         WriteFile(folder / "save_6_no.bmp", PngDeclaring(8192, 4096));
+         WritePng(folder / "save_6_hg.bmp", SolidImage(206, 154, kRed));
+       },
+       {"save_6_no.bmp\" is 8192 x 4096 pixels", "save_6_hg.bmp\" is 206 x 154 pixels"}},
+  };
+}
+
+class Thumbnails : public MenuBadInput, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Thumbnails, ThatCannotBeShownShowAPlaceholderAndTheSlotStillLoads) {
+  const ThumbnailRow row = ThumbnailRows()[size_t(GetParam())];
+  SCOPED_TRACE(row.what);
   Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
   ASSERT_TRUE(CGame::GetInstance()->IsGameLoaded());
   CGameState::GetInstance()->FindTrigger("key")->SetState(true);
   CSaveScreen* save = CSaveScreen::GetInstance();
-  save->GetSlots().SetName(5, "six");
+  if (row.slotName) save->GetSlots().SetName(5, row.slotName);
   ASSERT_EQ(save->GetSlots().SaveGame(5), ESaveResult::Saved);
-  WriteFile(CPlayerData::SaveFolder() / "save_6_hg.bmp", "not a picture");
+  row.spoil(CPlayerData::SaveFolder());
   CGameState::GetInstance()->FindTrigger("key")->SetState(false);
 
   LogCapture log;
@@ -155,33 +190,11 @@ TEST_F(MenuBadInput, AMissingOrBrokenThumbnailShowsAPlaceholderAndTheSlotStillLo
   Frame(5, 5, 0);
   Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonSaves));
   ASSERT_TRUE(save->IsVisible());
-  EXPECT_TRUE(log.Contains("save_6_no.bmp"));
-  EXPECT_TRUE(log.Contains("save_6_hg.bmp"));
+  for (const std::string& text : row.logged) EXPECT_TRUE(log.Contains(text)) << text;
   ExpectPlaceholderSlotSelectsAndLoads();
 }
 
-// Thumbnails larger than the game writes (one declaring 8192 x 4096 pixels in a few bytes, one
-// twice the size) are refused with a warning before decoding; the slot shows its placeholder
-// and still loads.
-TEST_F(MenuBadInput, AnOversizedThumbnailIsRefusedAndTheSlotStillLoads) {
-  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
-  ASSERT_TRUE(CGame::GetInstance()->IsGameLoaded());
-  CGameState::GetInstance()->FindTrigger("key")->SetState(true);
-  CSaveScreen* save = CSaveScreen::GetInstance();
-  ASSERT_EQ(save->GetSlots().SaveGame(5), ESaveResult::Saved);
-  WriteFile(CPlayerData::SaveFolder() / "save_6_no.bmp", PngDeclaring(8192, 4096));
-  WritePng(CPlayerData::SaveFolder() / "save_6_hg.bmp", SolidImage(206, 154, kRed));
-  CGameState::GetInstance()->FindTrigger("key")->SetState(false);
-
-  LogCapture log;
-  Frame(5, 5, 0, {DIK_ESCAPE});
-  Frame(5, 5, 0);
-  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonSaves));
-  ASSERT_TRUE(save->IsVisible());
-  EXPECT_TRUE(log.Contains("save_6_no.bmp\" is 8192 x 4096 pixels"));
-  EXPECT_TRUE(log.Contains("save_6_hg.bmp\" is 206 x 154 pixels"));
-  ExpectPlaceholderSlotSelectsAndLoads();
-}
+INSTANTIATE_TEST_SUITE_P(Rows, Thumbnails, ::testing::Range(0, int(ThumbnailRows().size())));
 
 TEST_F(MenuBadInput, ASaveWhoseFileIsGoneShowsItsSlotEmptyAndAFailedLoadStaysInTheMenu) {
   Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AsciiText.h"
+
 namespace vt::fs {
 
 // '\' becomes '/', runs of '/' collapse to one, and "." segments drop out ("./a/./b/." gives
@@ -20,9 +22,9 @@ namespace vt::fs {
 // check IsSafeRelative). A lone "." stays ".".
 std::string NormalizePath(std::string_view path);
 
-// ASCII lower case; bytes >= 0x80 (UTF-8) are left alone.
-std::string ToLowerAscii(std::string_view text);
-bool EqualsNoCase(std::string_view a, std::string_view b);
+// Names match as the game's text does (ASCII folded, UTF-8 bytes as themselves).
+using vt::text::EqualsNoCase;
+using vt::text::ToLowerAscii;
 
 // True for a relative path that stays inside its base: not empty, no leading '/' or '\', no
 // drive letter ("C:"), and no ".." segment (with either separator).

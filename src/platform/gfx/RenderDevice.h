@@ -19,6 +19,10 @@
 // Renderers: accelerated when asked and present, else SDL's software renderer. The dummy
 // video driver has no accelerated renderer, and SDL_RENDER_DRIVER overrides what is asked:
 // Caps() tells what was really made.
+//
+// The implementation is split by concern: RenderDevice.cpp (life cycle, loss and reset),
+// RenderDeviceWindow.cpp, RenderDeviceTextures.cpp, RenderDeviceFrame.cpp (present),
+// RenderDeviceHeldFrames.cpp (unchanged frames), RenderDeviceDraw.cpp, RenderDeviceReadBack.cpp.
 
 #include <cstddef>
 #include <cstdint>
@@ -282,6 +286,8 @@ private:
   bool CreateRenderer();
   void DestroyRenderer();
   bool CreateBackBuffer();
+  // Makes the window, or gives the one made before the new title.
+  bool MakeWindow(const SRenderDeviceParams& params);
   bool ApplyWindowMode();
   // The game's window, made at the picture's size: smaller, centred in the usable area,
   // where the display's usable area cannot hold it with the window's frame.
@@ -292,6 +298,13 @@ private:
   bool CanDraw() const;
   void NoteLoss();
   bool Fail(const char* function, const std::string& message);
+  // Points the renderer at the current target again: the render target set, else the game
+  // picture.
+  void TargetCurrent();
+  // Runs the held-back draws, then reads the source texture (width x height) into out; false,
+  // logged as the function's failure, when the renderer cannot read it.
+  bool ReadPixels(SDL_Texture* source, int width, int height, const char* function,
+                  SImageRGBA& out);
   static int EventWatch(void* userData, SDL_Event* event);
 
   // The held-back draws of the frame (see SetSkipUnchangedFrames).

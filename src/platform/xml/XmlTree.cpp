@@ -8,6 +8,7 @@
 #include <exception>
 #include <type_traits>
 
+#include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/xml/Utf8Check.h"
 
@@ -35,18 +36,6 @@ inline bool IsSet(const pugi::xml_attribute& attribute) {
   void* pointer = nullptr;
   std::memcpy(&pointer, &attribute, sizeof pointer);
   return pointer != nullptr;
-}
-
-bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The XPath string value of a node: all descendant text for an element, its own text for a
@@ -276,7 +265,7 @@ Node Node::ChildElement(std::string_view name) const {
 
 Node Node::ChildElementNoCase(std::string_view name) const {
   for (Node child = FirstChildElement(); !child.IsNull(); child = child.NextSiblingElement())
-    if (EqualsNoCaseAscii(name, child.Name())) return child;
+    if (vt::text::EqualsNoCase(name, child.Name())) return child;
   return Node();
 }
 

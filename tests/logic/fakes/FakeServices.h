@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/TextNoCase.h"
+#include "platform/AsciiText.h"
 #include "logic/services/GameServices.h"
 
 namespace vt::test {

@@ -234,9 +234,13 @@ const std::string& InflateBomb() {
   return bomb;
 }
 
+// What a file must give: the good picture's grey (EightByEight), or nothing (refused).
+constexpr int kGrey = 0x80;
+constexpr int kRefused = -1;
+
 // A good 8 x 8 picture of one grey, with extra chunks before and after its pixel data.
 std::string EightByEight(const std::string& beforeIdat, const std::string& afterIdat) {
-  static const std::string idat = IdatData(PngEncoder::Encode(SolidPicture(8, 8, 0x80)));
+  static const std::string idat = IdatData(PngEncoder::Encode(SolidPicture(8, 8, kGrey)));
   return kSignature + Ihdr(8, 8) + beforeIdat + PngChunk("IDAT", idat) + afterIdat +
          PngChunk("IEND", "");
 }
@@ -246,6 +250,9 @@ constexpr uint32_t kGigabytes = 1600u * 1000u * 1000u; // 1.6 GB declared
 struct SChunkBomb {
   const char* name;
   std::string chunk; // placed before the pixel data and, in a second file, after it
+  // What each of the two files gives: the picture's grey, or kRefused.
+  int beforeIdat = kGrey;
+  int afterIdat = kGrey;
 };
 
 // The ancillary chunks libpng knows, unknown ones, each declaring 1.6 GB or holding a stream
@@ -255,37 +262,42 @@ std::vector<SChunkBomb> ChunkBombs() {
   std::string flood;
   for (int i = 0; i < 2000; ++i)
     flood += PngChunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
+  // A chunk declaring more than the file holds cuts the file short wherever it stands: the
+  // file is refused. The others are skipped: the picture decodes.
+  const int r = kRefused;
   return {
-      {"sPLT declaring 1.6 GB", PngChunk("sPLT", std::string("pal\0\x08", 5), kGigabytes)},
-      {"iCCP declaring 1.6 GB", PngChunk("iCCP", std::string("icc\0\0", 5), kGigabytes)},
+      {"sPLT declaring 1.6 GB", PngChunk("sPLT", std::string("pal\0\x08", 5), kGigabytes), r, r},
+      {"iCCP declaring 1.6 GB", PngChunk("iCCP", std::string("icc\0\0", 5), kGigabytes), r, r},
       {"iCCP inflating to 4 MiB", PngChunk("iCCP", std::string("icc\0\0", 5) + z)},
-      {"zTXt declaring 1.6 GB", PngChunk("zTXt", std::string("Comment\0\0", 9), kGigabytes)},
+      {"zTXt declaring 1.6 GB", PngChunk("zTXt", std::string("Comment\0\0", 9), kGigabytes), r, r},
       {"zTXt inflating to 4 MiB", PngChunk("zTXt", std::string("Comment\0\0", 9) + z)},
-      {"iTXt declaring 1.6 GB", PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12), kGigabytes)},
+      {"iTXt declaring 1.6 GB", PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12), kGigabytes),
+       r, r},
       {"iTXt inflating to 4 MiB", PngChunk("iTXt", std::string("Comment\0\1\0\0\0", 12) + z)},
-      {"tEXt declaring 1.6 GB", PngChunk("tEXt", std::string("Comment\0x", 9), kGigabytes)},
-      {"unknown chunk declaring 1.6 GB", PngChunk("boMb", "data", kGigabytes)},
+      {"tEXt declaring 1.6 GB", PngChunk("tEXt", std::string("Comment\0x", 9), kGigabytes), r, r},
+      {"unknown chunk declaring 1.6 GB", PngChunk("boMb", "data", kGigabytes), r, r},
       {"2000 small sPLT chunks", flood},
   };
 }
 
-// Decodes with libpng's memory counted. expectedGrey: the value every channel of a decoded
-// pixel has, or -1 when the file must fail.
-void ExpectSmallDecode(const std::string& file, const std::string& name, int expectedGrey) {
+// Decodes with libpng's memory counted; the file gives what `expected` says: a picture whose
+// every channel has that value, or kRefused.
+void ExpectSmallDecode(const std::string& file, const std::string& name, int expected) {
   SImageRGBA image;
   std::string error;
   PngDecoder::SPngMemory memory;
   const bool decoded = PngDecoder::Decode(Bytes(file), file.size(), image, &error, &memory);
   EXPECT_LE(memory.peakWorkBytes, size_t(1) << 20) << name;
-  if (decoded) {
-    EXPECT_NE(expectedGrey, -1) << name;
-    ASSERT_EQ(image.width, 8) << name;
-    ASSERT_EQ(image.height, 8) << name;
-    EXPECT_EQ(image.At(3, 3)[0], expectedGrey) << name;
-  } else {
+  if (expected == kRefused) {
+    EXPECT_FALSE(decoded) << name;
     EXPECT_TRUE(image.Empty()) << name;
     EXPECT_FALSE(error.empty()) << name;
+    return;
   }
+  ASSERT_TRUE(decoded) << name << ": " << error;
+  ASSERT_EQ(image.width, 8) << name;
+  ASSERT_EQ(image.height, 8) << name;
+  EXPECT_EQ(image.At(3, 3)[0], expected) << name;
 }
 
 } // namespace
@@ -295,10 +307,13 @@ void ExpectSmallDecode(const std::string& file, const std::string& name, int exp
 // decodes) or the file fails at once.
 TEST(ImageDecoders, ChunkBombsDecodeOrFailWithLittleMemory) {
   for (const SChunkBomb& bomb : ChunkBombs()) {
-    ExpectSmallDecode(EightByEight(bomb.chunk, ""), std::string(bomb.name) + " before IDAT", 0x80);
-    ExpectSmallDecode(EightByEight("", bomb.chunk), std::string(bomb.name) + " after IDAT", 0x80);
+    ExpectSmallDecode(EightByEight(bomb.chunk, ""), std::string(bomb.name) + " before IDAT",
+                      bomb.beforeIdat);
+    ExpectSmallDecode(EightByEight("", bomb.chunk), std::string(bomb.name) + " after IDAT",
+                      bomb.afterIdat);
     // The picture alone, then the chunk where the file ends: what the 68-byte file did.
-    ExpectSmallDecode(kSignature + Ihdr(8, 8) + bomb.chunk, std::string(bomb.name) + " alone", -1);
+    ExpectSmallDecode(kSignature + Ihdr(8, 8) + bomb.chunk, std::string(bomb.name) + " alone",
+                      kRefused);
   }
 }
 
@@ -306,7 +321,7 @@ TEST(ImageDecoders, PixelDataBombsDecodeOrFailWithLittleMemory) {
   // Pixel data that declares 1.6 GB, and pixel data inflating to 4 MiB for an 8 x 8 picture.
   ExpectSmallDecode(kSignature + Ihdr(8, 8) +
                         PngChunk("IDAT", InflateBomb().substr(0, 64), kGigabytes),
-                    "IDAT declaring 1.6 GB", -1);
+                    "IDAT declaring 1.6 GB", kRefused);
   ExpectSmallDecode(kSignature + Ihdr(8, 8) + PngChunk("IDAT", InflateBomb()) +
                         PngChunk("IEND", ""),
                     "IDAT inflating to 4 MiB", 0);
@@ -340,9 +355,9 @@ TEST(ImageDecoders, SkippedAncillaryChunksLeaveThePixelsAlone) {
   const std::string extras = PngChunk("tEXt", std::string("Title\0Vantrelle", 15)) +
                              PngChunk("gAMA", BigEndian(45455)) + PngChunk("vtXx", "private") +
                              PngChunk("sPLT", std::string("p\0\x08", 3) + "\1\2\3\4\0\1");
-  ExpectSmallDecode(EightByEight(extras, extras), "small ancillary chunks", 0x80);
+  ExpectSmallDecode(EightByEight(extras, extras), "small ancillary chunks", kGrey);
   SImageRGBA image;
   const std::string file = EightByEight(extras, "");
   ASSERT_TRUE(PngDecoder::Decode(Bytes(file), file.size(), image));
-  EXPECT_EQ(image.At(7, 7)[3], 0x80);
+  EXPECT_EQ(image.At(7, 7)[3], kGrey);
 }
