@@ -4,11 +4,12 @@
 // ones from the bottom up and the hover label asks them (AppFormRender.cpp), the start loads
 // their definitions and the shut-down releases their device objects from the rows
 // (AppFormStartup.cpp, AppFormRender.cpp), and the play driver and the random-click soak read
-// from it which screen the player faces. Adding a screen is one row of the list
-// (GameScreens.cpp), and, when it has device objects, its place in their fixed order below;
-// the random-click soak's observer (testdrivers/MonkeyView.cpp) switches over the ids
-// without a default, so the compiler names a screen it misses (docs/architecture.md has the
-// whole recipe).
+// from it which screen the player faces. Adding a screen, its class aside, is four edits in
+// three files: its id below and its row of the list (GameScreens.cpp), where a missing row
+// does not compile; when it makes device objects at the start, its place in their fixed order
+// below, which a test checks; and its case in the random-click soak's observer
+// (testdrivers/MonkeyView.cpp), which switches over the ids without a default, so the
+// compiler names a screen it misses (docs/architecture.md has the whole recipe).
 
 #include <cstdint>
 #include <filesystem>

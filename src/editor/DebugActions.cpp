@@ -7,35 +7,48 @@
 namespace {
 
 using Act = EClipAction;
+using Move = EDebugMove;
 constexpr std::nullopt_t kAnimation = std::nullopt;
 
-// Display name, element built, example, parts, whether text is needed.
+// Display name, element built, who moves to what, example, parts, whether text is needed.
 constexpr std::array<SDebugAction, kDebugActionCount> kActions{{
-    {"Change location", Act::ChangeLocation, "", 0, true},
-    {"Set trigger", Act::SetTrigger, "Add. Parameters: 15", 1, true},
-    {"Set visible", Act::SetVisible, "", 0, false},
-    {"Go to Tevo", Act::GoTo, "Add. Parameters: bramsel", 1, true},
-    {"Go to Bramsel", Act::GoTo, "Add. Parameters: tevo", 1, true},
-    {"Go to X,Y", Act::GoTo, "Add. Parameters: tevo,500,400", 3, true},
-    {"Turn to Tevo", Act::TurnTo, "Add. Parameters: bramsel", 1, true},
-    {"Turn to Bramsel", Act::TurnTo, "Add. Parameters: tevo", 1, true},
-    {"Turn to direction", Act::TurnTo, "Add. Parameters: tevo,A", 2, true},
-    {"Fade", Act::Fade, "", 0, false},
-    {"Open map", Act::OpenMap, "", 0, false},
-    {"Play sfx", Act::PlaySound, "Add. Parameters: alert", 1, true},
-    {"Set counter", Act::SetCounter, "Add. Parameters: 5,OKO", 2, true},
-    {"Finish act", Act::FinishAct, "Add. Parameters: prolog.xml", 1, true},
-    {"Set current idle animation", Act::SetIdleAnimation, "", 0, false},
-    {"Go to Hotpoint", Act::GoTo, "Add. Parameters: tevo", 1, true},
-    {"Play non blocked animation", Act::PlayNonBlockedAnimation, "", 0, false},
-    {"Set hotpoint depth", Act::SetHotpointDepth, "Add. Parameters: 5", 1, true},
-    {"Store positions", Act::StorePos, "", 0, false},
-    {"Play animation", kAnimation, "Add. Parameters: tevo", 1, true},
-    {"Set position", Act::SetPos, "Add. Parameters: tevo,500,400", 3, true},
-    {"Show picture", Act::ShowPicture, "10_minut.png,0,5", 3, true},
-    {"Turn to X,Y", Act::TurnTo, "tevo,50,50", 3, true},
-    {"Set technical map", Act::SetTechMap, "Polana z gobem_wis.png", 1, true},
+    {"Change location", Act::ChangeLocation, Move::None, "", 0, true},
+    {"Set trigger", Act::SetTrigger, Move::None, "Add. Parameters: 15", 1, true},
+    {"Set visible", Act::SetVisible, Move::None, "", 0, false},
+    {"Go to Tevo", Act::GoTo, Move::ToTevo, "Add. Parameters: bramsel", 1, true},
+    {"Go to Bramsel", Act::GoTo, Move::ToBramsel, "Add. Parameters: tevo", 1, true},
+    {"Go to X,Y", Act::GoTo, Move::Typed, "Add. Parameters: tevo,500,400", 3, true},
+    {"Turn to Tevo", Act::TurnTo, Move::ToTevo, "Add. Parameters: bramsel", 1, true},
+    {"Turn to Bramsel", Act::TurnTo, Move::ToBramsel, "Add. Parameters: tevo", 1, true},
+    {"Turn to direction", Act::TurnTo, Move::Typed, "Add. Parameters: tevo,A", 2, true},
+    {"Fade", Act::Fade, Move::None, "", 0, false},
+    {"Open map", Act::OpenMap, Move::None, "", 0, false},
+    {"Play sfx", Act::PlaySound, Move::None, "Add. Parameters: alert", 1, true},
+    {"Set counter", Act::SetCounter, Move::None, "Add. Parameters: 5,OKO", 2, true},
+    {"Finish act", Act::FinishAct, Move::None, "Add. Parameters: prolog.xml", 1, true},
+    {"Set current idle animation", Act::SetIdleAnimation, Move::None, "", 0, false},
+    {"Go to Hotpoint", Act::GoTo, Move::ToHotpoint, "Add. Parameters: tevo", 1, true},
+    {"Play non blocked animation", Act::PlayNonBlockedAnimation, Move::None, "", 0, false},
+    {"Set hotpoint depth", Act::SetHotpointDepth, Move::None, "Add. Parameters: 5", 1, true},
+    {"Store positions", Act::StorePos, Move::None, "", 0, false},
+    {"Play animation", kAnimation, Move::None, "Add. Parameters: tevo", 1, true},
+    {"Set position", Act::SetPos, Move::None, "Add. Parameters: tevo,500,400", 3, true},
+    {"Show picture", Act::ShowPicture, Move::None, "10_minut.png,0,5", 3, true},
+    {"Turn to X,Y", Act::TurnTo, Move::Typed, "tevo,50,50", 3, true},
+    {"Set technical map", Act::SetTechMap, Move::None, "Polana z gobem_wis.png", 1, true},
 }};
+
+// Every row has its name (kDebugActionCount names no more rows than there are), and the rows
+// that build a walk or a turn, and only those, say who moves to what.
+constexpr bool EveryRowIsWhole() {
+  for (const SDebugAction& action : kActions) {
+    if (!action.displayName || !*action.displayName) return false;
+    const bool moves = action.action == Act::GoTo || action.action == Act::TurnTo;
+    if (moves != (action.move != Move::None)) return false;
+  }
+  return true;
+}
+static_assert(EveryRowIsWhole(), "a debug action row lacks its name or its mover");
 
 } // namespace
 
@@ -44,7 +57,7 @@ const char* SDebugAction::Keyword() const {
 }
 
 const SDebugAction& DebugAction(int row) {
-  static const SDebugAction none{"", kAnimation, "", 0, false};
+  static const SDebugAction none{"", kAnimation, Move::None, "", 0, false};
   if (row < 0 || row >= kDebugActionCount) return none;
   return kActions[size_t(row)];
 }

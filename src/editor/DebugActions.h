@@ -1,17 +1,31 @@
 #pragma once
-// The debug tools' action table: the 24 actions the "Execute Actions" dialog offers, with the
-// clip action each builds (or the clip animation) and an example of its additional
-// parameters, and the check of the typed parameters against the row. What each kind of
-// element takes from the dialog is the debug tools' row of that kind (DebugElement.cpp).
+// The debug tools' action table: the rows the "Execute Actions" dialog offers
+// (kDebugActionCount), with the clip action each builds (or the clip animation), who walks or
+// turns to what for a walk or a turn, and an example of its additional parameters, and the
+// check of the typed parameters against the row. What each kind of element takes from the
+// dialog is the debug tools' row of that kind (DebugElement.cpp). A new clip action is offered
+// by a row here (DebugActions.cpp) and one more in kDebugActionCount; a test fails until every
+// kind is offered.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "logic/ClipActionsTable.h"
 
+// Who walks or turns, and to what, for a row that builds a walk or a turn.
+enum class EDebugMove : uint8_t {
+  None,       // the row builds no walk nor turn
+  Typed,      // both typed, "actor,target"
+  ToTevo,     // Bramsel to Tevo ("tevoa")
+  ToBramsel,  // Tevo to Bramsel ("bramsely")
+  ToHotpoint, // Tevo to the hotpoint the clip was started on ("hp")
+};
+
 struct SDebugAction {
   const char* displayName;
   std::optional<EClipAction> action; // none: the clip animation ("Play animation")
+  EDebugMove move;
   const char* hint;
   int parts; // parts the additional parameters take: 0 (no rule), 1, 2 or 3
   bool needsText;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "editor/DebugActions.h"
+#include "foundation/FunctionRef.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
@@ -10,25 +11,29 @@
 
 namespace {
 
-using vt::text::EqualsNoCase;
-
-// The walker and where to: rows 5, 8 and 22 type "actor,target"; the others take the actor
-// from the last word of their display name.
+// The walker and where to, as the row says: typed "actor,target", or one character to the
+// other or to the hotpoint the clip was started on.
 void ActorAndTarget(const SDebugActionInput& input, std::string* actor, std::string* target) {
-  if (input.row == 5 || input.row == 8 || input.row == 22) {
+  switch (DebugAction(input.row).move) {
+  case EDebugMove::Typed: {
     const size_t comma = input.text.find(',');
     *actor = comma == std::string::npos ? std::string() : input.text.substr(0, comma);
     *target = comma == std::string::npos ? input.text : input.text.substr(comma + 1);
     return;
   }
-  const std::string name = TrimWhite(DebugAction(input.row).displayName);
-  const std::string last = name.substr(name.find_last_of(' ') + 1);
-  if (EqualsNoCase(last, "Tevo")) {
+  case EDebugMove::ToTevo:
     *actor = "Bramsel";
     *target = "tevoa";
-  } else {
+    return;
+  case EDebugMove::ToBramsel:
+  case EDebugMove::None: // not reached: every walk's and turn's row says who moves
     *actor = "Tevo";
-    *target = input.row == 15 ? "hp" : "bramsely";
+    *target = "bramsely";
+    return;
+  case EDebugMove::ToHotpoint:
+    *actor = "Tevo";
+    *target = "hp";
+    return;
   }
 }
 
@@ -62,7 +67,8 @@ std::unique_ptr<CClipAction> NewDebugAction(EClipAction kind, const Args&... arg
 struct SDebugKindRow {
   EClipAction kind;
   SDebugRowControls controls;
-  std::unique_ptr<CClipAction> (*build)(EClipAction kind, const SDebugActionInput& input);
+  CFunctionRef<std::unique_ptr<CClipAction>(EClipAction kind, const SDebugActionInput& input)>
+      build; // never null: a row without it does not compile
 };
 
 using Choices = EDebugChoices;
@@ -147,7 +153,7 @@ constexpr SDebugKindRow kDebugKinds[] = {
 constexpr bool EveryKindHasItsDebugRow() {
   if (std::size(kDebugKinds) != kClipActionCount) return false;
   for (size_t i = 0; i < kClipActionCount; ++i)
-    if (size_t(kDebugKinds[i].kind) != i || !kDebugKinds[i].build) return false;
+    if (size_t(kDebugKinds[i].kind) != i) return false;
   return true;
 }
 static_assert(EveryKindHasItsDebugRow(), "every clip action kind needs its debug row");

@@ -70,12 +70,6 @@ std::string FindActionKeyword(const std::string& name) {
 
 int CountActionKeywords(const std::string& name) { return MatchClipAction(name).count; }
 
-const char* FindActionKeywords(const std::string& name, int& count) {
-  const SClipActionMatch match = MatchClipAction(name);
-  count = match.count;
-  return match.first ? match.first->keyword : nullptr;
-}
-
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts) {
   const SClipActionMatch match = MatchClipAction(texts.name);
   return match.row ? CreateClipAction(texts, match.row->kind) : nullptr;
@@ -105,44 +99,47 @@ SMoveTarget SMoveTarget::Parse(const std::string& text) {
 
 CActionChangeLocation::CActionChangeLocation(const std::string& id, const std::string& name,
                                              const std::string& target)
-    : CClipAction(id, name), m_strTarget(target) {}
+    : CClipAction(EClipAction::ChangeLocation, id, name), m_strTarget(target) {}
 
 CActionFade::CActionFade(const std::string& id, const std::string& name, const std::string& params)
-    : CClipAction(id, name), m_nFadeIn(vt::text::EqualsNoCase(params, "in") ? 1 : 0) {}
+    : CClipAction(EClipAction::Fade, id, name),
+      m_nFadeIn(vt::text::EqualsNoCase(params, "in") ? 1 : 0) {}
 
 CActionFinishAct::CActionFinishAct(const std::string& id, const std::string& name,
                                    const std::string& file)
-    : CClipAction(id, name), m_strGameFile(file) {}
+    : CClipAction(EClipAction::FinishAct, id, name), m_strGameFile(file) {}
 
 CActionGoTo::CActionGoTo(const std::string& id, const std::string& name, const std::string& target)
-    : CClipAction(id, name), m_Target(SMoveTarget::Parse(target)) {}
+    : CClipAction(EClipAction::GoTo, id, name), m_Target(SMoveTarget::Parse(target)) {}
 
 CActionTurnTo::CActionTurnTo(const std::string& id, const std::string& name,
                              const std::string& target)
-    : CClipAction(id, name), m_Target(SMoveTarget::Parse(target)) {}
+    : CClipAction(EClipAction::TurnTo, id, name), m_Target(SMoveTarget::Parse(target)) {}
 
 CActionSetIdleAnimation::CActionSetIdleAnimation(const std::string& id, const std::string& name,
                                                  const std::string& hotpointId,
                                                  const std::string& animationName)
-    : CClipAction(id, name), m_strHotpointId(hotpointId), m_strAnimationName(animationName) {}
+    : CClipAction(EClipAction::SetIdleAnimation, id, name), m_strHotpointId(hotpointId),
+      m_strAnimationName(animationName) {}
 
 CActionOpenMap::CActionOpenMap(const std::string& id, const std::string& name)
-    : CClipAction(id, name) {}
+    : CClipAction(EClipAction::OpenMap, id, name) {}
 
 CActionPlayNonBlockedAnimation::CActionPlayNonBlockedAnimation(const std::string& id,
                                                                const std::string& name,
                                                                const std::string& first,
                                                                const std::string& animationName)
-    : CClipAction(id, name), m_strFirst(first), m_strAnimationName(animationName) {}
+    : CClipAction(EClipAction::PlayNonBlockedAnimation, id, name), m_strFirst(first),
+      m_strAnimationName(animationName) {}
 
 CActionPlaySound::CActionPlaySound(const std::string& id, const std::string& name,
                                    const std::string& sound, const std::string& text)
-    : CClipAction(id, name), m_strSoundName(sound), m_strText(text) {}
+    : CClipAction(EClipAction::PlaySound, id, name), m_strSoundName(sound), m_strText(text) {}
 
 CActionSetCounter::CActionSetCounter(const std::string& id, const std::string& name,
                                      const std::string& hotpointId, const std::string& value,
                                      const std::string& action)
-    : CClipAction(id, name), m_strHotpointId(hotpointId) {
+    : CClipAction(EClipAction::SetCounter, id, name), m_strHotpointId(hotpointId) {
   std::string word = ToUpperAscii(action);
   m_nAction = ActionFromWord(word);
   if (m_nAction == ACTION_ITEM) m_strItemId = word;
@@ -152,41 +149,42 @@ CActionSetCounter::CActionSetCounter(const std::string& id, const std::string& n
 CActionSetHotpointDepth::CActionSetHotpointDepth(const std::string& id, const std::string& name,
                                                  const std::string& hotpointId,
                                                  const std::string& depth)
-    : CClipAction(id, name), m_strHotpointId(hotpointId) {
+    : CClipAction(EClipAction::SetHotpointDepth, id, name), m_strHotpointId(hotpointId) {
   ScanInt(depth, m_nDepth);
 }
 
 CActionSetPos::CActionSetPos(const std::string& id, const std::string& name,
                              const std::string& character, const std::string& x,
                              const std::string& y)
-    : CClipAction(id, name), m_strCharacterName(character) {
+    : CClipAction(EClipAction::SetPos, id, name), m_strCharacterName(character) {
   ScanInt(x, m_nX);
   ScanInt(y, m_nY);
 }
 
 CActionSetTechMap::CActionSetTechMap(const std::string& id, const std::string& name,
                                      const std::string& file)
-    : CClipAction(id, name), m_strFileName(file) {}
+    : CClipAction(EClipAction::SetTechMap, id, name), m_strFileName(file) {}
 
 CActionSetTrigger::CActionSetTrigger(const std::string& id, const std::string& name,
                                      const std::string& triggerId, const std::string& state)
-    : CClipAction(id, name), m_bState(vt::text::EqualsNoCase(state, "true")) {
+    : CClipAction(EClipAction::SetTrigger, id, name),
+      m_bState(vt::text::EqualsNoCase(state, "true")) {
   ScanInt(triggerId, m_nTriggerId);
 }
 
 CActionSetVisible::CActionSetVisible(const std::string& id, const std::string& name,
                                      const std::string& target, const std::string& visible)
-    : CClipAction(id, name), m_strTarget(target),
+    : CClipAction(EClipAction::SetVisible, id, name), m_strTarget(target),
       m_bVisible(vt::text::EqualsNoCase(visible, "true")) {}
 
 CActionShowPicture::CActionShowPicture(const std::string& id, const std::string& name,
                                        const std::string& file, const std::string& delay,
                                        const std::string& seconds)
-    : CClipAction(id, name), m_strFile(file) {
+    : CClipAction(EClipAction::ShowPicture, id, name), m_strFile(file) {
   ScanFloat(delay, m_fPictureDelay);
   ScanFloat(seconds, m_fSeconds);
   m_fDelay = m_fPictureDelay; // the runner schedules grouped elements by the element's delay
 }
 
 CActionStorePos::CActionStorePos(const std::string& id, const std::string& name, bool restore)
-    : CClipAction(id, name), m_bRestore(restore) {}
+    : CClipAction(EClipAction::StorePos, id, name), m_bRestore(restore) {}

@@ -1,9 +1,11 @@
 #pragma once
-// The 17 clip actions, built from a "ClipAction" element of the game XML by the keyword in
-// its "name" (the dispatch below, by the rows of ClipActionsTable.h). Each class keeps the fields
-// its parameters give; what an action does when played is in ClipActionsPlay.cpp.
+// The clip actions, built from a "ClipAction" element of the game XML by the keyword in its
+// "name" (the dispatch below, by the rows of ClipActionsTable.h). Each class keeps the fields
+// its parameters give, writes them to the model dump and names what of the game they refer
+// to (both here); what an action does when played is in ClipActionsPlay.cpp.
 //
-// Every constructor takes first the element's "actionID" and "name" texts.
+// Every constructor takes first the element's "actionID" and "name" texts, and gives the base
+// its own kind.
 
 #include <memory>
 #include <string>
@@ -11,14 +13,16 @@
 
 #include "logic/ClipActionsTable.h"
 #include "logic/ClipElement.h"
+#include "logic/DumpFields.h"
 
 // "zmiana lokacji": change to the target location.
 class CActionChangeLocation : public CClipAction {
 public:
   CActionChangeLocation(const std::string& id, const std::string& name, const std::string& target);
   const std::string& GetTarget() const { return m_strTarget; }
-  const char* GetKindName() const override { return "ChangeLocation"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { out.Text("target", m_strTarget); }
+  void NameReferences(IActionReferences& refs) const override { refs.Location(m_strTarget); }
 
 private:
   std::string m_strTarget;
@@ -29,8 +33,9 @@ class CActionFade : public CClipAction {
 public:
   CActionFade(const std::string& id, const std::string& name, const std::string& params);
   int IsFadeIn() const { return m_nFadeIn; }
-  const char* GetKindName() const override { return "Fade"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { out.Int("in", m_nFadeIn); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   int m_nFadeIn = 0;
@@ -42,8 +47,9 @@ public:
   CActionFinishAct(const std::string& id, const std::string& name, const std::string& file);
   // The file as the data names it (relative to the resource folder).
   const std::string& GetGameFile() const { return m_strGameFile; }
-  const char* GetKindName() const override { return "FinishAct"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { out.Text("file", m_strGameFile); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   std::string m_strGameFile;
@@ -57,6 +63,10 @@ struct SMoveTarget {
   int y = 0;
   bool point = false; // the text holds a comma: x and y name a point
   static SMoveTarget Parse(const std::string& text);
+  void DumpFields(CDumpFields& out) const {
+    out.Text("target", text).Int("x", x).Int("y", y);
+    if (point) out.Word("point");
+  }
 };
 
 // "podejsc do": walk to a target.
@@ -64,8 +74,9 @@ class CActionGoTo : public CClipAction {
 public:
   CActionGoTo(const std::string& id, const std::string& name, const std::string& target);
   const SMoveTarget& GetTarget() const { return m_Target; }
-  const char* GetKindName() const override { return "GoTo"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { m_Target.DumpFields(out); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   SMoveTarget m_Target;
@@ -76,8 +87,9 @@ class CActionTurnTo : public CClipAction {
 public:
   CActionTurnTo(const std::string& id, const std::string& name, const std::string& target);
   const SMoveTarget& GetTarget() const { return m_Target; }
-  const char* GetKindName() const override { return "TurnTo"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { m_Target.DumpFields(out); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   SMoveTarget m_Target;
@@ -90,8 +102,14 @@ public:
                           const std::string& hotpointId, const std::string& animationName);
   const std::string& GetHotpointId() const { return m_strHotpointId; }
   const std::string& GetAnimationName() const { return m_strAnimationName; }
-  const char* GetKindName() const override { return "SetIdleAnimation"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("hotpoint", m_strHotpointId).Text("animation", m_strAnimationName);
+  }
+  void NameReferences(IActionReferences& refs) const override {
+    refs.Hotpoint(m_strHotpointId);
+    refs.AnimationName(m_strAnimationName);
+  }
 
 private:
   std::string m_strHotpointId;
@@ -102,8 +120,9 @@ private:
 class CActionOpenMap : public CClipAction {
 public:
   CActionOpenMap(const std::string& id, const std::string& name);
-  const char* GetKindName() const override { return "OpenMap"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& /*out*/) const override {}
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 };
 
 // "playnoneblokedanimation": an animation the clip does not wait for.
@@ -113,8 +132,13 @@ public:
                                  const std::string& first, const std::string& animationName);
   const std::string& GetFirst() const { return m_strFirst; }
   const std::string& GetAnimationName() const { return m_strAnimationName; }
-  const char* GetKindName() const override { return "PlayNonBlockedAnimation"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("first", m_strFirst).Text("animation", m_strAnimationName);
+  }
+  void NameReferences(IActionReferences& refs) const override {
+    refs.AnimationName(m_strAnimationName);
+  }
 
 private:
   std::string m_strFirst; // kept, not used when played
@@ -130,8 +154,13 @@ public:
   bool IsEffect() const { return m_bEffect; }
   void SetEffect(bool effect) { m_bEffect = effect; }
   const std::string& GetText() const { return m_strText; }
-  const char* GetKindName() const override { return "PlaySound"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("sound", m_strSoundName).Word(m_bEffect ? "effect" : "speech").Text("text", m_strText);
+  }
+  void NameReferences(IActionReferences& refs) const override {
+    refs.Sound(m_strSoundName, m_bEffect);
+  }
 
 private:
   std::string m_strSoundName;
@@ -148,8 +177,12 @@ public:
   const std::string& GetItemId() const { return m_strItemId; }
   int GetAction() const { return m_nAction; }
   int GetValue() const { return m_nValue; }
-  const char* GetKindName() const override { return "SetCounter"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("hotpoint", m_strHotpointId).Int("action", m_nAction);
+    out.Text("item", m_strItemId).Int("value", m_nValue);
+  }
+  void NameReferences(IActionReferences& refs) const override { refs.Hotpoint(m_strHotpointId); }
 
 private:
   std::string m_strHotpointId;
@@ -165,8 +198,11 @@ public:
                           const std::string& hotpointId, const std::string& depth);
   int GetDepth() const { return m_nDepth; }
   const std::string& GetHotpointId() const { return m_strHotpointId; }
-  const char* GetKindName() const override { return "SetHotpointDepth"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("hotpoint", m_strHotpointId).Int("depth", m_nDepth);
+  }
+  void NameReferences(IActionReferences& refs) const override { refs.Hotpoint(m_strHotpointId); }
 
 private:
   int m_nDepth = 0;
@@ -181,8 +217,13 @@ public:
   const std::string& GetCharacterName() const { return m_strCharacterName; }
   int GetX() const { return m_nX; }
   int GetY() const { return m_nY; }
-  const char* GetKindName() const override { return "SetPos"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("character", m_strCharacterName).Int("x", m_nX).Int("y", m_nY);
+  }
+  void NameReferences(IActionReferences& refs) const override {
+    refs.PlayableCharacter(m_strCharacterName);
+  }
 
 private:
   std::string m_strCharacterName;
@@ -195,8 +236,9 @@ class CActionSetTechMap : public CClipAction {
 public:
   CActionSetTechMap(const std::string& id, const std::string& name, const std::string& file);
   const std::string& GetFileName() const { return m_strFileName; }
-  const char* GetKindName() const override { return "SetTechMap"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { out.Text("file", m_strFileName); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   std::string m_strFileName;
@@ -209,8 +251,11 @@ public:
                     const std::string& state);
   int GetTriggerId() const { return m_nTriggerId; }
   bool GetState() const { return m_bState; }
-  const char* GetKindName() const override { return "SetTrigger"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Int("trigger", m_nTriggerId).Word(m_bState ? "true" : "false");
+  }
+  void NameReferences(IActionReferences& refs) const override { refs.Trigger(m_nTriggerId); }
 
 private:
   int m_nTriggerId = 0;
@@ -224,8 +269,11 @@ public:
                     const std::string& visible);
   const std::string& GetTarget() const { return m_strTarget; }
   bool GetVisible() const { return m_bVisible; }
-  const char* GetKindName() const override { return "SetVisible"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("target", m_strTarget).Word(m_bVisible ? "true" : "false");
+  }
+  void NameReferences(IActionReferences& refs) const override { refs.Hotpoint(m_strTarget); }
 
 private:
   std::string m_strTarget;
@@ -240,8 +288,12 @@ public:
   const std::string& GetFile() const { return m_strFile; }
   float GetPictureDelay() const { return m_fPictureDelay; }
   float GetSeconds() const { return m_fSeconds; }
-  const char* GetKindName() const override { return "ShowPicture"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override {
+    out.Text("file", m_strFile).Number("picturedelay", m_fPictureDelay);
+    out.Number("seconds", m_fSeconds);
+  }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   std::string m_strFile;
@@ -256,8 +308,9 @@ class CActionStorePos : public CClipAction {
 public:
   CActionStorePos(const std::string& id, const std::string& name, bool restore);
   bool IsRestore() const { return m_bRestore; }
-  const char* GetKindName() const override { return "StorePos"; }
   int Play(int ctx) override;
+  void DumpFields(CDumpFields& out) const override { out.Word(m_bRestore ? "restore" : "store"); }
+  void NameReferences(IActionReferences& /*refs*/) const override {}
 
 private:
   bool m_bRestore = false;
@@ -285,9 +338,6 @@ std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, EClipActi
 
 // The first keyword the dispatch finds in a name; empty when none.
 std::string FindActionKeyword(const std::string& name);
-// The first keyword found (null when none) and, in count, how many of the keywords the name
-// holds.
-const char* FindActionKeywords(const std::string& name, int& count);
 
 // How many of the keywords a name holds (more than one is a data error worth a log line).
 int CountActionKeywords(const std::string& name);

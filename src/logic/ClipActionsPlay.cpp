@@ -1,4 +1,4 @@
-// What each of the 17 clip actions does when the clip runner plays it. Most finish at once
+// What each clip action does when the clip runner plays it. Most finish at once
 // and report their completion from inside Play; walks, turns, fades, location changes and
 // pictures hand the report to whatever carries them out. An action whose request the scene
 // would never report (an invisible walker, a walk to where the character stands or to

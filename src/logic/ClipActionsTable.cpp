@@ -166,19 +166,43 @@ constexpr bool Contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
-// Every kind has its row, in the place of its kind, with a keyword, a name and a factory.
+// Every kind has its row, in the place of its kind, with a keyword and a name. (Its factory
+// and its checks' rules cannot be missing: their types have no null.)
 constexpr bool EveryKindHasItsRow() {
   if (std::size(kClipActionRows) != kClipActionCount) return false;
   for (size_t i = 0; i < kClipActionCount; ++i) {
     const SClipActionRow& row = kClipActionRows[i];
-    if (size_t(row.kind) != i || !row.keyword || !*row.keyword || !row.kindName || !row.make)
+    if (size_t(row.kind) != i || !row.keyword || !*row.keyword || !row.kindName || !*row.kindName)
       return false;
-    for (const SParamCheck& check : row.checks)
-      if (check.what && !check.ok) return false;
   }
   return true;
 }
 static_assert(EveryKindHasItsRow(), "every clip action kind needs its row, in kind order");
+
+// Whether the factory of a shape is given that text (PrepareActionArgs): a check or a file
+// that reads another text would always read an empty one.
+constexpr bool ShapeGives(EActionParams shape, EParamText text) {
+  switch (shape) {
+  case EActionParams::None: return false;
+  case EActionParams::Whole:
+  case EActionParams::NameTail: return text == EParamText::Whole;
+  case EActionParams::Parts:
+    return text == EParamText::P1 || text == EParamText::P2 || text == EParamText::P3;
+  case EActionParams::Sound: return text == EParamText::Sound;
+  }
+  return false;
+}
+
+// A row's checks and its file read texts its shape gives.
+constexpr bool ChecksFitTheirShape() {
+  for (const SClipActionRow& row : kClipActionRows) {
+    for (const SParamCheck& check : row.checks)
+      if (check.what && !ShapeGives(row.params, check.text)) return false;
+    if (row.file.what && !ShapeGives(row.params, row.file.text)) return false;
+  }
+  return true;
+}
+static_assert(ChecksFitTheirShape(), "a row checks a text its parameter shape does not give");
 
 // No keyword holds another: a name holding a keyword that holds an earlier one would always be
 // found as the earlier, and one holding a keyword that holds a later one would count as

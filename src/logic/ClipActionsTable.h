@@ -1,10 +1,15 @@
 #pragma once
-// The clip actions, one row each: the keyword a "ClipAction" names it by, the parameters its
-// constructor takes, the factory that builds it, the parameters that must scan and the one
-// that names a file of the data. The dispatch (ClipActions.cpp), the data checks
-// (ClipActionCheck.cpp), vtcheck and the debug tools read this table; adding an action is one
-// row here (in ClipActionsTable.cpp), its class and its Play, and its row of the debug tools
-// (editor/DebugElement.cpp, checked at compile time to cover every kind).
+// The clip actions, one row each: the keyword a "ClipAction" names it by, the kind's name,
+// the parameters its constructor takes, the factory that builds it, the parameters that must
+// scan and the one that names a file of the data. The dispatch (ClipActions.cpp), the data
+// checks (ClipActionCheck.cpp), vtcheck and the debug tools read this table; the model dump
+// and the reference check ask the action's class. Adding an action is eight edits in eight
+// files and one in a test, each of which breaks the build or a test when missed: its kind
+// below, its row (ClipActionsTable.cpp), its class (ClipActions.h), its constructor
+// (ClipActions.cpp), its Play (ClipActionsPlay.cpp), its debug row (editor/DebugElement.cpp),
+// its row of the debug dialog (editor/DebugActions.cpp) and the dialog's count of rows
+// (DebugActions.h), and its case in the test of what each action names
+// (tests/logic/model/clip_reading_test.cpp). docs/architecture.md says how each one fails.
 //
 // How a name chooses its row; stored games rely on it, keep it as it is:
 // 1. The first search goes through the rows in table order and stops at the first keyword the
@@ -27,6 +32,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "foundation/FunctionRef.h"
 
 class CClipAction;
 struct SClipActionTexts;
@@ -76,11 +83,16 @@ struct SActionArgs {
 };
 SActionArgs PrepareActionArgs(const SClipActionTexts& texts, EActionParams shape);
 
-// A parameter that must scan: what it is (for the warning), which text, and its rule.
+// A parameter that must scan: what it is (for the warning), which text, and its rule. A check
+// is made with its rule or not at all: the rule is never null.
 struct SParamCheck {
   const char* what = nullptr; // null: no check
   EParamText text = EParamText::Whole;
   bool (*ok)(std::string_view) = nullptr;
+
+  constexpr SParamCheck() = default;
+  constexpr SParamCheck(const char* what_, EParamText text_, bool (&ok_)(std::string_view))
+      : what(what_), text(text_), ok(&ok_) {}
 };
 
 // A parameter that names a file of the data, which must stay inside its folder.
@@ -89,14 +101,15 @@ struct SFileParam {
   EParamText text = EParamText::Whole;
 };
 
-using MakeClipAction = std::unique_ptr<CClipAction> (*)(const SActionArgs& args);
+// Never null: a row without its factory does not compile.
+using MakeClipAction = CFunctionRef<std::unique_ptr<CClipAction>(const SActionArgs& args)>;
 
 inline constexpr uint8_t kOwnRow = 0xFF; // takes no part in the second search
 
 struct SClipActionRow {
   EClipAction kind;
   const char* keyword;
-  const char* kindName; // the class's GetKindName
+  const char* kindName; // for the model dump and logs (CClipAction::GetKindName)
   EActionParams params;
   uint8_t secondSearch; // place among the rows of its shape, or kOwnRow
   MakeClipAction make;

@@ -3,6 +3,7 @@
 #include "foundation/DataNames.h"
 #include "platform/AsciiText.h"
 #include "logic/ClipText.h"
+#include "logic/DumpFields.h"
 
 void CClipAnimation::SetTexts(const std::string& animationId, const std::string& voice,
                               const std::string& text, const std::string& sfx,
@@ -35,4 +36,9 @@ void CClipAnimation::DeSerialize(CXmlDocument* doc) {
   if (!AcceptDataName(doc, "voice", voice)) voice.clear();
   if (!AcceptDataName(doc, "sound effect", sfx)) sfx.clear();
   SetTexts(animationId, voice, text, sfx, params);
+}
+
+void CClipAnimation::DumpFields(CDumpFields& out) const {
+  out.Text("voice", m_strVoice).Text("text", m_strText).Text("sfx", m_strSfx);
+  if (m_bDeferredStart) out.Word("deferred");
 }

@@ -36,6 +36,7 @@ public:
   const std::string& GetText() const { return m_strText; }
   bool IsDeferredStart() const { return m_bDeferredStart; }
   const char* GetKindName() const override { return "ClipAnimation"; }
+  void DumpFields(CDumpFields& out) const override;
   // Plays the animation on the element's character or hotpoint (ClipAnimationPlay.cpp): 1
   // when it started (it reports when it ends), 0 when the element failed.
   int Play(int ctx) override;

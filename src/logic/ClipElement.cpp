@@ -1,8 +1,7 @@
 #include "logic/ClipElement.h"
 
+#include "logic/ClipActionsTable.h"
 #include "logic/ClipText.h"
-
-int CClipElement::Play(int /*ctx*/) { return 0; }
 
 void CClipElement::SetGroupElem(const std::string& text) {
   if (text.empty()) return;
@@ -10,6 +9,9 @@ void CClipElement::SetGroupElem(const std::string& text) {
   if (text.size() > 1) ScanFloat(std::string_view(text).substr(1), m_fDelay);
 }
 
-CClipAction::CClipAction(const std::string& id, const std::string& params) : m_strParams(params) {
+CClipAction::CClipAction(EClipAction kind, const std::string& id, const std::string& params)
+    : m_strParams(params), m_kind(kind) {
   m_strId = id;
 }
+
+const char* CClipAction::GetKindName() const { return ClipActionRow(m_kind).kindName; }

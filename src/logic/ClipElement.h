@@ -1,6 +1,8 @@
 #pragma once
-// The base of everything a clip plays (`CClipElement`) and the base of the 17 clip actions
-// (`CClipAction`).
+// The base of everything a clip plays (`CClipElement`) and the base of the clip actions
+// (`CClipAction`). An action's class says all that is known of its kind besides its row of
+// ClipActionsTable.cpp: how it plays, what it shows in the model dump and what of the game
+// it names; each is pure here, so a class that leaves one out cannot be built.
 //
 // `Play` (ctx) contract, on which the clip runner relies: ctx is the context of the click
 // that started the clip (the clicked graphic hotpoint's index, or -1) and travels to whatever
@@ -8,9 +10,13 @@
 // clip); any other value means it started or has finished. A finished element reports once
 // with `CGame::ContinueClip` (ctx, true), at once or later from whatever completes it.
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/XmlDocument.h"
+
+class CDumpFields;
+enum class EClipAction : uint8_t;
 
 class CClipElement : public CXmlSerializable {
 public:
@@ -23,8 +29,8 @@ public:
   void Serialize(CXmlDocument* /*doc*/) override {}
   void DeSerialize(CXmlDocument* /*doc*/) override {}
 
-  // The element's work. The base has none and fails.
-  virtual int Play(int ctx);
+  // The element's work: every kind of element has its own.
+  virtual int Play(int ctx) = 0;
 
   // The "groupelem" text: its first byte is the group; a rest that begins with a number is
   // the start delay in seconds ("B1.5": group B, 1.5 s; "12": group 1, 2 s). An empty text
@@ -47,6 +53,9 @@ public:
   void SetLine(int line) { m_nLine = line; }
   // Short name of the element's class for dumps and logs ("ClipAnimation", "GoTo", ...).
   virtual const char* GetKindName() const { return "ClipElement"; }
+  // Writes the fields of the element's own class to the model dump (ModelDump.h); the base
+  // has none.
+  virtual void DumpFields(CDumpFields& /*out*/) const {}
 
 protected:
   std::string m_strId;        // animation id, or the action's "actionID"
@@ -57,14 +66,41 @@ protected:
   int m_nLine = 0;
 };
 
+// What a clip action's parameters name elsewhere in the game, told to whoever checks that
+// each names something (GameCheck.cpp, for vtcheck and the loader's warnings).
+class IActionReferences {
+public:
+  virtual void Trigger(int id) = 0;
+  virtual void Location(const std::string& name) = 0;
+  // A hotpoint's own or full id; "hp", "Tevo" and "Bramsel" name one too.
+  virtual void Hotpoint(const std::string& id) = 0;
+  virtual void AnimationName(const std::string& name) = 0;
+  // A playable character by name: Tevo or Bramsel.
+  virtual void PlayableCharacter(const std::string& name) = 0;
+  virtual void Sound(const std::string& name, bool effect) = 0;
+
+protected:
+  ~IActionReferences() = default;
+};
+
 class CClipAction : public CClipElement {
 public:
-  CClipAction() = default;
-  CClipAction(const std::string& id, const std::string& params);
+  // The kind is the class's own, which chooses its row of the table (ClipActionsTable.h).
+  CClipAction(EClipAction kind, const std::string& id, const std::string& params);
 
+  EClipAction GetKind() const { return m_kind; }
   const std::string& GetParams() const { return m_strParams; }
-  const char* GetKindName() const override { return "ClipAction"; }
+  // The kind's name, from its row.
+  const char* GetKindName() const final;
+
+  void DumpFields(CDumpFields& out) const override = 0;
+  // Tells refs each thing of the game the parameters name; an action naming none tells
+  // nothing.
+  virtual void NameReferences(IActionReferences& refs) const = 0;
 
 protected:
   std::string m_strParams; // the action's "name" text
+
+private:
+  EClipAction m_kind;
 };

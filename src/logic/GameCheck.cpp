@@ -120,6 +120,8 @@ private:
   void Report(int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void CheckClip(const CClip& clip, const CLogicLocation* location);
   void CheckElement(const CClip& clip, const CClipElement& element);
+  class CActionReferences;
+  // An action's references (or, checking sounds, its sounds), by the action's own list.
   void CheckAction(const CClip& clip, const CClipElement& element);
   void CheckCharacter(const CClip& clip, const CClipElement& element);
   void CheckHotpoint(const CClip& clip, const CClipElement& element, const std::string& id);
@@ -184,32 +186,52 @@ void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& 
          clip.GetId().c_str(), element.GetId().c_str(), name.c_str());
 }
 
+// What an action names, looked up as the check is asked to: its references, or its sounds.
+class CReferenceCheck::CActionReferences final : public IActionReferences {
+public:
+  CActionReferences(CReferenceCheck& check, const CClip& clip, const CClipElement& element)
+      : m_check(check), m_clip(clip), m_element(element) {}
+
+  void Trigger(int id) override {
+    if (m_check.m_soundExists || Has(m_check.m_known.triggers, id)) return;
+    m_check.Report(m_element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined",
+                   m_clip.GetId().c_str(), m_element.GetId().c_str(), id);
+  }
+  void Location(const std::string& name) override {
+    if (m_check.m_soundExists || Has(m_check.m_known.locations, name)) return;
+    m_check.Report(m_element.GetLine(),
+                   "clip \"%s\", action \"%s\": location \"%s\" is not in the act",
+                   m_clip.GetId().c_str(), m_element.GetId().c_str(), name.c_str());
+  }
+  void Hotpoint(const std::string& id) override {
+    if (!m_check.m_soundExists) m_check.CheckHotpoint(m_clip, m_element, id);
+  }
+  void AnimationName(const std::string& name) override {
+    if (!m_check.m_soundExists) m_check.CheckAnimationName(m_clip, m_element, name);
+  }
+  void PlayableCharacter(const std::string& name) override {
+    if (m_check.m_soundExists || vt::text::EqualsNoCase(name, "Tevo") ||
+        vt::text::EqualsNoCase(name, "Bramsel"))
+      return;
+    m_check.Report(m_element.GetLine(),
+                   "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
+                   m_clip.GetId().c_str(), m_element.GetId().c_str(), name.c_str());
+  }
+  void Sound(const std::string& name, bool effect) override {
+    if (m_check.m_soundExists)
+      m_check.CheckSound(m_element.GetLine(), "clip \"" + m_clip.GetId() + "\"", name, effect);
+  }
+
+private:
+  CReferenceCheck& m_check;
+  const CClip& m_clip;
+  const CClipElement& m_element;
+};
+
 void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
-  if (const auto* set = As<CActionSetTrigger>(element)) {
-    if (!Has(m_known.triggers, set->GetTriggerId()))
-      Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined",
-             clip.GetId().c_str(), element.GetId().c_str(), set->GetTriggerId());
-  } else if (const auto* change = As<CActionChangeLocation>(element)) {
-    if (!Has(m_known.locations, change->GetTarget()))
-      Report(element.GetLine(), "clip \"%s\", action \"%s\": location \"%s\" is not in the act",
-             clip.GetId().c_str(), element.GetId().c_str(), change->GetTarget().c_str());
-  } else if (const auto* counter = As<CActionSetCounter>(element)) {
-    CheckHotpoint(clip, element, counter->GetHotpointId());
-  } else if (const auto* depth = As<CActionSetHotpointDepth>(element)) {
-    CheckHotpoint(clip, element, depth->GetHotpointId());
-  } else if (const auto* visible = As<CActionSetVisible>(element)) {
-    CheckHotpoint(clip, element, visible->GetTarget());
-  } else if (const auto* idle = As<CActionSetIdleAnimation>(element)) {
-    CheckHotpoint(clip, element, idle->GetHotpointId());
-    CheckAnimationName(clip, element, idle->GetAnimationName());
-  } else if (const auto* play = As<CActionPlayNonBlockedAnimation>(element)) {
-    CheckAnimationName(clip, element, play->GetAnimationName());
-  } else if (const auto* pos = As<CActionSetPos>(element)) {
-    if (!vt::text::EqualsNoCase(pos->GetCharacterName(), "Tevo") &&
-        !vt::text::EqualsNoCase(pos->GetCharacterName(), "Bramsel"))
-      Report(element.GetLine(),
-             "clip \"%s\", action \"%s\": character \"%s\" is neither Tevo nor Bramsel",
-             clip.GetId().c_str(), element.GetId().c_str(), pos->GetCharacterName().c_str());
+  if (const auto* action = dynamic_cast<const CClipAction*>(&element)) {
+    CActionReferences references(*this, clip, element);
+    action->NameReferences(references);
   }
 }
 
@@ -219,8 +241,8 @@ void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& elemen
     if (const auto* animation = As<CClipAnimation>(element)) {
       CheckSound(element.GetLine(), record, animation->GetVoice(), false);
       CheckSound(element.GetLine(), record, animation->GetSfx(), true);
-    } else if (const auto* play = As<CActionPlaySound>(element)) {
-      CheckSound(element.GetLine(), record, play->GetSoundName(), play->IsEffect());
+    } else {
+      CheckAction(clip, element);
     }
     return;
   }

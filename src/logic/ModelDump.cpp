@@ -1,14 +1,11 @@
 #include "logic/ModelDump.h"
 
-#include <cstdio>
-#include <sstream>
-
 #include "logic/Act.h"
-#include "logic/ClipActions.h"
-#include "logic/ClipAnimation.h"
+#include "logic/ClipElement.h"
 #include "logic/AnimationDef.h"
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
+#include "logic/DumpFields.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
 #include "logic/LocationsPos.h"
@@ -19,57 +16,6 @@ namespace {
 std::string Pad(int indent) { return std::string(static_cast<size_t>(indent) * 2, ' '); }
 
 std::string Quote(const std::string& text) { return "\"" + text + "\""; }
-
-std::string Number(float value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-  return buffer;
-}
-
-std::string Target(const SMoveTarget& target) {
-  return " target=" + Quote(target.text) + " x=" + std::to_string(target.x) +
-         " y=" + std::to_string(target.y) + (target.point ? " point" : "");
-}
-
-// The fields of the element's own class.
-std::string OwnFields(const CClipElement* e) {
-  if (auto* a = dynamic_cast<const CClipAnimation*>(e))
-    return " voice=" + Quote(a->GetVoice()) + " text=" + Quote(a->GetText()) +
-           " sfx=" + Quote(a->GetSfx()) + (a->IsDeferredStart() ? " deferred" : "");
-  if (auto* a = dynamic_cast<const CActionGoTo*>(e)) return Target(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionTurnTo*>(e)) return Target(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionChangeLocation*>(e))
-    return " target=" + Quote(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionFade*>(e)) return " in=" + std::to_string(a->IsFadeIn());
-  if (auto* a = dynamic_cast<const CActionFinishAct*>(e)) return " file=" + Quote(a->GetGameFile());
-  if (auto* a = dynamic_cast<const CActionSetIdleAnimation*>(e))
-    return " hotpoint=" + Quote(a->GetHotpointId()) + " animation=" + Quote(a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionPlayNonBlockedAnimation*>(e))
-    return " first=" + Quote(a->GetFirst()) + " animation=" + Quote(a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionPlaySound*>(e))
-    return " sound=" + Quote(a->GetSoundName()) + (a->IsEffect() ? " effect" : " speech") +
-           " text=" + Quote(a->GetText());
-  if (auto* a = dynamic_cast<const CActionSetCounter*>(e))
-    return " hotpoint=" + Quote(a->GetHotpointId()) + " action=" + std::to_string(a->GetAction()) +
-           " item=" + Quote(a->GetItemId()) + " value=" + std::to_string(a->GetValue());
-  if (auto* a = dynamic_cast<const CActionSetHotpointDepth*>(e))
-    return " hotpoint=" + Quote(a->GetHotpointId()) + " depth=" + std::to_string(a->GetDepth());
-  if (auto* a = dynamic_cast<const CActionSetPos*>(e))
-    return " character=" + Quote(a->GetCharacterName()) + " x=" + std::to_string(a->GetX()) +
-           " y=" + std::to_string(a->GetY());
-  if (auto* a = dynamic_cast<const CActionSetTechMap*>(e))
-    return " file=" + Quote(a->GetFileName());
-  if (auto* a = dynamic_cast<const CActionSetTrigger*>(e))
-    return " trigger=" + std::to_string(a->GetTriggerId()) + (a->GetState() ? " true" : " false");
-  if (auto* a = dynamic_cast<const CActionSetVisible*>(e))
-    return " target=" + Quote(a->GetTarget()) + (a->GetVisible() ? " true" : " false");
-  if (auto* a = dynamic_cast<const CActionShowPicture*>(e))
-    return " file=" + Quote(a->GetFile()) + " picturedelay=" + Number(a->GetPictureDelay()) +
-           " seconds=" + Number(a->GetSeconds());
-  if (auto* a = dynamic_cast<const CActionStorePos*>(e))
-    return a->IsRestore() ? " restore" : " store";
-  return "";
-}
 
 std::string DumpClipList(const CClipList& clips, const std::string& title) {
   std::string out = "Clips " + Quote(title) + " (" + std::to_string(clips.size()) + ")\n";
@@ -113,12 +59,13 @@ std::string DumpTables(const CGame& game) {
 
 std::string DumpClipElement(const CClipElement* e) {
   if (!e) return "(empty)";
-  std::string out = std::string(e->GetKindName()) + " id=" + Quote(e->GetId());
-  if (auto* action = dynamic_cast<const CClipAction*>(e))
-    out += " name=" + Quote(action->GetParams());
-  out += " character=" + Quote(e->GetCharacter()) + " group=" + Quote(e->GetGroup()) +
-         " delay=" + Number(e->GetDelay()) + " popup=" + std::to_string(e->GetPopupKind());
-  return out + OwnFields(e);
+  CDumpFields fields;
+  fields.Text("id", e->GetId());
+  if (auto* action = dynamic_cast<const CClipAction*>(e)) fields.Text("name", action->GetParams());
+  fields.Text("character", e->GetCharacter()).Text("group", e->GetGroup());
+  fields.Number("delay", e->GetDelay()).Int("popup", e->GetPopupKind());
+  e->DumpFields(fields);
+  return e->GetKindName() + fields.Get();
 }
 
 std::string DumpClip(const CClip& clip, int indent) {

@@ -134,7 +134,7 @@ void CMonkeyDriver::WatchClips(const SMonkeyView& view) {
   if (!mark.clip || !(mark == m_clipMark)) {
     m_stillSeconds = 0.0f;
     m_stallReported = false;
-  } else if (view.screen == EMonkeyScreen::Play) {
+  } else if (view.screen == kMonkeyPlay) {
     m_stillSeconds += m_options.step;
     if (m_stillSeconds >= m_options.stallSeconds && !m_stallReported) {
       m_report.stalls.push_back({m_report.frames, game->GetRunningClip()->GetId(), mark.element});

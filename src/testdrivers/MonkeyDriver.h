@@ -58,8 +58,8 @@ struct SMonkeyReport {
   int clipsStarted = 0;
   int clipsFinished = 0;
   std::set<std::string> locations;
-  int gamesStarted = 0;                      // game files loaded (new games and loaded saves)
-  std::map<EMonkeyScreen, int> screenFrames; // frames each screen had the input
+  int gamesStarted = 0;                    // game files loaded (new games and loaded saves)
+  std::map<EGameScreen, int> screenFrames; // frames each screen (or kMonkeyPlay) had the input
   std::vector<SMonkeyMemorySample> samples;
   std::vector<SMonkeyStall> stalls;
   long peakResidentKb = 0;

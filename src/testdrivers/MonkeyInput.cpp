@@ -44,7 +44,7 @@ void CMonkeyInput::Plan(const SMonkeyView& view, const ObjectAt& objectAt) {
     PlanTyping();
   } else if (m_itemUse != EItemUse::None && PlanItemUse(view, objectAt)) {
     // the item use goes on
-  } else if (view.screen == EMonkeyScreen::Play) {
+  } else if (view.screen == kMonkeyPlay) {
     PlanPlay(view, objectAt);
   } else {
     PlanScreen(view);
@@ -95,18 +95,18 @@ void CMonkeyInput::PlanPlay(const SMonkeyView& view, const ObjectAt& objectAt) {
 // The menu and the screens over it, the map and the inventory.
 void CMonkeyInput::PlanScreen(const SMonkeyView& view) {
   const ObjectAt none = [](int, int) { return -1; };
-  if (view.screen == EMonkeyScreen::Menu && !view.gameLoaded && view.newGameButton >= 0 &&
+  if (view.screen == EGameScreen::Menu && !view.gameLoaded && view.newGameButton >= 0 &&
       Chance(50)) {
     ClickTarget(view.targets[size_t(view.newGameButton)], 0, none);
     return;
   }
-  const bool escapeCloses = view.screen != EMonkeyScreen::Question &&
-                            (view.screen != EMonkeyScreen::Menu || view.gameLoaded);
+  const bool escapeCloses =
+      view.screen != EGameScreen::Question && (view.screen != EGameScreen::Menu || view.gameLoaded);
   const int roll = Uniform(0, 99);
   if (escapeCloses && roll < 15) {
-    if (view.screen == EMonkeyScreen::Map && Chance(50))
+    if (view.screen == EGameScreen::Map && Chance(50))
       Key(DIK_M);
-    else if (view.screen == EMonkeyScreen::Inventory && Chance(50))
+    else if (view.screen == EGameScreen::Inventory && Chance(50))
       Key(DIK_I);
     else
       Key(DIK_ESCAPE);
@@ -114,7 +114,7 @@ void CMonkeyInput::PlanScreen(const SMonkeyView& view) {
     if (target->kind == EMonkeyTarget::Knob)
       Drag(target->box);
     else
-      ClickTarget(*target, view.screen == EMonkeyScreen::Inventory && Chance(25) ? 1 : 0, none);
+      ClickTarget(*target, view.screen == EGameScreen::Inventory && Chance(25) ? 1 : 0, none);
   } else {
     ClickAnywhere(view, Chance(20) ? 1 : 0);
   }
@@ -141,7 +141,7 @@ bool CMonkeyInput::PlanItemUse(const SMonkeyView& view, const ObjectAt& objectAt
     return true;
   case EItemUse::PickItem: {
     const SMonkeyTarget* slot = PickTarget(view, EMonkeyTarget::Slot);
-    if (view.screen != EMonkeyScreen::Inventory || !slot) return false;
+    if (view.screen != EGameScreen::Inventory || !slot) return false;
     // The cursor opens as the eye or the pointer: a right click or two turns it to the hand.
     for (int i = Uniform(0, 2); i > 0; --i) ClickTarget(*slot, 1, objectAt);
     ClickTarget(*slot, 0, objectAt);
@@ -150,7 +150,7 @@ bool CMonkeyInput::PlanItemUse(const SMonkeyView& view, const ObjectAt& objectAt
     return true;
   }
   case EItemUse::CloseInventory:
-    if (view.screen == EMonkeyScreen::Inventory) {
+    if (view.screen == EGameScreen::Inventory) {
       const SMonkeyTarget* other = PickTarget(view, EMonkeyTarget::Slot);
       if (other && Chance(25)) {
         ClickTarget(*other, 0, objectAt); // used on another item
@@ -161,7 +161,7 @@ bool CMonkeyInput::PlanItemUse(const SMonkeyView& view, const ObjectAt& objectAt
     m_itemUse = EItemUse::UseOnLocation;
     return true;
   case EItemUse::UseOnLocation: {
-    if (view.screen != EMonkeyScreen::Play) return false;
+    if (view.screen != kMonkeyPlay) return false;
     const SMonkeyTarget* object = PickTarget(view, EMonkeyTarget::Object);
     if (object)
       ClickTarget(*object, 0, objectAt);

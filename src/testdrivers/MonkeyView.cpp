@@ -108,18 +108,8 @@ void ObserveLocation(SMonkeyView& view, CAppForm& form) {
 
 } // namespace
 
-const char* MonkeyScreenName(EMonkeyScreen screen) {
-  switch (screen) {
-  case EMonkeyScreen::Play: return "play";
-  case EMonkeyScreen::Menu: return GameScreen(EGameScreen::Menu).name;
-  case EMonkeyScreen::Saves: return GameScreen(EGameScreen::Saves).name;
-  case EMonkeyScreen::Options: return GameScreen(EGameScreen::Options).name;
-  case EMonkeyScreen::Credits: return GameScreen(EGameScreen::Credits).name;
-  case EMonkeyScreen::Question: return GameScreen(EGameScreen::Question).name;
-  case EMonkeyScreen::Inventory: return GameScreen(EGameScreen::Inventory).name;
-  case EMonkeyScreen::Map: return GameScreen(EGameScreen::Map).name;
-  }
-  return "?"; // not reached: every screen is named above
+const char* MonkeyScreenName(EGameScreen screen) {
+  return screen == kMonkeyPlay ? "play" : GameScreen(screen).name;
 }
 
 int MonkeyObjectAt(CAppForm& form, int x, int y) {
@@ -135,40 +125,20 @@ SMonkeyView ObserveMonkeyView(CAppForm& form) {
   view.clipRunning = game->IsClipRunning();
   view.itemHeld = form.GetGameCursor().GetCurrent() == CursorHeldItem;
   const SGameScreen* top = TopOpenScreen();
-  switch (top ? top->id : EGameScreen::Count) {
+  view.screen = top ? top->id : kMonkeyPlay;
+  // No default: the compiler names a screen the soak does not observe.
+  switch (view.screen) {
   case EGameScreen::Question:
-    view.screen = EMonkeyScreen::Question;
     AddButton(view, CMessageBox::GetInstance()->GetYesButton());
     AddButton(view, CMessageBox::GetInstance()->GetNoButton());
     break;
-  case EGameScreen::Options:
-    view.screen = EMonkeyScreen::Options;
-    ObserveOptions(view);
-    break;
-  case EGameScreen::Saves:
-    view.screen = EMonkeyScreen::Saves;
-    ObserveSaves(view);
-    break;
-  case EGameScreen::Credits:
-    view.screen = EMonkeyScreen::Credits;
-    AddButton(view, CAuthorsScreen::GetInstance()->GetBackButton());
-    break;
-  case EGameScreen::Menu:
-    view.screen = EMonkeyScreen::Menu;
-    ObserveMenu(view);
-    break;
-  case EGameScreen::Map:
-    view.screen = EMonkeyScreen::Map;
-    ObserveMap(view);
-    break;
-  case EGameScreen::Inventory:
-    view.screen = EMonkeyScreen::Inventory;
-    ObserveInventory(view);
-    break;
-  case EGameScreen::Count: // no screen: the location
-    view.screen = EMonkeyScreen::Play;
-    ObserveLocation(view, form);
-    break;
+  case EGameScreen::Options: ObserveOptions(view); break;
+  case EGameScreen::Saves: ObserveSaves(view); break;
+  case EGameScreen::Credits: AddButton(view, CAuthorsScreen::GetInstance()->GetBackButton()); break;
+  case EGameScreen::Menu: ObserveMenu(view); break;
+  case EGameScreen::Map: ObserveMap(view); break;
+  case EGameScreen::Inventory: ObserveInventory(view); break;
+  case kMonkeyPlay: ObserveLocation(view, form); break;
   }
   return view;
 }

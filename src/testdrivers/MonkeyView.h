@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScreens.h"
 #include "platform/gfx/GfxTypes.h"
 
 class CAppForm;
 
-enum class EMonkeyScreen { Play, Menu, Saves, Options, Credits, Question, Inventory, Map };
+// The screen that takes the input is one of the game's screens (GameScreens.h), or, when none
+// is open, the location: "play".
+inline constexpr EGameScreen kMonkeyPlay = EGameScreen::Count;
 // "play", or the name of the screen as the list of screens gives it ("menu", ...).
-const char* MonkeyScreenName(EMonkeyScreen screen);
+const char* MonkeyScreenName(EGameScreen screen);
 
 enum class EMonkeyTarget { Button, Knob, Slot, Object, Exit };
 
@@ -24,7 +27,7 @@ struct SMonkeyTarget {
 };
 
 struct SMonkeyView {
-  EMonkeyScreen screen = EMonkeyScreen::Play;
+  EGameScreen screen = kMonkeyPlay;
   std::vector<SMonkeyTarget> targets;
   std::vector<SRectI> avoid; // never clicked: the button that ends the program
   bool gameLoaded = false;

@@ -1,37 +1,64 @@
-// The debug action table and the parameter check: every row against empty, one-, two- and
-// three-part parameters.
+// The parameter check of the "Execute Actions" dialog, as the dialog calls it (with the row's
+// read-only flag): each row's example is the shape it takes, and the check holds every row to
+// it.
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
 
 #include "editor/DebugActions.h"
+#include "editor/DebugElement.h"
 
 namespace {
-const std::set<int> kNoText{2, 9, 10, 14, 16, 18};
-const std::set<int> kOnePart{1, 3, 4, 6, 7, 11, 13, 15, 17, 19, 23};
-const std::set<int> kTwoParts{8, 12};
-const std::set<int> kThreeParts{5, 20, 21, 22};
 
-// What the dialog must say for a row given text of n non-empty parts (0: empty text).
-std::string Expected(int row, int parts) {
-  if (parts == 0) return kNoText.count(row) ? "" : "Parameters field is null!";
-  int wanted = 0;
-  if (kOnePart.count(row)) wanted = 1;
-  if (kTwoParts.count(row)) wanted = 2;
-  if (kThreeParts.count(row)) wanted = 3;
-  if (wanted == 0) return "";
-  if (wanted == 3) return parts == 3 ? "" : "Bad parameters";
-  return parts == wanted ? "" : "Bad parameters";
+// What the dialog says of a text typed in a row.
+std::string Check(int row, const std::string& text) {
+  return CheckActionParameters(row, text, DebugRowControls(row).readOnly);
 }
+
+// The row's example of its additional parameters, without the label; empty when it shows none.
+std::string Example(int row) {
+  std::string hint = DebugAction(row).hint;
+  const std::string label = "Add. Parameters: ";
+  if (hint.rfind(label, 0) == 0) hint = hint.substr(label.size());
+  return hint;
+}
+
+int PartsOf(const std::string& text) {
+  int parts = 1;
+  for (const char c : text) parts += c == ',' ? 1 : 0;
+  return parts;
+}
+
 } // namespace
 
-TEST(DebugActions, EveryRowAgainstEveryPartCount) {
-  const char* texts[] = {"", "tevo", "tevo,A", "tevo, 500 ,400"};
-  for (int row = 0; row < kDebugActionCount; ++row)
-    for (int parts = 0; parts <= 3; ++parts)
-      EXPECT_EQ(CheckActionParameters(row, texts[parts], false), Expected(row, parts))
-          << DebugAction(row).displayName << " with \"" << texts[parts] << "\"";
+// A row with an example takes its number of parts: the example passes; a part less fails
+// (nothing at all is "null"); a part more fails, but after a third part, which takes the rest
+// of the text.
+TEST(DebugActions, EachRowTakesTheShapeOfItsExample) {
+  int rowsWithExamples = 0;
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const std::string example = Example(row);
+    if (example.empty()) continue;
+    ++rowsWithExamples;
+    const std::string name = DebugAction(row).displayName;
+    const int parts = PartsOf(example);
+    EXPECT_EQ(Check(row, example), "") << name;
+    const std::string fewer = parts == 1 ? "" : example.substr(0, example.find_last_of(','));
+    EXPECT_EQ(Check(row, fewer), parts == 1 ? "Parameters field is null!" : "Bad parameters")
+        << name << " with \"" << fewer << "\"";
+    EXPECT_EQ(Check(row, example + ",x"), parts == 3 ? "" : "Bad parameters") << name;
+  }
+  EXPECT_GT(rowsWithExamples, kDebugActionCount / 2);
+}
+
+// A row without an example takes any text, or none (its text is only read, or not needed).
+TEST(DebugActions, ARowWithoutAnExampleTakesAnyText) {
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    if (!Example(row).empty()) continue;
+    for (const char* text : {"", " ", "a", "a,b", "a,,c", "a,b,c,d"})
+      EXPECT_EQ(Check(row, text), "") << DebugAction(row).displayName << " with \"" << text << "\"";
+  }
 }
 
 TEST(DebugActions, ReadOnlyFieldsAndBlankPartsAndRowsOutOfRange) {
@@ -41,14 +68,4 @@ TEST(DebugActions, ReadOnlyFieldsAndBlankPartsAndRowsOutOfRange) {
   EXPECT_EQ(CheckActionParameters(5, "a,,c", false), "Bad parameters");
   EXPECT_EQ(CheckActionParameters(kDebugActionCount, "", false), "");
   EXPECT_EQ(CheckActionParameters(-1, "", false), "");
-}
-
-TEST(DebugActions, EveryHintPassesItsOwnRow) {
-  for (int row = 0; row < kDebugActionCount; ++row) {
-    std::string hint = DebugAction(row).hint;
-    const std::string prefix = "Add. Parameters: ";
-    if (hint.rfind(prefix, 0) == 0) hint = hint.substr(prefix.size());
-    if (hint.empty()) continue;
-    EXPECT_EQ(CheckActionParameters(row, hint, false), "") << DebugAction(row).displayName;
-  }
 }

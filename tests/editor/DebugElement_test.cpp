@@ -1,4 +1,4 @@
-// The element "Execute Actions" builds for each of the 24 rows, with empty, one-, two- and
+// The element "Execute Actions" builds for each of its rows, with empty, one-, two- and
 // three-part additional parameters, the parameters list's choice and a chosen hotpoint.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include "editor/DebugElement.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
+#include "logic/ModelDump.h"
 
 namespace {
 
@@ -40,7 +41,21 @@ std::string Describe(const CClipElement& e) {
   return d;
 }
 
-std::string AnimationId(const std::string& name) { return name == "wave" ? "ANIM_WAVE" : ""; }
+std::string AnimationId(const std::string& name) {
+  if (name == "wave") return "ANIM_WAVE";
+  return name == "dance" ? "ANIM_DANCE" : "";
+}
+
+// The location and the animation an action names.
+struct SNamed : IActionReferences {
+  std::string location, animation;
+  void Trigger(int /*id*/) override {}
+  void Location(const std::string& name) override { location = name; }
+  void Hotpoint(const std::string& /*id*/) override {}
+  void AnimationName(const std::string& name) override { animation = name; }
+  void PlayableCharacter(const std::string& /*name*/) override {}
+  void Sound(const std::string& /*name*/, bool /*effect*/) override {}
+};
 
 } // namespace
 
@@ -105,32 +120,73 @@ TEST(DebugElement, AnAnimationWithoutDefinitionBuildsNothingAndSaysSo) {
   EXPECT_EQ(error, "");
 }
 
-TEST(DebugElement, RowControlsFollowTheKeyword) {
-  struct SRow {
-    int row;
-    EDebugChoices choices;
-    bool readOnly, choiceEnabled, hotpointEnabled;
-  } rows[] = {
-      {0, EDebugChoices::Locations, true, true, false},
-      {9, EDebugChoices::InOut, true, true, false},
-      {1, EDebugChoices::TrueFalse, false, true, false},
-      {2, EDebugChoices::TrueFalse, false, true, true},
-      {3, EDebugChoices::None, false, false, true},
-      {10, EDebugChoices::None, true, false, false},
-      {11, EDebugChoices::None, false, false, false},
-      {12, EDebugChoices::None, false, false, true},
-      {14, EDebugChoices::Animations, true, true, true},
-      {16, EDebugChoices::Animations, false, true, true},
-      {19, EDebugChoices::Animations, false, true, true},
-      {17, EDebugChoices::None, false, false, true},
-      {21, EDebugChoices::None, false, false, false},
-  };
-  for (const SRow& r : rows) {
-    const SDebugRowControls c = DebugRowControls(r.row);
-    EXPECT_EQ(c.choices, r.choices) << r.row;
-    EXPECT_EQ(c.readOnly, r.readOnly) << r.row;
-    EXPECT_EQ(c.choiceEnabled, r.choiceEnabled) << r.row;
-    EXPECT_EQ(c.hotpointEnabled, r.hotpointEnabled) << r.row;
+// The element a row builds, as the model dump shows it ("" for none).
+std::string Built(int row, const char* text, const char* choice, const char* hotpoint) {
+  std::string error;
+  const auto element = BuildDebugElement({row, text, choice, hotpoint}, AnimationId, &error);
+  return element ? DumpClipElement(element.get()) : "";
+}
+
+// The two entries of a list of choices the tests choose from.
+struct SChoicePair {
+  const char* first;
+  const char* second;
+};
+SChoicePair ChoicesOf(EDebugChoices choices) {
+  switch (choices) {
+  case EDebugChoices::Locations: return {"hall", "yard"};
+  case EDebugChoices::InOut: return {"in", "out"};
+  case EDebugChoices::TrueFalse: return {"true", "false"};
+  case EDebugChoices::Animations: return {"wave", "dance"};
+  case EDebugChoices::None: break;
+  }
+  return {"wave", "in"};
+}
+
+// What a row's controls offer is what its element is built from: a field that is only read,
+// or a list that cannot be used, changes nothing of the element; and each entry of the
+// row's list builds an element of its own.
+TEST(DebugElement, RowControlsOfferWhatTheElementIsBuiltFrom) {
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const SDebugRowControls c = DebugRowControls(row);
+    const std::string name = DebugAction(row).displayName;
+    EXPECT_EQ(c.choiceEnabled, c.choices != EDebugChoices::None) << name;
+    const SChoicePair choice = ChoicesOf(c.choices);
+    for (const char* text : {"", "tevo", "tevo,A", "tevo,500,400"}) {
+      const std::string built = Built(row, text, choice.first, "door");
+      ASSERT_NE(built, "") << name << " with \"" << text << "\"";
+      if (c.readOnly) {
+        EXPECT_EQ(Built(row, "lamp,7,8", choice.first, "door"), built) << name;
+      }
+      if (!c.hotpointEnabled) {
+        EXPECT_EQ(Built(row, text, choice.first, "lamp"), built) << name;
+      }
+      const std::string otherChoice = Built(row, text, choice.second, "door");
+      EXPECT_EQ(otherChoice == built, c.choices == EDebugChoices::None)
+          << name << " with \"" << text << "\"";
+    }
+  }
+}
+
+// A list of places or of animations builds an element that names the chosen one.
+TEST(DebugElement, TheChosenPlaceOrAnimationIsWhatTheElementNames) {
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const EDebugChoices choices = DebugRowControls(row).choices;
+    if (choices != EDebugChoices::Locations && choices != EDebugChoices::Animations) continue;
+    const std::string name = DebugAction(row).displayName;
+    std::string error;
+    const auto element = BuildDebugElement({row, "tevo", "dance", "door"}, AnimationId, &error);
+    ASSERT_NE(element, nullptr) << name;
+    if (const auto* animation = dynamic_cast<const CClipAnimation*>(element.get())) {
+      EXPECT_EQ(animation->GetAnimationId(), AnimationId("dance")) << name;
+      continue;
+    }
+    const auto* action = dynamic_cast<const CClipAction*>(element.get());
+    ASSERT_NE(action, nullptr) << name;
+    SNamed named;
+    action->NameReferences(named);
+    EXPECT_EQ(choices == EDebugChoices::Locations ? named.location : named.animation, "dance")
+        << name;
   }
 }
 

@@ -22,7 +22,7 @@ int DiscAt(int x, int y) {
 
 SMonkeyView PlayView() {
   SMonkeyView view;
-  view.screen = EMonkeyScreen::Play;
+  view.screen = kMonkeyPlay;
   view.gameLoaded = true;
   view.targets.push_back({kBox, EMonkeyTarget::Object, 0});
   return view;
@@ -30,7 +30,7 @@ SMonkeyView PlayView() {
 
 SMonkeyView MenuView() {
   SMonkeyView view;
-  view.screen = EMonkeyScreen::Menu;
+  view.screen = EGameScreen::Menu;
   view.gameLoaded = true;
   view.targets.push_back({{270, 170, 530, 220}, EMonkeyTarget::Button, -1});
   view.targets.push_back({{546, 224, 566, 254}, EMonkeyTarget::Knob, -1});
@@ -112,7 +112,7 @@ TEST(MonkeyInput, NamesAreTypedOnlyWhileOneIsEdited) {
       DIK_A, DIK_S, DIK_D, DIK_F, DIK_G, DIK_H, DIK_J,     DIK_K,    DIK_L,      DIK_Z,
       DIK_X, DIK_C, DIK_V, DIK_B, DIK_N, DIK_M, DIK_SPACE, DIK_BACK, DIK_RETURN, DIK_ESCAPE};
   SMonkeyView editing;
-  editing.screen = EMonkeyScreen::Saves;
+  editing.screen = EGameScreen::Saves;
   editing.typingName = true;
   CMonkeyInput input(11);
   std::set<int> seen;

@@ -62,7 +62,7 @@ TEST_P(Soak, AMinuteOfRandomPlayKeepsTheGameWholeAndItsMemoryFlat) {
   // The random player played: a game started, clips ran and ended, screens opened.
   EXPECT_GE(report.gamesStarted, 1);
   EXPECT_GT(report.clipsFinished, 5);
-  EXPECT_GT(report.screenFrames.at(EMonkeyScreen::Play), kFrames / 2);
+  EXPECT_GT(report.screenFrames.at(kMonkeyPlay), kFrames / 2);
   EXPECT_GT(report.input.clicks, 50);
   EXPECT_GT(report.input.keys, 10);
   // Memory: the frame cache within its budget, the rest flat after warm-up.

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "foundation/XmlFile.h"
@@ -211,7 +212,9 @@ TEST(ClipActionDispatch, ActionsKeepTheFieldsOfTheirParameters) {
 // ---- the table of actions ------------------------------------------------------------------
 
 // Each row's keyword alone is found first and builds the row's own class: no keyword shadows
-// another in either search, and each factory builds the class its row names.
+// another in either search (nor holds another: a name holding two would count two), each
+// factory builds the class its row names, and that class gives its base the row's kind, whose
+// name it shows.
 TEST(ClipActionTable, EachKeywordAloneBuildsItsOwnRow) {
   const auto rows = ClipActionRows();
   ASSERT_EQ(rows.size(), kClipActionCount);
@@ -225,19 +228,63 @@ TEST(ClipActionTable, EachKeywordAloneBuildsItsOwnRow) {
     EXPECT_EQ(match.count, 1) << row.keyword << " holds another keyword";
     auto action = Build(row.keyword, "a,b,c", "s", "w");
     ASSERT_NE(action, nullptr) << row.keyword;
+    EXPECT_EQ(action->GetKind(), row.kind) << row.keyword << " builds a class of another kind";
     EXPECT_STREQ(action->GetKindName(), row.kindName) << row.keyword;
   }
 }
 
-// No keyword is part of another: a name holding the longer would be found as the shorter when
-// the shorter comes first, and would count as naming two otherwise (the table also refuses to
-// compile with one).
-TEST(ClipActionTable, NoKeywordHoldsAnother) {
-  for (const SClipActionRow& a : ClipActionRows())
-    for (const SClipActionRow& b : ClipActionRows())
-      if (&a != &b)
-        EXPECT_EQ(std::string_view(a.keyword).find(b.keyword), std::string_view::npos)
-            << a.keyword << " holds " << b.keyword;
+// What each action tells the reference check its parameters name, in order.
+class CRecordedReferences : public IActionReferences {
+public:
+  std::string said;
+  void Trigger(int id) override { said += " trigger " + std::to_string(id); }
+  void Location(const std::string& name) override { said += " location " + name; }
+  void Hotpoint(const std::string& id) override { said += " hotpoint " + id; }
+  void AnimationName(const std::string& name) override { said += " animation " + name; }
+  void PlayableCharacter(const std::string& name) override { said += " character " + name; }
+  void Sound(const std::string& name, bool effect) override {
+    said += (effect ? " effect " : " voice ") + name;
+  }
+};
+
+TEST(ClipActionTable, EachActionNamesWhatItsParametersName) {
+  struct Row {
+    const char* name;
+    const char* params;
+    const char* sfx;
+    const char* wave;
+    const char* said;
+  } rows[] = {
+      {"settrigger", "12, true", "", "", " trigger 12"},
+      {"zmiana lokacji", "yard", "", "", " location yard"},
+      {"setcounter", "door, 3, key", "", "", " hotpoint door"},
+      {"sethotpointdepth", "door, 5", "", "", " hotpoint door"},
+      {"set visible", "lamp, true", "", "", " hotpoint lamp"},
+      {"setcurrentidleanimation", "door, wave", "", "", " hotpoint door animation wave"},
+      {"playnoneblokedanimation", "door, wave", "", "", " animation wave"},
+      {"setpos", "Gob, 1, 2", "", "", " character Gob"},
+      {"playsound", "", "fx_door", "", " effect fx_door"},
+      {"playsound", "", "fx_door", "talk_1", " voice talk_1"},
+      {"podejsc do tevoa", "", "", "", ""},
+      {"obrot do A", "", "", "", ""},
+      {"fade", "in", "", "", ""},
+      {"zakoncz akt", "akt1.xml", "", "", ""},
+      {"otworz mape", "", "", "", ""},
+      {"storepos", "x", "", "", ""},
+      {"settechmap", "map.png", "", "", ""},
+      {"showpicture", "end.png, 1, 2", "", "", ""},
+  };
+  std::vector<bool> seen(kClipActionCount, false);
+  for (const Row& row : rows) {
+    const auto action = Build(row.name, row.params, row.sfx, row.wave);
+    ASSERT_NE(action, nullptr) << row.name;
+    seen[size_t(action->GetKind())] = true;
+    CRecordedReferences references;
+    action->NameReferences(references);
+    EXPECT_EQ(references.said, row.said) << row.name;
+  }
+  for (size_t kind = 0; kind < kClipActionCount; ++kind)
+    EXPECT_TRUE(seen[kind]) << ClipActionRow(EClipAction(kind)).keyword << " is not shown here";
 }
 
 // The dispatch stored games were written for, as it reads in words: the first keyword found

@@ -1,4 +1,4 @@
-// The 17 clip actions played inside clips on the small two-act game, with recording fakes of
+// The clip actions played inside clips on the small two-act game, with recording fakes of
 // the scene, fader, sound and screens: the calls each makes, whether the clip goes on at
 // once or waits for a report, what it changes in the game state, and the guards that keep a
 // clip from waiting for a report that never comes.
