@@ -171,7 +171,7 @@ CActionSetTechMap::CActionSetTechMap(const std::string& id, const std::string& n
 CActionSetTrigger::CActionSetTrigger(const std::string& id, const std::string& name,
                                      const std::string& triggerId, const std::string& state)
     : CClipAction(id, name), m_bState(vt::text::EqualsNoCase(state, "true")) {
-  ScanInt(triggerId, m_nTriggerId);
+  m_bTriggerScanned = ScanInt(triggerId, m_nTriggerId);
 }
 
 CActionSetVisible::CActionSetVisible(const std::string& id, const std::string& name,

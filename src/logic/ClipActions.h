@@ -208,12 +208,15 @@ public:
   CActionSetTrigger(const std::string& id, const std::string& name, const std::string& triggerId,
                     const std::string& state);
   int GetTriggerId() const { return m_nTriggerId; }
+  // False when the id did not scan (the action's text check has said so already).
+  bool HasTriggerId() const { return m_bTriggerScanned; }
   bool GetState() const { return m_bState; }
   const char* GetKindName() const override { return "SetTrigger"; }
   int Play(int ctx) override;
 
 private:
   int m_nTriggerId = 0;
+  bool m_bTriggerScanned = false;
   bool m_bState = false;
 };
 

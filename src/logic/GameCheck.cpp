@@ -186,7 +186,8 @@ void CReferenceCheck::CheckAnimationName(const CClip& clip, const CClipElement& 
 
 void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
   if (const auto* set = As<CActionSetTrigger>(element)) {
-    if (!Has(m_known.triggers, set->GetTriggerId()))
+    // An id that does not scan is reported once, by the action's text check.
+    if (set->HasTriggerId() && !Has(m_known.triggers, set->GetTriggerId()))
       Report(element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined",
              clip.GetId().c_str(), element.GetId().c_str(), set->GetTriggerId());
   } else if (const auto* change = As<CActionChangeLocation>(element)) {

@@ -9,6 +9,9 @@
 //   does), each hotpoint's idle animation file ("animations/<name>/<name>.anf" of the data
 //   root) or static picture ("hotpoints/<base>/<base>_01.png" of the location's folder), and
 //   each background animation's first frame ("backgroundanims/<name>/<animation>_01.png");
+// - the hotpoints of each location file against those its act gives clips, matched by id
+//   ignoring case as the game matches them: an id given twice in the file, a hotpoint of the act
+//   that the file lacks, and as a warning a hotpoint of the file that the act does not name;
 // - the picture of each "showpicture" action (in "static" of the data root);
 // - each item's picture and cursor (in "inventory_scr" of the data root); where the screen's
 //   default picture stands in, the miss is a warning;
