@@ -250,6 +250,21 @@ void CheckPacks(SCheckContext& context) {
                 open.c_str());
 }
 
+// What the messages call the copy of a file of the graphics pack's folder that its reader
+// reads: the pack's entry or the folder's file, whichever comes first in its order.
+std::string CopyReadFirst(const SCheckContext& context, CPackReader& graphics,
+                          const std::string& path) {
+  const std::string relative =
+      stdfs::path(path).lexically_relative(context.data).generic_string();
+  const bool inPack = graphics.IsLoaded() && graphics.OpenFile(relative) != nullptr;
+  std::error_code error;
+  const auto onDisk = vt::fs::FindNoCase(path);
+  const bool inFolder = onDisk && stdfs::is_regular_file(*onDisk, error);
+  if (inPack && (graphics.IsPackFirst() || !inFolder))
+    return PackEntryName(context, CResourcePacks::GraphicsPack, relative);
+  return path;
+}
+
 // Every file the game files name that the game looks up by name (each location's file, and in
 // it its logic map, its layers' pictures, its hotpoints' pictures and idle animations and its
 // background animations' frames; the pictures "showpicture" shows; the items' pictures and
@@ -259,13 +274,15 @@ void CheckNamedFiles(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
     if (ActsOf(file).empty()) continue;
     const SGameFilesCount count =
-        CheckGameFiles(file.string(), context.data.string(), *graphics,
-                       [&](EFileCheck kind, const std::string& message) {
-                         if (kind == EFileCheck::Warning)
-                           context.warn(message);
-                         else
-                           VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
-                       });
+        CheckGameFiles(
+            file.string(), context.data.string(), *graphics,
+            [&](EFileCheck kind, const std::string& message) {
+              if (kind == EFileCheck::Warning)
+                context.warn(message);
+              else
+                VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
+            },
+            [&](const std::string& path) { return CopyReadFirst(context, *graphics, path); });
     context.filesChecked += count.filesRead;
   }
 }

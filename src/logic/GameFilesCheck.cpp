@@ -52,9 +52,9 @@ std::string Shortened(const std::string& text) {
 class CGameFilesCheck {
 public:
   CGameFilesCheck(const std::string& gameFile, const std::string& dataRoot, CPackReader& graphics,
-                  const FileCheckReport& report)
+                  const FileCheckReport& report, const FileCopyName& copyName)
       : m_gameFile(gameFile), m_root(vt::fs::NormalizePath(dataRoot)), m_reader(graphics),
-        m_savedFolder(graphics.GetCurrentDir()), m_report(report) {}
+        m_savedFolder(graphics.GetCurrentDir()), m_report(report), m_copyName(copyName) {}
   ~CGameFilesCheck() { m_reader.SetCurrentDir(m_savedFolder.c_str()); }
   CGameFilesCheck(const CGameFilesCheck&) = delete;
   CGameFilesCheck& operator=(const CGameFilesCheck&) = delete;
@@ -93,6 +93,7 @@ private:
   CPackReader& m_reader;
   std::string m_savedFolder;
   const FileCheckReport& m_report;
+  const FileCopyName& m_copyName;
   vt::xml::Document m_game;
   SGameFilesCount m_count;
 };
@@ -126,16 +127,18 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   const std::string name = Attribute(location, "name");
   if (name.empty() || !vt::fs::ResolveInside(name) || !vt::fs::ResolveInside(act)) return;
   const std::string folder = Join(Join(Join(m_root, kLocationsFolder), act), name);
-  const std::string file = Join(folder, name + ".xml");
+  const std::string path = Join(folder, name + ".xml");
   if (!Has(folder, name + ".xml")) {
     Report(EFileCheck::Error, m_gameFile, m_game.LineOf(location),
-           "location \"" + name + "\" of act \"" + act + "\": its file \"" + file +
+           "location \"" + name + "\" of act \"" + act + "\": its file \"" + path +
                "\" is missing; the game cannot go there");
     return;
   }
+  // The messages name the copy the reader takes.
+  const std::string file = m_copyName ? m_copyName(path) : path;
   char* text = nullptr;
   int size = 0;
-  m_reader.ReadTextFileFromPath(file.c_str(), &text, &size);
+  m_reader.ReadTextFileFromPath(path.c_str(), &text, &size);
   if (text == nullptr) return;
   ++m_count.filesRead;
   vt::xml::Document doc;
@@ -336,6 +339,7 @@ void CGameFilesCheck::CheckItemPicture(const vt::xml::Node& item, const char* at
 } // namespace vt::gamefiles
 
 SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
-                               CPackReader& graphics, const FileCheckReport& report) {
-  return vt::gamefiles::CGameFilesCheck(gameFile, dataRoot, graphics, report).Run();
+                               CPackReader& graphics, const FileCheckReport& report,
+                               const FileCopyName& copyName) {
+  return vt::gamefiles::CGameFilesCheck(gameFile, dataRoot, graphics, report, copyName).Run();
 }

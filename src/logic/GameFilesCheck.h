@@ -32,8 +32,13 @@ struct SGameFilesCount {
   int reports = 0;
 };
 
+// What the messages call a location file the reader found at `path` (the copy it read: a
+// pack's entry or the folder's file); empty: the path itself.
+using FileCopyName = std::function<std::string(const std::string& path)>;
+
 // Runs the checks above on one game file (all its acts, clips and items). `dataRoot` is the
 // data folder the game's paths start from; `graphics` reads it (its current folder is left as
 // it was found).
 SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
-                               CPackReader& graphics, const FileCheckReport& report);
+                               CPackReader& graphics, const FileCheckReport& report,
+                               const FileCopyName& copyName = {});
