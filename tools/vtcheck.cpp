@@ -254,8 +254,7 @@ void CheckPacks(SCheckContext& context) {
 // reads: the pack's entry or the folder's file, whichever comes first in its order.
 std::string CopyReadFirst(const SCheckContext& context, CPackReader& graphics,
                           const std::string& path) {
-  const std::string relative =
-      stdfs::path(path).lexically_relative(context.data).generic_string();
+  const std::string relative = stdfs::path(path).lexically_relative(context.data).generic_string();
   const bool inPack = graphics.IsLoaded() && graphics.OpenFile(relative) != nullptr;
   std::error_code error;
   const auto onDisk = vt::fs::FindNoCase(path);
@@ -273,16 +272,15 @@ void CheckNamedFiles(SCheckContext& context) {
   CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
     if (ActsOf(file).empty()) continue;
-    const SGameFilesCount count =
-        CheckGameFiles(
-            file.string(), context.data.string(), *graphics,
-            [&](EFileCheck kind, const std::string& message) {
-              if (kind == EFileCheck::Warning)
-                context.warn(message);
-              else
-                VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
-            },
-            [&](const std::string& path) { return CopyReadFirst(context, *graphics, path); });
+    const SGameFilesCount count = CheckGameFiles(
+        file.string(), context.data.string(), *graphics,
+        [&](EFileCheck kind, const std::string& message) {
+          if (kind == EFileCheck::Warning)
+            context.warn(message);
+          else
+            VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
+        },
+        [&](const std::string& path) { return CopyReadFirst(context, *graphics, path); });
     context.filesChecked += count.filesRead;
   }
 }
@@ -504,8 +502,7 @@ const SNumberRule kLocationNumbers[] = {
     {"BackgroundAnimation", "z", false},
 };
 
-void CheckLocationNumbersUnder(const vt::xml::Node& first, CXmlFile& xml,
-                               const std::string& name) {
+void CheckLocationNumbersUnder(const vt::xml::Node& first, CXmlFile& xml, const std::string& name) {
   for (vt::xml::Node node = first; !node.IsNull(); node = node.NextSiblingElement()) {
     const std::string_view element = node.Name();
     for (const SNumberRule& rule : kLocationNumbers) {

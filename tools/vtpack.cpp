@@ -15,16 +15,16 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: vtpack <folder> <pack file>\n"
-               "       vtpack --game <game folder> [<output folder>]\n"
-               "\n"
-               "The first packs every file under the folder into one pack. The second packs what\n"
-               "the game reads from its packs: its \"Sounds\" folder into \"sounds.pac\" and the\n"
-               "rest into \"graphics.pac\", both written into the output folder (default: the\n"
-               "game folder itself). Left out: hidden files and folders, documents (.md, .txt),\n"
-               "logs, leftovers of interrupted writes and what the game reads from its folder\n"
-               "itself (the settings, the act files, usermenu_scr, popups, Sounds/walksounds.xml).\n");
+  std::fprintf(
+      out, "usage: vtpack <folder> <pack file>\n"
+           "       vtpack --game <game folder> [<output folder>]\n"
+           "\n"
+           "The first packs every file under the folder into one pack. The second packs what\n"
+           "the game reads from its packs: its \"Sounds\" folder into \"sounds.pac\" and the\n"
+           "rest into \"graphics.pac\", both written into the output folder (default: the\n"
+           "game folder itself). Left out: hidden files and folders, documents (.md, .txt),\n"
+           "logs, leftovers of interrupted writes and what the game reads from its folder\n"
+           "itself (the settings, the act files, usermenu_scr, popups, Sounds/walksounds.xml).\n");
 }
 
 void PrintSummary(const std::string& pack, const vt::packer::SPackSummary& summary) {

@@ -240,8 +240,8 @@ void CGameFilesCheck::CheckHotpointIds(const std::string& act, const vt::xml::No
     inAct.insert(vt::fs::ToLowerAscii(id));
     if (inFile.count(vt::fs::ToLowerAscii(id)) == 0)
       Report(EFileCheck::Error, m_gameFile, m_game.LineOf(hotpoint),
-             "hotpoint \"" + id + "\" of location \"" + Attribute(location, "name") +
-                 "\" (act \"" + act + "\") is not in the location file \"" + file +
+             "hotpoint \"" + id + "\" of location \"" + Attribute(location, "name") + "\" (act \"" +
+                 act + "\") is not in the location file \"" + file +
                  "\"; it does not exist in play");
   }
   for (vt::xml::Node hotpoint = size.IsNull() ? size : size.NextSiblingElement();

@@ -32,9 +32,7 @@ int LastListedFrame(const std::set<std::string>& listed, const std::string& base
       continue;
     const std::string digits =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-    if (digits.size() > 6 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      continue;
+    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
     last = std::max(last, std::stoi(digits));
   }
   return last;

@@ -89,10 +89,10 @@ TEST(GamePacks, OnlyWhatTheGameReadsFromThePacksGoesIn) {
   std::string wanted[2];
   for (const SFile& file : files)
     for (int i = 0; i < 2; ++i)
-      wanted[i] += std::string(file.name) + ":" +
-                   (file.pack && std::string(file.pack) == (i ? "sounds.pac" : "graphics.pac")
-                        ? "1 "
-                        : "0 ");
+      wanted[i] +=
+          std::string(file.name) + ":" +
+          (file.pack && std::string(file.pack) == (i ? "sounds.pac" : "graphics.pac") ? "1 "
+                                                                                      : "0 ");
   EXPECT_EQ(Holds(dir / "out" / "graphics.pac", names), wanted[0]);
   EXPECT_EQ(Holds(dir / "out" / "sounds.pac", names), wanted[1]);
   EXPECT_EQ(summary.graphics.files, 2);

@@ -141,9 +141,8 @@ TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
   ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
   std::vector<int> lines;
   for (const SPlanted& planted : Planted()) {
-    lines.push_back(planted.edits.empty() ? 0
-                                          : LineOf(data / planted.edits[0].file,
-                                                   planted.edits[0].from));
+    lines.push_back(
+        planted.edits.empty() ? 0 : LineOf(data / planted.edits[0].file, planted.edits[0].from));
     for (const SEdit& edit : planted.edits) ReplaceIn(data / edit.file, edit.from, edit.to);
     if (planted.removed) ASSERT_TRUE(stdfs::remove(data / planted.removed)) << planted.removed;
   }
@@ -155,9 +154,8 @@ TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
     const std::string where = "\"" + (data / planted.where).string() + "\"" +
                               (planted.withLine ? " line " + std::to_string(lines[i]) : "");
     std::vector<std::string> found = LinesWith(run.output, planted.text);
-    std::erase_if(found, [&](const std::string& line) {
-      return line.find(where) == std::string::npos;
-    });
+    std::erase_if(found,
+                  [&](const std::string& line) { return line.find(where) == std::string::npos; });
     EXPECT_EQ(found.size(), 1u) << where << " ... " << planted.text << "\n" << run.output;
     if (planted.never) EXPECT_EQ(run.output.find(planted.never), std::string::npos) << run.output;
   }
