@@ -11,10 +11,16 @@
 // a voice) are printed too but do not fail the check. The exit status is 0 when there is no
 // problem, 1 when there is any, 2 for a wrong command line.
 //
-// Every file the game reads through its packs is read as the game reads it: from
-// "graphics.pac" or "sounds.pac" of the data folder first when they are there (a file in a pack
-// hides the folder's copy), then from the folders. The output's first line says which packs
-// are open.
+// With "graphics.pac" or "sounds.pac" in the data folder, each file is checked in the pack and
+// in the folders (the game plays a pack's copy, the editor shows and changes the folder's), each
+// problem named with the copy it is in ("<pack>: <entry>", or the file); a folder's file whose
+// pack copy differs is a warning. The checks that look files up through the game's reader run
+// packs first, as the game does, and again folders first, as the editor does. The output's
+// first line says which packs are open.
+//
+// Besides the warnings of the game's readers, a number with text after it ("386.5" or "0x23C"
+// where a whole number is read) is a problem: the game logs it as it reads on, taking what
+// comes before the text.
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -47,6 +53,7 @@
 #include "logic/GameFilesCheck.h"
 #include "logic/GameState.h"
 #include "packer/DataLinks.h"
+#include "packer/Packer.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
@@ -126,6 +133,11 @@ struct SDataFile {
   bool IsTopLevel() const { return relative.find('/') == std::string::npos; }
 };
 
+// What the messages call an entry of a pack: the pack's file and the entry.
+std::string PackEntryName(const SCheckContext& context, int pack, const std::string& entry) {
+  return (context.data / g_PackNames[pack]).string() + ": " + entry;
+}
+
 // The files of one folder of a pack and, when recursive, of the folders under it.
 void ListPackFiles(CPackReader& pack, const std::string& folder, bool recursive,
                    std::vector<std::string>& files) {
@@ -143,11 +155,12 @@ void ListPackFiles(CPackReader& pack, const std::string& folder, bool recursive,
 }
 
 // The files of the data with the extension (top level only unless recursive): those of the
-// open packs, then those of the folders that no pack holds.
+// open packs, then those of the folders, a folder's copy of a file of a pack included (the game
+// plays the pack's copy, the editor shows the folder's: each is checked, under its own name).
 std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* extension,
                                  bool recursive) {
   std::vector<SDataFile> files;
-  std::set<std::string> taken; // lower case
+  std::set<std::string> taken; // lower case, per pack
   for (int i = 0; i < CResourcePacks::PackCount; ++i) {
     CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
     if (pack == nullptr || !pack->IsLoaded()) continue;
@@ -155,14 +168,13 @@ std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* exten
     ListPackFiles(*pack, "", recursive, names);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-      if (HasExtension(name, extension) && taken.insert(vt::fs::ToLowerAscii(name)).second)
-        files.push_back(
-            {name, i, context.data / name, (context.data / g_PackNames[i]).string() + ": " + name});
+      if (HasExtension(name, extension) &&
+          taken.insert(std::to_string(i) + vt::fs::ToLowerAscii(name)).second)
+        files.push_back({name, i, context.data / name, PackEntryName(context, i, name)});
   }
   for (const stdfs::path& file : FilesUnder(context.data, extension, recursive)) {
     const std::string relative = file.lexically_relative(context.data).generic_string();
-    if (taken.insert(vt::fs::ToLowerAscii(relative)).second)
-      files.push_back({relative, -1, file, file.string()});
+    files.push_back({relative, -1, file, file.string()});
   }
   return files;
 }
@@ -232,9 +244,24 @@ void CheckPacks(SCheckContext& context) {
   if (open.empty())
     std::printf("vtcheck: no pack is open; the game reads the folders, and so does this check\n");
   else
-    std::printf("vtcheck: %s open: every file the game reads from a pack is read there first, "
-                "then in the folders, as the game does\n",
+    std::printf("vtcheck: %s open: each file is checked in the pack and in the folders, each "
+                "problem named with its copy (the game reads a pack's copy first, the editor the "
+                "folder's)\n",
                 open.c_str());
+}
+
+// What the messages call the copy of a file of the graphics pack's folder that its reader
+// reads: the pack's entry or the folder's file, whichever comes first in its order.
+std::string CopyReadFirst(const SCheckContext& context, CPackReader& graphics,
+                          const std::string& path) {
+  const std::string relative = stdfs::path(path).lexically_relative(context.data).generic_string();
+  const bool inPack = graphics.IsLoaded() && graphics.OpenFile(relative) != nullptr;
+  std::error_code error;
+  const auto onDisk = vt::fs::FindNoCase(path);
+  const bool inFolder = onDisk && stdfs::is_regular_file(*onDisk, error);
+  if (inPack && (graphics.IsPackFirst() || !inFolder))
+    return PackEntryName(context, CResourcePacks::GraphicsPack, relative);
+  return path;
 }
 
 // Every file the game files name that the game looks up by name (each location's file, and in
@@ -245,14 +272,15 @@ void CheckNamedFiles(SCheckContext& context) {
   CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
     if (ActsOf(file).empty()) continue;
-    const SGameFilesCount count =
-        CheckGameFiles(file.string(), context.data.string(), *graphics,
-                       [&](EFileCheck kind, const std::string& message) {
-                         if (kind == EFileCheck::Warning)
-                           context.warn(message);
-                         else
-                           VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
-                       });
+    const SGameFilesCount count = CheckGameFiles(
+        file.string(), context.data.string(), *graphics,
+        [&](EFileCheck kind, const std::string& message) {
+          if (kind == EFileCheck::Warning)
+            context.warn(message);
+          else
+            VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "%s", message.c_str());
+        },
+        [&](const std::string& path) { return CopyReadFirst(context, *graphics, path); });
     context.filesChecked += count.filesRead;
   }
 }
@@ -440,6 +468,124 @@ void CheckPictures(SCheckContext& context) {
     }
 }
 
+// Opens a data file, from its pack or its folder, as an XML document named as the messages
+// name it; false when it does not parse (the XML check reports it).
+bool OpenDataXml(const SDataFile& file, CXmlFile& xml, std::vector<char>& bytes) {
+  if (file.pack < 0) return xml.Open(0, "") == XML_SUCCESS;
+  return ReadPackFile(file, bytes) &&
+         xml.LoadFromBuffer(std::string_view(bytes.data(), bytes.size()), "") == XML_SUCCESS;
+}
+
+// The numbers the location's readers take from a location file (CLocation, CLayer, CHotpoint,
+// CBackgroundAnim), each read through the same conversion: a value that does not scan, is out
+// of range or has text after its number is logged in the game's words. The animations of
+// background animations are read by the animation's own reader.
+struct SNumberRule {
+  const char* element;
+  const char* attribute;
+  bool real; // "%f", else "%d"
+};
+const SNumberRule kLocationNumbers[] = {
+    {"Size", "Size", false},
+    {"Position", "x", false},
+    {"Position", "y", false},
+    {"Depth", "z", false},
+    {"Miscelaneous", "objectsScalingFactor", true},
+    {"Miscelaneous", "MusicVolume", false},
+    {"Miscelaneous", "BackgroundSFXVolume", false},
+    {"Hotpoint", "x", false},
+    {"Hotpoint", "y", false},
+    {"Hotpoint", "z", false},
+    {"Hotpoint", "Visible", false},
+    {"BackgroundAnimation", "x", false},
+    {"BackgroundAnimation", "y", false},
+    {"BackgroundAnimation", "z", false},
+};
+
+void CheckLocationNumbersUnder(const vt::xml::Node& first, CXmlFile& xml, const std::string& name) {
+  for (vt::xml::Node node = first; !node.IsNull(); node = node.NextSiblingElement()) {
+    const std::string_view element = node.Name();
+    for (const SNumberRule& rule : kLocationNumbers) {
+      if (element != rule.element || node.FindAttribute(rule.attribute) == nullptr) continue;
+      xml.SetPosition({node, false});
+      int whole = 0;
+      float real = 0;
+      if (rule.real)
+        xml.GetFloatAttribute(rule.attribute, &real);
+      else
+        xml.GetIntAttribute(rule.attribute, &whole);
+    }
+    if (element == "BackgroundAnimation") {
+      CAnimation animation;
+      animation.SetSource(name);
+      xml.SetPosition({node, false});
+      animation.DeSerialize(&xml);
+      continue;
+    }
+    CheckLocationNumbersUnder(node.FirstChildElement(), xml, name);
+  }
+}
+
+// Every location file ("locations/..."), in the packs and in the folders.
+void CheckLocationNumbers(SCheckContext& context) {
+  for (const SDataFile& file : DataFiles(context, ".xml", true)) {
+    if (vt::fs::ToLowerAscii(file.relative).rfind("locations/", 0) != 0) continue;
+    CXmlFile xml(file.name);
+    std::vector<char> bytes;
+    if (!OpenDataXml(file, xml, bytes)) continue;
+    const vt::xml::Node root = xml.GetPosition().element;
+    const vt::xml::Node location = root.IsNull() ? root : root.FirstChildElement();
+    if (location.IsNull() || std::string_view(location.Name()) != "Location") continue;
+    ++context.filesChecked;
+    CheckLocationNumbersUnder(location.FirstChildElement(), xml, file.name);
+  }
+}
+
+// Every animation's frames ("<base>_<NN>.png"), listed as the scene lists them: a frame
+// missing before others of its animation is logged by the animation itself.
+void CheckFrames(SCheckContext& context) {
+  std::set<std::string> seen; // lower case
+  for (const SDataFile& file : DataFiles(context, ".png", true)) {
+    const stdfs::path relative(file.relative);
+    const std::string stem = relative.stem().string();
+    const size_t cut = stem.rfind('_');
+    if (cut == std::string::npos || cut + 3 > stem.size() ||
+        stem.find_first_not_of("0123456789", cut + 1) != std::string::npos)
+      continue;
+    const std::string folder = (context.data / relative.parent_path()).string();
+    const std::string base = stem.substr(0, cut);
+    if (!seen.insert(vt::fs::ToLowerAscii(folder + "/" + base)).second) continue;
+    CAnimation animation;
+    animation.LoadFramesFrom(folder, base.c_str(), "png", 0, nullptr, EFrameMode::Lazy);
+  }
+}
+
+// A folder's file whose copy in a pack holds other bytes: the game plays the pack's copy while
+// the editor shows and changes the folder's, until the game is packed again.
+void CheckCopies(SCheckContext& context) {
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
+    if (pack == nullptr || !pack->IsLoaded()) continue;
+    std::vector<std::string> names;
+    ListPackFiles(*pack, "", true, names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      if (!vt::packer::LeftOutOfGamePacks(name).empty()) continue; // read beside the packs
+      const auto folderCopy = vt::fs::FindNoCase(context.data / name);
+      std::error_code error;
+      if (!folderCopy || !stdfs::is_regular_file(*folderCopy, error)) continue;
+      std::vector<char> packed, unpacked;
+      const SDataFile entry{name, i, context.data / name, PackEntryName(context, i, name)};
+      if (!ReadPackFile(entry, packed) || !vt::fs::ReadWholeFile(*folderCopy, unpacked) ||
+          packed == unpacked)
+        continue;
+      context.warn("\"" + folderCopy->string() + "\" differs from its copy \"" + entry.name +
+                   "\": the game plays the pack's copy, the editor shows the folder's; pack "
+                   "the game again (vtpack --game)");
+    }
+  }
+}
+
 // ---- what the start reads besides the acts: damage that would pass without a word ----------
 
 bool IsFolder(const stdfs::path& path) {
@@ -600,6 +746,8 @@ const SCheck kChecks[] = {
     {"sounds", CheckSounds},
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
+    {"location values", CheckLocationNumbers},
+    {"frames", CheckFrames},
     {"pictures", CheckPictures},
     {"act intro", CheckActIntro},
     {"locale text", CheckLocaleText},
@@ -608,7 +756,34 @@ const SCheck kChecks[] = {
     {"characters", CheckCharacterAnimations},
     {"settings", CheckSettings},
     {"names", CheckNames},
+    {"copies", CheckCopies},
 };
+
+// The checks that read through the graphics pack's reader, run again folders first when a pack
+// is open: the editor reads the folders first, and a folder's copy is checked before it is
+// packed.
+const SCheck kFolderChecks[] = {
+    {"files (folders first)", CheckNamedFiles},
+    {"frames (folders first)", CheckFrames},
+    {"characters (folders first)", CheckCharacterAnimations},
+};
+
+bool AnyPackOpen() {
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    const CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
+    if (pack != nullptr && pack->IsLoaded()) return true;
+  }
+  return false;
+}
+
+// A line the game's readers log that is a problem of the data: every warning, and the number
+// whose text goes on after it ("386.5" or "0x23C" where a whole number is read), which the
+// game logs as information only as it reads on, taking what comes before.
+bool IsProblem(const SLogRecord& record) {
+  return record.priority >= WARN_LOG_LEVEL ||
+         (record.priority == INFO_LOG_LEVEL &&
+          record.message.find("the text after the number in") != std::string::npos);
+}
 
 } // namespace
 
@@ -641,7 +816,7 @@ int main(int argc, char** argv) {
   CLoging* log = CLoging::GetInstance();
   const stdfs::path scratchLog = stdfs::temp_directory_path(error) / "vtcheck-game.log";
   log->SetRootFile(scratchLog.string());
-  log->SetLoggerPriority(nullptr, WARN_LOG_LEVEL);
+  log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
   log->AddLogger("Astel", WARN_LOG_LEVEL, nullptr);
   // The resource folder is the data folder (its construction reads no settings of ours).
   CResourcePacks::GetInstance()->SetPath(context.data.string());
@@ -649,7 +824,7 @@ int main(int argc, char** argv) {
   std::set<std::string> seen;
   const char* running = "";
   const int observer = log->AddObserver([&](const SLogRecord& record) {
-    if (record.priority < WARN_LOG_LEVEL || !seen.insert(record.message).second) return;
+    if (!IsProblem(record) || !seen.insert(record.message).second) return;
     std::printf("%s: %s\n", running, record.message.c_str());
   });
   std::set<std::string> warnings;
@@ -659,6 +834,13 @@ int main(int argc, char** argv) {
   for (const SCheck& check : kChecks) {
     running = check.name;
     check.run(context);
+  }
+  if (AnyPackOpen()) {
+    CResourcePacks::GetInstance()->SetEditorMode(true);
+    for (const SCheck& check : kFolderChecks) {
+      running = check.name;
+      check.run(context);
+    }
   }
   running = "links";
   vt::packer::LogLinksLeadingOut(context.data);

@@ -1,8 +1,10 @@
 // vtpack <folder> <pack file>: packs every file under the folder into one pack, with names
 // relative to the folder.
-// vtpack --game <game folder> [<output folder>]: packs a game as the game reads it, its
-// "Sounds" folder into "sounds.pac" and everything else into "graphics.pac" (the packs and
-// logs at its top left out), both written into the output folder (default: the game folder).
+// vtpack --game <game folder> [<output folder>]: packs what the game reads from its packs, its
+// "Sounds" folder into "sounds.pac" and everything else into "graphics.pac", both written into
+// the output folder (default: the game folder). Left out, and named in one line: hidden files
+// and folders, documents, logs, an atomic write's leftovers and what the game reads from its
+// folder itself (see vt::packer::LeftOutOfGamePacks).
 
 #include <cstdio>
 #include <cstring>
@@ -13,14 +15,16 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: vtpack <folder> <pack file>\n"
-               "       vtpack --game <game folder> [<output folder>]\n"
-               "\n"
-               "The first packs every file under the folder into one pack. The second packs a\n"
-               "game folder as the game reads it: its \"Sounds\" folder into \"sounds.pac\" and\n"
-               "everything else into \"graphics.pac\" (packs and logs at its top left out), both\n"
-               "written into the output folder (default: the game folder itself).\n");
+  std::fprintf(
+      out, "usage: vtpack <folder> <pack file>\n"
+           "       vtpack --game <game folder> [<output folder>]\n"
+           "\n"
+           "The first packs every file under the folder into one pack. The second packs what\n"
+           "the game reads from its packs: its \"Sounds\" folder into \"sounds.pac\" and the\n"
+           "rest into \"graphics.pac\", both written into the output folder (default: the\n"
+           "game folder itself). Left out: hidden files and folders, documents (.md, .txt),\n"
+           "logs, leftovers of interrupted writes and what the game reads from its folder\n"
+           "itself (the settings, the act files, usermenu_scr, popups, Sounds/walksounds.xml).\n");
 }
 
 void PrintSummary(const std::string& pack, const vt::packer::SPackSummary& summary) {
@@ -38,6 +42,8 @@ int PackGame(const char* gameFolder, const char* outFolder) {
   }
   PrintSummary((out / "graphics.pac").string(), summary.graphics);
   PrintSummary((out / "sounds.pac").string(), summary.sounds);
+  if (!summary.leftOut.empty())
+    std::printf("left out: %s\n", vt::packer::DescribeLeftOut(summary).c_str());
   return 0;
 }
 

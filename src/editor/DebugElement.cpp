@@ -7,7 +7,6 @@
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
-#include "platform/AsciiText.h"
 
 namespace {
 

@@ -169,7 +169,7 @@ CActionSetTrigger::CActionSetTrigger(const std::string& id, const std::string& n
                                      const std::string& triggerId, const std::string& state)
     : CClipAction(EClipAction::SetTrigger, id, name),
       m_bState(vt::text::EqualsNoCase(state, "true")) {
-  ScanInt(triggerId, m_nTriggerId);
+  m_bTriggerScanned = ScanInt(triggerId, m_nTriggerId);
 }
 
 CActionSetVisible::CActionSetVisible(const std::string& id, const std::string& name,

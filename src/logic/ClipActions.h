@@ -250,15 +250,21 @@ public:
   CActionSetTrigger(const std::string& id, const std::string& name, const std::string& triggerId,
                     const std::string& state);
   int GetTriggerId() const { return m_nTriggerId; }
+  // False when the id did not scan (the action's text check has said so already).
+  bool HasTriggerId() const { return m_bTriggerScanned; }
   bool GetState() const { return m_bState; }
   int Play(int ctx) override;
   void DumpFields(CDumpFields& out) const override {
     out.Int("trigger", m_nTriggerId).Word(m_bState ? "true" : "false");
   }
-  void NameReferences(IActionReferences& refs) const override { refs.Trigger(m_nTriggerId); }
+  // An id that does not scan is reported once, by the action's text check.
+  void NameReferences(IActionReferences& refs) const override {
+    if (m_bTriggerScanned) refs.Trigger(m_nTriggerId);
+  }
 
 private:
   int m_nTriggerId = 0;
+  bool m_bTriggerScanned = false;
   bool m_bState = false;
 };
 

@@ -1,5 +1,7 @@
 #include "logic/GameFilesCheck.h"
 
+#include <map>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -50,9 +52,9 @@ std::string Shortened(const std::string& text) {
 class CGameFilesCheck {
 public:
   CGameFilesCheck(const std::string& gameFile, const std::string& dataRoot, CPackReader& graphics,
-                  const FileCheckReport& report)
+                  const FileCheckReport& report, const FileCopyName& copyName)
       : m_gameFile(gameFile), m_root(vt::fs::NormalizePath(dataRoot)), m_reader(graphics),
-        m_savedFolder(graphics.GetCurrentDir()), m_report(report) {}
+        m_savedFolder(graphics.GetCurrentDir()), m_report(report), m_copyName(copyName) {}
   ~CGameFilesCheck() { m_reader.SetCurrentDir(m_savedFolder.c_str()); }
   CGameFilesCheck(const CGameFilesCheck&) = delete;
   CGameFilesCheck& operator=(const CGameFilesCheck&) = delete;
@@ -76,6 +78,9 @@ private:
                    const vt::xml::Node& layers, const std::string& folder);
   void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
                       const vt::xml::Node& hotpoints, const std::string& folder);
+  void CheckHotpointIds(const std::string& act, const vt::xml::Node& location,
+                        const std::string& file, const vt::xml::Document& doc,
+                        const vt::xml::Node& hotpoints);
   void CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
                             const vt::xml::Node& anims, const std::string& folder);
   void CheckClip(const vt::xml::Node& clip);
@@ -88,6 +93,7 @@ private:
   CPackReader& m_reader;
   std::string m_savedFolder;
   const FileCheckReport& m_report;
+  const FileCopyName& m_copyName;
   vt::xml::Document m_game;
   SGameFilesCount m_count;
 };
@@ -121,16 +127,18 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   const std::string name = Attribute(location, "name");
   if (name.empty() || !vt::fs::ResolveInside(name) || !vt::fs::ResolveInside(act)) return;
   const std::string folder = Join(Join(Join(m_root, kLocationsFolder), act), name);
-  const std::string file = Join(folder, name + ".xml");
+  const std::string path = Join(folder, name + ".xml");
   if (!Has(folder, name + ".xml")) {
     Report(EFileCheck::Error, m_gameFile, m_game.LineOf(location),
-           "location \"" + name + "\" of act \"" + act + "\": its file \"" + file +
+           "location \"" + name + "\" of act \"" + act + "\": its file \"" + path +
                "\" is missing; the game cannot go there");
     return;
   }
+  // The messages name the copy the reader takes.
+  const std::string file = m_copyName ? m_copyName(path) : path;
   char* text = nullptr;
   int size = 0;
-  m_reader.ReadTextFileFromPath(file.c_str(), &text, &size);
+  m_reader.ReadTextFileFromPath(path.c_str(), &text, &size);
   if (text == nullptr) return;
   ++m_count.filesRead;
   vt::xml::Document doc;
@@ -150,6 +158,7 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   for (int i = 0; !section.IsNull(); ++i, section = section.NextSiblingElement()) {
     if (i == 0) CheckLayers(file, doc, section, folder);
     if (i == 2) CheckHotpoints(file, doc, section, folder);
+    if (i == 2) CheckHotpointIds(act, location, file, doc, section);
     if (i == 3) CheckBackgroundAnims(file, doc, section, folder);
   }
 }
@@ -184,7 +193,7 @@ void CGameFilesCheck::CheckHotpoints(const std::string& file, const vt::xml::Doc
       if (!Has(animation, name + ".anf"))
         Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
                "hotpoint \"" + id + "\": idle animation file \"" + Join(animation, name + ".anf") +
-                   "\" is missing; the hotpoint shows the default animation");
+                   "\" is missing; the hotpoint is not drawn");
       continue;
     }
     const char* bitmap = hotpoint.FindAttribute("bitmap");
@@ -199,6 +208,50 @@ void CGameFilesCheck::CheckHotpoints(const std::string& file, const vt::xml::Doc
       Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
              "hotpoint \"" + id + "\": static picture \"" + Join(pictures, base + "_01.png") +
                  "\" is missing; the hotpoint is not drawn");
+  }
+}
+
+// The hotpoints of the location file and those the act gives clips, matched by id ignoring
+// case as the game matches them: an id given twice in the file (the game finds only the first
+// by it), a hotpoint of the act that the file lacks (it does not exist in play), and as a
+// warning a hotpoint of the file that the act does not name (it answers no click).
+void CGameFilesCheck::CheckHotpointIds(const std::string& act, const vt::xml::Node& location,
+                                       const std::string& file, const vt::xml::Document& doc,
+                                       const vt::xml::Node& hotpoints) {
+  std::map<std::string, int> inFile; // lower-case id, line of its first hotpoint
+  const vt::xml::Node size = hotpoints.FirstChildElement();
+  for (vt::xml::Node hotpoint = size.IsNull() ? size : size.NextSiblingElement();
+       !hotpoint.IsNull(); hotpoint = hotpoint.NextSiblingElement()) {
+    const std::string id = Attribute(hotpoint, "id");
+    const auto [first, added] = inFile.emplace(vt::fs::ToLowerAscii(id), doc.LineOf(hotpoint));
+    if (!added)
+      Report(EFileCheck::Error, file, doc.LineOf(hotpoint),
+             "hotpoint id \"" + id + "\" is given twice (first on line " +
+                 std::to_string(first->second) +
+                 "); the game finds only the first by it, and this one answers no clip");
+  }
+  std::set<std::string> inAct;
+  const vt::xml::Node actHotpoints = location.ChildElement("Hotpoints");
+  for (vt::xml::Node hotpoint = actHotpoints.IsNull() ? actHotpoints
+                                                      : actHotpoints.FirstChildElement();
+       !hotpoint.IsNull(); hotpoint = hotpoint.NextSiblingElement()) {
+    if (std::string_view(hotpoint.Name()) != "Hotpoint") continue;
+    const std::string id = Attribute(hotpoint, "id");
+    inAct.insert(vt::fs::ToLowerAscii(id));
+    if (inFile.count(vt::fs::ToLowerAscii(id)) == 0)
+      Report(EFileCheck::Error, m_gameFile, m_game.LineOf(hotpoint),
+             "hotpoint \"" + id + "\" of location \"" + Attribute(location, "name") + "\" (act \"" +
+                 act + "\") is not in the location file \"" + file +
+                 "\"; it does not exist in play");
+  }
+  for (vt::xml::Node hotpoint = size.IsNull() ? size : size.NextSiblingElement();
+       !hotpoint.IsNull(); hotpoint = hotpoint.NextSiblingElement()) {
+    const std::string id = Attribute(hotpoint, "id");
+    if (inAct.count(vt::fs::ToLowerAscii(id)) == 0 &&
+        inFile[vt::fs::ToLowerAscii(id)] == doc.LineOf(hotpoint))
+      Report(EFileCheck::Warning, file, doc.LineOf(hotpoint),
+             "hotpoint \"" + id + "\" is named by no hotpoint of act \"" + act + "\" in \"" +
+                 m_gameFile + "\"; it answers no click");
   }
 }
 
@@ -286,6 +339,7 @@ void CGameFilesCheck::CheckItemPicture(const vt::xml::Node& item, const char* at
 } // namespace vt::gamefiles
 
 SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
-                               CPackReader& graphics, const FileCheckReport& report) {
-  return vt::gamefiles::CGameFilesCheck(gameFile, dataRoot, graphics, report).Run();
+                               CPackReader& graphics, const FileCheckReport& report,
+                               const FileCopyName& copyName) {
+  return vt::gamefiles::CGameFilesCheck(gameFile, dataRoot, graphics, report, copyName).Run();
 }

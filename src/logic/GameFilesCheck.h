@@ -9,6 +9,9 @@
 //   does), each hotpoint's idle animation file ("animations/<name>/<name>.anf" of the data
 //   root) or static picture ("hotpoints/<base>/<base>_01.png" of the location's folder), and
 //   each background animation's first frame ("backgroundanims/<name>/<animation>_01.png");
+// - the hotpoints of each location file against those its act gives clips, matched by id
+//   ignoring case as the game matches them: an id given twice in the file, a hotpoint of the act
+//   that the file lacks, and as a warning a hotpoint of the file that the act does not name;
 // - the picture of each "showpicture" action (in "static" of the data root);
 // - each item's picture and cursor (in "inventory_scr" of the data root); where the screen's
 //   default picture stands in, the miss is a warning;
@@ -29,8 +32,13 @@ struct SGameFilesCount {
   int reports = 0;
 };
 
+// What the messages call a location file the reader found at `path` (the copy it read: a
+// pack's entry or the folder's file); empty: the path itself.
+using FileCopyName = std::function<std::string(const std::string& path)>;
+
 // Runs the checks above on one game file (all its acts, clips and items). `dataRoot` is the
 // data folder the game's paths start from; `graphics` reads it (its current folder is left as
 // it was found).
 SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
-                               CPackReader& graphics, const FileCheckReport& report);
+                               CPackReader& graphics, const FileCheckReport& report,
+                               const FileCopyName& copyName = {});

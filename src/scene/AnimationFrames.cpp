@@ -1,7 +1,9 @@
 // Finding, loading and showing the frames of an animation, and the editor's measurements of
 // their opaque area.
 
+#include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <set>
 
 #include "foundation/GlobalPaths.h"
@@ -15,6 +17,43 @@
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 using vt::framework::S_OK;
+
+namespace {
+
+// The highest frame number among the listed names "<base>_<NN>.<extension>" (lower case).
+int LastListedFrame(const std::set<std::string>& listed, const std::string& base,
+                    const std::string& extension) {
+  const std::string prefix = ScenePath::Lower(base) + "_";
+  const std::string suffix = "." + ScenePath::Lower(extension);
+  int last = 0;
+  for (const std::string& name : listed) {
+    if (name.size() < prefix.size() + 2 + suffix.size() || name.compare(0, prefix.size(), prefix) ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+      continue;
+    const std::string digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    last = std::max(last, std::stoi(digits));
+  }
+  return last;
+}
+
+// A frame missing before others of its animation: the animation ends before it, and its
+// cycles' later frames show nothing. Said once per missing file, however often it is loaded.
+void WarnMissingFrame(const std::string& path, const std::string& base, int found, int last) {
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!warned.insert(path).second) return;
+  }
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
+         "frame file \"%s\" is missing: animation %s has frames up to %d but shows only the "
+         "first %d; a frame after them shows nothing",
+         path.c_str(), base.c_str(), last, found);
+}
+
+} // namespace
 
 std::string CAnimation::FrameFileName(const std::string& base, int frame, const char* extension) {
   const int number = frame + 1;
@@ -94,6 +133,8 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
       break;
     ++found;
   }
+  if (const int last = LastListedFrame(listed, m_baseName, m_extension); last > found + 1)
+    WarnMissingFrame(FramePath(found), m_baseName, found, last);
   if (found == 0 || (count > 0 && found < count)) {
     VT_LOG(nullptr, TRACE_LOG_LEVEL, "CAnimation::LoadFrames", "%s: found %d frame(s) of \"%s\"%s",
            folder.c_str(), found, m_baseName.c_str(), count > 0 ? " (fewer than asked)" : "");

@@ -2,6 +2,7 @@
 #include "packer/DataLinks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "platform/fs/FileSystem.h"
@@ -59,14 +60,51 @@ bool CollectFolder(const stdfs::path& folder, const stdfs::path& packFile, const
 // The top folder of a relative name ('/' separators): the name itself at the top.
 std::string TopOf(const std::string& name) { return name.substr(0, name.find('/')); }
 
-// A pack or a log lying at the game folder's top: never part of a pack.
-bool IsPackOrLog(const std::string& name) {
-  if (name.find('/') != std::string::npos) return false;
-  const std::string extension = vt::fs::ToLowerAscii(stdfs::path(name).extension().string());
-  return extension == ".pac" || extension == ".log";
+} // namespace
+
+namespace {
+
+// The hidden part of a name ("a/.git" of "a/.git/config"), or "" when none of its parts is.
+std::string HiddenPart(const std::string& name) {
+  for (size_t start = 0; start < name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    if (end > start + 1 && name[start] == '.') return name.substr(0, end);
+    start = end + 1;
+  }
+  return "";
+}
+
+// What an atomic write leaves behind when it is cut short: "<name>.tmp<pid>.<n>".
+bool IsWriteLeftover(const std::string& file) {
+  const size_t tmp = file.rfind(".tmp");
+  return tmp != std::string::npos && tmp + 4 < file.size() &&
+         std::isdigit(static_cast<unsigned char>(file[tmp + 4]));
 }
 
 } // namespace
+
+std::string LeftOutOfGamePacks(const std::string& name, std::string* shown) {
+  if (shown) *shown = name;
+  const std::string hidden = HiddenPart(name);
+  if (!hidden.empty()) {
+    if (shown) *shown = hidden;
+    return "hidden";
+  }
+  const stdfs::path path(name);
+  const std::string extension = vt::fs::ToLowerAscii(path.extension().string());
+  const std::string top = TopOf(name);
+  if (IsWriteLeftover(vt::fs::ToLowerAscii(path.filename().string()))) return "temporary";
+  if (extension == ".md" || extension == ".txt") return "document";
+  if (name == top && extension == ".log") return "log"; // the game writes its logs there
+  if (name == top && extension == ".pac") return "pack";
+  if (name == top && extension == ".xml") return "beside the packs"; // settings and acts
+  if (vt::fs::EqualsNoCase(name, "Sounds/walksounds.xml")) return "beside the packs";
+  if (vt::fs::EqualsNoCase(top, "usermenu_scr") || vt::fs::EqualsNoCase(top, "popups")) {
+    if (shown) *shown = top; // the menu's screens and the balloons, whole
+    return "beside the packs";
+  }
+  return "";
+}
 
 bool BuildPack(const stdfs::path& folder, const stdfs::path& packFile, SPackSummary* summary) {
   return BuildPackSelected(
@@ -92,14 +130,33 @@ bool BuildGamePacks(const stdfs::path& gameFolder, const stdfs::path& outFolder,
     return vt::fs::EqualsNoCase(TopOf(name), "Sounds");
   };
   SGamePacksSummary counts;
+  const auto packed = [&](const std::string& name) {
+    std::string shown;
+    const std::string reason = LeftOutOfGamePacks(name, &shown);
+    if (reason.empty()) return true;
+    if (reason != "pack") counts.leftOut[reason].insert(shown);
+    return false;
+  };
   const bool ok =
       BuildPackSelected(
           gameFolder, out / "graphics.pac",
-          [&](const std::string& name) { return !isSounds(name) && !IsPackOrLog(name); },
+          [&](const std::string& name) { return !isSounds(name) && packed(name); },
           &counts.graphics) &&
-      BuildPackSelected(gameFolder, out / "sounds.pac", isSounds, &counts.sounds);
+      BuildPackSelected(
+          gameFolder, out / "sounds.pac",
+          [&](const std::string& name) { return isSounds(name) && packed(name); }, &counts.sounds);
   if (ok && summary) *summary = counts;
   return ok;
+}
+
+std::string DescribeLeftOut(const SGamePacksSummary& summary) {
+  std::string line;
+  for (const auto& [reason, names] : summary.leftOut) {
+    line += line.empty() ? "" : "; ";
+    line += reason + ":";
+    for (const std::string& name : names) line += " " + name;
+  }
+  return line;
 }
 
 bool BuildPackSelected(const stdfs::path& folder, const stdfs::path& packFile,

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,15 +38,28 @@ bool BuildPackSelected(const std::filesystem::path& folder, const std::filesyste
                        const SelectName& select, SPackSummary* summary = nullptr);
 
 // Packs a game folder as the game reads it: "sounds.pac" holds its "Sounds" folder, and
-// "graphics.pac" everything else but the packs and logs at the folder's top (the game writes
-// its logs beside its data). Both packs go into outFolder (the game folder itself when empty),
-// replacing what was there.
+// "graphics.pac" everything else, but for what LeftOutOfGamePacks names. Both packs go into
+// outFolder (the game folder itself when empty), replacing what was there.
 struct SGamePacksSummary {
   SPackSummary graphics;
   SPackSummary sounds;
+  // What was left out, by reason: the names as DescribeLeftOut shows them.
+  std::map<std::string, std::set<std::string>> leftOut;
 };
 bool BuildGamePacks(const std::filesystem::path& gameFolder, const std::filesystem::path& outFolder,
                     SGamePacksSummary* summary = nullptr);
+
+// Why a file or folder of a game folder (relative name, '/' separators) stays out of the game's
+// packs, or "" when it goes in: "hidden" (a name part starting with '.', such as ".git"),
+// "temporary" (an atomic write's leftover "<name>.tmp<pid>.<n>"), "document" (".md", ".txt"),
+// "log" and "pack" (at the top: the game writes its logs there), "beside the packs" (what the
+// game reads from its folder itself: the settings and the act files at the top, "usermenu_scr",
+// "popups" and "Sounds/walksounds.xml"). `shown` gets the name a summary shows for it (the
+// hidden part or the top folder for a whole folder left out).
+std::string LeftOutOfGamePacks(const std::string& name, std::string* shown = nullptr);
+
+// What was left out, in one line: "document: ASSETS.md README.md; hidden: .git".
+std::string DescribeLeftOut(const SGamePacksSummary& summary);
 
 // Packs the entries in the order given.
 bool BuildPackFromEntries(const std::vector<SPackEntry>& entries,

@@ -1,0 +1,208 @@
+// vtcheck on a copy of the sample game with an author's typical mistakes planted, each in its
+// own place: each is named exactly once, with its file (or pack entry) and line. And on a copy
+// with both packs and edited folders: each copy's problems against that copy, and the folder
+// files that differ from their pack copies.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../tools/corrupt_table.h"
+#include "RunCommand.h"
+#include "TestSupport.h"
+#include "packer/Packer.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+struct SEdit {
+  const char* file; // relative to the data folder
+  const char* from;
+  const char* to;
+};
+
+// One planted mistake: its edits (or a file removed), and what the checker must say of it,
+// once, on a line that names `where` (relative to the data folder) and, when `withLine`, the
+// line of the first edit's text in that file.
+struct SPlanted {
+  const char* name;
+  std::vector<SEdit> edits;
+  const char* removed; // a file removed, or nullptr
+  const char* where;
+  bool withLine;
+  std::string text;
+  const char* never = nullptr; // a text that must not show
+};
+
+const std::vector<SPlanted>& Planted() {
+  static const std::vector<SPlanted> planted = {
+      {"TwoHotpointsWithOneId",
+       {{"locations/AKT1/ferry_deck/ferry_deck.xml", R"(id="AKT1\ferry_deck\hatch")",
+         R"(id="AKT1\ferry_deck\bell")"}},
+       nullptr,
+       "locations/AKT1/ferry_deck/ferry_deck.xml",
+       true,
+       R"(hotpoint id "AKT1\ferry_deck\bell" is given twice (first on line 18))"},
+      {"HotpointOfTheActMissingFromTheLocation",
+       {{"prolog.xml", R"(<Hotpoint id="PROLOG\quay\gull" name="Gull">)",
+         R"(<Hotpoint id="PROLOG\quay\boathouse_door" name="Door"/><Hotpoint id="PROLOG\quay\gull" name="Gull">)"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(hotpoint "PROLOG\quay\boathouse_door" of location "quay" (act "PROLOG") is not in the location file)"},
+      {"HotpointOfTheLocationNoActNames",
+       {{"locations/PROLOG/lamp_room/lamp_room.xml", R"(idle_animation="stairs_down_idle"/>)",
+         R"(idle_animation="stairs_down_idle"/><Hotpoint id="PROLOG\lamp_room\chest" x="1" y="2" z="3" Visible="1" idle_animation="lamp_idle"/>)"},
+        {"locations/PROLOG/lamp_room/lamp_room.xml", R"(<Size Size="3"/>)", R"(<Size Size="4"/>)"}},
+       nullptr,
+       "locations/PROLOG/lamp_room/lamp_room.xml",
+       true,
+       R"(hotpoint "PROLOG\lamp_room\chest" is named by no hotpoint of act "PROLOG")"},
+      {"FrameMissingFromTheMiddle",
+       {},
+       "animations/fishmonger_idle/fishmonger_idle_03.png",
+       "animations/fishmonger_idle/fishmonger_idle_03.png",
+       false,
+       "is missing: animation fishmonger_idle has frames up to 4 but shows only the first 2"},
+      {"HexadecimalWhereAWholeNumberIsRead",
+       {{"locations/PROLOG/market/market.xml", R"(x="507")", R"(x="0x23C")"}},
+       nullptr,
+       "locations/PROLOG/market/market.xml",
+       true,
+       R"(Attribute "x" of <Hotpoint> in)"},
+      {"FractionWhereAWholeNumberIsRead",
+       {{"locations/PROLOG/quay/quay.xml", R"(x="160")", R"(x="386.5")"}},
+       nullptr,
+       "locations/PROLOG/quay/quay.xml",
+       true,
+       R"(the text after the number in "386.5" is ignored)"},
+      {"MisspeltTrigger",
+       {{"prolog.xml", R"(params="31, false")", R"(params="gul_fed, false")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(the trigger id "gul_fed" does not scan)",
+       "trigger 0 is not defined"},
+      {"MissingIdleAnimation",
+       {{"locations/PROLOG/lighthouse/lighthouse.xml", R"(idle_animation="door_idle")",
+         R"(idle_animation="door_idel")"}},
+       nullptr,
+       "locations/PROLOG/lighthouse/lighthouse.xml",
+       true,
+       R"(door_idel.anf" is missing; the hotpoint is not drawn)",
+       "default animation"},
+  };
+  return planted;
+}
+
+void ReplaceIn(const stdfs::path& file, const std::string& from, const std::string& to) {
+  std::string text = vt::corrupt::ReadBytes(file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  ASSERT_TRUE(vt::corrupt::WriteBytes(file, text));
+}
+
+// The line of the first `text` in the file, counted from 1; 0 when it is not there.
+int LineOf(const stdfs::path& file, const std::string& text) {
+  const std::string bytes = vt::corrupt::ReadBytes(file);
+  const size_t at = bytes.find(text);
+  return at == std::string::npos ? 0 : 1 + int(std::count(bytes.begin(), bytes.begin() + at, '\n'));
+}
+
+// The output's lines that contain the text.
+std::vector<std::string> LinesWith(const std::string& output, const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < output.size();) {
+    const size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    if (line.find(text) != std::string::npos) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+vt::test::SCommandRun RunVtcheck(const stdfs::path& data) {
+  return vt::test::RunCommand("timeout 300 " + std::string(VT_VTCHECK) + " \"" + data.string() +
+                              "\" 2>&1");
+}
+
+} // namespace
+
+// Every mistake planted in one copy, checked once.
+TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
+  ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  std::vector<int> lines;
+  for (const SPlanted& planted : Planted()) {
+    lines.push_back(
+        planted.edits.empty() ? 0 : LineOf(data / planted.edits[0].file, planted.edits[0].from));
+    for (const SEdit& edit : planted.edits) ReplaceIn(data / edit.file, edit.from, edit.to);
+    if (planted.removed) ASSERT_TRUE(stdfs::remove(data / planted.removed)) << planted.removed;
+  }
+  const vt::test::SCommandRun run = RunVtcheck(data);
+  EXPECT_EQ(run.status, 1) << run.output;
+  for (size_t i = 0; i < Planted().size(); ++i) {
+    const SPlanted& planted = Planted()[i];
+    SCOPED_TRACE(planted.name);
+    const std::string where = "\"" + (data / planted.where).string() + "\"" +
+                              (planted.withLine ? " line " + std::to_string(lines[i]) : "");
+    std::vector<std::string> found = LinesWith(run.output, planted.text);
+    std::erase_if(found,
+                  [&](const std::string& line) { return line.find(where) == std::string::npos; });
+    EXPECT_EQ(found.size(), 1u) << where << " ... " << planted.text << "\n" << run.output;
+    if (planted.never) EXPECT_EQ(run.output.find(planted.never), std::string::npos) << run.output;
+  }
+}
+
+// A game packed, then edited in its folders: the pack's copy keeps its mistake (fixed in the
+// folder), the folder's copy has one of its own; each is named with its copy, and the files
+// whose copies differ are warned of.
+TEST(VtcheckPlanted, PacksAndFoldersAreEachCheckedAndTheirDifferencesNamed) {
+  ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  const stdfs::path market = data / "locations/PROLOG/market/market.xml";
+  const stdfs::path quay = data / "locations/PROLOG/quay/quay.xml";
+  const int marketLine = LineOf(market, R"(x="507")");
+  const int quayLine = LineOf(quay, R"(x="160")");
+  ReplaceIn(market, R"(x="507")", R"(x="386.5")");
+  ASSERT_TRUE(vt::packer::BuildGamePacks(data, data));
+  ReplaceIn(market, R"(x="386.5")", R"(x="507")"); // fixed in the folder only
+  ReplaceIn(quay, R"(x="160")", R"(x="0x23C")");   // broken in the folder only
+
+  const vt::test::SCommandRun run = RunVtcheck(data);
+  EXPECT_EQ(run.status, 1) << run.output;
+  const std::string pack = (data / "graphics.pac").string() + ": ";
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"\"" + pack + "locations/PROLOG/market/market.xml\" line " + std::to_string(marketLine),
+       R"(the text after the number in "386.5" is ignored)"},
+      {"\"" + quay.string() + "\" line " + std::to_string(quayLine),
+       R"(the text after the number in "0x23C" is ignored)"},
+      {"warning: \"" + market.string() + "\" differs from its copy \"" + pack +
+           "locations/PROLOG/market/market.xml\"",
+       "the game plays the pack's copy"},
+      {"warning: \"" + quay.string() + "\" differs from its copy \"" + pack +
+           "locations/PROLOG/quay/quay.xml\"",
+       "the game plays the pack's copy"},
+  };
+  for (const auto& [where, what] : expected) {
+    const std::string text = what;
+    std::vector<std::string> found = LinesWith(run.output, where);
+    std::erase_if(found,
+                  [&](const std::string& line) { return line.find(text) == std::string::npos; });
+    EXPECT_EQ(found.size(), 1u) << where << " ... " << text << "\n" << run.output;
+  }
+  // Neither fixed copy is blamed: the folder's market, and the pack's quay.
+  EXPECT_EQ(LinesWith(run.output, "\"" + market.string() + "\" line").size(), 0u) << run.output;
+  EXPECT_EQ(LinesWith(run.output, pack + "locations/PROLOG/quay/quay.xml\" line").size(), 0u)
+      << run.output;
+  EXPECT_NE(run.output.find(" 2 problems, 2 warnings\n"), std::string::npos) << run.output;
+}
