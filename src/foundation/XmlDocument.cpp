@@ -386,7 +386,7 @@ int CXmlDocument::GetNumberAttribute(const std::string& name, Target* value, Sca
   Scanned scanned{};
   const SScan scan = scanner(text, scanned);
   if (NeedsReport(text, scan))
-    ReportScan(function, name, m_current.Name(), Describe(), text, scan, expected);
+    ReportScan(function, name, m_current.Name(), GetWhere(), text, scan, expected);
   if (scan.result == EScan::NothingToScan) return m_status = XML_NOTHING_TO_SCAN;
   if (scan.result == EScan::Value && value != nullptr) *value = scanned;
   return m_status;
