@@ -146,8 +146,9 @@ void CEditorHost::EnterGameMode() {
 void CEditorHost::EditLocations() {
   if (m_gameMode) return;
   if (m_sheet) {
-    // A sheet already shown stays as it is; a closed one comes back.
-    if (!m_sheet->SheetShown()) m_sheet->EditLocations(m_editorFolder);
+    // A closed sheet comes back; asked again while shown, the sheet asks for the folder
+    // again, so a wrong first folder can be mended without a restart.
+    if (!m_choosers.Open()) m_sheet->EditLocations(m_editorFolder);
     return;
   }
   m_toolOpen = true;

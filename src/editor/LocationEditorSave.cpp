@@ -137,8 +137,8 @@ std::string CLocationEditor::UnreadTarget() const {
   if (!found) return {};
   std::error_code error;
   const std::optional<std::string> bytes = DiskBytes(found->string());
-  const bool same = !m_readFile.empty() && stdfs::equivalent(*found, m_readFile, error) &&
-                    bytes && *bytes == m_readBytes;
+  const bool same = !m_readFile.empty() && stdfs::equivalent(*found, m_readFile, error) && bytes &&
+                    *bytes == m_readBytes;
   return same ? std::string() : found->string();
 }
 
@@ -253,6 +253,7 @@ bool CLocationEditor::WriteLocation(const std::string& path, bool asRead) {
 void CLocationEditor::WriteAnimation(const SAnimationSave& save) {
   CXmlFile file(save.file);
   if (file.Open(1, "") != XML_SUCCESS) return;
+  file.SetNewFileLayout(CXmlFile::DataFileLayout());
   // Only the editor's own change goes in, into the file as it is now (changed on disk since
   // it was read, the author agreed first).
   if (save.read != nullptr) file.WriteChangesOnly(save.read->text);

@@ -52,6 +52,13 @@ public:
     m_hasBase = true;
   }
 
+  // The layout a file gets when there is none to keep (no file, or one that does not parse);
+  // the writer's own unless set.
+  void SetNewFileLayout(const vt::xml::SaveLayout& layout) { m_newFileLayout = layout; }
+  // The layout of the game's data files as the sample game writes them: no declaration, two
+  // blanks per level, "<a/>".
+  static vt::xml::SaveLayout DataFileLayout();
+
   // The layout an existing file's text shows (the writer's own for text without an element).
   static vt::xml::SaveLayout LayoutOf(std::string_view text);
 
@@ -73,6 +80,7 @@ private:
   std::string m_fileName;
   std::string m_baseText;
   bool m_hasBase = false;
+  vt::xml::SaveLayout m_newFileLayout;
 };
 
 // While one lives, the files that CXmlFile writes on this thread are listed: those written

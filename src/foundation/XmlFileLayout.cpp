@@ -120,6 +120,13 @@ vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
   return layout;
 }
 
+vt::xml::SaveLayout CXmlFile::DataFileLayout() {
+  vt::xml::SaveLayout layout;
+  layout.prolog.clear();
+  layout.blankBeforeSlash = false;
+  return layout;
+}
+
 bool CXmlFile::ReadPrevious(std::string& bytes) const {
   // Only a plain file is read and compared: whatever else stands there is the write's to judge.
   const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
@@ -158,7 +165,7 @@ int CXmlFile::SaveKeepingLayout() {
   const bool had = ReadPrevious(previous);
   vt::xml::Document parsed;
   const bool parses = had && parsed.ParseBuffer(previous.data(), previous.size(), nullptr);
-  const vt::xml::SaveLayout layout = parses ? LayoutOf(previous) : vt::xml::SaveLayout();
+  const vt::xml::SaveLayout layout = parses ? LayoutOf(previous) : m_newFileLayout;
   vt::xml::Document base;
   const bool hasBase = m_hasBase && base.ParseBuffer(m_baseText.data(), m_baseText.size(), nullptr);
   if (hasBase && vt::xml::SameTree(base.RootElement(), GetDocument()->RootElement())) {

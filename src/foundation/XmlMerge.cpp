@@ -60,8 +60,8 @@ std::vector<std::pair<size_t, size_t>> Unchanged(const std::vector<Node>& base,
   auto at = [&](size_t i, size_t j) -> unsigned& { return table[i * (m + 1) + j]; };
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
-      at(i, j) = SameTree(base[i], now[j]) ? at(i + 1, j + 1) + 1
-                                           : std::max(at(i + 1, j), at(i, j + 1));
+      at(i, j) =
+          SameTree(base[i], now[j]) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
   for (size_t i = 0, j = 0; i < n && j < m;) {
     if (SameTree(base[i], now[j]) && at(i, j) == at(i + 1, j + 1) + 1)
       pairs.emplace_back(i++, j++);

@@ -72,7 +72,7 @@ TEST_F(KeepsWork, TheAnimationToolsSaveSurvivesALocationSave) {
   tool.Init(nullptr, env.root, env.root);
   ASSERT_TRUE(tool.Open(Anf("gull_idle")));
   const std::string read = vt::test::ReadFile(Anf("gull_idle"));
-  tool.SpinFps(-3);      // three frames per second more
+  tool.SpinFps(-3);       // three frames per second more
   tool.SpinRepeat(0, -2); // the first middle cycle repeats twice more
   ASSERT_TRUE(tool.Save(Anf("gull_idle")));
   const std::string saved = vt::test::ReadFile(Anf("gull_idle"));
@@ -217,4 +217,15 @@ TEST_F(KeepsWork, TheSaveNoteGoesWithTheLocation) {
   editor.SetLocationsFolder((env.root / "locations").string());
   ASSERT_EQ(editor.SelectLocation({"PROLOG", "market"}), ESwitchResult::Loaded);
   EXPECT_TRUE(editor.SaveNote().empty()) << editor.SaveNote();
+}
+
+// A new location file is written as the game's own files are: no declaration, "<a/>".
+TEST_F(KeepsWork, ANewLocationIsWrittenAsTheSamplesAre) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save()) << editor.SaveNote();
+  const std::string text =
+      vt::test::ReadFile(env.root / "locations" / "Akt 1" / "room" / "room.xml");
+  EXPECT_EQ(text.rfind("<Document>\n  <Location name=\"room\"", 0), 0u) << text;
+  EXPECT_EQ(text.find(" />"), std::string::npos) << text;
+  EXPECT_NE(text.find("<Size Size=\"2\"/>"), std::string::npos) << text;
 }
