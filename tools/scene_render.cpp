@@ -4,8 +4,10 @@
 //   scene_render <data> <act> <location> [--times 0,0.5,2] [--scroll X] [--fade-out S]
 //                [--out FOLDER]
 //
-// <data> is the resource folder (with "graphics.pac", or the loose folders); the location is
-// read from "<data>/locations/<act>/<location>/<location>.xml". Time runs from 0 in steps of
+// <data> is the game's folder: its "appsettings.xml" (not the working folder's) names the
+// resource folder ("resource_path", inside it; <data> itself without one), which holds
+// "graphics.pac" or the loose folders; the location is read from
+// "<resources>/locations/<act>/<location>/<location>.xml". Time runs from 0 in steps of
 // at most 0.042 s, advancing the hotpoints and background animations (and the fade, when
 // --fade-out starts one of S seconds at time 0); at each listed time a frame is written as
 // "<out>/<location>_<time>.png". Exit status 0 when every frame was written.
@@ -100,9 +102,12 @@ int main(int argc, char** argv) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SetMessageBoxInteractive(0);
 
+  // The settings are the given game's own, wherever the program is run from.
+  const std::filesystem::path data = std::filesystem::absolute(options.data);
+  CResourcePacks::SetSettingsFile((data / "appsettings.xml").string());
   CResourcePacks* packs = CResourcePacks::GetInstance();
-  packs->SetPath(options.data);
   packs->OpenPacks();
+  const std::string resources = packs->GetPath();
   CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
@@ -111,12 +116,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   CSprite sprite(&device);
-  CGlobalPaths::GetInstance()->Init(&device, options.data.c_str());
+  CGlobalPaths::GetInstance()->Init(&device, resources.c_str());
 
   CLocation location;
   location.SetDevice(&device, &sprite);
   const std::filesystem::path folder =
-      std::filesystem::path(options.data) / "locations" / options.act / options.location;
+      std::filesystem::path(resources) / "locations" / options.act / options.location;
   if (location.LoadFromFolder(folder.string(), options.location) < 0) {
     std::fprintf(stderr, "scene_render: cannot read %s\n",
                  (folder / (options.location + ".xml")).c_str());

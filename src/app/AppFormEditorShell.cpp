@@ -34,7 +34,10 @@ void CAppFormEditor::EnterEditorMode() {
   // picture, which says how to choose a location instead (see BuildOverlay).
   const bool empty = !location || location->GetLayerCount() == 0;
   if (location) {
+    // The editor's draw list: the background always (the other objects once ticked), so the
+    // location on screen shows under Tevo rather than a black picture.
     location->ClearDrawList();
+    if (!empty) location->AddLayerToDrawList(0);
     if (CAnimatedObject* tevo = location->GetCharacter(0)) {
       tevo->ResetAnimation();
       if (!empty) location->AddCharacterToDrawList(0);

@@ -1,10 +1,19 @@
 #include "editor/ChooserHost.h"
 
+#include <algorithm>
+
 namespace stdfs = std::filesystem;
 
 namespace {
+// ".png" or several, separated by blanks (".png .jpg"): one filter of them all.
 std::vector<std::string> Extensions(const std::string& extension) {
-  return extension.empty() ? std::vector<std::string>{} : std::vector<std::string>{extension};
+  std::vector<std::string> extensions;
+  for (size_t start = 0; start < extension.size();) {
+    const size_t end = std::min(extension.find(' ', start), extension.size());
+    if (end > start) extensions.push_back(extension.substr(start, end - start));
+    start = end + 1;
+  }
+  return extensions;
 }
 } // namespace
 

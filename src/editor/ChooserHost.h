@@ -17,7 +17,8 @@ class CChooserHost {
 public:
   using Done = std::function<void(const std::string& path)>;
 
-  // A file to open with the extension (".xml", ".png", ".wav"; "" any), starting in folder.
+  // A file to open with the extension (".xml", ".png", ".wav"; several separated by blanks;
+  // "" any), starting in folder.
   void ChooseFile(const std::string& title, const std::string& folder, const std::string& extension,
                   Done done);
   // The same with a "Files of type" list (the first filter chosen).

@@ -1,7 +1,9 @@
 #include "editor/EditorHost.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
@@ -144,8 +146,9 @@ void CEditorHost::EnterGameMode() {
 void CEditorHost::EditLocations() {
   if (m_gameMode) return;
   if (m_sheet) {
-    // A sheet already shown stays as it is; a closed one comes back.
-    if (!m_sheet->SheetShown()) m_sheet->EditLocations(m_editorFolder);
+    // A closed sheet comes back; asked again while shown, the sheet asks for the folder
+    // again, so a wrong first folder can be mended without a restart.
+    if (!m_choosers.Open()) m_sheet->EditLocations(m_editorFolder);
     return;
   }
   m_toolOpen = true;
@@ -274,6 +277,21 @@ std::string CEditorHost::FindDefaultTalkSound() const {
   return {};
 }
 
+// A file that is there (whatever its letter case) is replaced only when the author says so.
+void CEditorHost::SaveAnimationAsked(const std::string& path) {
+  if (path.empty()) return;
+  const std::optional<std::filesystem::path> found = vt::fs::FindNoCase(path);
+  if (!found) {
+    m_tool.Save(path);
+    return;
+  }
+  const std::string file = found->string();
+  m_replaceQuestion.AskYesNo("Plik " + file + "\nistnieje. Zastąpić go?",
+                             [this, file](ESaveAnswer answer) {
+                               if (answer == ESaveAnswer::Yes) m_tool.Save(file);
+                             });
+}
+
 // The page's buttons that go through a chooser or a dialog; the tool does the work.
 void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
   const bool busy = m_choosers.Open() || m_listOpen;
@@ -288,9 +306,7 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
   case EAnimationToolFile::Save:
     if (busy || !m_tool.HasName()) return;
     m_choosers.ChooseSaveFile("Save animation", m_tool.SaveStartFolder().string(), ".anf",
-                              [this](const std::string& path) {
-                                if (!path.empty()) m_tool.Save(path);
-                              });
+                              [this](const std::string& path) { SaveAnimationAsked(path); });
     break;
   case EAnimationToolFile::OpenSound:
     if (busy) return;
@@ -318,6 +334,7 @@ void CEditorHost::AnimationToolFile(EAnimationToolFile file) {
 
 void CEditorHost::DrawWindows(float dt) {
   DrawToolWindows(dt);
+  m_replaceQuestion.Draw();
   if (m_sheet && m_sheet->SheetShown()) {
     m_sheet->Draw([this] { DrawAnimationToolPage(); });
   } else if (m_toolOpen) {
@@ -389,7 +406,9 @@ void CEditorHost::PanelFor(int w, int h, float* x, float* y, float* width, float
   *height = float(std::max(120, h - kMenuStripHeight - 8));
 }
 
-bool CEditorHost::HoldsGame() const { return ToolOpen() || !m_messages.Pending().empty(); }
+bool CEditorHost::HoldsGame() const {
+  return ToolOpen() || m_replaceQuestion.Pending() || !m_messages.Pending().empty();
+}
 
 bool CEditorHost::HoldsKeyboard() const {
   return m_ui.IsCreated() && (m_ui.WantsKeyboard() || HoldsGame());

@@ -27,6 +27,7 @@
 #include "editor/EditorShell.h"
 #include "editor/EditorWindows.h"
 #include "editor/ExecuteActionWindow.h"
+#include "editor/SaveQuestion.h"
 #include "platform/input/InputState.h"
 #include "platform/ui/UiContext.h"
 
@@ -133,6 +134,8 @@ public:
   CEditorMessageQueue& Messages() { return m_messages; }
   CChooserHost& Choosers() { return m_choosers; }
   CUiContext& Ui() { return m_ui; }
+  // "Save animation" over a file that is there asks this first (Yes replaces it).
+  CSaveQuestion& ReplaceQuestion() { return m_replaceQuestion; }
   void ShowAnimationTool(bool shown) { m_toolOpen = shown; }
   void ShowPreview(bool shown) { m_previewOpen = shown; }
 
@@ -145,6 +148,7 @@ private:
   void DrawToolWindows(float dt);
   void DrawAnimationToolPage();
   void AnimationToolFile(EAnimationToolFile file);
+  void SaveAnimationAsked(const std::string& path);
   std::string FindDefaultTalkSound() const;
   void AdvancePreviewTimer(float dt);
   void OpenTriggers();
@@ -162,6 +166,7 @@ private:
   CUiContext m_ui;
   CEditorMessageQueue m_messages;
   CChooserHost m_choosers;
+  CSaveQuestion m_replaceQuestion;
   std::filesystem::path m_editorFolder;
   CAnimationTool m_tool;
   CAnimPreview m_preview;

@@ -142,17 +142,22 @@ void CLocationPages::DrawLocationFields() {
 }
 
 void CLocationPages::SaveAsked() {
-  const std::string unread = m_editor.UnreadTarget();
+  const std::vector<std::string> unread = m_editor.FilesToAsk();
   if (unread.empty()) {
     m_editor.Save();
     return;
   }
-  m_question.AskYesNo("Plik " + unread + "\nistnieje, a edytor go nie wczytał. Zastąpić go?",
-                      [this](ESaveAnswer answer) {
-                        m_replace = answer == ESaveAnswer::Yes;
-                        m_editor.Save();
-                        m_replace = false;
-                      });
+  std::string files;
+  for (const std::string& file : unread) files += (files.empty() ? "" : "\n") + file;
+  m_question.AskYesNo(
+      (unread.size() == 1
+           ? "Plik " + files + "\nistnieje, a edytor go nie wczytał. Zastąpić go?"
+           : "Pliki\n" + files + "\nistnieją, a edytor ich nie wczytał. Zastąpić je?"),
+      [this](ESaveAnswer answer) {
+        m_replace = answer == ESaveAnswer::Yes;
+        m_editor.Save();
+        m_replace = false;
+      });
 }
 
 void CLocationPages::DrawMapChoice() {

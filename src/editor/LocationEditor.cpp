@@ -16,33 +16,6 @@
 
 namespace stdfs = std::filesystem;
 
-namespace {
-
-// A file as the note names it: from the game's folder (the one holding "locations") when it
-// lies inside, so the note stays short; whole otherwise.
-std::string Shown(const std::string& path, const std::string& locations) {
-  if (locations.empty()) return path;
-  const stdfs::path relative =
-      stdfs::path(path).lexically_relative(stdfs::path(locations).parent_path());
-  return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
-}
-
-// "Zapisano: <file>" with the animation files written beside it, or that the files already
-// held what the location gives and so were left alone.
-std::string SaveReport(const std::string& path, const CXmlWriteLog& writes,
-                       const std::string& locations) {
-  if (writes.Written().empty())
-    return "Nic nie zapisano: " + Shown(path, locations) + " i jej pliki animacji są już aktualne.";
-  std::string note = "Zapisano: ";
-  for (size_t i = 0; i < writes.Written().size(); ++i)
-    note += (i > 0 ? ", " : "") + Shown(writes.Written()[i], locations);
-  if (std::find(writes.Written().begin(), writes.Written().end(), path) == writes.Written().end())
-    note += " (" + Shown(path, locations) + " bez zmian)";
-  return note + ".";
-}
-
-} // namespace
-
 CLocationEditor::CLocationEditor(CLocation& location) : m_location(location) {}
 
 void CLocationEditor::Report(const std::string& title, const std::string& text) {
@@ -103,17 +76,6 @@ std::optional<std::string> CLocationEditor::UnreadableReason(const std::string& 
   return reason + ".\nPlik nie zostanie nadpisany.";
 }
 
-void CLocationEditor::RememberRead(const std::string& file) {
-  m_readFile.clear();
-  m_readBytes.clear();
-  if (file.empty()) return;
-  const std::optional<stdfs::path> found = vt::fs::FindNoCase(file);
-  std::vector<char> bytes;
-  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) return;
-  m_readFile = found->string();
-  m_readBytes.assign(bytes.begin(), bytes.end());
-}
-
 bool CLocationEditor::ReadableBackground(const std::string& path, std::string* reason) const {
   // Through the file layer: a link in the data folder leading out of it is not read.
   std::vector<char> bytes;
@@ -169,6 +131,7 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   AddTevo(true);
   m_changed = true;
   RememberRead(""); // nothing was read: a file that stands where it saves is asked about
+  m_saveNote.clear();
   return true;
 }
 
@@ -217,6 +180,9 @@ void CLocationEditor::AfterLoad(const std::string& file, bool showTevo) {
   AddTevo(showTevo);
   m_changed = false;
   RememberRead(file);
+  ReportUnreadValues();
+  // The note of the last save was about the location shown before.
+  m_saveNote.clear();
 }
 
 // Tevo belongs to every location the editor opens, so that the right button can put him
@@ -236,78 +202,4 @@ void CLocationEditor::Forget() {
   m_changed = false;
   RememberRead("");
   m_saveNote.clear();
-}
-
-// The file a save writes: the location's name with ".xml" in its folder, and nothing else; a
-// name read from the file that would lead elsewhere (absolute, or climbing with "..") is
-// refused. Nothing when there is no such file to write.
-std::optional<std::string> CLocationEditor::SaveTarget() const {
-  if (m_folder.empty() || m_location.GetName().empty()) return std::nullopt;
-  const std::optional<std::string> fileName = vt::fs::ResolveInside(m_location.GetName() + ".xml");
-  if (!fileName || fileName->empty() || fileName->back() == '/') return std::nullopt;
-  return (stdfs::path(m_folder) / *fileName).string();
-}
-
-std::string CLocationEditor::UnreadTarget() const {
-  const std::optional<std::string> path = SaveTarget();
-  if (!path) return {};
-  const std::optional<stdfs::path> found = vt::fs::FindNoCase(*path);
-  if (!found) return {};
-  std::error_code error;
-  std::vector<char> bytes;
-  const bool same = !m_readFile.empty() && stdfs::equivalent(*found, m_readFile, error) &&
-                    vt::fs::ReadWholeFile(*found, bytes) &&
-                    std::string_view(bytes.data(), bytes.size()) == m_readBytes;
-  return same ? std::string() : found->string();
-}
-
-bool CLocationEditor::Save() {
-  m_saveNote = "Nic nie zapisano: ";
-  if (m_folder.empty() || m_location.GetName().empty()) {
-    m_saveNote += "żadna lokacja nie jest otwarta.";
-    return false;
-  }
-  const std::optional<std::string> target = SaveTarget();
-  if (!target) {
-    const std::string why = "Nazwa lokacji \"" + m_location.GetName() +
-                            "\" prowadzi poza folder lokacji; lokacja nie została zapisana";
-    m_saveNote += why;
-    Report("Błąd", why);
-    return false;
-  }
-  const std::string& path = *target;
-  // Only the file the editor read (or wrote) is replaced without a question.
-  if (const std::string unread = UnreadTarget();
-      !unread.empty() && !(askReplace && askReplace(unread))) {
-    const std::string why =
-        "plik " + unread + " istnieje, a edytor go nie wczytał; nie został nadpisany.";
-    m_saveNote += why;
-    Report("Uwaga", "Nic nie zapisano: " + why);
-    return false;
-  }
-  // A write replaces the file by renaming over it, which a read-only file would not stop:
-  // the author's protection is honoured here.
-  std::error_code error;
-  const stdfs::file_status status = stdfs::status(path, error);
-  if (!error && stdfs::exists(status) &&
-      (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none) {
-    m_saveNote += "plik jest tylko do odczytu: " + path;
-    Report("Błąd", "Plik lokacji jest tylko do odczytu: " + path);
-    return false;
-  }
-  // The shown map stays; the file keeps naming its own.
-  const std::string shownMap = m_location.GetLogicMapFile();
-  m_location.SetLogicMapFile(m_fileMapName);
-  CXmlWriteLog writes;
-  const bool saved = m_location.SaveToFile(path);
-  m_location.SetLogicMapFile(shownMap);
-  if (!saved) {
-    m_saveNote += "zapisanie " + path + " nie powiodło się.";
-    Report("Błąd", "Zapisanie lokacji nie powiodło się: " + path);
-    return false;
-  }
-  m_changed = false;
-  RememberRead(path);
-  m_saveNote = SaveReport(path, writes, LocationsFolder());
-  return true;
 }

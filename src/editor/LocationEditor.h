@@ -11,6 +11,7 @@
 // selection, so nothing ever points into freed storage.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -103,9 +104,14 @@ public:
   bool RequestGameMode() { return ConfirmLeave(); }
   bool RequestExit() { return ConfirmLeave(); }
   bool Save();
-  // The file a save would replace although the editor did not read it (its bytes are not
-  // the ones read or last saved); empty when a save asks nothing.
+  // The location file a save would replace although the editor did not read it (its bytes
+  // are not the ones read or last saved); empty when there is none.
   std::string UnreadTarget() const;
+  // Every file the next save would ask about before replacing it: the location file when the
+  // editor changed the location and UnreadTarget names one, and each animation file the
+  // editor changed that was changed on disk since it was read (or never read). Empty: a save
+  // asks nothing.
+  std::vector<std::string> FilesToAsk();
   // What the last save did, for the author: the files written, or that nothing was written
   // and why. Empty before the first save.
   const std::string& SaveNote() const { return m_saveNote; }
@@ -169,8 +175,31 @@ private:
   // Why an existing location file cannot be read (the parser's reason with its line and
   // column); nothing for a file that is not there.
   std::optional<std::string> UnreadableReason(const std::string& file) const;
+  // ---- saving (LocationEditorSave.cpp)
+  // An animation file the editor changed: whose, where, as read (null: never read), and the
+  // file found on disk when it is not the one read (empty when it is, or is not there).
+  struct SReadAnimation {
+    std::string file;                 // where the hotpoint's idle animation is written
+    std::string text;                 // the animation as the editor would write it when read
+    std::optional<std::string> bytes; // the file's bytes when read (none: not on disk)
+  };
+  struct SAnimationSave {
+    CHotpoint* hotpoint;
+    std::string file;
+    const SReadAnimation* read;
+    std::string unread;
+  };
   std::optional<std::string> SaveTarget() const;
+  std::string LocationText();
   void RememberRead(const std::string& file);
+  void RememberLocation(const std::string& file);
+  void RememberAnimation(CHotpoint& hotpoint);
+  void ReportUnreadValues();
+  std::vector<SAnimationSave> ChangedAnimations();
+  bool ReadOnly(const std::string& path) const;
+  bool Refuse(const std::string& why, const char* title, const std::string& text);
+  bool WriteLocation(const std::string& path, bool asRead);
+  void WriteAnimation(const SAnimationSave& save);
   void AddTevo(bool show);
   bool ReadableBackground(const std::string& path, std::string* reason) const;
   void LoadLayersFromFolder(const std::string& background, const std::string& logicMap);
@@ -195,5 +224,9 @@ private:
   bool m_changed = false;
   // The location file as the editor last read or wrote it: a save may replace only that.
   std::string m_readFile, m_readBytes;
+  // The location's file as the editor writes it for what it read (empty: nothing read), and
+  // each hotpoint's idle animation likewise: a save writes only what differs from these.
+  std::string m_readText;
+  std::map<const CHotpoint*, SReadAnimation> m_readAnimations;
   std::string m_saveNote;
 };

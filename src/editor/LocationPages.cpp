@@ -38,8 +38,11 @@ CLocationPages::CLocationPages(CLocationEditor& editor, IEditorMessages& message
 }
 
 void CLocationPages::EditLocations(const std::string& startFolder) {
+  const bool wasShown = m_sheetShown;
   m_sheetShown = true;
-  if (!m_editor.Tree().IsEmpty()) return;
+  // Shown again, the sheet keeps its tree; asked for while shown, the folder chooser comes
+  // back whatever the tree holds.
+  if (!wasShown && !m_editor.Tree().IsEmpty()) return;
   m_chooser.ChooseFolder("Podaj katalog z lokacjami", startFolder,
                          [this](const std::string& folder) {
                            if (!folder.empty()) m_editor.SetLocationsFolder(folder);
@@ -94,7 +97,7 @@ void CLocationPages::SwitchTo(const SLocationTreeItem& item) {
 void CLocationPages::AskForPictures() {
   const std::string folder = m_editor.Tree().LocationFolder(m_editor.Tree().Current());
   m_chooser.ChooseFile(
-      "Open background file", folder, ".png", [this, folder](const std::string& background) {
+      "Open background file", folder, kPictureTypes, [this, folder](const std::string& background) {
         if (background.empty()) {
           m_editor.CancelNewLocation();
           return;

@@ -33,8 +33,9 @@ public:
   CSaveQuestion& Question() { return m_question; }
   CAddObjectsDialog& AddDialog() { return m_add; }
 
-  // "Edit...": shows the sheet; with an empty tree the author is asked for the "locations"
-  // folder first ("Podaj katalog z lokacjami"), starting in `startFolder`.
+  // "Edit...": shows the sheet; with an empty tree, or when the sheet was shown already, the
+  // author is asked for the "locations" folder ("Podaj katalog z lokacjami"), starting in
+  // `startFolder` (a cancelled choice keeps the tree).
   void EditLocations(const std::string& startFolder);
   bool SheetShown() const { return m_sheetShown; }
   // "Game mode": the sheet goes and the game's location replaces the edited one, so the

@@ -14,7 +14,8 @@
 //
 // A file written over one that parses keeps that one's layout (declaration or none, indent,
 // line ends, "<a/>" or "<a />"), and a file whose bytes would not change is not written at
-// all: an author's version control shows only what changed.
+// all: an author's version control shows only what changed. It keeps the replaced file's
+// permissions.
 
 #include <cstddef>
 #include <string>
@@ -42,6 +43,22 @@ public:
   // The same for text of a known length (need not be NUL-terminated).
   int LoadFromBuffer(std::string_view xmlText, std::string rootName);
 
+  // A file written back from what the program read: `baseText` is what the program writes for
+  // the file as it read it. A write then changes only what differs between that and what is
+  // written now, in the file as it is on disk (its comments, unknown elements and attributes
+  // and untouched values stay, see XmlMerge.h), and writes nothing when nothing differs.
+  void WriteChangesOnly(std::string baseText) {
+    m_baseText = std::move(baseText);
+    m_hasBase = true;
+  }
+
+  // The layout a file gets when there is none to keep (no file, or one that does not parse);
+  // the writer's own unless set.
+  void SetNewFileLayout(const vt::xml::SaveLayout& layout) { m_newFileLayout = layout; }
+  // The layout of the game's data files as the sample game writes them: no declaration, two
+  // blanks per level, "<a/>".
+  static vt::xml::SaveLayout DataFileLayout();
+
   // The layout an existing file's text shows (the writer's own for text without an element).
   static vt::xml::SaveLayout LayoutOf(std::string_view text);
 
@@ -55,9 +72,15 @@ private:
   int ParseInto(const void* data, size_t size, const std::string& source);
   bool ReadPrevious(std::string& bytes) const;
   int SaveKeepingLayout();
+  bool MergeIntoPrevious(const std::string& previous, const vt::xml::Document& base,
+                         const vt::xml::SaveLayout& layout, std::string& text);
+  void Note(bool written) const;
 
   int m_fileStatus = XML_SUCCESS;
   std::string m_fileName;
+  std::string m_baseText;
+  bool m_hasBase = false;
+  vt::xml::SaveLayout m_newFileLayout;
 };
 
 // While one lives, the files that CXmlFile writes on this thread are listed: those written

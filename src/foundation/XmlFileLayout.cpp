@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "foundation/XmlFile.h"
+#include "foundation/XmlMerge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 
@@ -65,17 +66,6 @@ std::string Utf8Prolog(std::string prolog, const std::string& lineEnd) {
   return "<?xml version=\"1.0\"?>" + lineEnd;
 }
 
-// Two texts of one number where at least one has a decimal point ("6" and "6.000000"): the
-// same value in another form. Whole numbers are left alone ("01" may be a name).
-bool SameNumber(const char* a, const char* b) {
-  if (std::strchr(a, '.') == nullptr && std::strchr(b, '.') == nullptr) return false;
-  char* endA = nullptr;
-  char* endB = nullptr;
-  const double x = std::strtod(a, &endA);
-  const double y = std::strtod(b, &endB);
-  return endA != a && *endA == '\0' && endB != b && *endB == '\0' && x == y;
-}
-
 // An attribute written as another form of the number the replaced file held keeps that
 // file's text, element by element while both trees have the same elements in the same
 // places: the writer's form of a number would otherwise change every such line.
@@ -83,7 +73,8 @@ void KeepNumberTexts(vt::xml::Node now, vt::xml::Node before) {
   if (now.IsNull() || before.IsNull() || std::strcmp(now.Name(), before.Name()) != 0) return;
   for (vt::xml::Attribute a = now.FirstAttribute(); !a.IsNull(); a = a.Next()) {
     const char* old = before.FindAttribute(a.Name());
-    if (old != nullptr && std::strcmp(old, a.Value()) != 0 && SameNumber(old, a.Value()))
+    if (old != nullptr && std::strcmp(old, a.Value()) != 0 &&
+        vt::xml::SameNumberText(old, a.Value()))
       now.SetAttribute(a.Name(), old);
   }
   vt::xml::Node child = now.FirstChildElement();
@@ -130,6 +121,13 @@ vt::xml::SaveLayout CXmlFile::LayoutOf(std::string_view text) {
   return layout;
 }
 
+vt::xml::SaveLayout CXmlFile::DataFileLayout() {
+  vt::xml::SaveLayout layout;
+  layout.prolog.clear();
+  layout.blankBeforeSlash = false;
+  return layout;
+}
+
 bool CXmlFile::ReadPrevious(std::string& bytes) const {
   // Only a plain file is read and compared: whatever else stands there is the write's to judge.
   const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
@@ -142,31 +140,58 @@ bool CXmlFile::ReadPrevious(std::string& bytes) const {
   return true;
 }
 
+void CXmlFile::Note(bool written) const {
+  if (t_writeLog != nullptr)
+    (written ? t_writeLog->m_written : t_writeLog->m_unchanged).push_back(m_fileName);
+}
+
+// The previous file with the changes from base to the document applied, in its own layout.
+bool CXmlFile::MergeIntoPrevious(const std::string& previous, const vt::xml::Document& base,
+                                 const vt::xml::SaveLayout& layout, std::string& text) {
+  vt::xml::Document file;
+  if (!file.ParseBufferKeepingComments(previous.data(), previous.size(), nullptr)) return false;
+  vt::xml::MergeChanges(file.RootElement(), base.RootElement(), GetDocument()->RootElement());
+  text = file.SaveToString(layout);
+  return true;
+}
+
 // Written in the layout of the file it replaces when that one parses (a file that does not
 // parse gives no layout worth keeping), its numbers in the forms that file wrote them, and
-// not at all when the bytes are the same.
+// not at all when the bytes are the same. A file written back from what was read changes
+// only what the program changed, and is not written when the program changed nothing.
 int CXmlFile::SaveKeepingLayout() {
   std::string previous;
   const bool had = ReadPrevious(previous);
-  vt::xml::SaveLayout layout;
-  if (had) {
-    vt::xml::Document parsed;
-    if (parsed.ParseBuffer(previous.data(), previous.size(), nullptr)) {
-      layout = LayoutOf(previous);
-      KeepNumberTexts(GetDocument()->RootElement(), parsed.RootElement());
-    }
+  vt::xml::Document parsed;
+  const bool parses = had && parsed.ParseBuffer(previous.data(), previous.size(), nullptr);
+  const vt::xml::SaveLayout layout = parses ? LayoutOf(previous) : m_newFileLayout;
+  vt::xml::Document base;
+  const bool hasBase = m_hasBase && base.ParseBuffer(m_baseText.data(), m_baseText.size(), nullptr);
+  if (hasBase && vt::xml::SameTree(base.RootElement(), GetDocument()->RootElement())) {
+    Note(false);
+    return XML_SUCCESS;
   }
-  std::string text = ToXmlText(layout);
+  std::string text;
+  if (!(hasBase && parses && MergeIntoPrevious(previous, base, layout, text))) {
+    if (parses) KeepNumberTexts(GetDocument()->RootElement(), parsed.RootElement());
+    text = ToXmlText(layout);
+  }
   // Whatever the old file's layout, what is written reads back.
   vt::xml::Document check;
   if (!check.ParseBuffer(text.data(), text.size(), nullptr))
     text = ToXmlText(vt::xml::SaveLayout());
   if (had && text == previous) {
-    if (t_writeLog != nullptr) t_writeLog->m_unchanged.push_back(m_fileName);
+    Note(false);
     return XML_SUCCESS;
   }
+  // The replaced file's permissions carry over to the new one (a write makes a new file).
+  const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
+  std::error_code error;
+  const std::filesystem::perms mode = std::filesystem::status(target, error).permissions();
+  const bool keepMode = had && !error && mode != std::filesystem::perms::unknown;
   if (!vt::fs::WriteFileAtomically(m_fileName, text)) return XML_SAVE_FAILED;
-  if (t_writeLog != nullptr) t_writeLog->m_written.push_back(m_fileName);
+  if (keepMode) std::filesystem::permissions(target, mode, error);
+  Note(true);
   return XML_SUCCESS;
 }
 

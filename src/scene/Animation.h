@@ -80,6 +80,7 @@ public:
   bool ReadFromText(const char* text, const std::string& source);
   // Names the file the animation is read from in log lines.
   void SetSource(const std::string& source) { m_source = source; }
+  const std::string& GetSource() const { return m_source; }
   // Writes the animation as an ".anf" file (root "Document"), atomically. False on failure.
   bool WriteToFile(const std::string& path);
 

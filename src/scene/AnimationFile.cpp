@@ -208,6 +208,7 @@ void CAnimation::Serialize(CXmlDocument* doc) {
 
 bool CAnimation::WriteToFile(const std::string& path) {
   CXmlFile file(path);
+  file.SetNewFileLayout(CXmlFile::DataFileLayout()); // a new file looks like the game's others
   if (file.Open(1, "") != XML_SUCCESS) return false;
   Serialize(&file);
   return file.Close() == XML_SUCCESS; // Close saves atomically and logs a failed write

@@ -67,6 +67,9 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
     CPackReader* reader = ScenePath::GraphicsReader();
     const std::string anf = ScenePath::Join(ScenePath::AnimationFolder(idle), idle + ".anf");
     std::string content;
+    // The file is named even when it cannot be read: a hotpoint that cannot be drawn says
+    // which file to mend.
+    m_idle.SetSource(anf);
     if (reader != nullptr && ScenePath::ReadText(*reader, anf, content))
       m_idle.ReadFromText(content.c_str(), anf);
     else
@@ -99,22 +102,21 @@ void CHotpoint::Serialize(CXmlDocument* doc) {
   doc->SetIntAttribute("y", m_y);
   doc->SetIntAttribute("z", m_depth);
   doc->SetIntAttribute("Visible", m_visible ? 1 : 0);
-  if (m_idle.GetPlayLength() > 1) {
+  // The idle animation's own file is not written here: the editor writes it only when it
+  // changed that animation itself (IdleAnimationFile).
+  if (m_idle.GetPlayLength() > 1)
     doc->SetTextAttribute("idle_animation", m_idle.GetBaseName().c_str());
-    // The editor writes the idle animation's file back beside its frames when that folder
-    // is on disk.
-    const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
-    std::error_code error;
-    const std::string anf = ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf");
-    if (!m_idle.GetBaseName().empty() && std::filesystem::is_directory(folder, error) &&
-        !m_idle.WriteToFile(anf))
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::Serialize",
-             "Hotpoint %s: its idle animation could not be written to \"%s\"", m_id.c_str(),
-             anf.c_str());
-  } else {
+  else
     doc->SetTextAttribute("bitmap", CAnimation::FrameFileName(m_idle.GetBaseName(), 0).c_str());
-  }
   doc->GoToParent();
+}
+
+std::string CHotpoint::IdleAnimationFile() const {
+  if (m_idle.GetPlayLength() <= 1 || m_idle.GetBaseName().empty()) return {};
+  const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) return {};
+  return ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf");
 }
 
 // ---- pictures --------------------------------------------------------------------------------
@@ -237,6 +239,16 @@ HRESULT CHotpoint::Draw(CRenderDevice* device, CSprite* sprite, const SRectI*, i
   if (device == nullptr || sprite == nullptr || texture == nullptr) return E_FAIL;
   return DrawTextureAt(sprite, texture, (long long)m_x + m_offsetX, (long long)m_y + m_offsetY,
                        scrollX, scrollY, colour);
+}
+
+std::string CHotpoint::DescribeForLog() const {
+  const CAnimation& shown = m_currentExtra >= 0 && size_t(m_currentExtra) < m_extras.size()
+                                ? m_extras[size_t(m_currentExtra)]
+                                : m_idle;
+  std::string text = "hotpoint \"" + m_id + "\"";
+  if (!shown.GetSource().empty()) return text + ", animation file \"" + shown.GetSource() + "\"";
+  if (!m_idleName.empty()) return text + ", idle animation \"" + m_idleName + "\"";
+  return text + " (" + m_name + ")";
 }
 
 void CHotpoint::Move(int dx, int dy) {

@@ -88,6 +88,11 @@ public:
   int GetWidth() override;
   int GetHeight() override;
   bool HitTest(int px, int py) override;
+  // Where the editor writes the idle animation of an animated hotpoint: its ".anf" in the data
+  // root's "animations/<name>" folder, when that folder is on disk; empty otherwise.
+  std::string IdleAnimationFile() const;
+  // "hotpoint \"<id>\", animation file \"<the .anf of the animation shown>\"".
+  std::string DescribeForLog() const override;
 
   // State the game logic saves and restores.
   bool IsVisible() const { return m_visible; }

@@ -286,8 +286,10 @@ void CLocation::Serialize(CXmlDocument* doc) {
   doc->GoToParent();
 }
 
-bool CLocation::SaveToFile(const std::string& path) {
+bool CLocation::SaveToFile(const std::string& path, const std::string* readBase) {
   CXmlFile file(path);
+  if (readBase != nullptr) file.WriteChangesOnly(*readBase);
+  file.SetNewFileLayout(CXmlFile::DataFileLayout()); // a new file looks like the game's others
   if (file.Open(1, "") != XML_SUCCESS) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::SaveToFile",
            "%s: the location file could not be started", path.c_str());

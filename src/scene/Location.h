@@ -77,7 +77,9 @@ public:
   // Editor: reads a location file chosen by path; its folder becomes the location's.
   HRESULT OpenFile(const std::string& path);
   // Writes the location file (root "Document") atomically; false on failure.
-  bool SaveToFile(const std::string& path);
+  // `readBase`, when given, is the file as written for the location that was read: only
+  // what changed since is written, into the file as it is (CXmlFile::WriteChangesOnly).
+  bool SaveToFile(const std::string& path, const std::string* readBase = nullptr);
   // Empties layers, hotpoints, characters and background animations, the selection, the
   // map pixels, the size, the draw list and the name (the walk grid and map name stay).
   void Clear();

@@ -26,16 +26,22 @@ HRESULT CLocation::Draw(bool noFade) {
     return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
   if (m_sprite == nullptr) return E_FAIL;
   SortDrawList();
+  // An object that cannot be drawn is left out and the rest drawn: a crate's broken picture
+  // must never hide the characters in front of it. It is logged once, by name; the first
+  // failure is still returned.
+  HRESULT first = S_OK;
   for (int i = 0; i < m_drawCount; ++i) {
     CSceneObject* object = m_drawList[size_t(i)];
     const HRESULT result = object->Draw(m_device, m_sprite, &view, m_scrollX, m_scrollY, colour);
-    if (result < 0) {
-      VT_LOG(nullptr, INFO_LOG_LEVEL, "CLocation::Draw", "Failed to draw some object with type %d",
-             object->GetType());
-      return result;
+    if (result < 0 && first >= 0) first = result;
+    if (result < 0 && object->FirstDrawFailure()) {
+      const std::string who = object->DescribeForLog();
+      VT_LOG(nullptr, INFO_LOG_LEVEL, "CLocation::Draw",
+             "Failed to draw some object with type %d%s%s; the location is drawn without it",
+             object->GetType(), who.empty() ? "" : ": ", who.c_str());
     }
   }
-  return S_OK;
+  return first;
 }
 
 int CLocation::SetScrollX(int x) {

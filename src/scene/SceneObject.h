@@ -8,6 +8,9 @@
 // (scrollX, scrollY) its top-left corner; the colour modulates every picture (it carries the
 // screen fader's grey).
 
+#include <string>
+#include <utility>
+
 #include "foundation/FrameworkUtil.h"
 #include "platform/gfx/GfxTypes.h"
 
@@ -46,6 +49,11 @@ public:
   int GetDepth() const { return m_depth; }
   void SetDepth(int depth) { m_depth = depth; }
   void SetType(int type) { m_type = type; }
+  // Who the object is, for a log line about it (a hotpoint names itself and its file).
+  virtual std::string DescribeForLog() const { return {}; }
+  // True the first time a draw of this object failed: the location logs a failing object
+  // once, not every frame.
+  bool FirstDrawFailure() { return !std::exchange(m_drawFailureLogged, true); }
 
 protected:
   CSceneObject() = default;
@@ -60,4 +68,7 @@ protected:
 
   int m_depth = 0; // a higher depth is drawn later, in front
   int m_type = SCENE_BACKGROUND;
+
+private:
+  bool m_drawFailureLogged = false;
 };

@@ -116,6 +116,34 @@ TEST(AnimationToolWindow, OpenBothFormsAndSaveThroughTheChooser) {
   for (const auto& m : page.host.Messages().Pending()) ADD_FAILURE() << m.text;
 }
 
+// "Save animation" over a file that is there (named in any letter case) asks first: No leaves
+// it, Yes replaces that very file.
+TEST(AnimationToolWindow, SavingOverAnExistingFileAsksFirst) {
+  SPage page;
+  page.Click("Open");
+  page.Choose(page.env.root / "animations" / "idle", "idle.anf");
+  const fs::path file = page.env.root / "animations" / "idle" / "idle.anf";
+  const std::string before = ReadAll(file);
+  for (const ESaveAnswer answer : {ESaveAnswer::No, ESaveAnswer::Yes}) {
+    page.Click("Save animation");
+    page.Choose(page.env.root / "animations" / "idle", "IDLE.anf");
+    ASSERT_TRUE(page.host.ReplaceQuestion().Pending());
+    EXPECT_EQ(ReadAll(file), before) << "nothing is written before the answer";
+    page.host.ReplaceQuestion().Answer(answer);
+    page.Frames(2);
+    EXPECT_FALSE(page.host.ReplaceQuestion().Pending());
+    EXPECT_FALSE(fs::exists(page.env.root / "animations" / "idle" / "IDLE.anf"));
+    if (answer == ESaveAnswer::No) EXPECT_EQ(ReadAll(file), before);
+  }
+  EXPECT_NE(ReadAll(file).find("<Animation"), std::string::npos) << "Yes replaced it";
+  // A new name is written with no question.
+  page.Click("Save animation");
+  page.Choose(page.env.root / "animations" / "idle", "other.anf");
+  EXPECT_FALSE(page.host.ReplaceQuestion().Pending());
+  EXPECT_TRUE(fs::exists(page.env.root / "animations" / "idle" / "other.anf"));
+  for (const auto& m : page.host.Messages().Pending()) ADD_FAILURE() << m.text;
+}
+
 TEST(AnimationToolWindow, AFailingSaveSaysSoAndWritesNothing) {
   SPage page;
   page.Click("Open");

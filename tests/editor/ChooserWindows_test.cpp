@@ -5,6 +5,10 @@
 
 #include "TestSupport.h"
 #include "UiClicker.h"
+#include <algorithm>
+
+#include "editor/ChooserHost.h"
+#include "editor/EditorChooser.h"
 #include "editor/FileChooser.h"
 #include "editor/FolderChooser.h"
 
@@ -87,4 +91,23 @@ TEST(ChooserWindows, FileChooserOpensADoubleClickedFileAndShowsWhyANameFails) {
   ASSERT_TRUE(u.Click("game.xml", draw, 2));
   EXPECT_EQ(result, EChooserResult::Ok);
   EXPECT_EQ(chooser.Chosen(), d.root / "game.xml");
+}
+
+// The background chooser offers every picture type the game reads, in one filter.
+TEST(ChooserWindows, APictureChooserListsEveryPictureType) {
+  SData d;
+  for (const char* name : {"quay.jpg", "front.png", "old.JPEG", "map.bmp"})
+    vt::test::WriteFile(d.root / name, "x");
+  CChooserHost host;
+  host.ChooseFile("Open background file", d.root.string(), kPictureTypes,
+                  [](const std::string&) {});
+  ASSERT_NE(host.File(), nullptr);
+  std::vector<std::string> files;
+  for (const CFileChooser::SEntry& entry : host.File()->Entries())
+    if (!entry.folder) files.push_back(entry.name);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"front.png", "map.bmp", "old.JPEG", "quay.jpg"}));
+  EXPECT_NE(host.File()->FilterText().find("*.jpg"), std::string::npos)
+      << host.File()->FilterText();
+  host.Answer(false);
 }

@@ -17,6 +17,31 @@ std::vector<std::string> Names(const std::vector<SEditorRow>& rows) {
 
 } // namespace
 
+// A wrong first folder is mended by asking again while the sheet is shown; a cancelled
+// choice keeps the tree.
+TEST_F(PagesTest, EditAgainWhileShownAsksForTheFolderAgain) {
+  WritePictures(env, "Akt 1", "room");
+  stdfs::create_directories(env.root / "empty");
+  pages.EditLocations(env.root.string());
+  ASSERT_EQ(chooser.asks.size(), 1u);
+  chooser.Answer((env.root / "empty").string());
+  EXPECT_TRUE(editor.Tree().IsEmpty());
+  pages.EditLocations(env.root.string());
+  ASSERT_EQ(chooser.asks.size(), 1u) << "asked again";
+  EXPECT_EQ(chooser.asks[0].title, "Podaj katalog z lokacjami");
+  chooser.Answer((env.root / "locations").string());
+  EXPECT_FALSE(editor.Tree().IsEmpty());
+  pages.EditLocations(env.root.string());
+  ASSERT_EQ(chooser.asks.size(), 1u);
+  chooser.Answer("");
+  EXPECT_FALSE(editor.Tree().IsEmpty());
+  // Closed and shown again, the sheet keeps its tree and asks nothing.
+  pages.CloseSheet();
+  editor.SetLocationsFolder((env.root / "locations").string());
+  pages.EditLocations(env.root.string());
+  EXPECT_TRUE(chooser.asks.empty());
+}
+
 TEST_F(PagesTest, EveryPageDrawsInEveryState) {
   WritePictures(env, "Akt 1", "room");
   Frames(3); // no sheet yet
@@ -66,6 +91,7 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   Click("tree/Akt 1/room");
   ASSERT_EQ(chooser.asks.size(), 1u);
   EXPECT_EQ(chooser.asks[0].title, "Open background file");
+  EXPECT_EQ(chooser.asks[0].extension, kPictureTypes) << "backgrounds may be JPEG";
   EXPECT_EQ(chooser.asks[0].folder, folder.string());
   chooser.Answer((folder / "bg.png").string());
   ASSERT_EQ(chooser.asks.size(), 1u);

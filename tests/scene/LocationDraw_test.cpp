@@ -193,18 +193,21 @@ TEST_F(LocationDraw, PicksTheFrontmostHotpointOverAGrid) {
   EXPECT_EQ(location.ObjectAt(605, 55), -1); // a background animation is never picked
 }
 
-TEST_F(LocationDraw, AFailingObjectStopsTheFrameAfterTheOnesBehindIt) {
+// A failing object is left out and everything else drawn, the objects in front of it too;
+// it is logged once, not every frame.
+TEST_F(LocationDraw, AFailingObjectIsLeftOutAndTheRestDrawn) {
   location.GetLayer(1)->ReleaseTexture(); // the wall can no longer draw
   vt::test::LogCapture log;
-  EXPECT_TRUE(env.device->BeginScene());
-  env.device->Clear(0xFF000000);
-  EXPECT_LT(location.Draw(true), 0);
-  env.device->EndScene();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(env.device->BeginScene());
+    env.device->Clear(0xFF000000);
+    EXPECT_LT(location.Draw(true), 0) << "the failure is still reported";
+    env.device->EndScene();
+  }
   EXPECT_EQ(log.Count("Failed to draw some object with type 1"), 1);
   const SImageRGBA frame = env.Frame();
   EXPECT_TRUE(Near(PixelOf(frame, 330, 130), kYellow)); // behind the wall: drawn
-  EXPECT_TRUE(Near(PixelOf(frame, 400, 300),
-                   Over(Background(400, 300), {0, 0, 0, 255}, 255))); // the crate: not
+  EXPECT_TRUE(Near(PixelOf(frame, 400, 300), kBlue));   // in front of it: drawn too
 }
 
 // ---- the draw list ---------------------------------------------------------------------------

@@ -330,6 +330,28 @@ Node Node::AppendChildElement(const char* name) {
   return Node(child.internal_object());
 }
 
+bool Node::RemoveAttribute(const char* name) {
+  return IsElement() && name != nullptr && ToPugi(m_node).remove_attribute(name);
+}
+
+bool Node::RemoveChild(const Node& child) {
+  return !IsNull() && !child.IsNull() && child.Parent() == *this &&
+         ToPugi(m_node).remove_child(ToPugi(child.m_node));
+}
+
+Node Node::InsertCopyAfter(const Node& source, const Node& after) {
+  const NodeKind kind = Kind();
+  if ((kind != NodeKind::Element && kind != NodeKind::Document) || source.IsNull()) return Node();
+  if (!after.IsNull() && after.Parent() != *this) return Node();
+  pugi::xml_node node = ToPugi(m_node);
+  const pugi::xml_node copy =
+      after.IsNull() ? node.prepend_copy(ToPugi(source.m_node))
+                     : node.insert_copy_after(ToPugi(source.m_node), ToPugi(after.m_node));
+  return copy ? Node(copy.internal_object()) : Node();
+}
+
+bool Node::IsComment() const { return ToPugi(m_node).type() == pugi::node_comment; }
+
 std::string Node::Text() const {
   std::string text;
   AppendText(ToPugi(m_node), text);
@@ -387,6 +409,22 @@ Document& Document::operator=(Document&& other) noexcept = default;
 void Document::Clear() { m_impl->tree->reset(); }
 
 bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
+  return Parse(data, size, pugi::parse_default, error);
+}
+
+bool Document::ParseBufferKeepingComments(const void* data, size_t size, ParseError* error) {
+  if (!Parse(data, size, pugi::parse_default | pugi::parse_comments, error)) return false;
+  // Comments before the root stay in the text before it, which a write keeps as it is.
+  pugi::xml_document& tree = *m_impl->tree;
+  for (pugi::xml_node node = tree.first_child(); node && node != tree.document_element();) {
+    const pugi::xml_node next = node.next_sibling();
+    if (node.type() == pugi::node_comment) tree.remove_child(node);
+    node = next;
+  }
+  return true;
+}
+
+bool Document::Parse(const void* data, size_t size, unsigned options, ParseError* error) {
   const char* bytes = static_cast<const char*>(data);
   if (bytes == nullptr) size = 0;
   ParseError failure;
@@ -400,8 +438,8 @@ bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
     return false;
   }
   auto tree = std::make_unique<pugi::xml_document>();
-  const pugi::xml_parse_result result = tree->load_buffer(bytes != nullptr ? bytes : "", size,
-                                                          pugi::parse_default, pugi::encoding_auto);
+  const pugi::xml_parse_result result =
+      tree->load_buffer(bytes != nullptr ? bytes : "", size, options, pugi::encoding_auto);
   if (!result) {
     failure.message = result.description();
     failure.offset = result.offset >= 0 ? static_cast<size_t>(result.offset) : 0;

@@ -11,7 +11,8 @@
 // declaration names ISO-8859-1, is converted by the parser; any other buffer must be valid
 // UTF-8, and a byte sequence that is not is a parse error with its offset.
 // Parsing keeps only elements, attributes and text: the declaration, comments, processing
-// instructions, the DOCTYPE and whitespace-only text between elements make no nodes.
+// instructions, the DOCTYPE and whitespace-only text between elements make no nodes (a parse
+// for writing a file back may keep the comments).
 // The predefined entities and character references are decoded; entities declared in a
 // DOCTYPE are never expanded (a reference to one stays in the text as written).
 // Beyond the parser's own checks, a second root element, an attribute given twice on one
@@ -89,6 +90,15 @@ public:
   bool SetAttribute(const char* name, const char* value);
   // Appends a new child element as the last child; a null handle when it cannot be appended.
   Node AppendChildElement(const char* name);
+  // Removes an attribute (false when there is none of that name).
+  bool RemoveAttribute(const char* name);
+  // Removes a child node of any kind with everything under it; the handle is then invalid.
+  bool RemoveChild(const Node& child);
+  // Inserts a deep copy of `source` (of this or another document) right after the child
+  // `after`, or as the first child when `after` is null. The copy, or a null handle.
+  Node InsertCopyAfter(const Node& source, const Node& after);
+  // True for a comment node (only a document parsed with ParseBufferKeepingComments has any).
+  bool IsComment() const;
 
   // The text content: for an element, the concatenated text of all its descendants (the
   // XPath string value); for a text node, its text; "" otherwise.
@@ -175,6 +185,10 @@ public:
   // document held; on failure the document keeps what it held and `error` (when given) says
   // why. A document without any element is a failure.
   bool ParseBuffer(const void* data, size_t size, ParseError* error);
+  // The same, keeping the comments inside the root element as comment nodes, for a file
+  // written back with its author's comments; comments before the root make no nodes (the
+  // file's prolog carries them, see SaveLayout).
+  bool ParseBufferKeepingComments(const void* data, size_t size, ParseError* error);
   // The parser alone, without our encoding and structure checks: the reference the
   // benchmarks measure the layer against. Not for reading game data.
   bool ParseBufferUnchecked(const void* data, size_t size);
@@ -207,6 +221,7 @@ public:
                  std::string* error) const;
 
 private:
+  bool Parse(const void* data, size_t size, unsigned options, ParseError* error);
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

@@ -231,3 +231,29 @@ TEST(LocationEditorProgram, GameModeFromAnotherActsLocationAndANewGameKeepBothCh
   EXPECT_EQ(places(), start) << "a new game starts clean";
   EXPECT_EQ(drawnCharacters(), 2);
 }
+
+// Editor mode straight after a new game draws the location the game is on: its background
+// first in the draw list, under Tevo, not Tevo alone on black.
+TEST(LocationEditorProgram, EditorModeAfterANewGameDrawsTheLocation) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  CLocation& location = *program.Form().GetLocation();
+  for (int i = 0; i < 300 && !program.Form().StartFinished(); ++i) program.Frames(1);
+  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
+  CUserMenu::GetInstance()->Show(false);
+  CScreenFader* fader = CScreenFader::GetInstance();
+  for (int i = 0; i < 600 && (location.GetName() != "quay" || location.pendingChange ||
+                              fader->IsActive() || fader->IsPending());
+       ++i)
+    program.Frames(1);
+  ASSERT_EQ(location.GetName(), "quay");
+  editor->Host().Command(EEditorCommand::EditorMode);
+  program.Frames(2);
+  ASSERT_EQ(location.GetDrawCount(), 2);
+  location.SortDrawList();
+  EXPECT_EQ(location.GetDrawListObject(0), location.GetLayer(0)) << "the background first";
+  EXPECT_EQ(location.GetDrawListObject(1), location.GetCharacter(0)) << "then Tevo";
+}
