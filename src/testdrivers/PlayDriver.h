@@ -22,6 +22,7 @@
 //   point <target>           the pointer over the target as it is on screen, nothing pressed
 //                            (also while a clip runs; the view does not move)
 //   turn                     a right click where the pointer is
+//   inventory                I: the inventory opens and stays open ("close" closes it)
 //   reach inventory          (also part of "all") the inventory opened by the mouse alone: the
 //                            hand on Tevo, then the screen's back button; traced as
 //                            "reach inventory: ..."

@@ -77,6 +77,7 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
   }
   if (verb == "reach" && w.size() == 2) return Reach(w[1]);
   if (verb == "point" && w.size() == 2) return Point(w[1]);
+  if (verb == "inventory" && w.size() == 1) return OpenInventory();
   if (verb == "turn" && w.size() == 1) {
     Click(m_input.x, m_input.y, 1);
     return true;

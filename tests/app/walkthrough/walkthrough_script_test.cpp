@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "WalkthroughSupport.h"
+#include "gui/GuiButton.h"
+#include "gui/InventoryScreen.h"
 #include "gui/Narrator.h"
 #include "gui/Popup.h"
 #include "logic/Game.h"
@@ -149,6 +151,26 @@ TEST(WalkthroughScript, DownFromTheLighthouseBothStandOnTheMarketFloorAndBramsel
       << "Bramsel stayed where he arrived";
   CAnimatedObject* tevo = market->GetCharacter(0);
   EXPECT_LT(std::abs(bramsel->GetY() - tevo->GetY()), 100) << "Bramsel is not beside Tevo";
+}
+
+// The sample game hides its map until the quay's notice board is read: until then the
+// inventory's map button is greyed, after that it is a control.
+TEST(WalkthroughScript, TheMapButtonIsGreyedUntilTheNoticeBoardIsRead) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  auto mapButton = []() -> const CGuiButton* {
+    for (const CGuiButton& button : CInventoryScreen::GetInstance()->GetButtons())
+      if (button.GetID() == "mapa") return &button;
+    return nullptr;
+  };
+  ASSERT_TRUE(driver.RunScript("inventory\ndump inventory_map_hidden\n")) << TraceFrom(driver, 0);
+  ASSERT_NE(mapButton(), nullptr);
+  EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Greyed);
+  ASSERT_TRUE(driver.RunScript("close\nclick notice OKO\nwait\nclose\nexpect trigger hidemap "
+                               "false\ninventory\ndump inventory_map_shown\nclose\n"))
+      << TraceFrom(driver, 0);
+  EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Active);
 }
 
 // Right clicks over the puddle turn the cursor through what it offers and back to the eye the
