@@ -136,6 +136,8 @@ private:
   void RightClick();
   void Hover(int oldHover);
   bool KeepsChosenCursor(int object);
+  // Whether the object under the pointer (a hotpoint index, Tevo or Bramsel) answers the action.
+  bool Offers(int object, int action);
   int ObjectUnderCursor();
   void AdvanceGameClock(float dt);
   void UpdateLocation(float step);

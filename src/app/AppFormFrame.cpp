@@ -259,14 +259,17 @@ void CAppForm::Hover(int oldHover) {
   auto setCursor = [&](int shape) {
     if (m_GameCursor.GetCurrent() != shape) m_GameCursor.SetCursor(shape);
   };
+  // A shape carried over from elsewhere (after a clip, from a character) stays only where the
+  // thing offers its action: a click with it must do something.
+  const bool offered = cursor >= CursorHand && Offers(object, CGameCursor::IndexFromId(cursor));
   if (object >= 0) {
-    if (cursor >= CursorHand && (object == oldHover || oldHover < 0)) return;
+    if (offered && (object == oldHover || oldHover < 0)) return;
     if (CGame::GetInstance()->IsHotpointActive(object))
       setCursor(CursorExit);
     else if (!(cursor == CursorWalk && m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize)))
       setCursor(CursorEye);
   } else if (object == kTevo || object == kBramsel) {
-    if (cursor < CursorHand) setCursor(CursorEye);
+    if (!offered) setCursor(CursorEye);
   } else {
     setCursor(m_pLocation->IsWalkable(px, py, CLocation::kGameCellSize) ? CursorWalk
                                                                         : CursorNormal);
@@ -280,6 +283,14 @@ bool CAppForm::KeepsChosenCursor(int object) {
   if (m_GameCursor.IsChosenFor(ChoiceOwner(m_pLocation.get(), object))) return true;
   m_GameCursor.ForgetChoice();
   return false;
+}
+
+// Whether the object under the pointer answers the action (its rules name it).
+bool CAppForm::Offers(int object, int action) {
+  const std::string owner = ChoiceOwner(m_pLocation.get(), object);
+  std::vector<int> actions;
+  if (owner.empty() || !CGame::GetInstance()->GetHotpointActions(owner, actions)) return false;
+  return std::find(actions.begin(), actions.end(), action) != actions.end();
 }
 
 int CAppForm::ObjectUnderCursor() {

@@ -28,6 +28,8 @@ constexpr const char* kDefaultPicture = "default.png";
 constexpr const char* kDefaultCursor = "default_kurs.png";
 // More slots in a row or rows on the panel than a screen can hold.
 constexpr int kMaxSlotsPerLine = 1000;
+// A greyed button is drawn this dark: it shows, but not as a control that can act.
+constexpr ArgbColor kGreyedColor = 0xFF707070;
 
 } // namespace
 
@@ -170,7 +172,19 @@ void CInventoryScreen::Show(bool show) {
   BuildSlots(device);
   m_nVisible = 1;
   for (CGuiButton& button : m_Buttons) button.Reset(0);
+  GreyMapWhileHidden();
   m_bJustOpened = true;
+}
+
+// While the game hides the map its button could only light up and do nothing: it is greyed
+// (frozen in its normal look, drawn dark) until the map is there to open.
+void CInventoryScreen::GreyMapWhileHidden() {
+  for (CGuiButton& button : m_Buttons)
+    if (vt::fs::EqualsNoCase(button.GetID(), kMapId)) {
+      const bool hidden = CGame::GetInstance()->IsMapHidden();
+      if (hidden && button.GetAvailability() == CGuiButton::Active) button.Reset(0);
+      button.SetAvailability(hidden ? CGuiButton::Greyed : CGuiButton::Active);
+    }
 }
 
 const CGuiButton* CInventoryScreen::FindButton(const char* id) const {
@@ -226,6 +240,7 @@ void CInventoryScreen::AfterReaction(CGameCursor* cursor, bool dropItem) {
     if (dropItem) cursor->DropItem();
   }
   BuildSlots(CGlobalPaths::GetInstance()->GetDevice());
+  GreyMapWhileHidden(); // the reaction may have shown the map
 }
 
 void CInventoryScreen::HandleClicks(int hovered, bool leftPress, bool rightPress,
@@ -328,6 +343,13 @@ HRESULT CInventoryScreen::DrawHighlight(CSprite* sprite) {
   return m_HighlightFrame.Draw(sprite, float(slot->m_nX - dx), float(slot->m_nY - dy));
 }
 
+HRESULT CInventoryScreen::DrawButton(CRenderDevice* device, CSprite* sprite, CGuiButton& button) {
+  if (button.GetAvailability() != CGuiButton::Greyed || button.GetPictureCount() == 0)
+    return button.Draw(device, sprite);
+  return button.GetPicture(CGuiButton::StateNormal)
+      .Draw(sprite, float(button.GetX()), float(button.GetY()), kGreyedColor);
+}
+
 HRESULT CInventoryScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   if (device == nullptr || sprite == nullptr) return E_FAIL;
   HRESULT result = m_Background.Draw(sprite, 0.0f, 0.0f);
@@ -335,7 +357,7 @@ HRESULT CInventoryScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   if ((result = m_MainPanel.Draw(sprite, float(m_nX), float(m_nY))) < 0) return result;
   if ((result = DrawHighlight(sprite)) < 0) return result;
   for (CGuiButton& button : m_Buttons)
-    if ((result = button.Draw(device, sprite)) < 0) return result;
+    if ((result = DrawButton(device, sprite, button)) < 0) return result;
   for (CInventorySlot& slot : m_Slots)
     if ((result = slot.Draw(device, sprite)) < 0) return result;
   return m_ScrollBar.Draw(device, sprite);

@@ -3,8 +3,10 @@
 // scrolled by a vertical slider when there are more rows than the panel shows. The player
 // picks an item up as the cursor (hand), looks at an item (any other cursor), uses the held
 // item on another item, switches to the map ("mapa") or closes the screen ("powrot"); the
-// buttons act on the press. The cursor turns into the eye over an item and back to normal
-// away from items; a right click switches eye and hand, or drops the held item.
+// buttons act on the press. While the game hides the map (trigger "hidemap") the map button
+// is greyed: drawn dark, it neither lights up nor presses. The cursor turns into the eye over an
+// item and back to normal away from items; a right click switches eye and hand, or drops the held
+// item.
 //
 // "Inventoryconfig.xml" in the folder "inventory_scr" of the graphics pack, with every
 // picture of the screen and of the items. Its root (any name) holds one element whose
@@ -104,6 +106,10 @@ private:
   // The slot list is rebuilt after a reaction: nothing selected, the normal cursor.
   void AfterReaction(CGameCursor* cursor, bool dropItem);
   HRESULT DrawHighlight(CSprite* sprite);
+  // A greyed button dark in its normal look; any other as the button draws itself.
+  HRESULT DrawButton(CRenderDevice* device, CSprite* sprite, CGuiButton& button);
+  // The map button is greyed while the game hides the map, active otherwise.
+  void GreyMapWhileHidden();
   // Takes every part of the scroll bar out of its pressed state (everything fits).
   void ReleaseScrollBar();
   void ValidateCounts();

@@ -189,6 +189,8 @@ public:
   bool IsEndClipRequested() const { return m_bEndClipRequested; }
   void ReturnHotpointsToIdle();
   void ResetCharactersToIdle();
+  // Stops the running clip where it is, its waiting elements dropped, without its end work.
+  void SetAsideRunningClip();
   void RestoreCharacterDirections();
   // Skips the running clip: stops the sounds, then advances the timed events and the scene
   // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends; after

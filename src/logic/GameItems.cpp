@@ -25,12 +25,16 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
   // animation, a fade) cannot complete here, so rather than stepping it again and again the
   // clip is left as the ordinary running clip and goes on when that element reports. A look's
   // spoken line is made this way on purpose (it plays once the inventory closes): no error.
-  // A line an earlier reaction left waiting gives way to this reaction: its speaker drops it
-  // and reports, so that clip ends within its own run, as a line cut short does.
+  // A line an earlier reaction left waiting is set aside for this reaction; when this one
+  // finishes at once, the line is taken up again, so a look followed by a combination in the
+  // same opening still says the look's words. A reaction that waits itself has the last word.
   const bool waitingReaction =
+      m_pRunningClip != nullptr &&
       std::any_of(m_InventoryClips.begin(), m_InventoryClips.end(),
                   [this](const auto& c) { return c.get() == m_pRunningClip; });
-  if (m_pRunningClip && waitingReaction) ResetCharactersToIdle();
+  CClip* waiting = waitingReaction ? m_pRunningClip : nullptr;
+  const int waitingIndex = waiting ? waiting->m_nIndex : 0;
+  if (waiting) SetAsideRunningClip();
   CClip* saved = m_pRunningClip;
   if (RunClip(clip, -1) != 0 && m_pRunningClip == clip) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CGame::CombineItems",
@@ -40,7 +44,23 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
     return true;
   }
   m_pRunningClip = saved;
+  if (waiting && !m_pRunningClip && waiting != clip) {
+    StartClip(waiting, -1);
+    waiting->m_nIndex = waitingIndex;
+    waiting->Step(-1);
+  }
   return true;
+}
+
+// The running clip stops where it is, without going on: the speakers drop their lines and
+// report while no clip runs (so nothing steps on), and then the run ends.
+void CGame::SetAsideRunningClip() {
+  ClearTimedEvents();
+  m_pRunningClip = nullptr;
+  m_bEndClipRequested = false;
+  ResetCharactersToIdle();
+  m_nPending = 0;
+  ++m_nClipRun;
 }
 
 bool CGame::UseItem(const std::string& item, int action) {

@@ -19,6 +19,10 @@
 //                            characters for "all") and right clicks through a whole turn of
 //                            the cursor, as a player looking for an action would: every action
 //                            the target offers must show; traced as "reach <target>: <words>"
+//   point <target>           the pointer over the target as it is on screen, nothing pressed
+//                            (also while a clip runs; the view does not move)
+//   turn                     a right click where the pointer is
+//   inventory                I: the inventory opens and stays open ("close" closes it)
 //   reach inventory          (also part of "all") the inventory opened by the mouse alone: the
 //                            hand on Tevo, then the screen's back button; traced as
 //                            "reach inventory: ..."
@@ -34,7 +38,8 @@
 //                            whole state came back
 //   dump <name>              writes the picture on screen to <dump folder>/<name>.png
 //   expect trigger <name> <true|false>, expect location <name>, expect ended,
-//   expect credits           checks; a failed one is traced as an error and counted
+//   expect credits, expect cursor <WORD>
+//                            checks; a failed one is traced as an error and counted
 // Each command is traced as "> <command>" before what it causes (see PlayRecorder.h).
 
 #include <cstdint>
@@ -122,6 +127,8 @@ private:
   // Right clicks over the object through a whole turn; an error for each offered action
   // that never showed.
   bool Reach(const std::string& target);
+  // The pointer over the target where it shows now; false when it is not on screen.
+  bool Point(const std::string& target);
   bool ReachObject(int object);
   // The hand on Tevo opens the inventory and its back button closes it; an error otherwise.
   bool ReachInventory();

@@ -183,6 +183,17 @@ bool CPlayDriver::ClickObject(const std::string& target, int action, bool holdin
   return true;
 }
 
+bool CPlayDriver::Point(const std::string& target) {
+  const int object = FindObject(target);
+  int x = 0, y = 0;
+  if (object == -1 || !FindOnScreen(object, x, y)) {
+    Error(target + " is not on screen in " + Location()->GetName());
+    return false;
+  }
+  MoveTo(x, y);
+  return true;
+}
+
 bool CPlayDriver::Reach(const std::string& target) {
   if (CGame::GetInstance()->IsClipRunning()) {
     Error("a clip runs: the right clicks are not taken");

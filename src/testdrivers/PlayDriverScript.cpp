@@ -76,6 +76,12 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
     return ClickObject(w[1], action, false);
   }
   if (verb == "reach" && w.size() == 2) return Reach(w[1]);
+  if (verb == "point" && w.size() == 2) return Point(w[1]);
+  if (verb == "inventory" && w.size() == 1) return OpenInventory();
+  if (verb == "turn" && w.size() == 1) {
+    Click(m_input.x, m_input.y, 1);
+    return true;
+  }
   if (verb == "use" && w.size() == 3) return Use(w[1], w[2]);
   if (verb == "combine" && w.size() == 3) return Combine(w[1], w[2]);
   if (verb == "look" && w.size() >= 2) return Look({w.begin() + 1, w.end()});
@@ -248,6 +254,14 @@ bool CPlayDriver::Expect(const std::vector<std::string>& w) {
   }
   if (w.size() == 2 && w[1] == "credits") {
     if (!m_creditsShown) Error("expected the credits on screen");
+    return true;
+  }
+  if (w.size() == 3 && w[1] == "cursor") {
+    const int shown = CGameCursor::IndexFromId(Form()->GetGameCursor().GetCurrent());
+    const int action = CGame::ActionFromWord(w[2]);
+    if (action == ACTION_ITEM || shown != action)
+      Error("expected the cursor " + w[2] + ", it shows " +
+            (shown < 0 ? std::string("no action") : CGame::WordFromAction(shown)));
     return true;
   }
   return false;

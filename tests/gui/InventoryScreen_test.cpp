@@ -378,6 +378,41 @@ TEST_F(InventoryTest, ButtonsActOnThePressAndAPressHeldFromBeforeIsNone) {
   EXPECT_TRUE(Inventory()->IsVisible());
 }
 
+// While the game hides the map, its button neither lights up nor presses and is drawn dark;
+// once the map is there, the next opening shows it as a control again.
+TEST_F(InventoryTest, TheMapButtonIsGreyedWhileTheMapIsHidden) {
+  MakeInventory();
+  CGameState::GetInstance()->GetTrigger("hidemap")->SetState(true);
+  Open();
+  const CGuiButton* map = nullptr;
+  for (const CGuiButton& button : Inventory()->GetButtons())
+    if (button.GetID() == "mapa") map = &button;
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->GetAvailability(), CGuiButton::Greyed);
+  Frame(570, 430); // over the button
+  EXPECT_EQ(map->GetState(), CGuiButton::StateNormal) << "lights up";
+  Frame(570, 430, 1);
+  EXPECT_EQ(map->GetState(), CGuiButton::StateNormal) << "presses";
+  EXPECT_TRUE(Inventory()->IsVisible());
+  ASSERT_EQ(Inventory()->Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
+  const SImageRGBA greyed = m_rig.Frame();
+  SaveFrame(greyed, "inventory_map_greyed");
+  const Rgba dark = PixelOf(greyed, 575, 425);
+  EXPECT_GT(dark[1], 40);
+  EXPECT_LT(dark[1], 150) << "the button is drawn in its own colour, not dark";
+  EXPECT_TRUE(Near(PixelOf(greyed, 625, 425), kRed)) << "the back button is not greyed";
+  Frame(570, 430);
+
+  CGameState::GetInstance()->GetTrigger("hidemap")->SetState(false);
+  Inventory()->Show(false);
+  Open();
+  EXPECT_EQ(map->GetAvailability(), CGuiButton::Active);
+  Frame(570, 430);
+  EXPECT_EQ(map->GetState(), CGuiButton::StateHighlight);
+  ASSERT_EQ(Inventory()->Draw(m_rig.Device(), m_rig.Sprite()), S_OK);
+  EXPECT_TRUE(Near(PixelOf(m_rig.Frame(), 575, 425), kGreen));
+}
+
 TEST_F(InventoryTest, BadDefinitionsAreWarnedAndTheGameGoesOn) {
   struct SCase {
     const char* what;

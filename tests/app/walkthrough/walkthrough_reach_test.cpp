@@ -53,13 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SReachCase{"QuayAndMarket",
                    "",
-                   "wait\nreach all\nclick boat REKA\nwait\nclick Bramsel NOGI\nwait\nclick lane "
-                   "OUTLOC\nwait\n"
-                   "expect location market\nreach all\n",
+                   "wait\nreach all\nclick boat REKA\nwait\nclick lane OUTLOC\nwait\n"
+                   "expect location market\nreach all\nclick puddle OKO\nwait\n",
                    {"PROLOG\\quay\\boat", "PROLOG\\quay\\gull", "PROLOG\\quay\\crate",
                     "PROLOG\\quay\\notice", "PROLOG\\market\\puddle", "PROLOG\\market\\fishmonger",
                     "Tevo", "Bramsel"},
-                   {"BOAT_TAKE_WICK", "WALK_BRAMSEL"}},
+                   {"BOAT_TAKE_WICK", "PUDDLE_LOOK"}},
         SReachCase{
             "LighthouseAndLampRoom",
             "after_quay",

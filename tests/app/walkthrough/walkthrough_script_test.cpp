@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "WalkthroughSupport.h"
+#include "gui/GuiButton.h"
+#include "gui/InventoryScreen.h"
 #include "gui/Narrator.h"
 #include "gui/Popup.h"
 #include "logic/Game.h"
+#include "scene/AnimatedObject.h"
 #include "scene/Location.h"
 
 namespace {
@@ -100,6 +103,86 @@ TEST(WalkthroughScript, ALookAtAnItemPutsItsLineOnScreen) {
   EXPECT_TRUE(seen) << TraceFrom(driver, 0);
   EXPECT_TRUE(driver.WaitIdle());
   EXPECT_NE(TraceFrom(driver, 0).find("clip end INV_WICK_LOOK"), std::string::npos);
+}
+
+// The mouth used on Olla, the pointer moved onto the "To the Quay" sign while she answers: once
+// the clip ends the cursor over the exit is the exit (the sign offers no mouth), and the
+// click leaves.
+TEST(WalkthroughScript, AfterATalkTheCursorOverAnExitIsTheExitAndTheClickLeaves) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  EXPECT_TRUE(driver.RunScript("click lane OUTLOC\nwait\nexpect location market\n"
+                               "click fishmonger USTA\npoint quay_exit\nwait\nstep 2\n"
+                               "expect cursor OUTLOC\n"))
+      << TraceFrom(driver, 0);
+  const size_t before = driver.Trace().size();
+  EXPECT_TRUE(driver.RunScript("click quay_exit OUTLOC\nwait\nexpect location quay\n"))
+      << TraceFrom(driver, before);
+}
+
+// Down from the lighthouse both characters stand on the market's floor, at the size the
+// logic map gives them there, and Bramsel follows when Tevo walks on (he used to be left on
+// the far stairs, drawn over the houses).
+TEST(WalkthroughScript, DownFromTheLighthouseBothStandOnTheMarketFloorAndBramselFollows) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  ASSERT_TRUE(driver.RunScript("click lane OUTLOC\nwait\nclick hill_path OUTLOC\nwait\n"
+                               "expect location lighthouse\nclick path_down OUTLOC\nwait\n"
+                               "expect location market\ndump market_from_lighthouse\n"))
+      << TraceFrom(driver, 0);
+  CLocation* market = driver.Location();
+  for (int i = 0; i < 2; ++i) {
+    CAnimatedObject* who = market->GetCharacter(i);
+    ASSERT_NE(who, nullptr);
+    SCOPED_TRACE(who->GetName());
+    EXPECT_TRUE(market->IsWalkablePixel(who->GetX(), who->GetY()));
+    const int g = market->GetScaleValue(who->GetX(), who->GetY());
+    ASSERT_GT(g, 0);
+    EXPECT_NEAR(who->GetScale(), (g + 100) * market->GetObjectsScalingFactor() / 355.0f, 1e-3f);
+    // The floor of the market, not the stairs that climb away behind it.
+    EXPECT_GE(who->GetY(), 390);
+  }
+  CAnimatedObject* bramsel = market->GetCharacter(1);
+  const int fromX = bramsel->GetX(), fromY = bramsel->GetY();
+  EXPECT_TRUE(driver.RunScript("click puddle REKA\nwait\n")) << TraceFrom(driver, 0);
+  EXPECT_NE(std::make_pair(fromX, fromY), std::make_pair(bramsel->GetX(), bramsel->GetY()))
+      << "Bramsel stayed where he arrived";
+  CAnimatedObject* tevo = market->GetCharacter(0);
+  EXPECT_LT(std::abs(bramsel->GetY() - tevo->GetY()), 100) << "Bramsel is not beside Tevo";
+}
+
+// The sample game hides its map until the quay's notice board is read: until then the
+// inventory's map button is greyed, after that it is a control.
+TEST(WalkthroughScript, TheMapButtonIsGreyedUntilTheNoticeBoardIsRead) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  auto mapButton = []() -> const CGuiButton* {
+    for (const CGuiButton& button : CInventoryScreen::GetInstance()->GetButtons())
+      if (button.GetID() == "mapa") return &button;
+    return nullptr;
+  };
+  ASSERT_TRUE(driver.RunScript("inventory\ndump inventory_map_hidden\n")) << TraceFrom(driver, 0);
+  ASSERT_NE(mapButton(), nullptr);
+  EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Greyed);
+  ASSERT_TRUE(driver.RunScript("close\nclick notice OKO\nwait\nclose\nexpect trigger hidemap "
+                               "false\ninventory\ndump inventory_map_shown\nclose\n"))
+      << TraceFrom(driver, 0);
+  EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Active);
+}
+
+// Right clicks over the puddle turn the cursor through what it offers and back to the eye the
+// pointer showed first.
+TEST(WalkthroughScript, ThePuddlesRightClicksComeBackToTheEye) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  EXPECT_TRUE(driver.RunScript("click lane OUTLOC\nwait\nexpect location market\n"
+                               "point puddle\nexpect cursor OKO\nturn\nexpect cursor REKA\n"
+                               "turn\nexpect cursor OKO\nturn\nexpect cursor REKA\n"))
+      << TraceFrom(driver, 0);
 }
 
 // Two looks in one opening of the inventory: the second line takes the first one's place, and

@@ -389,6 +389,17 @@ TEST_P(DemoAct, EveryNameResolves) {
   }
   for (const CLogicHotpoint* own : {game->GetBramselHotpoint(), game->GetTevoHotpoint()})
     if (own->GetHotpointClips().empty()) problem(own->GetId(), "answers nothing");
+  // The pointer over a thing that is no exit shows the eye: each one answers it, so the
+  // shape shown is one the thing offers and the right clicks come back to it.
+  for (const auto& location : act.GetLocations())
+    for (const auto& hotpoint : location->GetHotpoints()) {
+      const auto& rules = hotpoint->GetHotpointClips();
+      auto answers = [&](int action) {
+        return std::any_of(rules.begin(), rules.end(),
+                           [&](const auto& rule) { return rule && rule->m_nAffector == action; });
+      };
+      if (!answers(0) && !answers(4)) problem(hotpoint->GetId(), "shows the eye but answers none");
+    }
   // The hand on Tevo opens the inventory: right clicks over him must offer it.
   const auto& tevoRules = game->GetTevoHotpoint()->GetHotpointClips();
   if (std::none_of(tevoRules.begin(), tevoRules.end(),
@@ -626,10 +637,11 @@ TEST_F(DemoGame, TheActsCoverEveryPlayerActionAndClipFeature) {
       }
     });
   });
-  // The walk is a character's rule (Bramsel's): with the walk cursor a click on a hotpoint
-  // only walks Tevo there, so a hotpoint's walk rule would never play.
+  // No walk rule: with the walk cursor a click on a hotpoint only walks Tevo there, so a
+  // hotpoint's walk rule would never play, and a character's puts the walk cursor into the
+  // right clicks over him, where a player does not look for a way to walk.
   EXPECT_EQ(affectors, (std::set<int>{0, 2, 3, 4, 5, 6})) << "exit, hand, mouth, eye, move, item";
-  EXPECT_TRUE(characterActions[0].count(1)) << "Bramsel's walk rule";
+  for (const auto& actions : characterActions) EXPECT_FALSE(actions.count(1)) << "a walk rule";
   for (const auto& actions : characterActions) EXPECT_TRUE(actions.count(4) && actions.count(3));
   EXPECT_EQ(popups, (std::set<int>{0, 1, 2, 3}));
   EXPECT_EQ(fadeKinds, (std::set<std::string>{"in", "out"}));

@@ -84,3 +84,71 @@ TEST_F(Items, AReactionThatWaitsForAWalkReturnsAndGoesOnAsTheRunningClip) {
   EXPECT_TRUE(Trigger("hidemap"));
   EXPECT_EQ(Running(), "none");
 }
+
+namespace {
+
+// The test game with a look at the key that speaks a line (an element that waits for Tevo's
+// animation, so the look goes on as the running clip while the inventory stays open).
+class LookLines : public vt::test::FreshGameText {
+protected:
+  void SetUp() override {
+    FreshGameText::SetUp();
+    services.location.AddCharacter("Tevo");
+    services.location.AddCharacter("Bramsel");
+    services.location.name = "hall";
+    Replace("<Reaction id1=\"KEY\" id2=\"OKO\" clip_id=\"INV_KEY_LOOK\"/>",
+            "<Reaction id1=\"KEY\" id2=\"OKO\" clip_id=\"INV_KEY_LINE\"/>");
+    Replace("  <Clips groupname=\"Inventory Clips\">\n",
+            "  <Clips groupname=\"Inventory Clips\">\n"
+            "    <Clip id=\"INV_KEY_LINE\" name=\"a key\" constraintID=\"\" S=\"0\" N=\"1,X\" "
+            "g=\"100\" G=\"100\"><ClipAnimation animationID=\"TEVO_TALK\" wavename=\"look_key\" "
+            "text=\"A key.\" sfx=\"\" params=\"\" popup=\"POPUP_SPEAK\" groupelem=\"\" "
+            "character=\"Tevo\"/></Clip>\n");
+    ASSERT_TRUE(Load(text));
+    for (const char* held : {"key", "coin", "lamp"})
+      CGameState::GetInstance()->FindTrigger(held)->SetState(true);
+  }
+  void Replace(const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  std::string Running() const {
+    return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "none";
+  }
+  int LinesSaid() const {
+    return services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, A key.");
+  }
+};
+
+} // namespace
+
+// A look, then a combination that finishes at once, in one opening of the inventory: the
+// combination's work is done and the look's line is said all the same.
+TEST_F(LookLines, ACombinationThatFinishesAtOnceKeepsTheLooksLine) {
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  EXPECT_EQ(Running(), "INV_KEY_LINE");
+  EXPECT_EQ(LinesSaid(), 1);
+  const unsigned lookRun = game->GetClipRun();
+  services.journal.Clear();
+  EXPECT_TRUE(game->CombineItems("COIN", "KEY")); // INV_KEY_LOOK: two triggers at once
+  EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("door_open")->GetState());
+  EXPECT_EQ(Running(), "INV_KEY_LINE") << "the look's line was lost";
+  EXPECT_EQ(LinesSaid(), 1) << "the line starts again where it waited";
+  game->ContinueClip(-1, true, lookRun); // the dropped line's report belongs to a run that is over
+  EXPECT_EQ(Running(), "INV_KEY_LINE");
+  game->ContinueClip(-1, true, game->GetClipRun()); // the line is said
+  EXPECT_EQ(Running(), "none");
+}
+
+// A combination that waits itself has the last word: the look's line gives way for good.
+TEST_F(LookLines, ACombinationThatWaitsReplacesTheLooksLine) {
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  services.journal.Clear();
+  EXPECT_TRUE(game->CombineItems("LAMP", "KEY")); // INV_WALK waits for a walk
+  EXPECT_EQ(Running(), "INV_WALK");
+  EXPECT_EQ(LinesSaid(), 0);
+  game->ContinueClip(-1, true, game->GetClipRun()); // the walk arrives
+  EXPECT_EQ(Running(), "none");
+  EXPECT_EQ(LinesSaid(), 0);
+}
