@@ -757,7 +757,8 @@ def maps():
     c.set_dash([10, 8])
     P.stroke(c, "#a83228", 3)
     c.set_dash([])
-    P.text(c, 520, 540, "The ferry home", 30, "#3a2a1a", font="DejaVu Serif", bold=True, italic=True)
+    # bottom left, clear of the back button in the bottom right corner
+    P.text(c, 60, 540, "The ferry home", 30, "#3a2a1a", font="DejaVu Serif", bold=True, italic=True)
     save(P.to_pil(s).convert("RGB"), folder, "map_background.jpg")
     s, c = P.surface(800, 600)
     c.rectangle(6, 6, 788, 588)
@@ -796,12 +797,14 @@ def act_intro():
         P.fill(c, "#0c0a14")
         c.rectangle(626, 230, 18, 96)
         P.fill(c, "#1e1a28")
-        if k >= 3:
-            P.glow(c, 635, 232, 120, "#fff0b0", 0.2 * (k - 2))
+        # The lighthouse stays dark: both acts open with this storm, and the story lights it
+        # only at the end of the prologue (the first act's title card shows it shining).
         name = "intro_%d.jpg" % (k + 1)
         last = P.to_pil(s)
         save(last.convert("RGB"), folder, name)
         names.append(name)
+    P.glow(c, 635, 232, 120, "#fff0b0", 0.8)
+    lit = P.to_pil(s)
     titles = []
     for k, text in enumerate(("Prolog", "Akt 1")):
         s, c = P.surface(520, 150)
@@ -816,9 +819,10 @@ def act_intro():
         title = P.to_pil(s)
         save(title, folder, name)
         titles.append(name)
-        # the same picture as the intro's last frame, held by the act's first arrival clip
-        # ("showpicture") so the title stays long enough to be read once the act has loaded
-        card = last.copy()
+        # the intro's last frame, held by the act's first arrival clip ("showpicture") so the
+        # title stays long enough to be read once the act has loaded; after the prologue the
+        # lighthouse shines on it
+        card = (lit if text == "Akt 1" else last).copy()
         card.alpha_composite(title, ((800 - 520) // 2, (600 - 150) // 2))
         save(card.convert("RGB"), "static", "title_%s.jpg" % text.lower().replace(" ", ""))
     a = {"BackroundFramesCount": len(names)}
