@@ -91,6 +91,8 @@ def town_picture(w=800, h=600, seed="menu", title=True):
             c.set_source_rgba(*col)
             c.show_text(t)
         ui.centred_text(c, 0, 88, w, 30, "a Vantrelle sample game", 18, ui.CREAM, bold=False)
+        # the menu has no button back to a running game: the key is named on the pier
+        ui.centred_text(c, 0, 548, w, 30, "Esc: back to the game", 17, ui.CREAM, bold=False)
     return P.to_pil(s)
 
 
