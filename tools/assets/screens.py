@@ -539,11 +539,16 @@ def inventory():
     ui.rounded(c, 3, 3, 90, 90, 10)
     P.stroke(c, ui.GLOW, 4)
     save(P.to_pil(s), folder, "inventory_highlight.png")
+
+    def cursor_picture(kind):
+        # A dark ring inside a white one: the held item stays visible over anything, its own
+        # picture in the inventory included (the same colours would swallow a plain copy).
+        return common.outline(common.outline(item_picture(kind, 44), (20, 16, 28), 2), (255, 255, 255), 1)
     for kind in ITEMS:
         save(item_picture(kind, 80), folder, "item_%s.png" % kind)
-        save(common.outline(item_picture(kind, 44), (255, 255, 255), 1), folder, "cursor_%s.png" % kind)
+        save(cursor_picture(kind), folder, "cursor_%s.png" % kind)
     save(item_picture("default", 80), folder, "default.png")
-    save(common.outline(item_picture("default", 44), (255, 255, 255), 1), folder, "default_kurs.png")
+    save(cursor_picture("default"), folder, "default_kurs.png")
 
     def map_icon(c, st):
         P.poly(c, [(10, 14), (20, 10), (30, 14), (40, 10), (40, 36), (30, 40), (20, 36), (10, 40)])
