@@ -374,6 +374,9 @@ def popups():
     fill = (1.0, 0.98, 0.92)
     line = (0.16, 0.14, 0.22)
     R = 14
+    # The outline lies INSET px inside the body picture, transparent outside it: a balloon pushed
+    # against the picture's edge keeps a gap there instead of touching it.
+    INSET = 2
 
     def piece(w, h, draw):
         s, c = P.surface(w, h)
@@ -384,7 +387,7 @@ def popups():
         def draw(c):
             c.rectangle(0, 0, R, R)
             c.clip()
-            c.arc(cx, cy, R - 1.5, 0, 2 * math.pi)
+            c.arc(cx, cy, R - 1.5 - INSET, 0, 2 * math.pi)
             c.set_source_rgb(*fill)
             c.fill_preserve()
             c.set_source_rgb(*line)
@@ -393,9 +396,16 @@ def popups():
         return piece(R, R, draw)
 
     def edge(horizontal, at):
+        # filled on the inner side of the line: after it on a left or top edge, before it on a
+        # right or bottom one
+        lo, hi = (at, R) if at < R / 2 else (0, at + 2.5)
+
         def draw(c):
             c.set_source_rgb(*fill)
-            c.rectangle(0, 0, R, R)
+            if horizontal:
+                c.rectangle(0, lo, R, hi - lo)
+            else:
+                c.rectangle(lo, 0, hi - lo, R)
             c.fill()
             c.set_source_rgb(*line)
             if horizontal:
@@ -404,8 +414,9 @@ def popups():
                 c.rectangle(at, 0, 2.5, R)
             c.fill()
         return piece(R, R, draw)
-    pics = {"borderL.png": edge(False, 0.25), "borderR.png": edge(False, R - 2.75), "borderU.png": edge(True, 0.25),
-            "borderD.png": edge(True, R - 2.75), "cornerLU.png": corner(R, R), "cornerRU.png": corner(0, R),
+    near, far = 0.25 + INSET, R - 2.75 - INSET
+    pics = {"borderL.png": edge(False, near), "borderR.png": edge(False, far), "borderU.png": edge(True, near),
+            "borderD.png": edge(True, far), "cornerLU.png": corner(R, R), "cornerRU.png": corner(0, R),
             "cornerLD.png": corner(R, 0), "cornerRD.png": corner(0, 0)}
 
     def bubble(c):
@@ -431,12 +442,19 @@ def popups():
                  cornerLU="cornerLU.png", cornerRU="cornerRU.png", cornerLD="cornerLD.png", cornerRD="cornerRD.png")
     kinds = [("POPUP_SPEAK", ""), ("POPUP_THINK", "think_tail.png"), ("POPUP_SCREAM", "scream_tail.png"),
              ("POPUP_NOTAIL", "")]
-    rows = "".join('  <Popup %s %s tail="%s"/>\n' % (attrs(kind=k, marginH=6, marginV=4, tailOn=1 if t else 0,
+    # The margins keep the text clear of the inset outline. With the 28 px rows of the popup
+    # font, a vertical margin of 6 leaves the text area 1 px over whole rows, and the glyphs
+    # sit low in their cells (top 5), so a balloon's first line has about as much room above
+    # it as its last has below.
+    rows = "".join('  <Popup %s %s tail="%s"/>\n' % (attrs(kind=k, marginH=9, marginV=6, tailOn=1 if t else 0,
                                                               clientColor="FFFFFAEB"), body, t) for k, t in kinds)
-    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24, spacing=0)
+    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24, spacing=0, top=5)
     sf = fonts.make_font(out(folder, "x")[:-2], "font_subtitle", "DejaVuSans-Bold.ttf", 19, 32)
     xml = ('<Narrator>\n  <Show popup="1" subtitle="0"/>\n'
-           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="280" height="84" fadingtime="%f"/>\n' % 0.3
+           # The starting text area: the balloon shrinks from it, trading width for height only
+           # every third step while it loses height, so a tall start is what lets a short line
+           # get a narrow balloon; no line of the acts is then cut inside a word.
+           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="300" height="240" fadingtime="%f"/>\n' % 0.3
            + rows
            + '  <PopupFont %s/>\n' % attrs(fontfilename=pf[0], datfilename=pf[1], scale="%f" % 1.0, color="FF2A2440")
            + '  <SubtitleFont %s/>\n' % attrs(fontfilename=sf[0], datfilename=sf[1], scale="%f" % 1.0, color="FFFFF0C8",
