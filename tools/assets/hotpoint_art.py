@@ -547,6 +547,9 @@ def cabin_hotpoints(L):
         c.fill()
     anim(L, "ladder_idle", 80, 420, 2, ladder, 1.0, (50, 425))
     place(L, "ladder", 30, 50, 100, "ladder_idle", (50, 425))
+    # The sea chest is painted on the front layer (locations.py); an almost transparent area
+    # over it, made like an exit's, lets the pointer find it. Tevo stands left of it.
+    exit_area(L, "chest", 660, 510, 140, 90, (-40, 50))
 
 
 def koniec_hotpoints(L):
