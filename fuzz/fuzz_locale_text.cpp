@@ -1,4 +1,4 @@
-// The locale text file ("locale_text." in "usermenu_scr") from arbitrary bytes: at most four
+// The locale text file ("locale_text." in "usermenu_scr") from arbitrary bytes: at most five
 // lines are taken, each without its line end and as UTF-8 (a line that is not is converted),
 // and a file with fewer lines is warned of, never a crash. The bytes are written to a file in
 // a scratch folder of the run, which the reader reads from disk as the game does.
@@ -51,9 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   SLocaleText text;
   const int lines = LoadLocaleText(folder.string(), text);
-  if (lines < 0 || lines > 4) std::abort();
-  for (const std::string* line : {&text.firstCharacterName, &text.secondCharacterName,
-                                  &text.deleteQuestion, &text.overwriteQuestion})
+  if (lines < 0 || lines > 5) std::abort();
+  for (const std::string* line :
+       {&text.firstCharacterName, &text.secondCharacterName, &text.deleteQuestion,
+        &text.overwriteQuestion, &text.quitQuestion})
     if (!ValidText(*line)) std::abort();
   return 0;
 }

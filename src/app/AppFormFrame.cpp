@@ -101,10 +101,12 @@ void CAppForm::ApplyWindowModeChoice() {
   m_GameCursor.SetCursor(CursorNormal);
 }
 
-// The open screen on top takes the frame's input; the menu and its pages show the arrow.
+// The open screen on top takes the frame's input; the menu and its pages show the arrow, and so
+// does the map, whichever way it opened (M gives the arrow; a clip or the inventory's button
+// would leave the eye or the hand over a screen that offers neither).
 void CAppForm::TakeScreenInput(const SGameScreen& screen) {
-  if (screen.place != EScreenPlace::Panel && m_GameCursor.GetCurrent() != CursorNormal)
-    m_GameCursor.SetCursor(CursorNormal);
+  const bool arrow = screen.place != EScreenPlace::Panel || screen.id == EGameScreen::Map;
+  if (arrow && m_GameCursor.GetCurrent() != CursorNormal) m_GameCursor.SetCursor(CursorNormal);
   SScreenInput input;
   input.x = m_Input.x;
   input.y = m_Input.y;

@@ -116,6 +116,8 @@ void CAppForm::ApplySettingsToLocation() {
   if (!m_localeText.deleteQuestion.empty()) save->m_strDeleteQuestion = m_localeText.deleteQuestion;
   if (!m_localeText.overwriteQuestion.empty())
     save->m_strOverwriteQuestion = m_localeText.overwriteQuestion;
+  if (!m_localeText.quitQuestion.empty())
+    CUserMenu::GetInstance()->m_strQuitQuestion = m_localeText.quitQuestion;
 }
 
 // The screens read their definitions; a screen whose file is missing keeps its defaults.

@@ -37,20 +37,23 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
     return 0;
   }
 
-  std::array<std::string*, 4> receivers = {&text.firstCharacterName, &text.secondCharacterName,
-                                           &text.deleteQuestion, &text.overwriteQuestion};
+  // The fifth line came later: a file of four lines is whole.
+  constexpr int kRequiredLines = 4;
+  std::array<std::string*, 5> receivers = {&text.firstCharacterName, &text.secondCharacterName,
+                                           &text.deleteQuestion, &text.overwriteQuestion,
+                                           &text.quitQuestion};
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
   std::string line;
   int count = 0;
-  while (count < 4 && std::getline(lines, line)) {
+  while (count < int(receivers.size()) && std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     *receivers[count] = ToUtf8(line, found->string(), count + 1);
     ++count;
   }
-  if (count < int(receivers.size()))
+  if (count < kRequiredLines)
     CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                                 "\"%s\" has %d of its %d lines (the file is empty or cut short): "
                                 "the texts of the missing lines keep their built-in texts",
-                                found->string().c_str(), count, int(receivers.size()));
+                                found->string().c_str(), count, kRequiredLines);
   return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The four displayed texts of "locale_text." in the folder "usermenu_scr" of the resource
-// folder: the two characters' display names and the save screen's two questions.
+// The displayed texts of "locale_text." in the folder "usermenu_scr" of the resource folder:
+// the two characters' display names, the save screen's two questions and, on an optional
+// fifth line, the menu's question before its exit button ends a running game.
 
 #include <string>
 
@@ -9,9 +10,10 @@ struct SLocaleText {
   std::string secondCharacterName;
   std::string deleteQuestion;
   std::string overwriteQuestion;
+  std::string quitQuestion;
 };
 
-// Reads up to four lines of the file (from disk, never from a pack) into `text`, in the
+// Reads up to five lines of the file (from disk, never from a pack) into `text`, in the
 // order above; a line the file lacks leaves its text as it was. Returns the number of lines
 // read (0 when the file does not open). Lines are stored without their line end: the
 // screens draw the text as it stands, and a line end would show as a glyph. The file is

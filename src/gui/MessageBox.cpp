@@ -121,6 +121,9 @@ void CMessageBox::CarryOut(int action) {
   switch (action) {
   case ActionDeleteSave: CSaveScreen::GetInstance()->DeleteSave(); break;
   case ActionBeginNameEdit: CSaveScreen::GetInstance()->BeginNameEdit(); break;
+  case ActionQuitGame:
+    if (IMenuHost* host = GetMenuHost()) host->PostClose();
+    break;
   default: break;
   }
 }

@@ -437,7 +437,7 @@ void CSaveScreen::AskToSave(int control) {
 void CSaveScreen::ActOnButton(int control) {
   if (control == 1) {
     Hide();
-    COptionsScreen::GetInstance()->Show(true);
+    COptionsScreen::GetInstance()->ShowFromSaveScreen();
   } else if (control == 2) {
     Hide();
   } else if (control == 3) {

@@ -10,6 +10,7 @@
 #include "gui/AuthorsScreen.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
+#include "gui/MessageBox.h"
 #include "gui/OptionsScreen.h"
 #include "gui/SaveScreen.h"
 #include "logic/Game.h"
@@ -345,6 +346,19 @@ void CUserMenu::StartNewGame() {
   AppTimer(TimerStart);
 }
 
+// A running game would be lost without a word: the message box asks first, and its yes
+// closes the program. Without a game, at its end, or with no box to ask in, it closes at once.
+void CUserMenu::Exit() {
+  PlayPushButton();
+  CGame* game = CGame::GetInstance();
+  CMessageBox* box = CMessageBox::GetInstance();
+  if (game->IsGameLoaded() && !game->IsEndGame() && box->IsLoaded()) {
+    box->Show(true, m_strQuitQuestion, CMessageBox::ActionQuitGame, m_nButtonDown);
+    return;
+  }
+  if (IMenuHost* host = GetMenuHost()) host->PostClose();
+}
+
 void CUserMenu::OnButton() {
   const int pressed = GetPressedButton();
   if (pressed == m_nPreviousPressed) return;
@@ -358,10 +372,7 @@ void CUserMenu::OnButton() {
   case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
   case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
   case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;
-  case ButtonExit:
-    PlayPushButton();
-    if (IMenuHost* host = GetMenuHost()) host->PostClose();
-    break;
+  case ButtonExit: Exit(); break;
   default: break;
   }
 }

@@ -8,8 +8,8 @@
 //   MainPanel X Y texture | Buttons | Images | ToothFlash X Y count texture type
 //   frequencytime changetime
 // Flash picture k (1..count, at most 10) is the file texture + k + type. Buttons act by their
-// position: 0 new game, 1 save screen, 2 options, 3 credits, 4 exit; any further button is
-// drawn and lights up but does nothing.
+// position: 0 new game, 1 save screen, 2 options, 3 credits, 4 exit (which first asks, when a
+// game is running); any further button is drawn and lights up but does nothing.
 
 #include <array>
 #include <filesystem>
@@ -85,6 +85,10 @@ public:
   // Tests: the next first load shows the menu again.
   static void ResetFirstShow();
 
+  // Asked through the message box before the exit button ends a running game (a game that
+  // has reached its end, or none, closes at once). The host may replace it (locale text).
+  std::string m_strQuitQuestion = "Quit the game? Whatever is not saved will be lost.";
+
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
   std::string GetNodeName() override { return "UserMenu"; }
@@ -99,6 +103,7 @@ private:
   void LoadAllScreens();
   void StartMusic();
   void StartNewGame();
+  void Exit();
 
   int m_nVisible = 0;
   int m_nLoaded = 0;

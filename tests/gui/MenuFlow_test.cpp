@@ -403,7 +403,65 @@ TEST_F(MenuFlow, CreditsRunToTheirEndAndStartAgain) {
 
 TEST_F(MenuFlow, ExitAsksTheProgramToClose) {
   ClickMenuButton(CUserMenu::ButtonExit);
+  EXPECT_FALSE(CMessageBox::GetInstance()->IsVisible()); // no game to lose: no question
   EXPECT_EQ(host.closes, 1);
+}
+
+// A running game is not lost without a word: the exit button asks first; no keeps the menu
+// and the game, yes closes the program.
+TEST_F(MenuFlow, ExitDuringAGameAsksBeforeTheGameIsLost) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  Frame(5, 5, 0, {DIK_ESCAPE});
+  Frame(5, 5, 0);
+  ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  ClickMenuButton(CUserMenu::ButtonExit);
+  CMessageBox* box = CMessageBox::GetInstance();
+  ASSERT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetText(), CUserMenu::GetInstance()->m_strQuitQuestion);
+  EXPECT_EQ(host.closes, 0);
+  Frame(5, 5, 0);
+  SImageRGBA screen = Screen();
+  SaveFrame(screen, "menu_quit_question");
+  EXPECT_TRUE(Near(PixelOf(screen, 255, 370), kBoxPanel));
+  EXPECT_TRUE(Near(PixelOf(screen, 310, 345), kYes));
+  ClickNo();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_EQ(host.closes, 0);
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  ClickMenuButton(CUserMenu::ButtonExit);
+  ASSERT_TRUE(box->IsVisible());
+  ClickYes();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_EQ(host.closes, 1);
+}
+
+// The options opened from the save screen go back to it; opened from the menu, to the menu.
+TEST_F(MenuFlow, OptionsGoBackToTheScreenThatOpenedThem) {
+  constexpr int kSaveOptionsX = 625, kSaveOptionsY = 565, kBackX = 570, kBackY = 465;
+  COptionsScreen* options = COptionsScreen::GetInstance();
+  CSaveScreen* saves = CSaveScreen::GetInstance();
+  ClickMenuButton(CUserMenu::ButtonSaves);
+  ASSERT_TRUE(saves->IsVisible());
+  Click(kSaveOptionsX, kSaveOptionsY);
+  EXPECT_FALSE(saves->IsVisible());
+  ASSERT_TRUE(options->IsVisible());
+  EXPECT_TRUE(options->ReturnsToSaveScreen());
+  Click(kBackX, kBackY);
+  EXPECT_FALSE(options->IsVisible());
+  EXPECT_TRUE(saves->IsVisible());
+  Frame(5, 5, 0);
+  EXPECT_TRUE(Near(PixelOf(Screen(), 5, 5), kSaveBackground));
+
+  Click(660 + 25, 565); // the save screen's way back to the menu
+  ASSERT_FALSE(saves->IsVisible());
+  ClickMenuButton(CUserMenu::ButtonOptions);
+  ASSERT_TRUE(options->IsVisible());
+  EXPECT_FALSE(options->ReturnsToSaveScreen());
+  Click(kBackX, kBackY);
+  EXPECT_FALSE(options->IsVisible());
+  EXPECT_FALSE(saves->IsVisible());
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
 }
 
 } // namespace

@@ -372,4 +372,26 @@ TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
   SetMenuHost(nullptr);
 }
 
+// The menu's question before Quit ends a running game shows whole in the sample box, at the
+// box's own scale, over the menu.
+TEST_F(SampleGameMenus, TheQuitQuestionShowsWholeOverTheMenu) {
+  RecordingHost host;
+  host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
+                                            demo / "popups/font_subtitle.dat");
+  SetMenuHost(&host);
+  LoadMenu();
+  CMessageBox* box = CMessageBox::GetInstance();
+  ASSERT_TRUE(box->Load(menu / "message/messagebox.xml"));
+  ASSERT_GE(box->InitDeviceObjects(rig.Device()), 0);
+  box->Show(true, CUserMenu::GetInstance()->m_strQuitQuestion, CMessageBox::ActionQuitGame);
+  rig.Clear();
+  EXPECT_GE(CUserMenu::GetInstance()->Draw(rig.Device(), rig.Sprite()), 0);
+  EXPECT_GE(box->Draw(rig.Device(), rig.Sprite()), 0);
+  SaveFrame(rig.Frame(), "sample_quit_question");
+  EXPECT_FLOAT_EQ(box->GetTextScale(), 1.0f);
+  EXPECT_TRUE(host.font->TextFitsInRect(box->GetText(), box->GetTextArea(), 1.0f));
+  box->Show(false, "", CMessageBox::ActionDeleteSave);
+  SetMenuHost(nullptr);
+}
+
 } // namespace

@@ -8,12 +8,14 @@ from PIL import Image, ImageDraw, ImageFont
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 
 
-def make_font(folder, base, ttf, size, cell, spacing=1):
+def make_font(folder, base, ttf, size, cell, spacing=1, top=None):
+    """top: the glyphs' row in their cell; by default they are centred in it."""
     font = ImageFont.truetype(os.path.join(FONT_DIR, ttf), size)
     sheet = Image.new("RGBA", (16 * cell, 16 * cell), (255, 255, 255, 0))
     draw = ImageDraw.Draw(sheet)
     ascent, descent = font.getmetrics()
-    top = max(0, (cell - (ascent + descent)) // 2)
+    if top is None:
+        top = max(0, (cell - (ascent + descent)) // 2)
     widths = bytearray(256)
     for code in range(32, 256):
         try:

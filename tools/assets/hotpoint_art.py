@@ -547,6 +547,9 @@ def cabin_hotpoints(L):
         c.fill()
     anim(L, "ladder_idle", 80, 420, 2, ladder, 1.0, (50, 425))
     place(L, "ladder", 30, 50, 100, "ladder_idle", (50, 425))
+    # The sea chest is painted on the front layer (locations.py); an almost transparent area
+    # over it, made like an exit's, lets the pointer find it. Tevo stands left of it.
+    exit_area(L, "chest", 660, 510, 140, 90, (-40, 50))
 
 
 def koniec_hotpoints(L):
@@ -631,8 +634,13 @@ def lantern_glow(r, w, h, n):
     return frames_of(w, h, n, draw)
 
 
-def surf(r, w, h, n):
+def surf(r, w, h, n, shore=None, fade=36):
+    """Wave lines rolling in. shore ((x at the top, x at the bottom) of a straight edge) is
+    where they break: they thin out over the last `fade` pixels before it and never cross it,
+    so the animation lies on the water beside a rock instead of over it."""
     def draw(c, i, nn):
+        if shore:
+            c.push_group()
         for k in range(6):
             t = (i / nn + k / 6) % 1.0
             y = h - t * h * 0.8
@@ -640,6 +648,18 @@ def surf(r, w, h, n):
             for x in range(0, w + 10, 10):
                 c.line_to(x, y + 4 * math.sin(x * 0.1 + k + i))
             P.stroke(c, (1, 1, 1, 0.45 * (1 - t)), 3)
+        if shore:
+            top, bottom = shore
+            c.pop_group_to_source()
+            # a gradient across the shore line: opaque a fade's width inside, clear on it
+            nx, ny = h, top - bottom
+            norm = math.hypot(nx, ny)
+            nx, ny = nx / norm, ny / norm
+            g = cairo.LinearGradient(top - nx * fade, -ny * fade, top, 0)
+            g.add_color_stop_rgba(0, 0, 0, 0, 1)
+            g.add_color_stop_rgba(1, 0, 0, 0, 0)
+            g.set_extend(cairo.EXTEND_PAD)
+            c.mask(g)
     return frames_of(w, h, n, draw)
 
 

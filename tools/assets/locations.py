@@ -339,7 +339,8 @@ def lighthouse():
         P.stroke(ctx, "#b8a888", 3)
     L.foreground("lighthouse_front.png", 600, 380, 252, front, 200, 220)
     HA.lighthouse_hotpoints(L)
-    L.anims.append(("lighthouse_surf", 0, 470, 1, HA.surf(r, 130, 130, 6), 6.0))
+    # the surf breaks on the rock's left edge, (90, 420) to (60, 600) on the picture
+    L.anims.append(("lighthouse_surf", 0, 470, 1, HA.surf(r, 130, 130, 6, shore=(90 - 50 / 6, 90 - 180 / 6)), 6.0))
     L.anims.append(("lighthouse_gulls", 80, 80, 1, HA.flying_gulls(r, 240, 120, 8), 8.0))
     L.checks += [(380, 520, "from market"), (450, 530, "from market"), (400, 500, "start"), (470, 510, "start"),
                  (420, 330, "from lamp room"), (500, 340, "from lamp room"), (512, 430, "at the window")]
@@ -405,9 +406,9 @@ def ferry_deck():
     c.close_path()
     c.set_source_rgba(1, 0.95, 0.7, 0.18)
     c.fill()
-    # bulwark and rail
+    # bulwark and rail, painted dark: the yellow hover labels read on them
     c.rectangle(0, 340, L.width, 60)
-    P.fill(c, "#e8e4dc")
+    P.fill(c, "#2f4650")
     c.rectangle(0, 340, L.width, 8)
     P.fill(c, "#8a3a2a")
     for x in range(30, L.width, 120):
@@ -416,9 +417,10 @@ def ferry_deck():
         c.arc(x, 372, 6, 0, 2 * math.pi)
         P.fill(c, "#6a8aa8")
     P.planks(c, 0, 400, L.width, H, r, base="#8a6a48", gap="#3a2a1a")
-    # wheelhouse
+    # wheelhouse, in the bulwark's dark green-blue ("Captain Rusk" and "Ship's Wheel" are
+    # labelled over it)
     c.rectangle(860, 160, 300, 240)
-    P.fill(c, "#efe8de")
+    P.fill(c, "#3a5560")
     c.rectangle(860, 160, 300, 14)
     P.fill(c, "#8a3a2a")
     P.window(c, 900, 200, 60, 50, True)

@@ -91,6 +91,8 @@ def town_picture(w=800, h=600, seed="menu", title=True):
             c.set_source_rgba(*col)
             c.show_text(t)
         ui.centred_text(c, 0, 88, w, 30, "a Vantrelle sample game", 18, ui.CREAM, bold=False)
+        # the menu has no button back to a running game: the key is named on the pier
+        ui.centred_text(c, 0, 548, w, 30, "Esc: back to the game", 17, ui.CREAM, bold=False)
     return P.to_pil(s)
 
 
@@ -372,6 +374,9 @@ def popups():
     fill = (1.0, 0.98, 0.92)
     line = (0.16, 0.14, 0.22)
     R = 14
+    # The outline lies INSET px inside the body picture, transparent outside it: a balloon pushed
+    # against the picture's edge keeps a gap there instead of touching it.
+    INSET = 2
 
     def piece(w, h, draw):
         s, c = P.surface(w, h)
@@ -382,7 +387,7 @@ def popups():
         def draw(c):
             c.rectangle(0, 0, R, R)
             c.clip()
-            c.arc(cx, cy, R - 1.5, 0, 2 * math.pi)
+            c.arc(cx, cy, R - 1.5 - INSET, 0, 2 * math.pi)
             c.set_source_rgb(*fill)
             c.fill_preserve()
             c.set_source_rgb(*line)
@@ -391,9 +396,16 @@ def popups():
         return piece(R, R, draw)
 
     def edge(horizontal, at):
+        # filled on the inner side of the line: after it on a left or top edge, before it on a
+        # right or bottom one
+        lo, hi = (at, R) if at < R / 2 else (0, at + 2.5)
+
         def draw(c):
             c.set_source_rgb(*fill)
-            c.rectangle(0, 0, R, R)
+            if horizontal:
+                c.rectangle(0, lo, R, hi - lo)
+            else:
+                c.rectangle(lo, 0, hi - lo, R)
             c.fill()
             c.set_source_rgb(*line)
             if horizontal:
@@ -402,8 +414,9 @@ def popups():
                 c.rectangle(at, 0, 2.5, R)
             c.fill()
         return piece(R, R, draw)
-    pics = {"borderL.png": edge(False, 0.25), "borderR.png": edge(False, R - 2.75), "borderU.png": edge(True, 0.25),
-            "borderD.png": edge(True, R - 2.75), "cornerLU.png": corner(R, R), "cornerRU.png": corner(0, R),
+    near, far = 0.25 + INSET, R - 2.75 - INSET
+    pics = {"borderL.png": edge(False, near), "borderR.png": edge(False, far), "borderU.png": edge(True, near),
+            "borderD.png": edge(True, far), "cornerLU.png": corner(R, R), "cornerRU.png": corner(0, R),
             "cornerLD.png": corner(R, 0), "cornerRD.png": corner(0, 0)}
 
     def bubble(c):
@@ -429,12 +442,19 @@ def popups():
                  cornerLU="cornerLU.png", cornerRU="cornerRU.png", cornerLD="cornerLD.png", cornerRD="cornerRD.png")
     kinds = [("POPUP_SPEAK", ""), ("POPUP_THINK", "think_tail.png"), ("POPUP_SCREAM", "scream_tail.png"),
              ("POPUP_NOTAIL", "")]
-    rows = "".join('  <Popup %s %s tail="%s"/>\n' % (attrs(kind=k, marginH=6, marginV=4, tailOn=1 if t else 0,
+    # The margins keep the text clear of the inset outline. With the 28 px rows of the popup
+    # font, a vertical margin of 6 leaves the text area 1 px over whole rows, and the glyphs
+    # sit low in their cells (top 5), so a balloon's first line has about as much room above
+    # it as its last has below.
+    rows = "".join('  <Popup %s %s tail="%s"/>\n' % (attrs(kind=k, marginH=9, marginV=6, tailOn=1 if t else 0,
                                                               clientColor="FFFFFAEB"), body, t) for k, t in kinds)
-    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24, spacing=0)
+    pf = fonts.make_font(out(folder, "x")[:-2], "font_popup", "DejaVuSans-Bold.ttf", 15, 24, spacing=0, top=5)
     sf = fonts.make_font(out(folder, "x")[:-2], "font_subtitle", "DejaVuSans-Bold.ttf", 19, 32)
     xml = ('<Narrator>\n  <Show popup="1" subtitle="0"/>\n'
-           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="280" height="84" fadingtime="%f"/>\n' % 0.3
+           # The starting text area: the balloon shrinks from it, trading width for height only
+           # every third step while it loses height, so a tall start is what lets a short line
+           # get a narrow balloon; no line of the acts is then cut inside a word.
+           '  <PopupSettings color="FFFFFFFF" bordercolor="FF28243A" width="300" height="240" fadingtime="%f"/>\n' % 0.3
            + rows
            + '  <PopupFont %s/>\n' % attrs(fontfilename=pf[0], datfilename=pf[1], scale="%f" % 1.0, color="FF2A2440")
            + '  <SubtitleFont %s/>\n' % attrs(fontfilename=sf[0], datfilename=sf[1], scale="%f" % 1.0, color="FFFFF0C8",
@@ -537,11 +557,16 @@ def inventory():
     ui.rounded(c, 3, 3, 90, 90, 10)
     P.stroke(c, ui.GLOW, 4)
     save(P.to_pil(s), folder, "inventory_highlight.png")
+
+    def cursor_picture(kind):
+        # A dark ring inside a white one: the held item stays visible over anything, its own
+        # picture in the inventory included (the same colours would swallow a plain copy).
+        return common.outline(common.outline(item_picture(kind, 44), (20, 16, 28), 2), (255, 255, 255), 1)
     for kind in ITEMS:
         save(item_picture(kind, 80), folder, "item_%s.png" % kind)
-        save(common.outline(item_picture(kind, 44), (255, 255, 255), 1), folder, "cursor_%s.png" % kind)
+        save(cursor_picture(kind), folder, "cursor_%s.png" % kind)
     save(item_picture("default", 80), folder, "default.png")
-    save(common.outline(item_picture("default", 44), (255, 255, 255), 1), folder, "default_kurs.png")
+    save(cursor_picture("default"), folder, "default_kurs.png")
 
     def map_icon(c, st):
         P.poly(c, [(10, 14), (20, 10), (30, 14), (40, 10), (40, 36), (30, 40), (20, 36), (10, 40)])
@@ -757,7 +782,8 @@ def maps():
     c.set_dash([10, 8])
     P.stroke(c, "#a83228", 3)
     c.set_dash([])
-    P.text(c, 520, 540, "The ferry home", 30, "#3a2a1a", font="DejaVu Serif", bold=True, italic=True)
+    # bottom left, clear of the back button in the bottom right corner
+    P.text(c, 60, 540, "The ferry home", 30, "#3a2a1a", font="DejaVu Serif", bold=True, italic=True)
     save(P.to_pil(s).convert("RGB"), folder, "map_background.jpg")
     s, c = P.surface(800, 600)
     c.rectangle(6, 6, 788, 588)
@@ -796,12 +822,14 @@ def act_intro():
         P.fill(c, "#0c0a14")
         c.rectangle(626, 230, 18, 96)
         P.fill(c, "#1e1a28")
-        if k >= 3:
-            P.glow(c, 635, 232, 120, "#fff0b0", 0.2 * (k - 2))
+        # The lighthouse stays dark: both acts open with this storm, and the story lights it
+        # only at the end of the prologue (the first act's title card shows it shining).
         name = "intro_%d.jpg" % (k + 1)
         last = P.to_pil(s)
         save(last.convert("RGB"), folder, name)
         names.append(name)
+    P.glow(c, 635, 232, 120, "#fff0b0", 0.8)
+    lit = P.to_pil(s)
     titles = []
     for k, text in enumerate(("Prolog", "Akt 1")):
         s, c = P.surface(520, 150)
@@ -816,9 +844,10 @@ def act_intro():
         title = P.to_pil(s)
         save(title, folder, name)
         titles.append(name)
-        # the same picture as the intro's last frame, held by the act's first arrival clip
-        # ("showpicture") so the title stays long enough to be read once the act has loaded
-        card = last.copy()
+        # the intro's last frame, held by the act's first arrival clip ("showpicture") so the
+        # title stays long enough to be read once the act has loaded; after the prologue the
+        # lighthouse shines on it
+        card = (lit if text == "Akt 1" else last).copy()
         card.alpha_composite(title, ((800 - 520) // 2, (600 - 150) // 2))
         save(card.convert("RGB"), "static", "title_%s.jpg" % text.lower().replace(" ", ""))
     a = {"BackroundFramesCount": len(names)}

@@ -25,7 +25,10 @@ void LogAlsaError(const char* file, int line, const char* function, int /*err*/,
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  VT_LOG(nullptr, INFO_LOG_LEVEL, "ALSA", "ALSA %s:%d (%s): %s", file ? file : "?", line,
+  // Debug level: a machine without a sound card gets dozens of these at every start, and an
+  // editor-enabled run writes its log (information and up) on the terminal. The one line
+  // that matters, that sound is off, is the program's own.
+  VT_LOG(nullptr, DEBUG_LOG_LEVEL, "ALSA", "ALSA %s:%d (%s): %s", file ? file : "?", line,
          function ? function : "?", text);
 }
 

@@ -5,8 +5,9 @@
 
 namespace vt::audio {
 
-// Sends ALSA's error lines to the root log at the information level, from now until the program
-// ends. Does nothing where ALSA is not installed. Safe to call more than once.
+// Sends ALSA's error lines to the root log at the debug level, from now until the program ends:
+// below the information level an editor-enabled run writes on the terminal. Does nothing where ALSA
+// is not installed. Safe to call more than once.
 void RouteAlsaErrorsToLog();
 
 } // namespace vt::audio

@@ -229,6 +229,26 @@ TEST(LocaleText, LinesGoToTheirReceiversWithoutLineEnds) {
   EXPECT_EQ(text.overwriteQuestion, "built-in");
 }
 
+// The fifth line, the menu's question before quitting a running game, came later: a file of
+// the four first lines is whole and says nothing.
+TEST(LocaleText, AFifthLineIsTheQuitQuestionAndFourLinesAreWhole) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "usermenu_scr");
+  WriteFile(dir / "usermenu_scr/locale_text.", "A\nB\nDelete?\nOverwrite?\n");
+  SLocaleText text;
+  text.quitQuestion = "built-in";
+  {
+    vt::test::LogCapture log;
+    EXPECT_EQ(LoadLocaleText(dir.Path().string(), text), 4);
+    EXPECT_FALSE(log.Contains("lines"));
+  }
+  EXPECT_EQ(text.quitQuestion, "built-in");
+  WriteFile(dir / "usermenu_scr/locale_text.", "A\nB\nDelete?\nOverwrite?\nQuit?\r\nmore\n");
+  EXPECT_EQ(LoadLocaleText(dir.Path().string(), text), 5);
+  EXPECT_EQ(text.overwriteQuestion, "Overwrite?");
+  EXPECT_EQ(text.quitQuestion, "Quit?");
+}
+
 TEST(LocaleText, MissingFileChangesNothingAndLegacyBytesAreConverted) {
   ScratchDir dir;
   SLocaleText text;

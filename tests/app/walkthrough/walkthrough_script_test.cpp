@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "WalkthroughSupport.h"
+#include "app/AppForm.h"
 #include "gui/GuiButton.h"
 #include "gui/InventoryScreen.h"
+#include "gui/MapScreen.h"
 #include "gui/Narrator.h"
 #include "gui/Popup.h"
 #include "logic/Game.h"
@@ -196,6 +198,20 @@ TEST(WalkthroughScript, TwoLooksInOneOpeningSayTheLastLine) {
   ExpectSoundPlay(play);
   EXPECT_NE(play.trace.find("clip start INV_KEY_LOOK"), std::string::npos) << play.trace;
   EXPECT_NE(play.trace.find("clip end INV_WICK_LOOK"), std::string::npos) << play.trace;
+}
+
+// The notice board's clip opens the map after Tevo looked with the eye: the map shows the
+// arrow, as it does when M opens it, not the eye over a screen that offers no look.
+TEST(WalkthroughScript, TheMapOpenedByAClipShowsTheArrow) {
+  vt::test::ScratchDir dir;
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.Start());
+  ASSERT_TRUE(driver.RunScript("click notice OKO\n")) << TraceFrom(driver, 0);
+  for (int frame = 0; frame < 600 && !CMapScreen::GetInstance()->IsVisible(); ++frame)
+    driver.Frame();
+  ASSERT_TRUE(CMapScreen::GetInstance()->IsVisible()) << TraceFrom(driver, 0);
+  driver.Frame();
+  EXPECT_EQ(driver.Form()->GetGameCursor().GetCurrent(), CursorNormal);
 }
 
 } // namespace

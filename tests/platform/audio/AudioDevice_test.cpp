@@ -132,6 +132,8 @@ TEST_F(AudioDeviceTest, TheSteppedSilentOutputMovesOnlyWhenTold) {
 
 // ALSA's own error lines go into the log, not onto the terminal: on a machine without a sound
 // device SDL's first try (ALSA's "default" device) would otherwise print several at every start.
+// They are logged at the debug level, so an editor-enabled run, whose log (information and up)
+// is written on the terminal, does not print them either.
 TEST(AlsaErrors, AnUnknownDeviceIsLoggedNotPrinted) {
   void* alsa = dlopen("libasound.so.2", RTLD_NOW);
   if (!alsa) GTEST_SKIP() << "no ALSA library on this machine";
@@ -142,25 +144,38 @@ TEST(AlsaErrors, AnUnknownDeviceIsLoggedNotPrinted) {
   ASSERT_NE(open, nullptr);
 
   CLoging* log = CLoging::GetInstance();
-  log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
   std::vector<std::string> logged;
   const int observer =
       log->AddObserver([&](const SLogRecord& record) { logged.push_back(record.message); });
   vt::audio::RouteAlsaErrorsToLog();
   vt::audio::RouteAlsaErrorsToLog(); // a second call changes nothing
+  const auto named = [&logged] {
+    bool found = false;
+    for (const std::string& line : logged)
+      found = found || line.find("vt_no_such_device") != std::string::npos;
+    return found;
+  };
 
-  testing::internal::CaptureStderr();
-  void* pcm = nullptr;
-  const int result = open(&pcm, "vt_no_such_device", 0 /* playback */, 0);
-  const std::string printed = testing::internal::GetCapturedStderr();
-  if (result == 0 && pcm && close) close(pcm);
+  // The root log at the information level writes on standard error, as in an editor-enabled run.
+  for (const int priority : {INFO_LOG_LEVEL, DEBUG_LOG_LEVEL}) {
+    SCOPED_TRACE(priority);
+    logged.clear();
+    log->SetLoggerPriority(nullptr, priority);
+    testing::internal::CaptureStderr();
+    void* pcm = nullptr;
+    const int result = open(&pcm, "vt_no_such_device", 0 /* playback */, 0);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    if (result == 0 && pcm && close) close(pcm);
+    EXPECT_LT(result, 0);
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    if (priority == INFO_LOG_LEVEL) {
+      EXPECT_EQ(printed.find("vt_no_such_device"), std::string::npos) << printed;
+      EXPECT_FALSE(named());
+    } else {
+      EXPECT_TRUE(named()) << "ALSA's error about the unknown device is in the debug log";
+    }
+  }
+  log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
   log->RemoveObserver(observer);
   dlclose(alsa);
-
-  EXPECT_LT(result, 0);
-  EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
-  bool named = false;
-  for (const std::string& line : logged)
-    named = named || line.find("vt_no_such_device") != std::string::npos;
-  EXPECT_TRUE(named) << "ALSA's error about the unknown device is in the log";
 }
