@@ -8,7 +8,6 @@
 #include "foundation/XmlFile.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
-#include "gui/SaveScreen.h"
 #include "gui/UserMenu.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
@@ -193,12 +192,6 @@ void COptionsScreen::Show(bool show) {
   // Hidden with a knob still held (Esc): the test sample must not loop on.
   if (!m_nVisible) StopTestSample();
   m_nPreviousControl = -1;
-  m_bBackToSaves = false;
-}
-
-void COptionsScreen::ShowFromSaveScreen() {
-  Show(true);
-  m_bBackToSaves = m_nVisible != 0;
 }
 
 // ---- settings -----------------------------------------------------------------------------
@@ -331,10 +324,7 @@ void COptionsScreen::OnButton() {
   }
   if (previous == 0 && m_Back.GetState() == CGuiButton::StateHighlight) {
     PlayPushButton();
-    // Back to where the player came from: the save screen when it opened the options.
-    const bool toSaves = m_bBackToSaves;
     Show(false);
-    if (toSaves) CSaveScreen::GetInstance()->Show(true);
   } else if (previous >= 1 && previous <= 3 &&
              m_SpeechGroup[size_t(previous - 1)].GetState() == CGuiButton::StateHighlight) {
     ApplySpeechDisplay(previous - 1);

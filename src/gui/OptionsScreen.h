@@ -53,9 +53,6 @@ public:
   HRESULT InitDeviceObjects(CRenderDevice* device);
   void DeleteDeviceObjects();
   void Show(bool show);
-  // Opened from the save screen: the back button returns there rather than to the menu.
-  void ShowFromSaveScreen();
-  bool ReturnsToSaveScreen() const { return m_bBackToSaves; }
   void Update(int x, int y, int buttonDown, float dt);
   void OnButton();
   HRESULT Draw(CRenderDevice* device, CSprite* sprite);
@@ -107,7 +104,6 @@ private:
   CSerializableArray<CCheckButton> m_SpeechGroup;
   CRefPtr<CSoundBuffer> m_TestSample;
   int m_nPreviousControl = -1;
-  bool m_bBackToSaves = false;
   int m_nLastChangedSlider = -1;
   bool m_bUsable = false;
   bool m_bPlayerFileUnreadable = false; // the player's file exists but did not read

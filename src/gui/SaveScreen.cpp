@@ -437,7 +437,7 @@ void CSaveScreen::AskToSave(int control) {
 void CSaveScreen::ActOnButton(int control) {
   if (control == 1) {
     Hide();
-    COptionsScreen::GetInstance()->ShowFromSaveScreen();
+    COptionsScreen::GetInstance()->Show(true);
   } else if (control == 2) {
     Hide();
   } else if (control == 3) {
