@@ -49,7 +49,14 @@ void CLocationEditor::Report(const std::string& title, const std::string& text) 
   if (showMessage) showMessage(title, text);
 }
 
-void CLocationEditor::SetLocationsFolder(const std::string& folder) { m_tree.Fill(folder, m_open); }
+void CLocationEditor::SetLocationsFolder(const std::string& folder) {
+  m_tree.Fill(folder, m_open);
+  // Saves killed midway (by an editor that ended) left their temporaries beside the files;
+  // nothing reads them, and nothing must pack them.
+  for (const SLocationTreeAct& act : m_tree.Acts())
+    for (const std::string& location : act.locations)
+      vt::fs::RemoveLeftoverTemporaries(m_tree.LocationFolder({act.name, location}));
+}
 
 bool CLocationEditor::ConfirmLeave() {
   if (!m_changed) return true;
@@ -314,6 +321,9 @@ bool CLocationEditor::Save() {
   }
   m_changed = false;
   RememberRead(path);
+  // A file whose bytes did not change is not written, so its leftovers are not taken away by
+  // its write: the folder's are, whatever was written.
+  vt::fs::RemoveLeftoverTemporaries(m_folder);
   m_saveNote = SaveReport(path, writes, LocationsFolder());
   return true;
 }
