@@ -92,8 +92,8 @@ int CSceneLocationBinding::SetTechMap(const std::string& fileName) {
   return m_location->SetTechMap(fileName) < 0 ? -1 : 0;
 }
 
-void CSceneLocationBinding::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
-  m_location->ShowStaticPicture(file, seconds, ctx);
+bool CSceneLocationBinding::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
+  return m_location->ShowStaticPicture(file, seconds, ctx) >= 0;
 }
 
 bool CSceneLocationBinding::HasStaticPicture(const std::string& file) {

@@ -50,7 +50,7 @@ public:
   ISceneHotpoint* GetHotpointById(const std::string& id) override;
   bool IsEndGame() override;
   int SetTechMap(const std::string& fileName) override;
-  void ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
+  bool ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
   bool HasStaticPicture(const std::string& file) override;
   void FinishAnimations() override;
   void StopSounds() override;

@@ -80,7 +80,7 @@ public:
   }
   bool IsEndGame() override { return m_inner->IsEndGame(); }
   int SetTechMap(const std::string& fileName) override { return m_inner->SetTechMap(fileName); }
-  void ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
+  bool ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
   bool HasStaticPicture(const std::string& file) override {
     return m_inner->HasStaticPicture(file);
   }

@@ -166,8 +166,9 @@ public:
   // folder; negative when the map was not changed.
   virtual int SetTechMap(const std::string& fileName) = 0;
   // Shows a full-screen picture from the "static" folder for that long, then reports
-  // (ctx, true); when the picture cannot be read nothing is shown and nothing is reported.
-  virtual void ShowStaticPicture(const std::string& file, float seconds, int ctx) = 0;
+  // (ctx, true). False when the picture cannot be read or decoded: then nothing is shown and
+  // nothing will report, so the caller goes on at once.
+  virtual bool ShowStaticPicture(const std::string& file, float seconds, int ctx) = 0;
   // False when the picture of the "static" folder cannot be read, so the caller does not wait
   // for a report that never comes. The default trusts the file.
   virtual bool HasStaticPicture(const std::string& /*file*/) { return true; }
