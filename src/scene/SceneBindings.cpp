@@ -38,6 +38,7 @@ int CSceneLocationBinding::ChangeLocation(const std::string& actFolder, const st
 }
 
 std::string CSceneLocationBinding::GetName() const { return m_location->GetName(); }
+bool CSceneLocationBinding::IsBeingLeft() const { return m_location->IsBeingLeft(); }
 
 bool CSceneLocationBinding::GetSize(int& width, int& height) const {
   if (m_location->GetWidth() <= 0 || m_location->GetHeight() <= 0) return false;

@@ -41,6 +41,7 @@ public:
   int ChangeLocation(const std::string& actFolder, const std::string& location,
                      const SLocationChange& change) override;
   std::string GetName() const override;
+  bool IsBeingLeft() const override;
   bool GetSize(int& width, int& height) const override;
   ISceneCharacter* GetCharacter(int index) override;
   int GetCharacterCount() const override;

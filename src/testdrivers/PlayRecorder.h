@@ -68,6 +68,7 @@ public:
   int ChangeLocation(const std::string& actFolder, const std::string& location,
                      const SLocationChange& change) override;
   std::string GetName() const override { return m_inner->GetName(); }
+  bool IsBeingLeft() const override { return m_inner->IsBeingLeft(); }
   ISceneCharacter* GetCharacter(int index) override { return Wrap(m_inner->GetCharacter(index)); }
   int GetCharacterCount() const override { return m_inner->GetCharacterCount(); }
   int GetCharacterDirection(const std::string& name, int& index) override {

@@ -144,6 +144,9 @@ public:
                              const SLocationChange& change) = 0;
   // The name the location's file was loaded under (the key of its logic location).
   virtual std::string GetName() const = 0;
+  // True from the start of a change's fade-out until the next location is loaded: the
+  // location on screen is being left, and nothing begun in it would go on in the next one.
+  virtual bool IsBeingLeft() const = 0;
   // The location's size in pixels; false when no location (or no size) is known.
   virtual bool GetSize(int& /*width*/, int& /*height*/) const { return false; }
 

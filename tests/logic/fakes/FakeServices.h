@@ -154,6 +154,7 @@ public:
     return changeResult;
   }
   std::string GetName() const override { return name; }
+  bool IsBeingLeft() const override { return beingLeft; }
   bool GetSize(int& w, int& h) const override {
     if (width <= 0 || height <= 0) return false;
     w = width;
@@ -211,6 +212,7 @@ public:
   bool startPlacement = false;
   bool idleOnFinish = false;
   bool endGame = false;
+  bool beingLeft = false; // a change's fade-out runs
 
 private:
   CallJournal& m_journal;
