@@ -26,6 +26,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/input/InputState.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 #include "scene/GameSoundServices.h"
 #include "gui/LoadingScreen.h"
 #include "foundation/XmlFile.h"
@@ -44,6 +45,8 @@ constexpr const char* kStartupSource = "LocationsEditor";
 HRESULT CAppForm::OneTimeSceneInit() {
   CLoging* log = CLoging::GetInstance();
   if (!g_bEditorEnabled) log->SetLoggerPriority(nullptr, SILENT_LOG_LEVEL);
+  // The game alone says on the terminal which file it could not read; the editor logs it.
+  vt::log::EnableTerminalNotices(!g_bEditorEnabled);
   CResourcePacks::SetSettingsFile(m_settingsPath);
   CResourcePacks* packs = CResourcePacks::GetInstance();
   if (g_bEditorEnabled) {

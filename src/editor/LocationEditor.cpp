@@ -23,7 +23,14 @@ void CLocationEditor::Report(const std::string& title, const std::string& text) 
   if (showMessage) showMessage(title, text);
 }
 
-void CLocationEditor::SetLocationsFolder(const std::string& folder) { m_tree.Fill(folder, m_open); }
+void CLocationEditor::SetLocationsFolder(const std::string& folder) {
+  m_tree.Fill(folder, m_open);
+  // Saves killed midway (by an editor that ended) left their temporaries beside the files;
+  // nothing reads them, and nothing must pack them.
+  for (const SLocationTreeAct& act : m_tree.Acts())
+    for (const std::string& location : act.locations)
+      vt::fs::RemoveLeftoverTemporaries(m_tree.LocationFolder({act.name, location}));
+}
 
 bool CLocationEditor::ConfirmLeave() {
   if (!m_changed) return true;

@@ -77,7 +77,9 @@ public:
   std::function<bool(const std::string& path)> askReplace;
 
   // ---- the folder and the tree --------------------------------------------------------------
-  // The "locations" folder; fills the tree (the open location, when it is in it, is current).
+  // The "locations" folder; fills the tree (the open location, when it is in it, is current)
+  // and removes the temporaries that saves killed midway left in its locations' folders (as
+  // a save does in its own folder).
   void SetLocationsFolder(const std::string& folder);
   const std::string& LocationsFolder() const { return m_tree.Folder(); }
 

@@ -233,6 +233,9 @@ bool CLocationEditor::Save() {
   // the bytes it was read with (a change on disk since is still asked about).
   RememberLocation(path);
   for (const SAnimationSave& save : animations) RememberAnimation(*save.hotpoint);
+  // A file whose bytes did not change is not written, so its leftovers are not taken away by
+  // its write: the folder's are, whatever was written.
+  vt::fs::RemoveLeftoverTemporaries(m_folder);
   m_saveNote = SaveReport(path, writes, LocationsFolder());
   return true;
 }

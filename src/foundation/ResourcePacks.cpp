@@ -10,6 +10,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace stdfs = std::filesystem;
 
@@ -78,6 +79,7 @@ void CFileFinder::Close() {
 CPackReader::CPackReader() = default;
 
 bool CPackReader::Load(const char* packPath) {
+  m_triedPack = packPath ? packPath : "";
   if (!CFileLibrary::Load(packPath, 4096)) return false;
   std::string path = vt::fs::NormalizePath(packPath);
   size_t slash = path.rfind('/');
@@ -142,10 +144,21 @@ std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int&
   if (m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
   if (!buffer) buffer = ReadFromDisk(normalized, text, size);
   if (!buffer && !m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
-  if (!buffer)
+  if (!buffer) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath", "File not found (%s): \"%s\"",
            packUsable ? (m_usePack ? "pack, then disk" : "disk, then pack") : "disk", path);
+    vt::log::TellUnreadableFile(path, NotFoundDetail(packUsable));
+  }
   return buffer;
+}
+
+// Where a file found nowhere was looked for, for the one line the game alone says of it.
+std::string CPackReader::NotFoundDetail(bool lookedInPack) const {
+  const std::string pack = stdfs::path(m_triedPack).filename().string();
+  if (lookedInPack) return "it is neither in \"" + pack + "\" nor in the folders";
+  if (!m_loaded && !m_triedPack.empty())
+    return "it is not in the folders, and \"" + pack + "\" could not be opened";
+  return "there is no such file";
 }
 
 void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size) {
@@ -336,12 +349,15 @@ void CResourcePacks::OpenPacks() {
     // A pack that is a link leading out of the resource folder is not opened.
     const auto pack = vt::fs::FindNoCase(packPath);
     if (pack && !vt::fs::StaysInDataFolder(*pack, "opened")) continue;
-    if (m_packs[i].Load(packPath.c_str()))
+    if (m_packs[i].Load(packPath.c_str())) {
       VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks", "Opened \"%s\": %d files",
              packPath.c_str(), m_packs[i].GetFileCount());
-    else
+    } else {
       VT_LOG(nullptr, INFO_LOG_LEVEL, "CResourcePacks::OpenPacks",
              "\"%s\" is not open: its files are read from folders", packPath.c_str());
+      // A game of loose folders has no packs; one that is there but does not open is damaged.
+      if (pack) vt::log::TellUnreadableFile(pack->string(), "it is not a pack that opens");
+    }
   }
 }
 

@@ -98,8 +98,10 @@ private:
   std::unique_ptr<char[]> ReadFromDisk(const std::string& path, bool text, int& size);
   std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size);
   std::list<std::string> ListPack(const std::string& folder);
+  std::string NotFoundDetail(bool lookedInPack) const;
 
   std::string m_packPrefix; // normalised, ending in '/' unless empty
+  std::string m_triedPack;  // the pack Load was last given, opened or not
   std::string m_currentDir;
   bool m_usePack = true;
   bool m_loaded = false;

@@ -17,6 +17,7 @@
 #include "platform/audio/AudioBuffer.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 #include "sound/GameSound.h"
 
 using vt::framework::E_FAIL;
@@ -340,6 +341,7 @@ void CUserMenu::StartNewGame() {
     // No game to go to: the menu comes back rather than leaving an empty screen.
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton",
            "The new game \"%s\" could not be loaded", path.string().c_str());
+    vt::log::TellUnreadableFile(path.string(), "the new game cannot start");
     Show(true);
   }
   AppTimer(TimerReset);

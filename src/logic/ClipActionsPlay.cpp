@@ -225,13 +225,15 @@ int CActionShowPicture::Play(int ctx) {
   }
   m_bScheduled = false;
   ISceneLocation* location = game->GetSceneLocation();
+  // A picture that is missing, or there but not decodable, is never shown and never reports:
+  // the element ends at once rather than leaving its clip waiting.
   if (!location || !IsSafeName("CActionShowPicture::Play", m_strId, m_strFile) ||
-      !location->HasStaticPicture(m_strFile)) {
+      !location->HasStaticPicture(m_strFile) ||
+      !location->ShowStaticPicture(m_strFile, m_fSeconds, ctx)) {
     VT_LOG("Astel", WARN_LOG_LEVEL, "CActionShowPicture::Play",
            "Picture \"%s\" cannot be shown; the clip goes on", m_strFile.c_str());
     return ReportNow(ctx);
   }
-  location->ShowStaticPicture(m_strFile, m_fSeconds, ctx);
   return 1;
 }
 

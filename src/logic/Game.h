@@ -130,7 +130,7 @@ public:
   // GameItems.cpp) ====
   // The player clicked the graphic hotpoint at hotpointIndex, or a character ("Tevo" or
   // "Bramsel", ignoring case), with an action code and the held item's id (empty: none). Both
-  // do nothing while a clip runs.
+  // do nothing while a clip runs or the location is being left (ISceneLocation::IsBeingLeft).
   void HotpointAction(int hotpointIndex, int action, const std::string& item);
   void CharacterAction(const std::string& name, int action, const std::string& item);
   // The scene's character of that name (its direction 1..8 into *direction), or null.
@@ -144,7 +144,7 @@ public:
   void GetStoredPositions(int& tevoX, int& tevoY, int& bramselX, int& bramselY) const;
   void SetCharacterPositions(int tevoX, int tevoY, int bramselX, int bramselY);
   // The boredom clock: advanced every frame, restarted (0.0 draws a new interval) by clip
-  // steps, keys and loads.
+  // steps, keys and loads. Its idle clip waits while the location is being left.
   void UpdateBoredom(float dt);
   void SetIdleElapsed(float t);
   void ResetIdleInterval();

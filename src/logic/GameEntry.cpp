@@ -140,6 +140,8 @@ void CGame::UpdateBoredom(float dt) {
     ResetIdleInterval();
   }
   if (!(m_fIdleInterval <= m_fIdleElapsed)) return; // not yet (or a NaN)
+  // Not in a location being left: the idle clip comes once the next one is entered.
+  if (m_pLocation && m_pLocation->IsBeingLeft()) return;
 
   int tevoDirection = 0, bramselDirection = 0;
   ISceneCharacter* tevo = FindCharacter("Tevo", &tevoDirection);

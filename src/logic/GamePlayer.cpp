@@ -4,8 +4,12 @@
 #include "platform/AsciiText.h"
 #include "logic/Game.h"
 
+// A click while the location is being left (during a change's fade-out) starts nothing: the
+// clip would go on in the next location, its line said there and its hotpoint index naming
+// another hotpoint.
 void CGame::HotpointAction(int hotpointIndex, int action, const std::string& item) {
   if (m_pRunningClip || !m_pLocation) return; // one clip at a time
+  if (m_pLocation->IsBeingLeft()) return;
   ISceneHotpoint* graphic = m_pLocation->GetHotpoint(hotpointIndex);
   if (!graphic) return;
   // The hotpoint index travels with the clip as its context.
@@ -14,7 +18,7 @@ void CGame::HotpointAction(int hotpointIndex, int action, const std::string& ite
 }
 
 void CGame::CharacterAction(const std::string& name, int action, const std::string& item) {
-  if (m_pRunningClip) return;
+  if (m_pRunningClip || (m_pLocation && m_pLocation->IsBeingLeft())) return;
   // While the flag is set, a turn action knows that a click on that character started the clip.
   if (vt::text::EqualsNoCase(name, "Bramsel")) {
     if (!m_pBramselHotpoint) return; // no game loaded yet

@@ -88,6 +88,9 @@ public:
   CRenderDevice* GetDevice() const { return m_device; }
   CSprite* GetSprite() const { return m_sprite; }
   std::string GetName() const { return m_name; }
+  // True while a change's fade-out runs and until the change is made (the fader then
+  // leaves its pending fade-out).
+  bool IsBeingLeft() const;
   void SetName(const std::string& name) { m_name = name; }
   // The folder the location's file and pictures are read from.
   const std::string& GetFolder() const { return m_folder; }

@@ -118,6 +118,13 @@ void CLocation::RestoreHotpointStates() {
   }
 }
 
+bool CLocation::IsBeingLeft() const {
+  // The very condition under which Update runs the change: a change that a direct change or
+  // a load made moot never counts.
+  const CScreenFader* fader = CScreenFader::GetInstance();
+  return pendingChange && fader->GetMode() == CScreenFader::FadeOut && fader->IsPending();
+}
+
 // The step after the fade-out ended shows the loading picture; the step after that changes.
 void CLocation::RunPendingChange() {
   if (!m_loadingShown) {

@@ -38,6 +38,7 @@ int CSceneLocationBinding::ChangeLocation(const std::string& actFolder, const st
 }
 
 std::string CSceneLocationBinding::GetName() const { return m_location->GetName(); }
+bool CSceneLocationBinding::IsBeingLeft() const { return m_location->IsBeingLeft(); }
 
 bool CSceneLocationBinding::GetSize(int& width, int& height) const {
   if (m_location->GetWidth() <= 0 || m_location->GetHeight() <= 0) return false;
@@ -92,8 +93,8 @@ int CSceneLocationBinding::SetTechMap(const std::string& fileName) {
   return m_location->SetTechMap(fileName) < 0 ? -1 : 0;
 }
 
-void CSceneLocationBinding::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
-  m_location->ShowStaticPicture(file, seconds, ctx);
+bool CSceneLocationBinding::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
+  return m_location->ShowStaticPicture(file, seconds, ctx) >= 0;
 }
 
 bool CSceneLocationBinding::HasStaticPicture(const std::string& file) {

@@ -41,6 +41,7 @@ public:
   int ChangeLocation(const std::string& actFolder, const std::string& location,
                      const SLocationChange& change) override;
   std::string GetName() const override;
+  bool IsBeingLeft() const override;
   bool GetSize(int& width, int& height) const override;
   ISceneCharacter* GetCharacter(int index) override;
   int GetCharacterCount() const override;
@@ -50,7 +51,7 @@ public:
   ISceneHotpoint* GetHotpointById(const std::string& id) override;
   bool IsEndGame() override;
   int SetTechMap(const std::string& fileName) override;
-  void ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
+  bool ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
   bool HasStaticPicture(const std::string& file) override;
   void FinishAnimations() override;
   void StopSounds() override;

@@ -193,11 +193,14 @@ int CRecordingLocation::ChangeLocation(const std::string& actFolder, const std::
   return result;
 }
 
-void CRecordingLocation::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
+bool CRecordingLocation::ShowStaticPicture(const std::string& file, float seconds, int ctx) {
   char text[64];
   std::snprintf(text, sizeof text, " for %.2f s", double(seconds));
-  m_recorder.Request("static picture " + file + text, SClipReport::To(ctx));
-  m_inner->ShowStaticPicture(file, seconds, ctx);
+  // A picture that cannot be shown owes no report: the element goes on at once.
+  const bool shown = m_inner->ShowStaticPicture(file, seconds, ctx);
+  m_recorder.Request("static picture " + file + text + (shown ? "" : " (cannot be shown)"),
+                     shown ? SClipReport::To(ctx) : SClipReport{ctx, false});
+  return shown;
 }
 
 void CRecordingFader::StartFadeIn(float seconds, SClipReport report) {

@@ -68,6 +68,7 @@ public:
   int ChangeLocation(const std::string& actFolder, const std::string& location,
                      const SLocationChange& change) override;
   std::string GetName() const override { return m_inner->GetName(); }
+  bool IsBeingLeft() const override { return m_inner->IsBeingLeft(); }
   ISceneCharacter* GetCharacter(int index) override { return Wrap(m_inner->GetCharacter(index)); }
   int GetCharacterCount() const override { return m_inner->GetCharacterCount(); }
   int GetCharacterDirection(const std::string& name, int& index) override {
@@ -80,7 +81,7 @@ public:
   }
   bool IsEndGame() override { return m_inner->IsEndGame(); }
   int SetTechMap(const std::string& fileName) override { return m_inner->SetTechMap(fileName); }
-  void ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
+  bool ShowStaticPicture(const std::string& file, float seconds, int ctx) override;
   bool HasStaticPicture(const std::string& file) override {
     return m_inner->HasStaticPicture(file);
   }

@@ -5,6 +5,8 @@
 #include "LocationEditorFixture.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/fs/FileSystem.h"
 
@@ -61,6 +63,43 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
   for (const auto& entry : stdfs::directory_iterator(act / "room"))
     EXPECT_FALSE(vt::fs::IsWriteTemporary(entry.path().filename().string())) << entry.path();
   EXPECT_TRUE(editor.Save());
+}
+
+// An editor killed in the middle of saving leaves its temporary beside the location file; the
+// next save, or the next opening of the locations folder, takes it away.
+TEST_F(EditorTest, TheTemporaryOfASaveKilledMidwayIsRemovedLater) {
+  Build("Akt 1", "room");
+  ASSERT_TRUE(editor.Save());
+  const stdfs::path folder = env.root / "locations" / "Akt 1" / "room";
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : stdfs::directory_iterator(folder))
+      count += vt::fs::IsWriteTemporary(entry.path().filename().string());
+    return count;
+  };
+  for (const bool reopen : {false, true}) {
+    SCOPED_TRACE(reopen ? "the folder opened again" : "saved again");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      vt::fs::SetWriteStepHook([](vt::fs::EWriteStep step, const stdfs::path&) {
+        if (step == vt::fs::EWriteStep::CloseTemporary) ::_exit(9); // killed
+        return vt::fs::EWriteStepAction::Continue;
+      });
+      editor.EditMusicVolume(reopen ? "41" : "42");
+      editor.Save();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    ASSERT_EQ(temporaries(), 1) << "the killed save's temporary";
+    if (reopen)
+      editor.SetLocationsFolder((env.root / "locations").string());
+    else
+      ASSERT_TRUE(editor.Save()); // nothing changed here: the file itself is not written
+    EXPECT_EQ(temporaries(), 0);
+  }
 }
 
 TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {

@@ -73,3 +73,33 @@ INSTANTIATE_TEST_SUITE_P(Table, PlayHeadlessStart, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SStartCase>& info) {
                            return info.param.name;
                          });
+
+// A title picture that is there but does not decode: the clip that shows it goes on at once, as
+// for a missing picture, instead of waiting for ever for a picture that never shows.
+TEST(PlayHeadlessPlay, APictureThatDoesNotDecodeEndsItsElement) {
+  ASSERT_STRNE(VT_PLAY_HEADLESS, "") << "play_headless was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  ASSERT_TRUE(vt::corrupt::WriteBytes(data / "static/title_prolog.jpg",
+                                      "\xff\xd8\xff\xe0 these bytes are no picture at all"));
+  vt::test::WriteFile(scratch / "script.txt", "wait\nexpect location quay\n");
+  const vt::test::SCommandRun run =
+      vt::test::RunCommand("timeout 300 " + std::string(VT_PLAY_HEADLESS) + " --data \"" +
+                           data.string() + "\" --script \"" + (scratch / "script.txt").string() +
+                           "\" --scratch \"" + (scratch / "run").string() + "\" 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("stuck"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("static picture title_prolog.jpg for 3.00 s (cannot be shown) ctx -1"),
+            std::string::npos)
+      << run.output;
+  // The intro's first line follows at once, not after the picture's three seconds.
+  auto stamp = [&](const std::string& event) {
+    const size_t at = run.output.find(event);
+    if (at == std::string::npos) return std::string("(none)");
+    const size_t begin = run.output.rfind('\n', at) + 1; // npos + 1 is 0
+    return run.output.substr(begin, at - begin);
+  };
+  EXPECT_EQ(stamp("play [CL_QUAY_INTRO#1]"), stamp("clip start CL_QUAY_INTRO")) << run.output;
+  EXPECT_NE(run.output.find("clip end CL_QUAY_INTRO"), std::string::npos) << run.output;
+}

@@ -144,6 +144,9 @@ public:
                              const SLocationChange& change) = 0;
   // The name the location's file was loaded under (the key of its logic location).
   virtual std::string GetName() const = 0;
+  // True from the start of a change's fade-out until the next location is loaded: the
+  // location on screen is being left, and nothing begun in it would go on in the next one.
+  virtual bool IsBeingLeft() const = 0;
   // The location's size in pixels; false when no location (or no size) is known.
   virtual bool GetSize(int& /*width*/, int& /*height*/) const { return false; }
 
@@ -166,8 +169,9 @@ public:
   // folder; negative when the map was not changed.
   virtual int SetTechMap(const std::string& fileName) = 0;
   // Shows a full-screen picture from the "static" folder for that long, then reports
-  // (ctx, true); when the picture cannot be read nothing is shown and nothing is reported.
-  virtual void ShowStaticPicture(const std::string& file, float seconds, int ctx) = 0;
+  // (ctx, true). False when the picture cannot be read or decoded: then nothing is shown and
+  // nothing will report, so the caller goes on at once.
+  virtual bool ShowStaticPicture(const std::string& file, float seconds, int ctx) = 0;
   // False when the picture of the "static" folder cannot be read, so the caller does not wait
   // for a report that never comes. The default trusts the file.
   virtual bool HasStaticPicture(const std::string& /*file*/) { return true; }

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
@@ -320,13 +323,35 @@ bool IsTemporaryOf(const std::string& fileName, const std::string& target) {
          IsTemporaryTail(std::string_view(fileName).substr(target.size() + 4));
 }
 
+// True when the process that named a temporary (a name IsWriteTemporary accepts) has ended, so
+// nobody writes it any more. Another copy of the game may be writing its temporary beside ours
+// this very moment: only a process that no longer runs leaves a temporary for good. A process
+// number used again by a new process keeps a leftover until that one ends too (never the
+// other way round), and this process's own temporaries belong to its writes under way.
+bool WriterHasEnded(const std::string& fileName) {
+  const size_t last = fileName.rfind('.');
+  const size_t tmp = fileName.rfind(".tmp", last - 1);
+  const std::string_view digits = std::string_view(fileName).substr(tmp + 4, last - tmp - 4);
+  long long process = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), process);
+  // Beyond any process number: no process could have named it. Process 0 never does either
+  // (and kill would ask about the whole process group).
+  if (error != std::errc() || end != digits.data() + digits.size() ||
+      process > std::numeric_limits<pid_t>::max() || process <= 0)
+    return true;
+  if (process == getpid()) return false;
+  return ::kill(pid_t(process), 0) != 0 && errno == ESRCH;
+}
+
 void RemoveTemporariesOf(const stdfs::path& path) {
   std::error_code error;
   const std::string target = path.filename().string();
   const stdfs::path folder = path.parent_path().empty() ? stdfs::path(".") : path.parent_path();
   std::vector<stdfs::path> leftovers;
-  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-    if (IsTemporaryOf(it->path().filename().string(), target)) leftovers.push_back(it->path());
+  for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (IsTemporaryOf(name, target) && WriterHasEnded(name)) leftovers.push_back(it->path());
+  }
   for (const stdfs::path& leftover : leftovers) stdfs::remove(leftover, error);
 }
 
@@ -348,10 +373,12 @@ bool IsWriteTemporary(const std::string& fileName) {
 int RemoveLeftoverTemporaries(const stdfs::path& folder) {
   std::error_code error;
   const auto found = FindNoCase(folder);
-  if (!found) return 0;
+  if (!found || !StaysInDataFolder(*found, "cleaned")) return 0;
   std::vector<stdfs::path> leftovers;
-  for (stdfs::directory_iterator it(*found, error), end; !error && it != end; it.increment(error))
-    if (IsWriteTemporary(it->path().filename().string())) leftovers.push_back(it->path());
+  for (stdfs::directory_iterator it(*found, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (IsWriteTemporary(name) && WriterHasEnded(name)) leftovers.push_back(it->path());
+  }
   int removed = 0;
   for (const stdfs::path& leftover : leftovers)
     if (stdfs::remove(leftover, error)) ++removed;

@@ -65,8 +65,10 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, s
 // its owner, which renaming over it would ignore) is refused with a warning naming it,
 // as is one in the data folder whose folder leads out of it through a link. The path may be written
 // with '\' separators; its folder is found ignoring case, and an existing file whose name differs
-// only in case is the one replaced, and the file written keeps its permissions. Temporaries left
-// beside the target by an earlier write that was killed are removed first.
+// only in case is the one replaced, and the file written keeps its permissions. Temporaries of
+// the target left by an earlier write whose process has ended (killed midway) are removed
+// first; those of a process still running are its writes under way (another copy of the game
+// saving into the same folder) and stay.
 bool WriteFileAtomically(const std::filesystem::path& path, const void* data, size_t size);
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());
@@ -77,9 +79,12 @@ inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_v
 std::filesystem::path WritablePath(const std::filesystem::path& path);
 
 // True for a file name that WriteFileAtomically uses for its temporaries
-// ("<name>.tmp<process>.<count>"), never for data.
+// ("<name>.tmp<process>.<count>"), never for data: what lists or packs a folder's data leaves
+// these out.
 bool IsWriteTemporary(const std::string& fileName);
-// Removes the temporaries that interrupted writes left in the folder; returns how many.
+// Removes the temporaries that interrupted writes left in the folder (found ignoring case; not
+// its sub-folders): those whose process has ended. Returns how many. A folder named through the
+// data folder that leads out of it is left alone.
 int RemoveLeftoverTemporaries(const std::filesystem::path& folder);
 
 // The steps of WriteFileAtomically, in order, for tests that fail or stop a write part way.

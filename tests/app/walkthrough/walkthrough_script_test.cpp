@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "WalkthroughSupport.h"
 #include "app/AppForm.h"
 #include "gui/GuiButton.h"
@@ -212,6 +214,29 @@ TEST(WalkthroughScript, TheMapOpenedByAClipShowsTheArrow) {
   ASSERT_TRUE(CMapScreen::GetInstance()->IsVisible()) << TraceFrom(driver, 0);
   driver.Frame();
   EXPECT_EQ(driver.Form()->GetGameCursor().GetCurrent(), CursorNormal);
+}
+
+// The map's trip out of the market, and a hand on the barrel while the market fades out: the
+// click starts nothing (its clip would have said the fishmonger's line on the quay, with the
+// barrel's index naming a hotpoint of the quay). The same click with no change under way plays
+// the barrel's clip in the market.
+TEST(WalkthroughScript, AClickWhileTheLocationIsBeingLeftStartsNoClip) {
+  CPlay run;
+  const SPlay play = run.RunText("load 1\nmap market\nwait\nclick barrel REKA\nwait\n"
+                                 "map quay\nclick barrel REKA\nwait\nexpect location quay\n",
+                                 "after_quay");
+  SCOPED_TRACE(play.trace);
+  EXPECT_TRUE(play.scriptOk);
+  ExpectSoundPlay(play);
+  EXPECT_EQ(std::count(play.clips.begin(), play.clips.end(), "BARREL_STEAL"), 1);
+  const size_t left = play.trace.find("location market -> quay");
+  ASSERT_NE(left, std::string::npos);
+  EXPECT_EQ(play.trace.find("BARREL_STEAL", left), std::string::npos) << "nothing of it after";
+  // The second click came while the market faded out.
+  const size_t second = play.trace.rfind("> click barrel REKA");
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(play.trace.find("change to PROLOG\\quay after a fade-out"), second);
+  EXPECT_LT(second, left);
 }
 
 } // namespace

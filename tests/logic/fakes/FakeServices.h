@@ -154,6 +154,7 @@ public:
     return changeResult;
   }
   std::string GetName() const override { return name; }
+  bool IsBeingLeft() const override { return beingLeft; }
   bool GetSize(int& w, int& h) const override {
     if (width <= 0 || height <= 0) return false;
     w = width;
@@ -188,8 +189,9 @@ public:
     m_journal.Add(Call("Location.SetTechMap", file));
     return 0;
   }
-  void ShowStaticPicture(const std::string& file, float seconds, int ctx) override {
+  bool ShowStaticPicture(const std::string& file, float seconds, int ctx) override {
     m_journal.Add(Call("Location.ShowStaticPicture", file, seconds, ctx));
+    return file != undecodablePicture;
   }
   bool HasStaticPicture(const std::string& file) override { return file != missingPicture; }
   void FinishAnimations() override { m_journal.Add("Location.FinishAnimations()"); }
@@ -203,12 +205,14 @@ public:
   bool IsIdleOnFinish() const override { return idleOnFinish; }
 
   std::string name;
-  int width = 0, height = 0;  // the location's size; 0: unknown (no clamping)
-  std::string missingPicture; // HasStaticPicture answers false for this file
+  int width = 0, height = 0;      // the location's size; 0: unknown (no clamping)
+  std::string missingPicture;     // HasStaticPicture answers false for this file
+  std::string undecodablePicture; // there, but ShowStaticPicture cannot show it
   int changeResult = 0;
   bool startPlacement = false;
   bool idleOnFinish = false;
   bool endGame = false;
+  bool beingLeft = false; // a change's fade-out runs
 
 private:
   CallJournal& m_journal;

@@ -241,6 +241,12 @@ TEST_F(Actions, ShowPictureWhileSkippingOrMissingGoesOnWithoutAPicture) {
   Run(Make("showpicture", "gone.png, 0, 5"));
   EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 0);
   EXPECT_TRUE(ProbeReached());
+  // There, but its bytes do not decode: the scene shows nothing and never reports.
+  services.location.undecodablePicture = "noise.png";
+  Run(Make("showpicture", "noise.png, 0, 5"));
+  EXPECT_EQ(services.journal.Count("Location.ShowStaticPicture"), 1);
+  EXPECT_TRUE(ProbeReached());
+  EXPECT_EQ(game->GetPendingCount(), 0);
 }
 
 TEST_F(Actions, PlaySoundEffectOrSpeechAndStopThePreviousOne) {

@@ -164,6 +164,19 @@ TEST_F(Boredom, KeysEveryFewSecondsKeepTheClipAway) {
   EXPECT_NE(Running(), "none");
 }
 
+// No idle clip starts in a location being left: it would go on in the next one. It comes once
+// the next location is entered.
+TEST_F(Boredom, TheIdleClipWaitsWhileTheLocationIsBeingLeft) {
+  game->SetIdleInterval(5.0f);
+  ScriptedRandom random({1, 0, 0});
+  services.location.beingLeft = true;
+  game->UpdateBoredom(6.0f);
+  EXPECT_EQ(Running(), "none");
+  services.location.beingLeft = false;
+  game->UpdateBoredom(0.0f);
+  EXPECT_EQ(Running(), "BORE_BRAMSEL");
+}
+
 TEST_F(Boredom, ABadFrameTimeDoesNotStopTheClock) {
   ScriptedRandom random({0});
   game->SetIdleElapsed(0.0f); // interval 20

@@ -29,6 +29,7 @@ TEST_F(PlayerClicks, ClicksWhileAClipRunsOrWithoutAHotpointDoNothing) {
     int index;
     int action;
     bool clipRuns;
+    bool beingLeft = false; // a change's fade-out runs
   };
   const Row rows[] = {
       {"a clip runs", 0, 4, true},
@@ -36,16 +37,19 @@ TEST_F(PlayerClicks, ClicksWhileAClipRunsOrWithoutAHotpointDoNothing) {
       {"negative index", -1, 4, false},
       {"hotpoint without a logic twin", 2, 4, false},
       {"action without a rule", 1, 4, false},
+      {"the location is being left", 0, 4, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     CClip blocker;
     game->StartClip(row.clipRuns ? &blocker : nullptr, 0);
+    services.location.beingLeft = row.beingLeft;
     services.journal.Clear();
     game->HotpointAction(row.index, row.action, "");
     EXPECT_EQ(game->GetRunningClip(), row.clipRuns ? &blocker : nullptr);
     EXPECT_EQ(services.journal.Count("Character."), 0);
     game->StartClip(nullptr, 0);
+    services.location.beingLeft = false;
   }
   EXPECT_EQ(Logic("PROLOG\\hall\\door")->GetHotpointClip(4, "")->m_nClickCounter, 1);
 }
@@ -75,6 +79,10 @@ TEST_F(PlayerClicks, CharacterClicksThatFindNothingStartNothing) {
   game->CharacterAction("Tevo", 2, "");
   EXPECT_EQ(game->GetRunningClip(), &blocker);
   game->StartClip(nullptr, 0);
+  services.location.beingLeft = true; // a change's fade-out runs
+  game->CharacterAction("Tevo", 2, "");
+  EXPECT_EQ(Running(), "none");
+  services.location.beingLeft = false;
   // Before any game is loaded the characters have no rules yet.
   CGame::Release();
   CGame::GetInstance()->CharacterAction("Tevo", 2, "");

@@ -444,14 +444,15 @@ TEST_F(Saves, TheStartUpReadsTheMapAndRemovesLeftoverTemporaries) {
   ASSERT_TRUE(CGameState::GetInstance()->SaveGame(SlotPath(2)));
   const auto pairs = CSavesMap::GetInstance()->GetPairs();
   const auto folder = scratch / "usermenu_scr/save";
-  WriteFile(folder / "2.sav.tmp4242.0", "<Game>half a sa");
-  WriteFile(folder / "saves_map.xml.tmp17.3", "<Sa");
+  // Left by processes that have ended (Linux never numbers a process above 2^22).
+  WriteFile(folder / "2.sav.tmp4194342.0", "<Game>half a sa");
+  WriteFile(folder / "saves_map.xml.tmp4194317.3", "<Sa");
   WriteFile(folder / "notes.tmp.txt", "kept"); // not a temporary of a write
   CSavesMap::Release();
   EXPECT_TRUE(CGameState::ReadSavesMap());
   EXPECT_EQ(CSavesMap::GetInstance()->GetPairs(), pairs);
-  EXPECT_FALSE(std::filesystem::exists(folder / "2.sav.tmp4242.0"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "saves_map.xml.tmp17.3"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "2.sav.tmp4194342.0"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "saves_map.xml.tmp4194317.3"));
   EXPECT_TRUE(std::filesystem::exists(folder / "notes.tmp.txt"));
   std::filesystem::remove(CGameState::SavesMapPath());
   EXPECT_TRUE(CGameState::ReadSavesMap()); // no map yet: empty, and no error

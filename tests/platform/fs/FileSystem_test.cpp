@@ -269,12 +269,13 @@ TEST(WriteFileAtomically, TemporaryNamesAreToldFromData) {
 
 TEST(WriteFileAtomically, LeftoversOfKilledWritesAreRemovedByTheNextWriteOrAtStart) {
   ScratchDir dir;
-  WriteFile(dir / "1.sav.tmp99.0", "half");
-  WriteFile(dir / "1.sav2.tmp99.0", "another file's");
-  WriteFile(dir / "2.sav.tmp98.4", "half");
+  // Written by processes that have ended: Linux never gives a process a number above 2^22.
+  WriteFile(dir / "1.sav.tmp4194399.0", "half");
+  WriteFile(dir / "1.sav2.tmp4194399.0", "another file's");
+  WriteFile(dir / "2.sav.tmp4194398.4", "half");
   ASSERT_TRUE(vt::fs::WriteFileAtomically(dir / "1.sav", std::string_view("whole")));
-  EXPECT_FALSE(stdfs::exists(dir / "1.sav.tmp99.0"));
-  EXPECT_TRUE(stdfs::exists(dir / "1.sav2.tmp99.0")); // only the written file's own
+  EXPECT_FALSE(stdfs::exists(dir / "1.sav.tmp4194399.0"));
+  EXPECT_TRUE(stdfs::exists(dir / "1.sav2.tmp4194399.0")); // only the written file's own
   EXPECT_EQ(vt::fs::RemoveLeftoverTemporaries(dir.Path()), 2);
   EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path()), stdfs::directory_iterator()), 1);
   EXPECT_EQ(vt::fs::RemoveLeftoverTemporaries(dir / "missing"), 0);
