@@ -39,7 +39,8 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
   return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               bytes.size(), path.string()));
+                                               bytes.size(), path.string(),
+                                               vt::limits::ScreenPicture()));
 }
 
 HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t size,
@@ -47,8 +48,8 @@ HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t
   Release();
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || data == nullptr || size == 0) return E_FAIL;
-  return Adopt(
-      device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName));
+  return Adopt(device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName,
+                                               vt::limits::ScreenPicture()));
 }
 
 HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName,
