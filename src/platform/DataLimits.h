@@ -93,6 +93,11 @@ inline constexpr long long kMaxFramePixels = kMaxLocationPicturePixels;
 inline constexpr int kMaxScreenPictureSide = 8192;
 inline constexpr long long kMaxScreenPicturePixels = 8LL * 1024 * 1024;
 
+// All the screens' pictures alive at once (the menus, the inventory, the map, cursors, the act
+// intro; the sample's every one of them together: 13 million pixels): 64 million pixels, 256 MB
+// decoded.
+inline constexpr long long kMaxScreenTotalPixels = 64LL * 1024 * 1024;
+
 inline SPictureLimit AnyPicture() { return {kMaxPictureSide, kMaxPicturePixels, "a picture"}; }
 inline SPictureLimit LocationPicture() {
   return {kMaxPictureSide, kMaxLocationPicturePixels, "a location picture"};
@@ -114,6 +119,18 @@ inline SPictureLimit LocationPictureWithin(long long usedPixels) {
   limit.what = "what is left to its location (" + std::to_string(usedPixels) + " of the " +
                std::to_string(kMaxLocationTotalPixels) +
                " pixels a location's pictures may have together are taken)";
+  return limit;
+}
+
+// The limit of the next screen picture while the screens' pictures alive hold usedPixels.
+inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
+  SPictureLimit limit = ScreenPicture();
+  const long long left = kMaxScreenTotalPixels - usedPixels;
+  if (left >= limit.maxPixels) return limit;
+  limit.maxPixels = left > 0 ? left : 0;
+  limit.what = "what is left to the screens (" + std::to_string(usedPixels) + " of the " +
+               std::to_string(kMaxScreenTotalPixels) +
+               " pixels the screens' pictures may have together are taken)";
   return limit;
 }
 

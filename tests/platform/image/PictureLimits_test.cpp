@@ -134,6 +134,10 @@ TEST(PictureLimits, EachKindRefusesPicturesPastItsLimitBeforeDecoding) {
        "is left to its location (48234496 of the 50331648 pixels a location's pictures may "
        "have together are taken)"},
       {"a location picture within the total", 4096, 4096, LocationPictureWithin(0), ""},
+      {"the last picture of full screens", 2048, 2048, ScreenPictureWithin(63LL << 20),
+       "picture too large: 2048 x 2048 (4194304 pixels), more than the 1048576 pixels of what "
+       "is left to the screens (66060288 of the 67108864 pixels the screens' pictures may have "
+       "together are taken)"},
   };
   for (const SLimitCase& c : cases) {
     SCOPED_TRACE(c.what);
