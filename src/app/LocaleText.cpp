@@ -29,11 +29,14 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
       std::filesystem::path(resourceFolder) / "usermenu_scr" / "locale_text.";
   const auto found = vt::fs::FindNoCase(wanted);
   std::vector<char> bytes;
-  if (!found || !vt::fs::ReadWholeFile(*found, bytes)) {
+  std::string reason;
+  const vt::limits::SFileBound bound{vt::limits::kMaxLocaleTextBytes, "the locale texts"};
+  if (!found || !vt::fs::ReadWholeFile(*found, bytes, bound, &reason)) {
     CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
-                                "\"%s\" cannot be read: the characters' names and the save "
+                                "\"%s\" cannot be read%s%s: the characters' names and the save "
                                 "screen's questions keep their built-in texts",
-                                wanted.string().c_str());
+                                wanted.string().c_str(), reason.empty() ? "" : " (",
+                                reason.empty() ? "" : (reason + ")").c_str());
     return 0;
   }
 

@@ -1,12 +1,15 @@
 #include "foundation/ResourcePacks.h"
 #include "foundation/Singletons.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "foundation/AppConfig.h"
+#include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
@@ -22,6 +25,13 @@ CResourcePacks* g_pResourcePacks = nullptr;
 
 // Whole files are handed out with an int size, and the text form adds one byte.
 constexpr size_t kMaxFileSize = size_t(INT_MAX) - 1;
+
+// The bound of the file's kind, never above what an int size holds.
+vt::limits::SFileBound BoundFor(const std::string& path) {
+  vt::limits::SFileBound bound = vt::limits::FileBoundFor(path);
+  bound.maxBytes = std::min<std::uint64_t>(bound.maxBytes, kMaxFileSize);
+  return bound;
+}
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() &&
@@ -111,11 +121,21 @@ bool CPackReader::NameInPack(const std::string& normalizedPath, std::string& nam
   return name.empty() || vt::fs::IsSafeRelative(name);
 }
 
-std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool text, int& size) {
+std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool text, int& size,
+                                                  std::string& refusal) {
   if (name.empty()) return nullptr;
   auto file = OpenFile(name);
   if (!file) return nullptr;
   const int length = file->GetSize();
+  // The size the entry declares is checked before anything is allocated or inflated.
+  const vt::limits::SFileBound bound = BoundFor(name);
+  if (uint64_t(length) > bound.maxBytes) {
+    refusal = vt::limits::TooLargeReason(uint64_t(length), bound);
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CPackReader::ReadFileFromPath",
+           "Pack \"%s\": \"%s\" is not read: %s", GetPackName().c_str(), name.c_str(),
+           refusal.c_str());
+    return nullptr;
+  }
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(length) + (text ? 1 : 0)]);
   if (!buffer) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackReader::ReadFileFromPath",
@@ -123,31 +143,43 @@ std::unique_ptr<char[]> CPackReader::ReadFromPack(const std::string& name, bool 
            GetPackName().c_str());
     return nullptr;
   }
-  if (file->Read(buffer.get(), length) != length) return nullptr; // logged by Read
+  if (file->Read(buffer.get(), length) != length) { // logged by Read
+    refusal = "it is damaged in pack \"" + GetPackName() + "\"";
+    return nullptr;
+  }
   if (text) buffer[size_t(length)] = '\0';
   size = length + (text ? 1 : 0);
   return buffer;
 }
 
-std::unique_ptr<char[]> CPackReader::ReadFromDisk(const std::string& path, bool text, int& size) {
+std::unique_ptr<char[]> CPackReader::ReadFromDisk(const std::string& path, bool text, int& size,
+                                                  std::string& refusal) {
   size_t length = 0;
-  auto buffer = vt::fs::ReadWholeFileBuffer(path, text ? 1 : 0, kMaxFileSize, length);
+  std::string why;
+  auto buffer =
+      vt::fs::ReadWholeFileBuffer(path, text ? 1 : 0, BoundFor(path).maxBytes, length, &why);
   if (buffer) size = int(length) + (text ? 1 : 0);
+  if (!why.empty()) refusal = why;
   return buffer;
 }
 
-std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int& size) {
+std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int& size,
+                                               std::string& refusal) {
   const std::string normalized = vt::fs::NormalizePath(path);
   std::string name;
   const bool packUsable = m_loaded && NameInPack(normalized, name);
   std::unique_ptr<char[]> buffer;
-  if (m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
-  if (!buffer) buffer = ReadFromDisk(normalized, text, size);
-  if (!buffer && !m_usePack && packUsable) buffer = ReadFromPack(name, text, size);
-  if (!buffer) {
+  if (m_usePack && packUsable) buffer = ReadFromPack(name, text, size, refusal);
+  if (!buffer) buffer = ReadFromDisk(normalized, text, size, refusal);
+  if (!buffer && !m_usePack && packUsable) buffer = ReadFromPack(name, text, size, refusal);
+  if (buffer) {
+    refusal.clear();
+  } else if (refusal.empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath", "File not found (%s): \"%s\"",
            packUsable ? (m_usePack ? "pack, then disk" : "disk, then pack") : "disk", path);
     vt::log::TellUnreadableFile(path, NotFoundDetail(packUsable));
+  } else {
+    vt::log::TellUnreadableFile(path, refusal);
   }
   return buffer;
 }
@@ -161,7 +193,9 @@ std::string CPackReader::NotFoundDetail(bool lookedInPack) const {
   return "there is no such file";
 }
 
-void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size) {
+void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size,
+                                    std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
   if (path == nullptr || data == nullptr || size == nullptr) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackReader::ReadFileFromPath",
            "Called without a path or without room for the result");
@@ -170,7 +204,9 @@ void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size) {
   }
   *data = nullptr;
   int length = *size;
-  auto buffer = ReadWhole(path, false, length);
+  std::string why;
+  auto buffer = ReadWhole(path, false, length, why);
+  if (refusal != nullptr) *refusal = why;
   if (!buffer) return nullptr;
   *size = length;
   *data = buffer.release();
@@ -186,7 +222,8 @@ char* CPackReader::ReadTextFileFromPath(const char* path, char** text, int* size
   }
   *text = nullptr;
   int length = *size;
-  auto buffer = ReadWhole(path, true, length);
+  std::string why;
+  auto buffer = ReadWhole(path, true, length, why);
   if (!buffer) return nullptr;
   *size = length;
   *text = buffer.release();
@@ -204,9 +241,9 @@ bool CPackReader::HasFile(const char* name) {
   return path && std::filesystem::is_regular_file(*path, error);
 }
 
-void* CPackReader::ReadFile(const char* name, void** data, int* size) {
-  if (name == nullptr) return ReadFileFromPath(nullptr, data, size);
-  return ReadFileFromPath(JoinCurrentDir(name).c_str(), data, size);
+void* CPackReader::ReadFile(const char* name, void** data, int* size, std::string* refusal) {
+  if (name == nullptr) return ReadFileFromPath(nullptr, data, size, refusal);
+  return ReadFileFromPath(JoinCurrentDir(name).c_str(), data, size, refusal);
 }
 
 char* CPackReader::ReadTextFile(const char* name, char** text, int* size) {

@@ -64,13 +64,16 @@ public:
   // Reads the current folder + "/" + name; see ReadFileFromPath. The name stays inside the
   // current folder: "a/../b" reads "b", and a name that would leave it (absolute, or climbing
   // with "..") is kept inside (vt::fs::ConfineInside).
-  void* ReadFile(const char* name, void** data, int* size);
+  void* ReadFile(const char* name, void** data, int* size, std::string* refusal = nullptr);
   char* ReadTextFile(const char* name, char** text, int* size);
   // Reads a whole file into a new buffer stored in *data and returned; *size receives its
   // length. The text form stores a NUL after the data and counts it in *size. When the file is
   // nowhere (or damaged in the pack and missing on disk) the result and *data are null, *size
-  // is left alone, and a log line names the path.
-  void* ReadFileFromPath(const char* path, void** data, int* size);
+  // is left alone, and a log line names the path. A file larger than its kind may be
+  // (vt::limits::FileBoundFor) is refused unread, in the pack or on disk, with a warning;
+  // refusal (when given) then says why it was not read ("it is ... bytes, more than ...", or
+  // that it is damaged in the pack), and is left empty when it was found nowhere.
+  void* ReadFileFromPath(const char* path, void** data, int* size, std::string* refusal = nullptr);
   char* ReadTextFileFromPath(const char* path, char** text, int* size);
   // Whether the current folder + "/" + name is in the pack (when it lies in the pack's
   // folder) or on the disk, found as a read would find it; nothing is read and nothing logged.
@@ -94,9 +97,11 @@ private:
   std::string JoinCurrentDir(const char* name) const;
   // The name inside the pack when path lies inside the pack's folder.
   bool NameInPack(const std::string& normalizedPath, std::string& name) const;
-  std::unique_ptr<char[]> ReadFromPack(const std::string& name, bool text, int& size);
-  std::unique_ptr<char[]> ReadFromDisk(const std::string& path, bool text, int& size);
-  std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size);
+  std::unique_ptr<char[]> ReadFromPack(const std::string& name, bool text, int& size,
+                                       std::string& refusal);
+  std::unique_ptr<char[]> ReadFromDisk(const std::string& path, bool text, int& size,
+                                       std::string& refusal);
+  std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size, std::string& refusal);
   std::list<std::string> ListPack(const std::string& folder);
   std::string NotFoundDetail(bool lookedInPack) const;
 

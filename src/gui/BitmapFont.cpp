@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kTableSize = 256;
 // A glyph sheet is a small picture; anything bigger is not one.
-constexpr size_t kMaxSheetBytes = 64u * 1024u * 1024u;
+constexpr size_t kMaxSheetBytes = size_t(vt::limits::kMaxPictureFileBytes);
 
 vt::font::ECodePage g_codePage = vt::font::ECodePage::Windows1250;
 
@@ -28,7 +28,7 @@ std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
   auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size);
   if (!bytes) return nullptr;
   return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
-                                         picture.string());
+                                         picture.string(), vt::limits::ScreenPicture());
 }
 
 } // namespace
@@ -67,7 +67,9 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
   m_widthsLoaded = false;
   if (!widthTable.empty()) {
     std::vector<char> bytes;
-    const bool read = vt::fs::ReadWholeFile(widthTable, bytes);
+    const vt::limits::SFileBound bound{vt::limits::kMaxWidthTableBytes, "a font's width table"};
+    std::string reason;
+    const bool read = vt::fs::ReadWholeFile(widthTable, bytes, bound, &reason);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
                                           widthTable.string()) > 0) {
@@ -79,7 +81,9 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CBitmapFont::LoadMetrics",
              "width table \"%s\" %s where %zu bytes are needed; every glyph takes the cell's width",
              widthTable.string().c_str(),
-             read ? ("has " + std::to_string(bytes.size()) + " bytes").c_str() : "cannot be read",
+             read             ? ("has " + std::to_string(bytes.size()) + " bytes").c_str()
+             : reason.empty() ? "cannot be read"
+                              : ("cannot be read (" + reason + ")").c_str(),
              kTableSize);
   }
   return 1;

@@ -38,7 +38,7 @@ void CNarrator::LoadPictures(int& result) {
       auto bytes = vt::fs::ReadWholeFileBuffer(InFolder(picture.file), 0, kMaxBalloonBytes, size);
       picture.texture =
           bytes ? m_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()),
-                                                    size, picture.file)
+                                                    size, picture.file, vt::limits::ScreenPicture())
                 : nullptr;
       if (!picture.texture) {
         VT_LOG(

@@ -1,5 +1,6 @@
 #include "gui/Texture.h"
 
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -17,16 +18,38 @@ using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
+namespace {
+std::atomic<long long> g_heldPixels{0};
+} // namespace
+
 CTexture::CTexture() = default;
-CTexture::~CTexture() = default;
-CTexture::CTexture(CTexture&&) noexcept = default;
-CTexture& CTexture::operator=(CTexture&&) noexcept = default;
+CTexture::~CTexture() { Release(); }
+
+CTexture::CTexture(CTexture&& other) noexcept
+    : m_texture(std::move(other.m_texture)), m_fileName(std::move(other.m_fileName)),
+      m_width(other.m_width), m_height(other.m_height),
+      m_heldPixels(std::exchange(other.m_heldPixels, 0)) {}
+
+CTexture& CTexture::operator=(CTexture&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  m_texture = std::move(other.m_texture);
+  m_fileName = std::move(other.m_fileName);
+  m_width = other.m_width;
+  m_height = other.m_height;
+  m_heldPixels = std::exchange(other.m_heldPixels, 0);
+  return *this;
+}
+
+long long CTexture::HeldPixels() { return g_heldPixels.load(); }
 
 HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) {
   if (!texture) return E_FAIL;
   m_width = texture->Width();
   m_height = texture->Height();
   m_texture = std::move(texture);
+  m_heldPixels = (long long)m_width * m_height;
+  g_heldPixels += m_heldPixels;
   return S_OK;
 }
 
@@ -39,7 +62,8 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
   return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               bytes.size(), path.string()));
+                                               bytes.size(), path.string(),
+                                               vt::limits::ScreenPictureWithin(HeldPixels())));
 }
 
 HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t size,
@@ -47,8 +71,8 @@ HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t
   Release();
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || data == nullptr || size == 0) return E_FAIL;
-  return Adopt(
-      device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName));
+  return Adopt(device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName,
+                                               vt::limits::ScreenPictureWithin(HeldPixels())));
 }
 
 HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName,
@@ -68,6 +92,7 @@ HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const
 
 int CTexture::Release() {
   m_texture.reset();
+  g_heldPixels -= std::exchange(m_heldPixels, 0);
   return 0;
 }
 

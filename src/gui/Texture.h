@@ -60,6 +60,9 @@ public:
 
   // Drops the texture; the name stays so that a later load with no name brings it back.
   int Release();
+  // The pixels all loaded screen pictures hold together: a load is refused (logged with the
+  // file's name) when it would pass vt::limits::kMaxScreenTotalPixels.
+  static long long HeldPixels();
   // Replaces the stored name; null does nothing.
   void SetFileName(const char* name);
 
@@ -97,6 +100,7 @@ private:
   std::string m_fileName;
   int m_width = 0;
   int m_height = 0;
+  long long m_heldPixels = 0; // this picture's share of HeldPixels
 };
 
 // The folder of the data root (the resource folder) named `folder` ('\' read as '/').

@@ -51,7 +51,9 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
   if (device == nullptr) return nullptr;
   // The device logs why a picture does not decode.
   std::shared_ptr<CDeviceTexture> texture =
-      data != nullptr && size != 0 ? device->CreateTextureFromMemory(data, size, path) : nullptr;
+      data != nullptr && size != 0
+          ? device->CreateTextureFromMemory(data, size, path, vt::limits::AnimationFrame())
+          : nullptr;
   if (!texture) {
     NoteFailure(key);
     return nullptr;

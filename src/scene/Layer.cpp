@@ -33,10 +33,11 @@ CLayer::MessageReceiver& Receiver() {
 // extension never overruns anything).
 std::string JpegName(const std::string& name) { return name.substr(0, name.find('.')) + ".jpg"; }
 
-std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes,
-                                       const std::string& name) {
+std::shared_ptr<CDeviceTexture>
+Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
+       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture()) {
   if (device == nullptr || bytes.empty()) return nullptr;
-  return device->CreateTextureFromMemory(bytes.data(), bytes.size(), name);
+  return device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
 }
 
 } // namespace
@@ -54,22 +55,32 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device) {
   return LoadTexture(device, reader ? reader->GetCurrentDir() : "");
 }
 
-HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder) {
+HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
+                            const vt::limits::SPictureLimit& limit) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (m_fileName.empty() || reader == nullptr) return E_FAIL;
   std::vector<uint8_t> bytes;
   std::string path = ScenePath::Join(folder, m_fileName);
-  if (!ScenePath::ReadBytes(*reader, path, bytes)) {
-    if (m_fileName.find('.') == std::string::npos) return E_FAIL;
-    m_fileName = JpegName(m_fileName);
-    path = ScenePath::Join(folder, m_fileName);
-    if (!ScenePath::ReadBytes(*reader, path, bytes)) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing",
-             path.c_str());
+  std::string refusal;
+  if (!ScenePath::ReadBytes(*reader, path, bytes, &refusal)) {
+    // A picture that is there but was refused is reported as such, not as a missing one.
+    bool read = false;
+    if (refusal.empty() && m_fileName.find('.') != std::string::npos) {
+      m_fileName = JpegName(m_fileName);
+      path = ScenePath::Join(folder, m_fileName);
+      read = ScenePath::ReadBytes(*reader, path, bytes, &refusal);
+    }
+    if (!read) {
+      if (!refusal.empty())
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture not read: %s",
+               path.c_str(), refusal.c_str());
+      else if (m_fileName.find('.') != std::string::npos)
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing",
+               path.c_str());
       return E_FAIL;
     }
   }
-  return TakePicture(Decode(device, bytes, path));
+  return TakePicture(Decode(device, bytes, path, limit));
 }
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }

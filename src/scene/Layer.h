@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/XmlDocument.h"
+#include "platform/DataLimits.h"
 #include "scene/SceneObject.h"
 
 class CDeviceTexture;
@@ -24,8 +25,11 @@ public:
 
   // Game path: the picture named by the file name, from folder through the graphics reader.
   // A name missing there is tried once more with everything from its first '.' replaced by
-  // ".jpg", and the layer keeps that name. The old texture stays on failure.
-  HRESULT LoadTexture(CRenderDevice* device, const std::string& folder);
+  // ".jpg", and the layer keeps that name. A picture that is there but refused (its file or
+  // its picture larger than limit allows, or damaged) is not replaced by the ".jpg" one; the
+  // warning says why. The old texture stays on failure.
+  HRESULT LoadTexture(CRenderDevice* device, const std::string& folder,
+                      const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture());
   // The same from the graphics reader's current folder.
   HRESULT LoadTexture(CRenderDevice* device);
   // Editor path: a picture file (a path, read from disk first); sets every field. Failure

@@ -194,10 +194,12 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   const bool mapRefused = !AcceptDataName(doc, "logic map", mapName);
   if (mapRefused) mapName.clear();
 
-  // 1. Layers; the first picture sets the location's size.
+  // 1. Layers; the first picture sets the location's size. Their pixels together stay within
+  // a location's total.
   ReadSection(doc, NthChild(location, 0), m_layers, m_source);
+  long long layerPixels = 0;
   for (size_t i = 0; i < m_layers.size(); ++i) {
-    m_layers[i]->LoadTexture(m_device, m_folder);
+    layerPixels += LoadLayerPicture(*m_layers[i], layerPixels);
     if (i == 0) {
       m_width = m_layers[0]->GetWidth();
       m_height = m_layers[0]->GetHeight();
@@ -254,6 +256,11 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
 
   doc->SetPosition({location, false});
   doc->EndElement();
+}
+
+long long CLocation::LoadLayerPicture(CLayer& layer, long long usedPixels) {
+  layer.LoadTexture(m_device, m_folder, vt::limits::LocationPictureWithin(usedPixels));
+  return layer.HasTexture() ? (long long)layer.GetWidth() * layer.GetHeight() : 0;
 }
 
 // ---- writing -----------------------------------------------------------------------------------

@@ -259,6 +259,9 @@ protected:
   SClipReport m_pendingReport;
   bool m_loadingShown = false;
   std::string BackgroundAnimsFolder() const;
+  // Loads the layer's picture within what the location's pictures may hold together, given
+  // the pixels its layers hold so far; returns the pixels the layer now holds (0 without).
+  long long LoadLayerPicture(CLayer& layer, long long usedPixels);
   void EmptyContent();
   bool AppendToDrawList(CSceneObject* object);
   void DropFromDrawList(CSceneObject* object);

@@ -133,9 +133,11 @@ int CLocation::InvalidateDeviceObjects() {
 
 HRESULT CLocation::RestoreDeviceObjects() {
   if (ScenePath::GraphicsReader() == nullptr || m_name.empty()) return E_FAIL;
+  long long layerPixels = 0;
   for (auto& layer : m_layers) {
-    const HRESULT result = layer->LoadTexture(m_device, m_folder);
-    if (result < 0) return result;
+    const long long pixels = LoadLayerPicture(*layer, layerPixels);
+    if (pixels == 0) return E_FAIL;
+    layerPixels += pixels;
   }
   for (auto& hotpoint : m_hotpoints) {
     const HRESULT result = hotpoint->LoadTextures(m_device, false, HotpointFolder(*hotpoint));

@@ -43,8 +43,9 @@ HRESULT CLocation::LoadLogicMap(const char* file) {
   std::vector<uint8_t> bytes;
   SImageRGBA picture;
   std::string reason;
-  if (!ScenePath::ReadBytes(*reader, path, bytes) ||
-      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason)) {
+  if (!ScenePath::ReadBytes(*reader, path, bytes, &reason) ||
+      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason,
+                            vt::limits::LocationPicture())) {
     MapError("Nie można otworzyć mapy skali " + path + (reason.empty() ? "" : " (" + reason + ")"));
     return E_FAIL;
   }

@@ -35,11 +35,12 @@ std::set<std::string> ListLower(CPackReader& reader, const std::string& folder) 
   return names;
 }
 
-bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes) {
+bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes,
+               std::string* refusal) {
   bytes.clear();
   void* data = nullptr;
   int size = 0;
-  if (reader.ReadFileFromPath(path.c_str(), &data, &size) == nullptr || data == nullptr)
+  if (reader.ReadFileFromPath(path.c_str(), &data, &size, refusal) == nullptr || data == nullptr)
     return false;
   const uint8_t* begin = static_cast<const uint8_t*>(data);
   bytes.assign(begin, begin + (size > 0 ? size : 0));

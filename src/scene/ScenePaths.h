@@ -29,8 +29,11 @@ std::string Lower(std::string text);
 std::string AnimationFolder(const std::string& name);
 // The names listed in a folder, lower-cased (folders end in '/').
 std::set<std::string> ListLower(CPackReader& reader, const std::string& folder);
-// Whole files; false (and empty) when the file is nowhere.
-bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes);
+// Whole files; false (and empty) when the file is nowhere, or refused: then refusal (when
+// given) says why it was not read (larger than its kind may be, damaged in the pack), and is
+// empty when the file was found nowhere.
+bool ReadBytes(CPackReader& reader, const std::string& path, std::vector<uint8_t>& bytes,
+               std::string* refusal = nullptr);
 bool ReadText(CPackReader& reader, const std::string& path, std::string& text);
 
 // What the editor makes a new hotpoint or background animation from: the folder

@@ -131,9 +131,12 @@ bool CWalkingSounds::LoadFile(const std::string& path, const std::vector<CWalkin
   const auto found = vt::fs::FindNoCase(path);
   if (!found) return false; // no footsteps, and nothing wrong with that
   std::vector<char> bytes;
-  if (!vt::fs::ReadWholeFile(*found, bytes)) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s cannot be read; no footsteps",
-           found->string().c_str());
+  std::string reason;
+  const vt::limits::SFileBound bound{vt::limits::kMaxXmlFileBytes, "an XML file"};
+  if (!vt::fs::ReadWholeFile(*found, bytes, bound, &reason)) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
+           "%s cannot be read%s%s; no footsteps", found->string().c_str(),
+           reason.empty() ? "" : ": ", reason.c_str());
     return false;
   }
   return LoadText(std::string(bytes.begin(), bytes.end()), found->string(), tables);

@@ -28,10 +28,12 @@ std::string ResourceFolder() {
 }
 
 // Reads one candidate through the sound pack's reader; false when it is found nowhere.
-bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uint8_t>* data) {
+bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uint8_t>* data,
+                   std::string* read) {
   void* bytes = nullptr;
   int size = 0;
   if (!reader.ReadFile(path.c_str(), &bytes, &size) || !bytes) return false;
+  if (read != nullptr) *read = path;
   const uint8_t* begin = static_cast<const uint8_t*>(bytes);
   data->assign(begin, begin + (size > 0 ? size : 0));
   CPackReader::FreeBuffer(bytes);
@@ -86,7 +88,8 @@ int CGameSound::GetCategoryAttenuation(int category) const {
                                                           : CSoundEngine::kSilentVolume;
 }
 
-bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data) {
+bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data,
+                           std::string* readPath) {
   data->clear();
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
   // A name from the data that climbs out of its folder ("..\..\x") or is absolute is
@@ -109,19 +112,20 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
   // A name without its extension is looked up quietly first: only the one that exists is read
   // (and a read that fails then is logged); when neither does, the caller warns once.
   if (!wave.empty() && !ogg.empty()) {
-    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data)) return false;
-    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data);
+    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data, readPath)) return false;
+    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data, readPath);
     return true;
   }
-  if (!wave.empty() && ReadCandidate(*reader, wave, data)) return false;
-  if (!ogg.empty()) ReadCandidate(*reader, ogg, data);
+  if (!wave.empty() && ReadCandidate(*reader, wave, data, readPath)) return false;
+  if (!ogg.empty()) ReadCandidate(*reader, ogg, data, readPath);
   return true;
 }
 
 bool CGameSound::FindWithFallback(const char* name, int category, const char* function,
                                   std::vector<uint8_t>* data, std::string* found) {
-  bool isOgg = FindSound(name, category, data);
+  // The sound is named by the file it was read from, so its decoder's warnings name that.
   *found = name ? name : "";
+  bool isOgg = FindSound(name, category, data, found);
   if (data->empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
     isOgg = FindSound(kDefaultSound, category, data);
@@ -135,9 +139,13 @@ CRefPtr<CSoundBuffer> CGameSound::PlaySoundFromMemory(const char* name, int cate
   if (!IsCategory(category, kFunction)) return {};
   std::vector<uint8_t> data;
   std::string found;
-  const bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
+  bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
   if (data.empty()) return {};
-  return m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
+  CRefPtr<CSoundBuffer> played =
+      m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
+  if (played || !FallsBackToDefault(found, category, kFunction, &data, &isOgg)) return played;
+  return m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
+                             kDefaultSound);
 }
 
 CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name, int category,
@@ -146,9 +154,28 @@ CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name,
   if (!IsCategory(category, kFunction)) return {};
   std::vector<uint8_t> data;
   std::string found;
-  const bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
+  bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
   if (data.empty()) return {};
-  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
+  CRefPtr<CSoundBuffer> played =
+      m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
+  if (played || !FallsBackToDefault(found, category, kFunction, &data, &isOgg)) return played;
+  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
+                                kDefaultSound);
+}
+
+bool CGameSound::FallsBackToDefault(const std::string& found, int category, const char* function,
+                                    std::vector<uint8_t>* data, bool* isOgg) {
+  // A sound that is there but cannot be played (its decoder logged why) stands for nothing
+  // the player hears: it is replaced by the category's default, as a missing one is. Without
+  // a working sound engine nothing plays anyway.
+  if (found == kDefaultSound || m_engine.IsDisabled() || !m_engine.IsRunning()) return false;
+  data->clear();
+  *isOgg = FindSound(kDefaultSound, category, data);
+  if (data->empty()) return false;
+  VT_LOG(nullptr, INFO_LOG_LEVEL, function,
+         "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
+         kDefaultSound);
+  return true;
 }
 
 CRefPtr<CSoundBuffer> CGameSound::PlaySound(const std::string& name, int category, bool loop) {

@@ -73,8 +73,10 @@ public:
   // Reads the sound file of that name and category whole into *data (empty when it is found
   // nowhere). The name is lower-cased; a name holding ".wav" is read only as WAVE, else one
   // holding ".ogg" only as Ogg Vorbis, else name.wav is tried, then name.ogg. Returns true
-  // when the data is (or would have been) Ogg Vorbis.
-  static bool FindSound(const char* name, int category, std::vector<uint8_t>* data);
+  // when the data is (or would have been) Ogg Vorbis. path (when given) receives the path read,
+  // as the sounds pack's reader was given it ("Sounds\\Talks\\quay.ogg").
+  static bool FindSound(const char* name, int category, std::vector<uint8_t>* data,
+                        std::string* path = nullptr);
 
   // Editor: the path of an existing sound file on disk (resource folder, category folder,
   // the name as given, then with ".ogg", then with ".wav"), or "" when none exists.
@@ -92,6 +94,10 @@ private:
   // FindSound, then the category's "default" with one log line for the miss.
   bool FindWithFallback(const char* name, int category, const char* function,
                         std::vector<uint8_t>* data, std::string* found);
+  // After the sound found could not be played: reads the category's "default" into data
+  // (true) when there is one to play instead.
+  bool FallsBackToDefault(const std::string& found, int category, const char* function,
+                          std::vector<uint8_t>* data, bool* isOgg);
 
   int m_attenuation[SOUND_CATEGORY_COUNT] = {};
   int m_volume[SOUND_CATEGORY_COUNT] = {};

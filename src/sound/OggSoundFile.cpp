@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/audio/AudioBuffer.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
@@ -109,10 +110,20 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
   }
   const int channels = m_stream.GetChannels(0);
   const long rate = m_stream.GetRate(0);
-  if (channels < 1 || channels > 2 || rate < 1 || rate > 1000000) {
+  if (channels < 1 || channels > 2) {
     VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" has an unusable format (%d channels, %ld Hz)", m_name.c_str(), channels,
            rate);
+    m_stream.Clear();
+    return E_FAIL;
+  }
+  // The mixer plays only these rates: a sound outside them could be decoded but never played,
+  // and would be refused later where its name and the reason are no longer known.
+  if (rate < long(kFrequencyMin) || rate > long(kFrequencyMax)) {
+    VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
+           "Sound \"%s\" cannot be played: its rate of %ld Hz is outside the %u to %u Hz the "
+           "mixer plays",
+           m_name.c_str(), rate, kFrequencyMin, kFrequencyMax);
     m_stream.Clear();
     return E_FAIL;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/audio/AudioBuffer.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "sound/WaveConvert.h"
@@ -144,6 +145,14 @@ bool CWaveSoundFile::ReadHeader() {
     VT_LOG(nullptr, kSoundFileLogPriority, function,
            "Sound \"%s\" declares an impossible format (%u channels, %u Hz, %u bits)", name,
            unsigned(format->channels), format->samplesPerSec, unsigned(format->bitsPerSample));
+    return false;
+  }
+  if (format->samplesPerSec < vt::audio::kFrequencyMin ||
+      format->samplesPerSec > vt::audio::kFrequencyMax) {
+    VT_LOG(nullptr, kSoundFileLogPriority, function,
+           "Sound \"%s\" cannot be played: its rate of %u Hz is outside the %u to %u Hz the mixer "
+           "plays",
+           name, format->samplesPerSec, vt::audio::kFrequencyMin, vt::audio::kFrequencyMax);
     return false;
   }
   if (format->IsPcm()) {

@@ -149,3 +149,37 @@ TEST_F(TextureTest, TheNameIsTheTextureAttributeOfTheCurrentElement) {
   WriteTextureElement(&out, "Background", background);
   EXPECT_NE(out.ToXmlText().find("<Background texture=\"bg.png\""), std::string::npos);
 }
+
+TEST_F(TextureTest, ScreenPicturesCountTheirPixelsTowardsTheScreensTotal) {
+  WritePng(m_dir / "a.png", SolidImage(10, 20, kGreen));
+  const long long before = CTexture::HeldPixels();
+  {
+    CTexture first;
+    ASSERT_EQ(first.LoadFromFile(m_rig.Device(), m_dir.Path(), "a.png"), S_OK);
+    EXPECT_EQ(CTexture::HeldPixels(), before + 200);
+    // Loading again replaces the share; moving hands it on once.
+    ASSERT_EQ(first.LoadFromFile(m_rig.Device(), m_dir.Path(), "a.png"), S_OK);
+    EXPECT_EQ(CTexture::HeldPixels(), before + 200);
+    CTexture second(std::move(first));
+    EXPECT_EQ(CTexture::HeldPixels(), before + 200);
+    CTexture third;
+    ASSERT_EQ(third.LoadFromFile(m_rig.Device(), m_dir.Path(), "a.png"), S_OK);
+    EXPECT_EQ(CTexture::HeldPixels(), before + 400);
+    third = std::move(second);
+    EXPECT_EQ(CTexture::HeldPixels(), before + 200);
+    third.Release();
+    EXPECT_EQ(CTexture::HeldPixels(), before);
+    ASSERT_EQ(third.LoadFromFile(m_rig.Device(), m_dir.Path()), S_OK);
+  }
+  EXPECT_EQ(CTexture::HeldPixels(), before) << "destruction gives the share back";
+}
+
+TEST_F(TextureTest, AScreenPicturePastItsKindsLimitIsRefusedNamingTheFile) {
+  WriteFile(m_dir / "huge.png", PngDeclaring(9000, 9000));
+  LogCapture log;
+  CTexture texture;
+  EXPECT_EQ(texture.LoadFromFile(m_rig.Device(), m_dir.Path(), "huge.png"), E_FAIL);
+  EXPECT_FALSE(texture.IsLoaded());
+  EXPECT_TRUE(log.Contains("huge.png\": picture too large: 9000 x 9000 (81000000 pixels), more "
+                           "than the 8192 pixels a side of a screen picture may have"));
+}

@@ -1,7 +1,10 @@
 #include "platform/audio/OggVorbisStream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vorbis/vorbisfile.h>
+
+#include "platform/DataLimits.h"
 
 namespace vt::audio {
 
@@ -33,15 +36,78 @@ struct COggVorbisStream::Impl {
   }
 };
 
+namespace {
+
+// Reads exactly size bytes; false at the end or on a short read.
+bool ReadExactly(const SOggCallbacks& callbacks, void* source, uint8_t* out, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const size_t n = callbacks.read(out + got, 1, size - got, source);
+    if (n == 0) return false;
+    got += n;
+  }
+  return true;
+}
+
+// Walks the Ogg pages from the source's start and adds up the bytes of the first logical
+// stream's first three packets (the Vorbis headers). False when they pass the bound; true
+// when they end within it, or when the walk cannot tell (not Ogg, cut short: the decoder then
+// judges the stream itself). Only page headers are read; bodies are skipped by seeking.
+bool HeadersWithinBound(const SOggCallbacks& callbacks, void* source) {
+  constexpr size_t kPageHeader = 27;
+  const uint64_t bound = vt::limits::kMaxVorbisHeaderBytes;
+  uint64_t headerBytes = 0;
+  uint64_t walked = 0;
+  int packets = 0;
+  bool haveSerial = false;
+  uint32_t serial = 0;
+  uint8_t header[kPageHeader];
+  uint8_t lacing[255];
+  while (packets < 3) {
+    if (!ReadExactly(callbacks, source, header, kPageHeader) || std::memcmp(header, "OggS", 4) != 0)
+      return true;
+    const uint32_t pageSerial = uint32_t(header[14]) | (uint32_t(header[15]) << 8) |
+                                (uint32_t(header[16]) << 16) | (uint32_t(header[17]) << 24);
+    const size_t segments = header[26];
+    if (!ReadExactly(callbacks, source, lacing, segments)) return true;
+    if (!haveSerial) {
+      haveSerial = true;
+      serial = pageSerial;
+    }
+    uint64_t body = 0;
+    for (size_t i = 0; i < segments; ++i) {
+      body += lacing[i];
+      if (pageSerial != serial || packets >= 3) continue;
+      headerBytes += lacing[i];
+      if (lacing[i] < 255) ++packets;
+    }
+    walked += kPageHeader + segments + body;
+    // Pages of other streams between the headers count too: the decoder buffers them.
+    if (headerBytes > bound || walked > 2 * bound) return false;
+    if (body > 0 && callbacks.seek(source, int64_t(body), SEEK_CUR) != 0) return true;
+  }
+  return true;
+}
+
+} // namespace
+
 COggVorbisStream::COggVorbisStream() : m_impl(std::make_unique<Impl>()) {}
 
 COggVorbisStream::~COggVorbisStream() { Clear(); }
+
+static_assert(vt::limits::kMaxVorbisHeaderBytes == 2 * vt::limits::kMiB,
+              "ErrorText names the bound");
 
 int COggVorbisStream::Open(void* source, const SOggCallbacks& callbacks) {
   Clear();
   if (!callbacks.read) return OV_EFAULT;
   m_impl->callbacks = callbacks;
   m_impl->source = source;
+  if (callbacks.seek) {
+    const bool within = HeadersWithinBound(callbacks, source);
+    if (callbacks.seek(source, 0, SEEK_SET) != 0) return OV_EREAD;
+    if (!within) return kOggHeadersTooLarge;
+  }
   const ov_callbacks forward = {&Impl::Read, callbacks.seek ? &Impl::Seek : nullptr, &Impl::Close,
                                 callbacks.tell ? &Impl::Tell : nullptr};
   const int result = ov_open_callbacks(m_impl.get(), &m_impl->file, nullptr, 0, forward);
@@ -114,6 +180,9 @@ const char* COggVorbisStream::ErrorText(int code) {
   case OV_EBADPACKET: return "invalid packet";
   case OV_EBADLINK: return "invalid stream link, the data is corrupt";
   case OV_ENOSEEK: return "the stream is not seekable";
+  case kOggHeadersTooLarge:
+    return "its Vorbis headers (comments and codebooks) pass the 2 MiB a sound's headers may "
+           "have";
   default: return "unknown decoder error";
   }
 }

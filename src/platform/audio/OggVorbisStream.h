@@ -22,6 +22,9 @@ struct SOggCallbacks {
 // vorbisfile's error codes, as the wrapper returns them.
 inline constexpr int kOggHole = -3;      // OV_HOLE: a gap in the data (recoverable)
 inline constexpr int kOggBadLink = -137; // OV_EBADLINK
+// Ours: the stream's three Vorbis header packets together are larger than
+// vt::limits::kMaxVorbisHeaderBytes (a huge comment), so it is not opened.
+inline constexpr int kOggHeadersTooLarge = -1000;
 
 class COggVorbisStream {
 public:
@@ -32,7 +35,9 @@ public:
 
   // Opens over the source (ov_open_callbacks with no initial bytes). 0 on success, else a
   // negative vorbisfile code; on failure the stream stays closed (the close callback is not
-  // called by a failed open).
+  // called by a failed open). A seekable source's Ogg pages are walked first, and a stream
+  // whose header packets pass vt::limits::kMaxVorbisHeaderBytes is refused with
+  // kOggHeadersTooLarge before the decoder reads them (it keeps a comment several times over).
   int Open(void* source, const SOggCallbacks& callbacks);
   // Releases the decoder (ov_clear); calls the close callback. Idempotent.
   void Clear();

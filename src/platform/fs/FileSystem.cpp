@@ -254,11 +254,32 @@ std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
 
 } // namespace
 
-bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
+namespace {
+
+// False, with a warning naming the file and a reason, when its length passes the bound.
+bool WithinBound(const stdfs::path& path, size_t length, const vt::limits::SFileBound& bound,
+                 std::string* reason) {
+  if (length <= bound.maxBytes) return true;
+  const std::string why = vt::limits::TooLargeReason(length, bound);
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::ReadWholeFile", "\"%s\" is not read: %s", path.c_str(),
+         why.c_str());
+  if (reason != nullptr) *reason = why;
+  return false;
+}
+
+} // namespace
+
+bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes,
+                   const vt::limits::SFileBound& bound, std::string* reason) {
   bytes.clear();
+  if (reason != nullptr) reason->clear();
   size_t length = 0;
   std::FILE* file = OpenForReading(path, length);
   if (!file) return false;
+  if (!WithinBound(path, length, bound, reason)) {
+    std::fclose(file);
+    return false;
+  }
   bytes.resize(length);
   bool ok = length == 0 || std::fread(bytes.data(), 1, length, file) == length;
   std::fclose(file);
@@ -266,12 +287,19 @@ bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
   return ok;
 }
 
+bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
+  return ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()));
+}
+
 std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padding, size_t maxSize,
-                                            size_t& size) {
+                                            size_t& size, std::string* reason) {
+  if (reason != nullptr) reason->clear();
   size_t length = 0;
   std::FILE* file = OpenForReading(path, length);
   if (!file) return nullptr;
-  if (length > maxSize) {
+  vt::limits::SFileBound bound = vt::limits::FileBoundFor(path.string());
+  bound.maxBytes = maxSize;
+  if (!WithinBound(path, length, bound, reason)) {
     std::fclose(file);
     return nullptr;
   }

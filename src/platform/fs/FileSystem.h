@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AsciiText.h"
+#include "platform/DataLimits.h"
 
 namespace vt::fs {
 
@@ -49,14 +50,22 @@ std::string ConfineInside(std::string_view name);
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& path);
 
 // Reads a whole regular file (found ignoring case). False when it cannot be opened or read;
-// the output is then left empty.
+// the output is then left empty. A file larger than maxBytes is refused before anything is
+// read, with a warning naming it, its size and the bound; reason (when given) then says why
+// ("it is ... bytes, more than the ... bytes an XML file may have"), and is left empty when
+// the file was not found or could not be opened or read.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes,
+                   const vt::limits::SFileBound& bound, std::string* reason = nullptr);
+// The same with the bound of the kind the file's name tells (vt::limits::FileBoundFor).
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes);
 
 // The same into a new buffer of size + padding bytes, the padding zero-filled (a text reader
 // asks for 1 to get a terminating NUL). size receives the file's length. Files longer than
-// maxSize are refused. Null when the file cannot be found, opened or read.
+// maxSize are refused with a warning (reason, when given, says why). Null when the file cannot
+// be found, opened or read.
 std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, size_t padding,
-                                            size_t maxSize, size_t& size);
+                                            size_t maxSize, size_t& size,
+                                            std::string* reason = nullptr);
 
 // Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
 // it over the target. On any failure the old file is untouched, the temporary file is removed

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DataLimits.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/image/Image.h"
@@ -220,9 +221,11 @@ public:
   std::unique_ptr<CDeviceTexture> CreateTexture(SImageRGBA&& image);
   // A managed texture of the given size filled with one colour, to be composed by Lock.
   std::unique_ptr<CDeviceTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
-  // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line.
-  std::unique_ptr<CDeviceTexture> CreateTextureFromMemory(const uint8_t* data, size_t size,
-                                                          const std::string& name);
+  // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line. A
+  // picture larger than its kind's limit is refused before it is decoded (logged with why).
+  std::unique_ptr<CDeviceTexture>
+  CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name,
+                          const vt::limits::SPictureLimit& limit = vt::limits::AnyPicture());
   // A render target cleared to transparent black. Null on failure.
   std::unique_ptr<CDeviceTexture> CreateRenderTarget(int width, int height);
   // Textures alive and made by this device (the leak check at device release).

@@ -140,10 +140,11 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int
 }
 
 std::unique_ptr<CDeviceTexture>
-CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name) {
+CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name,
+                                       const vt::limits::SPictureLimit& limit) {
   SImageRGBA image;
   std::string error;
-  if (!ImageDecoder::Decode(data, size, image, &error)) {
+  if (!ImageDecoder::Decode(data, size, image, &error, limit)) {
     Fail("CRenderDevice::CreateTextureFromMemory",
          "Could not decode picture \"" + name + "\": " + error);
     return nullptr;

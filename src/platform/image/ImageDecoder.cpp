@@ -16,7 +16,8 @@ uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 // Uncompressed 24- and 32-bit Windows bitmaps, bottom-up or top-down: what the game writes
 // for its save thumbnails. 32-bit files keep their alpha only when some pixel has a non-zero
 // one (plain 32-bit BMP writers leave the byte 0).
-bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error,
+               const vt::limits::SPictureLimit& limit) {
   if (size < 54) {
     SetDecodeError(error, "BMP file too short");
     return false;
@@ -39,6 +40,10 @@ bool DecodeBmp(const uint8_t* data, size_t size, SImageRGBA& out, std::string* e
   }
   if (!ImageDecoder::SizeAllowed(width, height)) {
     SetDecodeError(error, "BMP picture size not allowed");
+    return false;
+  }
+  if (!ImageDecoder::SizeAllowed(width, height, limit)) {
+    SetDecodeError(error, ImageDecoder::TooLargeText(width, height, limit));
     return false;
   }
   const size_t stride = (size_t(width) * bits / 8 + 3) & ~size_t(3);
@@ -123,12 +128,39 @@ bool SizeAllowed(long long width, long long height) {
          width * height <= kMaxImagePixels;
 }
 
-bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+bool SizeAllowed(long long width, long long height, const vt::limits::SPictureLimit& limit) {
+  return SizeAllowed(width, height) && width <= limit.maxSide && height <= limit.maxSide &&
+         width * height <= limit.maxPixels;
+}
+
+std::string TooLargeText(long long width, long long height,
+                         const vt::limits::SPictureLimit& limit) {
+  std::string text = "picture too large: " + std::to_string(width) + " x " +
+                     std::to_string(height) + " (" + std::to_string(width * height) +
+                     " pixels), more than ";
+  if (width > limit.maxSide || height > limit.maxSide)
+    return text + "the " + std::to_string(limit.maxSide) + " pixels a side of " + limit.what +
+           " may have";
+  return text + "the " + std::to_string(limit.maxPixels) + " pixels of " + limit.what;
+}
+
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error,
+            const vt::limits::SPictureLimit& limit) {
   out = SImageRGBA{};
-  if (PngDecoder::IsPng(data, size)) return PngDecoder::Decode(data, size, out, error);
-  if (JpegDecoder::IsJpeg(data, size)) return JpegDecoder::Decode(data, size, out, error);
+  // The size the header declares is judged before a decoder allocates anything; the decoders
+  // check the size they find themselves as well.
+  long long width = 0;
+  long long height = 0;
+  if (PictureSize(data, size, width, height) && width > 0 && height > 0 &&
+      !SizeAllowed(width, height, limit)) {
+    SetDecodeError(error, TooLargeText(width, height, limit));
+    return false;
+  }
+  if (PngDecoder::IsPng(data, size))
+    return PngDecoder::Decode(data, size, out, error, nullptr, &limit);
+  if (JpegDecoder::IsJpeg(data, size)) return JpegDecoder::Decode(data, size, out, error, &limit);
   if (data && size >= 2 && data[0] == 'B' && data[1] == 'M')
-    return DecodeBmp(data, size, out, error);
+    return DecodeBmp(data, size, out, error, limit);
   SetDecodeError(error, "not a PNG, JPEG or BMP picture");
   return false;
 }

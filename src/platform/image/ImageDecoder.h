@@ -6,15 +6,20 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/DataLimits.h"
 #include "platform/image/Image.h"
 
 // Largest picture any decoder accepts, so a corrupt header cannot ask for gigabytes.
-constexpr int kMaxImageSide = 16384;
-constexpr long long kMaxImagePixels = 32LL * 1024 * 1024;
+constexpr int kMaxImageSide = vt::limits::kMaxPictureSide;
+constexpr long long kMaxImagePixels = vt::limits::kMaxPicturePixels;
 
 namespace ImageDecoder {
 
-bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error = nullptr);
+// Decodes the picture when its declared size is within the limit of its kind (a location
+// picture, an animation frame, ...); a larger one is refused before anything is allocated,
+// error saying so ("picture too large: ...").
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error = nullptr,
+            const vt::limits::SPictureLimit& limit = vt::limits::AnyPicture());
 
 // The picture's size as its header declares it, without decoding it (PNG, JPEG or BMP, as
 // Decode tells them apart). False when the bytes are none of these or end before the size.
@@ -22,5 +27,10 @@ bool PictureSize(const uint8_t* data, size_t size, long long& width, long long& 
 
 // True when width x height is within the limits above (and both are positive).
 bool SizeAllowed(long long width, long long height);
+// True when width x height is within the limit (and the limits above, and both positive).
+bool SizeAllowed(long long width, long long height, const vt::limits::SPictureLimit& limit);
+// Why a picture of that size passes the limit: "picture too large: 16384 x 2048 (33554432
+// pixels), more than the 16777216 pixels of a location picture".
+std::string TooLargeText(long long width, long long height, const vt::limits::SPictureLimit& limit);
 
 } // namespace ImageDecoder

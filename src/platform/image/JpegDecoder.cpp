@@ -20,6 +20,7 @@ struct SJpegError {
   jmp_buf escape;
   char message[JMSG_LENGTH_MAX] = {0};
   int warnings = 0;
+  bool refused = false; // stopped by our own limit, not by a damaged file
 };
 
 void OnFatal(j_common_ptr info) {
@@ -83,7 +84,23 @@ struct SJpegJob {
   SImageRGBA image;
   std::vector<uint8_t> row;
   std::string failure;
+  const vt::limits::SPictureLimit* limit = nullptr;
+  jpeg_progress_mgr progress{};
 };
+
+// libjpeg calls this between its steps; past the last scan allowed it stops the decode the
+// way a fatal error does. The message says why.
+void OnProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number <= vt::limits::kMaxJpegScans) return;
+  auto* err = reinterpret_cast<SJpegError*>(info->err);
+  err->refused = true;
+  std::snprintf(err->message, sizeof err->message,
+                "more than %d scans (a progressive picture has about ten)",
+                vt::limits::kMaxJpegScans);
+  longjmp(err->escape, 1);
+}
 
 void ConvertRow(const uint8_t* src, int width, int components, bool cmyk, uint8_t* dst) {
   for (int x = 0; x < width; ++x, dst += 4, src += components) {
@@ -109,11 +126,14 @@ bool RunJpeg(SJpegJob* job) {
   job->err.base.error_exit = OnFatal;
   job->err.base.emit_message = OnMessage;
   if (setjmp(job->err.escape)) {
-    job->failure = std::string("corrupt JPEG: ") + job->err.message;
+    job->failure = std::string(job->err.refused ? "JPEG picture refused: " : "corrupt JPEG: ") +
+                   job->err.message;
     return false;
   }
   jpeg_create_decompress(info);
   job->reader.created = true;
+  job->progress.progress_monitor = OnProgress;
+  info->progress = &job->progress;
   jpeg_mem_src(info, job->data, static_cast<unsigned long>(job->size));
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) {
     job->failure = "JPEG file has no picture";
@@ -122,6 +142,11 @@ bool RunJpeg(SJpegJob* job) {
   if (!ImageDecoder::SizeAllowed(info->image_width, info->image_height)) {
     job->failure = "JPEG picture too large: " + std::to_string(info->image_width) + " x " +
                    std::to_string(info->image_height);
+    return false;
+  }
+  if (job->limit != nullptr &&
+      !ImageDecoder::SizeAllowed(info->image_width, info->image_height, *job->limit)) {
+    job->failure = ImageDecoder::TooLargeText(info->image_width, info->image_height, *job->limit);
     return false;
   }
   // libjpeg converts grey and YCbCr to RGB; CMYK and YCCK come out as CMYK.
@@ -155,7 +180,8 @@ bool RunJpeg(SJpegJob* job) {
 
 namespace JpegDecoder {
 
-bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error) {
+bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error,
+            const vt::limits::SPictureLimit* limit) {
   out = SImageRGBA{};
   if (!IsJpeg(data, size)) {
     SetDecodeError(error, "not a JPEG file");
@@ -164,6 +190,7 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   SJpegJob job;
   job.data = data;
   job.size = size;
+  job.limit = limit;
   if (!RunJpeg(&job)) {
     SetDecodeError(error, job.failure);
     return false;

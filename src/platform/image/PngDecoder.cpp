@@ -121,6 +121,7 @@ struct SPngJob {
   SImageRGBA image;
   std::vector<png_bytep> rows;
   std::string failure; // set on a failure found by our own checks
+  const vt::limits::SPictureLimit* limit = nullptr;
 };
 
 bool RunPng(SPngJob* job) {
@@ -143,6 +144,10 @@ bool RunPng(SPngJob* job) {
   if (!ImageDecoder::SizeAllowed(width, height)) {
     job->failure =
         "PNG picture too large: " + std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  }
+  if (job->limit != nullptr && !ImageDecoder::SizeAllowed(width, height, *job->limit)) {
+    job->failure = ImageDecoder::TooLargeText(width, height, *job->limit);
     return false;
   }
   // Deflate packs at most kMaxDeflateRatio bytes into one, so the rest of the file cannot hold
@@ -174,7 +179,7 @@ bool RunPng(SPngJob* job) {
 namespace PngDecoder {
 
 bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error,
-            SPngMemory* memory) {
+            SPngMemory* memory, const vt::limits::SPictureLimit* limit) {
   out = SImageRGBA{};
   if (memory != nullptr) *memory = SPngMemory{};
   if (!IsPng(data, size)) {
@@ -183,6 +188,7 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   }
   SPngJob job;
   job.cursor = SReadCursor{data, size, 0};
+  job.limit = limit;
   job.reader.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job.state, OnError, OnWarning,
                                             &job.reader.budget, AllocateCounted, FreeCounted);
   if (job.reader.png) job.reader.info = png_create_info_struct(job.reader.png);

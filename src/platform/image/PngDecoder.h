@@ -33,8 +33,10 @@ bool IsPng(const uint8_t* data, size_t size);
 
 // Decodes the whole file into out. On failure out is left empty and error (when given)
 // says why, e.g. "not a PNG file" or libpng's own message.
-// memory (when given) receives what the decode cost libpng.
+// memory (when given) receives what the decode cost libpng. limit (when given) is the size
+// the picture's kind allows (see vt::limits::SPictureLimit); a larger picture is refused
+// before its pixels are allocated.
 bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* error = nullptr,
-            SPngMemory* memory = nullptr);
+            SPngMemory* memory = nullptr, const vt::limits::SPictureLimit* limit = nullptr);
 
 } // namespace PngDecoder

@@ -303,6 +303,35 @@ void CFileLibrary::FreeListing() {
   m_listing = SItemList{};
 }
 
+namespace {
+
+// libzip's text for an error code.
+std::string ErrorText(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+// Why reading an entry failed, empty when it did not: libzip's own error when it has one,
+// else what the counts show (an entry that ends early, or holds more than its header says,
+// leaves libzip without an error to tell).
+std::string DamageReason(zip_file_t* file, int got, int size, zip_int64_t last, zip_int64_t after) {
+  const bool failed = last < 0 || after < 0;
+  if (!failed && got == size && after == 0) return {};
+  zip_error_t* error = zip_file_get_error(file);
+  if (error != nullptr && zip_error_code_zip(error) != ZIP_ER_OK) return zip_error_strerror(error);
+  if (got < size)
+    return "its data ends after " + std::to_string(got) + " of the " + std::to_string(size) +
+           " bytes its header declares";
+  if (after > 0)
+    return "its data holds more than the " + std::to_string(size) + " bytes its header declares";
+  return "the decompressor failed";
+}
+
+} // namespace
+
 int CLibFile::Read(char* buffer, int size) {
   return m_library.ReadEntry(m_generation, m_index, m_name, buffer, size < m_size ? -1 : m_size);
 }
@@ -332,10 +361,11 @@ int CFileLibrary::ReadEntry(uint64_t generation, uint64_t index, const std::stri
     got += int(n);
   // One more read must report the end: that is where the checksum is compared.
   char extra = 0;
-  bool ok = got == size && n >= 0 && zip_fread(file, &extra, 1) == 0;
-  std::string why = ok ? std::string() : zip_file_strerror(file);
-  ok = zip_fclose(file) == 0 && ok;
-  if (!ok) {
+  const zip_int64_t after = got == size && n >= 0 ? zip_fread(file, &extra, 1) : 0;
+  std::string why = DamageReason(file, got, size, n, after);
+  const int closed = zip_fclose(file);
+  if (why.empty() && closed != 0) why = ErrorText(closed);
+  if (!why.empty()) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CLibFile::Read",
            "Pack \"%s\": \"%s\" is damaged (%d of %d bytes read): %s", m_packName.c_str(),
            name.c_str(), got, size, why.c_str());

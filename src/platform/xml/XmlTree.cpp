@@ -476,8 +476,10 @@ bool Document::ParseBufferUnchecked(const void* data, size_t size) {
 
 bool Document::ParseFile(const std::filesystem::path& path, ParseError* error) {
   std::vector<char> bytes;
-  if (!vt::fs::ReadWholeFile(path, bytes)) {
-    if (error != nullptr) *error = ParseError{"cannot read the file", 0, 0, 0};
+  std::string reason;
+  if (!vt::fs::ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()), &reason)) {
+    if (error != nullptr)
+      *error = ParseError{reason.empty() ? "cannot read the file" : reason, 0, 0, 0};
     return false;
   }
   return ParseBuffer(bytes.data(), bytes.size(), error);

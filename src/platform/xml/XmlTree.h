@@ -193,7 +193,9 @@ public:
   // benchmarks measure the layer against. Not for reading game data.
   bool ParseBufferUnchecked(const void* data, size_t size);
   // Reads the file (found ignoring case, see vt::fs::ReadWholeFile) and parses it. A file
-  // that cannot be read is a failure with the message "cannot read the file".
+  // that cannot be read is a failure with the message "cannot read the file"; one larger
+  // than an XML file may be (vt::limits::kMaxXmlFileBytes) is refused unread, the message
+  // saying so.
   bool ParseFile(const std::filesystem::path& path, ParseError* error);
 
   // Writes the tree as indented UTF-8 XML, replacing the file atomically. False on failure.

@@ -363,3 +363,71 @@ TEST(OggSoundFile, LastPageLyingAboutTheLengthGivesASaneSize) {
   EXPECT_GE(decoded.size(), samples.size()) << "the real samples still come out";
   EXPECT_LE(decoded.size(), samples.size() + 4096) << "and nothing like the claimed length";
 }
+
+namespace {
+
+// Fixes the checksum of the page at offset after its bytes were changed.
+void FixPageCrc(std::vector<uint8_t>& image, size_t page) {
+  SetGranule(image, page,
+             uint64_t(image[page + 6]) | uint64_t(image[page + 7]) << 8 |
+                 uint64_t(image[page + 8]) << 16 | uint64_t(image[page + 9]) << 24 |
+                 uint64_t(image[page + 10]) << 32 | uint64_t(image[page + 11]) << 40 |
+                 uint64_t(image[page + 12]) << 48 | uint64_t(image[page + 13]) << 56);
+}
+
+// The fixture with its Vorbis comment replaced by one "COMMENT=" of that many bytes, written
+// by vorbiscomment (vorbis-tools) into the test's scratch folder.
+std::vector<uint8_t> WithComment(const std::string& fixture, size_t bytes) {
+  ScratchDir dir;
+  WriteFile(dir / "comment.txt", "COMMENT=" + std::string(bytes, 'x') + "\n");
+  const std::string command = "vorbiscomment -w -c '" + (dir / "comment.txt").string() + "' '" +
+                              DataPath("sound/" + fixture).string() + "' '" +
+                              (dir / "out.ogg").string() + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string out = ReadFile(dir / "out.ogg");
+  return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+} // namespace
+
+TEST(OggSoundFile, ARateTheMixerCannotPlayIsRefusedNamingTheFileAndTheRate) {
+  auto image = SoundFixture("s16_22k_mono.ogg");
+  // The identification packet fills the first page alone: its rate stands 12 bytes into the
+  // packet, after the page's header and its one lacing value.
+  ASSERT_EQ(image[26], 1);
+  ASSERT_EQ(std::memcmp(&image[28], "\x01vorbis", 7), 0);
+  for (const uint32_t rate : {1u, 99u, 200001u}) {
+    for (int i = 0; i < 4; ++i) image[40 + size_t(i)] = uint8_t(rate >> (8 * i));
+    FixPageCrc(image, 0);
+    LogCapture log;
+    COggSoundFile file;
+    file.SetName("Sounds/Music/quay.ogg");
+    EXPECT_EQ(file.OpenFromMemory(image, nullptr, kSoundFileRead), E_FAIL) << rate;
+    const std::string expected = "Sound \"Sounds/Music/quay.ogg\" cannot be played: its rate of " +
+                                 std::to_string(rate) +
+                                 " Hz is outside the 100 to 200000 Hz the mixer plays";
+    ASSERT_TRUE(log.Contains(expected)) << rate;
+    for (const SLogRecord& record : log.Records())
+      if (record.message.find(expected) != std::string::npos)
+        EXPECT_EQ(record.priority, WARN_LOG_LEVEL);
+  }
+}
+
+TEST(OggSoundFile, HeadersPastTheBoundAreRefusedBeforeTheDecoderHoldsThem) {
+  // A comment of a few hundred kilobytes (a cover picture) still plays.
+  const auto fair = WithComment("s16_22k_mono.ogg", 300 * 1024);
+  ASSERT_GT(fair.size(), 300u * 1024);
+  COggSoundFile reference;
+  EXPECT_EQ(reference.OpenFromMemory(fair, nullptr, kSoundFileRead), S_OK);
+  EXPECT_FALSE(DecodeAll(reference, 4096).empty());
+
+  const auto huge = WithComment("s16_22k_mono.ogg", 3 * 1024 * 1024);
+  ASSERT_GT(huge.size(), 3u * 1024 * 1024);
+  LogCapture log;
+  COggSoundFile file;
+  file.SetName("Sounds/Talks/quay.ogg");
+  EXPECT_EQ(file.OpenFromMemory(huge, nullptr, kSoundFileRead), E_FAIL);
+  EXPECT_TRUE(log.Contains("Sound \"Sounds/Talks/quay.ogg\" is not a readable Ogg Vorbis file: its "
+                           "Vorbis headers (comments and codebooks) pass the 2 MiB a sound's "
+                           "headers may have"));
+}

@@ -278,3 +278,43 @@ TEST_F(GameSoundTest, WithoutADeviceATalkStillLastsAsLongAsItsVoice) {
   else
     unsetenv("SDL_AUDIODRIVER");
 }
+
+namespace {
+
+// The Ogg file with the rate of its identification header (the first page's only packet)
+// set to rate, and the page's checksum (CRC-32, polynomial 0x04C11DB7, not reflected, over
+// the page with its checksum zeroed) made right again.
+std::string OggAtRate(std::string ogg, uint32_t rate) {
+  for (int i = 0; i < 4; ++i) ogg[40 + size_t(i)] = char((rate >> (8 * i)) & 0xFF);
+  size_t size = 27 + uint8_t(ogg[26]);
+  for (size_t i = 0; i < uint8_t(ogg[26]); ++i) size += uint8_t(ogg[27 + i]);
+  for (int i = 0; i < 4; ++i) ogg[22 + size_t(i)] = 0;
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t(uint8_t(ogg[i])) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+  }
+  for (int i = 0; i < 4; ++i) ogg[22 + size_t(i)] = char((crc >> (8 * i)) & 0xFF);
+  return ogg;
+}
+
+} // namespace
+
+TEST_F(GameSoundTest, AVoiceThatCannotBePlayedSaysWhyAndFallsBackAsAMissingOne) {
+  ASSERT_EQ(kNoiseOgg.compare(28, 7, "\x01vorbis"), 0);
+  WriteFile(res / "Sounds/Talks/quay.ogg", OggAtRate(kNoiseOgg, 1));
+  LogCapture log;
+  CRefPtr<CSoundBuffer> talk = sound->PlayTalk("quay");
+  // The reason, at warning level, naming the file read.
+  const std::string reason = "Sound \"Sounds\\Talks\\quay.ogg\" cannot be played: its rate of 1 "
+                             "Hz is outside the 100 to 200000 Hz the mixer plays";
+  ASSERT_EQ(log.Count(reason), 1);
+  for (const SLogRecord& record : log.Records())
+    if (record.message.find(reason) != std::string::npos)
+      EXPECT_EQ(record.priority, WARN_LOG_LEVEL);
+  // The category's default speaks instead, so the balloon lasts as long as that voice, as it
+  // does for a voice that is missing.
+  ASSERT_TRUE(talk);
+  EXPECT_EQ(talk->GetLengthMs(), 100u);
+  EXPECT_TRUE(log.Contains("\"default\" of its category plays instead"));
+}

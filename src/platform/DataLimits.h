@@ -1,0 +1,148 @@
+#pragma once
+// How large each kind of file the game reads may be, in one place: the readers refuse what
+// passes these bounds before reading or decoding it, with a warning naming the file, and the
+// checker of a game's files can judge a folder by the same numbers.
+//
+// Each bound lies far above what a game of this engine needs (the sample game's largest file
+// of each kind is named beside it) and far below the memory of a machine that plays it: a
+// file past its bound is not the game's, and reading it whole would cost its size in memory
+// and more (a 1 GB act file, a 100 MB Vorbis comment, a picture of gigapixels).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vt::limits {
+
+inline constexpr std::uint64_t kKiB = 1024;
+inline constexpr std::uint64_t kMiB = 1024 * kKiB;
+
+// ---- stored sizes, by kind of file ---------------------------------------------------------
+
+// XML definitions: the act files, "appsettings.xml", the locations, the screens,
+// "walksounds.xml", the popups (largest in the sample: an act file of 61 KB).
+inline constexpr std::uint64_t kMaxXmlFileBytes = 16 * kMiB;
+// Pictures as stored: PNG, JPEG, BMP (sample: a 113 KB JPEG background).
+inline constexpr std::uint64_t kMaxPictureFileBytes = 32 * kMiB;
+// Sounds as stored: Ogg Vorbis and WAV (sample: a 530 KB piece of music); 128 MiB holds two
+// hours of Vorbis music, or 12 minutes of CD-quality WAV.
+inline constexpr std::uint64_t kMaxSoundFileBytes = 128 * kMiB;
+// Animation files, ".anf" (sample: 371 bytes).
+inline constexpr std::uint64_t kMaxAnimationFileBytes = 1 * kMiB;
+// A bitmap font's width table, ".dat": 256 bytes.
+inline constexpr std::uint64_t kMaxWidthTableBytes = 64 * kKiB;
+// The locale texts: four lines (sample: 64 bytes).
+inline constexpr std::uint64_t kMaxLocaleTextBytes = 64 * kKiB;
+// Any other file the game reads whole.
+inline constexpr std::uint64_t kMaxOtherFileBytes = 64 * kMiB;
+
+struct SFileBound {
+  std::uint64_t maxBytes = 0;
+  const char* what = ""; // "an XML file", "a picture", ...
+};
+
+// The bound of a file by the kind its name's extension tells (ignoring case).
+inline SFileBound FileBoundFor(std::string_view name) {
+  const size_t slash = name.find_last_of("/\\");
+  const std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  const size_t dot = leaf.rfind('.');
+  std::string extension;
+  if (dot != std::string_view::npos)
+    for (char c : leaf.substr(dot + 1))
+      extension += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  if (extension == "xml") return {kMaxXmlFileBytes, "an XML file"};
+  if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "bmp")
+    return {kMaxPictureFileBytes, "a picture"};
+  if (extension == "ogg" || extension == "wav") return {kMaxSoundFileBytes, "a sound"};
+  if (extension == "anf") return {kMaxAnimationFileBytes, "an animation file"};
+  if (extension == "dat") return {kMaxWidthTableBytes, "a font's width table"};
+  return {kMaxOtherFileBytes, "a data file"};
+}
+
+// The reason a file of that size is refused: "it is 1073741824 bytes, more than the 16777216
+// bytes an XML file may have".
+inline std::string TooLargeReason(std::uint64_t size, const SFileBound& bound) {
+  return "it is " + std::to_string(size) + " bytes, more than the " +
+         std::to_string(bound.maxBytes) + " bytes " + bound.what + " may have";
+}
+
+// ---- decoded pictures -----------------------------------------------------------------------
+
+// What one decoded picture may measure: its sides, and its pixels (4 bytes each decoded, and
+// as much again as a texture).
+struct SPictureLimit {
+  int maxSide = 0;
+  long long maxPixels = 0;
+  std::string what; // "a location picture"
+};
+
+// The largest picture any decoder accepts, whatever it is for.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
+
+// A location's background, layers, logic map and shown pictures (sample: 1200 x 600, 0.7
+// million pixels): 16 million pixels, 64 MB decoded.
+inline constexpr long long kMaxLocationPicturePixels = 16LL * 1024 * 1024;
+// All the pictures of one location together: 48 million pixels, 192 MB decoded.
+inline constexpr long long kMaxLocationTotalPixels = 48LL * 1024 * 1024;
+// A frame of an animation or a hotpoint's picture, which may cover its whole location
+// (sample: 1200 x 600).
+inline constexpr int kMaxFrameSide = kMaxPictureSide;
+inline constexpr long long kMaxFramePixels = kMaxLocationPicturePixels;
+// A picture of a screen, a cursor, a balloon or a font's glyph sheet (sample: 800 x 600).
+inline constexpr int kMaxScreenPictureSide = 8192;
+inline constexpr long long kMaxScreenPicturePixels = 8LL * 1024 * 1024;
+
+// All the screens' pictures alive at once (the menus, the inventory, the map, cursors, the act
+// intro; the sample's every one of them together: 13 million pixels): 64 million pixels, 256 MB
+// decoded.
+inline constexpr long long kMaxScreenTotalPixels = 64LL * 1024 * 1024;
+
+inline SPictureLimit AnyPicture() { return {kMaxPictureSide, kMaxPicturePixels, "a picture"}; }
+inline SPictureLimit LocationPicture() {
+  return {kMaxPictureSide, kMaxLocationPicturePixels, "a location picture"};
+}
+inline SPictureLimit AnimationFrame() {
+  return {kMaxFrameSide, kMaxFramePixels, "an animation frame"};
+}
+inline SPictureLimit ScreenPicture() {
+  return {kMaxScreenPictureSide, kMaxScreenPicturePixels, "a screen picture"};
+}
+
+// The limit of a location's next picture when its pictures so far hold usedPixels: a
+// location picture's own, or what is left of the location's total when that is less.
+inline SPictureLimit LocationPictureWithin(long long usedPixels) {
+  SPictureLimit limit = LocationPicture();
+  const long long left = kMaxLocationTotalPixels - usedPixels;
+  if (left >= limit.maxPixels) return limit;
+  limit.maxPixels = left > 0 ? left : 0;
+  limit.what = "what is left to its location (" + std::to_string(usedPixels) + " of the " +
+               std::to_string(kMaxLocationTotalPixels) +
+               " pixels a location's pictures may have together are taken)";
+  return limit;
+}
+
+// The limit of the next screen picture while the screens' pictures alive hold usedPixels.
+inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
+  SPictureLimit limit = ScreenPicture();
+  const long long left = kMaxScreenTotalPixels - usedPixels;
+  if (left >= limit.maxPixels) return limit;
+  limit.maxPixels = left > 0 ? left : 0;
+  limit.what = "what is left to the screens (" + std::to_string(usedPixels) + " of the " +
+               std::to_string(kMaxScreenTotalPixels) +
+               " pixels the screens' pictures may have together are taken)";
+  return limit;
+}
+
+// A progressive JPEG decodes each of its scans over the whole picture: a few hundred of them
+// freeze the game for seconds. Encoders write about ten.
+inline constexpr int kMaxJpegScans = 64;
+
+// ---- sounds ---------------------------------------------------------------------------------
+
+// The three Vorbis header packets together (identification, comments, codebooks): the
+// decoder holds the comments several times over (sample: 4 KB; a cover picture of a few
+// hundred KB fits).
+inline constexpr std::uint64_t kMaxVorbisHeaderBytes = 2 * kMiB;
+
+} // namespace vt::limits

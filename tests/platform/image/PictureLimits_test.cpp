@@ -1,0 +1,170 @@
+// The decoders refuse what passes the limit of a picture's kind before they allocate it, and a
+// progressive JPEG with more scans than an encoder writes before it costs seconds. The JPEG
+// files are made here with libjpeg itself, one scan script each.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "TestSupport.h"
+#include "platform/DataLimits.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/image/JpegDecoder.h"
+#include "platform/image/PngDecoder.h"
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+// The scans of a progressive colour JPEG: the DC of all three components in one scan, then
+// each component's AC coefficients, bandsPerComponent bands of equal width each (1 to 63).
+std::vector<jpeg_scan_info> ScanScript(int bandsPerComponent) {
+  std::vector<jpeg_scan_info> scans;
+  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
+  for (int component = 0; component < 3; ++component) {
+    for (int band = 0; band < bandsPerComponent; ++band) {
+      const int first = 1 + band * 63 / bandsPerComponent;
+      const int last = (band + 1) * 63 / bandsPerComponent;
+      scans.push_back({1, {component, 0, 0, 0}, first, last, 0, 0});
+    }
+  }
+  return scans;
+}
+
+// A width x height colour gradient as a progressive JPEG with the given scans (none:
+// baseline).
+std::string MakeJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+  jpeg_mem_dest(&info, &out, &outSize);
+  info.image_width = JDIMENSION(width);
+  info.image_height = JDIMENSION(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 90, TRUE);
+  if (!scans.empty()) {
+    info.scan_info = scans.data();
+    info.num_scans = int(scans.size());
+  }
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(size_t(width) * 3);
+  while (info.next_scanline < info.image_height) {
+    for (int x = 0; x < width; ++x) {
+      row[size_t(x) * 3] = (unsigned char)(x * 255 / width);
+      row[size_t(x) * 3 + 1] = (unsigned char)(info.next_scanline * 255 / info.image_height);
+      row[size_t(x) * 3 + 2] = 128;
+    }
+    JSAMPROW pointer = row.data();
+    jpeg_write_scanlines(&info, &pointer, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(out), outSize);
+  std::free(out);
+  return bytes;
+}
+
+} // namespace
+
+TEST(JpegScans, AProgressivePictureOfUsualScansDecodes) {
+  // 10 scans, as encoders write them, and exactly the most allowed.
+  for (const int bands : {3, (vt::limits::kMaxJpegScans - 1) / 3}) {
+    const std::vector<jpeg_scan_info> scans = ScanScript(bands);
+    ASSERT_LE(int(scans.size()), vt::limits::kMaxJpegScans);
+    const std::string jpeg = MakeJpeg(64, 48, scans);
+    SImageRGBA image;
+    std::string error;
+    ASSERT_TRUE(ImageDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error)) << error;
+    EXPECT_EQ(image.width, 64);
+    EXPECT_EQ(image.height, 48);
+    // The gradient came through: red grows to the right.
+    EXPECT_LT(image.At(2, 24)[0], 40);
+    EXPECT_GT(image.At(61, 24)[0], 215);
+  }
+}
+
+TEST(JpegScans, HundredsOfScansAreRefusedQuicklyWithTheReason) {
+  // 190 scans over a picture of a fair size: decoding every scan would take long.
+  const std::vector<jpeg_scan_info> scans = ScanScript(63);
+  ASSERT_EQ(scans.size(), 190u);
+  const std::string jpeg = MakeJpeg(640, 480, scans);
+  const auto start = std::chrono::steady_clock::now();
+  SImageRGBA image;
+  std::string error;
+  EXPECT_FALSE(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_TRUE(image.Empty());
+  EXPECT_EQ(error, "JPEG picture refused: more than 64 scans (a progressive picture has about "
+                   "ten)");
+}
+
+struct SLimitCase {
+  const char* what;
+  uint32_t width, height;
+  vt::limits::SPictureLimit limit;
+  const char* error; // empty: within the limit
+};
+
+TEST(PictureLimits, EachKindRefusesPicturesPastItsLimitBeforeDecoding) {
+  using namespace vt::limits;
+  const SLimitCase cases[] = {
+      {"a layer of 16384 x 2048", 16384, 2048, LocationPicture(),
+       "picture too large: 16384 x 2048 (33554432 pixels), more than the 16777216 pixels of a "
+       "location picture"},
+      {"a wide screen picture", 9000, 100, ScreenPicture(),
+       "picture too large: 9000 x 100 (900000 pixels), more than the 8192 pixels a side of a "
+       "screen picture may have"},
+      {"a big frame", 4096, 4097, AnimationFrame(),
+       "picture too large: 4096 x 4097 (16781312 pixels), more than the 16777216 pixels of an "
+       "animation frame"},
+      {"the last layer of a full location", 2048, 2048, LocationPictureWithin(46LL << 20),
+       "picture too large: 2048 x 2048 (4194304 pixels), more than the 2097152 pixels of what "
+       "is left to its location (48234496 of the 50331648 pixels a location's pictures may "
+       "have together are taken)"},
+      {"a location picture within the total", 4096, 4096, LocationPictureWithin(0), ""},
+      {"the last picture of full screens", 2048, 2048, ScreenPictureWithin(63LL << 20),
+       "picture too large: 2048 x 2048 (4194304 pixels), more than the 1048576 pixels of what "
+       "is left to the screens (66060288 of the 67108864 pixels the screens' pictures may have "
+       "together are taken)"},
+  };
+  for (const SLimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string png = vt::test::PngDeclaring(c.width, c.height);
+    SImageRGBA image;
+    std::string error;
+    const bool decoded = ImageDecoder::Decode(Bytes(png), png.size(), image, &error, c.limit);
+    EXPECT_FALSE(decoded) << "the file holds no pixels";
+    if (*c.error != '\0') {
+      EXPECT_EQ(error, c.error);
+      // The PNG decoder itself judges the same.
+      EXPECT_FALSE(PngDecoder::Decode(Bytes(png), png.size(), image, &error, nullptr, &c.limit));
+      EXPECT_EQ(error, c.error);
+    } else {
+      EXPECT_EQ(error.find("too large"), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(PictureLimits, AJpegPastItsKindsLimitIsRefusedBeforeItsPixelsAreMade) {
+  const std::string jpeg = MakeJpeg(9000, 8, {});
+  SImageRGBA image;
+  std::string error;
+  const vt::limits::SPictureLimit screen = vt::limits::ScreenPicture();
+  EXPECT_FALSE(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error, &screen));
+  EXPECT_EQ(error, "picture too large: 9000 x 8 (72000 pixels), more than the 8192 pixels a side "
+                   "of a screen picture may have");
+  // Any picture may be that wide.
+  EXPECT_TRUE(ImageDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error)) << error;
+}
