@@ -109,29 +109,30 @@ inline SPictureLimit ScreenPicture() {
   return {kMaxScreenPictureSide, kMaxScreenPicturePixels, "a screen picture"};
 }
 
-// The limit of a location's next picture when its pictures so far hold usedPixels: a
-// location picture's own, or what is left of the location's total when that is less.
-inline SPictureLimit LocationPictureWithin(long long usedPixels) {
-  SPictureLimit limit = LocationPicture();
-  const long long left = kMaxLocationTotalPixels - usedPixels;
+// A kind's limit for its next picture while the pictures alive of a group (a location, the
+// screens) hold usedPixels of the group's total: the kind's own, or what is left of the total
+// when that is less.
+inline SPictureLimit PictureWithin(SPictureLimit limit, long long totalPixels, long long usedPixels,
+                                   const std::string& group, const std::string& whose) {
+  const long long left = totalPixels - usedPixels;
   if (left >= limit.maxPixels) return limit;
   limit.maxPixels = left > 0 ? left : 0;
-  limit.what = "what is left to its location (" + std::to_string(usedPixels) + " of the " +
-               std::to_string(kMaxLocationTotalPixels) +
-               " pixels a location's pictures may have together are taken)";
+  limit.what = "what is left to " + group + " (" + std::to_string(usedPixels) + " of the " +
+               std::to_string(totalPixels) + " pixels " + whose +
+               " pictures may have together are taken)";
   return limit;
+}
+
+// The limit of a location's next picture when its pictures so far hold usedPixels.
+inline SPictureLimit LocationPictureWithin(long long usedPixels) {
+  return PictureWithin(LocationPicture(), kMaxLocationTotalPixels, usedPixels, "its location",
+                       "a location's");
 }
 
 // The limit of the next screen picture while the screens' pictures alive hold usedPixels.
 inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
-  SPictureLimit limit = ScreenPicture();
-  const long long left = kMaxScreenTotalPixels - usedPixels;
-  if (left >= limit.maxPixels) return limit;
-  limit.maxPixels = left > 0 ? left : 0;
-  limit.what = "what is left to the screens (" + std::to_string(usedPixels) + " of the " +
-               std::to_string(kMaxScreenTotalPixels) +
-               " pixels the screens' pictures may have together are taken)";
-  return limit;
+  return PictureWithin(ScreenPicture(), kMaxScreenTotalPixels, usedPixels, "the screens",
+                       "the screens'");
 }
 
 // A progressive JPEG decodes each of its scans over the whole picture: a few hundred of them

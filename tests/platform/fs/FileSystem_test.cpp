@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataFolderLinks.h"
 #include "FileWatch.h"
 #include "TestSupport.h"
 #include "platform/fs/FileSystem.h"
@@ -299,32 +300,6 @@ TEST(WriteFileAtomically, AFailureAtAnyStepKeepsTheOldFileAndNoTemporary) {
     EXPECT_EQ(std::distance(stdfs::directory_iterator(dir.Path()), stdfs::directory_iterator()), 1);
   }
 }
-
-// A game's data folder with links someone else made: to a file outside, to a folder outside,
-// to a FIFO, and one that stays inside; beside it the player's folder, whose own links are
-// the player's and are followed.
-class DataFolderLinks : public ::testing::Test {
-protected:
-  void SetUp() override {
-    WriteFile(outside / "secret.txt", "the player's own file");
-    WriteFile(outside / "hall/hall.xml", "<Location/>");
-    WriteFile(data / "act.xml", "<Game/>");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    stdfs::create_symlink(outside / "secret.txt", data / "picture.png");
-    stdfs::create_directory_symlink(outside / "hall", data / "hall");
-    stdfs::create_symlink(dir / "fifo", data / "fifo.xml");
-    stdfs::create_symlink(data / "act.xml", data / "alias.xml");
-    stdfs::create_directories(player);
-    stdfs::create_symlink(outside / "secret.txt", player / "options.xml");
-    vt::fs::SetDataFolder(data);
-  }
-  void TearDown() override { vt::fs::SetDataFolder({}); }
-
-  ScratchDir dir;
-  stdfs::path outside = dir / "outside";
-  stdfs::path data = dir / "data";
-  stdfs::path player = dir / "player";
-};
 
 TEST_F(DataFolderLinks, AFileIsReadOnlyWhenItsRealPathLiesInsideTheDataFolder) {
   struct Row {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "DataFolderLinks.h"
 #include "TestSupport.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
@@ -30,27 +31,14 @@ std::vector<std::string> EntryNames(const std::vector<vt::fs::SFolderEntry>& ent
   return Sorted(names);
 }
 
-class FolderEntries : public ::testing::Test {
+// The hostile data folder, with a folder of its own and a link to nothing besides.
+class FolderEntries : public DataFolderLinks {
 protected:
   void SetUp() override {
-    WriteFile(outside / "secret.txt", "the player's own file");
-    WriteFile(outside / "hall/hall.xml", "<Location/>");
-    WriteFile(data / "act.xml", "<Game/>");
+    DataFolderLinks::SetUp();
     WriteFile(data / "rooms/cabin/cabin.xml", "<Location/>");
-    ASSERT_EQ(::mkfifo((data / "fifo.xml").c_str(), 0600), 0);
-    stdfs::create_symlink(outside / "secret.txt", data / "picture.png");
-    stdfs::create_directory_symlink(outside / "hall", data / "hall");
-    stdfs::create_symlink(data / "act.xml", data / "alias.xml");
     stdfs::create_symlink(data / "gone.xml", data / "dangling.xml");
-    WriteFile(player / "options.xml", "<Options/>");
-    vt::fs::SetDataFolder(data);
   }
-  void TearDown() override { vt::fs::SetDataFolder({}); }
-
-  ScratchDir dir;
-  stdfs::path outside = dir / "outside";
-  stdfs::path data = dir / "data";
-  stdfs::path player = dir / "player";
 };
 
 } // namespace
@@ -102,11 +90,11 @@ TEST_F(FolderEntries, FileProbesRefuseLinksOutSpecialFilesAndWhatCannotBeOpened)
       {data / "alias.xml", true, false},     // a link that stays inside: read, never replaced
       {data / "picture.png", false, false},  // a link leading out
       {data / "hall/hall.xml", false, true}, // through a folder link leading out
-      {data / "fifo.xml", false, false},     // never opened: it would block
+      {data / "fifo.xml", false, false},     // a link to a FIFO: never opened, it would block
       {data / "dangling.xml", false, false},
       {data / "missing.xml", false, false},
-      {data / "rooms", false, false}, // a folder
-      {player / "options.xml", true, true},
+      {data / "rooms", false, false},        // a folder
+      {player / "options.xml", true, false}, // the player's own link is followed
   };
   for (const Row& row : rows) {
     EXPECT_EQ(vt::fs::IsReadableFile(row.path), row.readable) << row.path;
