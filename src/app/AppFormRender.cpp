@@ -91,8 +91,13 @@ void CAppForm::DrawGamePicture() {
   CUserMenu* menu = CUserMenu::GetInstance();
   const bool menuHidesLocation =
       m_bGameMode && menu->IsVisible() && !CSaveScreen::GetInstance()->IsVisible();
-  if (!menuHidesLocation && !loading->IsVisible() && !intro->IsVisible())
-    m_pLocation->Draw(!m_bGameMode);
+  if (!menuHidesLocation && !loading->IsVisible() && !intro->IsVisible()) {
+    // In editor mode the location's own objects, never a static picture a game clip showed.
+    if (m_bGameMode)
+      m_pLocation->Draw(false);
+    else
+      m_pLocation->DrawObjects(true);
+  }
   if (m_bGameMode) {
     if (loading->IsVisible()) {
       loading->Draw(GetDevice(), m_pSprite.get());

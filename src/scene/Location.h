@@ -173,6 +173,10 @@ public:
 
   // ---- drawing, scrolling and picking (LocationDraw.cpp) ----------------------------------
   HRESULT Draw(bool noFade);
+  // The objects in depth order, whether or not a static picture shows: the editor shows the
+  // location itself, never the picture a game clip put over it (that clip still waits for
+  // the picture's end, which comes in play).
+  HRESULT DrawObjects(bool noFade);
   int SetScrollX(int x);
   int GetScrollX() const { return m_scrollX; }
   int GetScrollY() const { return m_scrollY; }

@@ -20,10 +20,16 @@ SRectI CLocation::GetViewRect() const {
 }
 
 HRESULT CLocation::Draw(bool noFade) {
+  if (IsStaticPictureShown()) {
+    const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
+    return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
+  }
+  return DrawObjects(noFade);
+}
+
+HRESULT CLocation::DrawObjects(bool noFade) {
   const SRectI view = GetViewRect();
   const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
-  if (IsStaticPictureShown())
-    return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
   if (m_sprite == nullptr) return E_FAIL;
   SortDrawList();
   // An object that cannot be drawn is left out and the rest drawn: a crate's broken picture

@@ -4,6 +4,7 @@
 // was reset; game mode gives the picture back and forgets the edited location.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "GameCopy.h"
@@ -59,6 +60,15 @@ private:
 };
 
 int Grey(const SImageRGBA& picture, int x, int y) { return picture.At(x, y)[0]; }
+
+SImageRGBA Decoded(const std::string& path) {
+  std::vector<char> bytes;
+  SImageRGBA image;
+  if (!vt::fs::ReadWholeFile(path, bytes) ||
+      !ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image))
+    ADD_FAILURE() << "cannot read " << path;
+  return image;
+}
 
 } // namespace
 
@@ -256,4 +266,74 @@ TEST(LocationEditorProgram, EditorModeAfterANewGameDrawsTheLocation) {
   location.SortDrawList();
   EXPECT_EQ(location.GetDrawListObject(0), location.GetLayer(0)) << "the background first";
   EXPECT_EQ(location.GetDrawListObject(1), location.GetCharacter(0)) << "then Tevo";
+}
+
+// The quay's arrival clip shows the "Prolog" title as a static picture for three seconds.
+// The editor shows the location itself, never that picture: not on Ctrl+E during the title,
+// nor after a location is opened; back in play the title runs out and the quay shows.
+TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverIt) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  CLocationSheet* sheet = editor->Sheet();
+  ASSERT_NE(sheet, nullptr);
+  CLocation& location = *program.Form().GetLocation();
+  const SImageRGBA quay = Decoded(DemoFolder() + "/locations/PROLOG/quay/quay.jpg");
+  const SImageRGBA title = Decoded(DemoFolder() + "/static/title_prolog.jpg");
+  ASSERT_GT(quay.width, 0);
+  ASSERT_EQ(title.width, 800);
+  // Most of the sky and the sea above the characters, clear of the frame-rate text.
+  const auto looksLike = [&](const SImageRGBA& shown, const SImageRGBA& expected, int scroll) {
+    int near = 0, all = 0;
+    for (int y = 60; y < 420; y += 37)
+      for (int x = 20; x < 800; x += 53, ++all) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c)
+          worst = std::max(worst,
+                           std::abs(int(shown.At(x, y)[c]) - int(expected.At(x + scroll, y)[c])));
+        if (worst <= 12) ++near;
+      }
+    return near * 10 >= all * 9;
+  };
+  for (int i = 0; i < 300 && !program.Form().StartFinished(); ++i) program.Frames(1);
+  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
+  CUserMenu::GetInstance()->Show(false);
+  CScreenFader* fader = CScreenFader::GetInstance();
+  for (int i = 0; i < 600 && (location.GetName() != "quay" || location.pendingChange ||
+                              fader->IsActive() || fader->IsPending());
+       ++i)
+    program.Frames(1);
+  ASSERT_EQ(location.GetName(), "quay");
+  ASSERT_TRUE(location.IsStaticPictureShown()) << "the arrival clip's title";
+  program.Frames(1);
+  EXPECT_TRUE(looksLike(program.Picture(), title, 0)) << "in play the title shows";
+
+  editor->Host().Command(EEditorCommand::EditorMode);
+  program.Frames(2);
+  EXPECT_TRUE(location.IsStaticPictureShown()) << "the clip still waits for its end";
+  const SImageRGBA edited = program.Picture();
+  EXPECT_FALSE(looksLike(edited, title, 0));
+  EXPECT_TRUE(looksLike(edited, quay, location.GetScrollX())) << "the quay, not the title";
+
+  editor->Host().Command(EEditorCommand::EditLocations);
+  editor->Host().Choosers().Answer(false);
+  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
+  location.SetScrollX(0);
+  program.Frames(2);
+  const SImageRGBA opened = program.Picture();
+  EXPECT_FALSE(looksLike(opened, title, 0));
+  EXPECT_TRUE(looksLike(opened, quay, 0)) << "the opened location, not the title";
+
+  editor->Host().Command(EEditorCommand::GameMode);
+  for (int i = 0; i < 600 && (location.IsStaticPictureShown() || location.pendingChange ||
+                              fader->IsActive() || fader->IsPending());
+       ++i)
+    program.Frames(1);
+  EXPECT_FALSE(location.IsStaticPictureShown()) << "the title runs out in play";
+  program.Frames(1);
+  const SImageRGBA played = program.Picture();
+  EXPECT_TRUE(looksLike(played, quay, location.GetScrollX())) << "then the quay shows";
 }
