@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 
 namespace {
