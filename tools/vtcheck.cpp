@@ -7,9 +7,13 @@
 // cursors), parses every other XML file and every animation file, decodes
 // every picture, and prints every problem the game would log (a value that does not scan, a
 // reference that names nothing, a file that is missing, does not decode or that the game cannot
-// play) with its file and line. Warnings (a default picture standing in, a spoken line without
-// a voice) are printed too but do not fail the check. The exit status is 0 when there is no
-// problem, 1 when there is any, 2 for a wrong command line.
+// play) with its file and line. The sizes the game's readers refuse are problems too, judged
+// by the game's own limits (platform/DataLimits.h): a file larger than its kind may be, a
+// picture whose header declares more than its kind's limit (a location's, a frame's, a
+// screen's), the layers of a location past its total, a progressive JPEG of too many scans,
+// and a sound whose Vorbis headers or rate the decoders refuse. Warnings (a default picture
+// standing in, a spoken line without a voice) are printed too but do not fail the check. The exit
+// status is 0 when there is no problem, 1 when there is any, 2 for a wrong command line.
 //
 // With "graphics.pac" or "sounds.pac" in the data folder, each file is checked in the pack and
 // in the folders (the game plays a pack's copy, the editor shows and changes the folder's), each
@@ -29,6 +33,7 @@
 // those readers log, collected by the runner.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -54,6 +59,7 @@
 #include "logic/GameState.h"
 #include "packer/DataLinks.h"
 #include "packer/Packer.h"
+#include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
@@ -95,11 +101,13 @@ std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* exten
   if (recursive) {
     for (stdfs::recursive_directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error))
-      if (it->is_regular_file(error) && HasExtension(it->path(), extension))
+      if (it->is_regular_file(error) &&
+          (extension == nullptr || HasExtension(it->path(), extension)))
         files.push_back(it->path());
   } else {
     for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error) && HasExtension(it->path(), extension))
+      if (it->is_regular_file(error) &&
+          (extension == nullptr || HasExtension(it->path(), extension)))
         files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
@@ -154,11 +162,29 @@ void ListPackFiles(CPackReader& pack, const std::string& folder, bool recursive,
   }
 }
 
-// The files of the data with the extension (top level only unless recursive): those of the
-// open packs, then those of the folders, a folder's copy of a file of a pack included (the game
-// plays the pack's copy, the editor shows the folder's: each is checked, under its own name).
-std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* extension,
-                                 bool recursive) {
+// The size of a file of the data: its pack entry's or its folder file's; 0 when unknown.
+std::uint64_t StoredSize(const SDataFile& file) {
+  if (file.pack >= 0) {
+    CPackReader* pack = CResourcePacks::GetInstance()->GetPack(file.pack);
+    auto entry = pack ? pack->OpenFile(file.relative) : nullptr;
+    return entry && entry->GetSize() > 0 ? std::uint64_t(entry->GetSize()) : 0;
+  }
+  std::error_code error;
+  const std::uintmax_t size = stdfs::file_size(file.path, error);
+  return error ? 0 : std::uint64_t(size);
+}
+
+// Whether the game refuses the file unread for its size (vt::limits::FileBoundFor).
+bool TooLargeToRead(const SDataFile& file) {
+  return StoredSize(file) > vt::limits::FileBoundFor(file.relative).maxBytes;
+}
+
+// The files of the data with the extension (every file when it is null; top level only unless
+// recursive): those of the open packs, then those of the folders, a folder's copy of a file of
+// a pack included (the game plays the pack's copy, the editor shows the folder's: each is
+// checked, under its own name).
+std::vector<SDataFile> AllDataFiles(const SCheckContext& context, const char* extension,
+                                    bool recursive) {
   std::vector<SDataFile> files;
   std::set<std::string> taken; // lower case, per pack
   for (int i = 0; i < CResourcePacks::PackCount; ++i) {
@@ -168,7 +194,7 @@ std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* exten
     ListPackFiles(*pack, "", recursive, names);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)
-      if (HasExtension(name, extension) &&
+      if ((extension == nullptr || HasExtension(name, extension)) &&
           taken.insert(std::to_string(i) + vt::fs::ToLowerAscii(name)).second)
         files.push_back({name, i, context.data / name, PackEntryName(context, i, name)});
   }
@@ -179,11 +205,21 @@ std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* exten
   return files;
 }
 
+// The same without the files too large for the game to read: the size check names those once,
+// and the readers never see them.
+std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* extension,
+                                 bool recursive) {
+  std::vector<SDataFile> files = AllDataFiles(context, extension, recursive);
+  std::erase_if(files, TooLargeToRead);
+  return files;
+}
+
 // The bytes of a file of a pack; false when it cannot be read (the pack logs why).
 bool ReadPackFile(const SDataFile& file, std::vector<char>& bytes) {
   CPackReader* pack = CResourcePacks::GetInstance()->GetPack(file.pack);
   auto entry = pack ? pack->OpenFile(file.relative) : nullptr;
-  if (!entry) return false;
+  if (!entry || uint64_t(entry->GetSize()) > vt::limits::FileBoundFor(file.relative).maxBytes)
+    return false; // named by the size check
   bytes.resize(size_t(entry->GetSize()));
   return entry->Read(bytes.data(), int(bytes.size())) == int(bytes.size());
 }
@@ -448,7 +484,39 @@ void CheckAnimations(SCheckContext& context) {
   }
 }
 
-// Every picture must decode whole (a cut JPEG decodes with a warning: that counts too).
+// Every file of the data the game may read within the size the game reads of its kind: a
+// larger one is refused unread, in a pack or in the folders. The packs themselves (opened, not
+// read whole), the logs, the documents, hidden files and leftovers of writes are not the game's.
+void CheckFileSizes(SCheckContext& context) {
+  for (const SDataFile& file : AllDataFiles(context, nullptr, true)) {
+    const std::string leftOut = vt::packer::LeftOutOfGamePacks(file.relative);
+    if (!leftOut.empty() && leftOut != "beside the packs") continue;
+    const std::uint64_t size = StoredSize(file);
+    const vt::limits::SFileBound bound = vt::limits::FileBoundFor(file.relative);
+    if (size > bound.maxBytes)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" is not read: %s", file.name.c_str(),
+             vt::limits::TooLargeReason(size, bound).c_str());
+  }
+}
+
+// The limit the game decodes a picture of the data with, by the folder it is read from: a
+// location's pictures (background, layers, logic map), the frames of animations and of a
+// location's hotpoints and background animations, and the screens' pictures (menus, items,
+// cursors, fonts, shown pictures).
+vt::limits::SPictureLimit PictureLimitFor(const std::string& relative) {
+  const std::string name = vt::fs::ToLowerAscii(relative);
+  if (name.starts_with("animations/")) return vt::limits::AnimationFrame();
+  if (name.starts_with("locations/"))
+    return name.find("/hotpoints/") != std::string::npos ||
+                   name.find("/backgroundanims/") != std::string::npos
+               ? vt::limits::AnimationFrame()
+               : vt::limits::LocationPicture();
+  return vt::limits::ScreenPicture();
+}
+
+// Every picture must decode whole (a cut JPEG decodes with a warning: that counts too), within
+// the limit of its kind: its declared size is judged before its pixels are made, and a
+// progressive JPEG of too many scans is refused by the decoder.
 void CheckPictures(SCheckContext& context) {
   for (const char* extension : {".png", ".jpg", ".jpeg", ".bmp"})
     for (const SDataFile& file : DataFiles(context, extension, true)) {
@@ -459,7 +527,7 @@ void CheckPictures(SCheckContext& context) {
       if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, bytes) : !ReadPackFile(file, bytes))
         error = "cannot be read";
       else if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                                     picture, &error) &&
+                                     picture, &error, PictureLimitFor(file.relative)) &&
                error.empty())
         error = "does not decode";
       if (!error.empty())
@@ -741,6 +809,7 @@ void CheckSettings(SCheckContext& context) {
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"packs", CheckPacks},
+    {"sizes", CheckFileSizes},
     {"acts", CheckActs},
     {"files", CheckNamedFiles},
     {"sounds", CheckSounds},

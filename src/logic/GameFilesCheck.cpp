@@ -1,5 +1,6 @@
 #include "logic/GameFilesCheck.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string_view>
@@ -11,7 +12,9 @@
 #include "logic/ClipActions.h"
 #include "logic/ClipActionsTable.h"
 #include "logic/ClipText.h"
+#include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/xml/XmlTree.h"
 
 // (A namespace of its own: the library is built as unity files.)
@@ -76,6 +79,10 @@ private:
   void CheckLocationFile(const std::string& act, const vt::xml::Node& location);
   void CheckLayers(const std::string& file, const vt::xml::Document& doc,
                    const vt::xml::Node& layers, const std::string& folder);
+  // Whether the layer's picture at path fits in what its location's pictures have left, as the
+  // location loads it; its pixels when it does, else 0.
+  long long CheckLayerWithin(const std::string& file, int line, const std::string& path,
+                             long long usedPixels);
   void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
                       const vt::xml::Node& hotpoints, const std::string& folder);
   void CheckHotpointIds(const std::string& act, const vt::xml::Node& location,
@@ -167,17 +174,46 @@ void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Docume
                                   const vt::xml::Node& layers, const std::string& folder) {
   // The first child is the count; each one after it is a layer.
   const vt::xml::Node size = layers.FirstChildElement();
+  long long usedPixels = 0; // the layers' pictures so far, as the location counts them
   for (vt::xml::Node layer = size.IsNull() ? size : size.NextSiblingElement(); !layer.IsNull();
        layer = layer.NextSiblingElement()) {
     const std::string name = Attribute(layer, "name").substr(0, 511);
     if (!name.empty() && !vt::fs::ResolveInside(name)) continue;
-    if (!name.empty() && Has(folder, name)) continue;
     const size_t dot = name.find('.');
-    if (dot != std::string::npos && Has(folder, name.substr(0, dot) + ".jpg")) continue;
-    Report(EFileCheck::Error, file, doc.LineOf(layer),
-           "layer picture \"" + name + "\" is missing from \"" + folder +
-               "\"; the layer is not drawn");
+    const std::string found =
+        !name.empty() && Has(folder, name) ? name
+        : dot != std::string::npos && Has(folder, name.substr(0, dot) + ".jpg")
+            ? name.substr(0, dot) + ".jpg"
+            : "";
+    if (found.empty()) {
+      Report(EFileCheck::Error, file, doc.LineOf(layer),
+             "layer picture \"" + name + "\" is missing from \"" + folder +
+                 "\"; the layer is not drawn");
+      continue;
+    }
+    usedPixels += CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), usedPixels);
   }
+}
+
+long long CGameFilesCheck::CheckLayerWithin(const std::string& file, int line,
+                                            const std::string& path, long long usedPixels) {
+  void* data = nullptr;
+  int size = 0;
+  m_reader.ReadFileFromPath(path.c_str(), &data, &size);
+  long long width = 0, height = 0;
+  const bool declared = data != nullptr && ImageDecoder::PictureSize(static_cast<uint8_t*>(data),
+                                                                     size_t(size), width, height);
+  CPackReader::FreeBuffer(data);
+  // A picture past a location picture's own limit is the pictures' check's to name; this one
+  // names what only the location's total refuses.
+  if (!declared || !ImageDecoder::SizeAllowed(width, height, vt::limits::LocationPicture()))
+    return 0;
+  const vt::limits::SPictureLimit limit = vt::limits::LocationPictureWithin(usedPixels);
+  if (ImageDecoder::SizeAllowed(width, height, limit)) return width * height;
+  Report(EFileCheck::Error, file, line,
+         "layer picture \"" + path + "\": " + ImageDecoder::TooLargeText(width, height, limit) +
+             "; the layer is not drawn");
+  return 0;
 }
 
 void CGameFilesCheck::CheckHotpoints(const std::string& file, const vt::xml::Document& doc,

@@ -6,9 +6,11 @@
 // - the file of each location of each act ("locations/<act>/<location>/<location>.xml" of the
 //   data root), and in it its logic map and each layer's picture (in the location's folder; a
 //   picture missing there is looked for with ".jpg" in place of its extension, as the layer
-//   does), each hotpoint's idle animation file ("animations/<name>/<name>.anf" of the data
-//   root) or static picture ("hotpoints/<base>/<base>_01.png" of the location's folder), and
-//   each background animation's first frame ("backgroundanims/<name>/<animation>_01.png");
+//   does; the layers' pictures, by their declared sizes, together within the pixels a
+//   location's pictures may have, as the location loads them), each hotpoint's idle animation
+//   file ("animations/<name>/<name>.anf" of the data root) or static picture
+//   ("hotpoints/<base>/<base>_01.png" of the location's folder), and each background
+//   animation's first frame ("backgroundanims/<name>/<animation>_01.png");
 // - the hotpoints of each location file against those its act gives clips, matched by id
 //   ignoring case as the game matches them: an id given twice in the file, a hotpoint of the act
 //   that the file lacks, and as a warning a hotpoint of the file that the act does not name;

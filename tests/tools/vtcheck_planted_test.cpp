@@ -1,12 +1,15 @@
 // vtcheck on a copy of the sample game with an author's typical mistakes planted, each in its
 // own place: each is named exactly once, with its file (or pack entry) and line. And on a copy
 // with both packs and edited folders: each copy's problems against that copy, and the folder
-// files that differ from their pack copies.
+// files that differ from their pack copies. And on a copy with files past the sizes the game
+// reads (sparse files, pictures whose header alone declares their size, a sound at 1 Hz).
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,4 +208,138 @@ TEST(VtcheckPlanted, PacksAndFoldersAreEachCheckedAndTheirDifferencesNamed) {
   EXPECT_EQ(LinesWith(run.output, pack + "locations/PROLOG/quay/quay.xml\" line").size(), 0u)
       << run.output;
   EXPECT_NE(run.output.find(" 2 problems, 2 warnings\n"), std::string::npos) << run.output;
+}
+
+namespace {
+
+// A PNG file's signature and header chunk only: it declares its size and holds no pixels.
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
+  std::string bytes = "\x89PNG\r\n\x1a\n";
+  auto big32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(char(v >> shift));
+  };
+  big32(13);
+  bytes += "IHDR";
+  big32(width);
+  big32(height);
+  bytes += std::string("\x08\x06\x00\x00\x00", 5);
+  big32(0); // the checksum: the size is judged before it is read
+  return bytes;
+}
+
+// A mono 16-bit PCM WAV file of a few samples at the rate.
+std::string WaveAt(uint32_t rate) {
+  std::string bytes;
+  auto put = [&](uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(char(v >> (8 * i)));
+  };
+  const uint32_t samples = 8;
+  bytes += "RIFF";
+  put(4 + 8 + 16 + 8 + samples * 2, 4);
+  bytes += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2); // PCM
+  put(1, 2); // mono
+  put(rate, 4);
+  put(rate * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  bytes += "data";
+  put(samples * 2, 4);
+  bytes += std::string(samples * 2, '\0');
+  return bytes;
+}
+
+// A new file of `size` bytes holding nothing: sparse, so it costs no disk.
+bool MakeSparse(const stdfs::path& file, std::uintmax_t size) {
+  std::error_code error;
+  if (!vt::corrupt::WriteBytes(file, "")) return false;
+  stdfs::resize_file(file, size, error);
+  return !error;
+}
+
+// One file past a limit the game's readers apply: made by `make`, named by the checker once,
+// on a line with `where` (relative to the data folder) and the text.
+struct SPastLimit {
+  const char* name;
+  std::function<bool(const stdfs::path& data)> make;
+  const char* where;
+  std::string text;
+};
+
+const std::vector<SPastLimit>& PastLimits() {
+  static const std::vector<SPastLimit> rows = {
+      {"PictureFilePastItsBound",
+       [](const stdfs::path& data) { return MakeSparse(data / "static/vast.png", 32 << 20 | 1); },
+       "static/vast.png",
+       "is not read: it is 33554433 bytes, more than the 33554432 bytes a picture may have"},
+      {"SoundFilePastItsBound",
+       [](const stdfs::path& data) {
+         return MakeSparse(data / "Sounds/Fx/vast.ogg", std::uintmax_t(128 << 20) + 1);
+       },
+       "Sounds/Fx/vast.ogg",
+       "is not read: it is 134217729 bytes, more than the 134217728 bytes a sound may have"},
+      {"ScreenPicturePastAScreenPicturesSize",
+       [](const stdfs::path& data) {
+         return vt::corrupt::WriteBytes(data / "usermenu_scr/vast.png", PngHeaderOnly(4000, 3000));
+       },
+       "usermenu_scr/vast.png",
+       "picture too large: 4000 x 3000 (12000000 pixels), more than the 8388608 pixels of a "
+       "screen picture"},
+      {"LocationPicturePastItsSide",
+       [](const stdfs::path& data) {
+         return vt::corrupt::WriteBytes(data / "locations/PROLOG/quay/wide.png",
+                                        PngHeaderOnly(20000, 10));
+       },
+       "locations/PROLOG/quay/wide.png",
+       "more than the 16384 pixels a side of a location picture may have"},
+      {"WaveAtOneHertz",
+       [](const stdfs::path& data) {
+         return vt::corrupt::WriteBytes(data / "Sounds/Fx/slow.wav", WaveAt(1));
+       },
+       "Sounds/Fx/slow.wav", "cannot be played: its rate of 1 Hz is outside the 100 to 200000 Hz"},
+  };
+  return rows;
+}
+
+} // namespace
+
+// Files past the sizes the game reads, all in one copy: each named once with its file; and a
+// location whose layers together pass a location's pictures' total, named with its last layer.
+TEST(VtcheckPlanted, EachFilePastALimitIsNamedOnceWithItsFile) {
+  ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  for (const SPastLimit& row : PastLimits()) ASSERT_TRUE(row.make(data)) << row.name;
+  // Three more layers of 4096 x 4096 (a location picture's most) behind the quay's two: the
+  // third passes what is left of the location's 48 M pixels.
+  const stdfs::path quay = data / "locations/PROLOG/quay";
+  std::string layers;
+  for (const char* name : {"deep1.png", "deep2.png", "deep3.png"}) {
+    ASSERT_TRUE(vt::corrupt::WriteBytes(quay / name, PngHeaderOnly(4096, 4096)));
+    layers += std::string("\n      <Layer name=\"") + name + "\">\n        <Position x=\"0\" " +
+              "y=\"0\"/>\n        <Depth z=\"0\"/>\n      </Layer>";
+  }
+  ReplaceIn(quay / "quay.xml", R"(<Size Size="2"/>)", R"(<Size Size="5"/>)");
+  ReplaceIn(quay / "quay.xml", "    </Layers>", layers.substr(1) + "\n    </Layers>");
+  const int lastLayer = LineOf(quay / "quay.xml", R"(<Layer name="deep3.png">)");
+
+  const vt::test::SCommandRun run = RunVtcheck(data);
+  EXPECT_EQ(run.status, 1) << run.output;
+  for (const SPastLimit& row : PastLimits()) {
+    SCOPED_TRACE(row.name);
+    const std::string where = "\"" + (data / row.where).string() + "\"";
+    std::vector<std::string> found = LinesWith(run.output, row.text);
+    EXPECT_EQ(found.size(), 1u) << row.text << "\n" << run.output;
+    for (const std::string& line : found) EXPECT_NE(line.find(where), std::string::npos) << line;
+  }
+  const std::vector<std::string> total = LinesWith(run.output, "a location's pictures may have");
+  ASSERT_EQ(total.size(), 1u) << run.output;
+  EXPECT_NE(total[0].find("\"" + (quay / "quay.xml").string() + "\" line " +
+                          std::to_string(lastLayer) + ": layer picture"),
+            std::string::npos)
+      << total[0];
+  EXPECT_NE(total[0].find("deep3.png\": picture too large: 4096 x 4096"), std::string::npos)
+      << total[0];
 }
