@@ -242,14 +242,9 @@ TEST(LocationEditorProgram, GameModeFromAnotherActsLocationAndANewGameKeepBothCh
   EXPECT_EQ(drawnCharacters(), 2);
 }
 
-// Editor mode straight after a new game draws the location the game is on: its background
-// first in the draw list, under Tevo, not Tevo alone on black.
-TEST(LocationEditorProgram, EditorModeAfterANewGameDrawsTheLocation) {
-  CEditorProgram program;
-  ASSERT_TRUE(program.started);
-  program.Frames(2);
-  CAppFormEditor* editor = program.Form().Editor();
-  ASSERT_NE(editor, nullptr);
+// Starts a new game from the menu and plays until the game stands on the quay, its change of
+// location and fades done.
+static void ArriveOnTheQuayOfANewGame(CEditorProgram& program) {
   CLocation& location = *program.Form().GetLocation();
   for (int i = 0; i < 300 && !program.Form().StartFinished(); ++i) program.Frames(1);
   ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
@@ -260,6 +255,19 @@ TEST(LocationEditorProgram, EditorModeAfterANewGameDrawsTheLocation) {
        ++i)
     program.Frames(1);
   ASSERT_EQ(location.GetName(), "quay");
+}
+
+// Editor mode straight after a new game draws the location the game is on: its background
+// first in the draw list, under Tevo, not Tevo alone on black.
+TEST(LocationEditorProgram, EditorModeAfterANewGameDrawsTheLocation) {
+  CEditorProgram program;
+  ASSERT_TRUE(program.started);
+  program.Frames(2);
+  CAppFormEditor* editor = program.Form().Editor();
+  ASSERT_NE(editor, nullptr);
+  CLocation& location = *program.Form().GetLocation();
+  ArriveOnTheQuayOfANewGame(program);
+  if (HasFatalFailure()) return;
   editor->Host().Command(EEditorCommand::EditorMode);
   program.Frames(2);
   ASSERT_EQ(location.GetDrawCount(), 2);
@@ -297,15 +305,8 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
       }
     return near * 10 >= all * 9;
   };
-  for (int i = 0; i < 300 && !program.Form().StartFinished(); ++i) program.Frames(1);
-  ASSERT_TRUE(CGame::GetInstance()->LoadGameXml(CUserMenu::NewGamePath().string(), "PROLOG", true));
-  CUserMenu::GetInstance()->Show(false);
-  CScreenFader* fader = CScreenFader::GetInstance();
-  for (int i = 0; i < 600 && (location.GetName() != "quay" || location.pendingChange ||
-                              fader->IsActive() || fader->IsPending());
-       ++i)
-    program.Frames(1);
-  ASSERT_EQ(location.GetName(), "quay");
+  ArriveOnTheQuayOfANewGame(program);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(location.IsStaticPictureShown()) << "the arrival clip's title";
   program.Frames(1);
   EXPECT_TRUE(looksLike(program.Picture(), title, 0)) << "in play the title shows";
@@ -328,6 +329,7 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
   EXPECT_TRUE(looksLike(opened, quay, 0)) << "the opened location, not the title";
 
   editor->Host().Command(EEditorCommand::GameMode);
+  CScreenFader* fader = CScreenFader::GetInstance();
   for (int i = 0; i < 600 && (location.IsStaticPictureShown() || location.pendingChange ||
                               fader->IsActive() || fader->IsPending());
        ++i)
