@@ -184,13 +184,8 @@ int CXmlFile::SaveKeepingLayout() {
     Note(false);
     return XML_SUCCESS;
   }
-  // The replaced file's permissions carry over to the new one (a write makes a new file).
-  const std::filesystem::path target = vt::fs::WritablePath(m_fileName);
-  std::error_code error;
-  const std::filesystem::perms mode = std::filesystem::status(target, error).permissions();
-  const bool keepMode = had && !error && mode != std::filesystem::perms::unknown;
+  // The atomic writer gives the new file the replaced one's permissions.
   if (!vt::fs::WriteFileAtomically(m_fileName, text)) return XML_SAVE_FAILED;
-  if (keepMode) std::filesystem::permissions(target, mode, error);
   Note(true);
   return XML_SUCCESS;
 }
