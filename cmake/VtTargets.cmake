@@ -21,6 +21,18 @@ function(vt_library name dir)
   endif()
 endfunction()
 
+# vt_test_code_flags(<target>)
+# In a debug build, the code of a test, benchmark or fuzz program itself is compiled
+# unoptimised (the heavy test macros compile twice as fast) and without debug information
+# (a fifth less compile time and smaller links). The game's code under test keeps its own
+# flags, so a sanitizer's report still names the file and line in the game's code; a frame
+# of the test's own code is named by its function.
+function(vt_test_code_flags target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O0 -g0)
+  endif()
+endfunction()
+
 # vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
 # One test program per tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
 # tests/<subsystem>/<folder>/), named <subsystem>_<file>. A program runs whole as one CTest
@@ -61,15 +73,11 @@ function(vt_tests subsystem)
     set(target "${subsystem}_${stem}")
     add_executable(${target} "${test_source}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
-    # The test framework's headers are parsed once for all test programs.
+    # The test framework's and the most used headers are parsed once for all test programs.
     if(TARGET vt_test_pch)
       target_precompile_headers(${target} REUSE_FROM vt_test_pch)
     endif()
-    # Test programs are compiled unoptimised: the code under test keeps its own flags, and
-    # the heavy test macros compile twice as fast.
-    if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-      target_compile_options(${target} PRIVATE -O0)
-    endif()
+    vt_test_code_flags(${target})
     # The time limit only catches a hang: a machine loaded many times over makes a test of a
     # few seconds take minutes.
     # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
@@ -85,13 +93,18 @@ function(vt_tests subsystem)
     if(DEFINED VT_TEST_TIMEOUT_${target})
       set(timeout ${VT_TEST_TIMEOUT_${target}})
     endif()
+    # Without times of an earlier run, ctest starts the tests it was told are long first.
+    set(cost 0)
+    if(DEFINED VT_TEST_COST_${target})
+      set(cost ${VT_TEST_COST_${target}})
+    endif()
     if(NOT ARG_PER_CASE)
       if(DEFINED VT_LONG_TESTS_${target})
         message(FATAL_ERROR "${target} has long cases: its subsystem's tests need PER_CASE")
       endif()
       add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
       set_tests_properties(${target} PROPERTIES
-        LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${timeout})
+        LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${timeout} COST ${cost})
       continue()
     endif()
     gtest_discover_tests(${target}
@@ -108,11 +121,11 @@ function(vt_tests subsystem)
     # Tests whose names match a pattern given with vt_long_tests get the label "long" instead
     # (and a longer time limit): the default run leaves them out.
     if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
-       DEFINED VT_TEST_TIMEOUT_${target})
+       DEFINED VT_TEST_TIMEOUT_${target} OR DEFINED VT_TEST_COST_${target})
       set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
       file(WRITE "${label_file}"
         "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout})\n")
+        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
       if(DEFINED VT_LONG_TESTS_${target})
         file(APPEND "${label_file}"
           "  foreach(name IN LISTS ${target}_TESTS)\n"
@@ -145,6 +158,16 @@ macro(vt_test_timeout seconds)
   endforeach()
 endmacro()
 
+# vt_test_cost(<cost> programs...)
+# How long each test of the programs takes, relative to the others (ctest's COST: seconds of
+# a loaded run). With two cores, a long test started last leaves the other core idle to its
+# end; ctest starts the costliest first until a run of its own has recorded real times.
+macro(vt_test_cost cost)
+  foreach(program ${ARGN})
+    set(VT_TEST_COST_${program} "${cost}")
+  endforeach()
+endmacro()
+
 # vt_long_tests(<program> <regex>)
 # The tests of the program whose names match the pattern are labelled "long": a long table or
 # soak that the default run (`ctest --preset test`) leaves to `ctest --preset long`, keeping a
@@ -158,10 +181,10 @@ function(vt_benchmark name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} "${source}")
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  # A debug build only smoke-runs the benchmarks: their own code is compiled unoptimised,
-  # in half the time (the game's code they measure keeps its flags).
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE -O0)
+  # A debug build only smoke-runs the benchmarks (the game's code they measure keeps its flags).
+  vt_test_code_flags(${name})
+  if(TARGET vt_bench_pch)
+    target_precompile_headers(${name} REUSE_FROM vt_bench_pch)
   endif()
 endfunction()
 
@@ -177,11 +200,9 @@ function(vt_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  # The input's way into the game's readers: compiled unoptimised in a debug build, as the
-  # tests are (the readers keep their flags).
-  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # The input's way into the game's readers, compiled as the tests are (the readers keep
+  # their flags).
+  vt_test_code_flags(${name})
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")
   set(seeds "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
