@@ -203,6 +203,9 @@ function(vt_fuzzer name source)
   # The input's way into the game's readers, compiled as the tests are (the readers keep
   # their flags).
   vt_test_code_flags(${name})
+  if(TARGET vt_fuzz_pch)
+    target_precompile_headers(${name} REUSE_FROM vt_fuzz_pch)
+  endif()
   set(scratch "${CMAKE_CURRENT_BINARY_DIR}/scratch/${name}")
   file(MAKE_DIRECTORY "${scratch}")
   set(seeds "${PROJECT_SOURCE_DIR}/fuzz/corpus/${name}")
