@@ -92,8 +92,7 @@ std::string WindowFailureReport(const std::string& display, const std::filesyste
          << (output.empty() ? std::string("(not kept)") : Tail(ReadFile(output))) << "\n"
          << "--- its window: " << windowHistory << "\n"
          << "--- the windows of the X server " << display << " (xwininfo -root -tree):\n"
-         << Tail(ShellOutput("DISPLAY=" + display + " timeout 30 xwininfo -root -tree 2>&1"),
-                 20000)
+         << Tail(ShellOutput("DISPLAY=" + display + " timeout 30 xwininfo -root -tree 2>&1"), 20000)
          << "---\n";
   return report.str();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <regex>
 #include <sstream>
@@ -67,36 +69,49 @@ std::vector<CRootWindowEvents::SEvent> ParseXev(const std::string& log) {
 CRootWindowEvents::~CRootWindowEvents() { Stop(m_pid); }
 
 bool CRootWindowEvents::Start(const std::string& display, std::string& error) {
-  if (FindProgram("xev").empty()) {
-    error = "xev is needed to watch the windows (x11-utils)";
+  const std::string xdotool = FindProgram("xdotool");
+  if (FindProgram("xev").empty() || xdotool.empty()) {
+    error = "xev and xdotool are needed to watch the windows (x11-utils, xdotool)";
     return false;
   }
   m_pid = StartXev(display, {"-root", "-event", "substructure"}, m_dir / "xev.txt");
-  // xev says nothing once it listens: a window of its own, shown and destroyed, tells. That
-  // window's events are passed by.
+  // xev says nothing once it listens: a window of its own (the probe) tells, shown again and
+  // again until the watch reports it; then it is destroyed, and nothing up to its end counts.
+  const std::string x = XdotoolOn(display, xdotool);
   pid_t probe = StartXev(display, {"-name", "root window watch probe", "-event", "structure"},
                          m_dir / "probe.txt");
-  const bool listening = WaitFor([&] {
-    for (const SEvent& event : ParseXev(Log()))
-      if (event.kind == "MapNotify") return true;
-    return false;
-  });
-  Stop(probe);
-  if (!listening) {
-    error = "xev did not report its own window: " + Log();
-    return false;
-  }
-  const std::string probeWindow = Shown().front();
-  if (!WaitFor([&] {
+  std::string probeWindow; // as xev names it
+  const auto has = [&](const char* kind, const std::vector<SEvent>& events) {
+    return std::find_if(events.begin(), events.end(), [&](const SEvent& event) {
+      return event.kind == kind && event.window == probeWindow;
+    });
+  };
+  const bool listening = WaitFor(
+      [&] {
+        if (probeWindow.empty()) {
+          const std::string id = TrimmedShellOutput(
+              x + "search --name '^root window watch probe$' 2>/dev/null | head -n 1");
+          if (id.empty()) return false;
+          char hex[32];
+          std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+          probeWindow = hex;
+        }
         const std::vector<SEvent> events = ParseXev(Log());
-        return std::any_of(events.begin(), events.end(), [&](const SEvent& event) {
-          return event.kind == "DestroyNotify" && event.window == probeWindow;
-        });
+        if (has("MapNotify", events) != events.end()) return true;
+        Shell(x + "windowunmap " + probeWindow + " windowmap " + probeWindow + " 2>/dev/null");
+        return false;
+      },
+      kWindowDeadlineMs, 300);
+  Stop(probe);
+  std::vector<SEvent> events;
+  if (!listening || !WaitFor([&] {
+        events = ParseXev(Log());
+        return has("DestroyNotify", events) != events.end();
       })) {
-    error = "xev did not report its window's end: " + Log();
+    error = "xev did not report its probe window " + probeWindow + ": " + Log();
     return false;
   }
-  m_skipped = ParseXev(Log()).size();
+  m_skipped = size_t(has("DestroyNotify", events) - events.begin()) + 1;
   return true;
 }
 

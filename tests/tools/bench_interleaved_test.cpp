@@ -81,13 +81,11 @@ TEST_F(BenchInterleaved, SidesThatDoTheirWorkGiveTheirFigures) {
   // A side that can fail but did not, beside one that cannot fail.
   SSide first;
   int second = 0;
-  const SInterleaved r = Interleave(
-      5, first,
-      [&] {
-        volatile double sum = 0;
-        for (int i = 0; i < 200000; ++i) sum = sum + i;
-        ++second;
-      });
+  const SInterleaved r = Interleave(5, first, [&] {
+    volatile double sum = 0;
+    for (int i = 0; i < 200000; ++i) sum = sum + i;
+    ++second;
+  });
   EXPECT_FALSE(r.Failed());
   EXPECT_EQ(first.runs, 5);
   EXPECT_EQ(second, 5);
