@@ -2,7 +2,7 @@
 // The game's side of the start benchmarks: the real program started on a settings file and
 // run to its first frame, and the bare side's renderer made the same as the one it got.
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <memory>
