@@ -16,6 +16,7 @@
 #include "Interleaved.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/Status.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/MessageBox.h"
 #include "platform/gfx/RenderDevice.h"
