@@ -1,11 +1,13 @@
 #pragma once
 // The main of the benchmarks that run the whole game program: headless video and sound, and
-// a player folder of their own so no real player's files are touched.
+// a player folder of their own so no real player's files are touched. It fails when a
+// measurement failed (BenchExitCode).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "Interleaved.h"
 #include "platform/gfx/WindowEvents.h"
 
 inline int RunHeadlessGameBenchmarks(int argc, char** argv) {
@@ -15,5 +17,6 @@ inline int RunHeadlessGameBenchmarks(int argc, char** argv) {
   UseHeadlessVideo();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  benchmark::Shutdown();
+  return BenchExitCode();
 }

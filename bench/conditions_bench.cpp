@@ -90,5 +90,5 @@ int main(int argc, char** argv) {
       five / 5, twenty / 20, (twenty / 20) / (five / 5));
   CGameState::Release();
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

@@ -151,5 +151,5 @@ int main(int argc, char** argv) {
                 g_ourSeconds * 1000, g_oggdecSeconds * 1000, g_oggdecSeconds / g_ourSeconds);
   std::error_code ignored;
   if (!Files().folder.empty()) fs::remove_all(Files().folder, ignored);
-  return 0;
+  return BenchExitCode();
 }

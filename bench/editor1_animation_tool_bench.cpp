@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "editor/AnimationTool.h"
 #include "editor/EditorMessages.h"
@@ -76,4 +77,4 @@ BENCHMARK(BM_OpenAnimationTool)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

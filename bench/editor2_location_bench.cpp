@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "editor/EditorFrame.h"
 #include "editor/LocationEditor.h"
@@ -93,7 +94,7 @@ void BM_EditorLocation(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   SWorld world;
   if (!world.Build()) {
-    state.SkipWithError("the location could not be built");
+    FailBenchmark(state, "editor2: no figures: the location could not be built");
     return;
   }
   const stdfs::path saved = stdfs::path(world.editor.Folder()) / "room.xml";
@@ -122,7 +123,11 @@ void BM_EditorLocation(benchmark::State& state) {
   SInterleaved save, frames;
   for (auto _ : state) {
     save = Interleave(
-        41, [&] { world.editor.Save(); }, [&] { direct.SaveToFile(directFile); });
+        41, [&] { return world.editor.Save() || SideFails("the editor did not save"); },
+        [&] {
+          return direct.SaveToFile(directFile) ||
+                 SideFails("the direct write to " + directFile.string() + " failed");
+        });
     frames = Interleave(
         41,
         [&] {
@@ -133,6 +138,7 @@ void BM_EditorLocation(benchmark::State& state) {
         [&] { drawFrame(rest); });
     frame.Update(drag, 0.02f);
   }
+  if (SidesFailed(state, "editor2 save / direct write", save)) return;
   state.counters["save_ratio"] = save.ratio;
   state.counters["drag_ratio"] = frames.ratio;
   std::printf("editor2 save / direct write: %.3f ms / %.3f ms = %.2f (goal at most 2)\n",
@@ -145,4 +151,4 @@ void BM_EditorLocation(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EditorLocation)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -57,7 +57,7 @@ void BM_EditorFrameAgainstGameFrame(benchmark::State& state) {
   for (auto _ : state) {
     CLocationsEditorApp app;
     if (!app.InitInstance(EditorSettings(), Hooks()) || !app.Form()->Editor()) {
-      state.SkipWithError("the editor did not start");
+      FailBenchmark(state, "editor frame vs game frame: no figures: the editor did not start");
       return;
     }
     for (int i = 0; i < 400; ++i) app.OnIdle(); // into the quay

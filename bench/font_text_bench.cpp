@@ -116,7 +116,15 @@ double Median(std::vector<double> values) {
 
 double g_ratio = 0.0;
 
+// Both sides draw with the device: without it neither runs.
+bool DeviceMissing(benchmark::State& state) {
+  if (Device().IsCreated()) return false;
+  FailBenchmark(state, "font_text_bench: no figures: no software device: " + Device().LastError());
+  return true;
+}
+
 void BM_TextFontAgainstDirectQuads(benchmark::State& state) {
+  if (DeviceMissing(state)) return;
   static SFixture fixture;
   Device().BeginScene();
   std::vector<double> fontTimes, directTimes;
@@ -140,6 +148,7 @@ BENCHMARK(BM_TextFontAgainstDirectQuads)->Unit(benchmark::kMillisecond)->MinTime
 
 // Wrapping alone (no drawing), for the layout's share.
 void BM_WrapText2K(benchmark::State& state) {
+  if (DeviceMissing(state)) return;
   static SFixture fixture;
   std::vector<std::string> lines;
   for (auto _ : state)
@@ -154,9 +163,9 @@ BENCHMARK(BM_WrapText2K)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (g_ratio > 0)
+  if (g_ratio > 0 && BenchExitCode() == 0)
     std::printf("font_text_bench ratio (font / direct quads): %.3f (medians, interleaved)\n",
                 g_ratio);
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

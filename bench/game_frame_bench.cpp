@@ -68,7 +68,11 @@ void BM_PeakMemoryOfAPlay(benchmark::State& state) {
   for (auto _ : state) {
     {
       CLocationsEditorApp app;
-      if (app.InitInstance(kData + "/appsettings.xml", PlayHooks(900))) app.Run();
+      if (!app.InitInstance(kData + "/appsettings.xml", PlayHooks(900))) {
+        FailBenchmark(state, "peak memory of a play: no figures: the game did not start");
+        return;
+      }
+      app.Run();
     }
     const double peak = KilobytesOf("VmHWM:") / 1024.0;
     const double pictures = DecodedPictureMegabytes(); // after the play: not in its peak
@@ -82,7 +86,10 @@ void BM_PeakMemoryOfAPlay(benchmark::State& state) {
 void BM_GameFrameAgainstSceneFrame(benchmark::State& state) {
   for (auto _ : state) {
     CLocationsEditorApp app;
-    if (!app.InitInstance(kData + "/appsettings.xml", PlayHooks(100000))) return;
+    if (!app.InitInstance(kData + "/appsettings.xml", PlayHooks(100000))) {
+      FailBenchmark(state, "game frame vs scene frame: no figures: the game did not start");
+      return;
+    }
     for (int i = 0; i < 400; ++i) app.OnIdle(); // into the quay, Tevo walking
     CAppForm* form = app.Form();
     CRenderDevice* device = form->GetDevice();
@@ -96,10 +103,11 @@ void BM_GameFrameAgainstSceneFrame(benchmark::State& state) {
         form->GetSprite()->End();
         device->EndScene();
       }
-      device->Present();
+      return device->Present() || SideFails("the scene frame was not presented");
     };
     const SInterleaved r = Interleave(
-        201, [&] { app.OnIdle(); }, sceneFrame);
+        201, [&] { return app.OnIdle() || SideFails("the game ended"); }, sceneFrame);
+    if (SidesFailed(state, "game frame vs scene frame", r)) return;
     state.counters["game_ms"] = r.firstMs;
     state.counters["scene_ms"] = r.secondMs;
     state.counters["ratio"] = r.ratio;

@@ -210,5 +210,5 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   CGame::Release();
   CGameState::Release();
-  return 0;
+  return BenchExitCode();
 }

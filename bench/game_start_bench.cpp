@@ -26,18 +26,18 @@ std::unique_ptr<CLocationsEditorApp> g_app;
 std::unique_ptr<CRenderDevice> g_device;
 SRenderDeviceParams g_bareParams;
 
-void StartGameToFirstFrame() { vt::bench::StartGameToFirstFrame(g_app, kSettings); }
+bool StartGameToFirstFrame() { return vt::bench::StartGameToFirstFrame(g_app, kSettings); }
 
 void MatchTheGamesRenderer() { vt::bench::MatchTheGamesRenderer(g_app.get(), g_bareParams); }
 
-void BareWindowFrame() {
+bool BareWindowFrame() {
   g_device = std::make_unique<CRenderDevice>();
-  if (!g_device->Create(g_bareParams)) return;
+  if (!g_device->Create(g_bareParams)) return SideFails("no bare window: " + g_device->LastError());
   if (g_device->BeginScene()) {
     g_device->Clear(0xFF000000);
     g_device->EndScene();
   }
-  g_device->Present();
+  return g_device->Present() || SideFails("the bare window's frame was not presented");
 }
 
 void TearDown() {
@@ -51,7 +51,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     MatchTheGamesRenderer();
     TearDown();
     const SInterleaved r = Interleave(
-        9, [] { StartGameToFirstFrame(); }, [] { BareWindowFrame(); }, TearDown);
+        9, [] { return StartGameToFirstFrame(); }, [] { return BareWindowFrame(); }, TearDown);
+    if (SidesFailed(state, "start to first frame, game vs bare window", r)) return;
     state.counters["game_ms"] = r.firstMs;
     state.counters["bare_ms"] = r.secondMs;
     state.counters["ratio"] = r.ratio;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "../bench/Interleaved.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/PlayerData.h"
@@ -157,4 +158,4 @@ BENCHMARK(BM_SaveAGameWithItsThumbnails)->Iterations(1)->Unit(benchmark::kMillis
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -113,6 +113,10 @@ public:
   }
 
   // The opening frame: Show (true), one update, the screen drawn and presented. Seconds.
+  // Why the rig cannot measure (no device); empty when it can.
+  std::string Missing() const {
+    return m_device.IsCreated() ? std::string() : "no software device: " + m_device.LastError();
+  }
   double OpenOnce() {
     CInventoryScreen* inventory = CInventoryScreen::GetInstance();
     inventory->Show(false);
@@ -147,6 +151,10 @@ CInventoryRig& Rig() {
 std::vector<double> g_samples;
 
 void BM_OpenInventoryWith13Items(benchmark::State& state) {
+  if (const std::string missing = Rig().Missing(); !missing.empty()) {
+    FailBenchmark(state, "gui_inventory_bench: no figures: " + missing);
+    return;
+  }
   for (auto _ : state) {
     const double seconds = Rig().OpenOnce();
     g_samples.push_back(seconds);
@@ -172,5 +180,5 @@ int main(int argc, char** argv) {
         medianMs, medianMs / kFrameBudgetMs);
   }
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

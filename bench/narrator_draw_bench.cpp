@@ -36,6 +36,11 @@ struct SPrepared {
 
 void BM_DrawFourBalloonsAndASubtitle(benchmark::State& state) {
   CRenderDevice& device = narrator_fuzz::Device();
+  if (!device.IsCreated()) {
+    FailBenchmark(state,
+                  "narrator_draw_bench: no figures: no software device: " + device.LastError());
+    return;
+  }
   CSprite sprite(&device);
   CNarrator narrator;
   narrator.SetClock([] { return 1000u; });
@@ -99,9 +104,10 @@ BENCHMARK(BM_DrawFourBalloonsAndASubtitle)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf(
-      "narrator_draw_bench ratio (narrator / 5 prepared sprites): %.3f (goal <= 1.3; medians, interleaved)\n",
-      g_ratio);
+  if (BenchExitCode() == 0)
+    std::printf(
+        "narrator_draw_bench ratio (narrator / 5 prepared sprites): %.3f (goal <= 1.3; medians, interleaved)\n",
+        g_ratio);
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

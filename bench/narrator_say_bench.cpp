@@ -72,5 +72,5 @@ int main(int argc, char** argv) {
       "its first frame %.3f ms (medians)\n",
       g_pages, g_sayMs, g_firstFrameMs);
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "WarmHeap.h" // measured warm, like every benchmark
+#include "Interleaved.h" // BenchFailed; measured warm, like every benchmark
 #include "foundation/ResourcePacks.h"
 #include "packer/Packer.h"
 #include "platform/log/Loging.h"
@@ -150,6 +150,22 @@ void BM_ListWholePack(benchmark::State& state) {
 BENCHMARK(BM_ListWholePack)->Unit(benchmark::kMicrosecond);
 
 // The median of several timed runs of one full read, in seconds.
+// Why a side cannot be measured: the files its reader could not read; empty when it read all.
+std::string Unreadable(bool usePack) {
+  CPackReader reader;
+  Prepare(reader, usePack);
+  size_t missing = 0;
+  for (const std::string& name : Data().names) {
+    void* bytes = nullptr;
+    int size = 0;
+    if (!reader.ReadFile(name.c_str(), &bytes, &size)) ++missing;
+    CPackReader::FreeBuffer(bytes);
+  }
+  if (missing == 0) return {};
+  return std::string("the ") + (usePack ? "pack" : "folder") + " side could not read " +
+         std::to_string(missing) + " of " + std::to_string(Data().names.size()) + " files";
+}
+
 double MedianReadSeconds(bool usePack) {
   CPackReader reader;
   Prepare(reader, usePack);
@@ -185,6 +201,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  for (const bool usePack : {true, false})
+    if (const std::string why = Unreadable(usePack); !why.empty()) {
+      BenchFailed("pack/folder ratio: no figures: " + why);
+      CLoging::Release();
+      return BenchExitCode();
+    }
   const double pack = MedianReadSeconds(true);
   const double folder = MedianReadSeconds(false);
   const double listing = MedianWholeListingSeconds();
@@ -194,5 +216,5 @@ int main(int argc, char** argv) {
   std::printf("Listing the whole pack (%d folders, %zu files): %.1f us (goal well under 1 ms)\n",
               kFolders + 2, Data().names.size(), listing * 1e6);
   CLoging::Release();
-  return 0;
+  return BenchExitCode();
 }

@@ -76,13 +76,16 @@ struct SScene {
   std::vector<SDL_Texture*> rawTextures;
   SDL_Texture* rawTarget = nullptr;
   std::vector<SQuad> frame = MakeFrame();
+  std::string failure; // why the scene could not be made; empty when it was
 
   SScene() {
     UseHeadlessVideo();
     SRenderDeviceParams params;
     params.renderer = ERendererKind::Software;
-    if (!device.Create(params))
-      std::fprintf(stderr, "render_bench: %s\n", device.LastError().c_str());
+    if (!device.Create(params)) {
+      failure = "render_bench: no figures: no software device: " + device.LastError();
+      return;
+    }
     const SImageRGBA pictures[4] = {MakePicture(800, 600, 1, false), MakePicture(800, 200, 2, true),
                                     MakePicture(48, 96, 3, true), MakePicture(256, 256, 4, true)};
     SDL_Renderer* renderer = device.SdlRenderer();
@@ -152,12 +155,21 @@ SScene& Scene() {
   return scene;
 }
 
+// Both sides draw the same scene; neither runs without it.
+bool SceneMissing(benchmark::State& state) {
+  if (Scene().failure.empty()) return false;
+  FailBenchmark(state, Scene().failure);
+  return true;
+}
+
 void BM_LocationFrameThroughLayer(benchmark::State& state) {
+  if (SceneMissing(state)) return;
   for (auto _ : state) Scene().DrawWithLayer();
 }
 BENCHMARK(BM_LocationFrameThroughLayer)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
 
 void BM_LocationFrameDirectSdl(benchmark::State& state) {
+  if (SceneMissing(state)) return;
   for (auto _ : state) Scene().DrawDirect();
 }
 BENCHMARK(BM_LocationFrameDirectSdl)->Unit(benchmark::kMillisecond)->MinTime(SmokeSeconds(2.0));
@@ -167,7 +179,8 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    for (const Run& run : runs)
+      if (!run.error_occurred) times[run.run_name.function_name] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -183,5 +196,5 @@ int main(int argc, char** argv) {
   if (layer > 0 && direct > 0)
     std::printf("render_bench ratio (layer / direct SDL): %.3f (goal <= 1.3)\n", layer / direct);
   benchmark::Shutdown();
-  return 0;
+  return BenchExitCode();
 }

@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "SceneBenchFiles.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/Status.h"
 #include "platform/gfx/MessageBox.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
@@ -76,21 +78,33 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
   CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  device.Create(params);
+  const bool deviceMade = device.Create(params);
   CSprite sprite(&device);
   CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
   CLocation walking, still;
   for (CLocation* location : {&walking, &still}) location->SetDevice(&device, &sprite);
   walking.AddCharacter("Tevo", 10, 4, 0, 0);
   walking.AddCharacter("Bramsel", 10, 4, 0, 0);
-  walking.LoadFromFolder((root / "locations" / "ACT" / "walking").string(), "walking");
-  still.LoadFromFolder((root / "locations" / "ACT" / "still").string(), "still");
+  const bool loaded =
+      Succeeded(
+          walking.LoadFromFolder((root / "locations" / "ACT" / "walking").string(), "walking")) &&
+      Succeeded(still.LoadFromFolder((root / "locations" / "ACT" / "still").string(), "still"));
   CAnimatedObject* tevo = walking.GetCharacter(0);
   CAnimatedObject* bramsel = walking.GetCharacter(1);
-  if (tevo == nullptr || bramsel == nullptr)
-    state.SkipWithError("the sample game's characters did not load");
-  if (tevo) tevo->SetPosition(120, 420);
-  if (bramsel) bramsel->SetPosition(680, 520);
+  const char* failed = !deviceMade ? "no software device"
+                       : !loaded   ? "a location did not load"
+                       : tevo == nullptr || bramsel == nullptr
+                           ? "the sample game's characters did not load"
+                           : nullptr;
+  if (failed) {
+    FailBenchmark(state, std::string("scene2 walking frame: no figures: ") + failed);
+    g_OccupiedCells.clear();
+    std::error_code error;
+    stdfs::remove_all(root, error);
+    return;
+  }
+  tevo->SetPosition(120, 420);
+  bramsel->SetPosition(680, 520);
   walking.RebuildDrawList();
   still.RebuildDrawList();
   device.BeginScene();
@@ -124,4 +138,4 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_WalkingFrameAgainstStaticFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

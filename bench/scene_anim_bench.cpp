@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/Status.h"
 #include "platform/gfx/MessageBox.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
@@ -68,13 +70,21 @@ void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
   CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  device.Create(params);
+  const bool deviceMade = device.Create(params);
   CSprite sprite(&device);
   CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
   CLocation animated, still;
   for (CLocation* location : {&animated, &still}) location->SetDevice(&device, &sprite);
-  animated.LoadFromFolder((root / "animated").string(), "animated");
-  still.LoadFromFolder((root / "still").string(), "still");
+  const bool loaded =
+      Succeeded(animated.LoadFromFolder((root / "animated").string(), "animated")) &&
+      Succeeded(still.LoadFromFolder((root / "still").string(), "still"));
+  if (!deviceMade || !loaded) {
+    FailBenchmark(state, std::string("scene_anim frame: no figures: ") +
+                             (deviceMade ? "a location did not load" : "no software device"));
+    std::error_code error;
+    stdfs::remove_all(root, error);
+    return;
+  }
   animated.RebuildDrawList();
   still.RebuildDrawList();
   device.BeginScene();
@@ -98,9 +108,10 @@ void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
   const long decodes = CFrameCache::Instance().Stats().decodes;
   std::printf("scene_anim decodes: %ld in 10 s (%.1f/s; goal 30 in all, each frame once)\n",
               decodes, decodes / 10.0);
-  PrintRatio("scene_anim frame (animated / still)", frame, "30-frame animation against none");
-  state.counters["decodes"] = double(decodes);
-  state.counters["ratio"] = frame.ratio;
+  if (PrintRatio("scene_anim frame (animated / still)", frame, "30-frame animation against none")) {
+    state.counters["decodes"] = double(decodes);
+    state.counters["ratio"] = frame.ratio;
+  }
   std::error_code error;
   stdfs::remove_all(root, error);
 }
@@ -108,4 +119,4 @@ void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_BackgroundAnimationForTenSeconds)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

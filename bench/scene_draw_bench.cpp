@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/Status.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/MessageBox.h"
 #include "platform/gfx/RenderDevice.h"
@@ -123,12 +125,20 @@ void BM_LocationFrameAgainstDirectBlits(benchmark::State& state) {
   CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  device.Create(params);
+  const bool deviceMade = device.Create(params);
   CSprite sprite(&device);
   CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
   CLocation location;
   location.SetDevice(&device, &sprite);
-  location.LoadFromFolder((root / "locations" / "B" / "big").string(), "big");
+  const bool loaded =
+      Succeeded(location.LoadFromFolder((root / "locations" / "B" / "big").string(), "big"));
+  if (!deviceMade || !loaded) {
+    FailBenchmark(state, std::string("scene_draw: no figures: ") +
+                             (deviceMade ? "the location did not load" : "no software device"));
+    std::error_code error;
+    stdfs::remove_all(root, error);
+    return;
+  }
   location.RebuildDrawList();
   location.SetScrollX(200);
   device.BeginScene();
@@ -148,9 +158,10 @@ void BM_LocationFrameAgainstDirectBlits(benchmark::State& state) {
         });
   }
   device.EndScene();
-  state.counters["ratio"] = result.ratio;
-  state.counters["objects"] = double(location.GetDrawCount());
-  PrintRatio("scene_draw (CLocation::Draw / direct blits)", result, "goal <= 1.3x");
+  if (PrintRatio("scene_draw (CLocation::Draw / direct blits)", result, "goal <= 1.3x")) {
+    state.counters["ratio"] = result.ratio;
+    state.counters["objects"] = double(location.GetDrawCount());
+  }
   std::error_code error;
   stdfs::remove_all(root, error);
 }
@@ -158,4 +169,4 @@ void BM_LocationFrameAgainstDirectBlits(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LocationFrameAgainstDirectBlits)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -91,7 +92,14 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  device.Create(params);
+  if (!device.Create(params) || reader == nullptr) {
+    FailBenchmark(state, std::string("scene_load: no figures: ") +
+                             (reader ? "no software device: " + device.LastError()
+                                     : std::string("the graphics pack did not open")));
+    std::error_code error;
+    stdfs::remove_all(base, error);
+    return;
+  }
   CSprite sprite(&device);
   CGlobalPaths::GetInstance()->Init(&device, packed.string().c_str());
   const std::string folder = (packed / "locations" / "B" / "big").string();
@@ -102,21 +110,28 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
   SInterleaved result;
   for (auto _ : state) {
     result = Interleave(
-        15, [&] { location->ChangeLocation("B", "big", SLocationChange{}); },
+        15,
+        [&] {
+          return location->ChangeLocation("B", "big", SLocationChange{}) >= 0 ||
+                 SideFails("the location did not load");
+        },
         [&] {
           textures.clear();
           for (const std::string& name : decoded) {
             void* bytes = nullptr;
             int size = 0;
             reader->ReadFileFromPath((folder + "/" + name).c_str(), &bytes, &size);
+            bool made = false;
             if (name == "map.png") {
               SImageRGBA map;
-              ImageDecoder::Decode(static_cast<const uint8_t*>(bytes), size_t(size), map);
+              made = ImageDecoder::Decode(static_cast<const uint8_t*>(bytes), size_t(size), map);
             } else {
               textures.push_back(device.CreateTextureFromMemory(static_cast<const uint8_t*>(bytes),
                                                                 size_t(size), name));
+              made = textures.back() != nullptr;
             }
             CPackReader::FreeBuffer(bytes);
+            if (!made) return SideFails(name + " could not be read from the pack and decoded");
           }
           for (const std::string& name : held) {
             void* bytes = nullptr;
@@ -124,13 +139,16 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
             reader->ReadFileFromPath((packed.string() + "/" + name).c_str(), &bytes, &size);
             CPackReader::FreeBuffer(bytes);
           }
+          return true;
         },
         [&] { CFrameCache::Instance().Clear(); });
   }
-  state.counters["ratio"] = result.ratio;
-  state.counters["hotpoints"] = double(location->GetHotpointCount());
-  state.counters["width"] = double(location->GetWidth());
-  PrintRatio("scene_load (location change, load half / pictures alone)", result, "goal <= 1.5x");
+  if (PrintRatio("scene_load (location change, load half / pictures alone)", result,
+                 "goal <= 1.5x")) {
+    state.counters["ratio"] = result.ratio;
+    state.counters["hotpoints"] = double(location->GetHotpointCount());
+    state.counters["width"] = double(location->GetWidth());
+  }
   location.reset();
   textures.clear();
   std::error_code error;
@@ -140,4 +158,4 @@ void BM_LoadLocationFromThePack(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoadLocationFromThePack)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchMain.h"
 #include "Interleaved.h"
 #include "sound/SoundEngine.h"
 
@@ -327,4 +328,4 @@ void BM_PlayLatencyWhileStreamsRefill(benchmark::State& state) {
 BENCHMARK(BM_PlayLatencyWhileStreamsRefill)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefillPassSixteenOggStreams)->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoundSoak)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -184,5 +184,5 @@ int main(int argc, char** argv) {
       21, [&] { benchmark::DoNotOptimize(LoadChecked(GeneratedXmlWithReference())); },
       [&] { benchmark::DoNotOptimize(LoadChecked(xml)); });
   PrintRatio("checked parse with one character reference / without", reference, "goal <= 1.05x");
-  return 0;
+  return BenchExitCode();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the real-window tests share: shell commands to the X tools, a program started in a
-// window on a private X server, screenshots read back, waiting for the program to end.
+// window on a private X server, screenshots read back, waiting for the program to end. The
+// program's window is found by its process: ProgramWindow.h.
 
 #include <algorithm>
 #include <chrono>
@@ -125,20 +126,6 @@ inline std::string XdotoolOn(const std::string& display, const std::string& xdot
   return "DISPLAY=" + display + " timeout 60 " + xdotool + " ";
 }
 
-// The id of the program's window once it shows (`xdotool` as XdotoolOn gives it); empty
-// when none came.
-inline std::string WaitForProgramWindow(const std::string& xdotool) {
-  std::string window;
-  WaitFor(
-      [&] {
-        return !(window = TrimmedShellOutput(xdotool +
-                                             "search --name Vantrelle 2>/dev/null | head -n 1"))
-                    .empty();
-      },
-      kWindowDeadlineMs, 200);
-  return window;
-}
-
 // Forks the program with its one argument in a window on the display given, with the
 // environment variables given besides; its output goes to `outFile` unless that is empty.
 inline pid_t StartInWindow(const std::string& display,
@@ -162,11 +149,13 @@ inline pid_t StartInWindow(const std::string& display,
   _exit(127);
 }
 
-// Writes a window ("root" for the whole screen) to a PNG file with ImageMagick's import.
+// Writes a window ("root" for the whole screen) to a PNG file with ImageMagick's import; it
+// gives up after a minute (import may wait for ever on a window that goes while it reads it).
 inline bool ImportWindow(const std::string& display, const std::string& import,
                          const std::string& window, const std::filesystem::path& file) {
-  return Shell("DISPLAY=" + display + " " + import + " -window " + window + " \"" + file.string() +
-               "\" 2>/dev/null") == 0;
+  if (window.empty()) return false;
+  return Shell("DISPLAY=" + display + " timeout 60 " + import + " -window " + window + " \"" +
+               file.string() + "\" 2>/dev/null") == 0;
 }
 
 // A screenshot taken with ImportWindow, decoded; empty when it could not be.

@@ -53,6 +53,7 @@ bool CRenderDevice::Create(const SRenderDeviceParams& params) {
   }
   if (!MakeWindow(params)) return false;
   if (!CreateRenderer()) return false;
+  ShowMadeWindow();
   if (!CreateBackBuffer() || !ApplyWindowMode() || !RestoreTextures()) {
     DestroyRenderer();
     return false;

@@ -291,6 +291,8 @@ private:
   bool CreateBackBuffer();
   // Makes the window, or gives the one made before the new title.
   bool MakeWindow(const SRenderDeviceParams& params);
+  // Shows the window made hidden, once its renderer exists.
+  void ShowMadeWindow();
   bool ApplyWindowMode();
   // The game's window, made at the picture's size: smaller, centred in the usable area,
   // where the display's usable area cannot hold it with the window's frame.
@@ -370,6 +372,7 @@ private:
   SRenderCaps m_caps;
   std::string m_lastError;
   SDL_Window* m_window = nullptr;
+  bool m_showPending = false; // the window was made hidden and waits for its renderer
   int m_pictureTop = 0;
   // The game's windowed size where the display made it smaller than the picture; 0 else.
   int m_windowedWidth = 0;

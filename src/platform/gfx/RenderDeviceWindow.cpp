@@ -23,6 +23,25 @@ struct SFrameRoom {
 // A typical frame (a title bar and thin edges), for a window whose own frame is not known.
 constexpr SFrameRoom kTypicalFrame{8, 40, 8, 8};
 
+// Whether the render driver SDL tries first for a renderer with these flags is its OpenGL one
+// (SDL_RENDER_DRIVER, when it names a driver, is tried first).
+bool FirstRenderDriverIsOpenGl(Uint32 flags) {
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const int count = SDL_GetNumRenderDrivers();
+  for (int i = 0; i < count; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+    if (forced && *forced && SDL_strcasecmp(forced, info.name) == 0)
+      return SDL_strcasecmp(info.name, "opengl") == 0;
+  }
+  for (int i = 0; i < count; ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && (info.flags & flags) == flags)
+      return SDL_strcasecmp(info.name, "opengl") == 0;
+  }
+  return false;
+}
+
 // The display's usable area: the desktop without its panels and docks. False when unknown.
 bool UsableArea(int display, SDL_Rect& area) {
   return SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
@@ -40,7 +59,11 @@ SFrameRoom FrameOf(SDL_Window* window) {
 
 } // namespace
 
-// Made once: a later Create keeps the window and only gives it the new title.
+// Made once: a later Create keeps the window and only gives it the new title. On a real
+// display the window is made hidden and shown once its renderer exists (ShowMadeWindow): SDL
+// replaces a window by a new one when a render driver needs a window of another kind, and a
+// shown window would flash on the screen, vanish and come back. It is made of the kind the
+// first render driver SDL tries needs, so in the usual case nothing is replaced at all.
 bool CRenderDevice::MakeWindow(const SRenderDeviceParams& params) {
   if (m_window) {
     SDL_SetWindowTitle(m_window, params.windowTitle.c_str());
@@ -50,7 +73,8 @@ bool CRenderDevice::MakeWindow(const SRenderDeviceParams& params) {
   const bool editor = m_pictureSide > 0;
   int width = params.backBufferWidth + m_pictureSide;
   int height = params.backBufferHeight + (editor ? m_pictureTop : 0);
-  Uint32 flags = SDL_WINDOW_SHOWN;
+  m_showPending = !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+  Uint32 flags = m_showPending ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (editor) {
     // The editor's window can be resized and fits the display's usable area: where the
     // picture at real size, its strip and its panel do not fit with the window's frame, it
@@ -65,14 +89,27 @@ bool CRenderDevice::MakeWindow(const SRenderDeviceParams& params) {
       height = std::min(height, usable.h);
     }
   }
-  m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (m_showPending && params.renderer == ERendererKind::Accelerated &&
+      FirstRenderDriverIsOpenGl(SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE |
+                                (params.vsync ? SDL_RENDERER_PRESENTVSYNC : 0)))
+    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_OPENGL);
+  // Without OpenGL on the display, a plain window (the software renderer draws into it).
+  if (!m_window)
+    m_window = SDL_CreateWindow(params.windowTitle.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!m_window) return Fail("CRenderDevice::Create", std::string("no window: ") + SDL_GetError());
   if (editor)
     SDL_SetWindowMinimumSize(m_window, m_pictureSide + 160, m_pictureTop + 120);
   else
     FitWindowToDisplay();
   return true;
+}
+
+void CRenderDevice::ShowMadeWindow() {
+  if (!m_showPending || !m_window) return;
+  m_showPending = false;
+  SDL_ShowWindow(m_window);
 }
 
 void CRenderDevice::FitWindowToDisplay() {
@@ -253,6 +290,7 @@ void CRenderDevice::RestoreWindow() {
 
 void CRenderDevice::ShowWindow(bool show) {
   if (!m_window) return;
+  m_showPending = false;
   if (show)
     SDL_ShowWindow(m_window);
   else

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "ProgramWindow.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -95,6 +96,8 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   ASSERT_TRUE(server.Start(xvfb, "800x600x24"));
   vt::test::ScratchDir dir;
   const std::string folder = dir.Path().string();
+  // A failure shows the demo's output and the server's windows (the screen is read whole).
+  const vt::test::CWindowFailureReport report(server.Display(), dir / "out.txt");
   // The demo keeps drawing after its capture until it is asked to end, so the screenshot is
   // taken once the window shows what it captured, however slow the machine. Mesa's GL
   // driver keeps allocations LeakSanitizer cannot name once SDL unloads it; the headless run

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "GameCopy.h"
+#include "ProgramWindow.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -109,26 +110,18 @@ public:
                                     {{"XDG_DATA_HOME", (m_dir / "player").string()},
                                      {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
                                     m_dir / "output.txt", VT_GAME_PROGRAM, m_dir.Path().string());
-    // The program's window once it shows the game (a window made and dropped on the way,
-    // before the renderer was made, is passed by).
+    // The program's window once it shows the game.
+    m_window = vt::test::CProgramWindow(m_server.Display(), FindProgram("xdotool"), m_pid);
     const std::filesystem::path probe = m_dir / "probe.png";
-    Eventually(
-        [&] {
-          std::istringstream ids(
-              vt::test::ShellOutput(X() + "search --name Vantrelle 2>/dev/null"));
-          std::string id;
-          while (ids >> id) {
-            const SImageRGBA image = Snapshot(m_server.Display(), id, probe);
-            if (!image.Empty() && Lit(PixelOf(image, image.width / 4, image.height / 2))) {
-              m_window = id;
-              return true;
-            }
-          }
-          return false;
-        },
-        60000);
+    const auto showsTheGame = [&] {
+      const SImageRGBA image = Snapshot(m_server.Display(), m_window.Id(), probe);
+      return !image.Empty() && Lit(PixelOf(image, image.width / 4, image.height / 2));
+    };
+    m_shown = m_window.Wait(vt::test::kWindowDeadlineMs) &&
+              Eventually(showsTheGame, vt::test::kWindowDeadlineMs);
   }
   ~CDesktop() {
+    m_report.PrintIfFailed(m_server.Display(), m_dir / "output.txt", m_window.History());
     for (pid_t* pid : {&m_pid, &m_wm}) {
       if (*pid <= 0) continue;
       kill(*pid, SIGKILL);
@@ -138,8 +131,8 @@ public:
   // Why the desktop is not there (empty when it is).
   std::string Missing() const {
     if (m_xvfb.empty()) return "Xvfb is not installed";
-    if (m_window.empty())
-      return "no editor window on a managed " + std::to_string(m_width) + " x " +
+    if (!m_shown)
+      return "no editor window showing the game on a managed " + std::to_string(m_width) + " x " +
              std::to_string(m_height) +
              " screen (tools/install-deps.sh: openbox, xdotool, "
              "imagemagick, x11-utils)";
@@ -147,17 +140,17 @@ public:
   }
 
   std::string X() const { return vt::test::XdotoolOn(m_server.Display(), FindProgram("xdotool")); }
-  void Key(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
+  void Key(const std::string& keys) { Shell(X() + "key --window " + Window() + " " + keys); }
   void Type(const std::string& text) {
-    Shell(X() + "type --window " + m_window + " '" + text + "'");
+    Shell(X() + "type --window " + Window() + " '" + text + "'");
   }
   // A short click: pressed and released with no pause between.
   void Click(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+    Shell(X() + "mousemove --window " + Window() + " " + std::to_string(x) + " " +
           std::to_string(y) + " click 1");
   }
   void MoveTo(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+    Shell(X() + "mousemove --window " + Window() + " " + std::to_string(x) + " " +
           std::to_string(y));
   }
 
@@ -166,10 +159,11 @@ public:
     int x = 0, y = 0, w = 0, h = 0;
     int frame[4] = {0, 0, 0, 0};
   };
-  SPlace Place() const {
+  SPlace Place() {
     SPlace place;
     const std::string env = "DISPLAY=" + m_server.Display() + " ";
-    std::istringstream info(vt::test::ShellOutput(env + "timeout 15 xwininfo -id " + m_window));
+    const std::string window = Window();
+    std::istringstream info(vt::test::ShellOutput(env + "timeout 15 xwininfo -id " + window));
     std::string line;
     while (std::getline(info, line)) {
       const auto value = [&](const char* key, int* to) {
@@ -182,7 +176,7 @@ public:
       value("Height:", &place.h);
     }
     const std::string extents =
-        vt::test::ShellOutput(env + "timeout 15 xprop -id " + m_window + " _NET_FRAME_EXTENTS");
+        vt::test::ShellOutput(env + "timeout 15 xprop -id " + window + " _NET_FRAME_EXTENTS");
     const size_t equals = extents.find('=');
     if (equals != std::string::npos) {
       std::istringstream numbers(extents.substr(equals + 1));
@@ -211,16 +205,19 @@ public:
     const std::string text = vt::test::ReadFile(m_dir / "output.txt");
     return text.size() > 3000 ? text.substr(text.size() - 3000) : text;
   }
-  const std::string& Window() const { return m_window; }
+  // The program's window now (found again when the one known is gone).
+  std::string Window() { return m_window.Id(); }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
 private:
+  vt::test::CWindowFailureReport m_report;
   int m_width, m_height;
   std::string m_xvfb;
   CXvfb m_server;
   ScratchDir m_dir;
-  std::string m_window;
+  vt::test::CProgramWindow m_window;
+  bool m_shown = false;
   pid_t m_wm = -1;
   pid_t m_pid = -1;
 };

@@ -16,6 +16,7 @@
 #include "../../editor/NullEditorShell.h"
 #include "../../editor/UiClicker.h"
 #include "GameCopy.h"
+#include "ProgramWindow.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -91,20 +92,19 @@ public:
     m_pid = vt::test::StartInWindow(display,
                                     {{"XDG_DATA_HOME", (m_dir / "player").string()},
                                      {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
-                                    {}, VT_GAME_PROGRAM, m_dir.Path().string());
+                                    m_dir / "out.txt", VT_GAME_PROGRAM, m_dir.Path().string());
+    m_window = vt::test::CProgramWindow(display, FindProgram("xdotool"), m_pid);
   }
   ~CRun() {
+    m_report.PrintIfFailed(m_display, m_dir / "out.txt", m_window.History());
     if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
     }
   }
   std::string X() const { return vt::test::XdotoolOn(m_display, FindProgram("xdotool")); }
-  bool FindWindow() {
-    m_window = vt::test::WaitForProgramWindow(X());
-    return !m_window.empty();
-  }
-  void Key(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
+  bool FindWindow() { return m_window.Wait(vt::test::kWindowDeadlineMs); }
+  void Key(const std::string& keys) { Shell(X() + "key --window " + m_window.Id() + " " + keys); }
   // Sends the keys until the condition holds (an input sent before the program looked is
   // sent again); false when it never did.
   bool KeyUntil(const std::string& keys, const std::function<bool()>& taken) {
@@ -113,7 +113,7 @@ public:
   // A click as a hand makes it: the pointer rests over the place for a frame, the button is
   // held for a frame (the program reads the mouse once a frame) and released.
   void Click(int x, int y, int attempt = 0) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+    Shell(X() + "mousemove --window " + m_window.Id() + " " + std::to_string(x) + " " +
           std::to_string(y));
     Frames(attempt);
     Shell(X() + "mousedown 1");
@@ -135,7 +135,7 @@ public:
     SShot shot;
     const std::filesystem::path file =
         std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
-    if (vt::test::ImportWindow(m_display, FindProgram("import"), m_window, file))
+    if (vt::test::ImportWindow(m_display, FindProgram("import"), m_window.Id(), file))
       shot.image = vt::test::ReadScreenshot(file);
     return shot;
   }
@@ -164,9 +164,10 @@ public:
   }
 
 private:
+  vt::test::CWindowFailureReport m_report;
   ScratchDir m_dir;
   std::string m_display;
-  std::string m_window;
+  vt::test::CProgramWindow m_window;
   pid_t m_pid = -1;
 };
 

@@ -6,8 +6,12 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameCopy.h"
+#include "ProgramWindow.h"
+#include "RootWindowEvents.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -45,31 +49,40 @@ long DifferingPixels(const SImageRGBA& a, const SImageRGBA& b, int x0 = 0, int y
 // The game running in a window of its own on a private X server, driven through the server.
 class CGameUnderX {
 public:
-  // Starts the X server with the screen given and the game on the data folder given; false
-  // (with the reason in `error`) when something needed is missing.
-  bool Start(const std::string& screen, const std::string& dataFolder, std::string& error) {
+  // Starts the X server with the screen given and the game on the data folder given, with the
+  // environment variables given besides; `watch` (when given) watches the windows from before
+  // the game starts. False (with the reason in `error`) when something needed is missing.
+  bool Start(const std::string& screen, const std::string& dataFolder, std::string& error,
+             const std::vector<std::pair<std::string, std::string>>& env = {},
+             vt::test::CRootWindowEvents* watch = nullptr) {
     const std::string xvfb = FindProgram("Xvfb");
     m_xdotool = FindProgram("xdotool");
     m_import = FindProgram("import");
-    if (xvfb.empty() || m_xdotool.empty() || m_import.empty() || FindProgram("xprop").empty()) {
-      error = "Xvfb, xdotool, xprop and ImageMagick's import are needed (tools/install-deps.sh)";
+    if (xvfb.empty() || m_xdotool.empty() || m_import.empty() || FindProgram("xprop").empty() ||
+        FindProgram("xwininfo").empty()) {
+      error = "Xvfb, xdotool, xprop, xwininfo and ImageMagick's import are needed "
+              "(tools/install-deps.sh)";
       return false;
     }
     if (!m_server.Start(xvfb, screen)) {
       error = "Xvfb did not start";
       return false;
     }
-    m_pid = vt::test::StartInWindow(m_server.Display(),
-                                    {{"XDG_DATA_HOME", (m_dir / "player").string()}},
-                                    m_dir / "out.txt", VT_GAME_PROGRAM, dataFolder);
-    if (m_pid < 0 || (m_window = vt::test::WaitForProgramWindow(X())).empty()) {
+    if (watch && !watch->Start(m_server.Display(), error)) return false;
+    auto gameEnv = env;
+    gameEnv.emplace_back("XDG_DATA_HOME", (m_dir / "player").string());
+    m_pid = vt::test::StartInWindow(m_server.Display(), gameEnv, m_dir / "out.txt", VT_GAME_PROGRAM,
+                                    dataFolder);
+    m_window = vt::test::CProgramWindow(m_server.Display(), m_xdotool, m_pid);
+    if (m_pid < 0 || !m_window.Wait(vt::test::kWindowDeadlineMs)) {
       error = "no game window";
       return false;
     }
-    return !m_window.empty();
+    return true;
   }
 
   ~CGameUnderX() {
+    m_report.PrintIfFailed(m_server.Display(), m_dir / "out.txt", m_window.History());
     if (m_pid > 0 && !m_ended) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
@@ -87,7 +100,7 @@ public:
     return SendUntil([&](int) { Click(x, y); }, taken);
   }
   void Move(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+    Shell(X() + "mousemove --window " + Window() + " " + std::to_string(x) + " " +
           std::to_string(y) + " > /dev/null");
   }
 
@@ -115,12 +128,12 @@ public:
   // asks the window manager for a fixed size, as a window of the game picture's size does and
   // a full-screen one does not.
   std::string Geometry() {
-    return ShellOutput(X() + "getwindowgeometry --shell " + m_window +
+    return ShellOutput(X() + "getwindowgeometry --shell " + Window() +
                        " | grep -E '^(X|Y|WIDTH|HEIGHT)=' | "
                        "cut -d= -f2 | tr '\\n' ' '");
   }
   bool AsksForAFixedSize() {
-    return ShellOutput("DISPLAY=" + m_server.Display() + " xprop -id " + m_window +
+    return ShellOutput("DISPLAY=" + m_server.Display() + " timeout 60 xprop -id " + Window() +
                        " WM_NORMAL_HINTS")
                .find("program specified minimum size: 800 by 600") != std::string::npos;
   }
@@ -138,15 +151,19 @@ public:
 
   const ScratchDir& Dir() const { return m_dir; }
   std::string Output() const { return vt::test::ReadFile(m_dir / "out.txt"); }
+  // The game's window now (found again when the one known is gone).
+  std::string Window() { return m_window.Id(); }
 
 private:
   std::string X() const { return vt::test::XdotoolOn(m_server.Display(), m_xdotool); }
 
+  vt::test::CWindowFailureReport m_report;
   CXvfb m_server;
   ScratchDir m_dir;
   pid_t m_pid = -1;
   bool m_ended = false;
-  std::string m_window, m_xdotool, m_import;
+  vt::test::CProgramWindow m_window;
+  std::string m_xdotool, m_import;
 };
 
 std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
@@ -184,6 +201,32 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
   EXPECT_TRUE(std::filesystem::exists(game.Dir() / "player/vantrelle/options.xml"));
+}
+
+// From its start to its end the game shows one window, the one it draws in and keeps: none
+// is shown and then replaced by another (a player would see a window flash and come back),
+// whichever render driver SDL takes: its own choice, and drivers that need a window of
+// another kind than SDL's first one.
+TEST(GameWindow, ShowsOneWindowFromItsStartToItsEnd) {
+  if (FindProgram("Xvfb").empty())
+    GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
+  for (const std::string driver : {"", "opengles2", "software"}) {
+    SCOPED_TRACE("SDL_RENDER_DRIVER=" + driver);
+    CGameUnderX game;
+    vt::test::CRootWindowEvents windows;
+    std::vector<std::pair<std::string, std::string>> env;
+    if (!driver.empty()) env.emplace_back("SDL_RENDER_DRIVER", driver);
+    std::string error;
+    ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error, env, &windows)) << error;
+    // The menu drawn: the start is over.
+    ASSERT_TRUE(WaitFor([&] { return MeanBrightness(game.Screenshot("menu")) > 10.0; }))
+        << "no menu";
+    const std::vector<std::string> shown = windows.Shown();
+    ASSERT_EQ(shown.size(), 1u) << windows.Log();
+    EXPECT_FALSE(windows.Hidden(shown[0])) << windows.Log();
+    EXPECT_EQ(std::stoul(game.Window()), std::stoul(shown[0], nullptr, 16)) << windows.Log();
+    EXPECT_EQ(game.Stop(), 0) << game.Output();
+  }
 }
 
 // On a display of the game's own size full screen is the display's 800 x 600 mode: the window

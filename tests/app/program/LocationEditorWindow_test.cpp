@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramWindow.h"
 #include "TestSupport.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
@@ -51,14 +52,16 @@ public:
                                      {"XDG_DATA_HOME", (m_dir / "player").string()},
                                      {"VT_TEST_ITEMS", (m_dir / "items.txt").string()}},
                                     m_dir / "out.txt", VT_GAME_PROGRAM, Data().string());
-    if (m_pid < 0 || (m_window = vt::test::WaitForProgramWindow(X())).empty()) {
+    m_window = vt::test::CProgramWindow(m_server.Display(), m_xdotool, m_pid);
+    if (m_pid < 0 || !m_window.Wait(vt::test::kWindowDeadlineMs)) {
       error = "no window";
       return false;
     }
-    return !m_window.empty();
+    return true;
   }
 
   ~CEditorUnderX() {
+    m_report.PrintIfFailed(m_server.Display(), m_dir / "out.txt", m_window.History());
     if (m_pid > 0 && !m_ended) {
       kill(m_pid, SIGKILL);
       waitpid(m_pid, nullptr, 0);
@@ -67,9 +70,9 @@ public:
 
   std::filesystem::path Data() const { return m_dir / "data"; }
 
-  void Keys(const std::string& keys) { Shell(X() + "key --window " + m_window + " " + keys); }
+  void Keys(const std::string& keys) { Shell(X() + "key --window " + m_window.Id() + " " + keys); }
   void Move(int x, int y) {
-    Shell(X() + "mousemove --window " + m_window + " " + std::to_string(x) + " " +
+    Shell(X() + "mousemove --window " + m_window.Id() + " " + std::to_string(x) + " " +
           std::to_string(y) + " > /dev/null");
   }
   // Waits until the program has drawn a frame or more: the sheet writes its items every tenth
@@ -145,7 +148,7 @@ public:
   }
   SImageRGBA Shot(const std::string& name) {
     const std::filesystem::path file = m_dir / (name + ".png");
-    if (!vt::test::ImportWindow(m_server.Display(), m_import, m_window, file)) return {};
+    if (!vt::test::ImportWindow(m_server.Display(), m_import, m_window.Id(), file)) return {};
     return vt::test::ReadScreenshot(file);
   }
   // Pixels that differ clearly inside the rectangle; -1 when the two cannot be compared.
@@ -161,7 +164,7 @@ public:
     return count;
   }
   bool Screenshot(const std::filesystem::path& file) {
-    return vt::test::ImportWindow(m_server.Display(), m_import, m_window, file);
+    return vt::test::ImportWindow(m_server.Display(), m_import, m_window.Id(), file);
   }
   bool Running() {
     int status = 0;
@@ -186,12 +189,14 @@ public:
 private:
   std::string X() const { return vt::test::XdotoolOn(m_server.Display(), m_xdotool); }
 
+  vt::test::CWindowFailureReport m_report;
   CXvfb m_server;
   ScratchDir m_dir;
   pid_t m_pid = -1;
   bool m_ended = false;
   int m_code = -1;
-  std::string m_window, m_xdotool, m_import;
+  vt::test::CProgramWindow m_window;
+  std::string m_xdotool, m_import;
 };
 
 // The crate in the front of the cabin: a layer of 150 x 110 at (660, 490) in the sample game,
