@@ -245,7 +245,11 @@ ReadHook g_readHook;
 // is measured and read).
 std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
   auto found = FindNoCase(path);
-  if (!found || !StaysInDataFolder(*found, "read")) return nullptr;
+  // A look first only keeps a special file out of the data folder's warnings quietly; what
+  // decides is the check of what was opened, below.
+  std::error_code error;
+  if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
+  if (!StaysInDataFolder(*found, "read")) return nullptr;
   const int descriptor = OpenRegularFile(*found, &length);
   if (descriptor < 0) return nullptr;
   std::FILE* file = ::fdopen(descriptor, "rb");
