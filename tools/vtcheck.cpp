@@ -88,10 +88,7 @@ struct SCheck {
 };
 
 bool HasExtension(const stdfs::path& path, const char* extension) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return char(std::tolower(c)); });
-  return ext == extension;
+  return vt::fs::ToLowerAscii(path.extension().string()) == extension;
 }
 
 std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* extension,

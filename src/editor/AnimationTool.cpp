@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "editor/EditorMessages.h"
+#include "platform/AsciiText.h"
 
 CAnimationTool::CAnimationTool(IEditorMessages& messages) : m_messages(messages) {}
 
@@ -99,8 +100,7 @@ void CAnimationTool::ClickSoundSync() {
 
 void CAnimationTool::ChooseSoundFile(const std::filesystem::path& file) {
   std::error_code ec;
-  std::string ext = file.extension().string();
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = vt::text::ToLowerAscii(file.extension().string());
   const bool sound = ext == ".wav" || ext == ".ogg";
   if (!std::filesystem::is_regular_file(file, ec) || !sound ||
       std::filesystem::file_size(file, ec) == 0 || ec) {

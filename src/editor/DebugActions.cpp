@@ -1,6 +1,6 @@
 #include "editor/DebugActions.h"
 
-#include <array>
+#include <iterator>
 
 #include "logic/ClipText.h"
 
@@ -11,7 +11,7 @@ using Move = EDebugMove;
 constexpr std::nullopt_t kAnimation = std::nullopt;
 
 // Display name, element built, who moves to what, example, parts, whether text is needed.
-constexpr std::array<SDebugAction, kDebugActionCount> kActions{{
+constexpr SDebugAction kActions[] = {
     {"Change location", Act::ChangeLocation, Move::None, "", 0, true},
     {"Set trigger", Act::SetTrigger, Move::None, "Add. Parameters: 15", 1, true},
     {"Set visible", Act::SetVisible, Move::None, "", 0, false},
@@ -36,13 +36,14 @@ constexpr std::array<SDebugAction, kDebugActionCount> kActions{{
     {"Show picture", Act::ShowPicture, Move::None, "10_minut.png,0,5", 3, true},
     {"Turn to X,Y", Act::TurnTo, Move::Typed, "tevo,50,50", 3, true},
     {"Set technical map", Act::SetTechMap, Move::None, "Polana z gobem_wis.png", 1, true},
-}};
+};
 
-// Every row has its name (kDebugActionCount names no more rows than there are), and the rows
-// that build a walk or a turn, and only those, say who moves to what.
+// Every row has its name and takes at most three parts, and the rows that build a walk or a
+// turn, and only those, say who moves to what.
 constexpr bool EveryRowIsWhole() {
   for (const SDebugAction& action : kActions) {
     if (!action.displayName || !*action.displayName) return false;
+    if (action.parts < 0 || action.parts > 3) return false;
     const bool moves = action.action == Act::GoTo || action.action == Act::TurnTo;
     if (moves != (action.move != Move::None)) return false;
   }
@@ -51,6 +52,8 @@ constexpr bool EveryRowIsWhole() {
 static_assert(EveryRowIsWhole(), "a debug action row lacks its name or its mover");
 
 } // namespace
+
+const int kDebugActionCount = int(std::size(kActions));
 
 const char* SDebugAction::Keyword() const {
   return action ? ClipActionRow(*action).keyword : "Animation";

@@ -1,11 +1,12 @@
 #pragma once
-// The debug tools' action table: the rows the "Execute Actions" dialog offers
-// (kDebugActionCount), with the clip action each builds (or the clip animation), who walks or
-// turns to what for a walk or a turn, and an example of its additional parameters, and the
-// check of the typed parameters against the row. What each kind of element takes from the
-// dialog is the debug tools' row of that kind (DebugElement.cpp). A new clip action is offered
-// by a row here (DebugActions.cpp) and one more in kDebugActionCount; a test fails until every
-// kind is offered.
+// The debug tools' action table: the rows the "Execute Actions" dialog offers (as many as
+// kDebugActionCount, counted from the table), with the clip action each builds (or the clip
+// animation), who walks or turns to what for a walk or a turn, and an example of its
+// additional parameters, and the check of the typed parameters against the row. What each
+// kind of element takes from the dialog is the debug tools' row of that kind
+// (DebugElement.cpp). A new clip action is offered by a row here (DebugActions.cpp); a test
+// fails until every kind is offered, and another until the row's parts fit what its action is
+// built from.
 
 #include <cstdint>
 #include <optional>
@@ -33,7 +34,7 @@ struct SDebugAction {
   const char* Keyword() const;
 };
 
-constexpr int kDebugActionCount = 24;
+extern const int kDebugActionCount; // the rows of the table, counted where it is written
 const SDebugAction& DebugAction(int row);
 
 // The message to show for parameters that do not fit the row ("Parameters field is null!" or

@@ -183,10 +183,7 @@ bool CLocationEditor::Refuse(const std::string& why, const char* title, const st
 // author's protection is honoured here, on the file found (whatever the letter case).
 bool CLocationEditor::ReadOnly(const std::string& path) const {
   const std::optional<stdfs::path> found = vt::fs::FindNoCase(path);
-  std::error_code error;
-  const stdfs::file_status status = found ? stdfs::status(*found, error) : stdfs::file_status();
-  return found && !error && stdfs::exists(status) &&
-         (status.permissions() & stdfs::perms::owner_write) == stdfs::perms::none;
+  return found && vt::fs::IsReadOnlyFile(*found);
 }
 
 bool CLocationEditor::Save() {

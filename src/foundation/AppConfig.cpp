@@ -10,8 +10,6 @@ using vt::xmlscan::SScan;
 
 namespace {
 
-CAppConfig* g_pAppConfig = nullptr;
-
 // Element text loses the white space around it, as the settings file is written by hand.
 using vt::text::TrimWhite;
 
@@ -39,20 +37,17 @@ void CollectByTagName(vt::xml::Node root, const std::string& tag, CStringList& t
 CAppConfig::CAppConfig() = default;
 CAppConfig::~CAppConfig() = default;
 
+using AppConfigInstance = vt::CSingleInstance<CAppConfig, vt::ESingleton::AppConfig>;
+
 CAppConfig* CAppConfig::GetInstance() {
-  if (g_pAppConfig == nullptr) {
-    g_pAppConfig = new CAppConfig();
-    vt::NoteSingletonCreated(vt::ESingleton::AppConfig, &CAppConfig::Release);
-    g_pAppConfig->Create("");
-  }
-  return g_pAppConfig;
+  return AppConfigInstance::Get([] {
+    auto* config = new CAppConfig();
+    config->Create("");
+    return config;
+  });
 }
 
-void CAppConfig::Release() {
-  delete g_pAppConfig;
-  g_pAppConfig = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::AppConfig);
-}
+void CAppConfig::Release() { AppConfigInstance::Release(); }
 
 int CAppConfig::Create(const std::string& path) {
   m_document = std::make_unique<vt::xml::Document>();

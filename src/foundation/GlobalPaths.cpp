@@ -11,8 +11,6 @@
 
 namespace {
 
-CGlobalPaths* g_pGlobalPaths = nullptr;
-
 constexpr float kSilence = -10000.0f;
 
 // A path to write to: an existing file or folder of that name in any letter case is reused,
@@ -30,19 +28,13 @@ std::filesystem::path ResolveForWriting(const std::string& fileName) {
 CGlobalPaths::CGlobalPaths() = default;
 CGlobalPaths::~CGlobalPaths() = default;
 
+using GlobalPathsInstance = vt::CSingleInstance<CGlobalPaths, vt::ESingleton::GlobalPaths>;
+
 CGlobalPaths* CGlobalPaths::GetInstance() {
-  if (!g_pGlobalPaths) {
-    g_pGlobalPaths = new CGlobalPaths();
-    vt::NoteSingletonCreated(vt::ESingleton::GlobalPaths, &CGlobalPaths::Release);
-  }
-  return g_pGlobalPaths;
+  return GlobalPathsInstance::Get([] { return new CGlobalPaths(); });
 }
 
-void CGlobalPaths::Release() {
-  delete g_pGlobalPaths;
-  g_pGlobalPaths = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::GlobalPaths);
-}
+void CGlobalPaths::Release() { GlobalPathsInstance::Release(); }
 
 void CGlobalPaths::Init(CRenderDevice* device, const char* dataRoot) {
   m_device = device;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -42,13 +43,10 @@ std::filesystem::path CPlayerData::SaveFolder() { return Folder() / "save"; }
 std::filesystem::path CPlayerData::OptionsFile() { return Folder() / "options.xml"; }
 
 bool CPlayerData::EnsureFolder(const std::filesystem::path& folder) {
-  std::error_code error;
-  if (std::filesystem::is_directory(folder, error)) return true;
-  std::filesystem::create_directories(folder, error);
-  if (!error && std::filesystem::is_directory(folder, error)) return true;
+  std::string reason;
+  if (vt::fs::CreateFolders(folder, &reason)) return true;
   VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPlayerData::EnsureFolder",
-         "Cannot make the player's folder \"%s\": %s", folder.string().c_str(),
-         error ? error.message().c_str() : "a file stands in its place");
+         "Cannot make the player's folder \"%s\": %s", folder.string().c_str(), reason.c_str());
   return false;
 }
 

@@ -21,8 +21,6 @@ const char* const g_PackNames[2] = {"graphics.pac", "sounds.pac"};
 
 namespace {
 
-CResourcePacks* g_pResourcePacks = nullptr;
-
 // Whole files are handed out with an int size, and the text form adds one byte.
 constexpr size_t kMaxFileSize = size_t(INT_MAX) - 1;
 
@@ -360,19 +358,13 @@ void CResourcePacks::SetPath(const std::string& path) {
   vt::fs::SetDataFolder(m_path);
 }
 
+using ResourcePacksInstance = vt::CSingleInstance<CResourcePacks, vt::ESingleton::ResourcePacks>;
+
 CResourcePacks* CResourcePacks::GetInstance() {
-  if (!g_pResourcePacks) {
-    g_pResourcePacks = new CResourcePacks();
-    vt::NoteSingletonCreated(vt::ESingleton::ResourcePacks, &CResourcePacks::Release);
-  }
-  return g_pResourcePacks;
+  return ResourcePacksInstance::Get([] { return new CResourcePacks(); });
 }
 
-void CResourcePacks::Release() {
-  delete g_pResourcePacks;
-  g_pResourcePacks = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::ResourcePacks);
-}
+void CResourcePacks::Release() { ResourcePacksInstance::Release(); }
 
 void CResourcePacks::OpenPacks() {
   std::error_code error;

@@ -46,4 +46,47 @@ const char* SingletonName(ESingleton which);
 // the next GetInstance of any starts afresh.
 void ReleaseAllSingletons();
 
+// The one body of every singleton's GetInstance and Release, under its entry of the table:
+//
+//   using Instance = vt::CSingleInstance<CGame, vt::ESingleton::Game>;
+//   CGame* CGame::GetInstance() { return Instance::Get([] { return new CGame(); }); }
+//   void CGame::Release() { Instance::Release(); }
+//
+// The class keeps its own names (GetInstance, Release) and makes itself (its constructor may
+// be private: the lambda is written inside GetInstance). The table is told of the instance
+// under the class's static Release, so a Release with more to do (the narrator's) is still
+// the one the shut-down calls. The instance stays reachable while its destructor runs, and
+// is forgotten after it.
+//
+// `Slot` (when given) is a pointer of the class's own that other layers read (`g_pGame`).
+template <class T, ESingleton Which, T** Slot = nullptr> class CSingleInstance {
+public:
+  template <class Make> static T* Get(Make make) {
+    T*& instance = Instance();
+    if (!instance) {
+      instance = make();
+      NoteSingletonCreated(Which, &T::Release);
+    }
+    return instance;
+  }
+  // The instance when it exists, without making one.
+  static T* Existing() { return Instance(); }
+  static void Release() {
+    T*& instance = Instance();
+    delete instance;
+    instance = nullptr;
+    NoteSingletonReleased(Which);
+  }
+
+private:
+  static T*& Instance() {
+    if constexpr (Slot != nullptr) {
+      return *Slot;
+    } else {
+      static T* instance = nullptr;
+      return instance;
+    }
+  }
+};
+
 } // namespace vt

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "foundation/XmlFile.h"
 #include "foundation/XmlMerge.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
+#include "platform/xml/Utf8Check.h"
 
 namespace {
 
@@ -49,20 +52,9 @@ std::string Utf8Prolog(std::string prolog, const std::string& lineEnd) {
   const size_t start = prolog.find("<?xml");
   const size_t end = start == std::string::npos ? start : prolog.find("?>", start);
   if (end == std::string::npos) return prolog;
-  const std::string declaration = prolog.substr(start, end + 2 - start);
-  const size_t name = declaration.find("encoding");
-  if (name == std::string::npos) return prolog;
-  size_t open = declaration.find_first_not_of(" \t\r\n", name + 8);
-  if (open == std::string::npos || declaration[open] != '=') return prolog;
-  open = declaration.find_first_not_of(" \t\r\n", open + 1);
-  if (open != std::string::npos && declaration[open] != '"' && declaration[open] != '\'')
-    open = std::string::npos;
-  const size_t close =
-      open == std::string::npos ? open : declaration.find(declaration[open], open + 1);
-  std::string encoding =
-      close == std::string::npos ? "" : declaration.substr(open + 1, close - open - 1);
-  for (char& c : encoding) c = char(std::tolower(static_cast<unsigned char>(c)));
-  if (encoding == "utf-8" || encoding == "utf8") return prolog;
+  const std::optional<std::string> encoding =
+      vt::xml::DeclarationEncoding(std::string_view(prolog).substr(start, end + 2 - start));
+  if (!encoding || *encoding == "utf-8" || *encoding == "utf8") return prolog;
   return "<?xml version=\"1.0\"?>" + lineEnd;
 }
 

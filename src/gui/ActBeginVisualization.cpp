@@ -16,8 +16,6 @@ using vt::framework::HRESULT;
 
 namespace {
 
-std::unique_ptr<CActBeginVisualization> g_pActBeginVisualization;
-
 constexpr const char* kIntroFolder = "act_intro";
 constexpr const char* kIntroFile = "act_intro.xml";
 // More names than any intro needs: a larger count is a typing error, and reading two
@@ -26,19 +24,14 @@ constexpr int kMaxNames = 256;
 
 } // namespace
 
+using ActBeginVisualizationInstance =
+    vt::CSingleInstance<CActBeginVisualization, vt::ESingleton::ActBeginVisualization>;
+
 CActBeginVisualization* CActBeginVisualization::GetInstance() {
-  if (!g_pActBeginVisualization) {
-    g_pActBeginVisualization.reset(new CActBeginVisualization());
-    vt::NoteSingletonCreated(vt::ESingleton::ActBeginVisualization,
-                             &CActBeginVisualization::Release);
-  }
-  return g_pActBeginVisualization.get();
+  return ActBeginVisualizationInstance::Get([] { return new CActBeginVisualization(); });
 }
 
-void CActBeginVisualization::Release() {
-  g_pActBeginVisualization.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::ActBeginVisualization);
-}
+void CActBeginVisualization::Release() { ActBeginVisualizationInstance::Release(); }
 
 int CActBeginVisualization::ActIndex(const std::string& actName) {
   static const char* const kActs[] = {"Prolog", "Akt 1", "Akt 2", "Akt 3", "Koniec"};

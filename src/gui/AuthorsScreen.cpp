@@ -19,8 +19,6 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<CAuthorsScreen> g_authorsScreen;
-
 void ReadFont(CXmlDocument* doc, SCreditsFont& font) {
   doc->NextElement();
   doc->GetStringAttribute("fontfilename", &font.pictureFile);
@@ -42,18 +40,13 @@ void WriteFont(CXmlDocument* doc, const char* name, const SCreditsFont& font) {
 
 } // namespace
 
+using AuthorsScreenInstance = vt::CSingleInstance<CAuthorsScreen, vt::ESingleton::AuthorsScreen>;
+
 CAuthorsScreen* CAuthorsScreen::GetInstance() {
-  if (!g_authorsScreen) {
-    g_authorsScreen.reset(new CAuthorsScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::AuthorsScreen, &CAuthorsScreen::Release);
-  }
-  return g_authorsScreen.get();
+  return AuthorsScreenInstance::Get([] { return new CAuthorsScreen(); });
 }
 
-void CAuthorsScreen::Release() {
-  g_authorsScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::AuthorsScreen);
-}
+void CAuthorsScreen::Release() { AuthorsScreenInstance::Release(); }
 
 CAuthorsScreen::~CAuthorsScreen() {
   if (m_Music) m_Music->Stop();

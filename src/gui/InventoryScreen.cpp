@@ -19,8 +19,6 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<CInventoryScreen> g_pInventoryScreen;
-
 constexpr const char* kInventoryFolder = "inventory_scr";
 constexpr const char* kMapId = "mapa";
 constexpr const char* kInventoryBackId = "powrot";
@@ -64,18 +62,14 @@ HRESULT CInventorySlot::Draw(CRenderDevice* /*device*/, CSprite* sprite) {
 
 // ---- the screen -------------------------------------------------------------------------
 
+using InventoryScreenInstance =
+    vt::CSingleInstance<CInventoryScreen, vt::ESingleton::InventoryScreen>;
+
 CInventoryScreen* CInventoryScreen::GetInstance() {
-  if (!g_pInventoryScreen) {
-    g_pInventoryScreen.reset(new CInventoryScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::InventoryScreen, &CInventoryScreen::Release);
-  }
-  return g_pInventoryScreen.get();
+  return InventoryScreenInstance::Get([] { return new CInventoryScreen(); });
 }
 
-void CInventoryScreen::Release() {
-  g_pInventoryScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::InventoryScreen);
-}
+void CInventoryScreen::Release() { InventoryScreenInstance::Release(); }
 
 void CInventoryScreen::Load(const std::string& fileName) {
   CPackReader* reader = GraphicsPackIn(kInventoryFolder);

@@ -6,24 +6,13 @@
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 
-namespace {
-
-std::unique_ptr<CLoadingScreen> g_pLoadingScreen;
-
-} // namespace
+using LoadingScreenInstance = vt::CSingleInstance<CLoadingScreen, vt::ESingleton::LoadingScreen>;
 
 CLoadingScreen* CLoadingScreen::GetInstance() {
-  if (!g_pLoadingScreen) {
-    g_pLoadingScreen.reset(new CLoadingScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::LoadingScreen, &CLoadingScreen::Release);
-  }
-  return g_pLoadingScreen.get();
+  return LoadingScreenInstance::Get([] { return new CLoadingScreen(); });
 }
 
-void CLoadingScreen::Release() {
-  g_pLoadingScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::LoadingScreen);
-}
+void CLoadingScreen::Release() { LoadingScreenInstance::Release(); }
 
 bool CLoadingScreen::Show(CRenderDevice* device) {
   m_nVisible = LoadPicture(device) >= 0 ? 1 : 0;

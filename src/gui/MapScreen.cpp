@@ -17,25 +17,18 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<CMapScreen> g_pMapScreen;
-
 constexpr const char* kMapFile = "mapconfig.xml";
 constexpr const char* kMapBackId = "powrot";
 
 } // namespace
 
+using MapScreenInstance = vt::CSingleInstance<CMapScreen, vt::ESingleton::MapScreen>;
+
 CMapScreen* CMapScreen::GetInstance() {
-  if (!g_pMapScreen) {
-    g_pMapScreen.reset(new CMapScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::MapScreen, &CMapScreen::Release);
-  }
-  return g_pMapScreen.get();
+  return MapScreenInstance::Get([] { return new CMapScreen(); });
 }
 
-void CMapScreen::Release() {
-  g_pMapScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::MapScreen);
-}
+void CMapScreen::Release() { MapScreenInstance::Release(); }
 
 CGuiButton* CMapScreen::FindButton(const std::string& id) {
   for (CGuiButton& button : m_Buttons)

@@ -14,22 +14,13 @@ using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
-namespace {
-std::unique_ptr<CMessageBox> g_messageBox;
-} // namespace
+using MessageBoxInstance = vt::CSingleInstance<CMessageBox, vt::ESingleton::MessageBox>;
 
 CMessageBox* CMessageBox::GetInstance() {
-  if (!g_messageBox) {
-    g_messageBox.reset(new CMessageBox());
-    vt::NoteSingletonCreated(vt::ESingleton::MessageBox, &CMessageBox::Release);
-  }
-  return g_messageBox.get();
+  return MessageBoxInstance::Get([] { return new CMessageBox(); });
 }
 
-void CMessageBox::Release() {
-  g_messageBox.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::MessageBox);
-}
+void CMessageBox::Release() { MessageBoxInstance::Release(); }
 
 bool CMessageBox::Load(const std::filesystem::path& path) {
   m_Folder = path.parent_path();

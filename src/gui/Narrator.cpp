@@ -14,8 +14,6 @@
 
 namespace {
 
-CNarrator* g_instance = nullptr;
-
 const char* const kKindNames[] = {"POPUP_SPEAK", "POPUP_THINK", "POPUP_SCREAM", "POPUP_NOTAIL"};
 
 uint32_t SteadyMilliseconds() {
@@ -29,19 +27,15 @@ std::string Encode(const std::string& utf8) {
 
 } // namespace
 
+using NarratorInstance = vt::CSingleInstance<CNarrator, vt::ESingleton::Narrator>;
+
 CNarrator* CNarrator::GetInstance() {
-  if (!g_instance) {
-    g_instance = new CNarrator;
-    vt::NoteSingletonCreated(vt::ESingleton::Narrator, &CNarrator::Release);
-  }
-  return g_instance;
+  return NarratorInstance::Get([] { return new CNarrator(); });
 }
 
 void CNarrator::Release() {
-  if (GetNarratorServices() == g_instance) SetNarratorServices(nullptr);
-  delete g_instance;
-  g_instance = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::Narrator);
+  if (GetNarratorServices() == NarratorInstance::Existing()) SetNarratorServices(nullptr);
+  NarratorInstance::Release();
 }
 
 CNarrator::CNarrator() : m_clock(SteadyMilliseconds) {}

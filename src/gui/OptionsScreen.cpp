@@ -19,8 +19,6 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<COptionsScreen> g_optionsScreen;
-
 std::filesystem::path PlayerFileOr(const std::filesystem::path& file) {
   return file.empty() ? CPlayerData::OptionsFile() : file;
 }
@@ -29,18 +27,13 @@ int Percent(float value) { return static_cast<int>(value * 100.0f); }
 
 } // namespace
 
+using OptionsScreenInstance = vt::CSingleInstance<COptionsScreen, vt::ESingleton::OptionsScreen>;
+
 COptionsScreen* COptionsScreen::GetInstance() {
-  if (!g_optionsScreen) {
-    g_optionsScreen.reset(new COptionsScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::OptionsScreen, &COptionsScreen::Release);
-  }
-  return g_optionsScreen.get();
+  return OptionsScreenInstance::Get([] { return new COptionsScreen(); });
 }
 
-void COptionsScreen::Release() {
-  g_optionsScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::OptionsScreen);
-}
+void COptionsScreen::Release() { OptionsScreenInstance::Release(); }
 
 COptionsScreen::~COptionsScreen() {
   StopTestSample();

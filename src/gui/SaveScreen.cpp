@@ -26,8 +26,6 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<CSaveScreen> g_saveScreen;
-
 constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
 
@@ -66,18 +64,13 @@ bool EscDown(const SInputState* input) {
 
 } // namespace
 
+using SaveScreenInstance = vt::CSingleInstance<CSaveScreen, vt::ESingleton::SaveScreen>;
+
 CSaveScreen* CSaveScreen::GetInstance() {
-  if (!g_saveScreen) {
-    g_saveScreen.reset(new CSaveScreen());
-    vt::NoteSingletonCreated(vt::ESingleton::SaveScreen, &CSaveScreen::Release);
-  }
-  return g_saveScreen.get();
+  return SaveScreenInstance::Get([] { return new CSaveScreen(); });
 }
 
-void CSaveScreen::Release() {
-  g_saveScreen.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::SaveScreen);
-}
+void CSaveScreen::Release() { SaveScreenInstance::Release(); }
 
 CSaveScreen::CSaveScreen() : m_Slots(CPlayerData::SaveFolder()) {}
 

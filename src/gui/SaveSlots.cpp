@@ -10,6 +10,7 @@
 #include "gui/SaveNameEntry.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/image/BmpFile.h"
 #include "platform/log/Loging.h"
 
@@ -115,16 +116,18 @@ bool CSaveSlots::LoadGame(int slot) const {
   return loaded;
 }
 
-void CSaveSlots::DeleteSave(int slot) {
-  if (!InRange(slot)) return;
-  std::error_code ignored;
-  std::filesystem::remove(SavePath(slot), ignored);
-  std::filesystem::remove(ThumbnailPath(slot, true), ignored);
-  std::filesystem::remove(ThumbnailPath(slot, false), ignored);
+bool CSaveSlots::DeleteSave(int slot) {
+  if (!InRange(slot)) return false;
+  // A save the player made read-only is refused as its write would be (the file layer says
+  // so in the log): it stays whole, with its thumbnails and its name.
+  if (!vt::fs::RemoveFile(SavePath(slot))) return false;
+  vt::fs::RemoveFile(ThumbnailPath(slot, true));
+  vt::fs::RemoveFile(ThumbnailPath(slot, false));
   m_names[static_cast<size_t>(slot)] = " ";
   if (!SaveNames())
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CSaveSlots::DeleteSave",
            "Slot %d is deleted, but \"%s\" still names it", slot + 1, NamesPath().string().c_str());
+  return true;
 }
 
 bool CSaveSlots::WriteThumbnails(int slot) const {

@@ -60,8 +60,10 @@ public:
   // Loads slot i's game: stops the frame timer, ends a running clip, loads with the
   // location-entry clips off, then restarts the timer. False (logged) when nothing was loaded.
   bool LoadGame(int slot) const;
-  // Removes slot i's game and thumbnails (failures ignored), names it " " and writes the names.
-  void DeleteSave(int slot);
+  // Removes slot i's game and thumbnails, names it " " and writes the names. False, with
+  // nothing changed, when the game's file cannot be removed: it is read-only (the player's
+  // protection, as for a save over it) or the removal fails (logged).
+  bool DeleteSave(int slot);
 
   // Captures the current frame once as slot i's two thumbnails, grey and colour. False when
   // the capture or either write fails.

@@ -26,23 +26,17 @@ using vt::framework::S_OK;
 
 namespace {
 
-std::unique_ptr<CUserMenu> g_userMenu;
 bool g_showAtFirstLoad = true;
 
 } // namespace
 
+using UserMenuInstance = vt::CSingleInstance<CUserMenu, vt::ESingleton::UserMenu>;
+
 CUserMenu* CUserMenu::GetInstance() {
-  if (!g_userMenu) {
-    g_userMenu.reset(new CUserMenu());
-    vt::NoteSingletonCreated(vt::ESingleton::UserMenu, &CUserMenu::Release);
-  }
-  return g_userMenu.get();
+  return UserMenuInstance::Get([] { return new CUserMenu(); });
 }
 
-void CUserMenu::Release() {
-  g_userMenu.reset();
-  vt::NoteSingletonReleased(vt::ESingleton::UserMenu);
-}
+void CUserMenu::Release() { UserMenuInstance::Release(); }
 
 void CUserMenu::ResetFirstShow() { g_showAtFirstLoad = true; }
 

@@ -77,7 +77,8 @@ public:
   // Every picture the file names, in the order InitDeviceObjects loads them (the checker's).
   std::vector<std::string> GetPictureNames();
   int GetFlashFrame() const { return m_Flash.GetFrame(); }
-  bool HasMusic() const { return bool(m_Music); }
+  // The menu music is heard: it plays while the menu shows, and is stopped when it hides.
+  bool IsMusicPlaying() const { return m_Music && m_Music->IsPlaying(); }
   CGuiButton& GetButton(int index) { return m_Buttons[size_t(index)]; }
   int GetButtonCount() const { return m_Buttons.GetSize(); }
   CMovingImage& GetImage(int index) { return m_Images[size_t(index)]; }

@@ -55,9 +55,7 @@ bool IsTurnTarget(std::string_view text) {
   if (vt::text::EqualsNoCase(target, "hp") || vt::text::EqualsNoCase(target, "tevoa") ||
       vt::text::EqualsNoCase(target, "bramsely"))
     return true;
-  const char letter = target.size() == 1
-                          ? static_cast<char>(std::toupper(static_cast<unsigned char>(target[0])))
-                          : 0;
+  const char letter = target.size() == 1 ? vt::text::ToUpperAscii(target[0]) : 0;
   return letter >= 'A' && letter <= 'H';
 }
 

@@ -124,7 +124,7 @@ int CActionTurnTo::Play(int ctx) {
     } else if (target.empty()) {
       return 0;
     } else {
-      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(target[0])));
+      const char letter = vt::text::ToUpperAscii(target[0]);
       const int direction = CGame::LetterToDirection(letter);
       if (direction == 0) { // no direction: the scene would not report the turn
         VT_LOG("Astel", WARN_LOG_LEVEL, "CActionTurnTo::Play",

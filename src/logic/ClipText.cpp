@@ -7,12 +7,6 @@
 
 #include "platform/AsciiText.h"
 
-std::string TrimRightWhite(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && vt::text::IsSpace(text[end - 1])) --end;
-  return std::string(text.substr(0, end));
-}
-
 // Split as views of the text, so only the three results are written.
 void SplitParams(const std::string& text, std::string& p1, std::string& p2, std::string& p3) {
   const std::string_view all(text);
@@ -61,11 +55,4 @@ int PopupKindFromString(std::string_view text) {
   for (int kind = 0; kind < 4; ++kind)
     if (vt::text::EqualsNoCase(text, kNames[kind])) return kind;
   return 4;
-}
-
-std::string ToUpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }

@@ -16,7 +16,7 @@ void SplitParams(const std::string& text, std::string& p1, std::string& p2, std:
 using vt::text::TrimmedView;
 using vt::text::TrimWhite;
 // The text without trailing white space.
-std::string TrimRightWhite(std::string_view text);
+using vt::text::TrimRightWhite;
 
 // Reads a "%d" number from the start of the text (leading white space skipped). False, and
 // value untouched, when the text does not begin with a number. Values beyond the int range
@@ -31,4 +31,4 @@ bool ScanFloat(std::string_view text, float& value);
 int PopupKindFromString(std::string_view text);
 
 // Upper case of the ASCII letters.
-std::string ToUpperAscii(std::string_view text);
+using vt::text::ToUpperAscii;

@@ -35,19 +35,13 @@ CClip* FindClip(const CClipList& clips, const std::string& id) {
 
 // ---- lifetime -----------------------------------------------------------------------------
 
+using GameInstance = vt::CSingleInstance<CGame, vt::ESingleton::Game, &g_pGame>;
+
 CGame* CGame::GetInstance() {
-  if (!g_pGame) {
-    g_pGame = new CGame();
-    vt::NoteSingletonCreated(vt::ESingleton::Game, &CGame::Release);
-  }
-  return g_pGame;
+  return GameInstance::Get([] { return new CGame(); });
 }
 
-void CGame::Release() {
-  delete g_pGame;
-  g_pGame = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::Game);
-}
+void CGame::Release() { GameInstance::Release(); }
 
 CGame::~CGame() {
   Clear();

@@ -34,9 +34,7 @@ constexpr const char* kDefaultItemCursor = "default_kurs.png";
 
 // folder + "/" + name, the name kept inside the folder, as the game joins them.
 std::string Join(const std::string& folder, const std::string& name) {
-  const std::string inside = vt::fs::ConfineInside(name);
-  if (folder.empty()) return inside;
-  return folder.back() == '/' ? folder + inside : folder + "/" + inside;
+  return vt::fs::JoinInside(folder, name);
 }
 
 std::string Attribute(const vt::xml::Node& node, const char* name) {

@@ -7,25 +7,15 @@
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
 
-namespace {
+namespace {} // namespace
 
-CGameState* g_pGameState = nullptr;
-
-} // namespace
+using GameStateInstance = vt::CSingleInstance<CGameState, vt::ESingleton::GameState>;
 
 CGameState* CGameState::GetInstance() {
-  if (!g_pGameState) {
-    g_pGameState = new CGameState();
-    vt::NoteSingletonCreated(vt::ESingleton::GameState, &CGameState::Release);
-  }
-  return g_pGameState;
+  return GameStateInstance::Get([] { return new CGameState(); });
 }
 
-void CGameState::Release() {
-  delete g_pGameState;
-  g_pGameState = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::GameState);
-}
+void CGameState::Release() { GameStateInstance::Release(); }
 
 int CGameState::ReadTriggers(CXmlDocument* doc, CTriggerList& triggers) {
   triggers.clear();

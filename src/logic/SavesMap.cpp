@@ -6,25 +6,15 @@
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
 
-namespace {
+namespace {} // namespace
 
-CSavesMap* g_pSavesMap = nullptr;
-
-} // namespace
+using SavesMapInstance = vt::CSingleInstance<CSavesMap, vt::ESingleton::SavesMap>;
 
 CSavesMap* CSavesMap::GetInstance() {
-  if (!g_pSavesMap) {
-    g_pSavesMap = new CSavesMap();
-    vt::NoteSingletonCreated(vt::ESingleton::SavesMap, &CSavesMap::Release);
-  }
-  return g_pSavesMap;
+  return SavesMapInstance::Get([] { return new CSavesMap(); });
 }
 
-void CSavesMap::Release() {
-  delete g_pSavesMap;
-  g_pSavesMap = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::SavesMap);
-}
+void CSavesMap::Release() { SavesMapInstance::Release(); }
 
 void CSavesMap::Serialize(CXmlDocument* doc) {
   for (const auto& [key, value] : m_Map) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/AsciiText.h"
+
 namespace vt::limits {
 
 inline constexpr std::uint64_t kKiB = 1024;
@@ -46,10 +48,8 @@ inline SFileBound FileBoundFor(std::string_view name) {
   const size_t slash = name.find_last_of("/\\");
   const std::string_view leaf = slash == std::string_view::npos ? name : name.substr(slash + 1);
   const size_t dot = leaf.rfind('.');
-  std::string extension;
-  if (dot != std::string_view::npos)
-    for (char c : leaf.substr(dot + 1))
-      extension += (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  const std::string extension =
+      dot == std::string_view::npos ? std::string() : vt::text::ToLowerAscii(leaf.substr(dot + 1));
   if (extension == "xml") return {kMaxXmlFileBytes, "an XML file"};
   if (extension == "png" || extension == "jpg" || extension == "jpeg" || extension == "bmp")
     return {kMaxPictureFileBytes, "a picture"};

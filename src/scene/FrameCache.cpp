@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/AsciiText.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/log/Loging.h"
@@ -23,8 +24,7 @@ std::string CFrameCache::MakeKey(const CRenderDevice* device, const std::string&
   std::string key = prefix;
   for (char c : path) {
     if (c == '\\') c = '/';
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    key += c;
+    key += vt::text::ToLowerAscii(c);
   }
   return key;
 }

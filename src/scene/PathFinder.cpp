@@ -7,8 +7,6 @@
 
 namespace {
 
-CPathFinder* g_pPathFinder = nullptr;
-
 // Neighbour order (column offset, row offset); the first four are side steps (cost 2), the
 // rest diagonal (cost 3). The order decides ties, so it is part of the route.
 constexpr int kOffsets[8][2] = {{0, -1}, {1, 0}, {0, 1},  {-1, 0},
@@ -19,19 +17,13 @@ constexpr int kMostColumns = 0x7FFF, kMostRows = 0xFFFF;
 
 } // namespace
 
+using PathFinderInstance = vt::CSingleInstance<CPathFinder, vt::ESingleton::PathFinder>;
+
 CPathFinder* CPathFinder::GetInstance() {
-  if (!g_pPathFinder) {
-    g_pPathFinder = new CPathFinder();
-    vt::NoteSingletonCreated(vt::ESingleton::PathFinder, &CPathFinder::Release);
-  }
-  return g_pPathFinder;
+  return PathFinderInstance::Get([] { return new CPathFinder(); });
 }
 
-void CPathFinder::Release() {
-  delete g_pPathFinder;
-  g_pPathFinder = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::PathFinder);
-}
+void CPathFinder::Release() { PathFinderInstance::Release(); }
 
 void CPathFinder::PixelToCell(SGridCell* out, float x, float y, int size) {
   if (!out) return;

@@ -12,16 +12,6 @@ CPackReader* GraphicsReader() {
   return CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-  std::string path = folder;
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  const std::string inside = vt::fs::ConfineInside(name);
-  if (path.empty()) return inside;
-  if (path.back() != '/') path += '/';
-  return path + inside;
-}
-
 std::string Lower(std::string text) { return vt::text::ToLowerAscii(text); }
 
 std::string AnimationFolder(const std::string& name) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/FrameworkUtil.h"
+#include "platform/fs/FileSystem.h"
 
 class CAnimation;
 class CPackReader;
@@ -23,7 +24,9 @@ CPackReader* GraphicsReader();
 // folder + "/" + name, the name resolved inside the folder (vt::fs::ConfineInside: '\' read
 // as '/', "a/../b" as "b", and a name that would leave, absolute or climbing, kept inside);
 // the name alone when folder is empty.
-std::string Join(const std::string& folder, const std::string& name);
+inline std::string Join(const std::string& folder, const std::string& name) {
+  return vt::fs::JoinInside(folder, name);
+}
 std::string Lower(std::string text);
 // The data root's "animations/<name>" folder.
 std::string AnimationFolder(const std::string& name);

@@ -5,21 +5,13 @@
 
 #include "scene/SceneReports.h"
 
-CScreenFader* g_pScreenFader = nullptr;
+using ScreenFaderInstance = vt::CSingleInstance<CScreenFader, vt::ESingleton::ScreenFader>;
 
 CScreenFader* CScreenFader::GetInstance() {
-  if (g_pScreenFader == nullptr) {
-    g_pScreenFader = new CScreenFader();
-    vt::NoteSingletonCreated(vt::ESingleton::ScreenFader, &CScreenFader::Release);
-  }
-  return g_pScreenFader;
+  return ScreenFaderInstance::Get([] { return new CScreenFader(); });
 }
 
-void CScreenFader::Release() {
-  delete g_pScreenFader;
-  g_pScreenFader = nullptr;
-  vt::NoteSingletonReleased(vt::ESingleton::ScreenFader);
-}
+void CScreenFader::Release() { ScreenFaderInstance::Release(); }
 
 void CScreenFader::Start(int mode, float seconds, bool notify, int action) {
   m_timeLeft = seconds;

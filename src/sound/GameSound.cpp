@@ -135,32 +135,29 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
 }
 
 CRefPtr<CSoundBuffer> CGameSound::PlaySoundFromMemory(const char* name, int category, bool loop) {
-  constexpr const char* kFunction = "CGameSound::PlaySoundFromMemory";
-  if (!IsCategory(category, kFunction)) return {};
-  std::vector<uint8_t> data;
-  std::string found;
-  bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
-  if (data.empty()) return {};
-  CRefPtr<CSoundBuffer> played =
-      m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
-  if (played || !FallsBackToDefault(found, category, kFunction, &data, &isOgg)) return played;
-  return m_engine.PlayStatic(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
-                             kDefaultSound);
+  return PlayFound(name, category, loop, false, "CGameSound::PlaySoundFromMemory");
 }
 
 CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name, int category,
                                                                bool loop) {
-  constexpr const char* kFunction = "CGameSound::PlayStreamingSoundFromMemory";
-  if (!IsCategory(category, kFunction)) return {};
+  return PlayFound(name, category, loop, true, "CGameSound::PlayStreamingSoundFromMemory");
+}
+
+CRefPtr<CSoundBuffer> CGameSound::PlayFound(const char* name, int category, bool loop,
+                                            bool streamed, const char* function) {
+  if (!IsCategory(category, function)) return {};
   std::vector<uint8_t> data;
   std::string found;
-  bool isOgg = FindWithFallback(name, category, kFunction, &data, &found);
+  bool isOgg = FindWithFallback(name, category, function, &data, &found);
   if (data.empty()) return {};
-  CRefPtr<CSoundBuffer> played =
-      m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0, found);
-  if (played || !FallsBackToDefault(found, category, kFunction, &data, &isOgg)) return played;
-  return m_engine.PlayStreaming(std::move(data), isOgg, loop, m_attenuation[category], 0, 0,
-                                kDefaultSound);
+  auto play = [&](const std::string& logName) {
+    const int32_t volume = m_attenuation[category];
+    return streamed ? m_engine.PlayStreaming(std::move(data), isOgg, loop, volume, 0, 0, logName)
+                    : m_engine.PlayStatic(std::move(data), isOgg, loop, volume, 0, 0, logName);
+  };
+  CRefPtr<CSoundBuffer> played = play(found);
+  if (played || !FallsBackToDefault(found, category, function, &data, &isOgg)) return played;
+  return play(kDefaultSound);
 }
 
 bool CGameSound::FallsBackToDefault(const std::string& found, int category, const char* function,

@@ -94,6 +94,10 @@ private:
   // FindSound, then the category's "default" with one log line for the miss.
   bool FindWithFallback(const char* name, int category, const char* function,
                         std::vector<uint8_t>* data, std::string* found);
+  // The sound found (or its fallback) played whole or streamed; function names the caller in
+  // the log lines.
+  CRefPtr<CSoundBuffer> PlayFound(const char* name, int category, bool loop, bool streamed,
+                                  const char* function);
   // After the sound found could not be played: reads the category's "default" into data
   // (true) when there is one to play instead.
   bool FallsBackToDefault(const std::string& found, int category, const char* function,

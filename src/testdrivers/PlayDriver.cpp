@@ -15,6 +15,7 @@
 #include "logic/GameState.h"
 #include "logic/Random.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/WindowEvents.h"
 #include "platform/image/PngEncoder.h"
@@ -44,7 +45,7 @@ bool CPlayDriver::StartProgram() {
   UseHeadlessVideo();
   const stdfs::path scratch(m_setup.scratchFolder);
   std::error_code ignored;
-  stdfs::create_directories(scratch, ignored);
+  vt::fs::CreateFolders(scratch);
   // The game's own settings file: its resource folder is the data folder itself.
   const stdfs::path settings =
       stdfs::absolute(stdfs::path(m_setup.dataFolder) / "appsettings.xml", ignored)

@@ -1,12 +1,12 @@
 // The play driver's script: each command turned into what a player does (see PlayDriver.h).
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "app/AppForm.h"
 #include "testdrivers/PlayDriver.h"
 #include "platform/AsciiText.h"
+#include "platform/fs/FileSystem.h"
 #include "gui/GameCursor.h"
 #include "gui/InventoryScreen.h"
 #include "gui/MapScreen.h"
@@ -51,14 +51,12 @@ bool CPlayDriver::RunScript(const std::string& text) {
 }
 
 bool CPlayDriver::RunScriptFile(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  std::vector<char> bytes;
+  if (!vt::fs::ReadWholeFile(path, bytes)) {
     Error("no script " + path);
     return false;
   }
-  std::stringstream all;
-  all << in.rdbuf();
-  return RunScript(all.str());
+  return RunScript(std::string(bytes.begin(), bytes.end()));
 }
 
 bool CPlayDriver::Run(const std::vector<std::string>& w) {

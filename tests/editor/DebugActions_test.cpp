@@ -1,13 +1,17 @@
 // The parameter check of the "Execute Actions" dialog, as the dialog calls it (with the row's
 // read-only flag): each row's example is the shape it takes, and the check holds every row to
-// it.
+// it; and the parts a row asks for are those its element is built from.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "editor/DebugActions.h"
 #include "editor/DebugElement.h"
+#include "logic/ClipActionsTable.h"
+#include "logic/ClipElement.h"
+#include "logic/ModelDump.h"
 
 namespace {
 
@@ -22,6 +26,15 @@ std::string Example(int row) {
   const std::string label = "Add. Parameters: ";
   if (hint.rfind(label, 0) == 0) hint = hint.substr(label.size());
   return hint;
+}
+
+// The row the dialog shows by that name (-1 when there is none, which the checks take as out
+// of range).
+int RowNamed(const std::string& name) {
+  for (int row = 0; row < kDebugActionCount; ++row)
+    if (name == DebugAction(row).displayName) return row;
+  ADD_FAILURE() << "no row is named \"" << name << "\"";
+  return -1;
 }
 
 int PartsOf(const std::string& text) {
@@ -62,10 +75,59 @@ TEST(DebugActions, ARowWithoutAnExampleTakesAnyText) {
 }
 
 TEST(DebugActions, ReadOnlyFieldsAndBlankPartsAndRowsOutOfRange) {
-  EXPECT_EQ(CheckActionParameters(3, "", true), "");
-  EXPECT_EQ(CheckActionParameters(3, "   ", false), "Parameters field is null!");
-  EXPECT_EQ(CheckActionParameters(8, "tevo, ", false), "Bad parameters");
-  EXPECT_EQ(CheckActionParameters(5, "a,,c", false), "Bad parameters");
+  const int goToTevo = RowNamed("Go to Tevo");
+  EXPECT_EQ(CheckActionParameters(goToTevo, "", true), "");
+  EXPECT_EQ(CheckActionParameters(goToTevo, "   ", false), "Parameters field is null!");
+  EXPECT_EQ(CheckActionParameters(RowNamed("Turn to direction"), "tevo, ", false),
+            "Bad parameters");
+  EXPECT_EQ(CheckActionParameters(RowNamed("Go to X,Y"), "a,,c", false), "Bad parameters");
   EXPECT_EQ(CheckActionParameters(kDebugActionCount, "", false), "");
   EXPECT_EQ(CheckActionParameters(-1, "", false), "");
+}
+
+// The parts a row asks for fit the parameters of its action: an action built from no text
+// asks for none, one built from one text (or the name's last word) for one at most, besides
+// the typed mover of a walk or a turn.
+TEST(DebugActions, EachRowsPartsFitItsActionsShape) {
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const SDebugAction& action = DebugAction(row);
+    if (!action.action) continue;
+    const EActionParams shape = ClipActionRow(*action.action).params;
+    int most = 3;
+    if (shape == EActionParams::None) most = 0;
+    if (shape == EActionParams::Whole || shape == EActionParams::Sound) most = 1;
+    if (shape == EActionParams::NameTail) most = action.move == EDebugMove::Typed ? 3 : 1;
+    EXPECT_LE(action.parts, most) << action.displayName;
+  }
+}
+
+// Each part a row asks for reaches the element it builds: the row's example with any one part
+// changed builds another element. (A part the element never reads would be asked for in vain.)
+// Its model dump tells the elements apart, whatever their class.
+TEST(DebugActions, EveryPartARowAsksForReachesItsElement) {
+  const auto animationId = [](const std::string& name) { return "ANIM_" + name; };
+  auto built = [&](int row, const std::string& text) {
+    std::string error;
+    const auto element = BuildDebugElement({row, text, "wave", "door"}, animationId, &error);
+    return element ? DumpClipElement(element.get()) : "none: " + error;
+  };
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const std::string example = Example(row);
+    const int parts = DebugAction(row).parts;
+    // A walk or turn to a character or the hotpoint asks for who moves, as the dialog always
+    // has, but its row fixes the mover and the target.
+    const EDebugMove move = DebugAction(row).move;
+    if (move != EDebugMove::None && move != EDebugMove::Typed) continue;
+    if (example.empty() || parts == 0) continue;
+    const std::string original = built(row, example);
+    size_t start = 0;
+    for (int part = 0; part < parts; ++part) {
+      const size_t end = std::min(example.find(',', start), example.size());
+      const std::string changed = example.substr(0, end) + "7" + example.substr(end);
+      EXPECT_NE(built(row, changed), original)
+          << DebugAction(row).displayName << ": part " << part + 1 << " of \"" << example
+          << "\" is not read";
+      start = end + 1;
+    }
+  }
 }

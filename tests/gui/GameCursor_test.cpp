@@ -1,8 +1,11 @@
-// The game cursor: seven shapes read through "cursors.xml" from the graphics pack, drawn with
-// their hot spot on the mouse and animated, the cycle through the shapes and the held item,
-// the hover label's place, and cursor files that are wrong or incomplete.
+// The game cursor: its shapes (CGameCursor::ShapeCount) read through "cursors.xml" from the
+// graphics pack, drawn with their hot spot on the mouse and animated, the cycle through the shapes
+// and the held item, the hover label's place, and cursor files that are wrong or incomplete.
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 #include "ScreenTestKit.h"
 #include "foundation/XmlFile.h"
@@ -15,15 +18,19 @@ using namespace vt::test;
 
 namespace {
 
-const char* const kAttributes[7] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
-                                    "MouthCursor",  "EyeCursor", "MoveCursor"};
+constexpr int kShapes = CGameCursor::ShapeCount;
+constexpr int kHeldItem = CGameCursor::ItemCursor;
+// The attributes that name the shapes' folders, as the data's files write them.
+const char* const kAttributes[] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
+                                   "MouthCursor",  "EyeCursor", "MoveCursor"};
 // Frame 1 of shape i; frame 2 of every shape is white.
-const Rgba kShapeColours[7] = {
-    kRed, kGreen, kBlue, kYellow, kCyan, kMagenta, Rgba{128, 64, 0, 255}};
+const Rgba kShapeColours[] = {kRed, kGreen, kBlue, kYellow, kCyan, kMagenta, Rgba{128, 64, 0, 255}};
+static_assert(std::size(kAttributes) == kShapes && std::size(kShapeColours) == kShapes,
+              "a shape of the cursor needs its attribute and colour here");
 
 std::string Attributes() {
   std::string text;
-  for (int i = 0; i < 7; ++i)
+  for (int i = 0; i < kShapes; ++i)
     text += std::string(" ") + kAttributes[i] + "=\"c" + std::to_string(i) + "\"";
   return text;
 }
@@ -32,9 +39,9 @@ class GameCursorTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(m_rig.Start()); }
 
-  // Seven shapes "c0".."c6", 16 x 16 frames, hot spot (5, 3), two frames at 8 a second.
+  // The shapes "c0", "c1", ..., 16 x 16 frames, hot spot (5, 3), two frames at 8 a second.
   void MakeCursors(const std::string& xml, int skipFramesOf = -1, int skipAnfOf = -1) {
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kShapes; ++i) {
       const std::string v = "c" + std::to_string(i);
       if (i != skipAnfOf)
         m_game->AddToPack(
@@ -67,7 +74,7 @@ TEST_F(GameCursorTest, ShapesReadFromTheRootOrItsFirstChildDrawWithTheirHotSpotO
     MakeCursors(xml);
     CGameCursor cursor;
     ASSERT_EQ(cursor.LoadCursors(m_rig.Device()), S_OK) << xml;
-    EXPECT_EQ(cursor.GetShapeCount(), 7);
+    EXPECT_EQ(cursor.GetShapeCount(), kShapes);
     EXPECT_EQ(cursor.GetCurrent(), 0);
     m_rig.Clear();
     ASSERT_EQ(cursor.Draw(m_rig.Device(), m_rig.Sprite(), 100, 100), S_OK);
@@ -110,7 +117,7 @@ TEST_F(GameCursorTest, EachShapeDrawsItsOwnFramesAndLoops) {
   MakeCursors("<GameCursor" + Attributes() + "/>");
   CGameCursor cursor;
   ASSERT_EQ(cursor.LoadCursors(m_rig.Device()), S_OK);
-  for (int shape = 0; shape < 7; ++shape) {
+  for (int shape = 0; shape < kShapes; ++shape) {
     cursor.SetCursor(shape);
     m_rig.Clear();
     ASSERT_EQ(cursor.Draw(m_rig.Device(), m_rig.Sprite(), 200, 200), S_OK);
@@ -132,10 +139,10 @@ TEST_F(GameCursorTest, ChoosingAndCyclingShapesAndTheHeldItem) {
   ASSERT_EQ(cursor.LoadCursors(m_rig.Device()), S_OK);
   struct SId {
     int id, index;
-  } ids[] = {{1, 0}, {7, 6}, {0, -1}, {8, -1}, {-3, -1}};
+  } ids[] = {{1, 0}, {kShapes, kShapes - 1}, {0, -1}, {kShapes + 1, -1}, {-3, -1}};
   for (const SId& c : ids) EXPECT_EQ(CGameCursor::IndexFromId(c.id), c.index) << c.id;
 
-  cursor.SetCursor(7); // no item held: nothing changes
+  cursor.SetCursor(kHeldItem); // no item held: nothing changes
   EXPECT_EQ(cursor.GetCurrent(), 0);
   cursor.SetCursor(9);
   EXPECT_EQ(cursor.GetCurrent(), 0);
@@ -144,17 +151,19 @@ TEST_F(GameCursorTest, ChoosingAndCyclingShapesAndTheHeldItem) {
     cursor.NextCursor();
     cycle.push_back(cursor.GetCurrent());
   }
-  EXPECT_EQ(cycle, (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 1}));
+  std::vector<int> expected;
+  for (int i = 1; i <= 8; ++i) expected.push_back(i % kShapes);
+  EXPECT_EQ(cycle, expected); // round the shapes, never to the held item while none is held
 
   GraphicsPackIn("inventory_scr");
   ASSERT_EQ(cursor.SetItemCursor(m_rig.Device(), "key_cur.png"), S_OK);
-  EXPECT_EQ(cursor.GetCurrent(), 7);
-  cursor.SetCursor(6);
+  EXPECT_EQ(cursor.GetCurrent(), kHeldItem);
+  cursor.SetCursor(kShapes - 1);
   cursor.NextCursor();
-  EXPECT_EQ(cursor.GetCurrent(), 7); // 6 -> the held item
+  EXPECT_EQ(cursor.GetCurrent(), kHeldItem); // the last shape -> the held item
   cursor.NextCursor();
   EXPECT_EQ(cursor.GetCurrent(), 0); // the held item -> 0
-  cursor.SetCursor(7);
+  cursor.SetCursor(kHeldItem);
   m_rig.Clear();
   ASSERT_EQ(cursor.Draw(m_rig.Device(), m_rig.Sprite(), 300, 300), S_OK);
   const SImageRGBA frame = m_rig.Frame();
@@ -165,11 +174,11 @@ TEST_F(GameCursorTest, ChoosingAndCyclingShapesAndTheHeldItem) {
   cursor.GetLabelPosition(&x, &y);
   EXPECT_EQ(y, 305);
   EXPECT_LT(cursor.SetItemCursor(m_rig.Device(), "missing.png"), 0);
-  EXPECT_EQ(cursor.GetCurrent(), 7);
+  EXPECT_EQ(cursor.GetCurrent(), kHeldItem);
   cursor.DropItem();
   EXPECT_EQ(cursor.GetCurrent(), 0);
   EXPECT_FALSE(cursor.GetItemPicture().IsLoaded());
-  cursor.SetCursor(7);
+  cursor.SetCursor(kHeldItem);
   EXPECT_EQ(cursor.GetCurrent(), 0);
 }
 

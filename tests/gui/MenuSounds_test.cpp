@@ -43,13 +43,15 @@ protected:
   }
 };
 
-TEST_F(MenuSounds, TheMenuMusicPlaysWhileTheMenuShows) {
-  ASSERT_TRUE(CUserMenu::GetInstance()->HasMusic());
+TEST_F(MenuSounds, TheMenuMusicPlaysWhileTheMenuShowsAndStopsWhenItHides) {
+  CUserMenu* menu = CUserMenu::GetInstance();
+  ASSERT_TRUE(menu->IsMusicPlaying());
   Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
-  EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_FALSE(menu->IsVisible());
+  EXPECT_FALSE(menu->IsMusicPlaying());
   Frame(5, 5, 0, {DIK_ESCAPE});
-  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
-  EXPECT_TRUE(CUserMenu::GetInstance()->HasMusic());
+  EXPECT_TRUE(menu->IsVisible());
+  EXPECT_TRUE(menu->IsMusicPlaying());
 }
 
 TEST_F(MenuSounds, TheTestSampleLoopsWhileAKnobIsHeldAndStopsWithIt) {

@@ -110,15 +110,34 @@ TEST_F(SaveSlots, DeleteRemovesTheGameAndThumbnailsAndBlanksTheName) {
   ASSERT_EQ(slots.SaveGame(4), ESaveResult::Saved);
   WriteFile(slots.ThumbnailPath(4, true), "x");
   WriteFile(slots.ThumbnailPath(4, false), "x");
-  slots.DeleteSave(4);
+  EXPECT_TRUE(slots.DeleteSave(4));
   EXPECT_FALSE(slots.SlotHasSave(4));
   EXPECT_FALSE(std::filesystem::exists(slots.ThumbnailPath(4, true)));
   EXPECT_FALSE(std::filesystem::exists(slots.ThumbnailPath(4, false)));
   CSaveSlots reread(SaveFolder());
   reread.LoadNames(reread.NamesPath());
   EXPECT_EQ(reread.GetName(4), " ");
-  slots.DeleteSave(4); // again: nothing left to remove, no harm
+  EXPECT_TRUE(slots.DeleteSave(4)); // again: nothing left to remove, no harm
   EXPECT_FALSE(slots.LoadGame(4));
+}
+
+// A save the player made read-only is refused as a save over it would be: the slot stays
+// whole, its game, thumbnails and name.
+TEST_F(SaveSlots, AReadOnlySaveIsNotDeleted) {
+  StartGame();
+  slots.SetName(4, "kept");
+  ASSERT_EQ(slots.SaveGame(4), ESaveResult::Saved);
+  WriteFile(slots.ThumbnailPath(4, false), "x");
+  std::filesystem::permissions(slots.SavePath(4), std::filesystem::perms::owner_read);
+  LogCapture log;
+  EXPECT_FALSE(slots.DeleteSave(4));
+  EXPECT_TRUE(log.Contains("is not removed: read-only"));
+  EXPECT_TRUE(slots.SlotHasSave(4));
+  EXPECT_TRUE(std::filesystem::exists(slots.ThumbnailPath(4, false)));
+  EXPECT_EQ(slots.GetName(4), "kept");
+  std::filesystem::permissions(slots.SavePath(4), std::filesystem::perms::owner_all);
+  EXPECT_TRUE(slots.DeleteSave(4));
+  EXPECT_FALSE(slots.SlotHasSave(4));
 }
 
 TEST_F(SaveSlots, ASaveWhoseGameFileIsMissingDoesNotLoad) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <mutex>
@@ -123,6 +124,16 @@ std::string ConfineInside(std::string_view name) {
   return result;
 }
 
+std::string JoinInside(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  const std::string inside = ConfineInside(name);
+  if (path.empty()) return inside;
+  if (path.back() != '/') path += '/';
+  return path + inside;
+}
+
 namespace {
 
 // Walks the path one level at a time, taking the exact name when it exists and otherwise the
@@ -230,29 +241,45 @@ namespace {
 
 ReadHook g_readHook;
 
-// Opens a regular file found ignoring case and tells its length.
+// Opens a regular file found ignoring case and tells its length (what was opened is what
+// is measured and read).
 std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
   auto found = FindNoCase(path);
+  // A look first only keeps a special file out of the data folder's warnings quietly; what
+  // decides is the check of what was opened, below.
   std::error_code error;
   if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
   if (!StaysInDataFolder(*found, "read")) return nullptr;
-  std::FILE* file = std::fopen(found->c_str(), "rb");
-  if (!file) return nullptr;
+  const int descriptor = OpenRegularFile(*found, &length);
+  if (descriptor < 0) return nullptr;
+  std::FILE* file = ::fdopen(descriptor, "rb");
+  if (!file) {
+    ::close(descriptor);
+    return nullptr;
+  }
   if (g_readHook) g_readHook(*found);
-  if (std::fseek(file, 0, SEEK_END) != 0) {
-    std::fclose(file);
-    return nullptr;
-  }
-  long end = std::ftell(file);
-  if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    return nullptr;
-  }
-  length = size_t(end);
   return file;
 }
 
 } // namespace
+
+int OpenRegularFile(const stdfs::path& path, size_t* length) {
+  // Opened first, then judged by what was opened: a FIFO put in place of a file checked
+  // beforehand would hang a blocking open. O_NONBLOCK keeps the open of a FIFO or a device
+  // from waiting; fstat then refuses it.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  // A regular file's reads never wait; the flag goes so the reads are the usual ones.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+  if (length != nullptr) *length = size_t(status.st_size);
+  return descriptor;
+}
 
 namespace {
 
@@ -423,23 +450,27 @@ stdfs::path WritablePath(const stdfs::path& path) {
 
 namespace {
 
+// The one read-only rule of writes and removals: a file its owner may not write. Renaming
+// over it, or unlinking it, would succeed where writing into it would not (and for root
+// everything is writable), so the player's or author's protection is honoured here.
+bool ReadOnlyMode(mode_t mode) { return (mode & S_IWUSR) == 0; }
+
 // A write never goes through a link nor into a special file: what stands at the target must
-// be a regular file or nothing. A read-only file is refused too: renaming over it would
-// succeed where writing into it would not, and for root everything is writable. `mode`
-// receives the replaced file's permissions (none: a new file).
-bool TargetWritable(const stdfs::path& path, std::optional<mode_t>& mode) {
+// be a regular file or nothing, and not a read-only one. `mode` receives the replaced file's
+// permissions (none: a new file).
+bool TargetWritable(const stdfs::path& path, std::optional<mode_t>& mode, const char* function) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-  const char* refusal = S_ISLNK(status.st_mode)           ? "a link"
-                        : !S_ISREG(status.st_mode)        ? "not a regular file"
-                        : (status.st_mode & S_IWUSR) == 0 ? "read-only"
-                                                          : nullptr;
+  const char* refusal = S_ISLNK(status.st_mode)        ? "a link"
+                        : !S_ISREG(status.st_mode)     ? "not a regular file"
+                        : ReadOnlyMode(status.st_mode) ? "read-only"
+                                                       : nullptr;
   if (!refusal) {
     mode = status.st_mode & 07777;
     return true;
   }
-  VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::WriteFileAtomically", "\"%s\" is %s; it is not written",
-         path.c_str(), refusal);
+  VT_LOG(nullptr, WARN_LOG_LEVEL, function, "\"%s\" is %s; it is not written", path.c_str(),
+         refusal);
   return false;
 }
 
@@ -455,19 +486,64 @@ std::FILE* CreateTemporary(const stdfs::path& temporary, std::optional<mode_t> m
   return file;
 }
 
+// Renames the finished temporary over the target and makes the rename durable; on failure
+// the temporary is removed.
+bool RenameOver(const stdfs::path& temporary, const stdfs::path& path) {
+  std::error_code error;
+  if (StepFails(EWriteStep::Rename, path))
+    error = std::make_error_code(std::errc::io_error);
+  else
+    stdfs::rename(temporary, path, error);
+  if (error) {
+    stdfs::remove(temporary, error);
+    return false;
+  }
+  if (!StepFails(EWriteStep::SyncFolder, path)) SyncFolder(path.parent_path());
+  return true;
+}
+
 } // namespace
+
+stdfs::path TemporaryPathFor(const stdfs::path& target) {
+  // Unique per process and per call, so two writers of one file never share a temporary.
+  static std::atomic<unsigned> counter{0};
+  stdfs::path temporary = target;
+  temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
+  return temporary;
+}
+
+bool ReplaceWithTemporary(const stdfs::path& temporary, const stdfs::path& requested) {
+  const stdfs::path path = WritablePath(requested);
+  std::optional<mode_t> mode;
+  bool ok = TargetWritable(path, mode, "vt::fs::ReplaceWithTemporary") &&
+            StaysInDataFolder(path, "written");
+  struct stat status {};
+  // The temporary must be the writer's own regular file, not a link put in its place.
+  ok = ok && ::lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+  const int descriptor = ok ? ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1;
+  if (descriptor >= 0) {
+    if (mode) ::fchmod(descriptor, *mode);
+    ok = !StepFails(EWriteStep::FlushTemporary, path) && ::fsync(descriptor) == 0;
+    ::close(descriptor);
+  }
+  if (!ok || descriptor < 0) {
+    std::error_code ignored;
+    stdfs::remove(temporary, ignored);
+    return false;
+  }
+  return RenameOver(temporary, path);
+}
 
 bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t size) {
   const stdfs::path path = WritablePath(requested);
   std::optional<mode_t> mode;
-  if (!TargetWritable(path, mode) || !StaysInDataFolder(path, "written")) return false;
+  if (!TargetWritable(path, mode, "vt::fs::WriteFileAtomically") ||
+      !StaysInDataFolder(path, "written"))
+    return false;
   // A write killed part way leaves its temporary behind; the next write of the file takes it
   // away, so leftovers never pile up beside a save.
   RemoveTemporariesOf(path);
-  // Unique per process and per call, so two writers of one file never share a temporary.
-  static std::atomic<unsigned> counter{0};
-  stdfs::path temporary = path;
-  temporary += ".tmp" + std::to_string(getpid()) + "." + std::to_string(counter++);
+  const stdfs::path temporary = TemporaryPathFor(path);
   if (StepFails(EWriteStep::CreateTemporary, path)) return false;
   std::FILE* file = CreateTemporary(temporary, mode);
   if (!file) return false;
@@ -477,15 +553,32 @@ bool WriteFileAtomically(const stdfs::path& requested, const void* data, size_t 
        fsync(fileno(file)) == 0;
   ok = ok && !StepFails(EWriteStep::CloseTemporary, path);
   ok = (std::fclose(file) == 0) && ok;
-  std::error_code error;
-  ok = ok && !StepFails(EWriteStep::Rename, path);
-  if (ok) stdfs::rename(temporary, path, error);
-  if (!ok || error) {
-    stdfs::remove(temporary, error);
+  if (!ok) {
+    std::error_code ignored;
+    stdfs::remove(temporary, ignored);
     return false;
   }
-  if (!StepFails(EWriteStep::SyncFolder, path)) SyncFolder(path.parent_path());
-  return true;
+  return RenameOver(temporary, path);
+}
+
+bool IsReadOnlyFile(const stdfs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ReadOnlyMode(status.st_mode);
+}
+
+bool RemoveFile(const stdfs::path& requested) {
+  const stdfs::path path = WritablePath(requested);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return errno == ENOENT;
+  const char* refusal = S_ISDIR(status.st_mode)                                   ? "a folder"
+                        : S_ISREG(status.st_mode) && ReadOnlyMode(status.st_mode) ? "read-only"
+                                                                                  : nullptr;
+  if (!refusal && !StaysInDataFolder(path.parent_path(), "changed")) refusal = "out of bounds";
+  if (!refusal && ::unlink(path.c_str()) == 0) return true;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::RemoveFile", "\"%s\" is not removed: %s", path.c_str(),
+         refusal ? refusal : std::strerror(errno));
+  return false;
 }
 
 stdfs::path ExecutableFolder() {

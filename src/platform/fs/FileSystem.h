@@ -44,6 +44,11 @@ std::optional<std::string> ResolveInside(std::string_view name);
 // check it with ResolveInside first; this is the guard under them.
 std::string ConfineInside(std::string_view name);
 
+// folder + "/" + name, the name confined inside the folder (ConfineInside) and the folder's
+// '\' read as '/'; the name alone when the folder is empty. How the game joins a name of the
+// data to its folder, and so how its checks must.
+std::string JoinInside(std::string_view folder, std::string_view name);
+
 // The path as it exists on disk: the exact path when it exists, else (with '\' read as '/')
 // the first entry of each folder level whose name matches ignoring ASCII case. Empty when
 // nothing matches.
@@ -82,6 +87,35 @@ bool WriteFileAtomically(const std::filesystem::path& path, const void* data, si
 inline bool WriteFileAtomically(const std::filesystem::path& path, std::string_view text) {
   return WriteFileAtomically(path, text.data(), text.size());
 }
+
+// For a writer that builds its file with a library of its own (the pack writer): a new
+// temporary's path beside the target, named as WriteFileAtomically names its own (so
+// IsWriteTemporary knows it), and the rename of the finished temporary over the target by
+// WriteFileAtomically's rules: the target refused when it is a link, not a regular file,
+// read-only or out of the data folder; the temporary (a regular file, not a link) given the
+// replaced file's permissions and flushed to the disk. On failure the temporary is removed
+// and the target is untouched.
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target);
+bool ReplaceWithTemporary(const std::filesystem::path& temporary,
+                          const std::filesystem::path& target);
+
+// True for a regular file (not a link) its owner may not write: the one read-only rule, which
+// WriteFileAtomically and RemoveFile hold to. A caller asks it to explain a refusal before
+// it tries.
+bool IsReadOnlyFile(const std::filesystem::path& path);
+
+// Removes the file (found ignoring case; a link itself, never what it leads to). True when
+// nothing stands at the path afterwards, also when nothing stood there. Refused with a
+// warning naming it: a read-only file (as a write would be), a folder, or a file in a folder
+// named through the data folder that leads out of it.
+bool RemoveFile(const std::filesystem::path& path);
+
+// Opens a regular file for reading and tells its length: opened first, without waiting (a
+// FIFO or a device opens at once), then what was opened is judged, so a file swapped for a
+// FIFO between a look and the open cannot hang the reader. The descriptor, or -1 when the
+// path cannot be opened or is no regular file. Not held to the data folder (callers check
+// that first); the file layer's own readers and probes use it.
+int OpenRegularFile(const std::filesystem::path& path, size_t* length = nullptr);
 
 // The path a write of this path creates or replaces: separators normalised, the folder and
 // an existing file found ignoring case (the path as given, normalised, when none exists).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <system_error>
+#include <unistd.h>
 
 #include "platform/fs/FileSystem.h"
 
@@ -50,11 +51,10 @@ std::vector<std::string> FileNames(const stdfs::path& folder) {
 }
 
 bool IsReadableFile(const stdfs::path& path) {
-  std::error_code error;
-  if (!stdfs::is_regular_file(path, error) || !StaysInDataFolder(path, "read")) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file) std::fclose(file);
-  return file != nullptr;
+  if (!StaysInDataFolder(path, "read")) return false;
+  const int descriptor = OpenRegularFile(path);
+  if (descriptor >= 0) ::close(descriptor);
+  return descriptor >= 0;
 }
 
 bool IsPlainFile(const stdfs::path& path) {
@@ -62,11 +62,17 @@ bool IsPlainFile(const stdfs::path& path) {
   return stdfs::is_regular_file(stdfs::symlink_status(path, error));
 }
 
-bool CreateFolders(const stdfs::path& folder) {
-  if (!StaysInDataFolder(folder, "created")) return false;
+bool CreateFolders(const stdfs::path& folder, std::string* reason) {
+  if (!StaysInDataFolder(folder, "created")) {
+    if (reason) *reason = "it would lead out of the data folder";
+    return false;
+  }
   std::error_code error;
+  if (stdfs::is_directory(folder, error)) return true;
   stdfs::create_directories(folder, error);
-  return !error && stdfs::is_directory(folder, error);
+  if (!error && stdfs::is_directory(folder, error)) return true;
+  if (reason) *reason = error ? error.message() : "a file stands in its place";
+  return false;
 }
 
 } // namespace vt::fs

@@ -33,8 +33,9 @@ bool IsReadableFile(const std::filesystem::path& path);
 // True for a regular file that is not itself a link: what a write may replace.
 bool IsPlainFile(const std::filesystem::path& path);
 
-// Creates the folder and those above it that are missing. False, with nothing created, when
-// it would lead out of the data folder or cannot be made.
-bool CreateFolders(const std::filesystem::path& folder);
+// Creates the folder and those above it that are missing (true when it is there already).
+// False, with nothing created, when it would lead out of the data folder or cannot be made;
+// reason (when given) then says why.
+bool CreateFolders(const std::filesystem::path& folder, std::string* reason = nullptr);
 
 } // namespace vt::fs

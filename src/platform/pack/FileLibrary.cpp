@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
+#include <unistd.h>
 
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
@@ -201,19 +202,23 @@ bool CFileLibrary::Load(const char* path, int /*cacheSize*/) {
     return false;
   }
   auto found = vt::fs::FindNoCase(path);
-  std::error_code error;
-  if (!found || !std::filesystem::is_regular_file(*found, error)) {
+  // Opened first, then judged by what was opened (a regular file, its size): a pack swapped
+  // for a FIFO after a look cannot hang the start.
+  size_t size = 0;
+  const int descriptor = found ? vt::fs::OpenRegularFile(*found, &size) : -1;
+  if (descriptor < 0) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CFileLibrary::Load", "Pack file not found: \"%s\"", path);
     return false;
   }
-  uint64_t size = std::filesystem::file_size(*found, error);
-  if (error || size == 0) {
+  if (size == 0) {
+    ::close(descriptor);
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load", "Pack file is empty: \"%s\"", path);
     return false;
   }
   int code = 0;
-  zip_t* archive = zip_open(found->c_str(), ZIP_RDONLY, &code);
+  zip_t* archive = zip_fdopen(descriptor, ZIP_RDONLY, &code); // owns the descriptor when open
   if (!archive) {
+    ::close(descriptor);
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load",
            "Pack file \"%s\" is not a readable ZIP archive: %s", path, ZipErrorText(code));
     return false;

@@ -3,11 +3,10 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 
 namespace stdfs = std::filesystem;
@@ -24,8 +23,7 @@ CPackWriter::CPackWriter() = default;
 
 CPackWriter::~CPackWriter() {
   if (m_archive) zip_discard(m_archive);
-  std::error_code ignored;
-  if (!m_temporary.empty()) stdfs::remove(m_temporary, ignored);
+  if (!m_temporary.empty()) vt::fs::RemoveFile(m_temporary);
 }
 
 bool CPackWriter::Create(const stdfs::path& path) {
@@ -35,13 +33,11 @@ bool CPackWriter::Create(const stdfs::path& path) {
   m_foldedNames.clear();
   m_entries = 0;
   m_path = path;
-  std::error_code folderError;
-  if (path.has_parent_path()) stdfs::create_directories(path.parent_path(), folderError);
+  if (path.has_parent_path()) vt::fs::CreateFolders(path.parent_path());
   // libzip writes its own temporary file and renames it over the target; building into a
-  // temporary name of ours as well keeps a failed build from touching an existing pack.
-  static std::atomic<unsigned> counter{0};
-  m_temporary = path;
-  m_temporary += ".building" + std::to_string(getpid()) + "." + std::to_string(counter++);
+  // temporary of the file layer's as well keeps a failed build from touching an existing
+  // pack, and lets the file layer replace the pack by the rules of every write.
+  m_temporary = vt::fs::TemporaryPathFor(path);
   int code = 0;
   m_archive = zip_open(m_temporary.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!m_archive) {
@@ -143,9 +139,10 @@ bool CPackWriter::Close() {
     return false;
   }
   bool ok = false;
+  bool replaced = false;
   if (m_entries == 0) {
     zip_discard(m_archive);
-    ok = vt::fs::WriteFileAtomically(m_temporary, kEmptyArchive, sizeof kEmptyArchive);
+    ok = replaced = vt::fs::WriteFileAtomically(m_path, kEmptyArchive, sizeof kEmptyArchive);
   } else if (zip_close(m_archive) == 0) {
     ok = true;
   } else {
@@ -155,17 +152,13 @@ bool CPackWriter::Close() {
   }
   m_archive = nullptr;
   m_buffers.clear();
-  std::error_code error;
-  if (ok) {
-    stdfs::rename(m_temporary, m_path, error);
-    if (error)
-      VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::Close", "Cannot replace pack \"%s\": %s",
-             m_path.c_str(), error.message().c_str());
+  if (ok && !replaced) {
+    ok = vt::fs::ReplaceWithTemporary(m_temporary, m_path);
+    if (!ok)
+      VT_LOG(nullptr, ERROR_LOG_LEVEL, "CPackWriter::Close", "Cannot replace pack \"%s\"",
+             m_path.c_str());
   }
-  if (!ok || error) {
-    std::error_code ignored;
-    stdfs::remove(m_temporary, ignored);
-  }
+  if (!ok) vt::fs::RemoveFile(m_temporary);
   m_temporary.clear();
-  return ok && !error;
+  return ok;
 }

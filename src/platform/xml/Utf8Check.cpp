@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/AsciiText.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,24 +29,26 @@ std::string DeclaredEncoding(const char* data, size_t size) {
   if (text.substr(0, 5) != "<?xml" || text.size() < 6 ||
       std::string_view(" \t\r\n").find(text[5]) == std::string_view::npos)
     return "";
-  const size_t end = text.find("?>");
-  const size_t at = text.find("encoding");
-  if (at == std::string_view::npos || (end != std::string_view::npos && at > end)) return "";
-  // As the parser reads it: "encoding", blanks, "=", blanks, then the quoted name; anything
-  // else names no encoding (and the text must then be UTF-8).
-  size_t quote = text.find_first_not_of(" \t\r\n", at + 8);
-  if (quote == std::string_view::npos || text[quote] != '=') return "";
-  quote = text.find_first_not_of(" \t\r\n", quote + 1);
-  if (quote == std::string_view::npos || (text[quote] != '"' && text[quote] != '\'')) return "";
-  const size_t close = text.find(text[quote], quote + 1);
-  if (close == std::string_view::npos) return "";
-  std::string name(text.substr(quote + 1, close - quote - 1));
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
+  // Anything but a quoted name names no encoding (and the text must then be UTF-8).
+  return DeclarationEncoding(text).value_or("");
 }
 
 } // namespace
+
+std::optional<std::string> DeclarationEncoding(std::string_view text) {
+  const size_t end = text.find("?>");
+  const size_t at = text.find("encoding");
+  if (at == std::string_view::npos || (end != std::string_view::npos && at > end))
+    return std::nullopt;
+  size_t quote = text.find_first_not_of(" \t\r\n", at + 8);
+  if (quote == std::string_view::npos || text[quote] != '=') return std::nullopt;
+  quote = text.find_first_not_of(" \t\r\n", quote + 1);
+  if (quote == std::string_view::npos || (text[quote] != '"' && text[quote] != '\''))
+    return std::string();
+  const size_t close = text.find(text[quote], quote + 1);
+  if (close == std::string_view::npos) return std::string();
+  return vt::text::ToLowerAscii(text.substr(quote + 1, close - quote - 1));
+}
 
 namespace {
 

@@ -3,7 +3,9 @@
 // (UTF-16/32) or the declaration (ISO-8859-1) says otherwise; those the parser converts.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vt::xml {
 
@@ -16,6 +18,12 @@ namespace vt::xml {
 // comment or a CDATA section is not decoded: the check of the parsed text then passes.)
 bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
                        bool* convertedOrReferenced = nullptr);
+
+// The encoding an XML declaration's text ("<?xml ... ?>", or the start of one) names, as the
+// parser reads it: "encoding", blanks, "=", blanks, then the quoted name, lower-cased. None
+// when the declaration names no encoding (no "encoding" before its "?>", or no "=" after
+// it); empty when what follows the "=" is no quoted name.
+std::optional<std::string> DeclarationEncoding(std::string_view declaration);
 
 // The offset of the first byte that breaks UTF-8 (or a NUL byte), or `size` when none does.
 size_t FindInvalidUtf8(const unsigned char* data, size_t size);

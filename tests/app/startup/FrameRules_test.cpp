@@ -21,6 +21,10 @@ TEST(HoverLabel, StaysOnePixelInsideThePicture) {
       {400, 0, 100, 16, 350, 1},     // top
       {400, 590, 100, 16, 350, 583}, // bottom: font height plus one above 600
       {400, 584, 100, 16, 350, 583}, // exactly touching counts as over
+      // wider than the picture: the left rule first, else the right one, whose left edge
+      // then lies outside the picture (the label's end stays in sight)
+      {100, 300, 1000, 16, 1, 300},
+      {700, 300, 1000, 16, -201, 300},
   };
   for (const Row& row : rows) {
     const SLabelPlace place = PlaceHoverLabel(row.x, row.y, row.width, row.height);

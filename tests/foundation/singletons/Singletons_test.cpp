@@ -1,11 +1,10 @@
 // The table of objects that exist once: the shut-down releases those that exist, in the table's
-// order, each once; and every class of the program that keeps one instance is in the table
-// and tells it when the instance comes and goes.
+// order, each once; and the one template of the singletons' GetInstance and Release tells the
+// table when an instance comes and goes. (That each of the program's singletons is made under
+// its own entry and released by the shut-down:
+// FirstMenuFrame.AfterTheShutDownNoSingleObjectIsLeft.)
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <cctype>
 #include <iterator>
 #include <set>
 #include <string>
@@ -28,20 +27,6 @@ std::vector<ESingleton>& Released() {
 template <ESingleton Which> void FakeRelease() {
   Released().push_back(Which);
   vt::NoteSingletonReleased(Which);
-}
-
-// The text of a file that holds the marker, without any white space, so a call split over
-// lines still reads as one; empty for any other file.
-std::string SqueezedTextWith(const std::filesystem::path& file, const char* marker) {
-  std::ifstream in(file, std::ios::binary);
-  std::string whole(std::filesystem::file_size(file), '\0');
-  in.read(whole.data(), std::streamsize(whole.size()));
-  if (whole.find(marker) == std::string::npos) return {};
-  std::string squeezed;
-  squeezed.reserve(whole.size());
-  for (const char c : whole)
-    if (!std::isspace(static_cast<unsigned char>(c))) squeezed += c;
-  return squeezed;
 }
 
 } // namespace
@@ -82,40 +67,71 @@ TEST(Singletons, EachHasItsOwnClassName) {
   EXPECT_STREQ(vt::SingletonName(ESingleton::Count), "?");
 }
 
-// Every class with a static GetInstance is in the table (but the logger and the sound front
-// end, which the shut-down releases after it), and its GetInstance and Release tell the table
-// under its own entry, so no instance outlives the shut-down or a test's clean world.
-TEST(Singletons, EveryClassThatKeepsOneInstanceIsInTheTable) {
-  const std::filesystem::path src = std::filesystem::path(VT_SOURCE_DIR) / "src";
-  const std::set<std::string> releasedAfterTheTable = {"CLoging", "CGameSound"};
-  std::set<std::string> inTable;
-  for (int i = 0; i < kCount; ++i) inTable.insert(vt::SingletonName(ESingleton(i)));
+// A class kept once through the one template, as the program's singletons are: made on first
+// use and told to the table, the same instance after, reachable while its destructor runs,
+// released by the shut-down through its own Release, and made afresh after.
+class CKeptOnce {
+public:
+  static CKeptOnce* GetInstance() {
+    return Instance::Get([] { return new CKeptOnce(); });
+  }
+  static void Release() {
+    ++releases;
+    Instance::Release();
+  }
+  ~CKeptOnce() {
+    ++destroyed;
+    seenWhileDestroyed = Instance::Existing() == this;
+  }
+  static inline int releases = 0, destroyed = 0;
+  static inline bool seenWhileDestroyed = false;
 
-  std::set<std::string> declared;
-  std::string sources; // every source file, squeezed, one after the other
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {
-    const std::string extension = entry.path().extension().string();
-    if (extension == ".cpp") sources += SqueezedTextWith(entry.path(), "::GetInstance() {");
-    if (extension != ".h") continue;
-    const std::string text = SqueezedTextWith(entry.path(), "GetInstance();");
-    for (size_t end = text.find("*GetInstance();"); end != std::string::npos;
-         end = text.find("*GetInstance();", end + 1)) {
-      const size_t start = text.rfind("static", end);
-      if (start != std::string::npos && text.compare(start + 6, 1, "C") == 0)
-        declared.insert(text.substr(start + 6, end - start - 6));
-    }
+private:
+  using Instance = vt::CSingleInstance<CKeptOnce, ESingleton::LoadingScreen>;
+  CKeptOnce() = default;
+};
+
+// A class whose instance other layers read through a pointer of its own (as g_pGame).
+class CKeptInSlot;
+CKeptInSlot* g_keptInSlot = nullptr;
+class CKeptInSlot {
+public:
+  static CKeptInSlot* GetInstance() {
+    return Instance::Get([] { return new CKeptInSlot(); });
   }
-  ASSERT_GE(declared.size(), inTable.size());
-  for (const std::string& name : declared)
-    EXPECT_TRUE(inTable.count(name) || releasedAfterTheTable.count(name))
-        << name << " keeps one instance but is not in the table of singletons";
-  for (const std::string& name : inTable) {
-    EXPECT_TRUE(declared.count(name)) << name << " is in the table but has no GetInstance";
-    const std::string entry = "vt::ESingleton::" + name.substr(1);
-    EXPECT_NE(sources.find("NoteSingletonCreated(" + entry + ",&" + name + "::Release)"),
-              std::string::npos)
-        << name << "::GetInstance does not note its instance under " << entry;
-    EXPECT_NE(sources.find("NoteSingletonReleased(" + entry + ")"), std::string::npos)
-        << name << "::Release does not note the release under " << entry;
-  }
+  static void Release() { Instance::Release(); }
+
+private:
+  using Instance = vt::CSingleInstance<CKeptInSlot, ESingleton::MessageBox, &g_keptInSlot>;
+};
+
+TEST(Singletons, TheTemplateMakesOnceTellsTheTableAndReleasesThroughTheClass) {
+  vt::ReleaseAllSingletons();
+  CKeptOnce::releases = CKeptOnce::destroyed = 0;
+  EXPECT_FALSE(vt::SingletonExists(ESingleton::LoadingScreen));
+  CKeptOnce* first = CKeptOnce::GetInstance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(CKeptOnce::GetInstance(), first);
+  EXPECT_TRUE(vt::SingletonExists(ESingleton::LoadingScreen));
+
+  vt::ReleaseAllSingletons();
+  EXPECT_EQ(CKeptOnce::releases, 1) << "the shut-down calls the class's own Release";
+  EXPECT_EQ(CKeptOnce::destroyed, 1);
+  EXPECT_TRUE(CKeptOnce::seenWhileDestroyed);
+  EXPECT_FALSE(vt::SingletonExists(ESingleton::LoadingScreen));
+
+  CKeptOnce::GetInstance();
+  EXPECT_TRUE(vt::SingletonExists(ESingleton::LoadingScreen)) << "made afresh after";
+  CKeptOnce::Release();
+  EXPECT_EQ(CKeptOnce::destroyed, 2);
+  EXPECT_FALSE(vt::SingletonExists(ESingleton::LoadingScreen));
+}
+
+TEST(Singletons, AClassPointerOfItsOwnFollowsTheInstance) {
+  vt::ReleaseAllSingletons();
+  CKeptInSlot* made = CKeptInSlot::GetInstance();
+  EXPECT_EQ(g_keptInSlot, made);
+  EXPECT_TRUE(vt::SingletonExists(ESingleton::MessageBox));
+  vt::ReleaseAllSingletons();
+  EXPECT_EQ(g_keptInSlot, nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,47 +288,24 @@ TEST(ClipActionTable, EachActionNamesWhatItsParametersName) {
     EXPECT_TRUE(seen[kind]) << ClipActionRow(EClipAction(kind)).keyword << " is not shown here";
 }
 
-// The dispatch stored games were written for, as it reads in words: the first keyword found
-// in this order picks the rule; the rules of several actions pick the class by a second
-// search. Every name made of two keywords builds what these words say.
-std::string DispatchInWords(const std::string& name) {
-  const char* const first[] = {"obrot do",
-                               "podejsc do",
-                               "playsound",
-                               "zakoncz akt",
-                               "otworz mape",
-                               "zmiana lokacji",
-                               "fade",
-                               "storepos",
-                               "settechmap",
-                               "setcounter",
-                               "set visible",
-                               "settrigger",
-                               "setcurrentidleanimation",
-                               "playnoneblokedanimation",
-                               "sethotpointdepth",
-                               "showpicture",
-                               "setpos"};
-  auto holds = [&](const char* keyword) { return name.find(keyword) != std::string::npos; };
-  auto second = [&](std::initializer_list<const char*> order, const char* otherwise) {
-    for (const char* keyword : order)
-      if (holds(keyword)) return std::string(keyword);
-    return std::string(otherwise);
+// The dispatch stored games were written for, in the words of the table's header: the first
+// row in table order whose keyword the name holds picks the rule; a row of its own builds
+// itself, the others build the held row of the same shape placed first in the second search.
+// Read from the table, so a new row takes part without a word here.
+std::string KeywordTheTableBuilds(const std::string& name) {
+  auto holds = [&](const SClipActionRow& row) {
+    return name.find(row.keyword) != std::string::npos;
   };
-  for (const std::string keyword : first) {
-    if (!holds(keyword.c_str())) continue;
-    if (keyword == "obrot do" || keyword == "podejsc do")
-      return holds("obrot do") ? "obrot do" : "podejsc do";
-    if (keyword == "playsound" || keyword == "zakoncz akt" || keyword == "otworz mape")
-      return keyword;
-    if (keyword == "zmiana lokacji" || keyword == "fade" || keyword == "storepos" ||
-        keyword == "settechmap")
-      return second({"fade", "settechmap", "storepos"}, "zmiana lokacji");
-    return second({"setcounter", "setpos", "set visible", "setcurrentidleanimation",
-                   "playnoneblokedanimation", "sethotpointdepth", "showpicture"},
-                  "settrigger");
-  }
-  return "";
+  const auto rows = ClipActionRows();
+  const auto first = std::find_if(rows.begin(), rows.end(), holds);
+  if (first == rows.end()) return "";
+  if (first->secondSearch == kOwnRow) return first->keyword;
+  const SClipActionRow* built = &*first;
+  for (const SClipActionRow& row : rows)
+    if (holds(row) && row.params == first->params && row.secondSearch != kOwnRow &&
+        row.secondSearch < built->secondSearch)
+      built = &row;
+  return built->keyword;
 }
 
 TEST(ClipActionTable, TwoKeywordsBuildWhatTheStoredGamesExpect) {
@@ -338,7 +316,7 @@ TEST(ClipActionTable, TwoKeywordsBuildWhatTheStoredGamesExpect) {
       const std::string name = std::string(a.keyword) + " " + b.keyword;
       const SClipActionMatch match = MatchClipAction(name);
       ASSERT_NE(match.row, nullptr) << name;
-      EXPECT_EQ(match.row->keyword, DispatchInWords(name)) << name;
+      EXPECT_EQ(match.row->keyword, KeywordTheTableBuilds(name)) << name;
       EXPECT_EQ(match.first, a.kind < b.kind ? &a : &b) << name;
       EXPECT_EQ(match.count, 2) << name;
     }

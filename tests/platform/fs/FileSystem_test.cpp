@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,52 @@ TEST(WriteFileAtomically, KeepsTheModeAndRefusesReadOnlyFiles) {
   EXPECT_EQ(ReadFile(dir / "Quay.xml"), "the author's locked file");
   EXPECT_EQ(modeOf(dir / "Quay.xml"), perms::owner_read | perms::group_read | perms::others_read);
   EXPECT_FALSE(stdfs::exists(dir / "quay.xml.tmp") || stdfs::exists(dir / "quay.xml"));
+}
+
+// A removal holds to the writes' rules: a file or a link goes (never the link's target), a
+// name in another case finds the file, nothing there is no failure, and a read-only file or
+// a folder is refused with a warning.
+TEST(RemoveFile, RemovesFilesAndLinksButNotReadOnlyFilesNorFolders) {
+  ScratchDir dir;
+  WriteFile(dir / "save_01.xml", "game");
+  EXPECT_TRUE(vt::fs::RemoveFile(dir / "SAVE_01.XML"));
+  EXPECT_FALSE(stdfs::exists(dir / "save_01.xml"));
+  EXPECT_TRUE(vt::fs::RemoveFile(dir / "save_01.xml"));
+  WriteFile(dir / "target.xml", "kept");
+  stdfs::create_symlink(dir / "target.xml", dir / "link.xml");
+  EXPECT_TRUE(vt::fs::RemoveFile(dir / "link.xml"));
+  EXPECT_FALSE(stdfs::is_symlink(dir / "link.xml"));
+  EXPECT_EQ(ReadFile(dir / "target.xml"), "kept");
+
+  WriteFile(dir / "locked.xml", "kept");
+  stdfs::permissions(dir / "locked.xml", stdfs::perms::owner_read);
+  EXPECT_TRUE(vt::fs::IsReadOnlyFile(dir / "locked.xml"));
+  EXPECT_FALSE(vt::fs::IsReadOnlyFile(dir / "target.xml"));
+  stdfs::create_directories(dir / "folder");
+  for (const char* name : {"locked.xml", "folder"}) {
+    vt::test::LogCapture log;
+    EXPECT_FALSE(vt::fs::RemoveFile(dir / name)) << name;
+    EXPECT_TRUE(log.Contains(std::string(name) + "\" is not removed")) << name;
+  }
+  EXPECT_EQ(ReadFile(dir / "locked.xml"), "kept");
+  EXPECT_TRUE(stdfs::is_directory(dir / "folder"));
+}
+
+// A read opens first and judges what it opened: a FIFO opens at once without a writer and is
+// refused, so a file swapped for one after any look cannot hang a reader. A regular file's
+// length is the one of the file opened.
+TEST(OpenRegularFile, AFifoIsRefusedWithoutWaiting) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.xml").c_str(), 0600), 0);
+  EXPECT_EQ(vt::fs::OpenRegularFile(dir / "pipe.xml"), -1);
+  std::vector<char> bytes;
+  EXPECT_FALSE(vt::fs::ReadWholeFile(dir / "pipe.xml", bytes));
+  WriteFile(dir / "a.xml", "abc");
+  size_t length = 0;
+  const int descriptor = vt::fs::OpenRegularFile(dir / "a.xml", &length);
+  ASSERT_GE(descriptor, 0);
+  EXPECT_EQ(length, 3u);
+  ::close(descriptor);
 }
 
 TEST(WriteFileAtomically, FailureKeepsTheOldContentAndCleansUp) {
