@@ -68,6 +68,8 @@
 #include "sound/GameSound.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
+#include "vtcheck/GameRules.h"
+#include "vtcheck/SceneChecks.h"
 
 namespace {
 
@@ -476,9 +478,38 @@ void CheckAnimations(SCheckContext& context) {
       continue;
     }
     text.push_back('\0');
+    // Its frames are listed first, as a hotpoint's are, so its cycles are held to them.
     CAnimation animation;
+    const stdfs::path folder = context.data / stdfs::path(file.relative).parent_path();
+    animation.LoadFramesFrom(folder.string(), stdfs::path(file.relative).stem().string().c_str(),
+                             "png", 0, nullptr, EFrameMode::Lazy);
     animation.ReadFromText(text.data(), file.name);
+    if (const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
+        !warning.empty())
+      context.warn(warning);
   }
+}
+
+// Every location, read by the scene's own location reader as the game reads it on entering
+// it: its sections against their counts, its pictures, its hotpoints' and background
+// animations' frames against their cycles, its logic map against its size.
+void CheckLocations(SCheckContext& context) {
+  std::vector<std::string> locations;
+  std::set<std::string> seen; // lower case: a pack's copy and the folder's are one read
+  for (const SDataFile& file : DataFiles(context, ".xml", true))
+    if (vtcheck::IsLocationFile(file.relative) &&
+        seen.insert(vt::fs::ToLowerAscii(file.relative)).second)
+      locations.push_back(file.relative);
+  context.filesChecked += vtcheck::ReadLocationsAsTheSceneDoes(context.data, locations);
+}
+
+// The rules of the authors' guide that span a game file or the game files: the triggers every
+// act declares alike, and each clip id given once in its file.
+void CheckGameRules(SCheckContext& context) {
+  std::vector<stdfs::path> gameFiles;
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
+    if (!ActsOf(file).empty()) gameFiles.push_back(file);
+  vtcheck::CheckTriggersAcrossFiles(gameFiles);
 }
 
 // Every file of the data the game may read within the size the game reads of its kind: a
@@ -813,6 +844,8 @@ const SCheck kChecks[] = {
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
     {"location values", CheckLocationNumbers},
+    {"locations", CheckLocations},
+    {"game rules", CheckGameRules},
     {"frames", CheckFrames},
     {"pictures", CheckPictures},
     {"act intro", CheckActIntro},
@@ -831,6 +864,7 @@ const SCheck kChecks[] = {
 const SCheck kFolderChecks[] = {
     {"files (folders first)", CheckNamedFiles},
     {"frames (folders first)", CheckFrames},
+    {"locations (folders first)", CheckLocations},
     {"characters (folders first)", CheckCharacterAnimations},
 };
 

@@ -45,7 +45,7 @@ constexpr SClipActionRow kClipActionRows[] = {
        return std::unique_ptr<CClipAction>(std::move(action));
      },
      {},
-     {"sound", From::Sound}},
+     {"sound", From::Sound, EFileKind::Sound}},
     {EClipAction::FinishAct,
      "zakoncz akt",
      "FinishAct",
@@ -53,7 +53,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      kOwnRow,
      [](const SActionArgs& a) { return NewAction<CActionFinishAct>(a, a.whole); },
      {},
-     {"game file", From::Whole}},
+     {"game file", From::Whole, EFileKind::GameFile}},
     {EClipAction::OpenMap,
      "otworz mape",
      "OpenMap",
@@ -69,7 +69,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      3,
      [](const SActionArgs& a) { return NewAction<CActionChangeLocation>(a, a.whole); },
      {},
-     {"location", From::Whole}},
+     {"location", From::Whole, EFileKind::Location}},
     {EClipAction::Fade,
      "fade",
      "Fade",
@@ -93,7 +93,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      1,
      [](const SActionArgs& a) { return NewAction<CActionSetTechMap>(a, a.whole); },
      {},
-     {"map", From::Whole}},
+     {"map", From::Whole, EFileKind::LocationMap}},
     {EClipAction::SetCounter,
      "setcounter",
      "SetCounter",
@@ -149,7 +149,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      6,
      [](const SActionArgs& a) { return NewAction<CActionShowPicture>(a, a.p1, a.p2, a.p3); },
      {{{"delay", From::P2, IsWholeFloat}, {"seconds", From::P3, IsWholeFloat}}},
-     {"picture", From::P1}},
+     {"picture", From::P1, EFileKind::StaticPicture}},
     {EClipAction::SetPos,
      "setpos",
      "SetPos",
@@ -203,6 +203,14 @@ constexpr bool ChecksFitTheirShape() {
   return true;
 }
 static_assert(ChecksFitTheirShape(), "a row checks a text its parameter shape does not give");
+
+// A row names a file exactly when it says of which kind: what reads the file goes by the kind.
+constexpr bool FilesHaveTheirKind() {
+  for (const SClipActionRow& row : kClipActionRows)
+    if ((row.file.what != nullptr) != (row.file.kind != EFileKind::None)) return false;
+  return true;
+}
+static_assert(FilesHaveTheirKind(), "a file parameter without its kind, or a kind without a file");
 
 // No keyword holds another: a name holding a keyword that holds an earlier one would always be
 // found as the earlier, and one holding a keyword that holds a later one would count as
@@ -268,6 +276,13 @@ std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActi
   const SClipActionRow& row = ClipActionRow(kind);
   if (!row.file.what) return {};
   return {{row.file.what, PrepareActionArgs(texts, row.params).Text(row.file.text)}};
+}
+
+std::vector<SActionFile> ActionFiles(const SClipActionTexts& texts) {
+  const SClipActionMatch match = MatchClipAction(texts.name);
+  if (!match.row || !match.row->file.what) return {};
+  const SClipActionRow& row = *match.row;
+  return {{row.file.kind, row.file.what, PrepareActionArgs(texts, row.params).Text(row.file.text)}};
 }
 
 std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts) {

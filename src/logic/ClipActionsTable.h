@@ -95,10 +95,29 @@ struct SParamCheck {
       : what(what_), text(text_), ok(&ok_) {}
 };
 
+// What a file parameter names, and so where the game reads it from and how vtcheck looks it
+// up: the one source of that (no check compares the words of `what`).
+enum class EFileKind : uint8_t {
+  None,          // the action names no file
+  Sound,         // a sound of "Sounds/Fx" or "Sounds/Talks"
+  GameFile,      // a game file of the data folder (the next act's)
+  Location,      // a location of the act ("locations/<act>/<name>/<name>.xml")
+  LocationMap,   // a logic map picture of the location's folder
+  StaticPicture, // a picture of the data folder's "static" folder
+};
+
 // A parameter that names a file of the data, which must stay inside its folder.
 struct SFileParam {
   const char* what = nullptr; // null: the action names no file
   EParamText text = EParamText::Whole;
+  EFileKind kind = EFileKind::None;
+};
+
+// A file an action's texts name: its kind, what the messages call it, and the name.
+struct SActionFile {
+  EFileKind kind;
+  const char* what;
+  std::string name;
 };
 
 // Never null: a row without its factory does not compile.
@@ -133,3 +152,5 @@ SClipActionMatch MatchClipAction(std::string_view name);
 std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts);
 std::vector<std::pair<const char*, std::string>> ActionFileNames(const SClipActionTexts& texts,
                                                                  EClipAction kind);
+// The same with each file's kind.
+std::vector<SActionFile> ActionFiles(const SClipActionTexts& texts);

@@ -330,8 +330,10 @@ void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
         {"sfx", &texts.sfx},           {"wave", &texts.wave}, {"text", &texts.text}};
     for (const auto& [attribute, slot] : fields)
       if (const char* value = child.FindAttribute(attribute)) *slot = value;
-    for (const auto& [what, name] : ActionFileNames(texts)) {
-      if (std::string_view(what) != "picture" || !vt::fs::ResolveInside(name)) continue;
+    for (const SActionFile& file : ActionFiles(texts)) {
+      // The other kinds are looked up where the acts' references are checked.
+      if (file.kind != EFileKind::StaticPicture || !vt::fs::ResolveInside(file.name)) continue;
+      const std::string& name = file.name;
       const std::string folder = Join(m_root, kStaticFolder);
       if (!Has(folder, name))
         Report(EFileCheck::Error, m_gameFile, m_game.LineOf(child),

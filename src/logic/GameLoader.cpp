@@ -1,8 +1,10 @@
 #include "logic/GameLoader.h"
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "logic/LocationsPos.h"
 #include "logic/SoundEffect.h"
 #include "logic/services/ScreenServices.h"
+#include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
+#include "platform/xml/XmlTree.h"
 
 #define LOADER_LOG(...) VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::DeSerialize", __VA_ARGS__)
 
@@ -127,7 +131,7 @@ void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
   static const std::set<std::string> kGroups = {"Standard Clips", "Inventory Clips",
                                                 "Change locations Clips", "Boring Bramsel Clips",
                                                 "Boring Tevo Clips"};
-  std::set<std::string> groupsSeen;
+  std::map<std::string, int> groupsSeen, sectionsSeen; // the line each was first written on
   doc->SetPosition({m_Root.element, false});
   const int count = doc->CountChildren();
   for (int i = 0; i < count; ++i) {
@@ -139,16 +143,62 @@ void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
       if (!kGroups.count(group))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
                "Clips group \"%s\" is not a clip group of the game file; skipped", group.c_str());
-      else if (!groupsSeen.insert(group).second)
+      else if (const auto [firstGroup, newGroup] = groupsSeen.emplace(group, doc->GetLine());
+               !newGroup)
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
-               "Clips group \"%s\" is written twice; only the first is read", group.c_str());
+               "%s: Clips group \"%s\" is written twice; only the first is read (line %d)",
+               doc->GetWhere().c_str(), group.c_str(), firstGroup->second);
     } else if (!kSections.count(tag)) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
              "Element <%s> under the root is not a section of the game file; skipped", tag.c_str());
+    } else if (const auto [firstSection, newSection] = sectionsSeen.emplace(tag, doc->GetLine());
+               !newSection) {
+      // Every reader takes the first section of its name (an empty one too): the records of
+      // the later one are lost. Named on the first's line, the one the game reads.
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+             "%s line %d: section <%s> is written twice (again on line %d); only this first one "
+             "is read, and the records of the other are lost",
+             doc->GetSource().c_str(), firstSection->second, tag.c_str(), doc->GetLine());
     }
     doc->EndElement();
   }
   doc->SetPosition(m_Root);
+  ReportClipIdsOfFile(doc);
+}
+
+namespace {
+
+// Every "Clip" and "ClipReference" under the element with its id, in document order.
+void CollectClipIds(const vt::xml::Node& element,
+                    std::vector<std::pair<std::string, vt::xml::Node>>& clips) {
+  for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
+       child = child.NextSiblingElement()) {
+    const std::string_view tag = child.Name();
+    const char* id = child.FindAttribute("id");
+    if ((tag == "Clip" || tag == "ClipReference") && id != nullptr && *id != '\0')
+      clips.emplace_back(id, child);
+    CollectClipIds(child, clips);
+  }
+}
+
+} // namespace
+
+// The authors' rule: every clip id is given once in its file (look-ups by id, ignoring case,
+// take the first of a list, and a clip of one list reached from another by its id is
+// ambiguous).
+void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
+  std::vector<std::pair<std::string, vt::xml::Node>> clips;
+  CollectClipIds(m_Root.element, clips);
+  std::map<std::string, int> firstLine;
+  for (const auto& [id, element] : clips) {
+    const auto [first, added] =
+        firstLine.emplace(vt::text::ToLowerAscii(id), doc->GetLine(element));
+    if (!added)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+             "%s line %d: clip id \"%s\" is given twice in the file (first on line %d); every "
+             "clip id is given once",
+             doc->GetSource().c_str(), doc->GetLine(element), id.c_str(), first->second);
+  }
 }
 
 // The tables, each reading its own section under the root.

@@ -83,6 +83,8 @@ private:
                std::string& error);
   void ReadTables(CXmlDocument* doc, SLoadedGame& loaded, int part);
   void ReportUnknownSections(CXmlDocument* doc);
+  // Names each clip id given twice in the file (its line and the first's).
+  void ReportClipIdsOfFile(CXmlDocument* doc);
 
   IScreenServices* m_pScreens;
   CXmlDocument::SPosition m_Root;

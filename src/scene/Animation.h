@@ -51,6 +51,7 @@ public:
 
   std::vector<int> frames;
   int repeat = 1;
+  int line = 0; // where it was read, for warnings; 0 unknown
 };
 
 // How LoadFrames holds the frames it finds.
@@ -108,6 +109,9 @@ public:
   int GetEndCycleStart() const;
   int GetMiddleCycleCount() const;
   int GetFirstFrame() const;
+  // Warns of every cycle frame past the listed frames (that phase draws nothing), naming the
+  // file and the cycle's line; nothing before the frames are listed.
+  void CheckCycleFrames() const;
   int GetLastFrame() const;
 
   // ---- frames (the graphics pack reader's current folder, or an explicit folder)

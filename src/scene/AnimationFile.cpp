@@ -2,6 +2,7 @@
 // location file).
 
 #include <cmath>
+#include <string_view>
 
 #include "foundation/DataNames.h"
 #include "foundation/XmlFile.h"
@@ -53,6 +54,7 @@ void CCycle::Serialize(CXmlDocument* doc) {
 void CCycle::DeSerialize(CXmlDocument* doc) {
   doc->NextElement();
   frames.clear();
+  line = doc->GetLine();
   doc->GetIntList("frames", &frames);
   repeat = 1;
   doc->GetIntAttribute("repeat", &repeat);
@@ -223,6 +225,17 @@ void CAnimation::WarnBadValue(const char* what, const std::string& text) const {
 
 namespace {
 
+// The items after a "Size": the elements of the first one's name that follow it in a row (the
+// points' own "Size" ends the cycles).
+int RunOfItems(const vt::xml::Node& sizeElement) {
+  const vt::xml::Node first = sizeElement.NextSiblingElement();
+  int run = 0;
+  for (vt::xml::Node n = first; !n.IsNull() && std::string_view(n.Name()) == first.Name();
+       n = n.NextSiblingElement())
+    ++run;
+  return run;
+}
+
 // Reads a "Size" element and then up to that many elements, positionally, as items of T.
 // The count is cut to the elements present so that a wrong count never reads past the
 // animation's element. Returns false when no element was left to read.
@@ -244,10 +257,17 @@ bool ReadList(CXmlDocument* doc, const vt::xml::Node& owner, std::vector<T>& ite
   int declared = 0;
   doc->GetIntAttribute("Size", &declared);
   int count = declared < 0 ? 0 : declared;
+  // Named with the line of the "Size" when the file's text is known.
+  const std::string where = doc->GetLine() > 0 ? doc->GetWhere() : source;
   if (count > present) {
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
-           "%s: %s count %d, but only %d elements follow", source.c_str(), what, declared, present);
+           "%s: %s count %d, but only %d elements follow", where.c_str(), what, declared, present);
     count = present;
+  } else if (const int run = RunOfItems(sizeElement); count < run) {
+    // Items the count leaves out are never read: the last loop of a cycle list is lost.
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
+           "%s: %s count %d, but %d elements follow; the last %d are not read", where.c_str(), what,
+           declared, run, run - count);
   }
   doc->EndElement();
   items.resize(size_t(count));
@@ -266,10 +286,23 @@ void CAnimation::ReadCyclesAndPoints(CXmlDocument* doc) {
       WarnBadValue("negative cycle repeat", std::to_string(cycle.repeat));
       cycle.repeat = 0;
     }
+  }
+  CheckCycleFrames();
+}
+
+void CAnimation::CheckCycleFrames() const {
+  const std::string source = m_source.empty() ? "(animation)" : m_source;
+  for (const CCycle& cycle : m_cycles)
     for (int frame : cycle.frames)
       if (frame < 0 || (!m_frames.empty() && frame >= int(m_frames.size())))
-        WarnBadValue("cycle frame beyond the frames", std::to_string(frame));
-  }
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
+               "%s: cycle frame beyond the frames \"%d\" (%s): that phase draws nothing",
+               cycle.line > 0 ? ("\"" + source + "\" line " + std::to_string(cycle.line)).c_str()
+                              : source.c_str(),
+               frame,
+               m_frames.empty()
+                   ? "frames are counted from 0"
+                   : ("the frames are 0 to " + std::to_string(m_frames.size() - 1)).c_str());
 }
 
 // The foot points of the first and last frames of the play order become the offsets. Before

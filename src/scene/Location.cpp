@@ -153,11 +153,15 @@ void ReadSection(CXmlDocument* doc, const vt::xml::Node& section,
   doc->SetPosition({size, false});
   int declared = 0;
   doc->GetIntAttribute("Size", &declared);
+  const int count = declared < 0 ? 0 : std::min(declared, present);
+  // Named with the file and the line of the "Size": the author fixes it there.
   if (declared != present)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
-           "%s: %s says Size=\"%d\" but holds %d item(s)", source.c_str(), section.Name(), declared,
-           present);
-  const int count = declared < 0 ? 0 : std::min(declared, present);
+           "%s: %s says Size=\"%d\" but holds %d item(s)%s", doc->GetWhere().c_str(),
+           section.Name(), declared, present,
+           count < present
+               ? ("; the last " + std::to_string(present - count) + " are not read").c_str()
+               : "");
   doc->SetPosition({size, true});
   for (int i = 0; i < count; ++i) {
     items.push_back(std::make_unique<T>());
@@ -240,6 +244,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
     if (hotpoint->LoadTextures(m_device, true, HotpointFolder(*hotpoint)) < 0)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: hotpoint %s has no pictures",
              m_source.c_str(), hotpoint->GetId().c_str());
+    else
+      hotpoint->GetIdleAnimation().CheckCycleFrames(); // its cycles were read before its frames
   }
 
   // 4. Background animations.
@@ -252,6 +258,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize",
              "%s: background animation %s has no frames", m_source.c_str(),
              anim->GetName().c_str());
+    else
+      anim->GetAnimation().CheckCycleFrames(); // its cycles were read before its frames
   }
 
   doc->SetPosition({location, false});

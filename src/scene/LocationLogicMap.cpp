@@ -46,12 +46,13 @@ HRESULT CLocation::LoadLogicMap(const char* file) {
   if (!ScenePath::ReadBytes(*reader, path, bytes, &reason) ||
       !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason,
                             vt::limits::LocationPicture())) {
-    MapError("Nie można otworzyć mapy skali " + path + (reason.empty() ? "" : " (" + reason + ")"));
+    MapError("Nie można otworzyć mapy skali \"" + path + "\"" +
+             (reason.empty() ? "" : " (" + reason + ")"));
     return E_FAIL;
   }
   if (picture.width != m_width || picture.height != m_height) {
-    MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): " + path + " is " +
-             std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+    MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): \"" + path +
+             "\" is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
              ", the location " + std::to_string(m_width) + " x " + std::to_string(m_height));
     return E_FAIL;
   }

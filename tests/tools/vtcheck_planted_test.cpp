@@ -14,9 +14,20 @@
 #include <vector>
 
 #include "../../tools/corrupt_table.h"
+#include "CleanWorld.h"
 #include "RunCommand.h"
+#include "TestPictures.h"
 #include "TestSupport.h"
+#include "foundation/GlobalPaths.h"
+#include "foundation/ResourcePacks.h"
+#include "logic/Game.h"
 #include "packer/Packer.h"
+#include "platform/gfx/MessageBox.h"
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+#include "platform/image/PngEncoder.h"
+#include "platform/log/Loging.h"
+#include "scene/Location.h"
 
 namespace {
 
@@ -38,8 +49,21 @@ struct SPlanted {
   const char* where;
   bool withLine;
   std::string text;
-  const char* never = nullptr; // a text that must not show
+  const char* never = nullptr;                     // a text that must not show
+  void (*make)(const stdfs::path& data) = nullptr; // a file written, besides the edits
+  // Where the game meets it: "load" (the game file's load), "<act>/<location>" (entering the
+  // location), or nullptr for a rule of the authors' guide the game does not hold.
+  const char* game = nullptr;
 };
+
+// The market's logic map at 1000 x 500, where the market is 1200 x 600.
+void SmallMarketMap(const stdfs::path& data) {
+  SImageRGBA map;
+  map.width = 1000;
+  map.height = 500;
+  map.pixels.assign(size_t(map.width) * size_t(map.height) * 4, 255);
+  ASSERT_TRUE(PngEncoder::WritePngFile(data / "locations/PROLOG/market/market_map.png", map));
+}
 
 const std::vector<SPlanted>& Planted() {
   static const std::vector<SPlanted> planted = {
@@ -98,6 +122,89 @@ const std::vector<SPlanted>& Planted() {
        true,
        R"(door_idel.anf" is missing; the hotpoint is not drawn)",
        "default animation"},
+      // What the game's location reader meets on entering a location.
+      {"HotpointsSizeOneBelowItsList",
+       {{"locations/PROLOG/market/market.xml", R"(<Size Size="5"/>)", R"(<Size Size="4"/>)"}},
+       nullptr,
+       "locations/PROLOG/market/market.xml",
+       true,
+       R"(Hotpoints says Size="4" but holds 5 item(s); the last 1 are not read)",
+       nullptr,
+       nullptr,
+       "PROLOG/market"},
+      {"LayersSizeOneBelowItsList",
+       {{"locations/AKT1/cabin/cabin.xml", R"(<Size Size="2"/>)", R"(<Size Size="1"/>)"}},
+       nullptr,
+       "locations/AKT1/cabin/cabin.xml",
+       true,
+       R"(Layers says Size="1" but holds 2 item(s))",
+       nullptr,
+       nullptr,
+       "AKT1/cabin"},
+      {"LayersSizeAboveItsList",
+       {{"locations/AKT1/Koniec/Koniec.xml", R"(<Size Size="1"/>)", R"(<Size Size="2"/>)"}},
+       nullptr,
+       "locations/AKT1/Koniec/Koniec.xml",
+       true,
+       R"(Layers says Size="2" but holds 1 item(s))",
+       nullptr,
+       nullptr,
+       "AKT1/Koniec"},
+      {"LogicMapOfAnotherSize",
+       {},
+       nullptr,
+       "locations/PROLOG/market/market_map.png",
+       false,
+       "różne wymiary mapy i lokacji ): \"",
+       nullptr,
+       SmallMarketMap,
+       "PROLOG/market"},
+      {"CycleFramePastTheLast",
+       {{"animations/gull_idle/gull_idle.anf", R"(frames="1 2")", R"(frames="1 2 7")"}},
+       nullptr,
+       "animations/gull_idle/gull_idle.anf",
+       true,
+       R"(cycle frame beyond the frames "7" (the frames are 0 to 3))",
+       nullptr,
+       nullptr,
+       "PROLOG/quay"},
+      {"AnimationSizeBelowItsCycles",
+       {{"animations/gull_flap/gull_flap.anf", R"(<Size Size="3"/>)", R"(<Size Size="2"/>)"}},
+       nullptr,
+       "animations/gull_flap/gull_flap.anf",
+       true,
+       "cycle count 2, but 3 elements follow; the last 1 are not read"},
+      {"AnimationLongerThanAMinute",
+       {{"animations/bell_idle/bell_idle.anf", R"(fps="1.000000")", R"(fps="0.00001")"}},
+       nullptr,
+       "animations/bell_idle/bell_idle.anf",
+       false,
+       "longer than a minute"},
+      // What the game loader meets, and the rules of the authors' guide.
+      {"EmptySectionBeforeItsNamesake",
+       {{"prolog.xml", "<Inventory>", "<Reactions></Reactions><Inventory>"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       "section <Reactions> is written twice (again on line ",
+       nullptr,
+       nullptr,
+       "load"},
+      {"ClipIdGivenTwice",
+       {{"prolog.xml", R"(<Clip id="INV_FISH_LOOK")", R"(<Clip id="STD_WONT_WORK")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(clip id "STD_WONT_WORK" is given twice in the file (first on line )",
+       nullptr,
+       nullptr,
+       "load"},
+      {"TriggerTheOtherActDeclares",
+       {{"akt1.xml", R"(<Trigger name="rope_taken" state="false" id="51"/>)", ""}},
+       nullptr,
+       "akt1.xml",
+       false,
+       R"(trigger "rope_taken" (id 51), declared in ")"},
   };
   return planted;
 }
@@ -148,6 +255,7 @@ TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
         planted.edits.empty() ? 0 : LineOf(data / planted.edits[0].file, planted.edits[0].from));
     for (const SEdit& edit : planted.edits) ReplaceIn(data / edit.file, edit.from, edit.to);
     if (planted.removed) ASSERT_TRUE(stdfs::remove(data / planted.removed)) << planted.removed;
+    if (planted.make) planted.make(data);
   }
   const vt::test::SCommandRun run = RunVtcheck(data);
   EXPECT_EQ(run.status, 1) << run.output;
@@ -161,6 +269,49 @@ TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
                   [&](const std::string& line) { return line.find(where) == std::string::npos; });
     EXPECT_EQ(found.size(), 1u) << where << " ... " << planted.text << "\n" << run.output;
     if (planted.never) EXPECT_EQ(run.output.find(planted.never), std::string::npos) << run.output;
+  }
+}
+
+// The game itself, given each mistake the checker names from the game's readers, logs the
+// same problem at warning level as it meets it: loading the game file, or entering the
+// location (each in a copy of its own, read by the game's own location change).
+TEST(VtcheckPlanted, TheGameLogsEachMistakeAsItMeetsIt) {
+  SetMessageBoxInteractive(0); // a blocking message is logged, never waited for
+  for (const SPlanted& planted : Planted()) {
+    if (planted.game == nullptr) continue;
+    SCOPED_TRACE(planted.name);
+    vt::test::ReleaseWorld();
+    vt::test::ScratchDir scratch;
+    const stdfs::path data = scratch / "data";
+    ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+    for (const SEdit& edit : planted.edits) ReplaceIn(data / edit.file, edit.from, edit.to);
+    if (planted.make) planted.make(data);
+    CResourcePacks::GetInstance()->SetPath(data.string());
+    CRenderDevice device;
+    ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+    CSprite sprite(&device);
+    CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+    vt::test::LogCapture log;
+    const std::string where = planted.game;
+    if (where == "load") {
+      EXPECT_TRUE(
+          CGame::GetInstance()->LoadGameXml((data / "prolog.xml").string(), "PROLOG", false));
+    } else {
+      const size_t slash = where.find('/');
+      CLocation location;
+      location.SetDevice(&device, &sprite);
+      EXPECT_EQ(location.ChangeLocation(where.substr(0, slash), where.substr(slash + 1),
+                                        SLocationChange{}),
+                0);
+    }
+    bool logged = false;
+    for (const SLogRecord& record : log.Records())
+      logged =
+          logged || (record.priority >= WARN_LOG_LEVEL &&
+                     record.message.find(planted.text) != std::string::npos &&
+                     record.message.find((data / planted.where).string()) != std::string::npos);
+    EXPECT_TRUE(logged) << planted.text;
+    vt::test::ReleaseWorld();
   }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// vtcheck's checks that run the scene's own readers, headless: every location file through the
+// location reader (layers, hotpoints, background animations, the logic map against the
+// location's size), and the play time of an animation. What the readers log is the problem.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CAnimation;
+
+namespace vtcheck {
+
+// Reads each location ("locations/<act>/<name>/<name>.xml", relative to the data folder) as the
+// game reads it on entering the location, through the graphics pack's reader, on a drawing
+// device of the dummy video driver. Returns the number of locations read (none, logged, when
+// no device can be made).
+int ReadLocationsAsTheSceneDoes(const std::filesystem::path& data,
+                                const std::vector<std::string>& locationFiles);
+
+// The locations among the files of the data: "locations/<act>/<name>/<name>.xml".
+bool IsLocationFile(const std::string& relative);
+
+// The seconds an animation takes to play once through all its phases at its fps; 0 for one
+// that stands still (fps 0, warned of by its reader) or plays nothing.
+double PlaySeconds(const CAnimation& animation);
+
+// Longer than this, a clip waiting for the animation holds the game that long: warned of.
+constexpr double kLongestPlaySeconds = 60.0;
+
+// The warning for an animation that plays longer than kLongestPlaySeconds, or "".
+std::string LongPlayWarning(const CAnimation& animation, const std::string& file);
+
+} // namespace vtcheck
