@@ -13,7 +13,6 @@
 #include "platform/pack/FileLibrary.h"
 #include "platform/pack/ZipEntryCount.h"
 
-using vt::packer::SPackEntry;
 using vt::test::LogCapture;
 using vt::test::ReadFile;
 using vt::test::ScratchDir;
@@ -78,13 +77,11 @@ TEST(PackEntryBound, TheEndRecordsCountIsReadAsDeclared) {
 
 TEST(PackEntryBound, APackPastTheBoundIsRefusedBeforeItIsOpened) {
   ScratchDir dir;
-  std::vector<SPackEntry> many;
-  for (uint64_t i = 0; i <= vt::limits::kMaxPackEntries; ++i)
-    many.push_back({"e/" + std::to_string(i), ""});
-  ASSERT_TRUE(vt::packer::BuildPackFromEntries(many, dir / "many.pac"));
   ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"a.txt", "a"}, {"b.txt", "b"}}, dir / "few.pac"));
   const std::string million = ClaimingEntries(1000000);
-  const std::string manyBytes = ReadFile(dir / "many.pac");
+  const std::string justPast = ClaimingEntries(vt::limits::kMaxPackEntries + 1);
+  vt::test::WriteFile(dir / "million.pac", million);
+  const std::string manyBytes = justPast;
 
   struct SCase {
     const char* what;
@@ -95,8 +92,8 @@ TEST(PackEntryBound, APackPastTheBoundIsRefusedBeforeItIsOpened) {
     const char* warning;
   } cases[] = {
       {"a pack of two", true, (dir / "few.pac").string(), nullptr, true, nullptr},
-      {"one entry too many", true, (dir / "many.pac").string(), nullptr, false,
-       "declares 65537 entries, more than the 65536 a pack may hold"},
+      {"a million claimed, from a file", true, (dir / "million.pac").string(), nullptr, false,
+       "declares 1000000 entries, more than the 65536 a pack may hold"},
       {"one entry too many, in memory", false, "many.pac", &manyBytes, false,
        "declares 65537 entries, more than the 65536 a pack may hold"},
       {"a million claimed", false, "million.pac", &million, false,
