@@ -1,4 +1,5 @@
-// Fuzz target: an Ogg Vorbis image decoded completely, in uneven reads, and rewound once.
+// Fuzz target: an Ogg Vorbis image decoded completely, in uneven reads, and rewound once, then
+// decoded whole within a bound.
 // A decoding error must end the stream: reads after it fail instead of going on.
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
+#include "sound/WholeSoundFile.h"
 
 // libvorbisfile 1.3.7 loses memory when opening a corrupt chained stream fails part-way
 // through its links (a serial-number list, and the half-read headers of the failing link:
@@ -46,5 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (file.ResetFile() != vt::audio::S_OK) return 0;
   }
+  // Decoded whole within a small bound, as a sound played whole is: never past it.
+  std::vector<uint8_t> whole;
+  constexpr uint64_t kBound = 1 << 20;
+  if (DecodeWholeSound(file, kBound, whole) == EWholeDecode::Decoded && whole.size() > kBound)
+    __builtin_trap();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/Texture.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/Matrix.h"
@@ -27,8 +28,10 @@ std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
   size_t size = 0;
   auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size);
   if (!bytes) return nullptr;
+  // A glyph sheet is one of the screens' pictures: it counts in their total.
   return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
-                                         picture.string(), vt::limits::ScreenPicture());
+                                         picture.string(),
+                                         vt::limits::ScreenPictureWithin(CTexture::HeldPixels()));
 }
 
 } // namespace
@@ -48,11 +51,14 @@ CBitmapFont::CBitmapFont(CRenderDevice*, std::unique_ptr<CDeviceTexture> sheet,
   TakeSheet(std::move(sheet), widthTable);
 }
 
-CBitmapFont::~CBitmapFont() = default;
+CBitmapFont::~CBitmapFont() { CTexture::CountHeldPixels(-m_heldPixels); }
 
 void CBitmapFont::TakeSheet(std::unique_ptr<CDeviceTexture> sheet,
                             const std::filesystem::path& widthTable) {
   m_texture = std::move(sheet);
+  CTexture::CountHeldPixels(-m_heldPixels);
+  m_heldPixels = m_texture ? (long long)m_texture->Width() * m_texture->Height() : 0;
+  CTexture::CountHeldPixels(m_heldPixels);
   // A font without a picture keeps its initial sizes and reads no table.
   if (m_texture) LoadMetrics(widthTable);
 }

@@ -127,6 +127,7 @@ private:
   void TakeSheet(std::unique_ptr<CDeviceTexture> sheet, const std::filesystem::path& widthTable);
 
   std::unique_ptr<CDeviceTexture> m_texture;
+  long long m_heldPixels = 0; // the sheet's share of the screens' total (CTexture::HeldPixels)
   int m_textureWidth = -1;
   int m_textureHeight = -1;
   float m_cellWidth = -1.0f;

@@ -43,6 +43,8 @@ CTexture& CTexture::operator=(CTexture&& other) noexcept {
 
 long long CTexture::HeldPixels() { return g_heldPixels.load(); }
 
+void CTexture::CountHeldPixels(long long pixels) { g_heldPixels += pixels; }
+
 HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) {
   if (!texture) return E_FAIL;
   m_width = texture->Width();

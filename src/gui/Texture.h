@@ -63,6 +63,9 @@ public:
   // The pixels all loaded screen pictures hold together: a load is refused (logged with the
   // file's name) when it would pass vt::limits::kMaxScreenTotalPixels.
   static long long HeldPixels();
+  // Pictures of the screens held outside a CTexture (the bitmap fonts' glyph sheets) count in
+  // the same total: pixels added while held, and taken off again when let go.
+  static void CountHeldPixels(long long pixels);
   // Replaces the stored name; null does nothing.
   void SetFileName(const char* name);
 

@@ -38,6 +38,11 @@ inline constexpr std::uint64_t kMaxLocaleTextBytes = 64 * kKiB;
 // Any other file the game reads whole.
 inline constexpr std::uint64_t kMaxOtherFileBytes = 64 * kMiB;
 
+// The entries one pack may hold: 65536, the most a ZIP archive holds without its 64-bit
+// extension (sample: 1,071 in the graphics pack). The archive's directory costs a few hundred
+// bytes an entry once opened, so a pack past this is refused before it is opened.
+inline constexpr std::uint64_t kMaxPackEntries = 65536;
+
 struct SFileBound {
   std::uint64_t maxBytes = 0;
   const char* what = ""; // "an XML file", "a picture", ...
@@ -83,8 +88,9 @@ inline constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
 // A location's background, layers, logic map and shown pictures (sample: 1200 x 600, 0.7
 // million pixels): 16 million pixels, 64 MB decoded.
 inline constexpr long long kMaxLocationPicturePixels = 16LL * 1024 * 1024;
-// All the pictures of one location together: 48 million pixels, 192 MB decoded.
-inline constexpr long long kMaxLocationTotalPixels = 48LL * 1024 * 1024;
+// All the pictures of one location together: its layers and every frame of an animation held
+// decoded or in use (sample: the quay's 3 million): 32 million pixels, 128 MB decoded.
+inline constexpr long long kMaxLocationTotalPixels = 32LL * 1024 * 1024;
 // A frame of an animation or a hotpoint's picture, which may cover its whole location
 // (sample: 1200 x 600).
 inline constexpr int kMaxFrameSide = kMaxPictureSide;
@@ -94,9 +100,19 @@ inline constexpr int kMaxScreenPictureSide = 8192;
 inline constexpr long long kMaxScreenPicturePixels = 8LL * 1024 * 1024;
 
 // All the screens' pictures alive at once (the menus, the inventory, the map, cursors, the act
-// intro; the sample's every one of them together: 13 million pixels): 64 million pixels, 256 MB
-// decoded.
-inline constexpr long long kMaxScreenTotalPixels = 64LL * 1024 * 1024;
+// intro, and the bitmap fonts' glyph sheets; the sample's every one of them together: 13 million
+// pixels): 32 million pixels, 128 MB decoded.
+inline constexpr long long kMaxScreenTotalPixels = 32LL * 1024 * 1024;
+
+// The frame files the animations hold in memory, as stored, all together: 64 MiB (sample: 6 MB,
+// every picture of the game). A frame file past it is not held: it is read again when shown.
+inline constexpr std::uint64_t kMaxHeldFrameFileBytes = 64 * kMiB;
+
+// The frames decoded while one frame of play is made: a decode that would pass this many
+// pixels waits for the next frame of play (the frame shows its animation a frame late), so no
+// frame waits for more than one largest frame's decode, a fraction of a second (sample: a few
+// frames of 0.1 million pixels).
+inline constexpr long long kMaxFrameDecodePixelsPerFrame = kMaxFramePixels;
 
 inline SPictureLimit AnyPicture() { return {kMaxPictureSide, kMaxPicturePixels, "a picture"}; }
 inline SPictureLimit LocationPicture() {
@@ -138,6 +154,11 @@ inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
 // A progressive JPEG decodes each of its scans over the whole picture: a few hundred of them
 // freeze the game for seconds. Encoders write about ten.
 inline constexpr int kMaxJpegScans = 64;
+// And each scan is a pass over every pixel: a JPEG's scans times its pixels may be at most
+// 64 million, the work of four passes over the largest frame (sample: baseline pictures, one
+// pass over 0.7 million pixels; a progressive 1200 x 600 picture of ten scans is 7 million).
+// Counted from the file's markers before anything is decoded.
+inline constexpr long long kMaxJpegScanPixels = 64LL * 1024 * 1024;
 
 // ---- sounds ---------------------------------------------------------------------------------
 
@@ -145,5 +166,17 @@ inline constexpr int kMaxJpegScans = 64;
 // decoder holds the comments several times over (sample: 4 KB; a cover picture of a few
 // hundred KB fits).
 inline constexpr std::uint64_t kMaxVorbisHeaderBytes = 2 * kMiB;
+
+// ---- decoded sounds ---------------------------------------------------------------------------
+
+// A sound played whole (an effect, an interface sound: decoded at once into the mixer) may
+// decode to this many bytes: 16 MiB, 95 seconds of CD-quality stereo (sample: 300 KB, the
+// snore). Its length is what its data decodes to, never what its header claims: decoding
+// stops at the bound, and a sound that would pass it is refused. Music, ambience and speech
+// stream, and hold two halves of a second each whatever their length.
+inline constexpr std::uint64_t kMaxWholeSoundBytes = 16 * kMiB;
+// All the sounds played whole that are alive at once together: 64 MiB (sample: 3.6 MB, every
+// effect and interface sound of the game at once).
+inline constexpr std::uint64_t kMaxWholeSoundsTotalBytes = 64 * kMiB;
 
 } // namespace vt::limits

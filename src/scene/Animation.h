@@ -133,6 +133,9 @@ public:
   int ReleaseTextures();
   int GetFrameCount() const { return int(m_frames.size()); }
   bool HoldsFrameBytes() const { return !m_frameBytes.empty(); }
+  // The bytes of the frame files every animation holds now (within
+  // vt::limits::kMaxHeldFrameFileBytes).
+  static uint64_t HeldFrameFileBytes();
   const std::string& GetFrameFolder() const { return m_frameFolder; }
   // The file name of frame k with the extension.
   static std::string FrameFileName(const std::string& base, int frame,
@@ -176,7 +179,7 @@ private:
   };
 
   CDeviceTexture* GetFrameTexture();
-  std::shared_ptr<CDeviceTexture> DecodeFrame(int frame);
+  std::shared_ptr<CDeviceTexture> DecodeFrame(int frame, bool paced = false);
   void WarnUnreadableFrame(int frame, bool empty);
   std::string FramePath(int frame) const;
   void ReleaseFrameTextures();

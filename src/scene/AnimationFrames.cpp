@@ -2,12 +2,14 @@
 // their opaque area.
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <mutex>
 #include <set>
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/DataLimits.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/log/Loging.h"
 #include "scene/Animation.h"
@@ -53,7 +55,38 @@ void WarnMissingFrame(const std::string& path, const std::string& base, int foun
          path.c_str(), base.c_str(), last, found);
 }
 
+// The bytes of the frame files held by every animation, within vt::limits::kMaxHeldFrameFileBytes.
+std::atomic<uint64_t> g_heldFrameBytes{0};
+
+// The frame file's bytes as a held file, counted while held; null (with a warning naming the
+// file and the budget) when holding them would pass the budget: the frame is then read from
+// its pack when it is shown, as an animation that holds nothing does.
+std::shared_ptr<std::vector<uint8_t>> HoldFrameFile(std::vector<uint8_t> bytes,
+                                                    const std::string& path) {
+  const uint64_t size = bytes.size();
+  uint64_t held = g_heldFrameBytes.load();
+  do {
+    if (held + size > vt::limits::kMaxHeldFrameFileBytes) {
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
+             "frame file \"%s\" (%llu bytes) is not held in memory: the animations' frame files "
+             "would pass the %llu bytes they may hold together (%llu are held); it is read when "
+             "shown",
+             path.c_str(), static_cast<unsigned long long>(size),
+             static_cast<unsigned long long>(vt::limits::kMaxHeldFrameFileBytes),
+             static_cast<unsigned long long>(held));
+      return nullptr;
+    }
+  } while (!g_heldFrameBytes.compare_exchange_weak(held, held + size));
+  return std::shared_ptr<std::vector<uint8_t>>(new std::vector<uint8_t>(std::move(bytes)),
+                                               [size](std::vector<uint8_t>* file) {
+                                                 g_heldFrameBytes.fetch_sub(size);
+                                                 delete file;
+                                               });
+}
+
 } // namespace
+
+uint64_t CAnimation::HeldFrameFileBytes() { return g_heldFrameBytes.load(); }
 
 std::string CAnimation::FrameFileName(const std::string& base, int frame, const char* extension) {
   const int number = frame + 1;
@@ -85,22 +118,25 @@ void CAnimation::WarnUnreadableFrame(int frame, bool empty) {
          empty ? "is empty" : "cannot be read", frame + 1, m_baseName.c_str());
 }
 
-std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame) {
+std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame, bool paced) {
   if (frame < 0 || frame >= int(m_frames.size())) return nullptr;
   CRenderDevice* device = m_device ? m_device : CGlobalPaths::GetInstance()->GetDevice();
   const std::string path = FramePath(frame);
   if (frame < int(m_frameBytes.size()) && m_frameBytes[size_t(frame)] &&
       !m_frameBytes[size_t(frame)]->empty()) {
     const std::vector<uint8_t>& bytes = *m_frameBytes[size_t(frame)];
-    return CFrameCache::Instance().Get(device, path, bytes.data(), bytes.size());
+    return CFrameCache::Instance().Get(device, path, bytes.data(), bytes.size(), paced);
   }
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr) return nullptr;
-  return CFrameCache::Instance().Get(device, path, [&](std::vector<uint8_t>& bytes) {
-    const bool read = ScenePath::ReadBytes(*reader, path, bytes);
-    if (!read || bytes.empty()) WarnUnreadableFrame(frame, read);
-    return read;
-  });
+  return CFrameCache::Instance().Get(
+      device, path,
+      [&](std::vector<uint8_t>& bytes) {
+        const bool read = ScenePath::ReadBytes(*reader, path, bytes);
+        if (!read || bytes.empty()) WarnUnreadableFrame(frame, read);
+        return read;
+      },
+      paced);
 }
 
 HRESULT CAnimation::LoadFrames(const char* baseName, const char* extension, int count,
@@ -144,10 +180,14 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   if (mode == EFrameMode::HoldBytes) {
     m_frameBytes.resize(size_t(found));
     for (int i = 0; i < found; ++i) {
-      auto bytes = std::make_shared<std::vector<uint8_t>>();
-      const bool read = ScenePath::ReadBytes(*reader, FramePath(i), *bytes);
-      if (!read || bytes->empty()) WarnUnreadableFrame(i, read);
-      m_frameBytes[size_t(i)] = std::move(bytes);
+      std::vector<uint8_t> bytes;
+      const bool read = ScenePath::ReadBytes(*reader, FramePath(i), bytes);
+      if (!read || bytes.empty()) {
+        WarnUnreadableFrame(i, read);
+        m_frameBytes[size_t(i)] = std::make_shared<std::vector<uint8_t>>();
+        continue;
+      }
+      m_frameBytes[size_t(i)] = HoldFrameFile(std::move(bytes), FramePath(i));
     }
   } else if (mode == EFrameMode::CreateNow) {
     for (int i = 0; i < found; ++i) {
@@ -202,7 +242,8 @@ HRESULT CAnimation::LoadDefault(CRenderDevice* device) {
 CDeviceTexture* CAnimation::GetFrameTexture() {
   ReleaseFrameTextures();
   if (m_currentFrame < 0 || m_currentFrame >= int(m_frames.size())) return nullptr;
-  std::shared_ptr<CDeviceTexture> texture = DecodeFrame(m_currentFrame);
+  // Shown now: a huge frame's decode may wait for the next frame of play (see CFrameCache).
+  std::shared_ptr<CDeviceTexture> texture = DecodeFrame(m_currentFrame, true);
   if (!texture) return nullptr;
   if (m_currentFrame == 0 || (m_frameWidth == 0 && m_frameHeight == 0 && !m_frames[0])) {
     m_frameWidth = texture->Width();

@@ -1,11 +1,15 @@
 #include "scene/FrameCache.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/AsciiText.h"
+#include "platform/DataLimits.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/RenderDevice.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "scene/Layer.h"
 
 namespace {
 
@@ -47,13 +51,24 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Find(const std::string& key) {
 
 std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const std::string& key,
                                                     const std::string& path, const uint8_t* data,
-                                                    size_t size) {
+                                                    size_t size, bool paced) {
   if (device == nullptr) return nullptr;
-  // The device logs why a picture does not decode.
+  long long width = 0, height = 0;
+  const long long declared =
+      data != nullptr && ImageDecoder::PictureSize(data, size, width, height) ? width * height : 0;
+  if (Defer(declared, paced)) return nullptr;
+  MakeRoom(declared);
+  const long long held = CLayer::HeldPixels() + HeldPixels();
+  // The device logs why a picture does not decode (also when it passes what is left).
   std::shared_ptr<CDeviceTexture> texture =
       data != nullptr && size != 0
-          ? device->CreateTextureFromMemory(data, size, path, vt::limits::AnimationFrame())
+          ? device->CreateTextureFromMemory(
+                data, size, path,
+                vt::limits::PictureWithin(vt::limits::AnimationFrame(),
+                                          vt::limits::kMaxLocationTotalPixels, held, "its location",
+                                          "a location's"))
           : nullptr;
+  if (texture) m_decodedThisFrame += (long long)texture->Width() * texture->Height();
   if (!texture) {
     NoteFailure(key);
     return nullptr;
@@ -71,7 +86,7 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
 }
 
 std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const std::string& path,
-                                                 const ReadBytes& read) {
+                                                 const ReadBytes& read, bool paced) {
   if (device == nullptr) return nullptr;
   const std::string key = MakeKey(device, path);
   if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
@@ -81,16 +96,53 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const st
     NoteFailure(key);
     return nullptr;
   }
-  return Decode(device, key, path, bytes.data(), bytes.size());
+  return Decode(device, key, path, bytes.data(), bytes.size(), paced);
 }
 
 std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const std::string& path,
-                                                 const uint8_t* data, size_t size) {
+                                                 const uint8_t* data, size_t size, bool paced) {
   if (device == nullptr) return nullptr;
   const std::string key = MakeKey(device, path);
   if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
   if (HasFailed(key)) return nullptr;
-  return Decode(device, key, path, data, size);
+  return Decode(device, key, path, data, size, paced);
+}
+
+void CFrameCache::BeginFrame() {
+  m_pacing = true;
+  m_decodedThisFrame = 0;
+}
+
+bool CFrameCache::Defer(long long pixels, bool paced) {
+  if (!paced || !m_pacing || m_decodedThisFrame == 0 ||
+      m_decodedThisFrame + pixels <= vt::limits::kMaxFrameDecodePixelsPerFrame)
+    return false;
+  ++m_stats.deferred;
+  return true;
+}
+
+long long CFrameCache::HeldPixels() {
+  long long pixels = (long long)(m_used / 4);
+  for (auto dropped = m_dropped.begin(); dropped != m_dropped.end();) {
+    if (dropped->first.expired()) {
+      dropped = m_dropped.erase(dropped);
+      continue;
+    }
+    pixels += dropped->second;
+    ++dropped;
+  }
+  return pixels;
+}
+
+void CFrameCache::MakeRoom(long long pixels) {
+  const long long budget = vt::limits::kMaxLocationTotalPixels - CLayer::HeldPixels();
+  for (auto entry = m_lru.end(); entry != m_lru.begin() && HeldPixels() + pixels > budget;) {
+    --entry;
+    if (entry->texture.use_count() > 1) continue; // in use: it stays, and counts
+    m_used -= entry->bytes;
+    m_entries.erase(entry->key);
+    entry = m_lru.erase(entry);
+  }
 }
 
 void CFrameCache::NoteFailure(const std::string& key) {
@@ -111,14 +163,18 @@ void CFrameCache::Trim() {
   while (m_used > m_budget && m_lru.size() > 1) {
     SEntry& oldest = m_lru.back();
     m_used -= oldest.bytes;
+    if (oldest.texture.use_count() > 1) m_dropped.emplace_back(oldest.texture, oldest.bytes / 4);
     m_entries.erase(oldest.key);
     m_lru.pop_back();
   }
 }
 
 void CFrameCache::Clear() {
+  for (const SEntry& entry : m_lru)
+    if (entry.texture.use_count() > 1) m_dropped.emplace_back(entry.texture, entry.bytes / 4);
   m_lru.clear();
   m_entries.clear();
   m_failed.clear();
   m_used = 0;
+  // Frames still in use keep counting until their users let go of them.
 }

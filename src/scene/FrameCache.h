@@ -11,6 +11,15 @@
 // warning stays one), until the cache is cleared or the device changes: a broken frame in a
 // looping animation would otherwise be read and decoded again at every frame change.
 //
+// Every frame held here or still in use by an animation counts against the location's budget
+// with its layers (vt::limits::kMaxLocationTotalPixels): frames not in use are dropped to make
+// room, and a frame that still would not fit is refused, its warning naming the budget.
+//
+// Decoding is paced by frames of play (BeginFrame): once a frame of play has decoded, a
+// shown frame whose declared size would pass vt::limits::kMaxFrameDecodePixelsPerFrame waits
+// for the next one (Get answers null, nothing is remembered), so a location of huge frames
+// plays slowly rather than freezing.
+//
 // Device loss: managed textures are restored by the device itself; a cleared cache (or a new
 // device) simply decodes again.
 
@@ -36,11 +45,17 @@ public:
   // The frame at path for the device: cached, else read with read, decoded and kept. Null
   // when it cannot be read or decoded (then remembered as failed: later calls return null at
   // once, without reading).
+  // paced: the frame is to be shown now, and its decode may be put off (see above).
   std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
-                                      const ReadBytes& read);
+                                      const ReadBytes& read, bool paced = false);
   // The same for bytes already in memory (held frame files).
   std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
-                                      const uint8_t* data, size_t size);
+                                      const uint8_t* data, size_t size, bool paced = false);
+  // A new frame of play starts: its decoding allowance is whole again, and pacing is on.
+  void BeginFrame();
+  // Pixels of the frames decoded in this frame of play, and of the frames held here or in use.
+  long long PixelsDecodedThisFrame() const { return m_decodedThisFrame; }
+  long long HeldPixels();
 
   void SetBudget(size_t bytes);
   size_t Budget() const { return m_budget; }
@@ -54,6 +69,7 @@ public:
     long decodes = 0; // frames decoded (cache misses that decoded)
     long hits = 0;
     long failures = 0; // frames that could not be read or decoded (each tried once)
+    long deferred = 0; // decodes put off to a later frame of play
   };
   const SStats& Stats() const { return m_stats; }
   void ResetStats() { m_stats = {}; }
@@ -71,13 +87,21 @@ private:
   bool HasFailed(const std::string& key) const { return m_failed.count(key) != 0; }
   void NoteFailure(const std::string& key);
   std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::string& key,
-                                         const std::string& path, const uint8_t* data, size_t size);
+                                         const std::string& path, const uint8_t* data, size_t size,
+                                         bool paced);
   void Trim();
+  // Drops frames not in use, oldest first, until pixels more fit the location's budget.
+  void MakeRoom(long long pixels);
+  bool Defer(long long pixels, bool paced);
 
   EntryList m_lru; // most recently used first
   std::unordered_map<std::string, EntryList::iterator> m_entries;
   std::unordered_set<std::string> m_failed; // keys of frames that could not be made
   size_t m_budget = size_t(192) * 1024 * 1024;
   size_t m_used = 0;
+  // Frames dropped from the cache while still in use: they count until their users let go.
+  std::list<std::pair<std::weak_ptr<CDeviceTexture>, long long>> m_dropped;
+  bool m_pacing = false; // frames of play are counted (BeginFrame was called)
+  long long m_decodedThisFrame = 0;
   SStats m_stats;
 };

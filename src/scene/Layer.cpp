@@ -1,6 +1,8 @@
 #include "scene/Layer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/Matrix.h"
@@ -20,9 +22,11 @@ CLayer::CLayer() {
   m_type = SCENE_BACKGROUND;
 }
 
-CLayer::~CLayer() = default;
+CLayer::~CLayer() { ReleaseTexture(); }
 
 namespace {
+
+std::atomic<long long> g_heldPixels{0};
 
 CLayer::MessageReceiver& Receiver() {
   static CLayer::MessageReceiver receiver;
@@ -44,11 +48,16 @@ Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::stri
 
 HRESULT CLayer::TakePicture(std::shared_ptr<CDeviceTexture> texture) {
   if (!texture) return E_FAIL;
+  ReleaseTexture();
   m_texture = std::move(texture);
   m_width = m_texture->Width();
   m_height = m_texture->Height();
+  m_heldPixels = (long long)m_width * m_height;
+  g_heldPixels += m_heldPixels;
   return S_OK;
 }
+
+long long CLayer::HeldPixels() { return g_heldPixels.load(); }
 
 HRESULT CLayer::LoadTexture(CRenderDevice* device) {
   CPackReader* reader = ScenePath::GraphicsReader();
@@ -106,6 +115,7 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
 
 int CLayer::ReleaseTexture() {
   m_texture.reset();
+  g_heldPixels -= std::exchange(m_heldPixels, 0);
   return 0;
 }
 

@@ -40,6 +40,9 @@ public:
   using MessageReceiver = std::function<void(const std::string& caption, const std::string& text)>;
   static void SetMessageReceiver(MessageReceiver receiver);
   int ReleaseTexture();
+  // The pixels all layers' pictures hold together: they share the location's budget
+  // (vt::limits::kMaxLocationTotalPixels) with the animations' frames held or in use.
+  static long long HeldPixels();
   bool HasTexture() const { return m_texture != nullptr; }
   CDeviceTexture* GetTexture() const { return m_texture.get(); }
 
@@ -72,4 +75,5 @@ private:
   int m_width = 0;
   int m_height = 0;
   std::shared_ptr<CDeviceTexture> m_texture;
+  long long m_heldPixels = 0; // this layer's share of HeldPixels
 };

@@ -20,6 +20,8 @@ SRectI CLocation::GetViewRect() const {
 }
 
 HRESULT CLocation::Draw(bool noFade) {
+  // A frame of play: the frames' decoding allowance starts afresh (see CFrameCache).
+  CFrameCache::Instance().BeginFrame();
   if (IsStaticPictureShown()) {
     const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
     return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);

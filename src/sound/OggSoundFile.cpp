@@ -78,14 +78,16 @@ COggSoundFile::~COggSoundFile() { Close(); }
 
 HRESULT COggSoundFile::Open(const char* path, const SWaveFormat* format, uint32_t flags) {
   if (!path) return E_INVALIDARG;
-  std::vector<char> bytes;
+  // Read once, straight into the image the decoder keeps: a copy would double a long piece
+  // of music's cost while it opens.
+  std::vector<uint8_t> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Open",
            "Could not read sound file \"%s\"", path);
     return E_FAIL;
   }
   SetName(path);
-  return OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), format, flags);
+  return OpenFromMemory(std::move(bytes), format, flags);
 }
 
 HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveFormat*,

@@ -10,6 +10,7 @@
 using namespace vt::audio;
 
 std::atomic<int> CSoundBuffer::s_liveCount{0};
+std::atomic<uint64_t> CSoundBuffer::s_wholeBytes{0};
 
 CSoundBuffer::CSoundBuffer(std::unique_ptr<CAudioBuffer> buffer, uint32_t bufferSize,
                            std::unique_ptr<CSoundFile> file, uint32_t creationFlags)
@@ -26,7 +27,22 @@ CSoundBuffer::CSoundBuffer(std::unique_ptr<CAudioBuffer> buffer, uint32_t buffer
   }
 }
 
-CSoundBuffer::~CSoundBuffer() { s_liveCount.fetch_sub(1, std::memory_order_acq_rel); }
+CSoundBuffer::CSoundBuffer(std::unique_ptr<CAudioBuffer> buffer, std::unique_ptr<CSoundFile> file,
+                           uint32_t creationFlags, SDecodedWhole)
+    : m_buffer(std::move(buffer)), m_bufferSize(m_buffer ? m_buffer->GetSize() : 0),
+      m_file(std::move(file)), m_creationFlags(creationFlags) {
+  s_liveCount.fetch_add(1, std::memory_order_acq_rel);
+  if (m_file)
+    if (const SWaveFormat* format = m_file->GetFormat()) m_format = *format;
+  m_decodedSize = m_bufferSize;
+  m_countedWholeBytes = m_bufferSize;
+  s_wholeBytes.fetch_add(m_countedWholeBytes, std::memory_order_acq_rel);
+}
+
+CSoundBuffer::~CSoundBuffer() {
+  s_wholeBytes.fetch_sub(m_countedWholeBytes, std::memory_order_acq_rel);
+  s_liveCount.fetch_sub(1, std::memory_order_acq_rel);
+}
 
 void CSoundBuffer::LogDecoderFailure(const char* function, HRESULT result) {
   if (m_decoderFailureLogged) return;

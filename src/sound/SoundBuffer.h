@@ -40,6 +40,12 @@ public:
   // answer CO_E_NOTINITIALIZED (or false, or 0 ms).
   CSoundBuffer(std::unique_ptr<vt::audio::CAudioBuffer> buffer, uint32_t bufferSize,
                std::unique_ptr<CSoundFile> file, uint32_t creationFlags);
+  // A sound decoded whole: buffer holds every sample already (its size is the sound's real
+  // decoded length, whatever the file's header claims), so nothing is decoded again here; the
+  // decoder stays to refill a lost buffer. Its bytes count in GetWholeSoundBytes while it lives.
+  struct SDecodedWhole {};
+  CSoundBuffer(std::unique_ptr<vt::audio::CAudioBuffer> buffer, std::unique_ptr<CSoundFile> file,
+               uint32_t creationFlags, SDecodedWhole);
   ~CSoundBuffer() override;
 
   // Starts or resumes the sound (a stopped buffer resumes where it stopped). A lost buffer is
@@ -88,6 +94,9 @@ public:
 
   // Buffers alive in the process (every kind), for leak checks in tests and benchmarks.
   static int GetLiveCount() { return s_liveCount.load(std::memory_order_acquire); }
+  // The decoded bytes of the sounds decoded whole that are alive in the process, which the
+  // engine keeps within vt::limits::kMaxWholeSoundsTotalBytes.
+  static uint64_t GetWholeSoundBytes() { return s_wholeBytes.load(std::memory_order_acquire); }
 
 protected:
   // Both with m_mutex held.
@@ -118,7 +127,9 @@ protected:
   std::atomic<uint32_t> m_fadeInMs{0};
   std::atomic<uint32_t> m_fadeOutMs{0};
   bool m_decoderFailureLogged = false; // guarded by m_mutex
+  uint32_t m_countedWholeBytes = 0;    // this buffer's share of s_wholeBytes
 
 private:
   static std::atomic<int> s_liveCount;
+  static std::atomic<uint64_t> s_wholeBytes;
 };

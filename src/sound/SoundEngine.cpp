@@ -40,6 +40,7 @@
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
+#include "sound/WholeSoundFile.h"
 
 using namespace vt::audio;
 
@@ -172,12 +173,25 @@ HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t
   std::unique_ptr<CSoundFile> file;
   if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
     return result;
-  const uint32_t size = file->GetSize();
+  // Decoded whole before the buffer is made, so the buffer has the sound's real length (never
+  // the header's claim) and takes the samples over without a second copy.
+  const SWholeSoundBound bound = WholeSoundBound(CSoundBuffer::GetWholeSoundBytes());
+  std::vector<uint8_t> samples;
+  switch (DecodeWholeSound(*file, bound.maxBytes, samples)) {
+  case EWholeDecode::Decoded: break;
+  case EWholeDecode::TooLarge:
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
+           "Sound \"%s\" is not played: it decodes to more than %s", file->GetName().c_str(),
+           bound.what.c_str());
+    return E_OUTOFMEMORY;
+  case EWholeDecode::Failed: return E_FAIL;
+  }
+  if (samples.empty()) return E_FAIL;
   std::unique_ptr<CAudioBuffer> buffer;
-  HRESULT result = m_mixer->CreateBuffer(file->GetFormat(), size, flags, &buffer);
+  HRESULT result = m_mixer->CreateBufferFrom(file->GetFormat(), std::move(samples), flags, &buffer);
   if (result == DS_NO_VIRTUALIZATION) result = S_OK;
   if (Failed(result)) return result;
-  *out = new CSoundBuffer(std::move(buffer), size, std::move(file), flags);
+  *out = new CSoundBuffer(std::move(buffer), std::move(file), flags, CSoundBuffer::SDecodedWhole{});
   return S_OK;
 }
 

@@ -63,14 +63,14 @@ HRESULT CWaveSoundFile::Open(const char* path, const SWaveFormat* format, uint32
            "Writing \"%s\" is not supported", path);
     return E_NOTIMPL;
   }
-  std::vector<char> bytes;
+  std::vector<uint8_t> bytes; // read once into the image the decoder keeps
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     VT_LOG(nullptr, kSoundFileLogPriority, "CWaveSoundFile::Open",
            "Could not read sound file \"%s\"", path);
     return E_FAIL;
   }
   SetName(path);
-  return OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), format, flags);
+  return OpenFromMemory(std::move(bytes), format, flags);
 }
 
 HRESULT CWaveSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveFormat*,

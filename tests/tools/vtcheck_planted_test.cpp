@@ -463,18 +463,18 @@ TEST(VtcheckPlanted, EachFilePastALimitIsNamedOnceWithItsFile) {
   const stdfs::path data = scratch / "data";
   ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
   for (const SPastLimit& row : PastLimits()) ASSERT_TRUE(row.make(data)) << row.name;
-  // Three more layers of 4096 x 4096 (a location picture's most) behind the quay's two: the
-  // third passes what is left of the location's 48 M pixels.
+  // Two more layers of 4096 x 4096 (a location picture's most) behind the quay's two: the
+  // second passes what is left of the location's 32 M pixels.
   const stdfs::path quay = data / "locations/PROLOG/quay";
   std::string layers;
-  for (const char* name : {"deep1.png", "deep2.png", "deep3.png"}) {
+  for (const char* name : {"deep1.png", "deep2.png"}) {
     ASSERT_TRUE(vt::corrupt::WriteBytes(quay / name, PngHeaderOnly(4096, 4096)));
     layers += std::string("\n      <Layer name=\"") + name + "\">\n        <Position x=\"0\" " +
               "y=\"0\"/>\n        <Depth z=\"0\"/>\n      </Layer>";
   }
-  ReplaceIn(quay / "quay.xml", R"(<Size Size="2"/>)", R"(<Size Size="5"/>)");
+  ReplaceIn(quay / "quay.xml", R"(<Size Size="2"/>)", R"(<Size Size="4"/>)");
   ReplaceIn(quay / "quay.xml", "    </Layers>", layers.substr(1) + "\n    </Layers>");
-  const int lastLayer = LineOf(quay / "quay.xml", R"(<Layer name="deep3.png">)");
+  const int lastLayer = LineOf(quay / "quay.xml", R"(<Layer name="deep2.png">)");
 
   const vt::test::SCommandRun run = RunVtcheck(data);
   EXPECT_EQ(run.status, 1) << run.output;
@@ -491,6 +491,6 @@ TEST(VtcheckPlanted, EachFilePastALimitIsNamedOnceWithItsFile) {
                           std::to_string(lastLayer) + ": layer picture"),
             std::string::npos)
       << total[0];
-  EXPECT_NE(total[0].find("deep3.png\": picture too large: 4096 x 4096"), std::string::npos)
+  EXPECT_NE(total[0].find("deep2.png\": picture too large: 4096 x 4096"), std::string::npos)
       << total[0];
 }

@@ -46,6 +46,11 @@ CAudioBuffer::CAudioBuffer(std::shared_ptr<CAudioMixer> mixer, const SWaveFormat
     : m_mixer(std::move(mixer)), m_format(format), m_size(bytes), m_caps(caps),
       m_frameCount(bytes / format.blockAlign), m_data(bytes, format.SilenceByte()) {}
 
+CAudioBuffer::CAudioBuffer(std::shared_ptr<CAudioMixer> mixer, const SWaveFormat& format,
+                           std::vector<uint8_t> samples, uint32_t caps)
+    : m_mixer(std::move(mixer)), m_format(format), m_size(uint32_t(samples.size())), m_caps(caps),
+      m_frameCount(uint32_t(samples.size()) / format.blockAlign), m_data(std::move(samples)) {}
+
 CAudioBuffer::~CAudioBuffer() { m_mixer->RemoveVoice(this); }
 
 // ---- Writing ---------------------------------------------------------------------------

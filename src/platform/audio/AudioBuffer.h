@@ -131,6 +131,8 @@ private:
   friend class CAudioMixer;
   CAudioBuffer(std::shared_ptr<CAudioMixer> mixer, const SWaveFormat& format, uint32_t bytes,
                uint32_t caps);
+  CAudioBuffer(std::shared_ptr<CAudioMixer> mixer, const SWaveFormat& format,
+               std::vector<uint8_t> samples, uint32_t caps);
 
   // Mixer side, called with the mixer lock held.
   void MixInto(int32_t* accumulator, int frames, uint32_t outputRate);

@@ -53,6 +53,20 @@ HRESULT CAudioMixer::CreateBuffer(const SWaveFormat* format, uint32_t bytes, uin
   return S_OK;
 }
 
+HRESULT CAudioMixer::CreateBufferFrom(const SWaveFormat* format, std::vector<uint8_t> samples,
+                                      uint32_t caps, std::unique_ptr<CAudioBuffer>* out) {
+  if (!out) return E_INVALIDARG;
+  out->reset();
+  if (!format) return E_INVALIDARG;
+  if (HRESULT result = CheckFormat(*format); Failed(result)) return result;
+  const size_t bytes = samples.size();
+  if (bytes < kBufferBytesMin || bytes > kBufferBytesMax || bytes % format->blockAlign != 0)
+    return E_INVALIDARG;
+  out->reset(new CAudioBuffer(shared_from_this(), *format, std::move(samples), caps));
+  AddVoice(out->get());
+  return S_OK;
+}
+
 void CAudioMixer::AddVoice(CAudioBuffer* buffer) {
   std::lock_guard lock(m_mutex);
   m_voices.push_back(buffer);

@@ -42,6 +42,11 @@ public:
   // size E_INVALIDARG. The buffer keeps the mixer alive and may outlive every device.
   HRESULT CreateBuffer(const SWaveFormat* format, uint32_t bytes, uint32_t caps,
                        std::unique_ptr<CAudioBuffer>* out);
+  // A new, stopped buffer that takes over samples (decoded whole) as its contents: no silence
+  // written first and no copy through Lock, so a sound costs its size once. The same checks
+  // and results as CreateBuffer, the size being samples.size().
+  HRESULT CreateBufferFrom(const SWaveFormat* format, std::vector<uint8_t> samples, uint32_t caps,
+                           std::unique_ptr<CAudioBuffer>* out);
 
   // Writes frames interleaved stereo frames (2 x frames samples) of the current mix and
   // advances every playing buffer. Called by the device's audio thread or by tests.

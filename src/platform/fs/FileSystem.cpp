@@ -296,8 +296,11 @@ bool WithinBound(const stdfs::path& path, size_t length, const vt::limits::SFile
 
 } // namespace
 
-bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes,
-                   const vt::limits::SFileBound& bound, std::string* reason) {
+namespace {
+
+template <class Byte>
+bool ReadWholeFileInto(const stdfs::path& path, std::vector<Byte>& bytes,
+                       const vt::limits::SFileBound& bound, std::string* reason) {
   bytes.clear();
   if (reason != nullptr) reason->clear();
   size_t length = 0;
@@ -314,8 +317,19 @@ bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes,
   return ok;
 }
 
+} // namespace
+
+bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes,
+                   const vt::limits::SFileBound& bound, std::string* reason) {
+  return ReadWholeFileInto(path, bytes, bound, reason);
+}
+
 bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes) {
   return ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()));
+}
+
+bool ReadWholeFile(const stdfs::path& path, std::vector<uint8_t>& bytes) {
+  return ReadWholeFileInto(path, bytes, vt::limits::FileBoundFor(path.string()), nullptr);
 }
 
 std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padding, size_t maxSize,

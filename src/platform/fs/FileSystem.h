@@ -5,6 +5,7 @@
 // a save behind.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -63,6 +64,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes,
                    const vt::limits::SFileBound& bound, std::string* reason = nullptr);
 // The same with the bound of the kind the file's name tells (vt::limits::FileBoundFor).
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes);
+// The same into bytes of the kind a decoder keeps, so its image is read once, never copied.
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
 
 // The same into a new buffer of size + padding bytes, the padding zero-filled (a text reader
 // asks for 1 to get a terminating NUL). size receives the file's length. Files longer than

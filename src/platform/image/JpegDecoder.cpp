@@ -88,6 +88,16 @@ struct SJpegJob {
   jpeg_progress_mgr progress{};
 };
 
+// The scans of a JPEG file: its start-of-scan markers (FF DA). Entropy-coded data never holds
+// one (a FF there is followed by 00 or a restart marker); a thumbnail inside the file counts
+// its own, which errs on the side of caution.
+long long CountScans(const uint8_t* data, size_t size) {
+  long long scans = 0;
+  for (size_t at = 0; at + 1 < size; ++at)
+    if (data[at] == 0xFF && data[at + 1] == 0xDA) ++scans;
+  return scans;
+}
+
 // libjpeg calls this between its steps; past the last scan allowed it stops the decode the
 // way a fatal error does. The message says why.
 void OnProgress(j_common_ptr info) {
@@ -147,6 +157,17 @@ bool RunJpeg(SJpegJob* job) {
   if (job->limit != nullptr &&
       !ImageDecoder::SizeAllowed(info->image_width, info->image_height, *job->limit)) {
     job->failure = ImageDecoder::TooLargeText(info->image_width, info->image_height, *job->limit);
+    return false;
+  }
+  // Each scan is a pass over the whole picture: the work is refused before it starts.
+  const long long scanPixels =
+      (long long)info->image_width * info->image_height * CountScans(job->data, job->size);
+  if (scanPixels > vt::limits::kMaxJpegScanPixels) {
+    job->failure = "JPEG picture refused: " + std::to_string(CountScans(job->data, job->size)) +
+                   " scans over " + std::to_string(info->image_width) + " x " +
+                   std::to_string(info->image_height) + " pixels are more than the " +
+                   std::to_string(vt::limits::kMaxJpegScanPixels) +
+                   " scanned pixels a picture may take to decode";
     return false;
   }
   // libjpeg converts grey and YCbCr to RGB; CMYK and YCCK come out as CMYK.

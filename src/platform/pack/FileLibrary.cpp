@@ -2,14 +2,18 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <unordered_set>
 #include <unistd.h>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
+#include "platform/pack/ZipEntryCount.h"
 
 namespace {
 
@@ -51,6 +55,27 @@ std::string IndexKey(std::string_view name) {
   key.erase(0, first == std::string::npos ? key.size() : first);
   while (!key.empty() && key.back() == '/') key.pop_back();
   return vt::fs::ToLowerAscii(key);
+}
+
+// Reads count bytes at offset of the file at path.
+bool ReadFileAt(const std::filesystem::path& path, uint64_t offset, size_t count, uint8_t* out) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  const bool read =
+      fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fread(out, 1, count, file) == count;
+  std::fclose(file);
+  return read;
+}
+
+// Whether the pack declares no more entries than a pack may hold; a warning names it otherwise.
+bool WithinEntryBound(const char* name, uint64_t size, const vt::pack::ReadAt& read) {
+  const uint64_t entries = vt::pack::DeclaredZipEntryCount(size, read);
+  if (entries <= vt::limits::kMaxPackEntries) return true;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CFileLibrary::Load",
+         "Pack \"%s\" is not read: it declares %llu entries, more than the %llu a pack may hold",
+         name, static_cast<unsigned long long>(entries),
+         static_cast<unsigned long long>(vt::limits::kMaxPackEntries));
+  return false;
 }
 
 const char* ZipErrorText(int code) {
@@ -215,6 +240,10 @@ bool CFileLibrary::Load(const char* path, int /*cacheSize*/) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load", "Pack file is empty: \"%s\"", path);
     return false;
   }
+  if (!WithinEntryBound(path, size, [&](uint64_t offset, size_t bytes, uint8_t* out) {
+        return ReadFileAt(*found, offset, bytes, out);
+      }))
+    return false;
   int code = 0;
   zip_t* archive = zip_fdopen(descriptor, ZIP_RDONLY, &code); // owns the descriptor when open
   if (!archive) {
@@ -232,6 +261,13 @@ bool CFileLibrary::LoadFromMemory(const void* data, size_t size, const std::stri
            name.c_str());
     return false;
   }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!WithinEntryBound(name.c_str(), size, [&](uint64_t offset, size_t count, uint8_t* out) {
+        if (offset > size || count > size - offset) return false;
+        std::copy(bytes + offset, bytes + offset + count, out);
+        return true;
+      }))
+    return false;
   auto memory = std::make_unique<std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
                                                        static_cast<const uint8_t*>(data) + size);
   zip_error_t error;

@@ -110,6 +110,28 @@ TEST(JpegScans, HundredsOfScansAreRefusedQuicklyWithTheReason) {
                    "ten)");
 }
 
+TEST(JpegScans, ScansTimesPixelsPastTheBoundAreRefusedBeforeDecoding) {
+  struct SCase {
+    const char* what;
+    int bands, width, height;
+    const char* error; // empty: decodes
+  } cases[] = {
+      {"ten scans over a location's background", 3, 1200, 600, ""},
+      {"61 scans over 1.2 million pixels", 20, 1200, 1000,
+       "JPEG picture refused: 61 scans over 1200 x 1000 pixels are more than the 67108864 "
+       "scanned pixels a picture may take to decode"},
+  };
+  for (const SCase& c : cases) {
+    const std::string jpeg = MakeJpeg(c.width, c.height, ScanScript(c.bands));
+    SImageRGBA image;
+    std::string error;
+    EXPECT_EQ(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error), *c.error == '\0')
+        << c.what;
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(image.Empty(), *c.error != '\0') << c.what;
+  }
+}
+
 struct SLimitCase {
   const char* what;
   uint32_t width, height;
@@ -129,14 +151,14 @@ TEST(PictureLimits, EachKindRefusesPicturesPastItsLimitBeforeDecoding) {
       {"a big frame", 4096, 4097, AnimationFrame(),
        "picture too large: 4096 x 4097 (16781312 pixels), more than the 16777216 pixels of an "
        "animation frame"},
-      {"the last layer of a full location", 2048, 2048, LocationPictureWithin(46LL << 20),
+      {"the last layer of a full location", 2048, 2048, LocationPictureWithin(30LL << 20),
        "picture too large: 2048 x 2048 (4194304 pixels), more than the 2097152 pixels of what "
-       "is left to its location (48234496 of the 50331648 pixels a location's pictures may "
+       "is left to its location (31457280 of the 33554432 pixels a location's pictures may "
        "have together are taken)"},
       {"a location picture within the total", 4096, 4096, LocationPictureWithin(0), ""},
-      {"the last picture of full screens", 2048, 2048, ScreenPictureWithin(63LL << 20),
+      {"the last picture of full screens", 2048, 2048, ScreenPictureWithin(31LL << 20),
        "picture too large: 2048 x 2048 (4194304 pixels), more than the 1048576 pixels of what "
-       "is left to the screens (66060288 of the 67108864 pixels the screens' pictures may have "
+       "is left to the screens (32505856 of the 33554432 pixels the screens' pictures may have "
        "together are taken)"},
   };
   for (const SLimitCase& c : cases) {
