@@ -230,14 +230,22 @@ namespace {
 
 ReadHook g_readHook;
 
-// Opens a regular file found ignoring case and tells its length.
-std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
+// Opens a regular file found ignoring case and tells its length. A file that is there but
+// cannot be read gets a reason in plain words (a file not found gets none).
+std::FILE* OpenForReading(const stdfs::path& path, size_t& length, std::string* reason) {
   auto found = FindNoCase(path);
+  if (!found) return nullptr;
+  auto refuse = [reason](const char* why) -> std::FILE* {
+    if (reason != nullptr) *reason = why;
+    return nullptr;
+  };
   std::error_code error;
-  if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
-  if (!StaysInDataFolder(*found, "read")) return nullptr;
+  if (stdfs::is_directory(*found, error)) return refuse("it is a folder, not a file");
+  if (!stdfs::is_regular_file(*found, error)) return refuse("it is not a regular file");
+  if (!StaysInDataFolder(*found, "read"))
+    return refuse("it is a link leading out of the data folder");
   std::FILE* file = std::fopen(found->c_str(), "rb");
-  if (!file) return nullptr;
+  if (!file) return refuse("it cannot be opened");
   if (g_readHook) g_readHook(*found);
   if (std::fseek(file, 0, SEEK_END) != 0) {
     std::fclose(file);
@@ -274,7 +282,7 @@ bool ReadWholeFile(const stdfs::path& path, std::vector<char>& bytes,
   bytes.clear();
   if (reason != nullptr) reason->clear();
   size_t length = 0;
-  std::FILE* file = OpenForReading(path, length);
+  std::FILE* file = OpenForReading(path, length, reason);
   if (!file) return false;
   if (!WithinBound(path, length, bound, reason)) {
     std::fclose(file);
@@ -295,7 +303,7 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padd
                                             size_t& size, std::string* reason) {
   if (reason != nullptr) reason->clear();
   size_t length = 0;
-  std::FILE* file = OpenForReading(path, length);
+  std::FILE* file = OpenForReading(path, length, reason);
   if (!file) return nullptr;
   vt::limits::SFileBound bound = vt::limits::FileBoundFor(path.string());
   bound.maxBytes = maxSize;
