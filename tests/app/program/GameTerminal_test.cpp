@@ -145,15 +145,14 @@ const STerminalCase kCases[] = {
      false},
     {"WidthTableLinkedOut",
      [](const stdfs::path& data) { LinkOut(data / "popups/font_subtitle.dat"); },
-     "vantrelle: could not read \"@DATA@/popups/font_subtitle.dat\": it is a link leading out of "
+     "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is a link leading out of "
      "the data folder",
      false},
     {"WidthTableTooLarge",
      [](const stdfs::path& data) {
        Replace(data / "popups/font_subtitle.dat", std::string(65 * 1024 + 1, '\x08'));
      },
-     "vantrelle: could not read \"@DATA@/popups/font_subtitle.dat\": it is * bytes, more than *",
-     false},
+     "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is * bytes, more than *", false},
     {"LocaleTextsTooLarge",
      [](const stdfs::path& data) {
        Replace(data / "usermenu_scr/locale_text.", std::string(65 * 1024, 'x') + "\n");
@@ -163,7 +162,7 @@ const STerminalCase kCases[] = {
      false},
     {"WalkSoundsLinkedOut",
      [](const stdfs::path& data) { LinkOut(data / "Sounds/walksounds.xml"); },
-     "vantrelle: could not read \"@DATA@/Sounds/walksounds.xml\": it is a link leading out of the "
+     "vantrelle: could not read \"*/Sounds/walksounds.xml\": it is a link leading out of the "
      "data folder; no footsteps",
      false},
     {"MissingSound", [](const stdfs::path& data) { stdfs::remove(data / kMenuMusic); },
