@@ -8,6 +8,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/Utf8Check.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
                                 "screen's questions keep their built-in texts",
                                 wanted.string().c_str(), reason.empty() ? "" : " (",
                                 reason.empty() ? "" : (reason + ")").c_str());
+    // A file that is there but refused is the author's to mend; a missing one is allowed.
+    if (!reason.empty())
+      vt::log::TellUnreadableFile(found->string(),
+                                  reason + "; the built-in names and questions are used");
     return 0;
   }
 

@@ -14,6 +14,7 @@
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
+#include "platform/pack/SkippedEntries.h"
 
 namespace stdfs = std::filesystem;
 
@@ -175,7 +176,7 @@ std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int&
   } else if (refusal.empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CPackReader::ReadFileFromPath", "File not found (%s): \"%s\"",
            packUsable ? (m_usePack ? "pack, then disk" : "disk, then pack") : "disk", path);
-    vt::log::TellUnreadableFile(path, NotFoundDetail(packUsable));
+    vt::log::TellUnreadableFile(path, NotFoundDetail(packUsable, name));
   } else {
     vt::log::TellUnreadableFile(path, refusal);
   }
@@ -183,9 +184,15 @@ std::unique_ptr<char[]> CPackReader::ReadWhole(const char* path, bool text, int&
 }
 
 // Where a file found nowhere was looked for, for the one line the game alone says of it.
-std::string CPackReader::NotFoundDetail(bool lookedInPack) const {
+std::string CPackReader::NotFoundDetail(bool lookedInPack, const std::string& name) const {
   const std::string pack = stdfs::path(m_triedPack).filename().string();
-  if (lookedInPack) return "it is neither in \"" + pack + "\" nor in the folders";
+  // An entry the pack holds but could not take (encrypted, say) is not a missing file.
+  if (lookedInPack) {
+    if (const std::string problem = vt::pack::SkippedEntryProblem(GetPackName(), name);
+        !problem.empty())
+      return "its entry in \"" + pack + "\" " + problem + ", and it is not in the folders";
+    return "it is neither in \"" + pack + "\" nor in the folders";
+  }
   if (!m_loaded && !m_triedPack.empty())
     return "it is not in the folders, and \"" + pack + "\" could not be opened";
   return "there is no such file";

@@ -103,7 +103,7 @@ private:
                                        std::string& refusal);
   std::unique_ptr<char[]> ReadWhole(const char* path, bool text, int& size, std::string& refusal);
   std::list<std::string> ListPack(const std::string& folder);
-  std::string NotFoundDetail(bool lookedInPack) const;
+  std::string NotFoundDetail(bool lookedInPack, const std::string& name) const;
 
   std::string m_packPrefix; // normalised, ending in '/' unless empty
   std::string m_triedPack;  // the pack Load was last given, opened or not

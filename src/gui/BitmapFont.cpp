@@ -11,6 +11,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     std::string reason;
     const bool read = vt::fs::ReadWholeFile(widthTable, bytes, bound, &reason);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!reason.empty()) vt::log::TellUnreadableFile(widthTable.string(), reason);
     if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
                                           widthTable.string()) > 0) {
       // A glyph wider than its cell would show a piece of the next glyph: it takes the cell.

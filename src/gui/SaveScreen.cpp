@@ -1,11 +1,15 @@
 #include "gui/SaveScreen.h"
 #include "foundation/Singletons.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/PlayerData.h"
 #include "foundation/Thumbnail.h"
+#include "platform/log/TerminalNotice.h"
 #include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
@@ -28,6 +32,18 @@ namespace {
 
 constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
+
+// Why a save did not load, in plain words for the terminal (the log has the details).
+std::string WhyNotLoaded(const std::filesystem::path& save) {
+  const auto found = vt::fs::FindNoCase(save);
+  std::error_code error;
+  if (!found) return "there is no such file";
+  if (!std::filesystem::is_regular_file(*found, error)) return "it is not a regular file";
+  const std::uintmax_t size = std::filesystem::file_size(*found, error);
+  if (!error && size > kMaxSaveFileBytes)
+    return "it is larger than any save the game writes: it is not a saved game";
+  return "it is damaged, or names an act or game file that cannot be loaded; nothing was loaded";
+}
 
 // A dark frame of the thumbnail's size, as BMP bytes the texture reads like a thumbnail file.
 std::vector<uint8_t> FramePicture(uint8_t edgeGrey, uint8_t insideGrey) {
@@ -348,9 +364,14 @@ bool CSaveScreen::LoadGame(int slot) {
   Hide();
   CUserMenu::GetInstance()->Show(false);
   if (!m_Slots.LoadGame(slot)) {
-    // Nothing was loaded: back to the menu and this screen rather than a game that is not there.
+    // Nothing was loaded: back to the menu and this screen rather than a game that is not
+    // there, with a word for the player and the file named on the terminal.
     CUserMenu::GetInstance()->Show(true);
     Show(true);
+    vt::log::TellUnreadableFile(m_Slots.SavePath(slot).string(),
+                                WhyNotLoaded(m_Slots.SavePath(slot)));
+    CMessageBox::GetInstance()->Show(true, m_strLoadFailedNotice, CMessageBox::ActionNotice,
+                                     m_nButtonDown);
     return false;
   }
   // A load into the location on screen changes no location, so its paused sounds would stay
@@ -473,7 +494,13 @@ void CSaveScreen::OnButton() {
 
 void CSaveScreen::RefreshSlot(CRenderDevice* device) {
   const int slot = m_nSlotToRefresh - 1;
-  if (m_nCapturePending) m_Slots.WriteThumbnails(slot);
+  // The game is saved either way; an empty frame in its slot is explained.
+  if (m_nCapturePending && !m_Slots.WriteThumbnails(slot)) {
+    vt::log::TellUnreadableFile(m_Slots.ThumbnailPath(slot, false).string(),
+                                "the saved game's picture could not be written; the game is saved");
+    CMessageBox::GetInstance()->Show(true, m_strThumbnailsFailedNotice, CMessageBox::ActionNotice,
+                                     m_nButtonDown);
+  }
   DeselectSlot();
   if (slot >= 0 && slot < GetSlotCount()) {
     ShowSlotState(device, slot);

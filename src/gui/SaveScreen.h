@@ -81,6 +81,10 @@ public:
   std::string m_strDeleteQuestion = "Czy na pewno chcesz usunąć ten zapis gry?";
   std::string m_strSaveFailedNotice =
       "Nie udało się zapisać gry. Poprzedni zapis pozostał bez zmian.";
+  // A load that changed nothing, and a save whose pictures could not be written.
+  std::string m_strLoadFailedNotice = "Nie udało się wczytać tego zapisu gry.";
+  std::string m_strThumbnailsFailedNotice =
+      "Gra została zapisana, ale bez obrazka: nie udało się zapisać miniatury.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;

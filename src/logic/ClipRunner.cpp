@@ -38,6 +38,48 @@ void EndOfClipWork(CGame* game) {
   game->RestoreCharacterDirections();
 }
 
+constexpr float kSkipStep = 0.03f;
+
+// What tells a skip that the clip moves on: a new run or element, a report, a fired event.
+struct SSkipProgress {
+  unsigned run = 0;
+  const CClip* clip = nullptr;
+  int index = -1;
+  int pending = 0;
+  int unfired = 0;
+  bool operator==(const SSkipProgress&) const = default;
+};
+
+// The running clip's delayed elements that have not fired, and the time to the first of them.
+int UnfiredEvents(const CGame& game, float* nextIn) {
+  int unfired = 0;
+  float next = -1.0f;
+  for (const auto& event : game.GetTimedEvents()) {
+    if (!event || event->fired || event->run != game.GetClipRun()) continue;
+    ++unfired;
+    const float left = event->delay - event->elapsed;
+    if (next < 0.0f || left < next) next = left;
+  }
+  if (nextIn) *nextIn = next;
+  return unfired;
+}
+
+SSkipProgress SkipProgressOf(const CGame& game) {
+  const CClip* clip = game.GetRunningClip();
+  return {game.GetClipRun(), clip, clip ? clip->m_nIndex : -1, game.GetPendingCount(),
+          UnfiredEvents(game, nullptr)};
+}
+
+// The time one skip step gives the timed events. When every element still under way is a
+// delayed one waiting to fire, nothing else can happen before the first of them: the time
+// up to it passes in one step, so a delay of any length is skipped at once, in order.
+float SkipTimeStep(const CGame& game) {
+  float next = 0.0f;
+  const int unfired = UnfiredEvents(game, &next);
+  if (unfired == 0 || unfired != game.GetPendingCount() || !(next > kSkipStep)) return kSkipStep;
+  return next;
+}
+
 } // namespace
 
 // ---- stepping -----------------------------------------------------------------------------
@@ -289,15 +331,22 @@ int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSte
   if (m_pLocation) m_pLocation->StopSounds();
   StopActionSound();
   int steps = 0;
-  while (m_bSkipping && steps < maxSteps) {
-    UpdateTimedEvents(0.03f);
-    if (updateScene) updateScene(0.03f);
+  int still = 0; // steps in a row in which the clip did not move on
+  while (m_bSkipping && still < maxSteps) {
+    const SSkipProgress before = SkipProgressOf(*this);
+    UpdateTimedEvents(SkipTimeStep(*this));
+    // However long an element would play, it ends now; the next scene step reports it.
+    if (m_bSkipping && m_pLocation) m_pLocation->FinishAnimations();
+    if (updateScene) updateScene(kSkipStep);
     ++steps;
+    still = SkipProgressOf(*this) == before ? still + 1 : 0;
   }
   if (m_bSkipping) { // something never reports: end the clip rather than spin
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::SkipClip",
-           "Clip \"%s\" did not end after %d skip steps; it is stopped",
-           m_pRunningClip ? m_pRunningClip->GetId().c_str() : "", steps);
+           "Clip \"%s\" did not end after %d skip steps (element %d waited through the last %d); "
+           "it is stopped and its remaining elements are not played",
+           m_pRunningClip ? m_pRunningClip->GetId().c_str() : "", steps,
+           m_pRunningClip ? m_pRunningClip->m_nIndex : -1, still);
     DropClip();
   }
   return steps;

@@ -193,8 +193,10 @@ public:
   void SetAsideRunningClip();
   void RestoreCharacterDirections();
   // Skips the running clip: stops the sounds, then advances the timed events and the scene
-  // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends; after
-  // maxSteps the clip is dropped with a log line. Returns the steps made.
+  // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends, every
+  // scene animation jumped to its end and a delay nothing else runs beside passed in one step,
+  // so the clip ends as if played; after maxSteps in a row without the clip moving on it is
+  // dropped with a log line. Returns the steps made.
   int SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps = 2000);
   // The hotpoint a clip context names on the scene location; null when none.
   ISceneHotpoint* GetClickedHotpoint(int ctx);

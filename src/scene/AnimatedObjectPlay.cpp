@@ -59,9 +59,11 @@ void CAnimatedObject::PlayAnimation(const SAnimationRequest& request) {
   if (shown.HasPoints()) m_previousAnchor = shown.GetCurrentPoint();
 }
 
+// Ends the played animation at once, however long it would run; the next update finishes
+// it. One that has ended already is left alone (its end displacement is taken once).
 void CAnimatedObject::FinishPlayedAnimation() {
   CAnimation* shown = GetPlayedAnimation();
-  if (shown == nullptr) return;
+  if (shown == nullptr || !m_playing) return;
   if (shown->HasPoints()) {
     const CSerializablePoint last = shown->GetLastPoint(), now = shown->GetCurrentPoint();
     MoveIfWalkable(m_x + float(last.X - now.X) * m_scale, m_y + float(last.Y - now.Y) * m_scale,

@@ -71,6 +71,7 @@ public:
   // logic. True when it did (the hotpoint is then not updated in that step).
   bool FinishIfEnded(bool returnToIdle);
   void ReturnToIdle();
+  // The extra animation (a deferred one started first) jumps to its end and stops playing.
   void FinishAnimation();
   void StopSound();
 
@@ -123,6 +124,8 @@ public:
   bool IsStatic() const { return m_idle.GetPlayLength() == 1; }
 
 private:
+  // Starts the play deferred until the idle loop's end.
+  void StartPendingPlay();
   void AddEndOffsets();
   void MakeStatic();
   void StartIdleLoop();

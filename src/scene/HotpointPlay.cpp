@@ -152,26 +152,12 @@ void CHotpoint::Update(float dt, bool idleVoice) {
   if (!m_visible) {
     // A hidden hotpoint shows nothing, so its plays end at once: a clip waiting on one must
     // not hang. A deferred play starts now and ends with the next finishing step.
-    if (m_pending) {
-      m_pending = 0;
-      const SPendingPlay p = m_pendingPlay;
-      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify,
-                    m_voiceMuted, false);
-    }
-    if (m_currentExtra >= 0 && m_currentExtra < int(m_extras.size()) && m_playing) {
-      m_extras[size_t(m_currentExtra)].SkipToEnd();
-      m_playing = false;
-    }
+    FinishAnimation();
     return;
   }
   if (m_currentExtra == -1) {
     m_idle.Advance(dt, m_playing, m_looping, idleVoice ? 1 : 0, 0, false);
-    if (m_pending && !m_playing) {
-      m_pending = 0;
-      const SPendingPlay p = m_pendingPlay;
-      PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify,
-                    m_voiceMuted, false);
-    }
+    if (m_pending && !m_playing) StartPendingPlay();
     return;
   }
   if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size())) return;
@@ -220,9 +206,20 @@ void CHotpoint::ReturnToIdle() {
   m_holding = 0;
 }
 
+void CHotpoint::StartPendingPlay() {
+  m_pending = 0;
+  const SPendingPlay p = m_pendingPlay;
+  PlayAnimation(p.animation, p.text, p.clipContext, p.popupKind, p.voice, p.spare, p.notify,
+                m_voiceMuted, false);
+}
+
+// Ends the play at once, however long it would run (a slow or endless frame rate, many
+// repeats): the next update finishes it. A deferred play does not wait for the idle loop.
 void CHotpoint::FinishAnimation() {
-  if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size())) return;
+  if (m_pending) StartPendingPlay();
+  if (m_currentExtra < 0 || m_currentExtra >= int(m_extras.size()) || !m_playing) return;
   m_extras[size_t(m_currentExtra)].SkipToEnd();
+  m_playing = false;
   m_looping = false;
 }
 

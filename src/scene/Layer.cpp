@@ -9,6 +9,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
@@ -42,6 +43,17 @@ Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::stri
        const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture()) {
   if (device == nullptr || bytes.empty()) return nullptr;
   return device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
+}
+
+// The one terminal line of the game alone for a picture read but not shown (damaged, or
+// more than the location's pictures may hold together): the layer stays black.
+void TellNotShown(const CRenderDevice* device, const std::string& path) {
+  std::string words = device ? device->LastError() : std::string();
+  // The device's text names the picture first ("Could not decode picture "x": why").
+  if (const size_t at = words.find("\": "); at != std::string::npos) words.erase(0, at + 3);
+  vt::log::TellUnreadableFile(path, "it is not a picture the game can show" +
+                                        (words.empty() ? std::string() : " (" + words + ")") +
+                                        "; that part of the location stays black");
 }
 
 } // namespace
@@ -89,7 +101,9 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
       return E_FAIL;
     }
   }
-  return TakePicture(Decode(device, bytes, path, limit));
+  std::shared_ptr<CDeviceTexture> texture = Decode(device, bytes, path, limit);
+  if (!texture && device != nullptr) TellNotShown(device, path);
+  return TakePicture(std::move(texture));
 }
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }

@@ -7,6 +7,7 @@
 #include "sound/GameSound.h"
 #include "sound/RefCounted.h"
 #include "sound/SoundBuffer.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -137,6 +138,8 @@ bool CWalkingSounds::LoadFile(const std::string& path, const std::vector<CWalkin
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile",
            "%s cannot be read%s%s; no footsteps", found->string().c_str(),
            reason.empty() ? "" : ": ", reason.c_str());
+    vt::log::TellUnreadableFile(found->string(),
+                                (reason.empty() ? "it cannot be read" : reason) + "; no footsteps");
     return false;
   }
   return LoadText(std::string(bytes.begin(), bytes.end()), found->string(), tables);

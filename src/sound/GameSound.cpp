@@ -3,12 +3,16 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 const char* const g_SoundCategoryFolders[SOUND_CATEGORY_COUNT] = {
     "Sounds\\Music\\", "Sounds\\BackgroundFx\\", "Sounds\\Fx\\", "Sounds\\Talks\\",
@@ -38,6 +42,34 @@ bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uin
   data->assign(begin, begin + (size > 0 ? size : 0));
   CPackReader::FreeBuffer(bytes);
   return true;
+}
+
+// The files a sound's name stands for: the name itself when it has its extension, else the
+// wave and the Ogg file of that name (an empty one is not looked for).
+std::pair<std::string, std::string> SoundCandidates(const std::string& path) {
+  if (path.find(".wav") != std::string::npos) return {path, ""};
+  if (path.find(".ogg") != std::string::npos) return {"", path};
+  return {path + ".wav", path + ".ogg"};
+}
+
+// Why a sound of a category was found nowhere, in plain words for the terminal; empty when one
+// of its files is there and its read failed (the pack reader has said why).
+std::string WhyNoSound(const std::string& name, int category) {
+  const std::optional<std::string> inside = vt::fs::ResolveInside(name);
+  if (!inside || inside->empty()) return "its name leads out of the sounds' folder";
+  CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
+  const auto [wave, ogg] = SoundCandidates(g_SoundCategoryFolders[category] + *inside);
+  for (const std::string& candidate : {wave, ogg}) {
+    if (candidate.empty()) continue;
+    if (reader && reader->HasFile(candidate.c_str())) return {};
+    const auto onDisk =
+        vt::fs::FindNoCase(vt::fs::NormalizePath(ResourceFolder() + "/" + candidate));
+    std::error_code error;
+    if (onDisk && std::filesystem::is_directory(*onDisk, error))
+      return "\"" + onDisk->filename().string() + "\" is a folder, not a sound file";
+    if (onDisk) return "\"" + onDisk->filename().string() + "\" is not a regular file";
+  }
+  return "there is no such sound in \"sounds.pac\" or the folders";
 }
 
 } // namespace
@@ -99,15 +131,7 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
   if (!reader) return false;
   const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(*inside);
-  std::string wave, ogg;
-  if (path.find(".wav") != std::string::npos) {
-    wave = path;
-  } else if (path.find(".ogg") != std::string::npos) {
-    ogg = path;
-  } else {
-    wave = path + ".wav";
-    ogg = path + ".ogg";
-  }
+  const auto [wave, ogg] = SoundCandidates(path);
   reader->SetCurrentDir(ResourceFolder().c_str());
   // A name without its extension is looked up quietly first: only the one that exists is read
   // (and a read that fails then is logged); when neither does, the caller warns once.
@@ -128,6 +152,11 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
   bool isOgg = FindSound(name, category, data, found);
   if (data->empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
+    if (name && *name)
+      if (const std::string why = WhyNoSound(name, category); !why.empty())
+        vt::log::TellUnreadableFile(
+            vt::fs::NormalizePath(g_SoundCategoryFolders[category] + std::string(name)),
+            why + "; \"" + kDefaultSound + "\" plays instead");
     isOgg = FindSound(kDefaultSound, category, data);
     *found = kDefaultSound;
   }
@@ -172,6 +201,9 @@ bool CGameSound::FallsBackToDefault(const std::string& found, int category, cons
   VT_LOG(nullptr, INFO_LOG_LEVEL, function,
          "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
          kDefaultSound);
+  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found),
+                              std::string("it is not a sound the game can play; \"") +
+                                  kDefaultSound + "\" plays instead");
   return true;
 }
 

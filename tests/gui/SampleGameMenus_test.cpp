@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "../logic/fakes/FakeServices.h"
@@ -14,6 +15,7 @@
 #include "gui/SliderEx.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/log/TerminalNotice.h"
 
 using namespace vt::test;
 
@@ -395,3 +397,102 @@ TEST_F(SampleGameMenus, TheQuitQuestionShowsWholeOverTheMenu) {
 }
 
 } // namespace
+
+// What the player is told when the save screen cannot do all it was asked: a save whose
+// pictures could not be written is saved, and says so; a save that does not load leaves the
+// screen up with a notice. The game alone names the file on the terminal too.
+class SaveScreenTells : public SampleGameMenus {
+protected:
+  void SetUp() override {
+    SampleGameMenus::SetUp();
+    CGame::GetInstance()->SetServices(fakes.Services());
+    ASSERT_TRUE(CGame::GetInstance()->LoadGameXml((demo / "prolog.xml").string(), "", false));
+    host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
+                                              demo / "popups/font_subtitle.dat");
+    SetMenuHost(&host);
+    LoadSaveScreen();
+    ASSERT_TRUE(CMessageBox::GetInstance()->Load(menu / "message/messagebox.xml"));
+    EXPECT_GE(CMessageBox::GetInstance()->InitDeviceObjects(rig.Device()), 0);
+    CGlobalPaths::GetInstance()->SetFrameSource(
+        [this](SImageRGBA& frame) { return rig.Device()->ReadGamePicture(frame); });
+    save = CSaveScreen::GetInstance();
+    save->Show(true);
+    vt::log::ResetTerminalNotices();
+    vt::log::EnableTerminalNotices(true);
+  }
+  void TearDown() override {
+    vt::log::EnableTerminalNotices(false);
+    vt::log::ResetTerminalNotices();
+    SampleGameMenus::TearDown();
+  }
+  // The message box shows the text, over the save screen that is still up.
+  void ExpectShown(const std::string& notice) {
+    EXPECT_TRUE(CMessageBox::GetInstance()->IsVisible());
+    EXPECT_EQ(CMessageBox::GetInstance()->GetText(), notice);
+    EXPECT_TRUE(save->IsVisible());
+    SaveFrame(Drawn(CMessageBox::GetInstance(), ""), "save_screen_tells");
+  }
+
+  FakeServices fakes;
+  RecordingHost host;
+  CSaveScreen* save = nullptr;
+};
+
+TEST_F(SaveScreenTells, ASaveWithoutItsPicturesIsSavedAndSaysSo) {
+  // Folders stand where the thumbnails go: they cannot be written.
+  std::filesystem::create_directories(save->GetSlots().ThumbnailPath(0, false));
+  std::filesystem::create_directories(save->GetSlots().ThumbnailPath(0, true));
+  ASSERT_EQ(save->SaveGame(0), ESaveResult::Saved);
+  EXPECT_FALSE(CMessageBox::GetInstance()->IsVisible());
+  testing::internal::CaptureStderr();
+  Drawn(save, ""); // the thumbnails are taken at this frame
+  const std::string terminal = testing::internal::GetCapturedStderr();
+  ExpectShown(save->m_strThumbnailsFailedNotice);
+  EXPECT_TRUE(save->SlotHasSave(0));
+  EXPECT_NE(terminal.find("\"" + save->GetSlots().ThumbnailPath(0, false).string() + "\""),
+            std::string::npos)
+      << terminal;
+  EXPECT_NE(terminal.find("picture could not be written; the game is saved"), std::string::npos)
+      << terminal;
+}
+
+TEST_F(SaveScreenTells, ASaveThatDoesNotLoadLeavesTheScreenWithANotice) {
+  struct SCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> spoil;
+    const char* reason;
+  };
+  const SCase cases[] = {
+      {"ten GiB",
+       [](const std::filesystem::path& file) {
+         std::filesystem::resize_file(file, std::uintmax_t(10) << 30); // sparse
+       },
+       "larger than any save the game writes"},
+      {"another act",
+       [](const std::filesystem::path& file) {
+         std::string text = ReadFile(file);
+         const size_t at = text.find("<CurrentAct id=\"PROLOG\"");
+         ASSERT_NE(at, std::string::npos);
+         text.replace(at, 23, "<CurrentAct id=\"NO_SUCH_ACT\"");
+         WriteFile(file, text);
+       },
+       "names an act or game file that cannot be loaded"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    vt::log::ResetTerminalNotices();
+    CMessageBox::GetInstance()->Show(false, "", CMessageBox::ActionNotice);
+    save->Show(true);
+    ASSERT_EQ(save->SaveGame(0), ESaveResult::Saved);
+    const std::filesystem::path file = save->GetSlots().SavePath(0);
+    c.spoil(file);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save->LoadGame(0));
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    ExpectShown(save->m_strLoadFailedNotice);
+    EXPECT_NE(terminal.find("could not read \"" + file.string() + "\""), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find(c.reason), std::string::npos) << terminal;
+    std::filesystem::remove(file);
+  }
+}

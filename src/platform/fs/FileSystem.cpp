@@ -242,20 +242,28 @@ namespace {
 ReadHook g_readHook;
 
 // Opens a regular file found ignoring case and tells its length (what was opened is what
-// is measured and read).
-std::FILE* OpenForReading(const stdfs::path& path, size_t& length) {
+// is measured and read). A file that is there but cannot be read gets a reason in plain
+// words (a file not found gets none).
+std::FILE* OpenForReading(const stdfs::path& path, size_t& length, std::string* reason) {
   auto found = FindNoCase(path);
-  // A look first only keeps a special file out of the data folder's warnings quietly; what
-  // decides is the check of what was opened, below.
+  if (!found) return nullptr;
+  auto refuse = [reason](const char* why) -> std::FILE* {
+    if (reason != nullptr) *reason = why;
+    return nullptr;
+  };
+  // A look first only keeps a special file out of the data folder's warnings quietly and
+  // names the reason; what decides is the check of what was opened, below.
   std::error_code error;
-  if (!found || !stdfs::is_regular_file(*found, error)) return nullptr;
-  if (!StaysInDataFolder(*found, "read")) return nullptr;
+  if (stdfs::is_directory(*found, error)) return refuse("it is a folder, not a file");
+  if (!stdfs::is_regular_file(*found, error)) return refuse("it is not a regular file");
+  if (!StaysInDataFolder(*found, "read"))
+    return refuse("it is a link leading out of the data folder");
   const int descriptor = OpenRegularFile(*found, &length);
-  if (descriptor < 0) return nullptr;
+  if (descriptor < 0) return refuse("it cannot be opened");
   std::FILE* file = ::fdopen(descriptor, "rb");
   if (!file) {
     ::close(descriptor);
-    return nullptr;
+    return refuse("it cannot be opened");
   }
   if (g_readHook) g_readHook(*found);
   return file;
@@ -304,7 +312,7 @@ bool ReadWholeFileInto(const stdfs::path& path, std::vector<Byte>& bytes,
   bytes.clear();
   if (reason != nullptr) reason->clear();
   size_t length = 0;
-  std::FILE* file = OpenForReading(path, length);
+  std::FILE* file = OpenForReading(path, length, reason);
   if (!file) return false;
   if (!WithinBound(path, length, bound, reason)) {
     std::fclose(file);
@@ -336,7 +344,7 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padd
                                             size_t& size, std::string* reason) {
   if (reason != nullptr) reason->clear();
   size_t length = 0;
-  std::FILE* file = OpenForReading(path, length);
+  std::FILE* file = OpenForReading(path, length, reason);
   if (!file) return nullptr;
   vt::limits::SFileBound bound = vt::limits::FileBoundFor(path.string());
   bound.maxBytes = maxSize;

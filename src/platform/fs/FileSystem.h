@@ -58,8 +58,9 @@ std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& pat
 // Reads a whole regular file (found ignoring case). False when it cannot be opened or read;
 // the output is then left empty. A file larger than maxBytes is refused before anything is
 // read, with a warning naming it, its size and the bound; reason (when given) then says why
-// ("it is ... bytes, more than the ... bytes an XML file may have"), and is left empty when
-// the file was not found or could not be opened or read.
+// ("it is ... bytes, more than the ... bytes an XML file may have"; "it is a folder, not a
+// file", "it is not a regular file", "it is a link leading out of the data folder", "it cannot
+// be opened"), and is left empty when the file was not found or its read failed midway.
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<char>& bytes,
                    const vt::limits::SFileBound& bound, std::string* reason = nullptr);
 // The same with the bound of the kind the file's name tells (vt::limits::FileBoundFor).

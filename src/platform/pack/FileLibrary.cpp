@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
+#include "platform/pack/SkippedEntries.h"
 #include "platform/pack/ZipEntryCount.h"
 
 namespace {
@@ -197,6 +198,7 @@ struct CFileLibrary::SIndex {
                  : stat.size > stat.comp_size * kMaxExpansion + kExpansionSlack)
       problem = "claims a size its data cannot have";
     if (!problem) return true;
+    vt::pack::NoteSkippedEntry(packName, raw, problem); // a reader missing it says why
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFileLibrary::Load",
            "Pack \"%s\": entry \"%s\" %s (size %llu, stored %llu), skipped", packName.c_str(),
            raw.c_str(), problem, static_cast<unsigned long long>(stat.size),
@@ -290,6 +292,7 @@ bool CFileLibrary::Open(zip_t* archive, uint64_t archiveSize, const std::string&
                         std::unique_ptr<std::vector<uint8_t>> memory) {
   auto index = std::make_unique<SIndex>();
   index->packName = name;
+  vt::pack::ForgetSkippedEntries(name);
   index->AddFolder("");
   zip_int64_t count = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) index->AddEntry(archive, uint64_t(i), archiveSize);

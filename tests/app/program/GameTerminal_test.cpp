@@ -2,7 +2,10 @@
 // file it could not read, so the player can tell the game's author; a whole game says nothing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "RunCommand.h"
 #include "TestSupport.h"
 #include "platform/log/TerminalNotice.h"
+#include "platform/pack/PackWriter.h"
 
 #ifndef VT_GAME_PROGRAM
 #define VT_GAME_PROGRAM ""
@@ -32,9 +36,81 @@ void Replace(const stdfs::path& file, const std::string& bytes) {
 struct STerminalCase {
   const char* name;
   std::function<void(const stdfs::path& data)> damage;
-  std::string line; // a line said, "@DATA@" standing for the data folder; "" none at all
-  bool alone;       // the only line said; else one of the few (each file named once)
+  // A line said, "@DATA@" standing for the data folder and "*" for any text (a decoder's own
+  // words); "" none at all.
+  std::string line;
+  bool alone; // the only line said; else one of the few (each file named once)
 };
+
+// The line matches the pattern: its pieces between the "*"s in order, the first at the start
+// and the last at the end.
+bool Matches(const std::string& line, const std::string& pattern) {
+  std::vector<std::string> pieces;
+  for (size_t from = 0;;) {
+    const size_t star = pattern.find('*', from);
+    pieces.push_back(pattern.substr(from, star == std::string::npos ? star : star - from));
+    if (star == std::string::npos) break;
+    from = star + 1;
+  }
+  if (pieces.size() == 1) return line == pattern;
+  if (line.rfind(pieces.front(), 0) != 0) return false;
+  size_t at = pieces.front().size();
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    const size_t found = i + 1 == pieces.size()
+                             ? line.size() - std::min(line.size(), pieces[i].size())
+                             : line.find(pieces[i], at);
+    if (found == std::string::npos || found < at ||
+        line.compare(found, pieces[i].size(), pieces[i]) != 0)
+      return false;
+    at = found + pieces[i].size();
+  }
+  return true;
+}
+
+// A file of the copy replaced by a link to a file outside the data folder.
+void LinkOut(const stdfs::path& file) {
+  const stdfs::path outside =
+      file.parent_path().parent_path().parent_path() / ("outside_" + file.filename().string());
+  stdfs::copy_file(file, outside, stdfs::copy_options::overwrite_existing);
+  stdfs::remove(file);
+  stdfs::create_symlink(outside, file);
+}
+
+// The bytes of a file of the copy changed by `change`, written as a new file.
+void Spoil(const stdfs::path& file, const std::function<void(std::string&)>& change) {
+  std::string bytes = vt::test::ReadFile(file);
+  change(bytes);
+  Replace(file, bytes);
+}
+
+// The offset of a JPEG's first SOF0 or SOF2 segment's marker.
+size_t JpegFrameHeader(const std::string& jpeg) {
+  for (size_t at = 2; at + 1 < jpeg.size(); ++at)
+    if (uint8_t(jpeg[at]) == 0xFF &&
+        (uint8_t(jpeg[at + 1]) == 0xC0 || uint8_t(jpeg[at + 1]) == 0xC2))
+      return at;
+  return std::string::npos;
+}
+
+// "graphics.pac" holding the file's bytes as one stored entry marked encrypted (the flag a
+// password-protected ZIP entry carries), the loose file removed.
+void PackEncrypted(const stdfs::path& data, const std::string& name) {
+  const std::string bytes = vt::test::ReadFile(data / name);
+  CPackWriter writer;
+  ASSERT_TRUE(writer.Create(data / "graphics.pac"));
+  ASSERT_TRUE(writer.AddFile(name, bytes.data(), bytes.size(), false));
+  ASSERT_TRUE(writer.Close());
+  stdfs::remove(data / name);
+  Spoil(data / "graphics.pac", [](std::string& zip) {
+    for (size_t at = 0; at + 10 < zip.size(); ++at) {
+      if (zip.compare(at, 4, "PK\x03\x04") == 0) zip[at + 6] = char(zip[at + 6] | 1);
+      if (zip.compare(at, 4, "PK\x01\x02") == 0) zip[at + 8] = char(zip[at + 8] | 1);
+    }
+  });
+}
+
+// The first location's music, replaced by what is not a sound file.
+const char* const kMenuMusic = "Sounds/Music/menu.ogg";
 
 void PrintTo(const STerminalCase& c, std::ostream* out) { *out << c.name; }
 
@@ -56,6 +132,93 @@ const STerminalCase kCases[] = {
      },
      "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is not in the folders, and "
      "\"graphics.pac\" could not be opened",
+     false},
+    {"EncryptedPackEntry",
+     [](const stdfs::path& data) { PackEncrypted(data, "cursors/cursors.xml"); },
+     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": its entry in \"graphics.pac\" is "
+     "encrypted, and it is not in the folders",
+     false},
+    {"FileLinkedOutOfTheDataFolder",
+     [](const stdfs::path& data) { LinkOut(data / "cursors/cursors.xml"); },
+     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is a link leading out of the "
+     "data folder",
+     false},
+    {"WidthTableLinkedOut",
+     [](const stdfs::path& data) { LinkOut(data / "popups/font_subtitle.dat"); },
+     "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is a link leading out of "
+     "the data folder",
+     false},
+    {"WidthTableTooLarge",
+     [](const stdfs::path& data) {
+       Replace(data / "popups/font_subtitle.dat", std::string(65 * 1024 + 1, '\x08'));
+     },
+     "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is * bytes, more than *", false},
+    {"LocaleTextsTooLarge",
+     [](const stdfs::path& data) {
+       Replace(data / "usermenu_scr/locale_text.", std::string(65 * 1024, 'x') + "\n");
+     },
+     "vantrelle: could not read \"@DATA@/usermenu_scr/locale_text.\": it is * bytes, more than *; "
+     "the built-in names and questions are used",
+     false},
+    {"WalkSoundsLinkedOut",
+     [](const stdfs::path& data) { LinkOut(data / "Sounds/walksounds.xml"); },
+     "vantrelle: could not read \"*/Sounds/walksounds.xml\": it is a link leading out of the "
+     "data folder; no footsteps",
+     false},
+    {"MissingSound", [](const stdfs::path& data) { stdfs::remove(data / kMenuMusic); },
+     "vantrelle: could not read \"Sounds/Music/menu*\": there is no such sound in \"sounds.pac\" "
+     "or the folders; \"default\" plays instead",
+     false},
+    {"FolderSound",
+     [](const stdfs::path& data) {
+       stdfs::remove(data / kMenuMusic);
+       stdfs::create_directory(data / kMenuMusic);
+     },
+     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is a folder, not a sound "
+     "file; \"default\" plays instead",
+     false},
+    {"FifoSound",
+     [](const stdfs::path& data) {
+       stdfs::remove(data / kMenuMusic);
+       ASSERT_EQ(mkfifo((data / kMenuMusic).c_str(), 0600), 0);
+     },
+     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is not a regular file; "
+     "\"default\" plays instead",
+     false},
+    {"JpegOfHeightZero",
+     [](const stdfs::path& data) {
+       Spoil(data / "locations/PROLOG/quay/quay.jpg", [](std::string& jpeg) {
+         const size_t sof = JpegFrameHeader(jpeg);
+         ASSERT_NE(sof, std::string::npos);
+         jpeg[sof + 5] = jpeg[sof + 6] = 0; // the frame's height
+       });
+     },
+     "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show*; that part "
+     "of the location stays black",
+     false},
+    {"JpegWithTwoFrames",
+     [](const stdfs::path& data) {
+       Spoil(data / "locations/PROLOG/quay/quay.jpg", [](std::string& jpeg) {
+         const size_t sof = JpegFrameHeader(jpeg);
+         ASSERT_NE(sof, std::string::npos);
+         const size_t length = (size_t(uint8_t(jpeg[sof + 2])) << 8) | uint8_t(jpeg[sof + 3]);
+         jpeg.insert(sof, jpeg.substr(sof, length + 2));
+       });
+     },
+     "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show*; that part "
+     "of the location stays black",
+     false},
+    {"PngChunkClaimingTwoGigabytes",
+     [](const stdfs::path& data) {
+       Spoil(data / "locations/PROLOG/quay/quay_front.png", [](std::string& png) {
+         // The chunk after the signature (8 bytes) and the header chunk (25 bytes).
+         ASSERT_GT(png.size(), size_t(40));
+         png[33] = '\x7F';
+         png[34] = png[35] = png[36] = '\xF0';
+       });
+     },
+     "vantrelle: could not read \"*quay_front.png\": it is not a picture the game can show*; that "
+     "part of the location stays black",
      false},
 };
 
@@ -95,7 +258,10 @@ TEST_P(GameTerminal, TheGameAloneNamesOnceTheFileItCouldNotRead) {
         << run.output;
     return;
   }
-  EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << run.output;
+  EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                          [&](const std::string& text) { return Matches(text, line); }),
+            1)
+      << run.output;
   EXPECT_LE(said.size(), size_t(vt::log::kMaxTerminalNotices + 1)) << run.output;
   std::sort(said.begin(), said.end());
   EXPECT_EQ(std::adjacent_find(said.begin(), said.end()), said.end()) << "each file once";

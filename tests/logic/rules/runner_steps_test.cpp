@@ -347,17 +347,43 @@ TEST_F(Runner, FailedDelayedElementDropsTheClipInsteadOfWaiting) {
 }
 
 TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
+  // A delay nothing else runs beside passes in one step, however long it is.
+  for (const char* delay : {"z1.0", "z86400"}) {
+    SCOPED_TRACE(delay);
+    services.journal.Clear();
+    log.clear();
+    CClip clip;
+    Add(clip, "talk", ScriptElement::Sync);
+    Add(clip, "late", ScriptElement::Sync, delay);
+    game->RunClip(&clip, -1);
+    game->RequestSkip();
+    const int steps = game->SkipClip({}, 2000);
+    EXPECT_LE(steps, 2);
+    EXPECT_EQ(log, (Log{"play talk", "play late"}));
+    EXPECT_EQ(game->GetRunningClip(), nullptr);
+    EXPECT_FALSE(game->IsSkipping());
+    EXPECT_EQ(services.journal.Count("Location.StopSounds"), 1);
+    EXPECT_GE(services.journal.Count("Location.FinishAnimations"), 1);
+  }
+}
+
+TEST_F(Runner, SkipFiresADelayedElementOnlyAfterWhatRunsBesideItEnds) {
   CClip clip;
-  Add(clip, "talk", ScriptElement::Sync);
-  Add(clip, "late", ScriptElement::Sync, "z1.0");
+  ScriptElement* walk = Add(clip, "walk", ScriptElement::Async, "a");
+  Add(clip, "late", ScriptElement::Sync, "a1.0");
+  Add(clip, "after", ScriptElement::Sync);
   game->RunClip(&clip, -1);
   game->RequestSkip();
-  const int steps = game->SkipClip({}, 2000);
-  EXPECT_GE(steps, 33);
-  EXPECT_LE(steps, 35);
+  int updates = 0;
+  // The walk arrives after five skip steps (0.15 s of its 1 s partner's delay).
+  game->SkipClip(
+      [&](float) {
+        if (++updates == 5) walk->Report();
+      },
+      2000);
+  EXPECT_EQ(log, (Log{"play walk", "done walk", "play late", "play after"}));
+  EXPECT_LE(updates, 7);
   EXPECT_EQ(game->GetRunningClip(), nullptr);
-  EXPECT_FALSE(game->IsSkipping());
-  EXPECT_EQ(services.journal.Count("Location.StopSounds"), 1);
 }
 
 TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
