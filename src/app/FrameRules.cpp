@@ -9,7 +9,7 @@ constexpr ArgbColor kHoverLabelColour = 0xFFFFFF00;
 // A dark rim one pixel wide around the yellow glyphs: plain yellow cannot be read on the light
 // pictures a game may have (parchment, a cream chart), and the rim keeps a label at the
 // picture's edge from running into it.
-constexpr ArgbColor kHoverLabelRim = 0xFF101010;
+constexpr ArgbColor kHoverLabelRim = 0xFF000000;
 constexpr float kRimOffsets[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 } // namespace
