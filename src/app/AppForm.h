@@ -107,6 +107,10 @@ public:
   // which reach the editor before the game (AppFormEditor*.cpp).
   CAppFormEditor* Editor() const { return m_editor.get(); }
   void OnWindowEvent(const SDL_Event& event);
+  // The window is to close: true when the program stays open to ask first (the editor's
+  // unsaved location; for the close button, also the quit question over the menu while a game
+  // would be lost).
+  bool InterceptClose(bool closeButton);
 
   // Test hook: the sound engine starts without a device and threads (set before Create).
   bool soundWithoutDevice = false;
@@ -131,6 +135,8 @@ private:
   void CloseMenu();
   bool UpdatePlay(int oldHover);
   void OpenInventory();
+  void OpenMenuOverTheGame();
+  bool AskBeforeClosingTheGame();
   std::string HeldItemId();
   bool LeftClick();
   void RightClick();

@@ -136,10 +136,7 @@ bool CAppForm::UpdatePlay(int oldHover) {
   CGame* game = CGame::GetInstance();
   const bool fading = CScreenFader::GetInstance()->IsActive();
   if (KeyNewlyPressed(DIK_ESCAPE) && !ClipRuns()) {
-    CUserMenu::GetInstance()->Show(true);
-    m_pLocation->StopSounds();
-    PauseLocationSounds(true);
-    m_GameCursor.SetCursor(CursorNormal);
+    OpenMenuOverTheGame();
     return false;
   }
   if (KeyNewlyPressed(DIK_I) && !ClipRuns() && !fading) {
@@ -170,6 +167,13 @@ bool CAppForm::UpdatePlay(int oldHover) {
   }
   Hover(oldHover);
   return true;
+}
+
+void CAppForm::OpenMenuOverTheGame() {
+  CUserMenu::GetInstance()->Show(true);
+  m_pLocation->StopSounds();
+  PauseLocationSounds(true);
+  m_GameCursor.SetCursor(CursorNormal);
 }
 
 void CAppForm::OpenInventory() {

@@ -6,6 +6,12 @@
 namespace {
 // Yellow, like the editor's texts.
 constexpr ArgbColor kHoverLabelColour = 0xFFFFFF00;
+// A dark rim one pixel wide around the yellow glyphs: plain yellow cannot be read on the light
+// pictures a game may have (parchment, a cream chart), and the rim keeps a label at the
+// picture's edge from running into it.
+constexpr ArgbColor kHoverLabelRim = 0xFF000000;
+constexpr float kRimOffsets[][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 } // namespace
 
 SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight) {
@@ -26,6 +32,8 @@ bool DrawHoverLabelText(CTextureFont& font, float x, float y, const std::string&
   if (!font.GetTextExtent(text.c_str(), &extent)) return false;
   // The drawn row's height, not the font's nominal size: its glyphs reach further down.
   const SLabelPlace place = PlaceHoverLabel(x, y, float(extent.cx), float(extent.cy));
+  for (const auto& offset : kRimOffsets)
+    font.DrawText(place.left + offset[0], place.top + offset[1], kHoverLabelRim, text.c_str(), 0);
   return font.DrawText(place.left, place.top, kHoverLabelColour, text.c_str(), 0);
 }
 

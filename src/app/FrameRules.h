@@ -16,8 +16,8 @@ SLabelPlace PlaceHoverLabel(float x, float y, float width, float fontHeight);
 class CTextureFont;
 // Draws the hover label `text` with `font`, placed by PlaceHoverLabel from the cursor's
 // label point (x, y), with the height of the rows the font draws (taller than its nominal
-// size), so that no part of a glyph is cut at the picture's edges. False when the font cannot
-// measure or draw.
+// size), so that no part of a glyph is cut at the picture's edges. Yellow, with a dark rim so
+// that it reads on light pictures too. False when the font cannot measure or draw.
 bool DrawHoverLabelText(CTextureFont& font, float x, float y, const std::string& text);
 
 // The steps a frame of `dt` seconds advances the location by: `maxStep` each, then the rest

@@ -1,5 +1,6 @@
 #include "app/LocationsEditorApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,8 +92,10 @@ void CLocationsEditorApp::PauseWhenInactive() {
 bool CLocationsEditorApp::OnIdle() {
   SWindowEvents events;
   PollWindowEvents(events, [this](const SDL_Event& event) { m_form->OnWindowEvent(event); });
-  // Closing the window asks about the editor's unsaved location first.
-  if (events.quit && !(m_form->Editor() && m_form->Editor()->InterceptClose())) return false;
+  // Closing the window asks first when something would be lost (the editor's unsaved
+  // location, a running game); the program's own close request is never asked about.
+  if (events.quit && (m_form->IsCloseRequested() || !m_form->InterceptClose(events.closeButton)))
+    return false;
   if (m_form->IsCloseRequested()) return false;
   CRenderDevice* device = m_form->GetDevice();
   if (m_form->StartupFailed() || !device) return false;
@@ -148,6 +151,9 @@ void CLocationsEditorApp::WriteFrameStats() {
 
 void CLocationsEditorApp::ApplyTestHooksBeforeFrame() {
   if (m_hooks.step) m_testClock += *m_hooks.step;
+  // Seen by the next pass's events, as a person's click on the close button would be.
+  if (std::find(m_hooks.closes.begin(), m_hooks.closes.end(), m_frames) != m_hooks.closes.end())
+    PostWindowClose();
   CRenderDevice* device = m_form->GetDevice();
   if (!device || m_hooks.loseAt < 0) return;
   if (m_frames == m_hooks.loseAt) device->InjectLoss(false);

@@ -39,13 +39,13 @@ bool ParseLine(const std::string& line, SEvent& event) {
   }
   if (event.kind == "move" || event.kind == "click" || event.kind == "rclick")
     return bool(in >> event.x >> event.y);
-  return false;
+  return event.kind == "close";
 }
 
 } // namespace
 
-bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
-                      std::string* error) {
+bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames, std::string* error,
+                      std::vector<int>* closes) {
   std::vector<SEvent> events;
   std::istringstream lines(text);
   std::string line;
@@ -58,6 +58,10 @@ bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
     if (!ParseLine(line, event)) {
       if (error) *error = "script line " + std::to_string(number) + ": \"" + line + "\"";
       return false;
+    }
+    if (event.kind == "close") {
+      if (closes) closes->push_back(event.frame);
+      continue;
     }
     events.push_back(event);
   }
@@ -96,7 +100,9 @@ STestHooks ReadTestHooks(std::string* error) {
       if (error) *error = std::string("cannot read the script ") + script;
       return {};
     }
-    if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), hooks.script, error)) return {};
+    if (!ParseInputScript(std::string(bytes.begin(), bytes.end()), hooks.script, error,
+                          &hooks.closes))
+      return {};
   }
   if (const char* dumps = std::getenv("VT_TEST_DUMP")) {
     std::istringstream in(dumps);

@@ -12,6 +12,7 @@
 //                             <frame> rclick <x> <y>
 //                             <frame> key <name>           (down for one frame: Esc I M Space
 //                                                           Return, or a key number)
+//                             <frame> close                (the window's close button)
 //                           blank lines and lines starting with '#' are skipped
 //   VT_TEST_DUMP=K:FILE[,K:FILE...]  write the game picture of frame K as a PNG file
 //   VT_TEST_LOSE=K:N        the device is lost from frame K for N frames, then comes back
@@ -29,6 +30,7 @@ struct STestHooks {
   std::optional<int> frames;
   std::optional<float> step;
   std::vector<SInputState> script; // one snapshot per frame, from frame 0
+  std::vector<int> closes;         // frames before which the close button is pressed
   std::map<int, std::string> dumps;
   int loseAt = -1;    // first frame of an injected device loss
   int loseFrames = 0; // its length
@@ -38,7 +40,8 @@ struct STestHooks {
   bool soundByFrame = false;
 
   bool Active() const {
-    return frames || step || !script.empty() || !dumps.empty() || loseAt >= 0 || soundByFrame;
+    return frames || step || !script.empty() || !closes.empty() || !dumps.empty() || loseAt >= 0 ||
+           soundByFrame;
   }
 };
 
@@ -50,5 +53,6 @@ std::string TestItemsFile();
 STestHooks ReadTestHooks(std::string* error);
 
 // Builds the per-frame snapshots of a script text (exposed for tests).
-bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames,
-                      std::string* error);
+// The frames of its "close" lines go to `closes` when given.
+bool ParseInputScript(const std::string& text, std::vector<SInputState>& frames, std::string* error,
+                      std::vector<int>* closes = nullptr);

@@ -71,6 +71,14 @@ HRESULT CGuiButton::Draw(CRenderDevice* /*device*/, CSprite* sprite) {
   return picture->Draw(sprite, float(m_nX), float(m_nY));
 }
 
+HRESULT DrawDarkWhenGreyed(CRenderDevice* device, CSprite* sprite, CGuiButton& button) {
+  constexpr ArgbColor kGreyedColor = 0xFF707070;
+  if (button.GetAvailability() != CGuiButton::Greyed || button.GetPictureCount() == 0)
+    return button.Draw(device, sprite);
+  return button.GetPicture(CGuiButton::StateNormal)
+      .Draw(sprite, float(button.GetX()), float(button.GetY()), kGreyedColor);
+}
+
 bool CGuiButton::HitTestBox(int x, int y) const {
   return x >= m_nX && x <= m_nX + GetWidth() - 1 && y >= m_nY && y <= m_nY + GetHeight() - 1;
 }

@@ -89,6 +89,12 @@ protected:
   int m_nAvailability = Active;
 };
 
+// Draws a button the way a screen that greys places or commands shows them: a greyed button
+// dark in its normal look (it shows, but not as a control that can act); any other as the
+// button draws itself.
+vt::framework::HRESULT DrawDarkWhenGreyed(CRenderDevice* device, CSprite* sprite,
+                                          CGuiButton& button);
+
 class CCheckButton : public CGuiButton {
 public:
   CCheckButton();

@@ -26,8 +26,6 @@ constexpr const char* kDefaultPicture = "default.png";
 constexpr const char* kDefaultCursor = "default_kurs.png";
 // More slots in a row or rows on the panel than a screen can hold.
 constexpr int kMaxSlotsPerLine = 1000;
-// A greyed button is drawn this dark: it shows, but not as a control that can act.
-constexpr ArgbColor kGreyedColor = 0xFF707070;
 
 } // namespace
 
@@ -337,13 +335,6 @@ HRESULT CInventoryScreen::DrawHighlight(CSprite* sprite) {
   return m_HighlightFrame.Draw(sprite, float(slot->m_nX - dx), float(slot->m_nY - dy));
 }
 
-HRESULT CInventoryScreen::DrawButton(CRenderDevice* device, CSprite* sprite, CGuiButton& button) {
-  if (button.GetAvailability() != CGuiButton::Greyed || button.GetPictureCount() == 0)
-    return button.Draw(device, sprite);
-  return button.GetPicture(CGuiButton::StateNormal)
-      .Draw(sprite, float(button.GetX()), float(button.GetY()), kGreyedColor);
-}
-
 HRESULT CInventoryScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   if (device == nullptr || sprite == nullptr) return E_FAIL;
   HRESULT result = m_Background.Draw(sprite, 0.0f, 0.0f);
@@ -351,7 +342,7 @@ HRESULT CInventoryScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   if ((result = m_MainPanel.Draw(sprite, float(m_nX), float(m_nY))) < 0) return result;
   if ((result = DrawHighlight(sprite)) < 0) return result;
   for (CGuiButton& button : m_Buttons)
-    if ((result = DrawButton(device, sprite, button)) < 0) return result;
+    if ((result = DrawDarkWhenGreyed(device, sprite, button)) < 0) return result;
   for (CInventorySlot& slot : m_Slots)
     if ((result = slot.Draw(device, sprite)) < 0) return result;
   return m_ScrollBar.Draw(device, sprite);

@@ -106,8 +106,6 @@ private:
   // The slot list is rebuilt after a reaction: nothing selected, the normal cursor.
   void AfterReaction(CGameCursor* cursor, bool dropItem);
   HRESULT DrawHighlight(CSprite* sprite);
-  // A greyed button dark in its normal look; any other as the button draws itself.
-  HRESULT DrawButton(CRenderDevice* device, CSprite* sprite, CGuiButton& button);
   // The map button is greyed while the game hides the map, active otherwise.
   void GreyMapWhileHidden();
   // Takes every part of the scroll bar out of its pressed state (everything fits).

@@ -202,8 +202,10 @@ HRESULT CMapScreen::Draw(CRenderDevice* device, CSprite* sprite) {
   if (device == nullptr || sprite == nullptr) return E_FAIL;
   HRESULT result = m_Background.Draw(sprite, 0.0f, 0.0f);
   if (result >= 0) result = m_MainPanel.Draw(sprite, float(m_nX), float(m_nY));
+  // A place not yet reachable (greyed) is drawn dark: it names itself under the pointer, but
+  // does not look like a place a click goes to.
   for (CGuiButton& button : m_Buttons)
-    if (result >= 0) result = button.Draw(device, sprite);
+    if (result >= 0) result = DrawDarkWhenGreyed(device, sprite, button);
   return result;
 }
 

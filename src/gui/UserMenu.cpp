@@ -346,13 +346,17 @@ void CUserMenu::StartNewGame() {
 // closes the program. Without a game, at its end, or with no box to ask in, it closes at once.
 void CUserMenu::Exit() {
   PlayPushButton();
+  if (AskBeforeQuitting(m_nButtonDown)) return;
+  if (IMenuHost* host = GetMenuHost()) host->PostClose();
+}
+
+bool CUserMenu::AskBeforeQuitting(int buttonDown) {
   CGame* game = CGame::GetInstance();
   CMessageBox* box = CMessageBox::GetInstance();
-  if (game->IsGameLoaded() && !game->IsEndGame() && box->IsLoaded()) {
-    box->Show(true, m_strQuitQuestion, CMessageBox::ActionQuitGame, m_nButtonDown);
-    return;
-  }
-  if (IMenuHost* host = GetMenuHost()) host->PostClose();
+  if (!game->IsGameLoaded() || game->IsEndGame() || !box->IsLoaded() || !IsVisible()) return false;
+  if (!box->IsVisible() || box->GetAction() != CMessageBox::ActionQuitGame)
+    box->Show(true, m_strQuitQuestion, CMessageBox::ActionQuitGame, buttonDown);
+  return box->IsVisible();
 }
 
 void CUserMenu::OnButton() {

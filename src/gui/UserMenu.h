@@ -86,6 +86,11 @@ public:
   // Tests: the next first load shows the menu again.
   static void ResetFirstShow();
 
+  // Asks the quit question over the shown menu when a running game would be lost (the exit
+  // button, the window's close button); true when the question is shown (or already was).
+  // False when nothing would be lost, or there is no box or menu to ask in.
+  bool AskBeforeQuitting(int buttonDown);
+
   // Asked through the message box before the exit button ends a running game (a game that
   // has reached its end, or none, closes at once). The host may replace it (locale text).
   std::string m_strQuitQuestion = "Quit the game? Whatever is not saved will be lost.";

@@ -95,6 +95,7 @@ int CClip::Step(int ctx) {
       EndOfClipWork(game);
       game->m_pRunningClip = nullptr;
       ++game->m_nClipRun;
+      game->ResumeQueuedLook();
     }
     return 0;
   }
@@ -175,9 +176,11 @@ void CGame::EndClip() {
   if (m_pRunningClip) ++m_nClipRun;
   m_pRunningClip = nullptr;
   RestoreCharacterDirections();
+  ResumeQueuedLook();
 }
 
 void CGame::AbortClip() {
+  m_QueuedLooks.clear();
   if (!m_pRunningClip) return;
   ClearTimedEvents();
   m_pRunningClip = nullptr;
@@ -188,6 +191,7 @@ void CGame::AbortClip() {
 }
 
 void CGame::DropClip() {
+  m_QueuedLooks.clear();
   ClearTimedEvents();
   EndOfClipWork(this);
   m_pRunningClip = nullptr;

@@ -57,7 +57,8 @@ void CGame::SetServices(const SGameServices& services) {
 std::string CGame::GetActId() const { return m_pAct ? m_pAct->GetId() : std::string(); }
 
 void CGame::Clear() {
-  if (m_pRunningClip) { // its clip is freed below: no clip runs any more
+  m_QueuedLooks.clear(); // their clips are freed below
+  if (m_pRunningClip) {  // its clip is freed below: no clip runs any more
     m_pRunningClip = nullptr;
     m_nPending = 0;
     ++m_nClipRun; // completions still on their way belong to the freed clip

@@ -191,6 +191,10 @@ public:
   void ResetCharactersToIdle();
   // Stops the running clip where it is, its waiting elements dropped, without its end work.
   void SetAsideRunningClip();
+  // When no clip runs, the oldest look still to be said (a look made while an earlier one
+  // waited in the same opening of the inventory) goes on; the runner calls it as a clip ends.
+  void ResumeQueuedLook();
+  size_t GetQueuedLookCount() const { return m_QueuedLooks.size(); }
   void RestoreCharacterDirections();
   // Skips the running clip: stops the sounds, then advances the timed events and the scene
   // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends, every
@@ -308,6 +312,13 @@ private:
 
   // ---- the clip runner's state
   CClip* m_pRunningClip = nullptr; // not owned; null: no clip runs
+  // Looks set aside at the element they wait at, said one after another once the running
+  // clip ends (inventory clips, not owned).
+  struct SQueuedLook {
+    CClip* clip = nullptr;
+    int index = 0;
+  };
+  std::vector<SQueuedLook> m_QueuedLooks;
   int m_nPending = 0;
   float m_fIdleElapsed = 0.0f;
   float m_fIdleInterval = 200.0f;
@@ -326,6 +337,8 @@ private:
   CGame() = default;
   CGame(const CGame&) = delete;
   CGame& operator=(const CGame&) = delete;
+
+  void ResumeWaitingClip(CClip* clip, int index);
 
   // Takes the parts of a whole, newly read model in place of the loaded one (and the initial
   // triggers when they were read).

@@ -6,6 +6,10 @@
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
 
+namespace {
+constexpr int kLookAction = 4; // the action of the word "OKO"
+} // namespace
+
 bool CGame::CombineItems(const std::string& a, const std::string& b) {
   const CItem* itemA = m_Inventory.GetItem(a);
   const CItem* itemB = m_Inventory.GetItem(b);
@@ -27,7 +31,9 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
   // spoken line is made this way on purpose (it plays once the inventory closes): no error.
   // A line an earlier reaction left waiting is set aside for this reaction; when this one
   // finishes at once, the line is taken up again, so a look followed by a combination in the
-  // same opening still says the look's words. A reaction that waits itself has the last word.
+  // same opening still says the look's words. A look that waits too queues behind it, so
+  // every look of one opening is said, in the order of the looks. A combination that waits
+  // has the last word: the lines waiting before it are dropped.
   const bool waitingReaction =
       m_pRunningClip != nullptr &&
       std::any_of(m_InventoryClips.begin(), m_InventoryClips.end(),
@@ -37,6 +43,16 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
   if (waiting) SetAsideRunningClip();
   CClip* saved = m_pRunningClip;
   if (RunClip(clip, -1) != 0 && m_pRunningClip == clip) {
+    if (waiting && waiting != clip && code == kLookAction) {
+      // The same item looked at twice is said once.
+      if (std::none_of(m_QueuedLooks.begin(), m_QueuedLooks.end(),
+                       [clip](const SQueuedLook& look) { return look.clip == clip; }))
+        m_QueuedLooks.push_back({clip, clip->m_nIndex});
+      SetAsideRunningClip();
+      ResumeWaitingClip(waiting, waitingIndex);
+      return true;
+    }
+    if (code != kLookAction) m_QueuedLooks.clear();
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CGame::CombineItems",
            "Inventory clip \"%s\" waits for an element that completes later; it goes on as the "
            "running clip",
@@ -44,12 +60,22 @@ bool CGame::CombineItems(const std::string& a, const std::string& b) {
     return true;
   }
   m_pRunningClip = saved;
-  if (waiting && !m_pRunningClip && waiting != clip) {
-    StartClip(waiting, -1);
-    waiting->m_nIndex = waitingIndex;
-    waiting->Step(-1);
-  }
+  if (waiting && !m_pRunningClip && waiting != clip) ResumeWaitingClip(waiting, waitingIndex);
   return true;
+}
+
+// The clip goes on from the element it waited at, which starts again.
+void CGame::ResumeWaitingClip(CClip* clip, int index) {
+  StartClip(clip, -1);
+  clip->m_nIndex = index;
+  clip->Step(-1);
+}
+
+void CGame::ResumeQueuedLook() {
+  if (m_pRunningClip || m_QueuedLooks.empty()) return;
+  const SQueuedLook next = m_QueuedLooks.front();
+  m_QueuedLooks.erase(m_QueuedLooks.begin());
+  ResumeWaitingClip(next.clip, next.index);
 }
 
 // The running clip stops where it is, without going on: the speakers drop their lines and

@@ -32,6 +32,13 @@ const SButton kButtons[] = {
 };
 const Rgba kGrey{128, 128, 128, 255};
 
+// A colour as a greyed button shows it: each channel at 0x70 / 0xFF of its value.
+Rgba Darkened(const Rgba& colour) {
+  Rgba dark = colour;
+  for (size_t i = 0; i < 3; ++i) dark[i] = uint8_t(colour[i] * 0x70 / 0xFF);
+  return dark;
+}
+
 std::string MapXml(bool withButtons = true) {
   std::string xml = "<MapScreen><Map><Background texture=\"map.png\"/>"
                     "<MainPanel X=\"0\" Y=\"400\" texture=\"legend.png\"/><Buttons>";
@@ -99,8 +106,12 @@ TEST_F(MapScreenTest, TheTwoTriggersOfEachLocationSetItsButton) {
   const SImageRGBA frame = m_rig.Frame();
   SaveFrame(frame, "map_trigger_rows");
   for (const SButton& b : kButtons) {
-    const bool drawn = std::string(b.id) != "square" && std::string(b.id) != "ghost";
-    EXPECT_EQ(Near(PixelOf(frame, b.x + 20, b.y + 15), b.colour), drawn) << b.id;
+    const std::string id = b.id;
+    const bool drawn = id != "square" && id != "ghost";
+    // A place not yet reachable (greyed) is drawn dark in its own hue, unlike the others.
+    const Rgba look = id == "cave" ? Darkened(b.colour) : b.colour;
+    EXPECT_EQ(Near(PixelOf(frame, b.x + 20, b.y + 15), look, 3), drawn) << b.id;
+    EXPECT_FALSE(Near(PixelOf(frame, b.x + 20, b.y + 15), b.colour) && id == "cave");
     EXPECT_FALSE(Near(PixelOf(frame, b.x + 1, b.y + 1), b.colour)) << b.id; // transparent corner
   }
   EXPECT_TRUE(Near(PixelOf(frame, 10, 200), kGrey)); // the background

@@ -91,8 +91,9 @@ def town_picture(w=800, h=600, seed="menu", title=True):
             c.set_source_rgba(*col)
             c.show_text(t)
         ui.centred_text(c, 0, 88, w, 30, "a Vantrelle sample game", 18, ui.CREAM, bold=False)
-        # the menu has no button back to a running game: the key is named on the pier
-        ui.centred_text(c, 0, 548, w, 30, "Esc: back to the game", 17, ui.CREAM, bold=False)
+        # No "Esc: back to the game" on the pier: written there it looked like a choice that a
+        # click could not make, and it showed at the first start and after the credits, when
+        # there is no game to go back to. The save screen's "Back to game" button is the way.
     return P.to_pil(s)
 
 
@@ -160,6 +161,10 @@ def save_screen():
     s, c = P.surface(780, 560)
     ui.panel(c, 4, 4, 772, 552)
     ui.centred_text(c, 0, 14, 780, 40, "Saved games", 28, "#f5d08a")
+    # a saved game's Load and Delete show once its picture is chosen: said under the slots,
+    # above the screen's buttons
+    ui.centred_text(c, 0, 468, 780, 24, "Click a saved game's picture for its Load and Delete buttons", 15,
+                    ui.CREAM, bold=False)
     # Each slot's name field: the game writes the slot's name (and the typed one) from the top
     # left of the rectangle that spans the slot's load and save buttons and ends above them.
     for ox, oy in origin:
@@ -207,7 +212,9 @@ def save_screen():
     frame_xml = button_xml(folder, "frame", 0, 0, frame, "save_frame", indent="  ")
     xml = ('<SaveScreen>\n  <Background texture="save_background.png"/>\n'
            '  <MainPanel X="%d" Y="%d" texture="save_panel.png"/>\n' % (px, py)
-           + '  <Font color="FFF0E6CC" scale="%f"/>\n' % 1.0
+           # the scale the typing measures a name at (0.85): a name typed to the end of its
+           # field is then drawn whole, not cut after its first line
+           + '  <Font color="FFF0E6CC" scale="%f"/>\n' % 0.85
            + '  <Buttons>\n' + array_xml(buttons, "    ") + '  </Buttons>\n' + frame_xml
            + '  <Slots>\n' + array_xml(slots, "    ") + '  </Slots>\n</SaveScreen>\n')
     write_text(xml, folder, "saveconfig.xml")
@@ -292,7 +299,8 @@ def options_screen():
 def message_box():
     folder = os.path.join("usermenu_scr", "message")
     s, c = P.surface(440, 200)
-    ui.panel(c, 2, 2, 436, 196)
+    # opaque: the menu's labels behind the box must not show through its question
+    ui.panel(c, 2, 2, 436, 196, alpha=1.0)
     save(P.to_pil(s), folder, "message_panel.png")
     X, Y = 180, 200
     yes = button_xml(folder, "yes", X + 60, Y + 138, ui.button_states(130, 40, "Yes", 19), "message_yes", indent="  ")
@@ -831,7 +839,8 @@ def act_intro():
     P.glow(c, 635, 232, 120, "#fff0b0", 0.8)
     lit = P.to_pil(s)
     titles = []
-    for k, text in enumerate(("Prolog", "Akt 1")):
+    # the titles in the game's language; the cards keep the file names the acts show them by
+    for k, (text, card_name) in enumerate((("Prologue", "title_prolog"), ("Act 1", "title_akt1"))):
         s, c = P.surface(520, 150)
         c.select_font_face("DejaVu Serif", cairo.FONT_SLANT_ITALIC, cairo.FONT_WEIGHT_BOLD)
         c.set_font_size(76)
@@ -847,9 +856,9 @@ def act_intro():
         # the intro's last frame, held by the act's first arrival clip ("showpicture") so the
         # title stays long enough to be read once the act has loaded; after the prologue the
         # lighthouse shines on it
-        card = (lit if text == "Akt 1" else last).copy()
+        card = (lit if k == 1 else last).copy()
         card.alpha_composite(title, ((800 - 520) // 2, (600 - 150) // 2))
-        save(card.convert("RGB"), "static", "title_%s.jpg" % text.lower().replace(" ", ""))
+        save(card.convert("RGB"), "static", card_name + ".jpg")
     a = {"BackroundFramesCount": len(names)}
     a.update({"BackgroundFrame%d" % i: n for i, n in enumerate(names)})
     a["TitlesCount"] = len(titles)

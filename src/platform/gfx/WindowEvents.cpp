@@ -12,7 +12,7 @@ void PollWindowEvents(SWindowEvents& out, const std::function<void(const SDL_Eve
     if (event.type == SDL_QUIT) out.quit = true;
     if (event.type != SDL_WINDOWEVENT) continue;
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
+    case SDL_WINDOWEVENT_CLOSE: out.quit = out.closeButton = true; break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: out.focusGained = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: out.focusLost = true; break;
     case SDL_WINDOWEVENT_MINIMIZED: out.minimized = true; break;
@@ -21,6 +21,17 @@ void PollWindowEvents(SWindowEvents& out, const std::function<void(const SDL_Eve
     default: break;
     }
   }
+}
+
+void PostWindowClose() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = SDL_WINDOWEVENT_CLOSE;
+  SDL_PushEvent(&event);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
 }
 
 void WaitForWindowEvent(int milliseconds) {

@@ -8,7 +8,8 @@
 union SDL_Event;
 
 struct SWindowEvents {
-  bool quit = false; // the window was closed or the process asked to stop
+  bool quit = false;        // the window was closed or the process asked to stop
+  bool closeButton = false; // the quit came from the window's close button (a person asked)
   bool focusGained = false;
   bool focusLost = false;
   bool minimized = false;
@@ -21,6 +22,10 @@ struct SWindowEvents {
 // when given, sees every event first (the editor's interface takes keys, text and the wheel).
 void PollWindowEvents(SWindowEvents& out,
                       const std::function<void(const SDL_Event&)>& observer = {});
+
+// Queues what the window's close button sends (a window close, then the quit), as a test
+// that has no window manager presses it.
+void PostWindowClose();
 
 // Waits at most the given time for an event (for a paused loop that should not spin).
 void WaitForWindowEvent(int milliseconds);

@@ -256,6 +256,32 @@ TEST(GameProgram, NewGameEntersTheFirstLocationAndTheKeysOfPlayAct) {
   EXPECT_FALSE(keys.Empty());
 }
 
+// The window's close button during a game asks the menu's quit question over the menu rather
+// than ending the game; the game waits for the answer, and yes ends the program. Without a
+// game nothing is lost and it closes at once.
+TEST(GameProgram, TheCloseButtonAsksBeforeEndingARunningGame) {
+  ScratchDir dir;
+  const SImageRGBA idle = PlayAndDump(dir, "idle", "5 move 700 560\n", 60, 40);
+  ASSERT_FALSE(idle.Empty());
+  EXPECT_TRUE(PlayAndDump(dir, "menu", "5 move 700 560\n10 close\n", 60, 40).Empty())
+      << "at the menu without a game the close button ends the program";
+
+  const std::string newGame = "5 move 400 194\n10 click 400 194\n20 move 700 560\n";
+  const SImageRGBA play = PlayAndDump(dir, "play", newGame, 300, 290);
+  const SImageRGBA asked = PlayAndDump(dir, "asked", newGame + "270 close\n", 300, 290);
+  ASSERT_FALSE(asked.Empty()) << "the close button ended a running game";
+  // The question's box lies over the middle of the picture, and the menu shows around it.
+  EXPECT_LT(SameShare(play, asked, 180, 200, 620, 400), 0.5);
+  EXPECT_GT(SameShare(idle, asked, 0, 0, 800, 150, 24), 0.6) << "the menu is shown";
+
+  // Yes, the button at the left of the box, ends the program before its last frames.
+  constexpr int kYesX = 305, kYesY = 358;
+  const std::string yes = "280 move " + std::to_string(kYesX) + " " + std::to_string(kYesY) +
+                          "\n285 click " + std::to_string(kYesX) + " " + std::to_string(kYesY) +
+                          "\n";
+  EXPECT_TRUE(PlayAndDump(dir, "yes", newGame + "270 close\n" + yes, 400, 380).Empty());
+}
+
 TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
   std::vector<SInputState> frames;
   std::string error;
@@ -271,6 +297,15 @@ TEST(InputScript, PressesLastOneFrameAndTheCursorStays) {
   EXPECT_TRUE(frames[5].keys[vt::input::DIK_ESCAPE] & 0x80);
   EXPECT_FALSE(frames[6].keys[vt::input::DIK_ESCAPE] & 0x80);
   EXPECT_TRUE(frames[6].mouse.rgbButtons[1] & 0x80);
+}
+
+TEST(InputScript, CloseLinesNameTheFramesOfTheCloseButton) {
+  std::vector<SInputState> frames;
+  std::vector<int> closes;
+  std::string error;
+  ASSERT_TRUE(ParseInputScript("3 move 1 2\n7 close\n9 close\n", frames, &error, &closes)) << error;
+  EXPECT_EQ(closes, (std::vector<int>{7, 9}));
+  EXPECT_EQ(frames.size(), 5u) << "a close is no input of a frame";
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {

@@ -92,6 +92,33 @@ TEST(HoverLabel, ALabelNearAnyEdgeShowsWhole) {
   }
 }
 
+// On a light picture (a cream chart, a map's parchment) the yellow label has a dark rim
+// around its glyphs, so it can be read; the glyphs themselves stay yellow.
+TEST(HoverLabel, ReadsOnALightPicture) {
+  CRenderDevice device;
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+  CTextureFont font("DejaVu Sans", 14, FontBold, 238);
+  ASSERT_TRUE(font.InitDeviceObjects(&device));
+  ASSERT_TRUE(font.RestoreDeviceObjects());
+  EXPECT_TRUE(device.BeginScene());
+  device.Clear(0xFFF0E6CC); // cream
+  EXPECT_TRUE(DrawHoverLabelText(font, 400.0f, 300.0f, "Lighthouse Steps"));
+  device.EndScene();
+  SImageRGBA picture;
+  ASSERT_TRUE(device.ReadGamePicture(picture));
+  PngEncoder::WritePngFile(
+      std::filesystem::path(VT_TEST_OUTPUT_DIR) / "app" / "hover_label_on_cream.png", picture);
+  int yellow = 0, dark = 0;
+  for (int py = 290; py < 330; ++py)
+    for (int px = 320; px < 480; ++px) {
+      const uint8_t* p = picture.At(px, py);
+      if (p[0] > 200 && p[1] > 200 && p[2] < 80) ++yellow;
+      if (p[0] < 60 && p[1] < 60 && p[2] < 60) ++dark;
+    }
+  EXPECT_GT(yellow, 100) << "the glyphs are yellow";
+  EXPECT_GT(dark, yellow / 2) << "a dark rim sets them off the cream";
+}
+
 TEST(LocationSteps, SplitsAFrameIntoBoundedSteps) {
   const std::vector<float> steps = LocationSteps(0.1f);
   ASSERT_EQ(steps.size(), 3u);

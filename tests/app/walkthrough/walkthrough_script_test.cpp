@@ -189,17 +189,23 @@ TEST(WalkthroughScript, ThePuddlesRightClicksComeBackToTheEye) {
       << TraceFrom(driver, 0);
 }
 
-// Two looks in one opening of the inventory: the second line takes the first one's place, and
-// every request of both reaction clips is still reported once.
-TEST(WalkthroughScript, TwoLooksInOneOpeningSayTheLastLine) {
+// Two looks in one opening of the inventory: both lines are said once it closes, the first
+// look's first, and every request of both reaction clips is still reported once.
+TEST(WalkthroughScript, TwoLooksInOneOpeningSayBothLines) {
   CPlay run;
   const SPlay play =
       run.RunText("load 1\nclick boat REKA\nwait\nlook KEY WICK\nwait\n", "after_quay");
   SCOPED_TRACE(play.trace);
   EXPECT_TRUE(play.scriptOk);
   ExpectSoundPlay(play);
-  EXPECT_NE(play.trace.find("clip start INV_KEY_LOOK"), std::string::npos) << play.trace;
-  EXPECT_NE(play.trace.find("clip end INV_WICK_LOOK"), std::string::npos) << play.trace;
+  const size_t closed = play.trace.find("screen inventory closed", play.trace.find("> look"));
+  const size_t key = play.trace.rfind("clip end INV_KEY_LOOK");
+  const size_t wick = play.trace.rfind("clip end INV_WICK_LOOK");
+  ASSERT_NE(closed, std::string::npos);
+  ASSERT_NE(key, std::string::npos) << "the first look's line was lost";
+  ASSERT_NE(wick, std::string::npos);
+  EXPECT_LT(closed, key) << "a look is said when the inventory closes";
+  EXPECT_LT(key, wick) << "in the order of the looks";
 }
 
 // The notice board's clip opens the map after Tevo looked with the eye: the map shows the

@@ -97,16 +97,23 @@ protected:
     services.location.AddCharacter("Bramsel");
     services.location.name = "hall";
     Replace("<Reaction id1=\"KEY\" id2=\"OKO\" clip_id=\"INV_KEY_LOOK\"/>",
-            "<Reaction id1=\"KEY\" id2=\"OKO\" clip_id=\"INV_KEY_LINE\"/>");
+            "<Reaction id1=\"KEY\" id2=\"OKO\" clip_id=\"INV_KEY_LINE\"/>"
+            "<Reaction id1=\"COIN\" id2=\"OKO\" clip_id=\"INV_COIN_LINE\"/>");
     Replace("  <Clips groupname=\"Inventory Clips\">\n",
-            "  <Clips groupname=\"Inventory Clips\">\n"
-            "    <Clip id=\"INV_KEY_LINE\" name=\"a key\" constraintID=\"\" S=\"0\" N=\"1,X\" "
-            "g=\"100\" G=\"100\"><ClipAnimation animationID=\"TEVO_TALK\" wavename=\"look_key\" "
-            "text=\"A key.\" sfx=\"\" params=\"\" popup=\"POPUP_SPEAK\" groupelem=\"\" "
-            "character=\"Tevo\"/></Clip>\n");
+            "  <Clips groupname=\"Inventory Clips\">\n" + LineClip("INV_KEY_LINE", "A key.") +
+                LineClip("INV_COIN_LINE", "A coin."));
     ASSERT_TRUE(Load(text));
     for (const char* held : {"key", "coin", "lamp"})
       CGameState::GetInstance()->FindTrigger(held)->SetState(true);
+  }
+  // An inventory clip of one line of Tevo's.
+  static std::string LineClip(const std::string& id, const std::string& line) {
+    return "    <Clip id=\"" + id +
+           "\" name=\"a look\" constraintID=\"\" S=\"0\" N=\"1,X\" g=\"100\" G=\"100\">"
+           "<ClipAnimation animationID=\"TEVO_TALK\" wavename=\"look\" text=\"" +
+           line +
+           "\" sfx=\"\" params=\"\" popup=\"POPUP_SPEAK\" groupelem=\"\" "
+           "character=\"Tevo\"/></Clip>\n";
   }
   void Replace(const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
@@ -116,9 +123,11 @@ protected:
   std::string Running() const {
     return game->GetRunningClip() ? game->GetRunningClip()->GetId() : "none";
   }
-  int LinesSaid() const {
-    return services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, A key.");
+  int LinesSaid(const std::string& line = "A key.") const {
+    return services.journal.Count("Character.PlayAnimation(Tevo, tevo_talk, " + line);
   }
+  // The line said runs out (Tevo's talk reports); the next runs, if any.
+  void LineEnds() { game->ContinueClip(-1, true, game->GetClipRun()); }
 };
 
 } // namespace
@@ -151,4 +160,43 @@ TEST_F(LookLines, ACombinationThatWaitsReplacesTheLooksLine) {
   game->ContinueClip(-1, true, game->GetClipRun()); // the walk arrives
   EXPECT_EQ(Running(), "none");
   EXPECT_EQ(LinesSaid(), 0);
+}
+
+// Two looks in one opening of the inventory: the first look's line waits while the screen is
+// open, the second queues behind it, and both are said once it closes, in the order looked.
+TEST_F(LookLines, TwoLooksInOneOpeningSayBothLinesInTheirOrder) {
+  EXPECT_TRUE(game->UseItem("COIN", 4));
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  EXPECT_EQ(Running(), "INV_COIN_LINE") << "the first look is said first";
+  EXPECT_EQ(game->GetQueuedLookCount(), 1u);
+  services.journal.Clear();
+  LineEnds();
+  EXPECT_EQ(Running(), "INV_KEY_LINE") << "the second look's line was lost";
+  EXPECT_EQ(LinesSaid("A key."), 1);
+  LineEnds();
+  EXPECT_EQ(Running(), "none");
+  EXPECT_EQ(LinesSaid("A coin."), 0) << "each line is said once";
+}
+
+// An item looked at again, waiting or queued, is said once, where it was first looked at.
+TEST_F(LookLines, AnItemLookedAtAgainIsSaidOnce) {
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  EXPECT_TRUE(game->UseItem("COIN", 4));
+  EXPECT_TRUE(game->UseItem("COIN", 4));
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  EXPECT_EQ(game->GetQueuedLookCount(), 1u);
+  EXPECT_EQ(Running(), "INV_KEY_LINE");
+  LineEnds();
+  EXPECT_EQ(Running(), "INV_COIN_LINE");
+  LineEnds();
+  EXPECT_EQ(Running(), "none");
+}
+
+// A combination that waits drops the looks queued before it, as it drops the waiting one.
+TEST_F(LookLines, ACombinationThatWaitsDropsTheQueuedLooks) {
+  EXPECT_TRUE(game->UseItem("KEY", 4));
+  EXPECT_TRUE(game->UseItem("COIN", 4));
+  EXPECT_TRUE(game->CombineItems("LAMP", "KEY"));
+  EXPECT_EQ(Running(), "INV_WALK");
+  EXPECT_EQ(game->GetQueuedLookCount(), 0u);
 }
