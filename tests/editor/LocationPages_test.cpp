@@ -293,8 +293,10 @@ TEST_F(PagesTest, EachFileToReplaceIsAskedAloneAndANoKeepsOnlyThatFile) {
             std::string::npos);
 
   // The editor changes the lantern's animation; both files are changed outside meanwhile.
-  CHotpoint* lantern = location.GetHotpoint(1);
-  ASSERT_EQ(lantern->GetBitmapName(), "lantern");
+  CHotpoint* lantern = nullptr;
+  for (int i = 0; i < location.GetHotpointCount(); ++i)
+    if (location.GetHotpoint(i)->GetBitmapName() == "lantern") lantern = location.GetHotpoint(i);
+  ASSERT_NE(lantern, nullptr);
   lantern->GetIdleAnimation().SetFps(7.0f);
   editor.EditMusicVolume("37");
   const std::string room = "<Document><Location name=\"room\"/></Document>";
