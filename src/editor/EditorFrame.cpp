@@ -37,15 +37,7 @@ void CEditorFrame::Update(const SInputState& input, float dt) {
   } else if (IsKeyDown(input, DIK_LSHIFT) || IsKeyDown(input, DIK_RSHIFT)) {
     location.SetScrollX(location.GetScrollX() + 20 * dx);
   } else if (selected != nullptr && (dx != 0 || dy != 0)) {
-    // A press moves at once (a tap between two frames reads as down once); a held arrow
-    // moves again each time more than 0.1 s of holding has gathered.
-    m_arrowRepeat += dt;
-    if (!m_previousArrows || m_arrowRepeat > 0.1f) {
-      m_arrowRepeat = 0.0f;
-      selected->Move(dx, dy);
-      m_editor.SetChanged();
-      if (showObjectPosition) showObjectPosition(selected);
-    }
+    Nudge(*selected, dx, dy, dt);
   } else if (left && m_previousLeft && selected != nullptr) {
     const int mx = input.x - m_previousX;
     const int my = input.y - m_previousY;
@@ -76,5 +68,20 @@ void CEditorFrame::Update(const SInputState& input, float dt) {
   m_previousY = input.y;
   m_previousLeft = left;
   m_previousRight = right;
-  m_previousArrows = input.left || input.right || input.up || input.down;
+  m_previousArrows = {dx, dy};
+}
+
+// As a desktop repeats a held key: a press (or a change of direction) moves one pixel at
+// once, so a tap that lasts a few frames is still one pixel; held past the first delay the
+// arrows move again each time more than the repeat interval has gathered.
+void CEditorFrame::Nudge(CSceneObject& selected, int dx, int dy, float dt) {
+  const bool pressed = m_previousArrows != std::pair<int, int>{dx, dy};
+  m_arrowRepeat = pressed ? 0.0f : m_arrowRepeat + dt;
+  const float wait = m_repeating ? kArrowRepeatInterval : kArrowRepeatDelay;
+  if (!pressed && m_arrowRepeat <= wait) return;
+  m_repeating = !pressed;
+  m_arrowRepeat = 0.0f;
+  selected.Move(dx, dy);
+  m_editor.SetChanged();
+  if (showObjectPosition) showObjectPosition(&selected);
 }

@@ -4,6 +4,7 @@
 // left button. The editor pages follow the selection through two callbacks.
 
 #include <functional>
+#include <utility>
 
 #include "editor/LocationEditor.h"
 #include "platform/input/InputRecord.h"
@@ -12,6 +13,11 @@ enum class EEditorCursor { Arrow, SizeAll };
 
 class CEditorFrame {
 public:
+  // A held arrow waits this long before it repeats, then repeats at the interval (seconds),
+  // as a desktop's key repeat does.
+  static constexpr float kArrowRepeatDelay = 0.5f;
+  static constexpr float kArrowRepeatInterval = 0.1f;
+
   explicit CEditorFrame(CLocationEditor& editor);
 
   // One frame: `input` is this frame's snapshot (cursor in window pixels), dt in seconds.
@@ -27,13 +33,15 @@ public:
 
 private:
   void PlaceTevo(int x, int y);
+  void Nudge(CSceneObject& selected, int dx, int dy, float dt);
 
   CLocationEditor& m_editor;
   EEditorCursor m_cursor = EEditorCursor::Arrow;
   float m_arrowRepeat = 0.0f; // time the arrows have been held since the selection last moved
+  bool m_repeating = false;   // the held arrows are past their first delay
   int m_previousX = 0;
   int m_previousY = 0;
   bool m_previousLeft = false;
   bool m_previousRight = false;
-  bool m_previousArrows = false;
+  std::pair<int, int> m_previousArrows{0, 0}; // the direction the arrows gave last frame
 };

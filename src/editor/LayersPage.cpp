@@ -141,23 +141,24 @@ void CLocationPages::DrawLocationFields() {
   }
 }
 
-void CLocationPages::SaveAsked() {
-  const std::vector<std::string> unread = m_editor.FilesToAsk();
-  if (unread.empty()) {
+void CLocationPages::SaveAsked() { AskReplace(m_editor.FilesToAsk(), {}); }
+
+// One question per file, so that a No keeps that file only; the save runs once every file
+// has its answer.
+void CLocationPages::AskReplace(std::vector<std::string> files, std::set<std::string> agreed) {
+  if (files.empty()) {
+    m_replace = std::move(agreed);
     m_editor.Save();
+    m_replace.clear();
     return;
   }
-  std::string files;
-  for (const std::string& file : unread) files += (files.empty() ? "" : "\n") + file;
-  m_question.AskYesNo(
-      (unread.size() == 1
-           ? "Plik " + files + "\nistnieje, a edytor go nie wczytał. Zastąpić go?"
-           : "Pliki\n" + files + "\nistnieją, a edytor ich nie wczytał. Zastąpić je?"),
-      [this](ESaveAnswer answer) {
-        m_replace = answer == ESaveAnswer::Yes;
-        m_editor.Save();
-        m_replace = false;
-      });
+  const std::string file = files.front();
+  files.erase(files.begin());
+  m_question.AskYesNo("Plik " + file + "\nistnieje, a edytor go nie wczytał. Zastąpić go?",
+                      [this, file, files, agreed](ESaveAnswer answer) mutable {
+                        if (answer == ESaveAnswer::Yes) agreed.insert(file);
+                        AskReplace(std::move(files), std::move(agreed));
+                      });
 }
 
 void CLocationPages::DrawMapChoice() {

@@ -71,9 +71,10 @@ public:
   std::function<ESaveAnswer()> askSave;
   // Messages for the author (title, text); without a receiver they are only logged.
   std::function<void(const std::string&, const std::string&)> showMessage;
-  // Asked before a save replaces an existing file that the editor did not read (another
-  // location's, one written since, one that could not be read): true replaces it. Without
-  // an answer nothing is written.
+  // Asked, file by file, before a save replaces an existing file that the editor did not
+  // read (another location's, one written since, one that could not be read): true replaces
+  // it. Without a yes that file is left as it is, the rest of the save is written, and the
+  // save note names the file left.
   std::function<bool(const std::string& path)> askReplace;
 
   // ---- the folder and the tree --------------------------------------------------------------
@@ -105,6 +106,9 @@ public:
   // Game mode and exit: the question only.
   bool RequestGameMode() { return ConfirmLeave(); }
   bool RequestExit() { return ConfirmLeave(); }
+  // True when every file the editor changed was written; false when nothing could be saved
+  // or a file was left (askReplace). The changed flag stays set while the location's own
+  // file is not written.
   bool Save();
   // The location file a save would replace although the editor did not read it (its bytes
   // are not the ones read or last saved); empty when there is none.
@@ -196,6 +200,7 @@ private:
   void RememberRead(const std::string& file);
   void RememberLocation(const std::string& file);
   void RememberAnimation(CHotpoint& hotpoint);
+  void RememberAdded(CHotpoint& hotpoint);
   void ReportUnreadValues();
   std::vector<SAnimationSave> ChangedAnimations();
   bool ReadOnly(const std::string& path) const;

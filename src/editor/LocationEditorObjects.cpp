@@ -6,6 +6,7 @@
 
 #include "editor/LocationEditor.h"
 #include "platform/fs/FolderEntries.h"
+#include "scene/Hotpoint.h"
 
 using vt::framework::HRESULT;
 
@@ -45,7 +46,11 @@ void CLocationEditor::RemoveRow(EEditorPage page, int row) {
   if (m_location.GetSelectedObject() == object) m_location.SetSelectedObject(nullptr);
   switch (page) {
   case EEditorPage::Layers: m_location.RemoveLayer(row); break;
-  case EEditorPage::Hotpoints: m_location.RemoveHotpoint(row); break;
+  case EEditorPage::Hotpoints:
+    // A later hotpoint may be given the same address: it must not pass for this one.
+    m_readAnimations.erase(m_location.GetHotpoint(row));
+    m_location.RemoveHotpoint(row);
+    break;
   case EEditorPage::BackgroundAnims: m_location.RemoveBackgroundAnim(row); break;
   }
   RebuildEditorDrawList();
@@ -87,8 +92,11 @@ int CLocationEditor::AddObjects(EEditorPage page, const std::vector<std::string>
                            name);
       continue;
     }
-    if (hotpoint)
-      m_location.GetHotpoint(m_location.GetHotpointCount() - 1)->SetId(HotpointId(name));
+    if (hotpoint) {
+      CHotpoint& added = *m_location.GetHotpoint(m_location.GetHotpointCount() - 1);
+      added.SetId(HotpointId(name));
+      RememberAdded(added);
+    }
     ++added;
   }
   if (added > 0) {

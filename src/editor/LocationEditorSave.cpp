@@ -3,6 +3,7 @@
 // and each written file changes only in what the editor changed.
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -26,19 +27,41 @@ std::string Shown(const std::string& path, const std::string& locations) {
   return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
 }
 
+// The files `left` out of a save, as the note names them: they exist and the editor did not
+// read them, so they were not replaced.
+std::string LeftNote(const std::vector<std::string>& left, const std::string& locations) {
+  std::string files;
+  for (const std::string& file : left)
+    files += (files.empty() ? "" : ", ") + Shown(file, locations);
+  return left.size() == 1
+             ? "plik " + files + " istnieje, a edytor go nie wczytał; nie został nadpisany."
+             : "pliki " + files + " istnieją, a edytor ich nie wczytał; nie zostały nadpisane.";
+}
+
 // "Zapisano: <file>" with the animation files written beside it, or that the editor changed
-// nothing in them and so left them alone.
+// nothing in them and so left them alone; then the files left out because the author kept
+// them.
 std::string SaveReport(const std::string& path, const CXmlWriteLog& writes,
-                       const std::string& locations) {
+                       const std::vector<std::string>& left, const std::string& locations) {
   if (writes.Written().empty())
-    return "Nic nie zapisano: " + Shown(path, locations) +
-           " i jej pliki animacji nie zostały zmienione w edytorze.";
+    return "Nic nie zapisano: " +
+           (left.empty()
+                ? Shown(path, locations) + " i jej pliki animacji nie zostały zmienione w edytorze."
+                : LeftNote(left, locations));
   std::string note = "Zapisano: ";
   for (size_t i = 0; i < writes.Written().size(); ++i)
     note += (i > 0 ? ", " : "") + Shown(writes.Written()[i], locations);
-  if (std::find(writes.Written().begin(), writes.Written().end(), path) == writes.Written().end())
-    note += " (" + Shown(path, locations) + " bez zmian)";
-  return note + ".";
+  const bool locationWritten =
+      std::find(writes.Written().begin(), writes.Written().end(), path) != writes.Written().end();
+  const bool locationLeft = std::find(left.begin(), left.end(), path) != left.end();
+  if (!locationWritten && !locationLeft) note += " (" + Shown(path, locations) + " bez zmian)";
+  note += ".";
+  if (!left.empty()) {
+    std::string rest = LeftNote(left, locations);
+    rest[0] = char(std::toupper(static_cast<unsigned char>(rest[0])));
+    note += " " + rest;
+  }
+  return note;
 }
 
 // The file's bytes as they are on disk (found ignoring case); nothing when it is not there.
@@ -71,12 +94,25 @@ std::string CLocationEditor::LocationText() {
 
 void CLocationEditor::RememberRead(const std::string& file) {
   m_readAnimations.clear();
-  // A new location's hotpoints came from its folders: their animations are the editor's own
-  // additions, written on the first save.
-  if (!file.empty())
-    for (int i = 0; i < m_location.GetHotpointCount(); ++i)
-      RememberAnimation(*m_location.GetHotpoint(i));
+  for (int i = 0; i < m_location.GetHotpointCount(); ++i) {
+    CHotpoint& hotpoint = *m_location.GetHotpoint(i);
+    // A new location's hotpoints came from its folders, as added ones do.
+    if (file.empty())
+      RememberAdded(hotpoint);
+    else
+      RememberAnimation(hotpoint);
+  }
   RememberLocation(file);
+}
+
+// A hotpoint added from the location's "hotpoints" folder brings the animation read there;
+// the file the game plays it from ("animations/<name>/<name>.anf") is the author's, so a
+// save leaves it alone (and asks nothing) until the editor changes that animation. Only an
+// animation whose file is not there yet is the editor's own addition, written on the next
+// save.
+void CLocationEditor::RememberAdded(CHotpoint& hotpoint) {
+  const std::string file = hotpoint.IdleAnimationFile();
+  if (!file.empty() && vt::fs::FindNoCase(file)) RememberAnimation(hotpoint);
 }
 
 void CLocationEditor::RememberLocation(const std::string& file) {
@@ -203,19 +239,18 @@ bool CLocationEditor::Save() {
   const std::string path = found ? found->string() : *target;
   const bool locationChanged = m_readText.empty() || LocationText() != m_readText;
   const std::string unread = locationChanged ? UnreadTarget() : std::string();
-  const std::vector<SAnimationSave> animations = ChangedAnimations();
-  // Every question comes before any write: a file refused leaves all of them as they are.
-  std::vector<std::string> toReplace;
-  if (!unread.empty()) toReplace.push_back(unread);
-  for (const SAnimationSave& save : animations)
-    if (!save.unread.empty()) toReplace.push_back(save.unread);
-  for (const std::string& file : toReplace)
-    if (!(askReplace && askReplace(file))) {
-      const std::string why =
-          "plik " + file + " istnieje, a edytor go nie wczytał; nie został nadpisany.";
-      return Refuse(why, "Uwaga", "Nic nie zapisano: " + why);
-    }
-  if (locationChanged && ReadOnly(path))
+  std::vector<SAnimationSave> animations = ChangedAnimations();
+  // Every question comes before any write; a file the author keeps is left out of the save,
+  // and everything else is written.
+  std::vector<std::string> left;
+  const auto replaced = [this, &left](const std::string& file) {
+    if (file.empty() || (askReplace && askReplace(file))) return true;
+    left.push_back(file);
+    return false;
+  };
+  const bool writeLocation = locationChanged && replaced(unread);
+  std::erase_if(animations, [&](const SAnimationSave& save) { return !replaced(save.unread); });
+  if (writeLocation && ReadOnly(path))
     return Refuse("plik jest tylko do odczytu: " + path, "Błąd",
                   "Plik lokacji jest tylko do odczytu: " + path);
   for (const SAnimationSave& save : animations)
@@ -223,18 +258,21 @@ bool CLocationEditor::Save() {
       return Refuse("plik jest tylko do odczytu: " + save.file, "Błąd",
                     "Plik animacji jest tylko do odczytu: " + save.file);
   CXmlWriteLog writes;
-  if (locationChanged && !WriteLocation(path, unread.empty())) return false;
+  if (writeLocation && !WriteLocation(path, unread.empty())) return false;
   for (const SAnimationSave& save : animations) WriteAnimation(save);
-  m_changed = false;
-  // What was written is what the editor has read now; an animation file left alone keeps
-  // the bytes it was read with (a change on disk since is still asked about).
-  RememberLocation(path);
+  // The location's edits stay unsaved only when its file was left.
+  const bool locationLeft = locationChanged && !writeLocation;
+  if (!locationLeft) m_changed = false;
+  // What was written is what the editor has read now; a file left alone keeps the bytes it
+  // was read with (a change on disk since is still asked about).
+  if (!locationLeft) RememberLocation(path);
   for (const SAnimationSave& save : animations) RememberAnimation(*save.hotpoint);
   // A file whose bytes did not change is not written, so its leftovers are not taken away by
   // its write: the folder's are, whatever was written.
   vt::fs::RemoveLeftoverTemporaries(m_folder);
-  m_saveNote = SaveReport(path, writes, LocationsFolder());
-  return true;
+  m_saveNote = SaveReport(path, writes, left, LocationsFolder());
+  if (!left.empty()) Report("Uwaga", m_saveNote);
+  return left.empty();
 }
 
 // `asRead`: the file is the one the editor read, so only what the editor changed is written

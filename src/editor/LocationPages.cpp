@@ -34,7 +34,7 @@ CLocationPages::CLocationPages(CLocationEditor& editor, IEditorMessages& message
   m_editor.showMessage = [this](const std::string& title, const std::string& text) {
     m_messages.Post(title, text);
   };
-  m_editor.askReplace = [this](const std::string&) { return m_replace; };
+  m_editor.askReplace = [this](const std::string& file) { return m_replace.count(file) > 0; };
 }
 
 void CLocationPages::EditLocations(const std::string& startFolder) {

@@ -11,7 +11,9 @@
 // the save question first when the location has changes.
 
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "editor/AddObjectsDialog.h"
 #include "editor/EditorChooser.h"
@@ -89,6 +91,7 @@ private:
   // Pages (LayersPage.cpp, ObjectPages.cpp).
   // "Save": a file the editor did not read is replaced only after the author says yes.
   void SaveAsked();
+  void AskReplace(std::vector<std::string> files, std::set<std::string> agreed);
   void DrawLayersPage();
   void DrawTree();
   void DrawLayerButtons();
@@ -110,7 +113,7 @@ private:
   CSaveQuestion m_question;
   CAddObjectsDialog m_add;
   ESaveAnswer m_answer = ESaveAnswer::Cancel; // the answer the model's question gets now
-  bool m_replace = false;                     // the answer the model's replace question gets now
+  std::set<std::string> m_replace; // the files the model's replace question is told yes for now
 
   bool m_sheetShown = false;
   int m_selectTab = -1;

@@ -86,9 +86,12 @@ TEST_F(EditorFrameTest, DragsByTheCursorsMovementOverSeveralFrames) {
   EXPECT_EQ(Tree()->GetX(), 115) << "released: no drag";
 }
 
-// A press nudges at once, so a single tap (which reads as down for one frame) moves the
-// object one pixel; held, the arrow nudges again each time more than 0.1 s has gathered.
-TEST_F(EditorFrameTest, ArrowsNudgeAtOnceThenOncePerTenthOfASecondHeld) {
+// A press nudges at once, and a tap lasting several frames is still one pixel; held, the
+// arrow waits for the repeat delay (as a desktop's key repeat does), then nudges again each
+// time more than the repeat interval has gathered.
+TEST_F(EditorFrameTest, ArrowsNudgeOncePerTapAndRepeatOnlyAfterTheDelay) {
+  static_assert(CEditorFrame::kArrowRepeatDelay == 0.5f);
+  static_assert(CEditorFrame::kArrowRepeatInterval == 0.1f);
   frame.Update(At(150, 150, true), 0.02f);
   frame.Update(At(150, 150, false), 0.02f);
   struct SStep {
@@ -97,22 +100,38 @@ TEST_F(EditorFrameTest, ArrowsNudgeAtOnceThenOncePerTenthOfASecondHeld) {
     int x, y;
   };
   const SStep steps[] = {
-      {0.05f, 1, 0, 101, 100},                                                   // pressed: at once
-      {0.04f, 1, 0, 101, 100}, {0.02f, 1, 0, 101, 100}, {0.05f, 1, 0, 102, 100}, // 0.11 gathered
-      {0.10f, 1, 1, 102, 100}, // exactly 0.1: not above
-      {0.01f, 1, 1, 103, 101}, // both axes at once
-      {0.5f, 0, 0, 103, 101},  // released: the mouse again
-      {0.02f, 0, 1, 103, 102}, // pressed again: at once
-      {0.2f, 0, 1, 103, 103},  // one step per frame at most
-      {0.02f, 0, 0, 103, 103}, {0.02f, 1, 0, 104, 103}, {0.02f, 0, 0, 104, 103}, // a tap: one pixel
+      // A tap of 0.15 s over four frames: one pixel.
+      {0.05f, 1, 0, 101, 100},
+      {0.05f, 1, 0, 101, 100},
+      {0.05f, 1, 0, 101, 100},
+      {0.05f, 0, 0, 101, 100},
+      // Held: nothing more until more than the delay has gathered, then every interval.
+      {0.02f, 1, 0, 102, 100},
+      {0.25f, 1, 0, 102, 100},
+      {0.25f, 1, 0, 102, 100}, // exactly 0.5
+      {0.01f, 1, 0, 103, 100}, // the delay over
+      {0.10f, 1, 0, 103, 100}, // exactly the interval: not above
+      {0.01f, 1, 0, 104, 100},
+      {0.11f, 1, 0, 105, 100},
+      {0.6f, 1, 0, 106, 100}, // one step per frame at most
+      // Another arrow pressed while one is held: both axes at once, then the delay again.
+      {0.02f, 1, 1, 107, 101},
+      {0.3f, 1, 1, 107, 101},
+      {0.21f, 1, 1, 108, 102},
+      {0.5f, 0, 0, 108, 102},  // released: the mouse again
+      {0.02f, 0, 1, 108, 103}, // pressed again: at once
+      {0.02f, 0, 0, 108, 103},
+      {0.02f, 1, 0, 109, 103},
+      {0.02f, 0, 0, 109, 103}, // a tap: one pixel
   };
-  for (const SStep& s : steps) {
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const SStep& s = steps[i];
     SInputState input = At(300, 400);
     input.right = s.right;
     input.down = s.down;
     frame.Update(input, s.dt);
-    EXPECT_EQ(Tree()->GetX(), s.x) << s.dt;
-    EXPECT_EQ(Tree()->GetY(), s.y) << s.dt;
+    EXPECT_EQ(Tree()->GetX(), s.x) << "step " << i;
+    EXPECT_EQ(Tree()->GetY(), s.y) << "step " << i;
   }
   EXPECT_EQ(location.GetSelectedObject(), Tree())
       << "while an arrow is held the mouse picks nothing";

@@ -167,8 +167,9 @@ TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
 }
 
 // A location file with one unclosed tag, chosen in the tree: the author is told the file, the
-// line and the column; no new location is started, the location open before stays open, and
-// no save ever writes over the file.
+// line and the column where the parser noticed it and where the unclosed element began; no
+// new location is started, the location open before stays open, and no save ever writes
+// over the file.
 TEST_F(EditorTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
   const stdfs::path file = CopySampleLocation(env, "PROLOG", "quay");
   std::string text = vt::test::ReadFile(file);
@@ -184,6 +185,9 @@ TEST_F(EditorTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(file.string()), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("line 24, column 7"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("<Size> opened at line 16, column 7 is still open there"),
+            std::string::npos)
+      << "where the unclosed element began: " << messages[0];
   EXPECT_TRUE(editor.Folder().empty());
   EXPECT_FALSE(editor.Save());
   EXPECT_EQ(editor.SaveNote(), "Nic nie zapisano: żadna lokacja nie jest otwarta.");

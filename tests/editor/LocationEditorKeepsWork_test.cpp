@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "LocationEditorFixture.h"
 #include "editor/AnimationTool.h"
@@ -109,16 +110,22 @@ TEST_F(KeepsWork, AnOutsideEditOfAnAnimationFileIsNotReverted) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(editor.SaveNote().rfind("Nic nie zapisano", 0), 0u) << editor.SaveNote();
 
-  // The editor's own change to that animation: asked about, refused, nothing written.
+  // The editor's own change to that animation: asked about and refused, so that file is left
+  // as it is while the rest of the save is written, and the note names the file left.
   CAnimation& crate = location.GetHotpoint(HotpointNamed("crate"))->GetIdleAnimation();
   crate.SetFps(crate.GetFps() + 1.0f);
   EXPECT_EQ(editor.FilesToAsk(), std::vector<std::string>{Anf("crate_idle").string()});
-  const std::string quayText = vt::test::ReadFile(quay);
   editor.EditMusicVolume("37");
   EXPECT_FALSE(editor.Save());
   EXPECT_EQ(asked, std::vector<std::string>{Anf("crate_idle").string()});
   EXPECT_EQ(vt::test::ReadFile(Anf("crate_idle")), edited);
-  EXPECT_EQ(vt::test::ReadFile(quay), quayText) << "a refused file stops the whole save";
+  EXPECT_NE(vt::test::ReadFile(quay).find("MusicVolume=\"37\""), std::string::npos)
+      << "a file kept leaves the rest of the save";
+  EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/PROLOG/quay/quay.xml. Plik "
+                               "animations/crate_idle/crate_idle.anf istnieje, a edytor go nie "
+                               "wczytał; nie został nadpisany.");
+  EXPECT_FALSE(editor.IsChanged()) << "the location's own edits are saved";
+  asked.clear();
   replace = true;
   ASSERT_TRUE(editor.Save()) << editor.SaveNote();
   // The editor's change goes into the file as it is now: the outside edit stays.
@@ -128,8 +135,75 @@ TEST_F(KeepsWork, AnOutsideEditOfAnAnimationFileIsNotReverted) {
   expected.replace(fpsValue, expected.find('"', fpsValue) - fpsValue, "2.000000");
   EXPECT_EQ(written, expected);
   EXPECT_EQ(vt::test::ReadFile(Anf("gull_idle")), gull);
-  EXPECT_NE(editor.SaveNote().find("animations/crate_idle/crate_idle.anf"), std::string::npos)
-      << editor.SaveNote();
+  EXPECT_EQ(asked, std::vector<std::string>{Anf("crate_idle").string()}) << "asked again";
+  EXPECT_EQ(editor.SaveNote(), "Zapisano: animations/crate_idle/crate_idle.anf "
+                               "(locations/PROLOG/quay/quay.xml bez zmian).");
+}
+
+// Two files a save would replace although the editor did not read them (the location file
+// written outside since it was read, and an animation the editor changed that was edited
+// outside too): each answer counts for its own file only. A file told no is left as it is and
+// named in the note; the other is written. The location's edits stay unsaved (and the flag
+// set) only while its file is the one left.
+TEST_F(KeepsWork, ANoForOneFileKeepsTheRestOfTheSave) {
+  OpenQuay();
+  const std::string quayRead = vt::test::ReadFile(quay);
+  const std::string crateRead = vt::test::ReadFile(Anf("crate_idle"));
+  const std::string quayOutside = "<!-- outside -->\n" + quayRead;
+  const std::string crateOutside = "<!-- outside -->\n" + crateRead;
+  std::map<std::string, bool> answers;
+  std::vector<std::string> asked;
+  editor.askReplace = [&](const std::string& path) {
+    asked.push_back(path);
+    return answers[path];
+  };
+  struct SCase {
+    bool location, animation; // the answers
+    const char* note;
+  };
+  const SCase cases[] = {
+      {false, true,
+       "Zapisano: animations/crate_idle/crate_idle.anf. Plik locations/PROLOG/quay/quay.xml "
+       "istnieje, a edytor go nie wczytał; nie został nadpisany."},
+      {true, false,
+       "Zapisano: locations/PROLOG/quay/quay.xml. Plik animations/crate_idle/crate_idle.anf "
+       "istnieje, a edytor go nie wczytał; nie został nadpisany."},
+      {false, false,
+       "Nic nie zapisano: pliki locations/PROLOG/quay/quay.xml, "
+       "animations/crate_idle/crate_idle.anf istnieją, a edytor ich nie wczytał; nie zostały "
+       "nadpisane."},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string("location ") + (c.location ? "yes" : "no") + ", animation " +
+                 (c.animation ? "yes" : "no"));
+    vt::test::WriteFile(quay, quayRead);
+    vt::test::WriteFile(Anf("crate_idle"), crateRead);
+    ASSERT_TRUE(editor.LoadFile(quay.string()));
+    CAnimation& crate = location.GetHotpoint(HotpointNamed("crate"))->GetIdleAnimation();
+    crate.SetFps(crate.GetFps() + 1.0f);
+    editor.EditMusicVolume("37");
+    vt::test::WriteFile(quay, quayOutside);
+    vt::test::WriteFile(Anf("crate_idle"), crateOutside);
+    answers = {{quay.string(), c.location}, {Anf("crate_idle").string(), c.animation}};
+    asked.clear();
+    messages.clear();
+
+    EXPECT_FALSE(editor.Save());
+    EXPECT_EQ(asked, (std::vector<std::string>{quay.string(), Anf("crate_idle").string()}));
+    const std::string quayNow = vt::test::ReadFile(quay);
+    const std::string crateNow = vt::test::ReadFile(Anf("crate_idle"));
+    if (c.location)
+      EXPECT_NE(quayNow.find("MusicVolume=\"37\""), std::string::npos) << quayNow;
+    else
+      EXPECT_EQ(quayNow, quayOutside);
+    if (c.animation)
+      EXPECT_NE(crateNow.find("fps=\"2.000000\""), std::string::npos) << crateNow;
+    else
+      EXPECT_EQ(crateNow, crateOutside);
+    EXPECT_EQ(editor.SaveNote(), c.note);
+    EXPECT_EQ(messages, std::vector<std::string>{c.note}) << "said at once too";
+    EXPECT_EQ(editor.IsChanged(), !c.location);
+  }
 }
 
 // One nudge of a hotpoint in a file with a comment, an attribute the editor does not know and
@@ -228,4 +302,52 @@ TEST_F(KeepsWork, ANewLocationIsWrittenAsTheSamplesAre) {
   EXPECT_EQ(text.rfind("<Document>\n  <Location name=\"room\"", 0), 0u) << text;
   EXPECT_EQ(text.find(" />"), std::string::npos) << text;
   EXPECT_NE(text.find("<Size Size=\"2\"/>"), std::string::npos) << text;
+}
+
+// An animated hotpoint added the way the authors' guide says: its frames and ".anf" in the
+// location's "hotpoints/<name>/", and the same in "animations/<name>/" where the game plays
+// it from. The editor changed no animation, so Save asks nothing, writes the location file
+// with the new hotpoint and leaves the animation file alone; an ".anf" that is not there yet
+// is written beside the frames, and without that folder there is nothing to write it into.
+TEST_F(KeepsWork, AnAnimatedHotpointAddedAsTheGuideSaysIsSavedWithoutAQuestion) {
+  struct SCase {
+    const char* name;
+    bool animationFolder, animationFile;
+    const char* note;
+  };
+  const SCase cases[] = {
+      {"lantern", true, true, "Zapisano: locations/PROLOG/quay/quay.xml."},
+      {"buoy", true, false, "Zapisano: locations/PROLOG/quay/quay.xml, animations/buoy/buoy.anf."},
+      {"flag", false, false, "Zapisano: locations/PROLOG/quay/quay.xml."},
+  };
+  OpenQuay();
+  std::vector<std::string> asked;
+  editor.askReplace = [&](const std::string& path) {
+    asked.push_back(path);
+    return false;
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAnimation(env, quay.parent_path() / "hotpoints", c.name);
+    if (c.animationFolder) WriteAnimation(env, env.root / "animations", c.name);
+    if (!c.animationFile) stdfs::remove(Anf(c.name));
+    const std::string anf = c.animationFile ? vt::test::ReadFile(Anf(c.name)) : std::string();
+    const std::vector<std::string> addable = editor.Addable(EEditorPage::Hotpoints);
+    ASSERT_NE(std::find(addable.begin(), addable.end(), c.name), addable.end());
+    ASSERT_EQ(editor.AddObjects(EEditorPage::Hotpoints, {c.name}, true), 1);
+    asked.clear();
+    EXPECT_TRUE(editor.FilesToAsk().empty());
+    ASSERT_TRUE(editor.Save()) << editor.SaveNote();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_NE(vt::test::ReadFile(quay).find("name=\"" + std::string(c.name) +
+                                            "\" x=\"0\" y=\"0\" z=\"1\" Visible=\"1\" "
+                                            "idle_animation=\"" +
+                                            c.name + "\""),
+              std::string::npos)
+        << vt::test::ReadFile(quay);
+    if (c.animationFile) EXPECT_EQ(vt::test::ReadFile(Anf(c.name)), anf);
+    EXPECT_EQ(stdfs::exists(Anf(c.name)), c.animationFolder);
+    EXPECT_EQ(editor.SaveNote(), c.note);
+    EXPECT_FALSE(editor.IsChanged());
+  }
 }

@@ -275,3 +275,51 @@ TEST_F(PagesTest, SaveSaysWhatItWroteAndAsksBeforeReplacingAFileItDidNotRead) {
   EXPECT_NE(vt::test::ReadFile(folder / "room.xml").find("MusicVolume=\"37\""), std::string::npos);
   EXPECT_FALSE(editor.IsChanged());
 }
+
+// Two files "Save" would replace although the editor did not read them: each is asked about
+// in its own question, and a No keeps that file only; the note under Save names it.
+TEST_F(PagesTest, EachFileToReplaceIsAskedAloneAndANoKeepsOnlyThatFile) {
+  const stdfs::path folder = WritePictures(env, "Akt 1", "room");
+  WriteAnimation(env, folder / "hotpoints", "lantern");
+  WriteAnimation(env, env.root / "animations", "lantern");
+  const stdfs::path anf = env.root / "animations" / "lantern" / "lantern.anf";
+  OpenTree();
+  Click("tree/Akt 1/room");
+  chooser.Answer((folder / "bg.png").string());
+  chooser.Answer((folder / "map.png").string());
+  Click("button/Save");
+  ASSERT_FALSE(pages.Question().Pending());
+  ASSERT_NE(vt::test::ReadFile(folder / "room.xml").find("idle_animation=\"lantern\""),
+            std::string::npos);
+
+  // The editor changes the lantern's animation; both files are changed outside meanwhile.
+  CHotpoint* lantern = nullptr;
+  for (int i = 0; i < location.GetHotpointCount(); ++i)
+    if (location.GetHotpoint(i)->GetBitmapName() == "lantern") lantern = location.GetHotpoint(i);
+  ASSERT_NE(lantern, nullptr);
+  lantern->GetIdleAnimation().SetFps(7.0f);
+  editor.EditMusicVolume("37");
+  const std::string room = "<Document><Location name=\"room\"/></Document>";
+  const std::string anfOutside = "<!-- outside -->\n" + vt::test::ReadFile(anf);
+  vt::test::WriteFile(folder / "room.xml", room);
+  vt::test::WriteFile(anf, anfOutside);
+  ASSERT_EQ(editor.FilesToAsk().size(), 2u);
+
+  Click("button/Save");
+  ASSERT_TRUE(pages.Question().Pending()) << "the location file";
+  Click("question/No");
+  ASSERT_TRUE(pages.Question().Pending()) << "the animation file, asked alone";
+  Click("question/Yes");
+  EXPECT_FALSE(pages.Question().Pending());
+  EXPECT_EQ(vt::test::ReadFile(folder / "room.xml"), room);
+  const std::string anfNow = vt::test::ReadFile(anf);
+  EXPECT_EQ(anfNow.rfind("<!-- outside -->\n", 0), 0u) << anfNow;
+  EXPECT_NE(anfNow.find("fps=\"7.000000\""), std::string::npos) << anfNow;
+  EXPECT_EQ(editor.SaveNote(), "Zapisano: animations/lantern/lantern.anf. Plik "
+                               "locations/Akt 1/room/room.xml istnieje, a edytor go nie "
+                               "wczytał; nie został nadpisany.");
+  EXPECT_TRUE(editor.IsChanged()) << "the location's edits are not saved yet";
+  int x = 0, y = 0;
+  EXPECT_TRUE(vt::ui::ItemCentre("text/save note", &x, &y)) << "the note is shown";
+  Save("location_pages_save_note_left");
+}

@@ -126,3 +126,31 @@ TEST_F(ObjectPagesTest, BackgroundAnimationDepthPlayAndRemove) {
   Click("BackgroundAnims/button/Remove"); // nothing selected: nothing happens
   Frames(2);
 }
+
+// The authors' guide's way to an animated hotpoint, clicked: its frames and ".anf" in the
+// location's "hotpoints/lantern/" and in "animations/lantern/", Add, then Save on the layers
+// page. No question comes (the editor changed no animation), the location file gets the
+// hotpoint and the animation file stays as it was.
+TEST_F(ObjectPagesTest, AnAnimatedHotpointAddedAsTheGuideSaysIsSavedWithoutAQuestion) {
+  const stdfs::path room = env.root / "locations" / "Akt 1" / "room";
+  WriteAnimation(env, room / "hotpoints", "lantern");
+  WriteAnimation(env, env.root / "animations", "lantern");
+  const stdfs::path anf = env.root / "animations" / "lantern" / "lantern.anf";
+  const std::string anfText = vt::test::ReadFile(anf);
+  pages.ShowPage(1);
+  Click("Hotpoints/button/Add");
+  Click("add/lantern");
+  Click("add/OK");
+  ASSERT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)),
+            (std::vector<std::string>{"key", "lantern"}));
+  pages.ShowPage(0);
+  Click("button/Save");
+  Frames(2);
+  EXPECT_FALSE(pages.Question().Pending()) << "nothing to ask about";
+  EXPECT_NE(vt::test::ReadFile(room / "room.xml").find("idle_animation=\"lantern\""),
+            std::string::npos);
+  EXPECT_EQ(vt::test::ReadFile(anf), anfText);
+  EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/Akt 1/room/room.xml.");
+  EXPECT_FALSE(editor.IsChanged());
+  EXPECT_TRUE(box.messages.empty());
+}

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <type_traits>
 
 #include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/xml/OpenElement.h"
 #include "platform/xml/Utf8Check.h"
 
 namespace vt::xml {
@@ -83,9 +85,10 @@ std::string TextOf(const pugi::xpath_node& match) {
   return text;
 }
 
-void SetLineAndColumn(const char* data, size_t size, ParseError& error) {
-  const size_t end = error.offset < size ? error.offset : size;
-  int line = 1;
+// The 1-based line and column of `offset` in the text.
+void LineAndColumn(const char* data, size_t size, size_t offset, int& line, int& column) {
+  const size_t end = offset < size ? offset : size;
+  line = 1;
   size_t lineStart = 0;
   for (size_t i = 0; i < end; ++i) {
     if (data[i] == '\n') {
@@ -93,8 +96,20 @@ void SetLineAndColumn(const char* data, size_t size, ParseError& error) {
       lineStart = i + 1;
     }
   }
-  error.line = line;
-  error.column = static_cast<int>(end - lineStart) + 1;
+  column = static_cast<int>(end - lineStart) + 1;
+}
+
+void SetLineAndColumn(const char* data, size_t size, ParseError& error) {
+  LineAndColumn(data, size, error.offset, error.line, error.column);
+}
+
+// A missing end tag: the element still open where the parser noticed it, and its start.
+void SetOpenElement(const char* data, size_t size, ParseError& error) {
+  const std::optional<OpenElement> open =
+      InnermostOpenElement(std::string_view(data, size), error.offset);
+  if (!open) return;
+  error.openElement = open->name;
+  LineAndColumn(data, size, open->offset, error.openLine, error.openColumn);
 }
 
 bool IsValidUtf8(const char* text) {
@@ -361,8 +376,12 @@ std::string Node::Text() const {
 // ---- ParseError
 
 std::string ParseError::ToString() const {
-  return message + " at line " + std::to_string(line) + ", column " + std::to_string(column) +
-         " (offset " + std::to_string(offset) + ")";
+  std::string text = message + " at line " + std::to_string(line) + ", column " +
+                     std::to_string(column) + " (offset " + std::to_string(offset) + ")";
+  if (openLine > 0)
+    text += "; <" + openElement + "> opened at line " + std::to_string(openLine) + ", column " +
+            std::to_string(openColumn) + " is still open there";
+  return text;
 }
 
 // ---- Document
@@ -375,6 +394,12 @@ struct Document::Impl {
 };
 
 namespace {
+
+// A UTF-16 or UTF-32 text is converted before parsing: its offsets are not the file's.
+bool IsWide(const char* bytes, size_t size) {
+  return size >= 2 &&
+         (bytes[0] == '\0' || bytes[1] == '\0' || static_cast<unsigned char>(bytes[0]) >= 0xFE);
+}
 
 std::vector<size_t> FindLineEnds(const char* bytes, size_t size) {
   std::vector<size_t> ends;
@@ -444,6 +469,9 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
     failure.message = result.description();
     failure.offset = result.offset >= 0 ? static_cast<size_t>(result.offset) : 0;
     SetLineAndColumn(bytes, size, failure);
+    // The parser's offsets are the text's own unless it converted a UTF-16/32 text.
+    if (result.status == pugi::status_end_element_mismatch && !IsWide(bytes, size))
+      SetOpenElement(bytes, size, failure);
     if (error != nullptr) *error = failure;
     return false;
   }
@@ -460,10 +488,7 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
     return false;
   }
   m_impl->tree = std::move(tree);
-  // A UTF-16 or UTF-32 text is converted before parsing: its offsets are not the file's.
-  const bool wide = size >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' ||
-                                  static_cast<unsigned char>(bytes[0]) >= 0xFE);
-  m_impl->lineEnds = wide ? std::vector<size_t>() : FindLineEnds(bytes, size);
+  m_impl->lineEnds = IsWide(bytes, size) ? std::vector<size_t>() : FindLineEnds(bytes, size);
   return true;
 }
 
@@ -478,8 +503,10 @@ bool Document::ParseFile(const std::filesystem::path& path, ParseError* error) {
   std::vector<char> bytes;
   std::string reason;
   if (!vt::fs::ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()), &reason)) {
-    if (error != nullptr)
-      *error = ParseError{reason.empty() ? "cannot read the file" : reason, 0, 0, 0};
+    if (error != nullptr) {
+      *error = ParseError();
+      error->message = reason.empty() ? "cannot read the file" : reason;
+    }
     return false;
   }
   return ParseBuffer(bytes.data(), bytes.size(), error);

@@ -140,12 +140,18 @@ private:
 };
 
 // Why a parse failed: the parser's or our own text, and where (byte offset, 1-based line and
-// column). ToString gives "<message> at line L, column C (offset O)".
+// column). ToString gives "<message> at line L, column C (offset O)". An element left
+// unclosed is noticed where the text goes on without its end tag (a later end tag, or the end
+// of the text); the element still open there is named too, with where its start tag is:
+// "...; <name> opened at line L, column C is still open there".
 struct ParseError {
   std::string message;
   size_t offset = 0;
   int line = 0;
   int column = 0;
+  std::string openElement; // empty when the error is not about an unclosed element
+  int openLine = 0;
+  int openColumn = 0;
   std::string ToString() const;
 };
 

@@ -97,6 +97,50 @@ INSTANTIATE_TEST_SUITE_P(
                     3 * vt::xml::kMaxElementDepth + 2}),
     [](const ::testing::TestParamInfo<BadTextCase>& info) { return std::string(info.param.name); });
 
+// An element left unclosed is noticed where the text goes on without its end tag; the error
+// names that place and also the start tag of the element still open there. Tags inside
+// comments, CDATA sections, instructions, the DOCTYPE and quoted values are not elements.
+TEST(XmlTree, AnUnclosedElementIsNamedWhereItOpened) {
+  struct SCase {
+    const char* name;
+    std::string text;
+    int line, column;         // where the parser noticed it
+    const char* open;         // the element still open ("": none named)
+    int openLine, openColumn; // where its start tag is
+  };
+  const SCase cases[] = {
+      {"closed_by_an_outer_end_tag", "<a>\n  <b>\n</a>\n", 3, 3, "b", 2, 3},
+      {"open_at_the_end", "<Root>\n  <List>\n    <Item n=\"1\"/>\n", 3, 18, "List", 2, 3},
+      {"a_stray_end_tag", "<a>\n<b></b>\n</c>\n</a>", 3, 3, "a", 1, 1},
+      {"tags_in_text_that_is_no_markup",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY e \"<x>\">]>\n<r>\n<!-- <y> -->\n"
+       "<s t=\"a>b\" u='<z>'>\n<![CDATA[<w>]]>\n<?pi <v>?>\n<q/>\n</r>",
+       9, 3, "s", 5, 1},
+      // Not about an unclosed element: nothing more is named.
+      {"a_truncated_attribute", "<Screen>\n  <Panel X=\"1\"", 2, 14, "", 0, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document document;
+    ParseError error;
+    ASSERT_FALSE(document.ParseBuffer(c.text.data(), c.text.size(), &error));
+    EXPECT_EQ(error.line, c.line) << error.ToString();
+    EXPECT_EQ(error.column, c.column) << error.ToString();
+    EXPECT_EQ(error.openElement, c.open) << error.ToString();
+    EXPECT_EQ(error.openLine, c.openLine) << error.ToString();
+    EXPECT_EQ(error.openColumn, c.openColumn) << error.ToString();
+    const std::string noticed = error.message + " at line " + std::to_string(c.line) + ", column " +
+                                std::to_string(c.column) + " (offset " +
+                                std::to_string(error.offset) + ")";
+    const std::string opened = c.openLine == 0
+                                   ? std::string()
+                                   : "; <" + std::string(c.open) + "> opened at line " +
+                                         std::to_string(c.openLine) + ", column " +
+                                         std::to_string(c.openColumn) + " is still open there";
+    EXPECT_EQ(error.ToString(), noticed + opened);
+  }
+}
+
 TEST(XmlTree, ParsesUtf8ByteOrderMarkLatin1AndUtf16) {
   Document bom = Parse("\xEF\xBB\xBF<a n=\"\xC5\x82\"/>");
   EXPECT_STREQ(bom.RootElement().FindAttribute("n"), "\xC5\x82");
