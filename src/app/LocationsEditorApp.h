@@ -42,6 +42,7 @@ public:
   int FramesRun() const { return m_frames; }
   // Whether the loop keeps to the display and leaves unchanged frames out (see above).
   bool KeepsToDisplay() const { return m_keepToDisplay; }
+  const CFramePacer& Pacer() const { return m_pacer; }
 
 private:
   void KeepToDisplay();

@@ -23,5 +23,7 @@ void CFramePacer::Wait() {
   }
   // A frame or two late (a slow frame, a busy machine): the next ones run without waiting
   // until the schedule is met again, so the rate holds.
-  if (m_due > now) std::this_thread::sleep_until(m_due);
+  if (m_due <= now) return;
+  if (m_due - now > m_longestWait) m_longestWait = m_due - now;
+  std::this_thread::sleep_until(m_due);
 }

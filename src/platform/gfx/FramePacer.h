@@ -19,10 +19,13 @@ public:
   void Wait();
   // Forgets the schedule (after a pause): the next Wait starts a new one.
   void Restart() { m_started = false; }
+  // The longest sleep a Wait has asked for: never more than one period, however the loop runs.
+  Clock::duration LongestWait() const { return m_longestWait; }
 
 private:
   static constexpr int kCatchUpFrames = 3;
   int m_rate = 60;
   bool m_started = false;
   Clock::time_point m_due;
+  Clock::duration m_longestWait{};
 };

@@ -296,8 +296,10 @@ TEST_F(FramePacingUnderX, TheGameLoopKeepsToTheRefreshRate) {
   const uint64_t presented = device->PresentedFrames();
   const auto start = std::chrono::steady_clock::now();
   double seconds = 0.0;
+  int turns = 0;
   while (seconds < 2.0) {
     ASSERT_TRUE(app.OnIdle());
+    ++turns;
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   const int run = app.FramesRun() - frames;
@@ -305,8 +307,12 @@ TEST_F(FramePacingUnderX, TheGameLoopKeepsToTheRefreshRate) {
   // Never faster than the display (the schedule is absolute: at most one frame early).
   EXPECT_LE(run, int(refresh * seconds * 1.05) + 1)
       << rate << " frames a second at " << refresh << " Hz";
-  // Not held back far below it either (a loaded machine may drop some frames).
-  EXPECT_GE(rate, refresh * 0.25) << rate << " frames a second at " << refresh << " Hz";
+  // Not held back below it either: every turn of the loop ran a frame (none stood waiting for
+  // window events) and no wait was longer than one refresh period. A busy machine slows the
+  // frames themselves, which is no fault of the loop, so the rate alone is not asserted.
+  EXPECT_EQ(run, turns);
+  const auto period = std::chrono::duration<double>(1.0 / refresh);
+  EXPECT_LE(std::chrono::duration<double>(app.Pacer().LongestWait()).count(), period.count());
   EXPECT_EQ(device->PresentedFrames() + device->SkippedFrames() - shown, uint64_t(run));
   EXPECT_GT(device->PresentedFrames(), presented) << "the drifting clouds were not presented";
 }
