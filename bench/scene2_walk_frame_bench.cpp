@@ -86,9 +86,10 @@ void BM_WalkingFrameAgainstStaticFrame(benchmark::State& state) {
   walking.AddCharacter("Tevo", 10, 4, 0, 0);
   walking.AddCharacter("Bramsel", 10, 4, 0, 0);
   const bool loaded =
-      Succeeded(
+      vt::status::Succeeded(
           walking.LoadFromFolder((root / "locations" / "ACT" / "walking").string(), "walking")) &&
-      Succeeded(still.LoadFromFolder((root / "locations" / "ACT" / "still").string(), "still"));
+      vt::status::Succeeded(
+          still.LoadFromFolder((root / "locations" / "ACT" / "still").string(), "still"));
   CAnimatedObject* tevo = walking.GetCharacter(0);
   CAnimatedObject* bramsel = walking.GetCharacter(1);
   const char* failed = !deviceMade ? "no software device"

@@ -76,8 +76,8 @@ void BM_BackgroundAnimationForTenSeconds(benchmark::State& state) {
   CLocation animated, still;
   for (CLocation* location : {&animated, &still}) location->SetDevice(&device, &sprite);
   const bool loaded =
-      Succeeded(animated.LoadFromFolder((root / "animated").string(), "animated")) &&
-      Succeeded(still.LoadFromFolder((root / "still").string(), "still"));
+      vt::status::Succeeded(animated.LoadFromFolder((root / "animated").string(), "animated")) &&
+      vt::status::Succeeded(still.LoadFromFolder((root / "still").string(), "still"));
   if (!deviceMade || !loaded) {
     FailBenchmark(state, std::string("scene_anim frame: no figures: ") +
                              (deviceMade ? "a location did not load" : "no software device"));

@@ -130,8 +130,8 @@ void BM_LocationFrameAgainstDirectBlits(benchmark::State& state) {
   CGlobalPaths::GetInstance()->Init(&device, root.string().c_str());
   CLocation location;
   location.SetDevice(&device, &sprite);
-  const bool loaded =
-      Succeeded(location.LoadFromFolder((root / "locations" / "B" / "big").string(), "big"));
+  const bool loaded = vt::status::Succeeded(
+      location.LoadFromFolder((root / "locations" / "B" / "big").string(), "big"));
   if (!deviceMade || !loaded) {
     FailBenchmark(state, std::string("scene_draw: no figures: ") +
                              (deviceMade ? "the location did not load" : "no software device"));
