@@ -493,7 +493,13 @@ void CheckAnimations(SCheckContext& context) {
 // Every location, read by the scene's own location reader as the game reads it on entering
 // it: its sections against their counts, its pictures, its hotpoints' and background
 // animations' frames against their cycles, its logic map against its size.
+bool AnyPackOpen();
+bool g_foldersFirst = false; // the second pass, over the folders, when a pack is open
+
 void CheckLocations(SCheckContext& context) {
+  // The scene's reader names a file by its folder path wherever it was read from, so with a
+  // pack open it runs in the folders' pass only, where that name is the copy it read.
+  if (AnyPackOpen() && !g_foldersFirst) return;
   std::vector<std::string> locations;
   std::set<std::string> seen; // lower case: a pack's copy and the folder's are one read
   for (const SDataFile& file : DataFiles(context, ".xml", true))
@@ -924,7 +930,13 @@ int main(int argc, char** argv) {
   std::set<std::string> seen;
   const char* running = "";
   const int observer = log->AddObserver([&](const SLogRecord& record) {
-    if (!IsProblem(record) || !seen.insert(record.message).second) return;
+    if (!IsProblem(record)) return;
+    // A message box repeats the problem its reader has just logged: it is named once.
+    if (record.message.rfind("Message box (", 0) == 0) {
+      const size_t text = record.message.find("\": ");
+      if (text != std::string::npos && seen.count(record.message.substr(text + 3))) return;
+    }
+    if (!seen.insert(record.message).second) return;
     std::printf("%s: %s\n", running, record.message.c_str());
   });
   std::set<std::string> warnings;
@@ -937,6 +949,7 @@ int main(int argc, char** argv) {
   }
   if (AnyPackOpen()) {
     CResourcePacks::GetInstance()->SetEditorMode(true);
+    g_foldersFirst = true;
     for (const SCheck& check : kFolderChecks) {
       running = check.name;
       check.run(context);

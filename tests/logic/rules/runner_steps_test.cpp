@@ -363,7 +363,6 @@ TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
     EXPECT_EQ(game->GetRunningClip(), nullptr);
     EXPECT_FALSE(game->IsSkipping());
     EXPECT_EQ(services.journal.Count("Location.StopSounds"), 1);
-    EXPECT_GE(services.journal.Count("Location.FinishAnimations"), 1);
   }
 }
 

@@ -59,15 +59,21 @@ protected:
 
 TEST_F(WholeSounds, AnOggClaimingMinutesGetsTheLengthItDecodesTo) {
   const std::vector<uint8_t> honest = vt::test::SoundFixture("s16_22k_mono.ogg");
-  COggSoundFile reference;
-  ASSERT_EQ(reference.OpenFromMemory(honest, nullptr, kSoundFileRead), 0);
+  const std::vector<uint8_t> claiming = ClaimingFrames(honest, 134000000);
+  // What the data really decodes to: the honest file's length, give or take the last block
+  // that the claimed end no longer trims.
+  COggSoundFile reference, plain;
+  ASSERT_EQ(reference.OpenFromMemory(claiming, nullptr, kSoundFileRead), 0);
+  ASSERT_EQ(plain.OpenFromMemory(honest, nullptr, kSoundFileRead), 0);
   const size_t real = vt::test::DecodeAll(reference, 4096).size();
-  ASSERT_GT(real, 0u);
+  const size_t honestBytes = vt::test::DecodeAll(plain, 4096).size();
+  ASSERT_GE(real, honestBytes);
+  ASSERT_LT(real, honestBytes + 8192);
 
   // The menu's button sound of a stranger's game: 134 million frames claimed by 8 KB.
   for (int click = 0; click < 6; ++click) {
     CRefPtr<CSoundBuffer> sound =
-        engine.PlayStatic(ClaimingFrames(honest, 134000000), true, false, 0, 0, 0, "click.ogg");
+        engine.PlayStatic(claiming, true, false, 0, 0, 0, "click.ogg");
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->GetBufferSize(), real) << "the buffer is the sound, not the claim";
     EXPECT_LE(CSoundBuffer::GetWholeSoundBytes(), (click + 1) * real);
