@@ -72,8 +72,7 @@ TEST_F(WholeSounds, AnOggClaimingMinutesGetsTheLengthItDecodesTo) {
 
   // The menu's button sound of a stranger's game: 134 million frames claimed by 8 KB.
   for (int click = 0; click < 6; ++click) {
-    CRefPtr<CSoundBuffer> sound =
-        engine.PlayStatic(claiming, true, false, 0, 0, 0, "click.ogg");
+    CRefPtr<CSoundBuffer> sound = engine.PlayStatic(claiming, true, false, 0, 0, 0, "click.ogg");
     ASSERT_TRUE(sound);
     EXPECT_EQ(sound->GetBufferSize(), real) << "the buffer is the sound, not the claim";
     EXPECT_LE(CSoundBuffer::GetWholeSoundBytes(), (click + 1) * real);
