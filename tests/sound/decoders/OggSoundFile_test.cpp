@@ -315,16 +315,7 @@ TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
 
 namespace {
 
-// The Ogg page checksum (CRC-32, polynomial 0x04C11DB7, not reflected, over the page with
-// its checksum field zeroed).
-uint32_t OggCrc(const uint8_t* data, size_t size) {
-  uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= uint32_t(data[i]) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
+using vt::test::OggCrc;
 
 // Rewrites the granule position (the sample count at its end) of the page at offset and
 // fixes its checksum, so the page stays valid but lies about the length.

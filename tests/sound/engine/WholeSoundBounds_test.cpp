@@ -13,16 +13,9 @@
 
 using namespace vt::test::sound;
 
-namespace {
+using vt::test::OggCrc;
 
-uint32_t OggCrc(const uint8_t* data, size_t size) {
-  uint32_t crc = 0;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= uint32_t(data[i]) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-  }
-  return crc;
-}
+namespace {
 
 // The image with its last page claiming frames samples, its checksum made right again.
 std::vector<uint8_t> ClaimingFrames(std::vector<uint8_t> image, uint64_t frames) {
