@@ -3,13 +3,13 @@
 // the parameters its constructor takes, the factory that builds it, the parameters that must
 // scan and the one that names a file of the data. The dispatch (ClipActions.cpp), the data
 // checks (ClipActionCheck.cpp), vtcheck and the debug tools read this table; the model dump
-// and the reference check ask the action's class. Adding an action is eight edits in eight
-// files and one in a test, each of which breaks the build or a test when missed: its kind
-// below, its row (ClipActionsTable.cpp), its class (ClipActions.h), its constructor
-// (ClipActions.cpp), its Play (ClipActionsPlay.cpp), its debug row (editor/DebugElement.cpp),
-// its row of the debug dialog (editor/DebugActions.cpp) and the dialog's count of rows
-// (DebugActions.h), and its case in the test of what each action names
-// (tests/logic/model/clip_reading_test.cpp). docs/architecture.md says how each one fails.
+// and the reference check ask the action's class. Adding an action is seven edits in seven
+// files, each of which breaks the build or a test when missed: its kind below, its row
+// (ClipActionsTable.cpp), its class (ClipActions.h), its constructor (ClipActions.cpp), its
+// Play (ClipActionsPlay.cpp), its debug row (editor/DebugElement.cpp) and its row of the debug
+// dialog (editor/DebugActions.cpp); then its line in the authors' table of actions
+// (data/demo/README.md), held to this table by a test. Its Play test is the one edit nothing
+// enforces. docs/architecture.md says how each one fails.
 //
 // How a name chooses its row; stored games rely on it, keep it as it is:
 // 1. The first search goes through the rows in table order and stops at the first keyword the
