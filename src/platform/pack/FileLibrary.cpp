@@ -58,14 +58,15 @@ std::string IndexKey(std::string_view name) {
   return vt::fs::ToLowerAscii(key);
 }
 
-// Reads count bytes at offset of the file at path.
-bool ReadFileAt(const std::filesystem::path& path, uint64_t offset, size_t count, uint8_t* out) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  const bool read =
-      fseeko(file, off_t(offset), SEEK_SET) == 0 && std::fread(out, 1, count, file) == count;
-  std::fclose(file);
-  return read;
+// Reads count bytes at offset of the opened file (what was opened is what is read).
+bool ReadOpenFileAt(int descriptor, uint64_t offset, size_t count, uint8_t* out) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(descriptor, out + done, count - done, off_t(offset + done));
+    if (got <= 0) return false;
+    done += size_t(got);
+  }
+  return true;
 }
 
 // Whether the pack declares no more entries than a pack may hold; a warning names it otherwise.
@@ -243,9 +244,11 @@ bool CFileLibrary::Load(const char* path, int /*cacheSize*/) {
     return false;
   }
   if (!WithinEntryBound(path, size, [&](uint64_t offset, size_t bytes, uint8_t* out) {
-        return ReadFileAt(*found, offset, bytes, out);
-      }))
+        return ReadOpenFileAt(descriptor, offset, bytes, out);
+      })) {
+    ::close(descriptor);
     return false;
+  }
   int code = 0;
   zip_t* archive = zip_fdopen(descriptor, ZIP_RDONLY, &code); // owns the descriptor when open
   if (!archive) {
