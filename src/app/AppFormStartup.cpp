@@ -20,7 +20,9 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "platform/DataLimits.h"
 #include "platform/font/CodePages.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/InputDevices.h"
@@ -156,6 +158,23 @@ void CAppForm::PlugGameServices() {
   CGame::GetInstance()->SetSceneLocation(m_locationBinding.get());
 }
 
+namespace {
+
+// No footsteps file is no footsteps, and nothing wrong with that; one that is there but
+// cannot be read is named on the terminal with the reason.
+void TellUnreadableWalkSounds(const std::string& path) {
+  const auto found = vt::fs::FindNoCase(path);
+  if (!found) return;
+  std::vector<char> bytes;
+  std::string reason;
+  const vt::limits::SFileBound bound{vt::limits::kMaxXmlFileBytes, "an XML file"};
+  if (vt::fs::ReadWholeFile(*found, bytes, bound, &reason) || reason.empty())
+    reason = "it is not a footsteps file the game can read";
+  vt::log::TellUnreadableFile(found->string(), reason + "; no footsteps");
+}
+
+} // namespace
+
 // The two playable characters, their horizontal radius and their footstep sounds
 // ("walksounds.xml" holds one element per character, in the characters' order).
 void CAppForm::AddCharacters() {
@@ -165,8 +184,13 @@ void CAppForm::AddCharacters() {
     if (CAnimatedObject* character = m_pLocation->GetCharacter(i);
         character && m_settings.horizontalRadius)
       character->HorizontalRadius = *m_settings.horizontalRadius;
-  CXmlFile file((std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string());
-  if (file.Open(0, "") != 1) return;
+  const std::string path =
+      (std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string();
+  CXmlFile file(path);
+  if (file.Open(0, "") != 1) {
+    TellUnreadableWalkSounds(path);
+    return;
+  }
   for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i) {
     if (CAnimatedObject* character = m_pLocation->GetCharacter(i)) {
       file.NextElement();

@@ -160,6 +160,11 @@ const STerminalCase kCases[] = {
      "vantrelle: could not read \"@DATA@/usermenu_scr/locale_text.\": it is * bytes, more than *; "
      "the built-in names and questions are used",
      false},
+    {"WalkSoundsLinkedOut",
+     [](const stdfs::path& data) { LinkOut(data / "Sounds/walksounds.xml"); },
+     "vantrelle: could not read \"*/Sounds/walksounds.xml\": it is a link leading out of the "
+     "data folder; no footsteps",
+     false},
     {"MissingSound", [](const stdfs::path& data) { stdfs::remove(data / kMenuMusic); },
      "vantrelle: could not read \"Sounds/Music/menu*\": there is no such sound in \"sounds.pac\" "
      "or the folders; \"default\" plays instead",
