@@ -98,4 +98,16 @@ inline uint32_t OggCrc(const uint8_t* data, size_t size) {
   return crc;
 }
 
+// Rewrites the granule position (the sample count at its end) of the Ogg page at offset and
+// fixes its checksum, so the page stays valid but lies about the length.
+inline void SetOggGranule(std::vector<uint8_t>& image, size_t page, uint64_t granule) {
+  for (int i = 0; i < 8; ++i) image[page + 6 + i] = uint8_t(granule >> (8 * i));
+  const size_t segments = image[page + 26];
+  size_t size = 27 + segments;
+  for (size_t i = 0; i < segments; ++i) size += image[page + 27 + i];
+  for (int i = 0; i < 4; ++i) image[page + 22 + i] = 0;
+  const uint32_t crc = OggCrc(&image[page], size);
+  for (int i = 0; i < 4; ++i) image[page + 22 + i] = uint8_t(crc >> (8 * i));
+}
+
 } // namespace vt::test

@@ -315,19 +315,7 @@ TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
 
 namespace {
 
-using vt::test::OggCrc;
-
-// Rewrites the granule position (the sample count at its end) of the page at offset and
-// fixes its checksum, so the page stays valid but lies about the length.
-void SetGranule(std::vector<uint8_t>& image, size_t page, uint64_t granule) {
-  for (int i = 0; i < 8; ++i) image[page + 6 + i] = uint8_t(granule >> (8 * i));
-  const size_t segments = image[page + 26];
-  size_t size = 27 + segments;
-  for (size_t i = 0; i < segments; ++i) size += image[page + 27 + i];
-  for (int i = 0; i < 4; ++i) image[page + 22 + i] = 0;
-  const uint32_t crc = OggCrc(&image[page], size);
-  for (int i = 0; i < 4; ++i) image[page + 22 + i] = uint8_t(crc >> (8 * i));
-}
+using vt::test::SetOggGranule;
 
 } // namespace
 
@@ -341,7 +329,7 @@ TEST(OggSoundFile, LastPageLyingAboutTheLengthGivesASaneSize) {
   const auto samples = DecodeAll(reference, 4096);
 
   auto lying = honest;
-  SetGranule(lying, lastPage, uint64_t(1) << 40); // 2^40 frames: 2 TB of samples
+  SetOggGranule(lying, lastPage, uint64_t(1) << 40); // 2^40 frames: 2 TB of samples
   COggSoundFile file;
   ASSERT_EQ(file.OpenFromMemory(lying, nullptr, kSoundFileRead), S_OK);
   // The length is counted in 64 bits from what the pages really hold, never the claim cut
@@ -359,11 +347,11 @@ namespace {
 
 // Fixes the checksum of the page at offset after its bytes were changed.
 void FixPageCrc(std::vector<uint8_t>& image, size_t page) {
-  SetGranule(image, page,
-             uint64_t(image[page + 6]) | uint64_t(image[page + 7]) << 8 |
-                 uint64_t(image[page + 8]) << 16 | uint64_t(image[page + 9]) << 24 |
-                 uint64_t(image[page + 10]) << 32 | uint64_t(image[page + 11]) << 40 |
-                 uint64_t(image[page + 12]) << 48 | uint64_t(image[page + 13]) << 56);
+  SetOggGranule(image, page,
+                uint64_t(image[page + 6]) | uint64_t(image[page + 7]) << 8 |
+                    uint64_t(image[page + 8]) << 16 | uint64_t(image[page + 9]) << 24 |
+                    uint64_t(image[page + 10]) << 32 | uint64_t(image[page + 11]) << 40 |
+                    uint64_t(image[page + 12]) << 48 | uint64_t(image[page + 13]) << 56);
 }
 
 // The fixture with its Vorbis comment replaced by one "COMMENT=" of that many bytes, written

@@ -13,8 +13,6 @@
 
 using namespace vt::test::sound;
 
-using vt::test::OggCrc;
-
 namespace {
 
 // The image with its last page claiming frames samples, its checksum made right again.
@@ -22,13 +20,7 @@ std::vector<uint8_t> ClaimingFrames(std::vector<uint8_t> image, uint64_t frames)
   size_t page = 0;
   for (size_t i = 0; i + 4 <= image.size(); ++i)
     if (std::memcmp(&image[i], "OggS", 4) == 0) page = i;
-  for (int i = 0; i < 8; ++i) image[page + 6 + i] = uint8_t(frames >> (8 * i));
-  const size_t segments = image[page + 26];
-  size_t size = 27 + segments;
-  for (size_t i = 0; i < segments; ++i) size += image[page + 27 + i];
-  for (int i = 0; i < 4; ++i) image[page + 22 + i] = 0;
-  const uint32_t crc = OggCrc(&image[page], size);
-  for (int i = 0; i < 4; ++i) image[page + 22 + i] = uint8_t(crc >> (8 * i));
+  vt::test::SetOggGranule(image, page, frames);
   return image;
 }
 
