@@ -21,6 +21,11 @@
 //                            the target offers must show; traced as "reach <target>: <words>"
 //   point <target>           the pointer over the target as it is on screen, nothing pressed
 //                            (also while a clip runs; the view does not move)
+//   point <x> <y>            the pointer at that pixel of the window, nothing pressed; traced
+//                            as "point <x>,<y> (location <x>,<y>): cursor <WORD> over <what>",
+//                            the cursor's action word ("normal" for the arrow, "item" for a
+//                            held item) and the hotpoint's id, Tevo, Bramsel, "floor",
+//                            "a screen" or "nothing"
 //   turn                     a right click where the pointer is
 //   inventory                I: the inventory opens and stays open ("close" closes it)
 //   reach inventory          (also part of "all") the inventory opened by the mouse alone: the
@@ -129,6 +134,12 @@ private:
   bool Reach(const std::string& target);
   // The pointer over the target where it shows now; false when it is not on screen.
   bool Point(const std::string& target);
+  // The pointer at a pixel of the window, the cursor shown there traced; false for a word that
+  // is no pixel of the window.
+  bool PointAt(const std::string& xText, const std::string& yText);
+  static bool ParsePixel(const std::string& word, int limit, int& value);
+  // The word of the cursor shown (see "point <x> <y>").
+  std::string CursorWord() const;
   bool ReachObject(int object);
   // The hand on Tevo opens the inventory and its back button closes it; an error otherwise.
   bool ReachInventory();

@@ -194,6 +194,48 @@ bool CPlayDriver::Point(const std::string& target) {
   return true;
 }
 
+// The pointer at a pixel of the window; the trace tells the cursor the hover chose there and
+// what lies under it, so a script can follow what a player would see.
+bool CPlayDriver::PointAt(const std::string& xText, const std::string& yText) {
+  int x = 0, y = 0;
+  if (!ParsePixel(xText, CLocation::kScreenWidth, x) ||
+      !ParsePixel(yText, CLocation::kScreenHeight, y))
+    return false;
+  MoveTo(x, y);
+  CLocation* location = Location();
+  const int px = x + location->GetScrollX(), py = y + location->GetScrollY();
+  const int object = ScreenOpen() ? -1 : location->ObjectAt(px, py);
+  std::string under = "nothing";
+  if (object >= 0 && location->GetHotpoint(object))
+    under = location->GetHotpoint(object)->GetId();
+  else if (object == kTevo || object == kBramsel)
+    under = object == kTevo ? "Tevo" : "Bramsel";
+  else if (ScreenOpen())
+    under = "a screen";
+  else if (location->IsWalkable(px, py, CLocation::kGameCellSize))
+    under = "floor";
+  m_recorder->Log("point " + std::to_string(x) + "," + std::to_string(y) + " (location " +
+                  std::to_string(px) + "," + std::to_string(py) + "): cursor " + CursorWord() +
+                  " over " + under);
+  return true;
+}
+
+// A whole number from 0 to below the limit, nothing else in the word.
+bool CPlayDriver::ParsePixel(const std::string& word, int limit, int& value) {
+  if (word.empty() || word.size() > 5 || word.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::stoi(word);
+  return value < limit;
+}
+
+// The action word of the cursor shown; "normal" for the arrow, "item" for a held item.
+std::string CPlayDriver::CursorWord() const {
+  const int shape = Form()->GetGameCursor().GetCurrent();
+  if (shape == kItemCursor) return "item";
+  const int action = CGameCursor::IndexFromId(shape);
+  return action < 0 ? std::string("normal") : CGame::WordFromAction(action);
+}
+
 bool CPlayDriver::Reach(const std::string& target) {
   if (CGame::GetInstance()->IsClipRunning()) {
     Error("a clip runs: the right clicks are not taken");

@@ -75,6 +75,7 @@ bool CPlayDriver::Run(const std::vector<std::string>& w) {
   }
   if (verb == "reach" && w.size() == 2) return Reach(w[1]);
   if (verb == "point" && w.size() == 2) return Point(w[1]);
+  if (verb == "point" && w.size() == 3) return PointAt(w[1], w[2]);
   if (verb == "inventory" && w.size() == 1) return OpenInventory();
   if (verb == "turn" && w.size() == 1) {
     Click(m_input.x, m_input.y, 1);
@@ -258,8 +259,7 @@ bool CPlayDriver::Expect(const std::vector<std::string>& w) {
     const int shown = CGameCursor::IndexFromId(Form()->GetGameCursor().GetCurrent());
     const int action = CGame::ActionFromWord(w[2]);
     if (action == ACTION_ITEM || shown != action)
-      Error("expected the cursor " + w[2] + ", it shows " +
-            (shown < 0 ? std::string("no action") : CGame::WordFromAction(shown)));
+      Error("expected the cursor " + w[2] + ", it shows " + CursorWord());
     return true;
   }
   return false;

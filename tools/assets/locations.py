@@ -34,6 +34,7 @@ class Location:
         self.hotpoints = []                       # dicts, see hotpoint()
         self.anims = []                           # (name, x, y, depth, frames, fps)
         self.checks = []                          # points that must be walkable
+        self.off_floor = []                       # (rectangle, why): things lying on the floor
         self.techmaps = {}                        # file -> (blocked polygons)
         self.signs = {}                           # exit -> (x, y, w, h) of its signpost
 
@@ -77,6 +78,12 @@ class Location:
             cx, cy = (x // 10) * 10 + 5, (y // 10) * 10 + 5
             if a[cy, cx, 0] != 255:
                 raise SystemExit("%s %s: %s at (%d, %d) is not walkable" % (self.name, what, why, x, y))
+        # the game's walk cells are 10 pixels square, tested at their centres
+        for (left, top), _, (right, bottom), _ in (r for r, _ in self.off_floor):
+            for cy in range((top // 10) * 10 + 5, bottom + 1, 10):
+                for cx in range((left // 10) * 10 + 5, right + 1, 10):
+                    if a[cy, cx, 0] == 255:
+                        raise SystemExit("%s %s: %s at (%d, %d) is walkable" % (self.name, what, why, cx, cy))
 
     def write(self, background):
         os.makedirs(self.folder, exist_ok=True)
@@ -88,6 +95,7 @@ class Location:
         common.save_png(game_map, os.path.join(self.folder, self.name + "_map.png"))
         for file, blocked in self.techmaps.items():
             m = self.logic_map(blocked)
+            self.check(m, file)
             common.save_png(m, os.path.join(self.folder, file))
         for name, x, y, depth, frames, fps in self.anims:
             common.write_frames(os.path.join(self.folder, "backgroundanims", name), name, frames)
@@ -123,6 +131,11 @@ class Location:
 
 def canvas(w):
     return P.surface(w, H)
+
+
+def box(left, top, right, bottom):
+    """A rectangle of the logic map, both corners included."""
+    return [(left, top), (right, top), (right, bottom), (left, bottom)]
 
 
 # ---------------------------------------------------------------------------------------
@@ -174,9 +187,16 @@ def quay():
     bg = P.to_pil(s)
     L.walk.append(([(30, 430), (1190, 430), (1190, 588), (30, 588)], GROUND_WOOD))
     L.walk.append(([(828, 404), (872, 404), (880, 432), (820, 432)], GROUND_STONE))
+    # the key the gull drops lies on the planks: not floor, so the pointer over it shows the
+    # key's own cursor (the eye first) instead of the walk; the way to it ends just below
+    key = box(250, 480, 289, 499)
+    # and so is the oil can the crate's slide uncovers (under the crate before)
+    oilcan = box(550, 420, 589, 459)
+    L.off_floor += [(key, "the key"), (oilcan, "the oil can")]
     L.blocked = [[(200, 428), (240, 428), (240, 450), (200, 450)], [(460, 426), (480, 426), (480, 436), (460, 436)],
-                 [(530, 430), (612, 430), (612, 452), (530, 452)]]
-    L.techmaps["quay_crate_moved.png"] = [L.blocked[0], L.blocked[1], [(612, 430), (692, 430), (692, 452), (612, 452)]]
+                 [(530, 430), (612, 430), (612, 452), (530, 452)], key, oilcan]
+    L.techmaps["quay_crate_moved.png"] = [L.blocked[0], L.blocked[1], [(612, 430), (692, 430), (692, 452), (612, 452)],
+                                          key, oilcan]
     # foreground: a lamp post and a stack of fish boxes the characters pass behind
     def front(ctx):
         P.lamp_post(ctx, 90, 298, 200, glow_r=75)
@@ -253,7 +273,10 @@ def market():
     bg = P.to_pil(s)
     L.walk.append(([(20, 392), (1180, 392), (1180, 588), (20, 588)], GROUND_STONE))
     L.walk.append(([(585, 280), (690, 280), (695, 400), (580, 400)], GROUND_STONE))
-    L.blocked = [[(890, 392), (910, 392), (910, 406), (890, 406)]]
+    # the puddle is not floor either: the pointer over it shows its own cursor, the eye first
+    puddle = box(300, 500, 419, 539)
+    L.off_floor.append((puddle, "the puddle"))
+    L.blocked = [[(890, 392), (910, 392), (910, 406), (890, 406)], puddle]
 
     def front(ctx):
         # a hanging net with floats on a post, and a crate of ice
@@ -487,6 +510,11 @@ def cabin():
     P.shadow(c, 400, 590, 700, 60, 0.25)
     bg = P.to_pil(s)
     L.walk.append(([(60, 415), (760, 415), (770, 588), (40, 588)], GROUND_WOOD))
+    # the sea chest in the front corner stands on the floor: not floor itself, so the pointer
+    # over it shows the chest's own cursor (the eye first) instead of the walk
+    chest = box(660, 510, 799, 599)
+    L.off_floor.append((chest, "the sea chest"))
+    L.blocked = [chest]
 
     def front(ctx):
         # a sea chest in the front corner

@@ -65,6 +65,27 @@ struct SPlay {
   std::string saveFolder; // the player's saves after the play
 };
 
+// Each approved save into its slot of the player's folder, with this run's folders; the saves
+// map lists them all.
+inline void PutApprovedSaves(const std::vector<std::pair<int, std::string>>& fromSaves,
+                             const stdfs::path& player) {
+  const stdfs::path saves = player / "save";
+  stdfs::create_directories(saves);
+  auto local = [&](const std::string& text) {
+    return Replace(Replace(text, "@DATA@", DemoFolder()), "@PLAYER@", player.string());
+  };
+  std::string map = "<?xml version=\"1.0\"?>\n<Saves>\n";
+  for (const auto& [slot, name] : fromSaves) {
+    const std::string file = std::to_string(slot) + ".sav";
+    WriteFile(saves / file, local(ReadFile(Approved(name + "/1.sav"))));
+    std::istringstream lines(ReadFile(Approved(name + "/saves_map.xml")));
+    for (std::string line; std::getline(lines, line);)
+      if (line.find("<Save ") != std::string::npos)
+        map += local(Replace(line, "/save/1.sav", "/save/" + file)) + "\n";
+  }
+  WriteFile(saves / "saves_map.xml", map + "</Saves>\n");
+}
+
 // Plays a script of the walkthrough's data folder. fromSaves: the approved saves put into the
 // player's slots before the start (the program then starts in its menu and the script loads
 // one); none: the menu's "new game" starts it.
@@ -91,7 +112,7 @@ private:
     vt::play::CPlayDriver driver(
         {DemoFolder(), m_dir.Path().string(), seed, DumpFolder().string()});
     const stdfs::path saves = m_dir.Path() / "player" / "save";
-    if (!fromSaves.empty()) PutSaves(fromSaves, saves);
+    if (!fromSaves.empty()) PutApprovedSaves(fromSaves, m_dir.Path() / "player");
     SPlay play;
     const bool started = fromSaves.empty() ? driver.Start() : driver.StartProgram();
     EXPECT_TRUE(started);
@@ -108,26 +129,6 @@ private:
       play.triggers.emplace_back(trigger->GetName(), trigger->GetState() != 0);
     play.saveFolder = saves.string();
     return play;
-  }
-
-  // Each approved save into its slot, with this run's folders; the saves map lists them all.
-  void PutSaves(const std::vector<std::pair<int, std::string>>& fromSaves,
-                const stdfs::path& saves) {
-    stdfs::create_directories(saves);
-    auto local = [&](const std::string& text) {
-      return Replace(Replace(text, "@DATA@", DemoFolder()), "@PLAYER@",
-                     (m_dir.Path() / "player").string());
-    };
-    std::string map = "<?xml version=\"1.0\"?>\n<Saves>\n";
-    for (const auto& [slot, name] : fromSaves) {
-      const std::string file = std::to_string(slot) + ".sav";
-      WriteFile(saves / file, local(ReadFile(Approved(name + "/1.sav"))));
-      std::istringstream lines(ReadFile(Approved(name + "/saves_map.xml")));
-      for (std::string line; std::getline(lines, line);)
-        if (line.find("<Save ") != std::string::npos)
-          map += local(Replace(line, "/save/1.sav", "/save/" + file)) + "\n";
-    }
-    WriteFile(saves / "saves_map.xml", map + "</Saves>\n");
   }
 
 public:

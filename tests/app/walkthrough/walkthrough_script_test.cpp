@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
 
 #include "WalkthroughSupport.h"
 #include "app/AppForm.h"
+#include "gui/GameCursor.h"
 #include "gui/GuiButton.h"
 #include "gui/InventoryScreen.h"
 #include "gui/MapScreen.h"
@@ -39,7 +43,10 @@ TEST(WalkthroughScript, ALineThatCannotRunStopsTheScriptAtItsNumber) {
                          "expect trigger hidemap",
                          "map market",
                          "click lighthouse_keeper OKO",
-                         "use FISH gull"};
+                         "use FISH gull",
+                         "point 800 10",
+                         "point 10 -1",
+                         "point 10 ten"};
   vt::test::ScratchDir dir;
   CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
   ASSERT_TRUE(driver.Start());
@@ -177,8 +184,124 @@ TEST(WalkthroughScript, TheMapButtonIsGreyedUntilTheNoticeBoardIsRead) {
   EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Active);
 }
 
-// Right clicks over the puddle turn the cursor through what it offers and back to the eye the
-// pointer showed first.
+// Things lying on the floor: the pointer coming onto one from the floor around it shows the
+// eye (the thing's own first shape, not the walk the floor showed), and right clicks turn the
+// cursor through what it offers and back to that eye. Each is brought on screen by the
+// walkthrough's script (from its approved save) up to the line that takes it.
+struct SFloorThing {
+  const char* name;
+  const char* target;
+  const char* save; // the approved save the script loads; "" for the menu's "new game"
+  const char* script;
+  const char* until; // the script's line where it stops
+};
+
+const SFloorThing kFloorThings[] = {
+    {"ThePuddle", "puddle", "", "quay.script", "click puddle REKA"},
+    {"TheDroppedKey", "key", "", "quay.script", "click key REKA"},
+    {"TheOilCanUnderTheCrate", "oilcan", "after_quay", "lighthouse.script", "click oilcan REKA"},
+    {"TheSeaChest", "chest", "after_lighthouse", "ferry.script", "click hammock REKA"},
+};
+
+class FloorThing : public ::testing::TestWithParam<SFloorThing> {};
+
+void PrintTo(const SFloorThing& thing, std::ostream* out) { *out << thing.name; }
+
+// Window pixels over the object (every fourth one) and the floor pixel with nothing on it
+// nearest to their middle.
+struct SOverAndBeside {
+  std::vector<std::pair<int, int>> over;
+  std::pair<int, int> floor{-1, -1};
+};
+
+SOverAndBeside OverAndBeside(CLocation* location, int object) {
+  SOverAndBeside found;
+  const int scrollX = location->GetScrollX(), scrollY = location->GetScrollY();
+  double mx = 0, my = 0;
+  for (int y = 2; y < CLocation::kScreenHeight; y += 4)
+    for (int x = 2; x < CLocation::kScreenWidth; x += 4)
+      if (location->ObjectAt(x + scrollX, y + scrollY) == object) {
+        found.over.emplace_back(x, y);
+        mx += x, my += y;
+      }
+  if (found.over.empty()) return found;
+  mx /= double(found.over.size());
+  my /= double(found.over.size());
+  double best = 1e9;
+  for (int y = 2; y < CLocation::kScreenHeight; y += 4)
+    for (int x = 2; x < CLocation::kScreenWidth; x += 4) {
+      const int px = x + scrollX, py = y + scrollY;
+      const double d = std::hypot(x - mx, y - my);
+      if (d < best && location->ObjectAt(px, py) == -1 &&
+          location->IsWalkable(px, py, CLocation::kGameCellSize))
+        best = d, found.floor = {x, y};
+    }
+  return found;
+}
+
+std::string Point(std::pair<int, int> at) {
+  return "point " + std::to_string(at.first) + " " + std::to_string(at.second) + "\n";
+}
+
+TEST_P(FloorThing, FromTheFloorTheCursorOverItIsTheEyeAndRightClicksComeBack) {
+  const SFloorThing& thing = GetParam();
+  vt::test::ScratchDir dir;
+  if (*thing.save) PutApprovedSaves({{1, thing.save}}, dir.Path() / "player");
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(*thing.save ? driver.StartProgram() : driver.Start());
+  const std::string script = vt::test::ReadFile(Approved(thing.script));
+  ASSERT_NE(script.find(thing.until), std::string::npos);
+  ASSERT_TRUE(driver.RunScript(script.substr(0, script.find(thing.until)))) << TraceFrom(driver, 0);
+  CLocation* location = driver.Location();
+  int object = -1;
+  for (int i = 0; i < location->GetHotpointCount(); ++i)
+    if (location->GetHotpoint(i)->GetId().ends_with(std::string("\\") + thing.target)) object = i;
+  ASSERT_GE(object, 0);
+  const SOverAndBeside at = OverAndBeside(location, object);
+  ASSERT_FALSE(at.over.empty()) << thing.target << " is not on screen";
+  ASSERT_GE(at.floor.first, 0) << "no floor beside " << thing.target;
+  // Pixels all over the thing (about 150), each reached from the floor beside it.
+  const size_t first = driver.Trace().size();
+  const size_t stride = at.over.size() / 150 + 1;
+  std::vector<std::string> missed;
+  for (size_t i = 0; i < at.over.size(); i += stride) {
+    const int errors = driver.Errors();
+    driver.RunScript(Point(at.floor) + "expect cursor NOGI\n" + Point(at.over[i]) +
+                     "expect cursor OKO\n");
+    if (driver.Errors() != errors)
+      missed.push_back(std::to_string(at.over[i].first) + "," + std::to_string(at.over[i].second));
+  }
+  EXPECT_TRUE(missed.empty()) << missed.size() << " of " << at.over.size() / stride
+                              << " pixels, the first " << missed.front() << "\n"
+                              << TraceFrom(driver, first).substr(0, 4000);
+  // The trace says what the pointer shows and over what.
+  const std::string id = location->GetHotpoint(object)->GetId();
+  for (const auto& [pixel, said] : {std::pair(at.floor, std::string("cursor NOGI over floor")),
+                                    std::pair(at.over.front(), "cursor OKO over " + id)}) {
+    driver.RunScript(Point(pixel));
+    EXPECT_TRUE(driver.Trace().back().ends_with(said)) << driver.Trace().back();
+  }
+  // The turn through its shapes comes back to the eye.
+  EXPECT_TRUE(driver.RunScript(Point(at.floor) + "point " + thing.target + "\n"))
+      << TraceFrom(driver, first);
+  std::vector<std::string> shown{"OKO"};
+  EXPECT_EQ(driver.Form()->GetGameCursor().GetCurrent(), CursorEye);
+  for (int turn = 0; turn <= CGameCursor::ShapeCount; ++turn) {
+    driver.RunScript("turn\n");
+    const int action = CGameCursor::IndexFromId(driver.Form()->GetGameCursor().GetCurrent());
+    shown.push_back(action < 0 ? "normal" : CGame::WordFromAction(action));
+    if (shown.back() == "OKO") break;
+  }
+  EXPECT_EQ(shown.back(), "OKO") << ::testing::PrintToString(shown);
+  EXPECT_GT(shown.size(), 2u) << "the right click offers nothing but the eye";
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkthroughScript, FloorThing, ::testing::ValuesIn(kFloorThings),
+                         [](const ::testing::TestParamInfo<SFloorThing>& info) {
+                           return info.param.name;
+                         });
+
+// The puddle's turn, as a script says it: the eye, the hand, the eye again.
 TEST(WalkthroughScript, ThePuddlesRightClicksComeBackToTheEye) {
   vt::test::ScratchDir dir;
   CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
