@@ -32,16 +32,15 @@ const SStandIn kStandIns[] = {
 } // namespace
 
 TEST(LayerPicture, TheStandInReplacesTheExtensionOnly) {
-  for (const SStandIn& row : kStandIns)
-    EXPECT_EQ(JpegStandIn(row.name), row.standIn) << row.name;
+  for (const SStandIn& row : kStandIns) EXPECT_EQ(JpegStandIn(row.name), row.standIn) << row.name;
 }
 
 TEST(LayerPicture, AMissingPictureWithDotsInItsNameFallsBackToItsOwnJpeg) {
   CSceneEnv env;
-  const stdfs::path folder =
-      env.WriteLocation("PROLOG", "quay", SolidImage(400, 300, {30, 40, 50, 255}),
-                        SolidImage(400, 300, {255, 255, 0, 255}),
-                        R"(<Layer name="sea.front.png"><Position x="0" y="0"/><Depth z="100"/></Layer>)");
+  const stdfs::path folder = env.WriteLocation(
+      "PROLOG", "quay", SolidImage(400, 300, {30, 40, 50, 255}),
+      SolidImage(400, 300, {255, 255, 0, 255}),
+      R"(<Layer name="sea.front.png"><Position x="0" y="0"/><Depth z="100"/></Layer>)");
   // Its own JPEG (16 x 8), and a picture of another size under the name cut at the first dot.
   vt::test::WriteFile(folder / "sea.front.jpg",
                       vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg")));

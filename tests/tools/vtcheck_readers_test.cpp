@@ -33,11 +33,16 @@ stdfs::path Demo() { return stdfs::weakly_canonical(stdfs::path(VT_SOURCE_DIR) /
 std::string ReaderOf(const stdfs::path& file) {
   const std::string extension = vt::fs::ToLowerAscii(file.extension().string());
   static const std::map<std::string, std::string> kReaders = {
-      {".anf", "the animation reader"}, {".png", "the picture decoder"},
-      {".jpg", "the picture decoder"},  {".jpeg", "the picture decoder"},
-      {".bmp", "the picture decoder"},  {".ogg", "the sound decoder"},
-      {".wav", "the sound decoder"},    {".xml", "the XML reader"},
-      {".dat", "the font's width table reader"}, {".txt", "the locale text reader"},
+      {".anf", "the animation reader"},
+      {".png", "the picture decoder"},
+      {".jpg", "the picture decoder"},
+      {".jpeg", "the picture decoder"},
+      {".bmp", "the picture decoder"},
+      {".ogg", "the sound decoder"},
+      {".wav", "the sound decoder"},
+      {".xml", "the XML reader"},
+      {".dat", "the font's width table reader"},
+      {".txt", "the locale text reader"},
   };
   const auto found = kReaders.find(extension);
   return found == kReaders.end() ? "a reader of \"" + extension + "\" files" : found->second;
@@ -60,8 +65,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> ActsOf(const stdfs
   const vt::xml::Node list = document.RootElement().ChildElement("Acts");
   for (vt::xml::Node act = list.IsNull() ? list : list.FirstChildElement(); !act.IsNull();
        act = act.NextSiblingElement()) {
-    auto& [id, locations] = acts.emplace_back(act.FindAttribute("id") ? act.FindAttribute("id") : "",
-                                              std::vector<std::string>{});
+    auto& [id, locations] = acts.emplace_back(
+        act.FindAttribute("id") ? act.FindAttribute("id") : "", std::vector<std::string>{});
     for (vt::xml::Node location = act.FirstChildElement(); !location.IsNull();
          location = location.NextSiblingElement())
       if (std::string_view(location.Name()) == "Location" && location.FindAttribute("name"))
@@ -115,7 +120,6 @@ TEST(VtcheckReaders, VtcheckReadsEveryFileTheGameReads) {
 
   std::string unread;
   for (const std::string& file : game)
-    if (checked.count(file) == 0)
-      unread += "\n  " + file + " (" + ReaderOf(file) + ")";
+    if (checked.count(file) == 0) unread += "\n  " + file + " (" + ReaderOf(file) + ")";
   EXPECT_TRUE(unread.empty()) << "files the game read that vtcheck never read:" << unread;
 }
