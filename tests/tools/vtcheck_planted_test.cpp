@@ -350,6 +350,37 @@ TEST(VtcheckPlanted, TheGameLogsEachMistakeAsItMeetsIt) {
   }
 }
 
+// The maps the checker names for a clip's "settechmap" are those the game refuses as the clip
+// switches the quay to them: a map missing, and one of another size (the game logs each and
+// shows its error box, and the quay keeps its ground).
+TEST(VtcheckPlanted, TheGameRefusesEachTechMapTheCheckerNames) {
+  SetMessageBoxInteractive(0); // a blocking message is logged, never waited for
+  vt::test::ReleaseWorld();
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  SmallCrateMap(data);
+  CResourcePacks::GetInstance()->SetPath(data.string());
+  CRenderDevice device;
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  CLocation location;
+  location.SetDevice(&device, &sprite);
+  ASSERT_EQ(location.ChangeLocation("PROLOG", "quay", SLocationChange{}), 0);
+  for (const char* map : {"quay_foggy.png", "quay_crate_moved.png"}) {
+    vt::test::LogCapture log;
+    EXPECT_LT(location.SetTechMap(map), 0) << map;
+    bool logged = false;
+    for (const SLogRecord& record : log.Records())
+      logged = logged ||
+               (record.priority >= WARN_LOG_LEVEL && record.message.find(map) != std::string::npos);
+    EXPECT_TRUE(logged) << map;
+  }
+  EXPECT_GE(location.SetTechMap("quay_map.png"), 0) << "the quay's own map is taken";
+  vt::test::ReleaseWorld();
+}
+
 // A game packed, then edited in its folders: the pack's copy keeps its mistake (fixed in the
 // folder), the folder's copy has one of its own; each is named with its copy, and the files
 // whose copies differ are warned of.
