@@ -4,16 +4,16 @@
 // them (and checks that every sound an act names is there), looks up every file the game files
 // and the location files name (locations, logic maps, layer pictures, idle animations and
 // static pictures of hotpoints, background animations, shown pictures, item pictures and
-// cursors), parses every other XML file and every animation file, decodes
-// every picture, and prints every problem the game would log (a value that does not scan, a
-// reference that names nothing, a file that is missing, does not decode or that the game cannot
-// play) with its file and line. The sizes the game's readers refuse are problems too, judged
-// by the game's own limits (platform/DataLimits.h): a file larger than its kind may be, a
-// picture whose header declares more than its kind's limit (a location's, a frame's, a
-// screen's), the layers of a location past its total, a progressive JPEG of too many scans,
-// and a sound whose Vorbis headers or rate the decoders refuse. Warnings (a default picture
-// standing in, a spoken line without a voice) are printed too but do not fail the check. The exit
-// status is 0 when there is no problem, 1 when there is any, 2 for a wrong command line.
+// cursors, and the logic maps clips switch to, against their location's size), parses every other
+// XML file and every animation file, decodes every picture, and prints every problem the game would
+// log (a value that does not scan, a reference that names nothing, a file that is missing, does not
+// decode or that the game cannot play) with its file and line. The sizes the game's readers refuse
+// are problems too, judged by the game's own limits (platform/DataLimits.h): a file larger than its
+// kind may be, a picture whose header declares more than its kind's limit (a location's, a frame's,
+// a screen's), the layers of a location past its total, a progressive JPEG of too many scans, and a
+// sound whose Vorbis headers or rate the decoders refuse. Warnings (a default picture standing in,
+// a spoken line without a voice) are printed too but do not fail the check. The exit status is 0
+// when there is no problem, 1 when there is any, 2 for a wrong command line.
 //
 // With "graphics.pac" or "sounds.pac" in the data folder, each file is checked in the pack and
 // in the folders (the game plays a pack's copy, the editor shows and changes the folder's), each
@@ -22,9 +22,11 @@
 // packs first, as the game does, and again folders first, as the editor does. The output's
 // first line says which packs are open.
 //
-// Besides the warnings of the game's readers, a number with text after it ("386.5" or "0x23C"
-// where a whole number is read) is a problem: the game logs it as it reads on, taking what
-// comes before the text.
+// A number with text after it ("386.5" or "0x23C" where a whole number is read) is one of the
+// warnings of the game's readers: the game reads on, taking what comes before the text. A
+// sound the game plays whole (an effect, an interface sound) that decodes to more than such a
+// sound may is named, as is a pack that declares more entries than a pack may hold
+// (platform/DataLimits.h).
 //
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <list>
@@ -68,6 +71,7 @@
 #include "sound/GameSound.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
+#include "sound/WholeSoundFile.h"
 #include "vtcheck/GameRules.h"
 #include "vtcheck/SceneChecks.h"
 
@@ -257,7 +261,15 @@ bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effe
 // opened is a problem (the game then reads the folders); the output says what is read where.
 void CheckPacks(SCheckContext& context) {
   CResourcePacks* packs = CResourcePacks::GetInstance();
+  // The warnings of the packs' reader as it opens them: a pack it refused and named (one past
+  // the entries a pack may hold) is named once, by its reason.
+  std::vector<std::string> refusals;
+  CLoging* log = CLoging::GetInstance();
+  const int observer = log->AddObserver([&](const SLogRecord& record) {
+    if (record.priority >= WARN_LOG_LEVEL) refusals.push_back(record.message);
+  });
   packs->OpenPacks();
+  log->RemoveObserver(observer);
   packs->SetEditorMode(false);
   std::string open;
   for (int i = 0; i < CResourcePacks::PackCount; ++i) {
@@ -270,7 +282,9 @@ void CheckPacks(SCheckContext& context) {
       open += std::string(open.empty() ? "" : ", ") + "\"" + g_PackNames[i] + "\" (" +
               std::to_string(reader->GetFileCount()) +
               (reader->GetFileCount() == 1 ? " file)" : " files)");
-    } else if (present) {
+    } else if (present && std::none_of(refusals.begin(), refusals.end(), [&](const std::string& m) {
+                 return m.find(g_PackNames[i]) != std::string::npos;
+               })) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
              "\"%s\" cannot be opened: the game reads its files from the folders instead",
              file->string().c_str());
@@ -343,28 +357,44 @@ void CheckActs(SCheckContext& context) {
   CGameState::Release();
 }
 
-// Decodes a sound file whole, as the game plays it, so every hole and every cut is logged.
-void DecodeWhole(CSoundFile& sound, const stdfs::path& file) {
-  if (sound.Open(file.string().c_str(), nullptr, kSoundFileRead) != vt::audio::S_OK) return;
-  std::vector<uint8_t> buffer(1 << 16);
-  uint32_t read = 0;
-  while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK && read > 0) {
-  }
-  sound.Close();
+// Whether the game plays the sound whole, decoded at once into the mixer (effects and interface
+// sounds), not streamed (music, ambience, speech).
+bool PlayedWhole(const SDataFile& file) {
+  const std::string name = vt::fs::ToLowerAscii(file.relative);
+  for (const int category : {SOUND_CATEGORY_FX, SOUND_CATEGORY_UI_FX})
+    if (name.starts_with(
+            vt::fs::ToLowerAscii(vt::fs::NormalizePath(g_SoundCategoryFolders[category]))))
+      return true;
+  return false;
 }
 
-// Decodes a sound of the data whole, from its pack or from its folder.
+// Decodes a sound of the data whole, from its pack or from its folder, as the game plays it,
+// so every hole and every cut is logged; one the game plays whole by the game's own decoding of
+// such sounds, so one that really decodes to more than a sound played whole may (whatever its
+// header claims) is named as the game names it.
 void DecodeWhole(CSoundFile& sound, const SDataFile& file) {
-  if (file.pack < 0) return DecodeWhole(sound, file.path);
-  std::vector<char> bytes;
-  if (!ReadPackFile(file, bytes)) return;
-  sound.SetName(file.name);
-  if (sound.OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr,
-                           kSoundFileRead) != vt::audio::S_OK)
-    return;
-  std::vector<uint8_t> buffer(1 << 16);
-  uint32_t read = 0;
-  while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK && read > 0) {
+  if (file.pack < 0) {
+    if (sound.Open(file.path.string().c_str(), nullptr, kSoundFileRead) != vt::audio::S_OK) return;
+  } else {
+    std::vector<char> bytes;
+    if (!ReadPackFile(file, bytes)) return;
+    sound.SetName(file.name);
+    if (sound.OpenFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end()), nullptr,
+                             kSoundFileRead) != vt::audio::S_OK)
+      return;
+  }
+  if (PlayedWhole(file)) {
+    const SWholeSoundBound bound = WholeSoundBound(0);
+    std::vector<uint8_t> samples;
+    if (DecodeWholeSound(sound, bound.maxBytes, samples) == EWholeDecode::TooLarge)
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+             "Sound \"%s\" is not played: it decodes to more than %s", file.name.c_str(),
+             bound.what.c_str());
+  } else {
+    std::vector<uint8_t> buffer(1 << 16);
+    uint32_t read = 0;
+    while (sound.Read(buffer.data(), uint32_t(buffer.size()), &read) == vt::audio::S_OK &&
+           read > 0) {}
   }
   sound.Close();
 }
@@ -882,13 +912,22 @@ bool AnyPackOpen() {
   return false;
 }
 
-// A line the game's readers log that is a problem of the data: every warning, and the number
-// whose text goes on after it ("386.5" or "0x23C" where a whole number is read), which the
-// game logs as information only as it reads on, taking what comes before.
-bool IsProblem(const SLogRecord& record) {
-  return record.priority >= WARN_LOG_LEVEL ||
-         (record.priority == INFO_LOG_LEVEL &&
-          record.message.find("the text after the number in") != std::string::npos);
+// A line the game's readers log that is a problem of the data: every warning (the readers log
+// each problem of the data at warning level or above, never as information).
+bool IsProblem(const SLogRecord& record) { return record.priority >= WARN_LOG_LEVEL; }
+
+// For the test that holds this check to every file the game reads: with VTCHECK_READS_FILE
+// set, each file the game's readers open through the file layer (vt::fs::SetReadHook) is
+// written to that file, one path a line, as it is opened.
+void RecordReadsForTests() {
+  const char* file = std::getenv("VTCHECK_READS_FILE");
+  if (file == nullptr || *file == '\0') return;
+  static std::FILE* out = std::fopen(file, "w");
+  if (out == nullptr) return;
+  vt::fs::SetReadHook([](const stdfs::path& opened) {
+    std::fprintf(out, "%s\n", opened.string().c_str());
+    std::fflush(out);
+  });
 }
 
 } // namespace
@@ -908,6 +947,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SCheckContext context;
+  RecordReadsForTests();
   // The data folder as the game's paths start from it ("data/" and "data" alike).
   context.data = stdfs::path(vt::fs::NormalizePath(argv[1])).lexically_normal();
   if (context.data.has_relative_path() && context.data.filename().empty())

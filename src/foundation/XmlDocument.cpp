@@ -369,7 +369,7 @@ void ReportScan(const char* function, const std::string& name, const char* eleme
            "Attribute \"%s\" of <%s> in %s: \"%s\" is out of range and was clamped", name.c_str(),
            element, where.c_str(), text.c_str());
   } else if (vt::xmlscan::HasTrailingText(text, scan)) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, function,
+    VT_LOG(nullptr, WARN_LOG_LEVEL, function,
            "Attribute \"%s\" of <%s> in %s: the text after the number in \"%s\" is ignored",
            name.c_str(), element, where.c_str(), text.c_str());
   }

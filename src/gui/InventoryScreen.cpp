@@ -37,7 +37,7 @@ HRESULT CInventorySlot::Load(CRenderDevice* device, const CItem* item, CPackRead
   m_strCursorName = item->GetCursorName();
   const HRESULT result = m_Picture.LoadFromPack(device, reader, item->GetPicName().c_str());
   if (result >= 0) return result;
-  VT_LOG(nullptr, INFO_LOG_LEVEL, "CInventorySlot::Load",
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CInventorySlot::Load",
          "Item %s: picture \"%s\" not found; \"%s\" shown", m_strItemId.c_str(),
          item->GetPicName().c_str(), kDefaultPicture);
   return m_Picture.LoadFromPack(device, reader, kDefaultPicture, /*rename=*/false);

@@ -50,6 +50,13 @@ std::string Shortened(const std::string& text) {
   return text.substr(0, cut) + "...";
 }
 
+// A location of the game file as the check found it: its folder and its size (its first
+// layer's picture's, as the location takes it; 0 x 0 when that cannot be told).
+struct SLocationSeen {
+  std::string act, name, folder;
+  long long width = 0, height = 0;
+};
+
 class CGameFilesCheck {
 public:
   CGameFilesCheck(const std::string& gameFile, const std::string& dataRoot, CPackReader& graphics,
@@ -68,6 +75,16 @@ private:
     m_reader.SetCurrentDir(folder.c_str());
     return m_reader.HasFile(name.c_str());
   }
+  // The size a picture declares, read through the reader; false when it cannot be told.
+  bool DeclaredSize(const std::string& path, long long& width, long long& height) {
+    void* data = nullptr;
+    int size = 0;
+    m_reader.ReadFileFromPath(path.c_str(), &data, &size);
+    const bool declared = data != nullptr && ImageDecoder::PictureSize(static_cast<uint8_t*>(data),
+                                                                       size_t(size), width, height);
+    CPackReader::FreeBuffer(data);
+    return declared;
+  }
   void Report(EFileCheck kind, const std::string& file, int line, const std::string& text) {
     ++m_count.reports;
     m_report(kind, "\"" + file + "\" line " + std::to_string(line) + ": " + text);
@@ -76,7 +93,7 @@ private:
   void CheckLocations(const vt::xml::Node& root);
   void CheckLocationFile(const std::string& act, const vt::xml::Node& location);
   void CheckLayers(const std::string& file, const vt::xml::Document& doc,
-                   const vt::xml::Node& layers, const std::string& folder);
+                   const vt::xml::Node& layers, SLocationSeen& seen);
   // Whether the layer's picture at path fits in what its location's pictures have left, as the
   // location loads it; its pixels when it does, else 0.
   long long CheckLayerWithin(const std::string& file, int line, const std::string& path,
@@ -89,6 +106,9 @@ private:
   void CheckBackgroundAnims(const std::string& file, const vt::xml::Document& doc,
                             const vt::xml::Node& anims, const std::string& folder);
   void CheckClip(const vt::xml::Node& clip);
+  void CheckTechMap(const vt::xml::Node& clip, const vt::xml::Node& action,
+                    const std::string& clipId, const std::string& actionId,
+                    const std::string& name);
   void CheckItems(const vt::xml::Node& root);
   void CheckItemPicture(const vt::xml::Node& item, const char* attribute, const char* what,
                         const char* fallback);
@@ -101,6 +121,7 @@ private:
   const FileCopyName& m_copyName;
   vt::xml::Document m_game;
   SGameFilesCount m_count;
+  std::vector<SLocationSeen> m_locations; // in the order the acts name them
 };
 
 SGameFilesCount CGameFilesCheck::Run() {
@@ -152,6 +173,7 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   if (!parsed) return; // the XML files' check names the fault
   const vt::xml::Node content = doc.RootElement().FirstChildElement();
   if (content.IsNull()) return;
+  SLocationSeen& seen = m_locations.emplace_back(SLocationSeen{act, name, folder});
   const std::string map = Attribute(content, "GameLogicMap");
   if (vt::fs::ResolveInside(map) && (map.empty() || !Has(folder, map)))
     Report(EFileCheck::Error, file, doc.LineOf(content),
@@ -161,7 +183,7 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   // background animations fourth.
   vt::xml::Node section = content.FirstChildElement();
   for (int i = 0; !section.IsNull(); ++i, section = section.NextSiblingElement()) {
-    if (i == 0) CheckLayers(file, doc, section, folder);
+    if (i == 0) CheckLayers(file, doc, section, seen);
     if (i == 2) CheckHotpoints(file, doc, section, folder);
     if (i == 2) CheckHotpointIds(act, location, file, doc, section);
     if (i == 3) CheckBackgroundAnims(file, doc, section, folder);
@@ -169,39 +191,37 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
 }
 
 void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Document& doc,
-                                  const vt::xml::Node& layers, const std::string& folder) {
+                                  const vt::xml::Node& layers, SLocationSeen& seen) {
+  const std::string& folder = seen.folder;
   // The first child is the count; each one after it is a layer.
   const vt::xml::Node size = layers.FirstChildElement();
   long long usedPixels = 0; // the layers' pictures so far, as the location counts them
+  bool first = true;
   for (vt::xml::Node layer = size.IsNull() ? size : size.NextSiblingElement(); !layer.IsNull();
        layer = layer.NextSiblingElement()) {
+    const bool isFirst = std::exchange(first, false);
     const std::string name = Attribute(layer, "name").substr(0, 511);
     if (!name.empty() && !vt::fs::ResolveInside(name)) continue;
-    const size_t dot = name.find('.');
-    const std::string found =
-        !name.empty() && Has(folder, name) ? name
-        : dot != std::string::npos && Has(folder, name.substr(0, dot) + ".jpg")
-            ? name.substr(0, dot) + ".jpg"
-            : "";
+    const std::string standIn = JpegStandIn(name);
+    const std::string found = !name.empty() && Has(folder, name)         ? name
+                              : !standIn.empty() && Has(folder, standIn) ? standIn
+                                                                         : "";
     if (found.empty()) {
       Report(EFileCheck::Error, file, doc.LineOf(layer),
              "layer picture \"" + name + "\" is missing from \"" + folder +
                  "\"; the layer is not drawn");
       continue;
     }
+    // The first layer's picture gives the location its size.
+    if (isFirst) DeclaredSize(Join(folder, found), seen.width, seen.height);
     usedPixels += CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), usedPixels);
   }
 }
 
 long long CGameFilesCheck::CheckLayerWithin(const std::string& file, int line,
                                             const std::string& path, long long usedPixels) {
-  void* data = nullptr;
-  int size = 0;
-  m_reader.ReadFileFromPath(path.c_str(), &data, &size);
   long long width = 0, height = 0;
-  const bool declared = data != nullptr && ImageDecoder::PictureSize(static_cast<uint8_t*>(data),
-                                                                     size_t(size), width, height);
-  CPackReader::FreeBuffer(data);
+  const bool declared = DeclaredSize(path, width, height);
   // A picture past a location picture's own limit is the pictures' check's to name; this one
   // names what only the location's total refuses.
   if (!declared || !ImageDecoder::SizeAllowed(width, height, vt::limits::LocationPicture()))
@@ -331,8 +351,11 @@ void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
     for (const auto& [attribute, slot] : fields)
       if (const char* value = child.FindAttribute(attribute)) *slot = value;
     for (const SActionFile& file : ActionFiles(texts)) {
+      if (!vt::fs::ResolveInside(file.name)) continue; // its action refuses it, and says so
+      if (file.kind == EFileKind::LocationMap)
+        CheckTechMap(clip, child, clipId, texts.actionId, file.name);
       // The other kinds are looked up where the acts' references are checked.
-      if (file.kind != EFileKind::StaticPicture || !vt::fs::ResolveInside(file.name)) continue;
+      if (file.kind != EFileKind::StaticPicture) continue;
       const std::string& name = file.name;
       const std::string folder = Join(m_root, kStaticFolder);
       if (!Has(folder, name))
@@ -341,6 +364,54 @@ void CGameFilesCheck::CheckClip(const vt::xml::Node& clip) {
                    "\" is missing from \"" + folder + "\"; it is not shown");
     }
   }
+}
+
+// The logic map a clip switches its location to ("settechmap"): the location switches to it as
+// it reads its own map, so the map must be in the location's folder at the location's size, or
+// the game shows an error box and the ground stays as it was. A clip of a location is played
+// there; any other clip may play in any location, and the map must be in one of them.
+void CGameFilesCheck::CheckTechMap(const vt::xml::Node& clip, const vt::xml::Node& action,
+                                   const std::string& clipId, const std::string& actionId,
+                                   const std::string& name) {
+  if (name.empty()) return; // its action refuses it, and says so
+  const SLocationSeen* own = nullptr;
+  for (vt::xml::Node up = clip.Parent(); !up.IsNull() && own == nullptr; up = up.Parent()) {
+    if (std::string_view(up.Name()) != "Location" || std::string_view(up.Parent().Name()) != "Act")
+      continue;
+    for (const SLocationSeen& seen : m_locations)
+      if (seen.name == Attribute(up, "name") && seen.act == Attribute(up.Parent(), "id"))
+        own = &seen;
+    if (own == nullptr) return; // a location without its file: named where it is checked
+  }
+  std::vector<const SLocationSeen*> where;
+  if (own != nullptr)
+    where.push_back(own);
+  else
+    for (const SLocationSeen& seen : m_locations) where.push_back(&seen);
+  const std::string what = "clip \"" + clipId + "\", action \"" + actionId + "\": logic map \"" +
+                           name + "\" (\"settechmap\")";
+  std::string wrongSize;
+  for (const SLocationSeen* seen : where) {
+    if (!Has(seen->folder, name)) continue;
+    long long width = 0, height = 0;
+    if (!DeclaredSize(Join(seen->folder, name), width, height))
+      return; // not a picture: the pictures' check names it
+    if (seen->width <= 0 || (width == seen->width && height == seen->height)) return;
+    if (wrongSize.empty())
+      wrongSize = " is " + std::to_string(width) + " x " + std::to_string(height) + " in \"" +
+                  seen->folder + "\", the location " + std::to_string(seen->width) + " x " +
+                  std::to_string(seen->height);
+  }
+  const std::string consequence =
+      "; the game shows an error box and the walkable ground stays as it was";
+  if (!wrongSize.empty())
+    Report(EFileCheck::Error, m_gameFile, m_game.LineOf(action), what + wrongSize + consequence);
+  else if (own != nullptr)
+    Report(EFileCheck::Error, m_gameFile, m_game.LineOf(action),
+           what + " is missing from \"" + own->folder + "\"" + consequence);
+  else if (!where.empty())
+    Report(EFileCheck::Error, m_gameFile, m_game.LineOf(action),
+           what + " is in the folder of no location of the file" + consequence);
 }
 
 // ---- items ----------------------------------------------------------------------------------
@@ -373,6 +444,13 @@ void CGameFilesCheck::CheckItemPicture(const vt::xml::Node& item, const char* at
 
 } // namespace
 } // namespace vt::gamefiles
+
+std::string JpegStandIn(const std::string& name) {
+  const size_t leaf = name.find_last_of("/\\");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (leaf != std::string::npos && dot < leaf)) return "";
+  return name.substr(0, dot) + ".jpg";
+}
 
 SGameFilesCount CheckGameFiles(const std::string& gameFile, const std::string& dataRoot,
                                CPackReader& graphics, const FileCheckReport& report,

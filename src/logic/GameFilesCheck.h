@@ -15,6 +15,9 @@
 //   ignoring case as the game matches them: an id given twice in the file, a hotpoint of the act
 //   that the file lacks, and as a warning a hotpoint of the file that the act does not name;
 // - the picture of each "showpicture" action (in "static" of the data root);
+// - the logic map of each "settechmap" action: in the folder of the clip's location, at that
+//   location's size (its first layer's picture's), as the location reads its own map (a clip
+//   outside any location: in the folder of one location of the file, at its size);
 // - each item's picture and cursor (in "inventory_scr" of the data root); where the screen's
 //   default picture stands in, the miss is a warning;
 // - as a warning, a spoken line (a "ClipAnimation" with a text) without a voice: its balloon
@@ -37,6 +40,11 @@ struct SGameFilesCount {
 // What the messages call a location file the reader found at `path` (the copy it read: a
 // pack's entry or the folder's file); empty: the path itself.
 using FileCopyName = std::function<std::string(const std::string& path)>;
+
+// The name a layer's picture is looked for under when its own is missing: its extension (from
+// the last '.' of its file name) replaced by ".jpg", so "sea.front.png" stands in as
+// "sea.front.jpg"; empty for a name without an extension. The layer and this check both use it.
+std::string JpegStandIn(const std::string& name);
 
 // Runs the checks above on one game file (all its acts, clips and items). `dataRoot` is the
 // data folder the game's paths start from; `graphics` reads it (its current folder is left as

@@ -143,7 +143,7 @@ HRESULT CHotpoint::Load(const std::string& parentFolder, const char* name, CRend
     ShowMessageBox(box);
     MakeStatic();
   } else if (frames == 0) {
-    VT_LOG(nullptr, INFO_LOG_LEVEL, "CHotpoint::Load", "Could not find animation: \"%s\" !",
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::Load", "Could not find animation: \"%s\" !",
            folder.c_str());
     m_idle.LoadDefault(device);
   } else {

@@ -13,6 +13,7 @@
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
+#include "logic/GameFilesCheck.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -33,10 +34,6 @@ CLayer::MessageReceiver& Receiver() {
   static CLayer::MessageReceiver receiver;
   return receiver;
 }
-
-// The name with everything from its first '.' replaced by ".jpg" (a new string: a short
-// extension never overruns anything).
-std::string JpegName(const std::string& name) { return name.substr(0, name.find('.')) + ".jpg"; }
 
 std::shared_ptr<CDeviceTexture>
 Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
@@ -86,8 +83,9 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
   if (!ScenePath::ReadBytes(*reader, path, bytes, &refusal)) {
     // A picture that is there but was refused is reported as such, not as a missing one.
     bool read = false;
-    if (refusal.empty() && m_fileName.find('.') != std::string::npos) {
-      m_fileName = JpegName(m_fileName);
+    // Missing: the same name with ".jpg" for its extension, which the layer keeps.
+    if (const std::string standIn = JpegStandIn(m_fileName); refusal.empty() && !standIn.empty()) {
+      m_fileName = standIn;
       path = ScenePath::Join(folder, m_fileName);
       read = ScenePath::ReadBytes(*reader, path, bytes, &refusal);
     }
@@ -95,7 +93,7 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
       if (!refusal.empty())
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture not read: %s",
                path.c_str(), refusal.c_str());
-      else if (m_fileName.find('.') != std::string::npos)
+      else
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing",
                path.c_str());
       return E_FAIL;

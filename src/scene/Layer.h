@@ -24,10 +24,10 @@ public:
   CLayer& operator=(const CLayer&) = delete;
 
   // Game path: the picture named by the file name, from folder through the graphics reader.
-  // A name missing there is tried once more with everything from its first '.' replaced by
-  // ".jpg", and the layer keeps that name. A picture that is there but refused (its file or
-  // its picture larger than limit allows, or damaged) is not replaced by the ".jpg" one; the
-  // warning says why. The old texture stays on failure.
+  // A name missing there is tried once more with its extension replaced by ".jpg"
+  // ("sea.front.png" as "sea.front.jpg", JpegStandIn), and the layer keeps that name. A picture
+  // that is there but refused (its file or its picture larger than limit allows, or damaged) is not
+  // replaced by the ".jpg" one; the warning says why. The old texture stays on failure.
   HRESULT LoadTexture(CRenderDevice* device, const std::string& folder,
                       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture());
   // The same from the graphics reader's current folder.

@@ -47,7 +47,7 @@ CSoundBuffer::~CSoundBuffer() {
 void CSoundBuffer::LogDecoderFailure(const char* function, HRESULT result) {
   if (m_decoderFailureLogged) return;
   m_decoderFailureLogged = true;
-  VT_LOG(nullptr, INFO_LOG_LEVEL, function,
+  VT_LOG(nullptr, WARN_LOG_LEVEL, function,
          "Could not decode sound \"%s\" (0x%08X): the rest of it plays as silence",
          m_file ? m_file->GetName().c_str() : "", unsigned(result));
 }

@@ -18,10 +18,12 @@
 #include "RunCommand.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
+#include "ZipClaims.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "logic/Game.h"
 #include "packer/Packer.h"
+#include "platform/DataLimits.h"
 #include "platform/gfx/MessageBox.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
@@ -63,6 +65,16 @@ void SmallMarketMap(const stdfs::path& data) {
   map.height = 500;
   map.pixels.assign(size_t(map.width) * size_t(map.height) * 4, 255);
   ASSERT_TRUE(PngEncoder::WritePngFile(data / "locations/PROLOG/market/market_map.png", map));
+}
+
+// The map the quay's crate clip switches to ("settechmap") at 600 x 300, where the quay is
+// 1200 x 600.
+void SmallCrateMap(const stdfs::path& data) {
+  SImageRGBA map;
+  map.width = 600;
+  map.height = 300;
+  map.pixels.assign(size_t(map.width) * size_t(map.height) * 4, 255);
+  ASSERT_TRUE(PngEncoder::WritePngFile(data / "locations/PROLOG/quay/quay_crate_moved.png", map));
 }
 
 const std::vector<SPlanted>& Planted() {
@@ -205,6 +217,29 @@ const std::vector<SPlanted>& Planted() {
        "akt1.xml",
        false,
        R"(trigger "rope_taken" (id 51), declared in ")"},
+      // The maps clips switch their locations to.
+      {"TechMapMissingFromItsLocation",
+       {{"prolog.xml", R"(<ClipAction actionID="GULL_GRAB_1")",
+         R"(<ClipAction actionID="GULL_GRAB_0" name="settechmap" params="quay_foggy.png" sfx="" wave="" text="" popup="" groupelem="" character="Tevo"/><ClipAction actionID="GULL_GRAB_1")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(logic map "quay_foggy.png" ("settechmap") is missing from ")"},
+      {"TechMapOfAnotherSize",
+       {{"prolog.xml", R"(params="quay_crate_moved.png")", R"(params="quay_crate_moved.png")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(logic map "quay_crate_moved.png" ("settechmap") is 600 x 300 in ")",
+       nullptr,
+       SmallCrateMap},
+      {"TechMapOfAClipOfNoLocationInNoFolder",
+       {{"prolog.xml", R"(<ClipAction actionID="CL_LIGHTHOUSE_4")",
+         R"(<ClipAction actionID="CL_LIGHTHOUSE_3" name="settechmap" params="nowhere_map.png" sfx="" wave="" text="" popup="" groupelem="" character="Tevo"/><ClipAction actionID="CL_LIGHTHOUSE_4")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(logic map "nowhere_map.png" ("settechmap") is in the folder of no location of the file)"},
   };
   return planted;
 }
@@ -315,6 +350,37 @@ TEST(VtcheckPlanted, TheGameLogsEachMistakeAsItMeetsIt) {
   }
 }
 
+// The maps the checker names for a clip's "settechmap" are those the game refuses as the clip
+// switches the quay to them: a map missing, and one of another size (the game logs each and
+// shows its error box, and the quay keeps its ground).
+TEST(VtcheckPlanted, TheGameRefusesEachTechMapTheCheckerNames) {
+  SetMessageBoxInteractive(0); // a blocking message is logged, never waited for
+  vt::test::ReleaseWorld();
+  vt::test::ScratchDir scratch;
+  const stdfs::path data = scratch / "data";
+  ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
+  SmallCrateMap(data);
+  CResourcePacks::GetInstance()->SetPath(data.string());
+  CRenderDevice device;
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  CLocation location;
+  location.SetDevice(&device, &sprite);
+  ASSERT_EQ(location.ChangeLocation("PROLOG", "quay", SLocationChange{}), 0);
+  for (const char* map : {"quay_foggy.png", "quay_crate_moved.png"}) {
+    vt::test::LogCapture log;
+    EXPECT_LT(location.SetTechMap(map), 0) << map;
+    bool logged = false;
+    for (const SLogRecord& record : log.Records())
+      logged = logged ||
+               (record.priority >= WARN_LOG_LEVEL && record.message.find(map) != std::string::npos);
+    EXPECT_TRUE(logged) << map;
+  }
+  EXPECT_GE(location.SetTechMap("quay_map.png"), 0) << "the quay's own map is taken";
+  vt::test::ReleaseWorld();
+}
+
 // A game packed, then edited in its folders: the pack's copy keeps its mistake (fixed in the
 // folder), the folder's copy has one of its own; each is named with its copy, and the files
 // whose copies differ are warned of.
@@ -378,13 +444,12 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height) {
   return bytes;
 }
 
-// A mono 16-bit PCM WAV file of a few samples at the rate.
-std::string WaveAt(uint32_t rate) {
+// The header of a mono 16-bit PCM WAV file of `samples` samples at the rate.
+std::string WaveHeader(uint32_t rate, uint32_t samples) {
   std::string bytes;
   auto put = [&](uint32_t v, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(char(v >> (8 * i)));
   };
-  const uint32_t samples = 8;
   bytes += "RIFF";
   put(4 + 8 + 16 + 8 + samples * 2, 4);
   bytes += "WAVEfmt ";
@@ -397,15 +462,26 @@ std::string WaveAt(uint32_t rate) {
   put(16, 2);
   bytes += "data";
   put(samples * 2, 4);
-  bytes += std::string(samples * 2, '\0');
   return bytes;
 }
+
+// A mono 16-bit PCM WAV file of a few samples at the rate.
+std::string WaveAt(uint32_t rate) { return WaveHeader(rate, 8) + std::string(16, '\0'); }
 
 // A new file of `size` bytes holding nothing: sparse, so it costs no disk.
 bool MakeSparse(const stdfs::path& file, std::uintmax_t size) {
   std::error_code error;
   if (!vt::corrupt::WriteBytes(file, "")) return false;
   stdfs::resize_file(file, size, error);
+  return !error;
+}
+
+// A WAV file of silence that decodes to `bytes` bytes: its samples are zeros never written
+// (sparse), so it costs no disk.
+bool SparseSilentWave(const stdfs::path& file, uint32_t bytes) {
+  std::error_code error;
+  if (!vt::corrupt::WriteBytes(file, WaveHeader(44100, bytes / 2))) return false;
+  stdfs::resize_file(file, stdfs::file_size(file, error) + bytes, error);
   return !error;
 }
 
@@ -449,6 +525,22 @@ const std::vector<SPastLimit>& PastLimits() {
          return vt::corrupt::WriteBytes(data / "Sounds/Fx/slow.wav", WaveAt(1));
        },
        "Sounds/Fx/slow.wav", "cannot be played: its rate of 1 Hz is outside the 100 to 200000 Hz"},
+      // Past the whole game's budgets: an effect (played whole) of 16 MiB and 64 KiB of
+      // silence, and a pack declaring more entries than a pack may hold.
+      {"EffectDecodingPastItsBudget",
+       [](const stdfs::path& data) {
+         return SparseSilentWave(data / "Sounds/Fx/long_silence.wav",
+                                 uint32_t(vt::limits::kMaxWholeSoundBytes + 65536));
+       },
+       "Sounds/Fx/long_silence.wav",
+       "is not played: it decodes to more than the 16777216 bytes a sound played whole may "
+       "decode to"},
+      {"PackPastItsEntryCount",
+       [](const stdfs::path& data) {
+         return vt::corrupt::WriteBytes(data / "sounds.pac", vt::test::ZipClaimingEntries(100000));
+       },
+       "sounds.pac",
+       "is not read: it declares 100000 entries, more than the 65536 a pack may hold"},
   };
   return rows;
 }

@@ -426,3 +426,38 @@ TEST(XmlFile, EntitiesAreDecodedButNeverExpandedFromADoctype) {
   EXPECT_EQ(name, "&lol4;");
   EXPECT_EQ(other, "&undefined; and AB");
 }
+
+// Every value of a number attribute that the game reads only in part or not at all is a
+// problem of the data: logged at warning level (never as information, where it would pass
+// unseen), naming the file, the line and the text.
+TEST(XmlFile, EachNumberReadWrongIsAWarningWithFileAndLine) {
+  struct SBadNumber {
+    const char* attribute;
+    const char* says;
+  };
+  const SBadNumber cases[] = {
+      {"width", "the text after the number in \"12px\" is ignored"},
+      {"height", "\"tall\" is not a whole number"},
+      {"depth", "\"99999999999\" is out of range and was clamped"},
+      {"left", "is empty; expected a whole number"},
+  };
+  vt::test::ScratchDir dir;
+  const std::filesystem::path path = dir / "numbers.xml";
+  vt::test::WriteFile(path,
+                      "<Screen>\n  <Panel width=\"12px\" height=\"tall\" depth=\"99999999999\" "
+                      "left=\"\"/>\n</Screen>\n");
+  CXmlFile file(path.string());
+  ASSERT_EQ(file.Open(0, "Screen"), XML_SUCCESS);
+  ASSERT_EQ(file.GoToChild("Panel"), XML_SUCCESS);
+  for (const SBadNumber& c : cases) {
+    vt::test::LogCapture log;
+    int value = 0;
+    file.GetIntAttribute(c.attribute, &value);
+    bool warned = false;
+    for (const SLogRecord& record : log.Records())
+      warned = warned || (record.priority >= WARN_LOG_LEVEL &&
+                          record.message.find(c.says) != std::string::npos &&
+                          record.message.find(path.string() + "\" line 2") != std::string::npos);
+    EXPECT_TRUE(warned) << c.attribute;
+  }
+}

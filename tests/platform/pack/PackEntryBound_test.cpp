@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ZipClaims.h"
 #include "packer/Packer.h"
 #include "platform/DataLimits.h"
 #include "platform/pack/FileLibrary.h"
@@ -18,41 +19,6 @@ using vt::test::ReadFile;
 using vt::test::ScratchDir;
 
 namespace {
-
-void Put(std::string& bytes, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
-}
-
-// An archive of no real entries whose end records claim entries: the 64-bit record (and its
-// locator) when entries passes what the classic record holds.
-std::string ClaimingEntries(uint64_t entries) {
-  std::string zip;
-  const bool wide = entries > 0xFFFF;
-  if (wide) {
-    Put(zip, 0x06064b50, 4);
-    Put(zip, 44, 8);
-    Put(zip, 45, 2);
-    Put(zip, 45, 2);
-    Put(zip, 0, 4);
-    Put(zip, 0, 4);
-    Put(zip, entries, 8);
-    Put(zip, entries, 8);
-    Put(zip, 0, 8);
-    Put(zip, 0, 8);
-    Put(zip, 0x07064b50, 4);
-    Put(zip, 0, 4);
-    Put(zip, 0, 8); // the 64-bit record is at offset 0
-    Put(zip, 1, 4);
-  }
-  Put(zip, 0x06054b50, 4);
-  Put(zip, 0, 4);
-  Put(zip, wide ? 0xFFFF : entries, 2);
-  Put(zip, wide ? 0xFFFF : entries, 2);
-  Put(zip, 0, 4);
-  Put(zip, wide ? 0xFFFFFFFF : 0, 4);
-  Put(zip, 0, 2);
-  return zip;
-}
 
 uint64_t Declared(const std::string& zip) {
   return vt::pack::DeclaredZipEntryCount(zip.size(), [&](uint64_t at, size_t n, uint8_t* out) {
@@ -68,18 +34,19 @@ TEST(PackEntryBound, TheEndRecordsCountIsReadAsDeclared) {
   struct SCase {
     uint64_t claimed;
   } cases[] = {{0}, {3}, {0xFFFE}, {1000000}, {uint64_t(1) << 40}};
-  for (const SCase& c : cases) EXPECT_EQ(Declared(ClaimingEntries(c.claimed)), c.claimed);
+  for (const SCase& c : cases)
+    EXPECT_EQ(Declared(vt::test::ZipClaimingEntries(c.claimed)), c.claimed);
   EXPECT_EQ(Declared("no archive at all, just text"), 0u);
   // A comment holding a second end record: the larger claim counts.
-  std::string twice = ClaimingEntries(2000000) + ClaimingEntries(2);
+  std::string twice = vt::test::ZipClaimingEntries(2000000) + vt::test::ZipClaimingEntries(2);
   EXPECT_EQ(Declared(twice), 2000000u);
 }
 
 TEST(PackEntryBound, APackPastTheBoundIsRefusedBeforeItIsOpened) {
   ScratchDir dir;
   ASSERT_TRUE(vt::packer::BuildPackFromEntries({{"a.txt", "a"}, {"b.txt", "b"}}, dir / "few.pac"));
-  const std::string million = ClaimingEntries(1000000);
-  const std::string justPast = ClaimingEntries(vt::limits::kMaxPackEntries + 1);
+  const std::string million = vt::test::ZipClaimingEntries(1000000);
+  const std::string justPast = vt::test::ZipClaimingEntries(vt::limits::kMaxPackEntries + 1);
   vt::test::WriteFile(dir / "million.pac", million);
   const std::string manyBytes = justPast;
 
