@@ -221,10 +221,13 @@ public:
   pid_t Pid() const { return m_pid; }
 
 private:
-  // Waits for the program's next stats line.
+  // Waits for the program's next stats line. It writes one at its first frame after a second
+  // has passed; a sanitized build on a loaded machine may take seconds a frame, so the wait
+  // has a deadline of half a minute (a program that keeps to its frames waits a second).
   SStats NextStats() {
     const SStats now = ReadStats(m_stats);
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       const SStats next = ReadStats(m_stats);
       if (next.ok && next.time != now.time) return next;
       Sleep(0.02);
