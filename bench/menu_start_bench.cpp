@@ -29,6 +29,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../tests/support/GlDriverPin.h"
 #include "BenchXServer.h"
 #include "GameStartSides.h"
 #include "Interleaved.h"
@@ -50,6 +51,14 @@ std::string ReadText(const std::filesystem::path& path) {
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return {};
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The end of what a program wrote, on one line.
+std::string LastWords(const std::filesystem::path& output) {
+  std::string text = ReadText(output);
+  if (text.size() > 600) text = "..." + text.substr(text.size() - 600);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text.empty() ? "(none)" : text;
 }
 
 // The pictures of the menu's first frame, from its own file: the panel, each button's normal
@@ -74,19 +83,20 @@ std::vector<std::unique_ptr<CDeviceTexture>> g_pictures;
 SRenderDeviceParams g_bareParams;
 std::vector<std::filesystem::path> g_files;
 
-void StartGameToFirstFrame() { vt::bench::StartGameToFirstFrame(g_app, kSettings); }
+bool StartGameToFirstFrame() { return vt::bench::StartGameToFirstFrame(g_app, kSettings); }
 
 void MatchTheGamesRenderer() { vt::bench::MatchTheGamesRenderer(g_app.get(), g_bareParams); }
 
 bool BareWindowWithPictures() {
   g_device = std::make_unique<CRenderDevice>();
-  if (!g_device->Create(g_bareParams)) return false;
+  if (!g_device->Create(g_bareParams)) return SideFails("no bare window: " + g_device->LastError());
   for (const std::filesystem::path& file : g_files) {
     std::vector<char> bytes;
-    if (!vt::fs::ReadWholeFile(file, bytes)) return false;
+    if (!vt::fs::ReadWholeFile(file, bytes)) return SideFails(file.string() + " could not be read");
     auto texture = g_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                      bytes.size(), file.string());
-    if (!texture) return false;
+    if (!texture)
+      return SideFails(file.string() + " could not be uploaded: " + g_device->LastError());
     g_pictures.push_back(std::move(texture));
   }
   if (g_device->BeginScene()) {
@@ -98,7 +108,7 @@ bool BareWindowWithPictures() {
     }
     g_device->EndScene();
   }
-  return g_device->Present();
+  return g_device->Present() || SideFails("the bare window's frame was not presented");
 }
 
 void TearDown() {
@@ -108,13 +118,19 @@ void TearDown() {
 }
 
 void InProcess(const char* where, int rounds) {
-  StartGameToFirstFrame(); // untimed: warms the caches both sides share, gives the renderer
+  const std::string name = std::string("start to first menu frame, ") + where +
+                           ", in process: game vs bare window + its pictures";
+  // Untimed: warms the caches both sides share, gives the renderer.
+  if (!StartGameToFirstFrame()) {
+    BenchFailed(name + ": no figures: the game side failed: " + SideFailureReason());
+    TearDown();
+    return;
+  }
   MatchTheGamesRenderer();
   TearDown();
   const SInterleaved r = Interleave(
-      rounds, [] { StartGameToFirstFrame(); }, [] { BareWindowWithPictures(); }, TearDown);
-  const std::string name = std::string("start to first menu frame, ") + where +
-                           ", in process: game vs bare window + its pictures";
+      rounds, [] { return StartGameToFirstFrame(); }, [] { return BareWindowWithPictures(); },
+      TearDown);
   PrintRatio(name.c_str(), r, kGoal);
 }
 
@@ -136,7 +152,13 @@ void ScreenOpenings(int rounds) {
     hooks.frames = 1;
     hooks.step = 1.0f / 60.0f;
     g_app = std::make_unique<CLocationsEditorApp>();
-    if (!g_app->InitInstance(kSettings, hooks)) return;
+    if (!g_app->InitInstance(kSettings, hooks)) {
+      BenchFailed(
+          std::string("opening the menu's screens: no figures: the game did not start (SDL: ") +
+          SDL_GetError() + ")");
+      TearDown();
+      return;
+    }
     for (int frame = 0; frame < 30; ++frame) g_app->OnIdle(); // the start's queue runs out
     for (size_t i = 0; i < screens.size(); ++i) {
       const double ms = TimeMs([&] {
@@ -166,40 +188,46 @@ std::string GamePath() {
 }
 
 // Runs a program until it has presented its first frame, which it tells by making the file
-// `signal` (the game through VT_FRAME_STATS, the bare side itself); then ends it. The time
-// from the fork to the file, in milliseconds; negative when it never came.
-double RunToFirstFrame(const std::vector<std::string>& argv,
-                       const std::vector<std::pair<std::string, std::string>>& env,
-                       const std::string& signal) {
+// `signal` (the game through VT_FRAME_STATS, the bare side itself); then ends it. True when
+// it did (the time from the fork to the file is timed by the caller); else false, and why
+// (SideFails), with the program's last words from the file `output`.
+bool RunToFirstFrame(const std::vector<std::string>& argv,
+                     const std::vector<std::pair<std::string, std::string>>& env,
+                     const std::string& signal, const std::string& output) {
   std::filesystem::remove(signal);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     setenv("VT_FRAME_STATS", signal.c_str(), 1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
+    const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
   }
-  double ms = -1.0;
-  const auto deadline = start + std::chrono::seconds(30);
+  // Long enough for a sanitized build on a machine loaded many times over; a measurement
+  // that passes waits only as long as the program takes.
+  const auto deadline = start + std::chrono::seconds(90);
+  bool framed = false;
+  int status = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (access(signal.c_str(), F_OK) == 0) {
-      ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-               .count();
-      break;
+    if ((framed = access(signal.c_str(), F_OK) == 0)) break;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      const std::string code = WIFEXITED(status) ? "with " + std::to_string(WEXITSTATUS(status))
+                                                 : "by signal " + std::to_string(WTERMSIG(status));
+      return SideFails(argv[0] + " ended " + code +
+                       " before its first frame; its last words: " + LastWords(output));
     }
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return -1.0; // ended without a frame
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
-  return ms;
+  return framed || SideFails(argv[0] + " showed no first frame within 90 s; its last words: " +
+                             LastWords(output));
 }
 
 void WholeProcesses(const char* where, int rounds,
@@ -209,19 +237,39 @@ void WholeProcesses(const char* where, int rounds,
   gameEnv.emplace_back("XDG_DATA_HOME", "/tmp/vantrelle-bench");
   const std::vector<std::string> game{GamePath(), kDemo};
   const std::vector<std::string> bare{SelfPath(), "--bare-child"};
-  const std::string signal = "/tmp/vantrelle-bench/first-frame-" + std::to_string(getpid());
+  const std::string stem = "/tmp/vantrelle-bench/first-frame-" + std::to_string(getpid());
+  const std::string signal = stem, output = stem + ".out";
   std::filesystem::create_directories("/tmp/vantrelle-bench");
-  if (RunToFirstFrame(game, gameEnv, signal) < 0 || RunToFirstFrame(bare, env, signal) < 0) {
-    std::printf("start to first menu frame, %s, whole processes: a side failed\n", where);
-    return;
-  }
-  const SInterleaved r = Interleave(
-      rounds, [&] { RunToFirstFrame(game, gameEnv, signal); },
-      [&] { RunToFirstFrame(bare, env, signal); });
-  std::filesystem::remove(signal);
   const std::string name = std::string("start to first menu frame, ") + where +
                            ", whole processes: game vs bare window + its pictures";
+  // Untimed: each side once, warming the caches (not in a smoke run, whose figures mean
+  // nothing: under the sanitizers a whole process takes seconds to its first frame).
+  for (const auto& [side, run] :
+       {std::pair<const char*, std::function<bool()>>{
+            "game", [&] { return RunToFirstFrame(game, gameEnv, signal, output); }},
+        {"bare", [&] { return RunToFirstFrame(bare, env, signal, output); }}})
+    if (!SmokeRun() && !run()) {
+      BenchFailed(name + ": no figures: the " + side + " side failed: " + SideFailureReason());
+      return;
+    }
+  const SInterleaved r = Interleave(
+      rounds, [&] { return RunToFirstFrame(game, gameEnv, signal, output); },
+      [&] { return RunToFirstFrame(bare, env, signal, output); });
+  std::filesystem::remove(signal);
+  std::filesystem::remove(output);
   PrintRatio(name.c_str(), r, kGoal);
+}
+
+// The GL driver of a real window keeps allocations for the life of the process: in a build
+// with the leak check (the test build), the leaks of the system's X, GL and font libraries
+// are suppressed by their names (tests/lsan.supp, the tests' own list), never those of the
+// game's code. The process pins the driver, so its stacks still name it at the check.
+void SuppressGlDriverLeaks() {
+  const char* given = std::getenv("LSAN_OPTIONS");
+  std::string options = given ? given : "";
+  options += std::string(options.empty() ? "" : ":") + "suppressions=" + VT_SOURCE_DIR +
+             "/tests/lsan.supp";
+  setenv("LSAN_OPTIONS", options.c_str(), 1);
 }
 
 } // namespace
@@ -245,15 +293,17 @@ int main(int argc, char** argv) {
         std::rename(temporary.c_str(), signal);
       }
     }
+    if (!ok) std::fprintf(stderr, "the bare side failed: %s\n", SideFailureReason().c_str());
     TearDown();
     return ok ? 0 : 1;
   }
   int rounds = SmokeRounds(9);
   if (argc > 1 && std::strcmp(argv[1], "--in-process") == 0) {
+    if (x11) vt::test::PinGlDriver(); // its leaks stay suppressed by its name (see below)
     if (argc > 2) rounds = std::atoi(argv[2]);
     InProcess(x11 ? "under Xvfb" : "headless", rounds);
     if (x11) ScreenOpenings(rounds);
-    return 0;
+    return BenchExitCode();
   }
   if (argc > 1) rounds = std::max(SmokeRounds(3), std::atoi(argv[1]));
   std::printf("pictures of the first menu frame: %zu\n", g_files.size());
@@ -261,9 +311,13 @@ int main(int argc, char** argv) {
   ScreenOpenings(rounds);
   WholeProcesses("headless", rounds, {{"SDL_VIDEODRIVER", "dummy"}});
   SBenchXServer server;
-  if (!server.Start()) {
+  if (FindOnPath("Xvfb").empty()) {
     std::printf("Xvfb is not installed: no figures in a real window\n");
-    return 0;
+    return BenchExitCode();
+  }
+  if (!server.Start()) {
+    BenchFailed("start to first menu frame, under Xvfb: no figures: the X server did not start");
+    return BenchExitCode();
   }
   const std::vector<std::pair<std::string, std::string>> xenv{{"SDL_VIDEODRIVER", "x11"},
                                                               {"DISPLAY", server.display}};
@@ -272,11 +326,15 @@ int main(int argc, char** argv) {
   const pid_t pid = fork();
   if (pid == 0) {
     for (const auto& [name, value] : xenv) setenv(name.c_str(), value.c_str(), 1);
+    SuppressGlDriverLeaks();
     execl(SelfPath().c_str(), SelfPath().c_str(), "--in-process", std::to_string(rounds).c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  waitpid(pid, nullptr, 0);
+  // Its failures are its own to print; this program fails with it.
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    BenchFailed("start to first menu frame, under Xvfb, in process: the measuring process failed");
   WholeProcesses("under Xvfb", rounds, xenv);
-  return 0;
+  return BenchExitCode();
 }

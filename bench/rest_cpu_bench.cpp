@@ -95,6 +95,21 @@ SStats ReadStats(const std::string& file) {
   return s;
 }
 
+// For a program measured here, started in a build with the leak check (the test build): it
+// is stopped once measured, and its check at the end would only add seconds to its stop (the
+// headless tests check the game for leaks; the X server's GL driver is unloaded before the
+// check, so what it keeps would be reported as a leak of no module).
+void NoLeakCheckAtExit() { setenv("LSAN_OPTIONS", "detect_leaks=0", 1); }
+
+// The end of what a program wrote, on one line.
+std::string LastWords(const std::filesystem::path& output) {
+  std::ifstream in(output);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.size() > 600) text = "..." + text.substr(text.size() - 600);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text.empty() ? "(it wrote nothing)" : text;
+}
+
 // The game in a window, driven through xdotool.
 class CGameRun {
 public:
@@ -111,6 +126,7 @@ public:
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       setenv("XDG_DATA_HOME", (m_dir / "player").c_str(), 1);
       setenv("VT_FRAME_STATS", m_stats.c_str(), 1);
+      NoLeakCheckAtExit();
       const int out = open((m_dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(out, 2);
@@ -121,12 +137,15 @@ public:
     if (m_pid < 0) return false;
     // The window, then the first frames counted. A new X server may refuse a client that
     // comes while it takes its first (the game): the search waits a little and is tried again.
+    // The game's own window, shown: found by its process, never the bare side's.
+    const std::string search =
+        "search --sync --all --onlyvisible --pid " + std::to_string(m_pid) + " --name Vantrelle";
     Sleep(0.5);
-    for (int tries = 0; X("search --sync --name Vantrelle > /dev/null 2>&1") != 0; ++tries) {
+    for (int tries = 0; X(search + " > /dev/null 2>&1") != 0; ++tries) {
       if (tries == 40) return false;
       Sleep(0.25);
     }
-    m_window = Output("search --name Vantrelle | head -n 1");
+    m_window = Output(search + " | head -n 1");
     for (int i = 0; i < 1200 && !ReadStats(m_stats).ok; ++i) Sleep(0.05); // a minute at most
     return ReadStats(m_stats).ok;
   }
@@ -169,6 +188,7 @@ public:
   // Processor share and frame figures over the given wall time.
   struct SFigures {
     double cpuPercent = 0, framesPerSecond = 0, presentedPerSecond = 0, refresh = 0;
+    std::string failure; // why there are none (the game ended, or wrote no frame figures)
   };
   SFigures Measure(double seconds) {
     // Stats are written about once a second: start and end on a fresh line.
@@ -181,23 +201,33 @@ public:
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SFigures f;
-    f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
     const double span = after.time - before.time;
-    if (span > 0) {
-      f.framesPerSecond = (after.frames - before.frames) / span;
-      f.presentedPerSecond = (after.presented - before.presented) / span;
-    }
+    if (!Alive() || cpuBefore < 0 || cpuAfter < 0)
+      f.failure = "the game ended while measured: " + LastWords(m_dir / "out.txt");
+    else if (!before.ok || !after.ok || span <= 0)
+      f.failure = "the game wrote no new frame figures to " + m_stats + " while measured";
+    if (!f.failure.empty()) return f;
+    f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
+    f.framesPerSecond = (after.frames - before.frames) / span;
+    f.presentedPerSecond = (after.presented - before.presented) / span;
     f.refresh = after.refresh;
     return f;
   }
-  bool Alive() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+  // Whether the game still runs; one that ended is reaped (and not stopped again).
+  bool Alive() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) != 0) m_pid = -1;
+    return m_pid > 0;
+  }
   pid_t Pid() const { return m_pid; }
 
 private:
-  // Waits for the program's next stats line.
+  // Waits for the program's next stats line. It writes one at its first frame after a second
+  // has passed; a sanitized build on a loaded machine may take seconds a frame, so the wait
+  // has a deadline of half a minute (a program that keeps to its frames waits a second).
   SStats NextStats() {
     const SStats now = ReadStats(m_stats);
-    for (int i = 0; i < 100; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       const SStats next = ReadStats(m_stats);
       if (next.ok && next.time != now.time) return next;
       Sleep(0.02);
@@ -273,6 +303,7 @@ public:
     if (m_pid == 0) {
       setenv("DISPLAY", display.c_str(), 1);
       setenv("SDL_VIDEODRIVER", "x11", 1);
+      NoLeakCheckAtExit();
       const int out = open((dir / "bare.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(out, 2);
@@ -301,13 +332,20 @@ public:
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
   }
+  // Whether it still runs; one that ended is reaped (and not stopped again).
+  bool Alive() {
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) != 0) m_pid = -1;
+    return m_pid > 0;
+  }
   pid_t Pid() const { return m_pid; }
 
 private:
   pid_t m_pid = -1;
 };
 
+// A situation's figures, or why it has none (and the program fails).
 void Print(const char* what, const CGameRun::SFigures& f, const char* goal) {
+  if (!f.failure.empty()) return BenchFailed(std::string(what) + ": no figures: " + f.failure);
   std::printf("%s: %.1f%% of a core (%s); %.1f frames/s, %.1f presented/s, display %.0f Hz\n", what,
               f.cpuPercent, goal, f.framesPerSecond, f.presentedPerSecond, f.refresh);
 }
@@ -329,8 +367,9 @@ int main(int argc, char** argv) {
   // bare side's window left of the game's, which is centred: neither covers the other.
   SBenchXServer server;
   if (!server.Start("2400x1000x24")) {
-    std::printf("Xvfb is not installed or did not start\n");
-    return 1;
+    BenchFailed(FindOnPath("Xvfb").empty() ? "Xvfb is not installed"
+                                           : "no figures: the X server did not start");
+    return BenchExitCode();
   }
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("vantrelle-rest-" + std::to_string(getpid()));
@@ -351,8 +390,11 @@ int main(int argc, char** argv) {
       // How often the menu's picture changes: the bare side presents as often.
       const CGameRun::SFigures rate = game.Measure(3.0 * settle);
       CBareRun bare;
-      if (!bare.Start(server.display, rate.presentedPerSecond, dir)) {
-        std::printf("menu: the bare side did not start (see bare.txt)\n");
+      if (!rate.failure.empty()) {
+        Print("menu at rest", rate, "");
+      } else if (!bare.Start(server.display, rate.presentedPerSecond, dir)) {
+        BenchFailed("menu at rest / bare side: no figures: the bare side did not start: " +
+                    LastWords(dir / "bare.txt"));
       } else {
         // The bare window is shown (the X server gave it the focus), then the game's gets the
         // focus back.
@@ -364,7 +406,8 @@ int main(int argc, char** argv) {
         const double round = seconds / rounds;
         std::vector<double> menuCpu, bareCpu, frames, presented;
         double refresh = 0;
-        for (int i = 0; i < rounds; ++i) {
+        std::string failure;
+        for (int i = 0; i < rounds && failure.empty(); ++i) {
           game.Focus();
           const double bareBefore = CpuSeconds(bare.Pid());
           const auto start = std::chrono::steady_clock::now();
@@ -372,6 +415,11 @@ int main(int argc, char** argv) {
           const double bareAfter = CpuSeconds(bare.Pid());
           const double wall =
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          if (!f.failure.empty())
+            failure = "the menu side failed in round " + std::to_string(i + 1) + ": " + f.failure;
+          else if (!bare.Alive() || bareBefore < 0 || bareAfter < 0)
+            failure = "the bare side ended in round " + std::to_string(i + 1) + ": " +
+                      LastWords(dir / "bare.txt");
           // The bare side presents as often as the menu did in this round from the next on.
           std::ofstream(dir / "rate") << f.presentedPerSecond << "\n";
           menuCpu.push_back(f.cpuPercent);
@@ -380,23 +428,29 @@ int main(int argc, char** argv) {
           presented.push_back(f.presentedPerSecond);
           refresh = f.refresh;
         }
-        CGameRun::SFigures menu;
-        menu.cpuPercent = MedianOf(menuCpu);
-        menu.framesPerSecond = MedianOf(frames);
-        menu.presentedPerSecond = MedianOf(presented);
-        menu.refresh = refresh;
-        Print("menu at rest", menu, "medians of the rounds");
-        const double bareMedian = MedianOf(bareCpu);
-        std::printf("bare side (a plain SDL window redrawing the menu's whole picture as often as "
-                    "the menu presented, from %.1f times a second on): %.1f%% of a core\n",
-                    rate.presentedPerSecond, bareMedian);
-        std::printf("menu at rest / bare side: %.1f%% vs %.1f%% = %.2fx (goal <= 1.5x; %d rounds "
-                    "of %.1f s)\n",
-                    menu.cpuPercent, bareMedian,
-                    bareMedian > 0 ? menu.cpuPercent / bareMedian : 0.0, rounds, round);
+        if (!failure.empty()) {
+          BenchFailed("menu at rest / bare side: no figures: " + failure);
+        } else {
+          CGameRun::SFigures menu;
+          menu.cpuPercent = MedianOf(menuCpu);
+          menu.framesPerSecond = MedianOf(frames);
+          menu.presentedPerSecond = MedianOf(presented);
+          menu.refresh = refresh;
+          Print("menu at rest", menu, "medians of the rounds");
+          const double bareMedian = MedianOf(bareCpu);
+          std::printf(
+              "bare side (a plain SDL window redrawing the menu's whole picture as often as "
+              "the menu presented, from %.1f times a second on): %.1f%% of a core\n",
+              rate.presentedPerSecond, bareMedian);
+          std::printf("menu at rest / bare side: %.1f%% vs %.1f%% = %.2fx (goal <= 1.5x; %d rounds "
+                      "of %.1f s)\n",
+                      menu.cpuPercent, bareMedian,
+                      bareMedian > 0 ? menu.cpuPercent / bareMedian : 0.0, rounds, round);
+        }
       }
     } else {
-      std::printf("menu: the game did not start\n");
+      BenchFailed("menu at rest: no figures: the game did not start: " +
+                  LastWords(dir / "out.txt"));
     }
   }
   if (wanted("editor")) { // The editor at rest: "Edit" 1, editor mode.
@@ -422,7 +476,8 @@ int main(int argc, char** argv) {
       Sleep(2.0 * settle);
       Print("editor at rest", game.Measure(seconds), "goal <= 15%");
     } else {
-      std::printf("editor: the game did not start\n");
+      BenchFailed("editor at rest: no figures: the game did not start: " +
+                  LastWords(dir / "out.txt"));
     }
   }
   if (wanted("quay")) { // The quay: a new game, its opening skipped.
@@ -439,22 +494,28 @@ int main(int argc, char** argv) {
       Print("quay at rest", game.Measure(seconds), "goal <= 35%");
       // Walks from one end of the quay to the other and back, measured while walking.
       double frames = 0, wall = 0, refresh = 0, cpu = 0;
-      for (int i = 0; i < 4; ++i) {
+      std::string failure;
+      for (int i = 0; i < 4 && failure.empty(); ++i) {
         game.Click(i % 2 == 0 ? 150 : 650, 560);
         const CGameRun::SFigures f = game.Measure(3.0 * settle);
+        failure = f.failure;
         frames += f.framesPerSecond * 3.0 * settle, wall += 3.0 * settle,
             refresh = f.refresh, cpu += f.cpuPercent * 3.0 * settle;
       }
       const double rate = frames / wall;
-      std::printf(
-          "walk across the quay: %.1f frames/s at %.0f Hz = %.1f%% of the refresh (goal within 5%%); "
-          "%.1f%% of a core\n",
-          rate, refresh, refresh > 0 ? 100.0 * rate / refresh : 0.0, cpu / wall);
+      if (!failure.empty())
+        BenchFailed("walk across the quay: no figures: " + failure);
+      else
+        std::printf(
+            "walk across the quay: %.1f frames/s at %.0f Hz = %.1f%% of the refresh (goal within 5%%); "
+            "%.1f%% of a core\n",
+            rate, refresh, refresh > 0 ? 100.0 * rate / refresh : 0.0, cpu / wall);
     } else {
-      std::printf("quay: the game did not start\n");
+      BenchFailed("quay at rest: no figures: the game did not start: " +
+                  LastWords(dir / "out.txt"));
     }
   }
   std::error_code error;
   std::filesystem::remove_all(dir, error);
-  return 0;
+  return BenchExitCode();
 }

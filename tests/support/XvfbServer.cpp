@@ -1,11 +1,14 @@
 #include "XvfbServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,11 +28,38 @@ std::string FindProgram(const char* name) {
   return {};
 }
 
+namespace {
+
+// How long a server may take to say it is ready, all tries together: long enough for a
+// machine loaded many times over; a server that never answers is not waited for beyond it.
+constexpr auto kReadyDeadline = std::chrono::seconds(90);
+
+// The display number the server reports on its -displayfd pipe: its first line, empty when
+// it ended, or did not answer before the deadline, without writing it.
+std::string ReadReport(int fd, std::chrono::steady_clock::time_point deadline) {
+  std::string reported;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return {};
+    pollfd ready{fd, POLLIN, 0};
+    const int got = poll(&ready, 1, int(left.count()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return {};
+    char c = 0;
+    if (read(fd, &c, 1) != 1 || c == '\n') return reported;
+    reported += c;
+  }
+}
+
+} // namespace
+
 bool CXvfb::Start(const std::string& program, const std::string& screen) {
+  const auto deadline = std::chrono::steady_clock::now() + kReadyDeadline;
   // Each try names a display of its own (the server takes it only when no other server
   // holds its lock: tests that start many servers at once never share one) and reports
   // through -displayfd when it is ready.
-  for (int attempt = 0; attempt < 40; ++attempt) {
+  for (int attempt = 0; attempt < 40 && std::chrono::steady_clock::now() < deadline; ++attempt) {
     const int number = 100 + int((unsigned(getpid()) * 131u + unsigned(attempt) * 7919u) % 30000u);
     int fds[2];
     if (pipe(fds) != 0) return false;
@@ -49,16 +79,15 @@ bool CXvfb::Start(const std::string& program, const std::string& screen) {
       close(fds[0]);
       return false;
     }
-    std::string reported;
-    char c = 0;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') reported += c;
+    const std::string reported = ReadReport(fds[0], deadline);
     close(fds[0]);
     if (reported == std::to_string(number)) {
       m_pid = pid;
       m_display = ":" + reported;
       return true;
     }
-    // The display was taken (or the server failed): that server has ended or is ended here.
+    // The display was taken, or the server failed or did not answer in time: that server has
+    // ended or is ended here.
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -19,7 +19,7 @@ public:
   ~CXvfb();
 
   // Starts the server with one screen of the given size ("1024x768x24"). False when it
-  // could not start.
+  // could not start, or did not say it was ready within a minute and a half.
   bool Start(const std::string& program, const std::string& screen = "1024x768x24");
   // ":N" once started.
   const std::string& Display() const { return m_display; }

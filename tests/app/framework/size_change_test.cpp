@@ -16,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
-
+#include "GlDriverPin.h"
 #include "XvfbServer.h"
 #include "app/D3DApplication.h"
 #include "foundation/AppTimer.h"
@@ -29,20 +28,12 @@
 using namespace vt::framework;
 using vt::test::CXvfb;
 using vt::test::FindProgram;
+using vt::test::PinGlDriver;
 
 namespace {
 
 const char* const kTitle = "Vantrelle size change";
 constexpr ArgbColor kBackground = 0xFF204060;
-
-// Mesa's software GL driver keeps a few allocations for the life of the process (suppressed
-// in tests/lsan.supp by its name). When SDL unloads the driver at shut-down, those stacks
-// name no library any more and cannot be suppressed, so the driver is pinned in memory.
-void PinGlDriver() {
-  for (const char* path :
-       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-    if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
-}
 
 // The standard output of a shell command; empty when it failed.
 std::string Capture(const std::string& command) {

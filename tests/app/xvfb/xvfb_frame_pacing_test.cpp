@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include <dlfcn.h>
-
 #include "TestSupport.h"
+#include "GlDriverPin.h"
 #include "XvfbServer.h"
 #include "app/LocationsEditorApp.h"
 #include "app/AppForm.h"
@@ -22,16 +21,9 @@
 
 using vt::test::CXvfb;
 using vt::test::FindProgram;
+using vt::test::PinGlDriver;
 
 namespace {
-
-// Mesa's software GL driver keeps a few allocations for the life of the process; pinned so
-// that its stacks can be told apart by the leak check (see xvfb_window_test.cpp).
-void PinGlDriver() {
-  for (const char* path :
-       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-    if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
-}
 
 class FramePacingUnderX : public ::testing::Test {
 protected:

@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "GlDriverPin.h"
 #include "XvfbServer.h"
 #include "app/InputSnapshot.h"
 #include "platform/font/TextureFont.h"
@@ -30,19 +30,11 @@
 
 using vt::test::CXvfb;
 using vt::test::FindProgram;
+using vt::test::PinGlDriver;
 
 namespace {
 
 const char* const kTitle = "Vantrelle under Xvfb";
-
-// Mesa's software GL driver keeps a few allocations for the life of the process (suppressed
-// in tests/lsan.supp by its name). When SDL unloads the driver at shut-down, those stacks
-// name no library any more and cannot be suppressed, so the driver is pinned in memory.
-void PinGlDriver() {
-  for (const char* path :
-       {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
-    if (dlopen(path, RTLD_LAZY | RTLD_NODELETE) != nullptr) return;
-}
 
 // Pixels that are not black.
 long CountLit(const SImageRGBA& image) {
