@@ -8,51 +8,18 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ZipClaims.h"
 #include "packer/Packer.h"
 #include "platform/DataLimits.h"
 #include "platform/pack/FileLibrary.h"
 #include "platform/pack/ZipEntryCount.h"
 
+using vt::test::ClaimingEntries;
 using vt::test::LogCapture;
 using vt::test::ReadFile;
 using vt::test::ScratchDir;
 
 namespace {
-
-void Put(std::string& bytes, uint64_t value, int size) {
-  for (int i = 0; i < size; ++i) bytes += char((value >> (8 * i)) & 0xff);
-}
-
-// An archive of no real entries whose end records claim entries: the 64-bit record (and its
-// locator) when entries passes what the classic record holds.
-std::string ClaimingEntries(uint64_t entries) {
-  std::string zip;
-  const bool wide = entries > 0xFFFF;
-  if (wide) {
-    Put(zip, 0x06064b50, 4);
-    Put(zip, 44, 8);
-    Put(zip, 45, 2);
-    Put(zip, 45, 2);
-    Put(zip, 0, 4);
-    Put(zip, 0, 4);
-    Put(zip, entries, 8);
-    Put(zip, entries, 8);
-    Put(zip, 0, 8);
-    Put(zip, 0, 8);
-    Put(zip, 0x07064b50, 4);
-    Put(zip, 0, 4);
-    Put(zip, 0, 8); // the 64-bit record is at offset 0
-    Put(zip, 1, 4);
-  }
-  Put(zip, 0x06054b50, 4);
-  Put(zip, 0, 4);
-  Put(zip, wide ? 0xFFFF : entries, 2);
-  Put(zip, wide ? 0xFFFF : entries, 2);
-  Put(zip, 0, 4);
-  Put(zip, wide ? 0xFFFFFFFF : 0, 4);
-  Put(zip, 0, 2);
-  return zip;
-}
 
 uint64_t Declared(const std::string& zip) {
   return vt::pack::DeclaredZipEntryCount(zip.size(), [&](uint64_t at, size_t n, uint8_t* out) {
