@@ -3,7 +3,8 @@
 // longest frame's work beside the clean sample's, the two runs interleaved, medians of a few
 // rounds. The goals are the game's: under 700 MiB, no frame over a second, whatever its data.
 //
-//   hostile_data_bench [rounds]       (VT_HOSTILE_GAME names another game program)
+//   hostile_data_bench [rounds [name]]   (only the cases whose name holds `name`;
+//                                          VT_HOSTILE_GAME names another game program)
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,8 +118,10 @@ int main(int argc, char** argv) {
   // A smoke run plays a sound case and a picture case: every path, in a few minutes under the
   // sanitizers.
   const std::vector<std::string> smoke = {"ButtonSoundSparseWave", "ProgressiveJpegLayers"};
+  const std::string only = argc > 2 ? argv[2] : "";
   for (size_t i = 1; i < cases.size(); ++i) {
     if (SmokeRun() && std::find(smoke.begin(), smoke.end(), cases[i].name) == smoke.end()) continue;
+    if (std::string(cases[i].name).find(only) == std::string::npos) continue;
     Compare(cases[i], clean, work, game, rounds);
     stdfs::remove_all(work / cases[i].name);
   }
