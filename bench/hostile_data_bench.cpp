@@ -88,10 +88,15 @@ void Compare(const SHostileCase& hostile, const SHostileCase& clean, const stdfs
   const double peak = MedianOf(spoilt.peaks), cleanPeak = MedianOf(sample.peaks);
   const double frame = MedianOf(spoilt.frames), cleanFrame = MedianOf(sample.frames);
   const bool met = peak < kMaxPeakMiB && frame < kMaxFrameSeconds * 1000.0;
-  std::printf("%s: peak %.0f MiB vs %.0f MiB clean = %.2fx; longest frame %.1f ms vs %.1f ms "
-              "clean = %.2fx (goal < %.0f MiB and < %.0f ms: %s)\n",
-              hostile.name, peak, cleanPeak, peak / cleanPeak, frame, cleanFrame,
-              frame / cleanFrame, kMaxPeakMiB, kMaxFrameSeconds * 1000.0, met ? "met" : "MISSED");
+  std::printf("%s: peak %.0f MiB vs %.0f MiB clean = %.2fx; ", hostile.name, peak, cleanPeak,
+              peak / cleanPeak);
+  if (hostile.stops)
+    std::printf("no frame (it stops at its start, as it must) vs %.1f ms clean", cleanFrame);
+  else
+    std::printf("longest frame %.1f ms vs %.1f ms clean = %.2fx", frame, cleanFrame,
+                frame / cleanFrame);
+  std::printf(" (goal < %.0f MiB and < %.0f ms: %s)\n", kMaxPeakMiB, kMaxFrameSeconds * 1000.0,
+              met ? "met" : "MISSED");
   std::fflush(stdout);
 }
 

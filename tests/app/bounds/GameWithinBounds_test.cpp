@@ -72,6 +72,7 @@ TEST_P(GameWithinBounds, KeepsToItsMemoryAndFrameTimeAndSaysWhatItRefused) {
   ASSERT_FALSE(run.timedOut) << run.output;
   std::printf("%s: peak %.0f MiB, longest frame %.3f s (%.3f s of processor time), start %.3f s\n",
               hostile.name, run.peakMiB, run.longestFrame, run.longestFrameCpu, run.startSeconds);
+  ASSERT_GT(run.peakMiB, 0.0) << "its memory could not be read";
   EXPECT_LT(run.peakMiB, kMaxPeakMiB) << run.output;
   ExpectSaid(hostile, run.output);
   if (hostile.stops) {

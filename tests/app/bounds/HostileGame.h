@@ -7,10 +7,10 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -69,9 +69,19 @@ struct SMeasuredRun {
   double startSeconds = -1;    // seconds its start took (before the first frame)
 };
 
+// The most memory the process has held at once (resident), from the kernel's high-water mark;
+// 0 once it has ended. Not the rusage of the child at its end: the kernel counts in that the
+// memory of the parent it was forked from (a test holding a picture it made, a benchmark).
+inline double HighWaterMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+  return 0.0;
+}
+
 // Runs the program with its arguments and the environment extended by `environment`, output to
-// `outputFile`; killed after `timeout` seconds. The peak memory is the kernel's count of the
-// child alone (wait4), so runs side by side do not blur each other's.
+// `outputFile`; killed after `timeout` seconds. The peak memory is the child's own high-water
+// mark, read while it runs (often enough that its last growth is not missed).
 inline SMeasuredRun RunMeasured(const std::string& program,
                                 const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& environment,
@@ -98,9 +108,9 @@ inline SMeasuredRun RunMeasured(const std::string& program,
   }
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
-  rusage usage{};
   for (;;) {
-    const pid_t done = wait4(pid, &status, WNOHANG, &usage);
+    run.peakMiB = std::max(run.peakMiB, HighWaterMiB(pid));
+    const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid || done < 0) break;
     if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout) &&
         !run.timedOut) {
@@ -111,7 +121,6 @@ inline SMeasuredRun RunMeasured(const std::string& program,
   }
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  run.peakMiB = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
   run.output = ReadBytes(outputFile);
   return run;
 }
