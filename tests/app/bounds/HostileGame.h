@@ -69,13 +69,19 @@ struct SMeasuredRun {
   double startSeconds = -1;    // seconds its start took (before the first frame)
 };
 
-// The most memory the process has held at once (resident), from the kernel's high-water mark;
-// 0 once it has ended. Not the rusage of the child at its end: the kernel counts in that the
-// memory of the parent it was forked from (a test holding a picture it made, a benchmark).
-inline double HighWaterMiB(pid_t pid) {
+// The most memory the process running `program` has held at once (resident), from the
+// kernel's high-water mark; 0 once it has ended, or while it is still the copy of its parent
+// (before it runs the program: the copy counts the parent's memory). Not the rusage of the
+// child at its end: the kernel counts in that the memory of the parent it was forked from (a
+// test holding a picture it made, a benchmark).
+inline double HighWaterMiB(pid_t pid, const std::string& program) {
+  const std::string name = stdfs::path(program).filename().string().substr(0, 15);
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+  bool running = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Name:", 0) == 0) running = line.find(name) != std::string::npos;
+    if (running && line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+  }
   return 0.0;
 }
 
@@ -109,7 +115,7 @@ inline SMeasuredRun RunMeasured(const std::string& program,
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
   for (;;) {
-    run.peakMiB = std::max(run.peakMiB, HighWaterMiB(pid));
+    run.peakMiB = std::max(run.peakMiB, HighWaterMiB(pid, program));
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid || done < 0) break;
     if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(timeout) &&
