@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iomanip>
 #include <sstream>
 
@@ -34,6 +35,7 @@ CLocationsEditorApp::~CLocationsEditorApp() {
 }
 
 bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const STestHooks& hooks) {
+  const auto started = std::chrono::steady_clock::now();
   m_hooks = hooks;
   CAppConfig::Release();
   CIntList edit;
@@ -71,6 +73,8 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
   if (m_form->GetDevice()) m_form->GetDevice()->SetWindowTitle("Vantrelle");
   m_keepToDisplay = !m_hooks.Active() && CRenderDevice::HasRealDisplay();
   if (const char* stats = std::getenv("VT_FRAME_STATS")) m_frameStatsPath = stats;
+  m_startSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return true;
 }
 
@@ -111,9 +115,14 @@ bool CLocationsEditorApp::OnIdle() {
     return true;
   }
   m_form->CheckFullscreenDevice();
+  const auto frameStart = std::chrono::steady_clock::now();
+  const double frameCpuStart = ThreadCpuSeconds();
   ApplyTestHooksBeforeFrame();
   m_form->RenderFrame();
   ApplyTestHooksAfterFrame();
+  NoteFrameTime(
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count(),
+      ThreadCpuSeconds() - frameCpuStart);
   KeepToDisplay();
   ++m_frames;
   WriteFrameStats();
@@ -187,7 +196,34 @@ void CLocationsEditorApp::MixOneStep() {
   engine.HousekeepingPass();
 }
 
+// The processor time of the calling thread, in seconds.
+double CLocationsEditorApp::ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void CLocationsEditorApp::NoteFrameTime(double seconds, double cpuSeconds) {
+  if (seconds > m_longestFrameSeconds) {
+    m_longestFrameSeconds = seconds;
+    m_longestFrame = m_frames;
+  }
+  m_longestFrameCpuSeconds = std::max(m_longestFrameCpuSeconds, cpuSeconds);
+}
+
+// "start S longest-frame F at N longest-frame-cpu C" (seconds; N the frame's number; C the
+// most processor time the loop's thread spent on one frame), one line.
+void CLocationsEditorApp::WriteTimes() const {
+  if (m_hooks.timesFile.empty()) return;
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(4) << "start " << m_startSeconds << " longest-frame "
+      << m_longestFrameSeconds << " at " << m_longestFrame << " longest-frame-cpu "
+      << m_longestFrameCpuSeconds << "\n";
+  vt::fs::WriteFileAtomically(m_hooks.timesFile, out.str());
+}
+
 int CLocationsEditorApp::Run() {
   while (!m_quit) m_quit = !OnIdle();
+  WriteTimes();
   return 0;
 }

@@ -50,6 +50,9 @@ private:
   void ApplyTestHooksBeforeFrame();
   void ApplyTestHooksAfterFrame();
   void MixOneStep();
+  void WriteTimes() const;
+  void NoteFrameTime(double seconds, double cpuSeconds);
+  static double ThreadCpuSeconds();
 
   std::unique_ptr<CAppForm> m_form;
   STestHooks m_hooks;
@@ -62,6 +65,11 @@ private:
   std::chrono::steady_clock::time_point m_frameStatsDue;
   double m_testClock = 0.0;
   bool m_quit = false;
+  // How long the start took and the longest frame's work, for VT_TEST_TIMES.
+  double m_startSeconds = 0.0;
+  double m_longestFrameSeconds = 0.0;
+  int m_longestFrame = -1;
+  double m_longestFrameCpuSeconds = 0.0;
   double m_soundFrames = 0.0;       // output frames owed to the mixer (soundByFrame)
   std::vector<int16_t> m_mixBuffer; // where they are mixed to
 };

@@ -113,6 +113,7 @@ STestHooks ReadTestHooks(std::string* error) {
       hooks.dumps[std::atoi(item.substr(0, colon).c_str())] = item.substr(colon + 1);
     }
   }
+  if (const char* times = std::getenv("VT_TEST_TIMES")) hooks.timesFile = times;
   if (const char* lose = std::getenv("VT_TEST_LOSE")) {
     if (std::sscanf(lose, "%d:%d", &hooks.loseAt, &hooks.loseFrames) != 2) hooks.loseAt = -1;
   }

@@ -18,6 +18,10 @@
 //   VT_TEST_LOSE=K:N        the device is lost from frame K for N frames, then comes back
 //   VT_TEST_ITEMS=FILE      the editor's location sheet writes where its items are to FILE,
 //                           so a test driving the window through the X server finds them
+//   VT_TEST_TIMES=FILE      at the end, writes to FILE how long the start took and the longest
+//                           frame's work (drawing, the game's step, what it loaded), by the
+//                           wall clock and in processor time, so a test of hostile data can
+//                           hold the game to its frame time
 
 #include <map>
 #include <optional>
@@ -38,6 +42,7 @@ struct STestHooks {
   // sound, so how long a voice or an effect plays follows the game clock (a play driver's
   // runs are then the same however fast the machine is).
   bool soundByFrame = false;
+  std::string timesFile; // VT_TEST_TIMES
 
   bool Active() const {
     return frames || step || !script.empty() || !closes.empty() || !dumps.empty() || loseAt >= 0 ||

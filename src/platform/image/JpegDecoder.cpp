@@ -43,13 +43,43 @@ bool DamagesPixels(int code) {
   }
 }
 
+// Data between the end of a scan and the next marker: the scan holds more than the frame its
+// header declares, so the header lies about the picture's size (decoded, it would show a
+// corner of the picture as the whole). libjpeg only warns; even a byte or two is refused, as a
+// small picture's lie leaves no more (the right half of a 16 x 8 picture of one colour is two
+// bytes).
+bool LeavesScanData(j_common_ptr info) {
+  if (!info->is_decompressor || info->err->msg_code != JWRN_EXTRANEOUS_DATA) return false;
+  return reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > 0;
+}
+
+// The data ends (or meets a marker) before the pixels the frame header declares are decoded.
+bool EndsEarly(int code) { return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER; }
+
+// Why a picture whose header and data disagree is refused, in the words of its frame header.
+void SizeLie(j_common_ptr info, const char* what, const char* detail) {
+  auto* err = reinterpret_cast<SJpegError*>(info->err);
+  const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  std::snprintf(err->message, sizeof err->message,
+                "%s the %u x %u pixels its frame header declares (%s)", what,
+                unsigned(decompress->image_width), unsigned(decompress->image_height), detail);
+}
+
 void OnMessage(j_common_ptr info, int level) {
   // Level -1 is a warning; the others are trace output.
   if (level >= 0) return;
   auto* err = reinterpret_cast<SJpegError*>(info->err);
-  if (DamagesPixels(info->err->msg_code)) {
-    // A truncated or corrupt picture: stop at once instead of decoding the rest as grey.
-    (*info->err->format_message)(info, err->message);
+  if (DamagesPixels(info->err->msg_code) || LeavesScanData(info)) {
+    // A truncated or corrupt picture, or one whose header lies about its size: stop at once
+    // instead of decoding the rest as grey or showing a corner of it.
+    char detail[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, detail);
+    if (LeavesScanData(info))
+      SizeLie(info, "its scan data goes on past", detail);
+    else if (info->is_decompressor && EndsEarly(info->err->msg_code))
+      SizeLie(info, "its data ends before", detail);
+    else
+      std::memcpy(err->message, detail, sizeof detail);
     longjmp(err->escape, 1);
   }
   if (err->warnings++ == 0) (*info->err->format_message)(info, err->message);

@@ -208,6 +208,34 @@ const STerminalCase kCases[] = {
      "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show*; that part "
      "of the location stays black",
      false},
+    {"JpegDeclaringMorePixelsThanItsScanHolds",
+     [](const stdfs::path& data) {
+       Spoil(data / "locations/PROLOG/quay/quay.jpg", [](std::string& jpeg) {
+         const size_t sof = JpegFrameHeader(jpeg);
+         ASSERT_NE(sof, std::string::npos);
+         jpeg[sof + 5] = jpeg[sof + 7] = '\x10'; // 4096 x 4096
+         jpeg[sof + 6] = jpeg[sof + 8] = 0;
+       });
+     },
+     "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show (*its data "
+     "ends before the 4096 x 4096 pixels its frame header declares*); that part of the location "
+     "stays black",
+     false},
+    {"JpegDeclaringFewerPixelsThanItsScanHolds",
+     [](const stdfs::path& data) {
+       Spoil(data / "locations/PROLOG/quay/quay.jpg", [](std::string& jpeg) {
+         const size_t sof = JpegFrameHeader(jpeg);
+         ASSERT_NE(sof, std::string::npos);
+         jpeg[sof + 5] = 0; // 600 x 150 of its 1200 x 600
+         jpeg[sof + 6] = char(150);
+         jpeg[sof + 7] = char(600 >> 8);
+         jpeg[sof + 8] = char(600 & 0xFF);
+       });
+     },
+     "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show (*its scan "
+     "data goes on past the 600 x 150 pixels its frame header declares*); that part of the "
+     "location stays black",
+     false},
     {"PngChunkClaimingTwoGigabytes",
      [](const stdfs::path& data) {
        Spoil(data / "locations/PROLOG/quay/quay_front.png", [](std::string& png) {

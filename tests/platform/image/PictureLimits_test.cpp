@@ -1,6 +1,6 @@
 // The decoders refuse what passes the limit of a picture's kind before they allocate it, and a
 // progressive JPEG with more scans than an encoder writes before it costs seconds. The JPEG
-// files are made here with libjpeg itself, one scan script each.
+// files are made with libjpeg itself (JpegFiles.h), one scan script each.
 
 #include <gtest/gtest.h>
 
@@ -10,71 +10,19 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
+#include "JpegFiles.h"
 #include "TestSupport.h"
 #include "platform/DataLimits.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/PngDecoder.h"
 
+using vt::test::MakeJpeg;
+using vt::test::ScanScript;
+
 namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-// The scans of a progressive colour JPEG: the DC of all three components in one scan, then
-// each component's AC coefficients, bandsPerComponent bands of equal width each (1 to 63).
-std::vector<jpeg_scan_info> ScanScript(int bandsPerComponent) {
-  std::vector<jpeg_scan_info> scans;
-  scans.push_back({3, {0, 1, 2, 0}, 0, 0, 0, 0});
-  for (int component = 0; component < 3; ++component) {
-    for (int band = 0; band < bandsPerComponent; ++band) {
-      const int first = 1 + band * 63 / bandsPerComponent;
-      const int last = (band + 1) * 63 / bandsPerComponent;
-      scans.push_back({1, {component, 0, 0, 0}, first, last, 0, 0});
-    }
-  }
-  return scans;
-}
-
-// A width x height colour gradient as a progressive JPEG with the given scans (none:
-// baseline).
-std::string MakeJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  if (!scans.empty()) {
-    info.scan_info = scans.data();
-    info.num_scans = int(scans.size());
-  }
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(size_t(width) * 3);
-  while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
-      row[size_t(x) * 3] = (unsigned char)(x * 255 / width);
-      row[size_t(x) * 3 + 1] = (unsigned char)(info.next_scanline * 255 / info.image_height);
-      row[size_t(x) * 3 + 2] = 128;
-    }
-    JSAMPROW pointer = row.data();
-    jpeg_write_scanlines(&info, &pointer, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::string bytes(reinterpret_cast<const char*>(out), outSize);
-  std::free(out);
-  return bytes;
-}
 
 } // namespace
 

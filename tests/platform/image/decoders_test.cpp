@@ -148,6 +148,48 @@ TEST(ImageDecoders, TruncatedJpegReasonNamesTheEnd) {
   EXPECT_NE(error.find("Premature end of JPEG file"), std::string::npos) << error;
 }
 
+// A JPEG whose frame header declares a size its scan data does not hold: larger (a few bytes
+// of scan for millions of pixels), smaller (a corner of the picture shown as the whole), or
+// unlike that of a second frame header. Each is refused with the reason, never shown in part.
+TEST(ImageDecoders, JpegWhoseFrameHeaderLiesAboutItsSizeIsRefused) {
+  const std::string good = Fixture("red_blue_16x8.jpg");
+  size_t sof = std::string::npos;
+  for (size_t at = 2; at + 1 < good.size() && sof == std::string::npos; ++at)
+    if (uint8_t(good[at]) == 0xFF && uint8_t(good[at + 1]) == 0xC0) sof = at;
+  ASSERT_NE(sof, std::string::npos);
+  auto declaring = [&](int width, int height) {
+    std::string jpeg = good;
+    jpeg[sof + 5] = char(height >> 8);
+    jpeg[sof + 6] = char(height);
+    jpeg[sof + 7] = char(width >> 8);
+    jpeg[sof + 8] = char(width);
+    return jpeg;
+  };
+  std::string twoFrames = good;
+  const size_t length = (size_t(uint8_t(good[sof + 2])) << 8) | uint8_t(good[sof + 3]);
+  twoFrames.insert(sof + 2 + length, declaring(4096, 4096).substr(sof, length + 2));
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"4096 x 4096 over 16 x 8 pixels of scan", declaring(4096, 4096),
+       "its data ends before the 4096 x 4096 pixels its frame header declares"},
+      {"16 x 64 over 16 x 8", declaring(16, 64),
+       "its data ends before the 16 x 64 pixels its frame header declares"},
+      {"8 x 8 over 16 x 8", declaring(8, 8),
+       "its scan data goes on past the 8 x 8 pixels its frame header declares"},
+      {"a second frame header of 4096 x 4096", twoFrames, "two SOF markers"},
+  };
+  for (const auto& c : cases) {
+    SImageRGBA image;
+    std::string error;
+    EXPECT_FALSE(ImageDecoder::Decode(Bytes(c.bytes), c.bytes.size(), image, &error)) << c.name;
+    EXPECT_TRUE(image.Empty()) << c.name;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+  }
+}
+
 TEST(ImageDecoders, CorruptBytesNeverCrash) {
   std::srand(1234);
   for (const char* name :
