@@ -73,7 +73,7 @@ void BM_OpenAnimationTool(benchmark::State& state) {
   std::printf("editor1 open 200 frames: %.1f ms (goal under 100 ms)\n", median);
   stdfs::remove_all(world.root);
 }
-BENCHMARK(BM_OpenAnimationTool)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAnimationTool)->Iterations(SmokeRounds(7))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

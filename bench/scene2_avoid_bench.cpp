@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -121,7 +122,7 @@ SFrames AvoidanceFrames(const stdfs::path& root, int* searches) {
   Open(map, 0, 290, 2400, 20);
   SScene scene(WriteLocation(root, "corridor", map), "corridor");
   SFrames frames;
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < SmokeRounds(30, 3); ++round) {
     scene.tevo->SetPosition(100, 300);
     scene.bramsel->SetPosition(1200, 300);
     frames.ms.push_back(Milliseconds([&] { scene.tevo->StartWalkTo(2300, 300); }));
@@ -148,7 +149,7 @@ void BM_WalledOffStep(benchmark::State& state) {
   const stdfs::path root = stdfs::temp_directory_path() / "vt_scene2_avoid_bench";
   for (auto _ : state) benchmark::DoNotOptimize(WalledOffFrames(root).Max());
 }
-BENCHMARK(BM_WalledOffStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WalledOffStep)->Unit(benchmark::kMillisecond)->Iterations(SmokeRounds(3));
 
 } // namespace
 

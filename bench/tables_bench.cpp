@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Interleaved.h"
 #include "WarmHeap.h" // measured warm, like every benchmark
 #include "foundation/XmlFile.h"
 #include "logic/AnimationDef.h"
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
   STiming parse, tables, unused;
   Time(readOnce, unused); // warm-up
   Time(parseOnce, unused);
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < SmokeRounds(30); ++round) {
     Time(parseOnce, parse);
     Time(readOnce, tables);
     kept.reset();

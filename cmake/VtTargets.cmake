@@ -1,5 +1,5 @@
 # vt_library(<name> <dir> [DEPS targets...] [PRIVATE_DEPS targets...])
-# A static library of every .cpp under <dir> (recursively). Headers are included as
+# A static library (shared with VT_SHARED_LIBS) of every .cpp under <dir> (recursively). Headers are included as
 # "<subsystem>/<file>.h" relative to src/. An empty folder gives an interface library,
 # so a subsystem can be declared before its first source lands. Libraries are built only
 # when a program needs them, so a build of a few tests compiles just what those tests use.
@@ -7,9 +7,20 @@ function(vt_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
   if(sources)
-    add_library(${name} STATIC EXCLUDE_FROM_ALL ${sources})
+    set(kind STATIC)
+    if(VT_SHARED_LIBS)
+      set(kind SHARED)
+    endif()
+    add_library(${name} ${kind} EXCLUDE_FROM_ALL ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    # A program links a shared library's private dependencies too, as it would a static
+    # library's: the same programs link in both kinds of build.
+    if(VT_SHARED_LIBS)
+      foreach(dep IN LISTS ARG_PRIVATE_DEPS)
+        target_link_libraries(${name} INTERFACE "$<LINK_ONLY:${dep}>")
+      endforeach()
+    endif()
     # The game's own code carries the coverage the fuzz targets are guided by.
     if(VT_FUZZ)
       target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)

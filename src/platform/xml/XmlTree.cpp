@@ -499,10 +499,10 @@ bool Document::ParseBufferUnchecked(const void* data, size_t size) {
   return true;
 }
 
-bool Document::ParseFile(const std::filesystem::path& path, ParseError* error) {
+bool Document::ParseFile(const std::string& path, ParseError* error) {
   std::vector<char> bytes;
   std::string reason;
-  if (!vt::fs::ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()), &reason)) {
+  if (!vt::fs::ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path), &reason)) {
     if (error != nullptr) {
       *error = ParseError();
       error->message = reason.empty() ? "cannot read the file" : reason;
@@ -545,7 +545,7 @@ std::string Document::SaveToString(const SaveLayout& layout) const {
   return text;
 }
 
-bool Document::SaveToFile(const std::filesystem::path& path) const {
+bool Document::SaveToFile(const std::string& path) const {
   return vt::fs::WriteFileAtomically(path, SaveToString());
 }
 

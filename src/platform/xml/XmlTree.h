@@ -21,7 +21,6 @@
 // So is an element nested deeper than kMaxElementDepth levels (the root being level 1).
 
 #include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -202,10 +201,10 @@ public:
   // that cannot be read is a failure with the message "cannot read the file"; one larger
   // than an XML file may be (vt::limits::kMaxXmlFileBytes) is refused unread, the message
   // saying so.
-  bool ParseFile(const std::filesystem::path& path, ParseError* error);
+  bool ParseFile(const std::string& path, ParseError* error);
 
   // Writes the tree as indented UTF-8 XML, replacing the file atomically. False on failure.
-  bool SaveToFile(const std::filesystem::path& path) const;
+  bool SaveToFile(const std::string& path) const;
   std::string SaveToString() const;
   std::string SaveToString(const SaveLayout& layout) const;
 
