@@ -246,6 +246,30 @@ bool CPackReader::HasFile(const char* name) {
   return path && std::filesystem::is_regular_file(*path, error);
 }
 
+std::optional<uint64_t> CPackReader::FileSizeFromPath(const char* path) {
+  if (path == nullptr) return std::nullopt;
+  const std::string normalized = vt::fs::NormalizePath(path);
+  std::string name;
+  const bool packUsable = m_loaded && NameInPack(normalized, name) && !name.empty();
+  auto inPack = [&]() -> std::optional<uint64_t> {
+    if (!packUsable) return std::nullopt;
+    const auto file = OpenFile(name);
+    if (!file) return std::nullopt;
+    return uint64_t(file->GetSize());
+  };
+  auto onDisk = [&]() -> std::optional<uint64_t> {
+    const auto found = vt::fs::FindNoCase(normalized);
+    std::error_code error;
+    if (!found || !std::filesystem::is_regular_file(*found, error)) return std::nullopt;
+    const uintmax_t size = std::filesystem::file_size(*found, error);
+    if (error) return std::nullopt;
+    return uint64_t(size);
+  };
+  std::optional<uint64_t> size = m_usePack ? inPack() : onDisk();
+  if (!size) size = m_usePack ? onDisk() : inPack();
+  return size;
+}
+
 void* CPackReader::ReadFile(const char* name, void** data, int* size, std::string* refusal) {
   if (name == nullptr) return ReadFileFromPath(nullptr, data, size, refusal);
   return ReadFileFromPath(JoinCurrentDir(name).c_str(), data, size, refusal);

@@ -11,9 +11,11 @@
 // Buffers handed out are allocated with new[] and belong to the caller, who frees them with
 // delete[] (CPackReader::FreeBuffer does that for a void*).
 
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/pack/FileLibrary.h"
@@ -78,6 +80,10 @@ public:
   // Whether the current folder + "/" + name is in the pack (when it lies in the pack's
   // folder) or on the disk, found as a read would find it; nothing is read and nothing logged.
   bool HasFile(const char* name);
+  // The size in bytes of the file a read of path would find (an entry's size from the pack's
+  // directory, a file's from the disk), without reading or inflating it; none when it is
+  // found nowhere.
+  std::optional<uint64_t> FileSizeFromPath(const char* path);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

@@ -58,28 +58,33 @@ void WarnMissingFrame(const std::string& path, const std::string& base, int foun
 // The bytes of the frame files held by every animation, within vt::limits::kMaxHeldFrameFileBytes.
 std::atomic<uint64_t> g_heldFrameBytes{0};
 
-// The frame file's bytes as a held file, counted while held; null (with a warning naming the
-// file and the budget) when holding them would pass the budget: the frame is then read from
-// its pack when it is shown, as an animation that holds nothing does.
-std::shared_ptr<std::vector<uint8_t>> HoldFrameFile(std::vector<uint8_t> bytes,
-                                                    const std::string& path) {
-  const uint64_t size = bytes.size();
+// Counts size bytes of a frame file as held before it is read; false (with a warning naming the
+// file and the budget) when holding them would pass the budget: the file is then not read now,
+// and is read from its pack when its frame is shown, as in an animation that holds nothing.
+bool ReserveHeldBytes(uint64_t size, const std::string& path) {
   uint64_t held = g_heldFrameBytes.load();
   do {
-    if (held + size > vt::limits::kMaxHeldFrameFileBytes) {
+    if (size >
+        vt::limits::kMaxHeldFrameFileBytes - std::min(held, vt::limits::kMaxHeldFrameFileBytes)) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
-             "frame file \"%s\" (%llu bytes) is not held in memory: the animations' frame files "
-             "would pass the %llu bytes they may hold together (%llu are held); it is read when "
-             "shown",
+             "frame file \"%s\" (%llu bytes) is not held in memory, nor the later frames of its "
+             "animation: the animations' frame files would pass the %llu bytes they may hold "
+             "together (%llu are held); they are read when shown",
              path.c_str(), static_cast<unsigned long long>(size),
              static_cast<unsigned long long>(vt::limits::kMaxHeldFrameFileBytes),
              static_cast<unsigned long long>(held));
-      return nullptr;
+      return false;
     }
   } while (!g_heldFrameBytes.compare_exchange_weak(held, held + size));
+  return true;
+}
+
+// The frame file's bytes as a held file, whose reserved count (reserved bytes) it gives back
+// when let go.
+std::shared_ptr<std::vector<uint8_t>> HoldFrameFile(std::vector<uint8_t> bytes, uint64_t reserved) {
   return std::shared_ptr<std::vector<uint8_t>>(new std::vector<uint8_t>(std::move(bytes)),
-                                               [size](std::vector<uint8_t>* file) {
-                                                 g_heldFrameBytes.fetch_sub(size);
+                                               [reserved](std::vector<uint8_t>* file) {
+                                                 g_heldFrameBytes.fetch_sub(reserved);
                                                  delete file;
                                                });
 }
@@ -180,14 +185,20 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   if (mode == EFrameMode::HoldBytes) {
     m_frameBytes.resize(size_t(found));
     for (int i = 0; i < found; ++i) {
+      // The size is known before the file is read (or its pack entry inflated): a file past
+      // what the budget has left is not read at all, nor are the animation's later frames.
+      const std::string path = FramePath(i);
+      const uint64_t size = reader->FileSizeFromPath(path.c_str()).value_or(0);
+      if (!ReserveHeldBytes(size, path)) break;
       std::vector<uint8_t> bytes;
-      const bool read = ScenePath::ReadBytes(*reader, FramePath(i), bytes);
+      const bool read = ScenePath::ReadBytes(*reader, path, bytes);
       if (!read || bytes.empty()) {
+        g_heldFrameBytes.fetch_sub(size);
         WarnUnreadableFrame(i, read);
         m_frameBytes[size_t(i)] = std::make_shared<std::vector<uint8_t>>();
         continue;
       }
-      m_frameBytes[size_t(i)] = HoldFrameFile(std::move(bytes), FramePath(i));
+      m_frameBytes[size_t(i)] = HoldFrameFile(std::move(bytes), size);
     }
   } else if (mode == EFrameMode::CreateNow) {
     for (int i = 0; i < found; ++i) {

@@ -102,7 +102,7 @@ TEST_F(FrameBudgets, AFrameOfPlayDecodesNoMoreThanItsAllowance) {
 
 TEST_F(FrameBudgets, FrameFilesHeldByAnimationsStayWithinTheirTotal) {
   // Five frame files of 32 MB each (sparse, nothing on disk): only what fits is held; the
-  // rest are read when shown, each said once.
+  // rest are read when shown, said once for the animation.
   const stdfs::path gull = env.root / "animations" / "gull_idle";
   stdfs::create_directories(gull);
   for (int i = 1; i <= 5; ++i) {
@@ -119,9 +119,13 @@ TEST_F(FrameBudgets, FrameFilesHeldByAnimationsStayWithinTheirTotal) {
               0);
     EXPECT_EQ(gullIdle.GetFrameCount(), 5);
     EXPECT_LE(CAnimation::HeldFrameFileBytes(), vt::limits::kMaxHeldFrameFileBytes);
-    EXPECT_EQ(log.Count("is not held in memory: the animations' frame files would pass the "
-                        "67108864 bytes they may hold together"),
-              5 - int((vt::limits::kMaxHeldFrameFileBytes - before) / (32u << 20)));
+    // The first file past the budget is refused unread, and the later ones are not tried.
+    const int fit = int((vt::limits::kMaxHeldFrameFileBytes - before) / (32u << 20));
+    EXPECT_EQ(log.Count("is not held in memory, nor the later frames of its animation: the "
+                        "animations' frame files would pass the 67108864 bytes they may hold "
+                        "together"),
+              fit < 5 ? 1 : 0);
+    EXPECT_LE(CAnimation::HeldFrameFileBytes() - before, uint64_t(fit) * (32u << 20));
   }
   EXPECT_EQ(CAnimation::HeldFrameFileBytes(), before) << "let go with the animation";
 }
