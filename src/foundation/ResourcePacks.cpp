@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -268,6 +269,40 @@ std::optional<uint64_t> CPackReader::FileSizeFromPath(const char* path) {
   std::optional<uint64_t> size = m_usePack ? inPack() : onDisk();
   if (!size) size = m_usePack ? onDisk() : inPack();
   return size;
+}
+
+std::optional<uint64_t> CPackReader::FileSize(const char* name) {
+  if (name == nullptr) return std::nullopt;
+  return FileSizeFromPath(JoinCurrentDir(name).c_str());
+}
+
+std::string CPackReader::ReadFileStart(const char* name, size_t bytes) {
+  if (name == nullptr) return {};
+  const std::string normalized = vt::fs::NormalizePath(JoinCurrentDir(name));
+  bytes = std::min<size_t>(bytes, INT_MAX);
+  std::string inPack;
+  const bool packUsable = m_loaded && NameInPack(normalized, inPack) && !inPack.empty();
+  auto fromPack = [&]() -> std::string {
+    const auto file = packUsable ? OpenFile(inPack) : nullptr;
+    if (!file) return {};
+    std::string start(bytes, '\0');
+    const int got = file->ReadStart(start.data(), int(bytes));
+    start.resize(got > 0 ? size_t(got) : 0);
+    return start;
+  };
+  auto fromDisk = [&]() -> std::string {
+    const auto found = vt::fs::FindNoCase(normalized);
+    std::error_code error;
+    if (!found || !std::filesystem::is_regular_file(*found, error)) return {};
+    std::ifstream in(*found, std::ios::binary);
+    std::string start(bytes, '\0');
+    in.read(start.data(), std::streamsize(bytes));
+    start.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    return start;
+  };
+  std::string start = m_usePack ? fromPack() : fromDisk();
+  if (start.empty()) start = m_usePack ? fromDisk() : fromPack();
+  return start;
 }
 
 void* CPackReader::ReadFile(const char* name, void** data, int* size, std::string* refusal) {

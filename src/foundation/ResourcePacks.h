@@ -84,6 +84,12 @@ public:
   // directory, a file's from the disk), without reading or inflating it; none when it is
   // found nowhere.
   std::optional<uint64_t> FileSizeFromPath(const char* path);
+  // The same for the current folder + "/" + name (see ReadFile).
+  std::optional<uint64_t> FileSize(const char* name);
+  // At most bytes bytes from the start of the current folder + "/" + name, found as a read
+  // would find it (a header, read without reading or inflating the rest); empty when it is
+  // found nowhere or cannot be read.
+  std::string ReadFileStart(const char* name, size_t bytes);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

@@ -1,14 +1,18 @@
 #include "sound/GameSound.h"
 
 #include <cmath>
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
@@ -31,9 +35,58 @@ std::string ResourceFolder() {
   return folder;
 }
 
-// Reads one candidate through the sound pack's reader; false when it is found nowhere.
+// The bytes a WAVE file's samples take once decoded, from its header's "data" chunk bounded
+// by what the file really holds after it (a header may claim more than is there); none when
+// the header within start has no such chunk.
+std::optional<uint64_t> WaveDataLength(const std::string& start, uint64_t fileSize) {
+  auto u32 = [&](size_t at) {
+    return uint32_t(uint8_t(start[at])) | uint32_t(uint8_t(start[at + 1])) << 8 |
+           uint32_t(uint8_t(start[at + 2])) << 16 | uint32_t(uint8_t(start[at + 3])) << 24;
+  };
+  if (start.size() < 12 || start.compare(0, 4, "RIFF") || start.compare(8, 4, "WAVE"))
+    return std::nullopt;
+  for (size_t at = 12; at + 8 <= start.size();) {
+    const uint64_t size = u32(at + 4);
+    if (start.compare(at, 4, "data") == 0) {
+      const uint64_t offset = at + 8;
+      return std::min(size, fileSize > offset ? fileSize - offset : 0);
+    }
+    at += 8 + size + (size & 1); // chunks are padded to an even length
+  }
+  return std::nullopt;
+}
+
+// The WAVE files refused for being too long to play whole, each said once.
+std::mutex g_refusedMutex;
+std::set<std::string> g_refusedWaves;
+
+// Whether a sound to be played whole is a WAVE file whose samples would pass what a sound
+// played whole may decode to: then it is not read at all (its header and size tell), with one
+// warning naming it and the budget the first time.
+bool RefusedUnread(CPackReader& reader, const std::string& path) {
+  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".wav")) return false;
+  const std::lock_guard<std::mutex> lock(g_refusedMutex);
+  if (g_refusedWaves.count(path) != 0) return true;
+  const std::optional<uint64_t> size = reader.FileSize(path.c_str());
+  if (!size || *size <= vt::limits::kMaxWholeSoundBytes) return false;
+  constexpr size_t kHeaderBytes = 4096;
+  const std::optional<uint64_t> length =
+      WaveDataLength(reader.ReadFileStart(path.c_str(), kHeaderBytes), *size);
+  if (!length || *length <= vt::limits::kMaxWholeSoundBytes) return false;
+  g_refusedWaves.insert(path);
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CGameSound::FindSound",
+         "Sound \"%s\" is not played: its samples take %llu bytes, more than the %llu bytes a "
+         "sound played whole may decode to",
+         path.c_str(), static_cast<unsigned long long>(*length),
+         static_cast<unsigned long long>(vt::limits::kMaxWholeSoundBytes));
+  return true;
+}
+
+// Reads one candidate through the sound pack's reader; false when it is found nowhere, or
+// when it is to be played whole and is refused unread for its length.
 bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uint8_t>* data,
-                   std::string* read) {
+                   std::string* read, bool whole) {
+  if (whole && RefusedUnread(reader, path)) return false;
   void* bytes = nullptr;
   int size = 0;
   if (!reader.ReadFile(path.c_str(), &bytes, &size) || !bytes) return false;
@@ -121,7 +174,7 @@ int CGameSound::GetCategoryAttenuation(int category) const {
 }
 
 bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data,
-                           std::string* readPath) {
+                           std::string* readPath, bool whole) {
   data->clear();
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
   // A name from the data that climbs out of its folder ("..\..\x") or is absolute is
@@ -136,20 +189,21 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
   // A name without its extension is looked up quietly first: only the one that exists is read
   // (and a read that fails then is logged); when neither does, the caller warns once.
   if (!wave.empty() && !ogg.empty()) {
-    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data, readPath)) return false;
-    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data, readPath);
+    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data, readPath, whole))
+      return false;
+    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data, readPath, whole);
     return true;
   }
-  if (!wave.empty() && ReadCandidate(*reader, wave, data, readPath)) return false;
-  if (!ogg.empty()) ReadCandidate(*reader, ogg, data, readPath);
+  if (!wave.empty() && ReadCandidate(*reader, wave, data, readPath, whole)) return false;
+  if (!ogg.empty()) ReadCandidate(*reader, ogg, data, readPath, whole);
   return true;
 }
 
 bool CGameSound::FindWithFallback(const char* name, int category, const char* function,
-                                  std::vector<uint8_t>* data, std::string* found) {
+                                  std::vector<uint8_t>* data, std::string* found, bool whole) {
   // The sound is named by the file it was read from, so its decoder's warnings name that.
   *found = name ? name : "";
-  bool isOgg = FindSound(name, category, data, found);
+  bool isOgg = FindSound(name, category, data, found, whole);
   if (data->empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
     if (name && *name)
@@ -177,7 +231,7 @@ CRefPtr<CSoundBuffer> CGameSound::PlayFound(const char* name, int category, bool
   if (!IsCategory(category, function)) return {};
   std::vector<uint8_t> data;
   std::string found;
-  bool isOgg = FindWithFallback(name, category, function, &data, &found);
+  bool isOgg = FindWithFallback(name, category, function, &data, &found, !streamed);
   if (data.empty()) return {};
   auto play = [&](const std::string& logName) {
     const int32_t volume = m_attenuation[category];

@@ -74,9 +74,10 @@ public:
   // nowhere). The name is lower-cased; a name holding ".wav" is read only as WAVE, else one
   // holding ".ogg" only as Ogg Vorbis, else name.wav is tried, then name.ogg. Returns true
   // when the data is (or would have been) Ogg Vorbis. path (when given) receives the path read,
-  // as the sounds pack's reader was given it ("Sounds\\Talks\\quay.ogg").
+  // as the sounds pack's reader was given it ("Sounds\\Talks\\quay.ogg"). A sound to be played
+  // whole (whole) that is a WAVE file longer than such a sound may be is not read (said once).
   static bool FindSound(const char* name, int category, std::vector<uint8_t>* data,
-                        std::string* path = nullptr);
+                        std::string* path = nullptr, bool whole = false);
 
   // Editor: the path of an existing sound file on disk (resource folder, category folder,
   // the name as given, then with ".ogg", then with ".wav"), or "" when none exists.
@@ -93,7 +94,7 @@ private:
   static bool IsCategory(int category, const char* function);
   // FindSound, then the category's "default" with one log line for the miss.
   bool FindWithFallback(const char* name, int category, const char* function,
-                        std::vector<uint8_t>* data, std::string* found);
+                        std::vector<uint8_t>* data, std::string* found, bool whole);
   // The sound found (or its fallback) played whole or streamed; function names the caller in
   // the log lines.
   CRefPtr<CSoundBuffer> PlayFound(const char* name, int category, bool loop, bool streamed,

@@ -383,6 +383,24 @@ int CLibFile::Read(char* buffer, int size) {
   return m_library.ReadEntry(m_generation, m_index, m_name, buffer, size < m_size ? -1 : m_size);
 }
 
+int CLibFile::ReadStart(char* buffer, int size) {
+  return m_library.ReadEntryStart(m_generation, m_index, buffer, std::min(size, m_size));
+}
+
+int CFileLibrary::ReadEntryStart(uint64_t generation, uint64_t index, char* buffer, int size) {
+  if (buffer == nullptr || size < 0) return -1;
+  std::lock_guard lock(m_mutex);
+  if (!m_archive || generation != m_generation) return -1;
+  zip_file_t* file = zip_fopen_index(m_archive, index, 0);
+  if (!file) return -1;
+  int got = 0;
+  zip_int64_t n = 1;
+  while (got < size && (n = zip_fread(file, buffer + got, zip_uint64_t(size - got))) > 0)
+    got += int(n);
+  zip_fclose(file); // the checksum is not reached: a damaged entry is told when read whole
+  return n < 0 ? -1 : got;
+}
+
 int CFileLibrary::ReadEntry(uint64_t generation, uint64_t index, const std::string& name,
                             char* buffer, int size) {
   if (buffer == nullptr || size < 0) {

@@ -40,6 +40,9 @@ public:
   // the number of bytes read, or -1 when the entry is damaged (bad data or checksum, a short
   // entry) or size is too small; the failure is logged with the entry's and the pack's names.
   int Read(char* buffer, int size);
+  // Reads at most size bytes from the entry's start (a header), inflating no more than that;
+  // the bytes read, or -1 when they cannot be read.
+  int ReadStart(char* buffer, int size);
   // The entry's name as the pack stores it.
   const std::string& GetName() const { return m_name; }
 
@@ -99,6 +102,7 @@ private:
   struct SIndex;
   bool Open(zip* archive, uint64_t archiveSize, const std::string& name,
             std::unique_ptr<std::vector<uint8_t>> memory);
+  int ReadEntryStart(uint64_t generation, uint64_t index, char* buffer, int size);
   int ReadEntry(uint64_t generation, uint64_t index, const std::string& name, char* buffer,
                 int size);
 

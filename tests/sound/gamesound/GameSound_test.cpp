@@ -318,3 +318,40 @@ TEST_F(GameSoundTest, AVoiceThatCannotBePlayedSaysWhyAndFallsBackAsAMissingOne) 
   EXPECT_EQ(talk->GetLengthMs(), 100u);
   EXPECT_TRUE(log.Contains("\"default\" of its category plays instead"));
 }
+
+// A sound played whole whose WAVE data would pass what such a sound may decode to is refused
+// from its size and header, unread, and said once however often it is played; the length that
+// counts is the smaller of the header's claim and what the file holds after it.
+TEST_F(GameSoundTest, ALongWaveIsRefusedUnreadOnceAndOnlyByWhatItReallyHolds) {
+  constexpr uint64_t kLong = 64ull << 20;
+  const size_t dataAt = kDoorWave.find("data");
+  ASSERT_NE(dataAt, std::string::npos);
+  auto claiming = [&](uint64_t bytes) {
+    std::string wave = kDoorWave;
+    for (int i = 0; i < 4; ++i) wave[dataAt + 4 + size_t(i)] = char((bytes >> (8 * i)) & 0xff);
+    return wave;
+  };
+  const stdfs::path fx = res / "Sounds/Fx";
+  // Claims 64 MiB and (sparse) holds them: refused.
+  WriteFile(fx / "long.wav", claiming(kLong));
+  stdfs::resize_file(fx / "long.wav", dataAt + 8 + kLong);
+  // Claims 64 MiB but holds 0.1 s: its file is small, it plays.
+  WriteFile(fx / "liar.wav", claiming(kLong));
+  // Holds 64 MiB after a header claiming 0.1 s: only the claim is samples, it plays.
+  WriteFile(fx / "padded.wav", kDoorWave);
+  stdfs::resize_file(fx / "padded.wav", kLong);
+
+  LogCapture log;
+  for (int play = 0; play < 3; ++play) ASSERT_TRUE(sound->PlayFx("long")) << "the default plays";
+  EXPECT_EQ(log.Count("Sound \"Sounds\\Fx\\long.wav\" is not played: its samples take 67108864 "
+                      "bytes, more than the 16777216 bytes a sound played whole may decode to"),
+            1);
+  std::vector<uint8_t> data;
+  CGameSound::FindSound("long", SOUND_CATEGORY_FX, &data);
+  EXPECT_EQ(data.size(), dataAt + 8 + kLong) << "a sound that streams is still read";
+  for (const char* name : {"liar", "padded"}) {
+    log.Clear();
+    EXPECT_TRUE(sound->PlayFx(name)) << name;
+    EXPECT_EQ(log.Count("is not played"), 0) << name;
+  }
+}
