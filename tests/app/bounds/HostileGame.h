@@ -320,7 +320,7 @@ inline std::vector<SHostileCase> HostileCases() {
          WriteSparse(data / "Sounds/UIFx/pushbutton.wav", WaveHeader(size), size);
        },
        {"pushbutton.wav", "16777216"},
-       true},
+       false},
       {"ThirtySparseFrameFiles",
        EScript::NewGame,
        [](const stdfs::path& data) {
