@@ -58,23 +58,24 @@ struct SPlanted {
   const char* game = nullptr;
 };
 
+// A logic map, all floor, of width x height written over the file.
+void WriteWhiteMap(const stdfs::path& file, int width, int height) {
+  SImageRGBA map;
+  map.width = width;
+  map.height = height;
+  map.pixels.assign(size_t(width) * size_t(height) * 4, 255);
+  ASSERT_TRUE(PngEncoder::WritePngFile(file, map));
+}
+
 // The market's logic map at 1000 x 500, where the market is 1200 x 600.
 void SmallMarketMap(const stdfs::path& data) {
-  SImageRGBA map;
-  map.width = 1000;
-  map.height = 500;
-  map.pixels.assign(size_t(map.width) * size_t(map.height) * 4, 255);
-  ASSERT_TRUE(PngEncoder::WritePngFile(data / "locations/PROLOG/market/market_map.png", map));
+  WriteWhiteMap(data / "locations/PROLOG/market/market_map.png", 1000, 500);
 }
 
 // The map the quay's crate clip switches to ("settechmap") at 600 x 300, where the quay is
 // 1200 x 600.
 void SmallCrateMap(const stdfs::path& data) {
-  SImageRGBA map;
-  map.width = 600;
-  map.height = 300;
-  map.pixels.assign(size_t(map.width) * size_t(map.height) * 4, 255);
-  ASSERT_TRUE(PngEncoder::WritePngFile(data / "locations/PROLOG/quay/quay_crate_moved.png", map));
+  WriteWhiteMap(data / "locations/PROLOG/quay/quay_crate_moved.png", 600, 300);
 }
 
 const std::vector<SPlanted>& Planted() {
