@@ -1,13 +1,18 @@
 // Fuzz target: a RIFF WAVE image decoded completely, in uneven reads, rewound once, and
-// its first samples played through the mixer when the mixer takes its format.
+// its first samples played through the mixer when the mixer takes its format. Its header is
+// also read the way a sound to be played whole is measured before it is read, and that length
+// never passes what the image holds.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/log/Loging.h"
+#include "sound/WaveDataLength.h"
 #include "sound/WaveSoundFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)silenced;
+
+  const std::string start(reinterpret_cast<const char*>(data), std::min<size_t>(size, 4096));
+  const std::optional<uint64_t> length = WaveDataLength(start, size);
+  if (length && *length > size) __builtin_trap();
 
   CWaveSoundFile file;
   if (file.OpenFromMemory(std::vector<uint8_t>(data, data + size), nullptr, kSoundFileRead) !=
