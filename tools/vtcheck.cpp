@@ -47,6 +47,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameScreens.h"
 #include "app/LocaleText.h"
 #include "app/StartupSettings.h"
 #include "foundation/AppConfig.h"
@@ -55,6 +56,7 @@
 #include "foundation/XmlFile.h"
 #include "gui/ActBeginVisualization.h"
 #include "gui/BitmapFont.h"
+#include "gui/Narrator.h"
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
@@ -399,17 +401,33 @@ void DecodeWhole(CSoundFile& sound, const SDataFile& file) {
   sound.Close();
 }
 
+// Every sound of a category's folder, found and read by the game's own lookup as the game asks
+// for it (by its name in that folder), so the lookup runs over every sound the game can play.
+void FindAsTheGameDoes(const SDataFile& file) {
+  const std::string relative = vt::fs::ToLowerAscii(file.relative);
+  for (int category = 0; category < SOUND_CATEGORY_COUNT; ++category) {
+    const std::string folder =
+        vt::fs::ToLowerAscii(vt::fs::NormalizePath(g_SoundCategoryFolders[category]));
+    if (!relative.starts_with(folder)) continue;
+    std::vector<uint8_t> data;
+    CGameSound::FindSound(file.relative.substr(folder.size()).c_str(), category, &data);
+    return;
+  }
+}
+
 // Every sound of the data: it must decode, and the mixer must be able to play it.
 void CheckSounds(SCheckContext& context) {
   for (const SDataFile& file : DataFiles(context, ".wav", true)) {
     ++context.filesChecked;
     CWaveSoundFile sound;
     DecodeWhole(sound, file);
+    FindAsTheGameDoes(file);
   }
   for (const SDataFile& file : DataFiles(context, ".ogg", true)) {
     ++context.filesChecked;
     COggSoundFile sound;
     DecodeWhole(sound, file);
+    FindAsTheGameDoes(file);
   }
 }
 
@@ -687,8 +705,10 @@ void CheckFrames(SCheckContext& context) {
     const std::string folder = (context.data / relative.parent_path()).string();
     const std::string base = stem.substr(0, cut);
     if (!seen.insert(vt::fs::ToLowerAscii(folder + "/" + base)).second) continue;
+    // Each frame read as a character's are when it is loaded (its bytes held, a texture made
+    // when shown), so the animation's own reader runs over every frame file.
     CAnimation animation;
-    animation.LoadFramesFrom(folder, base.c_str(), "png", 0, nullptr, EFrameMode::Lazy);
+    animation.LoadFramesFrom(folder, base.c_str(), "png", 0, nullptr, EFrameMode::HoldBytes);
   }
 }
 
@@ -745,6 +765,19 @@ void CheckLocaleText(SCheckContext& context) {
   ++context.filesChecked;
   SLocaleText text;
   LoadLocaleText(context.data.string(), text);
+}
+
+// Every screen's definition and the popups', read by the screen's own reader as the start
+// reads them.
+void CheckScreens(SCheckContext& context) {
+  for (const SGameScreen& screen : GameScreens())
+    if (screen.load != nullptr) {
+      ++context.filesChecked;
+      screen.load(context.data);
+    }
+  ++context.filesChecked;
+  CNarrator::GetInstance()->Load(context.data.string(), "popups", "popups.xml");
+  CNarrator::Release();
 }
 
 // The user menu's definition and each picture it names: without one of them the game does
@@ -887,6 +920,7 @@ const SCheck kChecks[] = {
     {"act intro", CheckActIntro},
     {"locale text", CheckLocaleText},
     {"menu", CheckMenuPictures},
+    {"screens", CheckScreens},
     {"width tables", CheckWidthTables},
     {"characters", CheckCharacterAnimations},
     {"settings", CheckSettings},
@@ -916,16 +950,17 @@ bool AnyPackOpen() {
 // each problem of the data at warning level or above, never as information).
 bool IsProblem(const SLogRecord& record) { return record.priority >= WARN_LOG_LEVEL; }
 
-// For the test that holds this check to every file the game reads: with VTCHECK_READS_FILE
-// set, each file the game's readers open through the file layer (vt::fs::SetReadHook) is
-// written to that file, one path a line, as it is opened.
+// For the test that holds this check to the game's readers: with VTCHECK_READS_FILE set,
+// each file opened through the file layer (vt::fs::SetReadHook) is written to that file as it
+// is opened, one "<reader>\t<path>" a line (the reader as it names itself,
+// vt::fs::CReaderScope; empty when none did).
 void RecordReadsForTests() {
   const char* file = std::getenv("VTCHECK_READS_FILE");
   if (file == nullptr || *file == '\0') return;
   static std::FILE* out = std::fopen(file, "w");
   if (out == nullptr) return;
-  vt::fs::SetReadHook([](const stdfs::path& opened) {
-    std::fprintf(out, "%s\n", opened.string().c_str());
+  vt::fs::SetReadHook([](const stdfs::path& opened, std::string_view reader) {
+    std::fprintf(out, "%.*s\t%s\n", int(reader.size()), reader.data(), opened.string().c_str());
     std::fflush(out);
   });
 }

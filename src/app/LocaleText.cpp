@@ -26,6 +26,7 @@ std::string ToUtf8(const std::string& line, const std::string& path, int lineNum
 } // namespace
 
 int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
+  vt::fs::CReaderScope scope("the locale text reader");
   const std::filesystem::path wanted =
       std::filesystem::path(resourceFolder) / "usermenu_scr" / "locale_text.";
   const auto found = vt::fs::FindNoCase(wanted);

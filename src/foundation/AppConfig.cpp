@@ -4,6 +4,7 @@
 #include "foundation/XmlScan.h"
 #include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::xmlscan::EScan;
 using vt::xmlscan::SScan;
@@ -63,6 +64,7 @@ bool CAppConfig::EnsureDocument() {
 }
 
 int CAppConfig::Load(const std::string& fileName) {
+  vt::fs::CReaderScope scope("the settings reader");
   if (!EnsureDocument()) return m_status = XML_NO_DOCUMENT;
   vt::xml::Document parsed;
   vt::xml::ParseError error;

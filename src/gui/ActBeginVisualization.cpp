@@ -45,6 +45,7 @@ ISoundServices* CActBeginVisualization::Sound() const {
 }
 
 void CActBeginVisualization::Load() {
+  vt::fs::CReaderScope scope("the act intro reader");
   CPackReader* reader = GraphicsPackIn(kIntroFolder);
   if (reader == nullptr) return;
   const std::string path = (DataFolder(kIntroFolder) / kIntroFile).string();

@@ -57,6 +57,7 @@ CAuthorsScreen::~CAuthorsScreen() {
 // ---- the file ----------------------------------------------------------------------------------
 
 bool CAuthorsScreen::Load(const std::filesystem::path& path) {
+  vt::fs::CReaderScope scope("the credits screen reader");
   m_Folder = path.parent_path();
   CXmlFile file(path.string());
   if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;

@@ -70,6 +70,7 @@ CInventoryScreen* CInventoryScreen::GetInstance() {
 void CInventoryScreen::Release() { InventoryScreenInstance::Release(); }
 
 void CInventoryScreen::Load(const std::string& fileName) {
+  vt::fs::CReaderScope scope("the inventory screen reader");
   CPackReader* reader = GraphicsPackIn(kInventoryFolder);
   if (reader == nullptr) return;
   m_strFileName = fileName;

@@ -9,6 +9,7 @@
 #include "gui/MenuXml.h"
 #include "gui/SaveScreen.h"
 #include "platform/gfx/Sprite.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -23,6 +24,7 @@ CMessageBox* CMessageBox::GetInstance() {
 void CMessageBox::Release() { MessageBoxInstance::Release(); }
 
 bool CMessageBox::Load(const std::filesystem::path& path) {
+  vt::fs::CReaderScope scope("the message box reader");
   m_Folder = path.parent_path();
   CXmlFile file(path.string());
   if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;

@@ -12,6 +12,7 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -44,6 +45,7 @@ COptionsScreen::~COptionsScreen() {
 
 bool COptionsScreen::Load(const std::filesystem::path& path,
                           const std::filesystem::path& playerFile) {
+  vt::fs::CReaderScope scope("the options screen reader");
   m_Folder = path.parent_path();
   m_bUsable = false;
   CXmlFile file(path.string());

@@ -94,6 +94,7 @@ CSaveScreen::CSaveScreen() : m_Slots(CPlayerData::SaveFolder()) {}
 
 bool CSaveScreen::Load(const std::filesystem::path& configPath,
                        const std::filesystem::path& namesPath) {
+  vt::fs::CReaderScope scope("the save screen reader");
   m_Folder = configPath.parent_path();
   m_Slots.SetFolder(CPlayerData::SaveFolder());
   CXmlFile file(configPath.string());

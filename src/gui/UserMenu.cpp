@@ -19,6 +19,7 @@
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
 #include "sound/GameSound.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -53,6 +54,7 @@ std::filesystem::path CUserMenu::NewGamePath() {
 // ---- the file ----------------------------------------------------------------------------------
 
 bool CUserMenu::Load(const std::filesystem::path& path) {
+  vt::fs::CReaderScope scope("the user menu reader");
   m_Folder = path.parent_path();
   CXmlFile file(path.string());
   if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;

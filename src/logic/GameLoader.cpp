@@ -291,10 +291,17 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
+#include "platform/fs/FileSystem.h"
 
 bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation) {
   CXmlFile file(path);
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) {
+  // The game file is the act loader's; what the act then starts (its music, its pictures) is
+  // read by readers of their own.
+  const int opened = [&] {
+    vt::fs::CReaderScope scope("the act loader");
+    return file.Open(0, GetNodeName());
+  }();
+  if (opened != XML_SUCCESS) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameXml",
            "Game file \"%s\" could not be read; the game loaded before stays", path.c_str());
     return false;

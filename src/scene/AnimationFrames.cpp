@@ -15,6 +15,7 @@
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -137,6 +138,8 @@ std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame, bool paced) {
   return CFrameCache::Instance().Get(
       device, path,
       [&](std::vector<uint8_t>& bytes) {
+        // Named here, not at the call: the cache may run the read on a thread of its own.
+        vt::fs::CReaderScope scope("the animation reader");
         const bool read = ScenePath::ReadBytes(*reader, path, bytes);
         if (!read || bytes.empty()) WarnUnreadableFrame(frame, read);
         return read;
@@ -154,6 +157,7 @@ HRESULT CAnimation::LoadFrames(const char* baseName, const char* extension, int 
 HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseName,
                                    const char* extension, int count, CRenderDevice* device,
                                    EFrameMode mode) {
+  vt::fs::CReaderScope scope("the animation reader");
   ReleaseFrameTextures();
   m_frames.clear();
   m_frameBytes.clear();

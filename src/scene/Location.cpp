@@ -15,6 +15,7 @@
 #include "logic/LogicLocation.h"
 #include "platform/log/Loging.h"
 #include "scene/ScenePaths.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -101,6 +102,7 @@ HRESULT CLocation::LoadFromFile(const std::string& name) {
 }
 
 HRESULT CLocation::LoadFromFolder(const std::string& folder, const std::string& name) {
+  vt::fs::CReaderScope scope("the location reader");
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr) return E_FAIL;
   const std::string path = ScenePath::Join(folder, name + ".xml");

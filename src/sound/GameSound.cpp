@@ -155,6 +155,7 @@ int CGameSound::GetCategoryAttenuation(int category) const {
 
 bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data,
                            std::string* readPath, bool whole) {
+  vt::fs::CReaderScope scope("the sound player");
   data->clear();
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
   // A name from the data that climbs out of its folder ("..\..\x") or is absolute is

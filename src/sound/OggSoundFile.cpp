@@ -80,6 +80,7 @@ HRESULT COggSoundFile::Open(const char* path, const SWaveFormat* format, uint32_
   if (!path) return E_INVALIDARG;
   // Read once, straight into the image the decoder keeps: a copy would double a long piece
   // of music's cost while it opens.
+  vt::fs::CReaderScope scope("the sound decoder");
   std::vector<uint8_t> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Open",

@@ -63,6 +63,7 @@ HRESULT CWaveSoundFile::Open(const char* path, const SWaveFormat* format, uint32
            "Writing \"%s\" is not supported", path);
     return E_NOTIMPL;
   }
+  vt::fs::CReaderScope scope("the sound decoder");
   std::vector<uint8_t> bytes; // read once into the image the decoder keeps
   if (!vt::fs::ReadWholeFile(path, bytes)) {
     VT_LOG(nullptr, kSoundFileLogPriority, "CWaveSoundFile::Open",

@@ -284,7 +284,8 @@ TEST_F(SaveSlots, OversizedPlayerFilesAreRefusedUnread) {
     ASSERT_TRUE(row.read()); // the file the game wrote reads
     swell(row.file, row.bytes);
     std::vector<std::filesystem::path> opened;
-    vt::fs::SetReadHook([&](const std::filesystem::path& path) { opened.push_back(path); });
+    vt::fs::SetReadHook(
+        [&](const std::filesystem::path& path, std::string_view) { opened.push_back(path); });
     LogCapture log;
     EXPECT_FALSE(row.read());
     vt::fs::SetReadHook({});

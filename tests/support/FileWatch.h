@@ -1,6 +1,7 @@
 #pragma once
 // What the program did to the disk through its file layer while a watch lives: every file
-// opened for reading and every file an atomic write created or replaced. A test of hostile
+// opened for reading (with the reader that opened it) and every file an atomic write created
+// or replaced. A test of hostile
 // names then says that nothing outside the allowed folders was read or written, and
 // FilesOutside lists what is on the disk outside them (a write that went round the file layer
 // still shows there).
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fs/FileSystem.h"
@@ -24,10 +26,19 @@ inline bool IsInsideFolder(const std::filesystem::path& path, const std::filesys
   return !relative.empty() && *relative.begin() != "..";
 }
 
+// A file opened for reading and the reader that opened it ("" when no reader named itself:
+// vt::fs::CReaderScope).
+struct SFileRead {
+  std::filesystem::path file;
+  std::string reader;
+};
+
 class FileWatch {
 public:
   FileWatch() {
-    vt::fs::SetReadHook([this](const std::filesystem::path& opened) { m_read.push_back(opened); });
+    vt::fs::SetReadHook([this](const std::filesystem::path& opened, std::string_view reader) {
+      m_reads.push_back({opened, std::string(reader)});
+    });
     vt::fs::SetWriteStepHook([this](vt::fs::EWriteStep step, const std::filesystem::path& target) {
       if (step == vt::fs::EWriteStep::CreateTemporary) m_written.push_back(target);
       return vt::fs::EWriteStepAction::Continue;
@@ -40,10 +51,15 @@ public:
   FileWatch(const FileWatch&) = delete;
   FileWatch& operator=(const FileWatch&) = delete;
 
-  const std::vector<std::filesystem::path>& Read() const { return m_read; }
+  std::vector<std::filesystem::path> Read() const {
+    std::vector<std::filesystem::path> files;
+    for (const SFileRead& read : m_reads) files.push_back(read.file);
+    return files;
+  }
+  const std::vector<SFileRead>& ReadsWithReaders() const { return m_reads; }
   const std::vector<std::filesystem::path>& Written() const { return m_written; }
   void Clear() {
-    m_read.clear();
+    m_reads.clear();
     m_written.clear();
   }
 
@@ -56,15 +72,15 @@ public:
         return IsInsideFolder(path, folder);
       });
     };
-    for (const auto& path : m_read)
-      if (!inside(path)) outside.push_back("read " + path.string());
+    for (const SFileRead& read : m_reads)
+      if (!inside(read.file)) outside.push_back("read " + read.file.string());
     for (const auto& path : m_written)
       if (!inside(path)) outside.push_back("written " + path.string());
     return outside;
   }
 
 private:
-  std::vector<std::filesystem::path> m_read;
+  std::vector<SFileRead> m_reads;
   std::vector<std::filesystem::path> m_written;
 };
 

@@ -1,9 +1,12 @@
-// vtcheck must read every file of the data that the game's readers read: a reader the game
-// runs that vtcheck never runs lets its file's problems ship unseen. The sample game is started
-// as a player starts it (the program's start, its menu's new game, the first location drawn),
-// then each act is loaded and each of its locations entered and drawn; every file of the data
-// its readers open through the file layer is recorded. vtcheck is run over the same data with
-// the same recording. Each file the game read and vtcheck did not is named, with its reader.
+// vtcheck must run every reader the game runs over the data: a reader the game runs that
+// vtcheck never runs lets its file's problems ship unseen, and so does a file vtcheck opens
+// but parses with code of its own. The sample game is started as a player starts it (the
+// program's start, its menu's new game, the first location drawn), then each act is loaded
+// and each of its locations entered and drawn; every file of the data opened through the file
+// layer is recorded with the reader that opened it (vt::fs::CReaderScope). vtcheck is run over
+// the same data with the same recording. Each file the game read that vtcheck did not is
+// named, with its reader; so is each file vtcheck read, but not with the reader the game read
+// it with. A file the game opened outside any named reader is held to the first rule alone.
 
 #include <gtest/gtest.h>
 
@@ -48,13 +51,34 @@ std::string ReaderOf(const stdfs::path& file) {
   return found == kReaders.end() ? "a reader of \"" + extension + "\" files" : found->second;
 }
 
-// The files of the data among the paths, as found on disk.
-std::set<std::string> InData(const std::vector<stdfs::path>& paths) {
-  std::set<std::string> files;
-  for (const stdfs::path& path : paths)
-    if (vt::test::IsInsideFolder(path, Demo()))
-      files.insert(stdfs::weakly_canonical(stdfs::absolute(path)).string());
+// The readers that opened each file of the data, the files as found on disk.
+using ReadersOf = std::map<std::string, std::set<std::string>>;
+ReadersOf InData(const std::vector<vt::test::SFileRead>& reads) {
+  ReadersOf files;
+  for (const vt::test::SFileRead& read : reads)
+    if (vt::test::IsInsideFolder(read.file, Demo()))
+      files[stdfs::weakly_canonical(stdfs::absolute(read.file)).string()].insert(read.reader);
   return files;
+}
+
+// The reads vtcheck recorded, one "<reader>\t<path>" a line.
+std::vector<vt::test::SFileRead> ParseRecord(const std::string& text) {
+  std::vector<vt::test::SFileRead> reads;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) reads.push_back({line.substr(tab + 1), line.substr(0, tab)});
+    start = end + 1;
+  }
+  return reads;
+}
+
+std::string Joined(const std::set<std::string>& readers) {
+  std::string text;
+  for (const std::string& reader : readers)
+    text += (text.empty() ? "" : ", ") + (reader.empty() ? "no named reader" : reader);
+  return text;
 }
 
 // The acts of a game file and the locations each names ("Game/Acts/Act/Location/@name").
@@ -77,13 +101,17 @@ std::vector<std::pair<std::string, std::vector<std::string>>> ActsOf(const stdfs
 
 // What the game reads of the sample: its start to the first location, then every act loaded
 // and every location of it entered and drawn, as the game enters a location.
-std::set<std::string> WhatTheGameReads(const stdfs::path& scratch) {
+ReadersOf WhatTheGameReads(const stdfs::path& scratch) {
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>>>
+      gameFiles;
+  for (const char* gameFile : {"prolog.xml", "akt1.xml"})
+    gameFiles.emplace_back(gameFile, ActsOf(Demo() / gameFile)); // before the watch: not the game's
   vt::test::FileWatch watch;
   vt::play::CPlayDriver driver({Demo().string(), scratch.string(), 1, scratch.string()});
   EXPECT_TRUE(driver.Start()) << driver.StartupError();
-  if (driver.Location() == nullptr) return InData(watch.Read());
-  for (const char* gameFile : {"prolog.xml", "akt1.xml"})
-    for (const auto& [act, locations] : ActsOf(Demo() / gameFile)) {
+  if (driver.Location() == nullptr) return InData(watch.ReadsWithReaders());
+  for (const auto& [gameFile, acts] : gameFiles)
+    for (const auto& [act, locations] : acts) {
       EXPECT_TRUE(CGame::GetInstance()->LoadGameXml((Demo() / gameFile).string(), act, false))
           << gameFile << " " << act;
       for (const std::string& location : locations) {
@@ -92,7 +120,7 @@ std::set<std::string> WhatTheGameReads(const stdfs::path& scratch) {
         driver.Frame();
       }
     }
-  return InData(watch.Read());
+  return InData(watch.ReadsWithReaders());
 }
 
 } // namespace
@@ -100,7 +128,7 @@ std::set<std::string> WhatTheGameReads(const stdfs::path& scratch) {
 TEST(VtcheckReaders, VtcheckReadsEveryFileTheGameReads) {
   ASSERT_STRNE(VT_VTCHECK, "") << "vtcheck was not built";
   vt::test::ScratchDir scratch;
-  const std::set<std::string> game = WhatTheGameReads(scratch / "player");
+  const ReadersOf game = WhatTheGameReads(scratch / "player");
   ASSERT_GT(game.size(), 50u) << "the game read next to nothing: the recording is broken";
 
   const stdfs::path record = scratch / "vtcheck-reads.txt";
@@ -108,18 +136,23 @@ TEST(VtcheckReaders, VtcheckReadsEveryFileTheGameReads) {
       vt::test::RunCommand("VTCHECK_READS_FILE=\"" + record.string() + "\" timeout 300 " +
                            std::string(VT_VTCHECK) + " \"" + Demo().string() + "\" 2>&1");
   EXPECT_EQ(run.status, 0) << run.output;
-  std::vector<stdfs::path> read;
-  const std::string text = vt::test::ReadFile(record);
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = std::min(text.find('\n', start), text.size());
-    if (end > start) read.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  const std::set<std::string> checked = InData(read);
+  const ReadersOf checked = InData(ParseRecord(vt::test::ReadFile(record)));
   ASSERT_FALSE(checked.empty()) << "vtcheck recorded nothing: " << run.output;
 
-  std::string unread;
-  for (const std::string& file : game)
-    if (checked.count(file) == 0) unread += "\n  " + file + " (" + ReaderOf(file) + ")";
+  std::string unread, otherwise;
+  for (const auto& [file, readers] : game) {
+    const auto found = checked.find(file);
+    if (found == checked.end()) {
+      const bool named = readers.size() > 1 || !readers.begin()->empty();
+      unread += "\n  " + file + " (" + (named ? Joined(readers) : ReaderOf(file)) + ")";
+      continue;
+    }
+    for (const std::string& reader : readers)
+      if (!reader.empty() && found->second.count(reader) == 0)
+        otherwise += "\n  " + file + ": the game read it with " + reader + ", vtcheck with " +
+                     Joined(found->second);
+  }
   EXPECT_TRUE(unread.empty()) << "files the game read that vtcheck never read:" << unread;
+  EXPECT_TRUE(otherwise.empty())
+      << "files vtcheck read, but not with the reader the game read them with:" << otherwise;
 }

@@ -265,7 +265,7 @@ std::FILE* OpenForReading(const stdfs::path& path, size_t& length, std::string* 
     ::close(descriptor);
     return refuse("it cannot be opened");
   }
-  if (g_readHook) g_readHook(*found);
+  if (g_readHook) g_readHook(*found, CurrentReader());
   return file;
 }
 
@@ -437,6 +437,16 @@ void RemoveTemporariesOf(const stdfs::path& path) {
 void SetWriteStepHook(WriteStepHook hook) { g_writeStepHook = std::move(hook); }
 
 void SetReadHook(ReadHook hook) { g_readHook = std::move(hook); }
+
+namespace {
+thread_local const char* t_reader = "";
+} // namespace
+
+CReaderScope::CReaderScope(const char* reader) : m_outer(t_reader) { t_reader = reader; }
+
+CReaderScope::~CReaderScope() { t_reader = m_outer; }
+
+const char* CurrentReader() { return t_reader; }
 
 bool IsWriteTemporary(const std::string& fileName) {
   // The ".tmp" before the last two dot-separated numbers; the name before it is not empty.

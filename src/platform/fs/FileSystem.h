@@ -155,10 +155,28 @@ using WriteStepHook =
     std::function<EWriteStepAction(EWriteStep step, const std::filesystem::path& target)>;
 void SetWriteStepHook(WriteStepHook hook);
 
+// Names the reader of the game's data that runs while it lives, for the read hook: a reader
+// puts one where it starts ("the location reader"), so a file it opens is told with its name
+// whoever called it (the game or a check of the data). Scopes nest per thread; the innermost
+// names the reader. The name is kept, not copied: a string literal.
+class CReaderScope {
+public:
+  explicit CReaderScope(const char* reader);
+  ~CReaderScope();
+  CReaderScope(const CReaderScope&) = delete;
+  CReaderScope& operator=(const CReaderScope&) = delete;
+
+private:
+  const char* m_outer;
+};
+// The reader of the innermost scope of this thread; "" outside any.
+const char* CurrentReader();
+
 // A test hook told of every file ReadWholeFile and ReadWholeFileBuffer open (the path as
-// found on disk), so a test can see what a reader read (empty: none). Not thread-safe: tests
-// set it while nothing else reads.
-using ReadHook = std::function<void(const std::filesystem::path& opened)>;
+// found on disk) and of the reader that opened it (CurrentReader: "" when no reader named
+// itself), so a test can see what a reader read (empty: none). Not thread-safe: tests set it
+// while nothing else reads.
+using ReadHook = std::function<void(const std::filesystem::path& opened, std::string_view reader)>;
 void SetReadHook(ReadHook hook);
 
 // True when the path, every link in it resolved, is the folder or lies inside it (the folder's

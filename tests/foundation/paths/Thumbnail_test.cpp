@@ -188,7 +188,8 @@ TEST(ReadThumbnailFile, PicturesLargerThanTheGameWritesAreRefused) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file.filename().string());
     std::vector<std::filesystem::path> opened;
-    vt::fs::SetReadHook([&](const std::filesystem::path& path) { opened.push_back(path); });
+    vt::fs::SetReadHook(
+        [&](const std::filesystem::path& path, std::string_view) { opened.push_back(path); });
     vt::test::LogCapture log;
     std::vector<uint8_t> bytes;
     EXPECT_EQ(ReadThumbnailFile(row.file, bytes), row.expected);

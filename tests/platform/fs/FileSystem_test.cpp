@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DataFolderLinks.h"
@@ -186,6 +187,40 @@ TEST(ReadWholeFileBuffer, PadsWithZerosAndRefusesOversizedFiles) {
   EXPECT_FALSE(vt::fs::ReadWholeFileBuffer(dir / "text.txt", 1, 9, size));
   EXPECT_FALSE(vt::fs::ReadWholeFileBuffer(dir / "none.txt", 1, 100, size));
   EXPECT_EQ(size, 77u);
+}
+
+// The read hook names the reader that opened each file: the innermost scope of the reading
+// thread, "" outside any, the outer one again once an inner scope ends; a scope on another
+// thread names nothing here.
+TEST(ReaderScope, TheHookNamesTheInnermostReader) {
+  ScratchDir dir;
+  WriteFile(dir / "a.xml", "<a/>");
+  vt::test::FileWatch watch;
+  std::vector<char> bytes;
+  size_t size = 0;
+  auto readBoth = [&] {
+    vt::fs::ReadWholeFile(dir / "a.xml", bytes);
+    vt::fs::ReadWholeFileBuffer(dir / "a.xml", 0, 100, size);
+  };
+  readBoth();
+  {
+    vt::fs::CReaderScope location("the location reader");
+    readBoth();
+    {
+      vt::fs::CReaderScope animation("the animation reader");
+      readBoth();
+      std::thread([&] { EXPECT_STREQ(vt::fs::CurrentReader(), ""); }).join();
+    }
+    readBoth();
+  }
+  readBoth();
+  std::vector<std::string> readers;
+  for (const vt::test::SFileRead& read : watch.ReadsWithReaders()) readers.push_back(read.reader);
+  EXPECT_EQ(readers,
+            (std::vector<std::string>{"", "", "the location reader", "the location reader",
+                                      "the animation reader", "the animation reader",
+                                      "the location reader", "the location reader", "", ""}));
+  EXPECT_STREQ(vt::fs::CurrentReader(), "");
 }
 
 TEST(WriteFileAtomically, ReplacesTheWholeFileAndLeavesNoTemporary) {
