@@ -56,7 +56,6 @@
 #include "foundation/XmlFile.h"
 #include "gui/ActBeginVisualization.h"
 #include "gui/BitmapFont.h"
-#include "gui/Narrator.h"
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
@@ -767,17 +766,15 @@ void CheckLocaleText(SCheckContext& context) {
   LoadLocaleText(context.data.string(), text);
 }
 
-// Every screen's definition and the popups', read by the screen's own reader as the start
-// reads them.
+// Every screen's definition, read by the screen's own reader as the start reads it (with the
+// user menu's folder: data without one is no game's, and its screens are not asked for).
 void CheckScreens(SCheckContext& context) {
+  if (!IsFolder(context.data / "usermenu_scr")) return;
   for (const SGameScreen& screen : GameScreens())
     if (screen.load != nullptr) {
       ++context.filesChecked;
       screen.load(context.data);
     }
-  ++context.filesChecked;
-  CNarrator::GetInstance()->Load(context.data.string(), "popups", "popups.xml");
-  CNarrator::Release();
 }
 
 // The user menu's definition and each picture it names: without one of them the game does
