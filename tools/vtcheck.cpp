@@ -47,7 +47,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/GameScreens.h"
 #include "app/LocaleText.h"
 #include "app/StartupSettings.h"
 #include "foundation/AppConfig.h"
@@ -59,6 +58,7 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
+#include "logic/GameLoader.h"
 #include "logic/GameFilesCheck.h"
 #include "logic/GameState.h"
 #include "packer/DataLinks.h"
@@ -75,6 +75,7 @@
 #include "sound/WholeSoundFile.h"
 #include "vtcheck/GameRules.h"
 #include "vtcheck/SceneChecks.h"
+#include "vtcheck/ScreenChecks.h"
 
 namespace {
 
@@ -766,15 +767,19 @@ void CheckLocaleText(SCheckContext& context) {
   LoadLocaleText(context.data.string(), text);
 }
 
-// Every screen's definition, read by the screen's own reader as the start reads it (with the
-// user menu's folder: data without one is no game's, and its screens are not asked for).
+// Every screen's definition and pictures, the cursor's, the popups' and the act intro's, read
+// by their own readers as the start makes them (with the user menu's folder: data without one
+// is no game's, and its screens are not asked for).
 void CheckScreens(SCheckContext& context) {
   if (!IsFolder(context.data / "usermenu_scr")) return;
-  for (const SGameScreen& screen : GameScreens())
-    if (screen.load != nullptr) {
-      ++context.filesChecked;
-      screen.load(context.data);
+  std::vector<std::string> titles; // as the act's start names it to the intro
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
+    for (const std::string& act : ActsOf(file)) {
+      CXmlFile xml(file.string());
+      if (xml.Open(0, "Game") == XML_SUCCESS)
+        titles.push_back(CGameLoader::FindActTitle(&xml, act));
     }
+  context.filesChecked += vtcheck::MakeScreensAsTheStartDoes(context.data, titles);
 }
 
 // The user menu's definition and each picture it names: without one of them the game does

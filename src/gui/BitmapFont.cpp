@@ -26,6 +26,7 @@ bool IsBreak(char c) { return c == ' ' || c == '_'; }
 std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
                                           const std::filesystem::path& picture) {
   if (!device || picture.empty()) return nullptr;
+  vt::fs::CReaderScope scope("the picture decoder");
   size_t size = 0;
   auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size);
   if (!bytes) return nullptr;
@@ -73,6 +74,7 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
   }
   m_widthsLoaded = false;
   if (!widthTable.empty()) {
+    vt::fs::CReaderScope scope("the font's width table reader");
     std::vector<char> bytes;
     const vt::limits::SFileBound bound{vt::limits::kMaxWidthTableBytes, "a font's width table"};
     std::string reason;

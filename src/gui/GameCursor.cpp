@@ -36,6 +36,7 @@ void CGameCursor::DestroyShapes() {
 }
 
 HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
+  vt::fs::CReaderScope scope("the cursor reader");
   CPackReader* reader = GraphicsPackIn(kCursorFolder);
   if (reader == nullptr) return E_FAIL;
   DestroyShapes();
@@ -63,6 +64,7 @@ HRESULT CGameCursor::LoadCursors(CRenderDevice* device, int shapes) {
 }
 
 HRESULT CGameCursor::LoadRemainingShapes(CRenderDevice* device) {
+  vt::fs::CReaderScope scope("the cursor reader");
   if (m_nShapesLoaded == 0 || m_nShapesLoaded >= m_Shapes.size()) return S_OK;
   CPackReader* reader = GraphicsPackIn(kCursorFolder);
   if (reader == nullptr) return E_FAIL;

@@ -32,6 +32,7 @@ void CNarrator::MakeFont(SFontSettings& settings, const char* which) {
 }
 
 void CNarrator::LoadPictures(int& result) {
+  vt::fs::CReaderScope scope("the picture decoder");
   for (PopupPictureList& pictures : m_pictures)
     for (SPopupPicture& picture : pictures) {
       size_t size = 0;

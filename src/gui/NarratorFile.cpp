@@ -71,6 +71,7 @@ int CNarrator::Load(const std::string& dataRoot, const std::string& folder,
 }
 
 int CNarrator::Load(const std::string& path) {
+  vt::fs::CReaderScope scope("the popup reader");
   const std::filesystem::path normal(vt::fs::NormalizePath(path));
   m_folder = normal.parent_path();
   m_fileName = normal.string();

@@ -61,6 +61,7 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || m_fileName.empty()) return E_FAIL;
   const std::filesystem::path path = folder / vt::fs::ConfineInside(m_fileName);
+  vt::fs::CReaderScope scope("the picture decoder");
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
   return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -83,6 +84,7 @@ HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const
   if (fileName != nullptr && rename) m_fileName = fileName;
   const std::string name = fileName != nullptr ? std::string(fileName) : m_fileName;
   if (reader == nullptr || device == nullptr || name.empty()) return E_FAIL;
+  vt::fs::CReaderScope scope("the picture decoder");
   void* data = nullptr;
   int size = 0;
   reader->ReadFile(name.c_str(), &data, &size);

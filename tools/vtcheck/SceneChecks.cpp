@@ -25,22 +25,24 @@ bool IsLocationFile(const std::string& relative) {
          vt::fs::EqualsNoCase(path.extension().string(), ".xml");
 }
 
-int ReadLocationsAsTheSceneDoes(const stdfs::path& data,
-                                const std::vector<std::string>& locationFiles) {
-  if (locationFiles.empty()) return 0;
+bool CreateHeadlessDevice(CRenderDevice& device, const char* what) {
   // Headless: the dummy video driver never opens a window, and a message box the readers
   // show (a logic map of another size) is logged, never waited for.
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   SetMessageBoxInteractive(0);
-  CRenderDevice device;
   SRenderDeviceParams params;
   params.renderer = ERendererKind::Software;
-  if (!device.Create(params)) {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck",
-           "no drawing device to read the locations with (%s): the locations are not checked",
-           device.LastError().c_str());
-    return 0;
-  }
+  if (device.Create(params)) return true;
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "vtcheck", "no drawing device to read %s with (%s): %s", what,
+         device.LastError().c_str(), "they are not checked");
+  return false;
+}
+
+int ReadLocationsAsTheSceneDoes(const stdfs::path& data,
+                                const std::vector<std::string>& locationFiles) {
+  if (locationFiles.empty()) return 0;
+  CRenderDevice device;
+  if (!CreateHeadlessDevice(device, "the locations")) return 0;
   CSprite sprite(&device);
   CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
   int read = 0;

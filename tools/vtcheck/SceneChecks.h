@@ -9,8 +9,13 @@
 #include <vector>
 
 class CAnimation;
+class CRenderDevice;
 
 namespace vtcheck {
+
+// Makes a drawing device of the dummy video driver (software), for readers that make device
+// objects; false, logged with what was to be read on it, when none can be made.
+bool CreateHeadlessDevice(CRenderDevice& device, const char* what);
 
 // Reads each location ("locations/<act>/<name>/<name>.xml", relative to the data folder) as the
 // game reads it on entering the location, through the graphics pack's reader, on a drawing
