@@ -219,6 +219,15 @@ std::vector<SDataFile> DataFiles(const SCheckContext& context, const char* exten
   return files;
 }
 
+// Whether any pack of the data is open.
+bool AnyPackOpen() {
+  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
+    const CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
+    if (pack != nullptr && pack->IsLoaded()) return true;
+  }
+  return false;
+}
+
 // The bytes of a file of a pack; false when it cannot be read (the pack logs why).
 bool ReadPackFile(const SDataFile& file, std::vector<char>& bytes) {
   CPackReader* pack = CResourcePacks::GetInstance()->GetPack(file.pack);
@@ -518,20 +527,28 @@ void CheckNames(SCheckContext& context) {
 
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
+  CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
   for (const SDataFile& file : DataFiles(context, ".anf", true)) {
     ++context.filesChecked;
-    std::vector<char> text;
-    if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, text) : !ReadPackFile(file, text)) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.name.c_str());
-      continue;
-    }
-    text.push_back('\0');
     // Its frames are listed first, as a hotpoint's are, so its cycles are held to them.
     CAnimation animation;
     const stdfs::path folder = context.data / stdfs::path(file.relative).parent_path();
     animation.LoadFramesFrom(folder.string(), stdfs::path(file.relative).stem().string().c_str(),
                              "png", 0, nullptr, EFrameMode::Lazy);
-    animation.ReadFromText(text.data(), file.name);
+    // Read by the animation's own reader through the graphics pack's reader when that reads
+    // this copy (no pack is open); a copy it would not reach is read here and given its text.
+    if (!AnyPackOpen() && file.pack < 0 && graphics != nullptr) {
+      if (!animation.ReadFile(*graphics, file.path.string()))
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.name.c_str());
+    } else {
+      std::vector<char> text;
+      if (file.pack < 0 ? !vt::fs::ReadWholeFile(file.path, text) : !ReadPackFile(file, text)) {
+        VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck", "\"%s\" cannot be read", file.name.c_str());
+        continue;
+      }
+      text.push_back('\0');
+      animation.ReadFromText(text.data(), file.name);
+    }
     if (const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
         !warning.empty())
       context.warn(warning);
@@ -555,6 +572,23 @@ void CheckLocations(SCheckContext& context) {
         seen.insert(vt::fs::ToLowerAscii(file.relative)).second)
       locations.push_back(file.relative);
   context.filesChecked += vtcheck::ReadLocationsAsTheSceneDoes(context.data, locations);
+}
+
+// Every picture of the "static" folder, shown by the scene's own reader as "showpicture"
+// shows it (one the game files name but that is missing is the files' check's).
+void CheckStaticPictures(SCheckContext& context) {
+  if (AnyPackOpen() && !g_foldersFirst) return; // named by its folder path, as the locations
+  std::vector<std::string> pictures;
+  std::set<std::string> seen; // lower case
+  for (const SDataFile& file : DataFiles(context, nullptr, true)) {
+    const stdfs::path relative(file.relative);
+    if (!relative.has_parent_path() ||
+        !vt::fs::EqualsNoCase(relative.parent_path().string(), "static"))
+      continue;
+    if (seen.insert(vt::fs::ToLowerAscii(file.relative)).second)
+      pictures.push_back(relative.filename().string());
+  }
+  context.filesChecked += vtcheck::ShowStaticPicturesAsTheSceneDoes(context.data, pictures);
 }
 
 // The rules of the authors' guide that span a game file or the game files: the triggers every
@@ -916,6 +950,7 @@ const SCheck kChecks[] = {
     {"animations", CheckAnimations},
     {"location values", CheckLocationNumbers},
     {"locations", CheckLocations},
+    {"static pictures", CheckStaticPictures},
     {"game rules", CheckGameRules},
     {"frames", CheckFrames},
     {"pictures", CheckPictures},
@@ -937,16 +972,9 @@ const SCheck kFolderChecks[] = {
     {"files (folders first)", CheckNamedFiles},
     {"frames (folders first)", CheckFrames},
     {"locations (folders first)", CheckLocations},
+    {"static pictures (folders first)", CheckStaticPictures},
     {"characters (folders first)", CheckCharacterAnimations},
 };
-
-bool AnyPackOpen() {
-  for (int i = 0; i < CResourcePacks::PackCount; ++i) {
-    const CPackReader* pack = CResourcePacks::GetInstance()->GetPack(i);
-    if (pack != nullptr && pack->IsLoaded()) return true;
-  }
-  return false;
-}
 
 // A line the game's readers log that is a problem of the data: every warning (the readers log
 // each problem of the data at warning level or above, never as information).

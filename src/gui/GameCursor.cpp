@@ -202,12 +202,8 @@ void CGameCursor::ReadShape(CPackReader* reader, const std::string& folder) {
   if (folder.empty()) return;
   const std::string shapeFolder = DataFolder(std::string(kCursorFolder) + "/" + folder).string();
   reader->SetCurrentDir(shapeFolder.c_str());
-  char* text = nullptr;
-  int size = 0;
-  reader->ReadTextFile((folder + ".anf").c_str(), &text, &size);
-  if (text == nullptr) return; // the shape stays empty; its frames will not load
-  m_Shapes.back().ReadFromText(text, shapeFolder + "/" + folder + ".anf");
-  CPackReader::FreeBuffer(text);
+  // A shape that cannot be read stays empty; its frames will not load.
+  m_Shapes.back().ReadFile(*reader, shapeFolder + "/" + vt::fs::ConfineInside(folder + ".anf"));
 }
 
 void CGameCursor::DeSerialize(CXmlDocument* doc) {

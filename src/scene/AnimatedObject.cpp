@@ -46,12 +46,9 @@ namespace {
 // warning naming the file tells.
 void ReadAnimationFile(CAnimation& animation, const std::string& folder, const std::string& base) {
   CPackReader* reader = ScenePath::GraphicsReader();
-  std::string text;
   const std::string anf = ScenePath::Join(folder, base + ".anf");
   if (reader == nullptr) return;
-  if (ScenePath::ReadText(*reader, anf, text))
-    animation.ReadFromText(text.c_str(), anf);
-  else
+  if (!animation.ReadFile(*reader, anf))
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimatedObject::Load",
            "animation file \"%s\" cannot be read: animation %s has no cycles and does not play",
            anf.c_str(), base.c_str());

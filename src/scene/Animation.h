@@ -79,6 +79,11 @@ public:
   // Reads the first "Animation" element of XML text (an ".anf" file); source names the file
   // in log lines. False, with the animation unchanged, when the text does not parse.
   bool ReadFromText(const char* text, const std::string& source);
+  // Reads the animation file at the path through the pack reader (from a pack or the folders,
+  // as the reader looks first), then its text as ReadFromText does, named by the path. False
+  // when the file cannot be read (the caller says what goes without it); text that does not
+  // parse is warned of by ReadFromText.
+  bool ReadFile(CPackReader& reader, const std::string& path);
   // Names the file the animation is read from in log lines.
   void SetSource(const std::string& source) { m_source = source; }
   const std::string& GetSource() const { return m_source; }

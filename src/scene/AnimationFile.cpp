@@ -6,8 +6,10 @@
 
 #include "foundation/DataNames.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "scene/Animation.h"
+#include "scene/ScenePaths.h"
 
 namespace {
 
@@ -387,6 +389,14 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
     m_position = -1;
   }
   StopSound();
+}
+
+bool CAnimation::ReadFile(CPackReader& reader, const std::string& path) {
+  vt::fs::CReaderScope scope("the animation reader");
+  std::string text;
+  if (!ScenePath::ReadText(reader, path, text)) return false;
+  ReadFromText(text.c_str(), path);
+  return true;
 }
 
 bool CAnimation::ReadFromText(const char* text, const std::string& source) {

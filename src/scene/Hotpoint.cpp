@@ -66,13 +66,10 @@ void CHotpoint::DeSerialize(CXmlDocument* doc) {
     m_idleName = idle;
     CPackReader* reader = ScenePath::GraphicsReader();
     const std::string anf = ScenePath::Join(ScenePath::AnimationFolder(idle), idle + ".anf");
-    std::string content;
     // The file is named even when it cannot be read: a hotpoint that cannot be drawn says
     // which file to mend.
     m_idle.SetSource(anf);
-    if (reader != nullptr && ScenePath::ReadText(*reader, anf, content))
-      m_idle.ReadFromText(content.c_str(), anf);
-    else
+    if (reader == nullptr || !m_idle.ReadFile(*reader, anf))
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpoint::DeSerialize",
              "hotpoint %s: idle animation file %s missing", m_id.c_str(), anf.c_str());
   } else if (doc->GetStringAttribute("bitmap", &bitmap) == XML_SUCCESS &&

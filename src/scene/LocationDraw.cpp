@@ -10,6 +10,7 @@
 #include "scene/SceneReports.h"
 #include "scene/ScenePaths.h"
 #include "scene/ScreenFader.h"
+#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -88,6 +89,7 @@ std::string CLocation::GetHoveredHotpointName() const {
 }
 
 HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int action) {
+  vt::fs::CReaderScope scope("the static picture reader");
   if (IsStaticPictureShown()) m_staticPicture.ReleaseTexture();
   if (ScenePath::GraphicsReader() == nullptr) return E_FAIL;
   const std::string path =
@@ -108,6 +110,7 @@ HRESULT CLocation::ShowStaticPicture(const std::string& file, float seconds, int
 }
 
 bool CLocation::HasStaticPicture(const std::string& file) const {
+  vt::fs::CReaderScope scope("the static picture reader");
   CPackReader* reader = ScenePath::GraphicsReader();
   std::vector<uint8_t> bytes;
   return reader != nullptr && !file.empty() &&

@@ -56,6 +56,23 @@ int ReadLocationsAsTheSceneDoes(const stdfs::path& data,
   return read;
 }
 
+int ShowStaticPicturesAsTheSceneDoes(const stdfs::path& data,
+                                     const std::vector<std::string>& pictures) {
+  if (pictures.empty()) return 0;
+  CRenderDevice device;
+  if (!CreateHeadlessDevice(device, "the static pictures")) return 0;
+  CSprite sprite(&device);
+  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  CLocation location;
+  location.SetDevice(&device, &sprite);
+  int shown = 0;
+  for (const std::string& picture : pictures)
+    if (location.HasStaticPicture(picture) && location.ShowStaticPicture(picture, 0.0f, -1) >= 0)
+      ++shown;
+  CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
+  return shown;
+}
+
 double PlaySeconds(const CAnimation& animation) {
   const float fps = animation.GetFps();
   if (!(fps > 0.0f)) return 0.0;

@@ -24,6 +24,12 @@ bool CreateHeadlessDevice(CRenderDevice& device, const char* what);
 int ReadLocationsAsTheSceneDoes(const std::filesystem::path& data,
                                 const std::vector<std::string>& locationFiles);
 
+// Shows each picture of the data's "static" folder (its name in that folder) as a clip's
+// "showpicture" shows it, through the scene's own reader, on a drawing device of the dummy
+// video driver. Returns the number shown.
+int ShowStaticPicturesAsTheSceneDoes(const std::filesystem::path& data,
+                                     const std::vector<std::string>& pictures);
+
 // The locations among the files of the data: "locations/<act>/<name>/<name>.xml".
 bool IsLocationFile(const std::string& relative);
 

@@ -11,9 +11,9 @@
 namespace vtcheck {
 
 // Makes the device objects of the screens, the cursor, the popups and the act intro (for each
-// act, by its title as the act's start names it) on a drawing device of the dummy video driver, reading the data folder as the
-// game does. The screens' definitions are read first. Returns the number of readers run (none,
-// logged, when no device can be made).
+// act, by its title as the act's start names it) on a drawing device of the dummy video driver,
+// reading the data folder as the game does. The screens' definitions are read first. Returns the
+// number of readers run (none, logged, when no device can be made).
 int MakeScreensAsTheStartDoes(const std::filesystem::path& data,
                               const std::vector<std::string>& actTitles);
 
