@@ -28,6 +28,11 @@
 // sound may is named, as is a pack that declares more entries than a pack may hold
 // (platform/DataLimits.h).
 //
+// The screens' definitions and pictures, their fonts, the cursor's shapes, the popups and the
+// act intro are made by their own readers as the game's start makes them, and each picture of
+// the "static" folder is shown as a clip shows it, on a headless drawing device; every sound is
+// also looked up and read by the game's own lookup.
+//
 // The checks are the list kChecks below, one function each. A subsystem that reads data of
 // its own adds its check there with one line (the scene: every location's file and its
 // pictures and animations; the screens: every screen definition), written like CheckActs:
@@ -58,8 +63,8 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
-#include "logic/GameLoader.h"
 #include "logic/GameFilesCheck.h"
+#include "logic/GameLoader.h"
 #include "logic/GameState.h"
 #include "packer/DataLinks.h"
 #include "packer/Packer.h"

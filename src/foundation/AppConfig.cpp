@@ -3,8 +3,8 @@
 
 #include "foundation/XmlScan.h"
 #include "platform/AsciiText.h"
-#include "platform/log/Loging.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/log/Loging.h"
 
 using vt::xmlscan::EScan;
 using vt::xmlscan::SScan;

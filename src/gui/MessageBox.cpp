@@ -8,8 +8,8 @@
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/SaveScreen.h"
-#include "platform/gfx/Sprite.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/gfx/Sprite.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

@@ -9,10 +9,10 @@
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/UserMenu.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
-#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

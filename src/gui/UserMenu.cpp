@@ -15,11 +15,11 @@
 #include "gui/SaveScreen.h"
 #include "logic/Game.h"
 #include "platform/audio/AudioBuffer.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
 #include "sound/GameSound.h"
-#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

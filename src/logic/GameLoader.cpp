@@ -16,6 +16,7 @@
 #include "logic/SoundEffect.h"
 #include "logic/services/ScreenServices.h"
 #include "platform/AsciiText.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 
@@ -291,7 +292,6 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 #include "foundation/XmlFile.h"
 #include "logic/Game.h"
 #include "logic/GameCheck.h"
-#include "platform/fs/FileSystem.h"
 
 bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation) {
   CXmlFile file(path);

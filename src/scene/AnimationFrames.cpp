@@ -10,12 +10,12 @@
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
 #include "platform/DataLimits.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/log/Loging.h"
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
-#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

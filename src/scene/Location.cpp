@@ -13,9 +13,9 @@
 #include "logic/Act.h"
 #include "logic/Game.h"
 #include "logic/LogicLocation.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "scene/ScenePaths.h"
-#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

@@ -3,6 +3,7 @@
 
 #include "foundation/GlobalPaths.h"
 #include "logic/Game.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "scene/AnimatedObject.h"
 #include "scene/FrameCache.h"
@@ -10,7 +11,6 @@
 #include "scene/SceneReports.h"
 #include "scene/ScenePaths.h"
 #include "scene/ScreenFader.h"
-#include "platform/fs/FileSystem.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;

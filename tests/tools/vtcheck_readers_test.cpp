@@ -82,8 +82,9 @@ std::string Joined(const std::set<std::string>& readers) {
 }
 
 // The acts of a game file and the locations each names ("Game/Acts/Act/Location/@name").
-std::vector<std::pair<std::string, std::vector<std::string>>> ActsOf(const stdfs::path& file) {
-  std::vector<std::pair<std::string, std::vector<std::string>>> acts;
+using Acts = std::vector<std::pair<std::string, std::vector<std::string>>>;
+Acts ActsOf(const stdfs::path& file) {
+  Acts acts;
   vt::xml::Document document;
   if (!document.ParseFile(file, nullptr)) return acts;
   const vt::xml::Node list = document.RootElement().ChildElement("Acts");
@@ -102,10 +103,9 @@ std::vector<std::pair<std::string, std::vector<std::string>>> ActsOf(const stdfs
 // What the game reads of the sample: its start to the first location, then every act loaded
 // and every location of it entered and drawn, as the game enters a location.
 ReadersOf WhatTheGameReads(const stdfs::path& scratch) {
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::vector<std::string>>>>>
-      gameFiles;
+  std::vector<std::pair<std::string, Acts>> gameFiles; // read before the watch: not the game's
   for (const char* gameFile : {"prolog.xml", "akt1.xml"})
-    gameFiles.emplace_back(gameFile, ActsOf(Demo() / gameFile)); // before the watch: not the game's
+    gameFiles.emplace_back(gameFile, ActsOf(Demo() / gameFile));
   vt::test::FileWatch watch;
   vt::play::CPlayDriver driver({Demo().string(), scratch.string(), 1, scratch.string()});
   EXPECT_TRUE(driver.Start()) << driver.StartupError();
