@@ -74,6 +74,7 @@
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
 #include "scene/Animation.h"
+#include "scene/WalkingSounds.h"
 #include "sound/GameSound.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -944,6 +945,20 @@ void CheckSettings(SCheckContext& context) {
   CAppConfig::Release();
 }
 
+// The footstep sounds of the two characters, read by the game's one reader of
+// "walksounds.xml" (a character each, in the order the game adds them). A game without the
+// file plays on with silent steps: a warning, not a problem.
+void CheckFootsteps(SCheckContext& context) {
+  const std::string path = (context.data / "sounds" / "walksounds.xml").string();
+  if (!vt::fs::FindNoCase(path)) {
+    context.warn("\"" + path + "\" is missing: the characters walk without footsteps");
+    return;
+  }
+  ++context.filesChecked;
+  CWalkingSounds tevo, bramsel;
+  CWalkingSounds::LoadFile(path, {&tevo, &bramsel});
+}
+
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"packs", CheckPacks},
@@ -965,6 +980,7 @@ const SCheck kChecks[] = {
     {"screens", CheckScreens},
     {"width tables", CheckWidthTables},
     {"characters", CheckCharacterAnimations},
+    {"footsteps", CheckFootsteps},
     {"settings", CheckSettings},
     {"names", CheckNames},
     {"copies", CheckCopies},

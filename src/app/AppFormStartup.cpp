@@ -5,6 +5,7 @@
 #include <functional>
 #include <filesystem>
 #include <ctime>
+#include <vector>
 
 #include "app/AppForm.h"
 #include "app/GameScreens.h"
@@ -20,9 +21,7 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
-#include "platform/DataLimits.h"
 #include "platform/font/CodePages.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/InputDevices.h"
@@ -31,10 +30,10 @@
 #include "platform/log/TerminalNotice.h"
 #include "scene/GameSoundServices.h"
 #include "gui/LoadingScreen.h"
-#include "foundation/XmlFile.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
 #include "scene/SceneBindings.h"
+#include "scene/WalkingSounds.h"
 #include "scene/NarratorServices.h"
 #include "sound/GameSound.h"
 
@@ -158,23 +157,6 @@ void CAppForm::PlugGameServices() {
   CGame::GetInstance()->SetSceneLocation(m_locationBinding.get());
 }
 
-namespace {
-
-// No footsteps file is no footsteps, and nothing wrong with that; one that is there but
-// cannot be read is named on the terminal with the reason.
-void TellUnreadableWalkSounds(const std::string& path) {
-  const auto found = vt::fs::FindNoCase(path);
-  if (!found) return;
-  std::vector<char> bytes;
-  std::string reason;
-  const vt::limits::SFileBound bound{vt::limits::kMaxXmlFileBytes, "an XML file"};
-  if (vt::fs::ReadWholeFile(*found, bytes, bound, &reason) || reason.empty())
-    reason = "it is not a footsteps file the game can read";
-  vt::log::TellUnreadableFile(found->string(), reason + "; no footsteps");
-}
-
-} // namespace
-
 // The two playable characters, their horizontal radius and their footstep sounds
 // ("walksounds.xml" holds one element per character, in the characters' order).
 void CAppForm::AddCharacters() {
@@ -184,20 +166,12 @@ void CAppForm::AddCharacters() {
     if (CAnimatedObject* character = m_pLocation->GetCharacter(i);
         character && m_settings.horizontalRadius)
       character->HorizontalRadius = *m_settings.horizontalRadius;
-  const std::string path =
-      (std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string();
-  CXmlFile file(path);
-  if (file.Open(0, "") != 1) {
-    TellUnreadableWalkSounds(path);
-    return;
-  }
-  for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i) {
-    if (CAnimatedObject* character = m_pLocation->GetCharacter(i)) {
-      file.NextElement();
-      character->walkingSounds.DeSerialize(&file);
-      file.EndElement();
-    }
-  }
+  std::vector<CWalkingSounds*> tables;
+  for (int i = 0; i < m_pLocation->GetCharacterCount(); ++i)
+    if (CAnimatedObject* character = m_pLocation->GetCharacter(i))
+      tables.push_back(&character->walkingSounds);
+  CWalkingSounds::LoadFile(
+      (std::filesystem::path(m_szDataRoot) / "sounds" / "walksounds.xml").string(), tables);
 }
 
 void CAppForm::ApplySettingsToGame() {

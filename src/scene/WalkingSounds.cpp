@@ -129,8 +129,14 @@ void CheckEntries(CWalkingSounds& table, const std::string& source, int characte
 bool CWalkingSounds::LoadFile(const std::string& path, const std::vector<CWalkingSounds*>& tables) {
   for (CWalkingSounds* table : tables)
     if (table) table->entries.clear();
+  vt::fs::CReaderScope scope("the footsteps reader");
   const auto found = vt::fs::FindNoCase(path);
-  if (!found) return false; // no footsteps, and nothing wrong with that
+  if (!found) {
+    // The game plays on without footsteps; the author hears none and is told why.
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CWalkingSounds::LoadFile", "%s is missing; no footsteps",
+           path.c_str());
+    return false;
+  }
   std::vector<char> bytes;
   std::string reason;
   const vt::limits::SFileBound bound{vt::limits::kMaxXmlFileBytes, "an XML file"};
@@ -142,7 +148,10 @@ bool CWalkingSounds::LoadFile(const std::string& path, const std::vector<CWalkin
                                 (reason.empty() ? "it cannot be read" : reason) + "; no footsteps");
     return false;
   }
-  return LoadText(std::string(bytes.begin(), bytes.end()), found->string(), tables);
+  if (LoadText(std::string(bytes.begin(), bytes.end()), found->string(), tables)) return true;
+  vt::log::TellUnreadableFile(found->string(),
+                              "it is not a footsteps file the game can read; no footsteps");
+  return false;
 }
 
 bool CWalkingSounds::LoadText(const std::string& text, const std::string& source,

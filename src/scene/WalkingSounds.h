@@ -67,10 +67,11 @@ public:
   void DeSerialize(CXmlDocument* doc) override;
   std::string GetNodeName() override { return "WalkingSounds"; }
 
-  // Reads "walksounds.xml" at path into the tables, one per character in order. A missing
-  // file leaves every table empty (no footsteps) without a word; a file that does not parse,
-  // or holds fewer characters than tables, is logged and the tables it lacks stay empty.
-  // False when the file was missing or unreadable.
+  // Reads "walksounds.xml" at path into the tables, one per character in order: the game's
+  // one reader of the file. A missing file leaves every table empty (no footsteps) and is
+  // logged; a file that cannot be read or does not parse is also told on the terminal; one
+  // that holds fewer characters than tables, or entries that are no footstep, is logged and
+  // what it lacks stays empty. False when the file was missing or unreadable.
   static bool LoadFile(const std::string& path, const std::vector<CWalkingSounds*>& tables);
   // The same from the file's text; source names it in log lines.
   static bool LoadText(const std::string& text, const std::string& source,

@@ -136,7 +136,7 @@ struct SBadFile {
 
 TEST(WalkingSounds, BadFilesLeaveSilentCharactersAndSayWhy) {
   const SBadFile cases[] = {
-      {"missing file", nullptr, "", "", ""},
+      {"missing file", nullptr, "", "", "is missing; no footsteps"},
       {"not XML", "<Document><Tevo>", "", "", "is not read"},
       {"one character only",
        "<D><Tevo><W><Size Size=\"1\"/><WalkSound SoundName=\"a\" Value=\"3\"/></W></Tevo></D>",
