@@ -402,7 +402,8 @@ inline std::vector<SHostileCase> HostileCases() {
          Replace(data / "locations/PROLOG/quay/quay.jpg", png);
          Replace(data / "locations/PROLOG/quay/quay_front.png", png);
        },
-       {"quay_front.png", "what is left to its location"}},
+       {"quay_front.png", "what is left to its location"},
+       true},
       {"ScreenPicturesJustUnderTheirBound",
        EScript::MenuClicks,
        [](const stdfs::path& data) {
