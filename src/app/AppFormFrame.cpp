@@ -20,7 +20,9 @@
 #include "logic/Game.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/DataLimits.h"
 #include "scene/AnimatedObject.h"
+#include "scene/FrameCache.h"
 #include "scene/Hotpoint.h"
 #include "scene/Location.h"
 #include "scene/ScreenFader.h"
@@ -330,7 +332,12 @@ void CAppForm::SkipClip() {
   m_pLocation->StopSounds();
   m_pLocation->StopAnimationSounds();
   game->StopActionSound();
-  game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
+  // A frame that has decoded all it may (a location entered) leaves the rest to the next.
+  game->SkipClip([this](float) { UpdateLocation(kSkipStep); }, 2000,
+                 [] {
+                   return CFrameCache::Instance().PixelsDecodedThisFrame() >=
+                          vt::limits::kMaxFrameDecodePixelsPerFrame;
+                 });
 }
 
 void CAppForm::PauseLocationSounds(bool pause) { m_pLocation->PauseSounds(pause); }

@@ -19,6 +19,7 @@
 #include "gui/MapScreen.h"
 #include "gui/Narrator.h"
 #include "gui/ScreenServices.h"
+#include "scene/FrameCache.h"
 #include "scene/Location.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/RenderDevice.h"
@@ -81,6 +82,9 @@ HRESULT CAppForm::Render() {
   }
   if (g_bEditorEnabled) DrawEditorStats();
   device->EndScene();
+  // The frame is drawn, whatever it showed (the location, a menu over it, the editor's view):
+  // the next frame of play's decoding allowance starts afresh (see CFrameCache).
+  CFrameCache::Instance().EndFrame();
   return S_OK;
 }
 

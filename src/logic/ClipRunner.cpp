@@ -330,7 +330,8 @@ void CGame::RestoreCharacterDirections() {
 
 // ---- skipping -----------------------------------------------------------------------------
 
-int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps) {
+int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps,
+                    const std::function<bool()>& frameFull) {
   if (!m_bSkipping) return 0;
   if (m_pLocation) m_pLocation->StopSounds();
   StopActionSound();
@@ -344,6 +345,7 @@ int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSte
     if (updateScene) updateScene(kSkipStep);
     ++steps;
     still = SkipProgressOf(*this) == before ? still + 1 : 0;
+    if (m_bSkipping && frameFull && frameFull()) return steps; // the next frame goes on
   }
   if (m_bSkipping) { // something never reports: end the clip rather than spin
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::SkipClip",

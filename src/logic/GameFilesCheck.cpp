@@ -55,6 +55,7 @@ std::string Shortened(const std::string& text) {
 struct SLocationSeen {
   std::string act, name, folder;
   long long width = 0, height = 0;
+  long long layerPixels = 0; // its layers' pictures together, as the location counts them
 };
 
 class CGameFilesCheck {
@@ -98,6 +99,8 @@ private:
   // location loads it; its pixels when it does, else 0.
   long long CheckLayerWithin(const std::string& file, int line, const std::string& path,
                              long long usedPixels);
+  void CheckMapWithin(const std::string& file, int line, const std::string& path,
+                      long long layerPixels);
   void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
                       const vt::xml::Node& hotpoints, const std::string& folder);
   void CheckHotpointIds(const std::string& act, const vt::xml::Node& location,
@@ -188,6 +191,8 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
     if (i == 2) CheckHotpointIds(act, location, file, doc, section);
     if (i == 3) CheckBackgroundAnims(file, doc, section, folder);
   }
+  if (vt::fs::ResolveInside(map) && !map.empty() && Has(folder, map))
+    CheckMapWithin(file, doc.LineOf(content), Join(folder, map), seen.layerPixels);
 }
 
 void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Document& doc,
@@ -196,6 +201,7 @@ void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Docume
   // The first child is the count; each one after it is a layer.
   const vt::xml::Node size = layers.FirstChildElement();
   long long usedPixels = 0; // the layers' pictures so far, as the location counts them
+  long long mapShare = 0;   // the logic map's, as large as the first layer, kept for it
   bool first = true;
   for (vt::xml::Node layer = size.IsNull() ? size : size.NextSiblingElement(); !layer.IsNull();
        layer = layer.NextSiblingElement()) {
@@ -212,10 +218,29 @@ void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Docume
                  "\"; the layer is not drawn");
       continue;
     }
-    // The first layer's picture gives the location its size.
+    // The first layer's picture gives the location its size, and so its logic map's.
     if (isFirst) DeclaredSize(Join(folder, found), seen.width, seen.height);
-    usedPixels += CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), usedPixels);
+    const long long pixels =
+        CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), usedPixels + mapShare);
+    usedPixels += pixels;
+    if (isFirst) mapShare = pixels;
   }
+  seen.layerPixels = usedPixels;
+}
+
+// The logic map is decoded with the layers when the location is entered: within what they
+// left of the location's total.
+void CGameFilesCheck::CheckMapWithin(const std::string& file, int line, const std::string& path,
+                                     long long layerPixels) {
+  long long width = 0, height = 0;
+  if (!DeclaredSize(path, width, height) ||
+      !ImageDecoder::SizeAllowed(width, height, vt::limits::LocationPicture()))
+    return; // the pictures' check names it
+  const vt::limits::SPictureLimit limit = vt::limits::LocationPictureWithin(layerPixels);
+  if (ImageDecoder::SizeAllowed(width, height, limit)) return;
+  Report(EFileCheck::Error, file, line,
+         "logic map \"" + path + "\": " + ImageDecoder::TooLargeText(width, height, limit) +
+             "; the game shows an error box and no ground is walkable");
 }
 
 long long CGameFilesCheck::CheckLayerWithin(const std::string& file, int line,

@@ -7,8 +7,9 @@
 //   data root), and in it its logic map and each layer's picture (in the location's folder; a
 //   picture missing there is looked for with ".jpg" in place of its extension, as the layer
 //   does; the layers' pictures, by their declared sizes, together within the pixels a
-//   location's pictures may have, as the location loads them), each hotpoint's idle animation
-//   file ("animations/<name>/<name>.anf" of the data root) or static picture
+//   location's pictures may have, as the location loads them: the logic map's share, as large
+//   as the first layer, kept for it, and the map within what the layers left), each hotpoint's
+//   idle animation file ("animations/<name>/<name>.anf" of the data root) or static picture
 //   ("hotpoints/<base>/<base>_01.png" of the location's folder), and each background
 //   animation's first frame ("backgroundanims/<name>/<animation>_01.png");
 // - the hotpoints of each location file against those its act gives clips, matched by id

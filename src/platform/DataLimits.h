@@ -86,11 +86,17 @@ inline constexpr int kMaxPictureSide = 16384;
 inline constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
 
 // A location's background, layers, logic map and shown pictures (sample: 1200 x 600, 0.7
-// million pixels): 16 million pixels, 64 MB decoded.
-inline constexpr long long kMaxLocationPicturePixels = 16LL * 1024 * 1024;
+// million pixels): 8 million pixels (4096 x 2048), 32 MB decoded. One picture is decoded whole
+// in one frame of play, and decoding it and making it a texture costs about 65 ns a pixel on a
+// modest machine (the inflating, the page faults and the copies of its 4-byte pixels): half a
+// second at this bound, where 16 million froze the frame for more than a second.
+inline constexpr long long kMaxLocationPicturePixels = 8LL * 1024 * 1024;
 // All the pictures of one location together: its layers and every frame of an animation held
-// decoded or in use (sample: the quay's 3 million): 32 million pixels, 128 MB decoded.
-inline constexpr long long kMaxLocationTotalPixels = 32LL * 1024 * 1024;
+// decoded or in use (sample: the quay's 3 million): 10 million pixels, 40 MB decoded. Entering
+// a location decodes its layers and its logic map (as large as its first layer) in one frame
+// of play, so they too stay within it together: at this bound, with the rest of the entry,
+// about 0.8 s. A location with its map is so at most 5 million pixels (2560 x 2048).
+inline constexpr long long kMaxLocationTotalPixels = 10LL * 1024 * 1024;
 // A frame of an animation or a hotpoint's picture, which may cover its whole location
 // (sample: 1200 x 600).
 inline constexpr int kMaxFrameSide = kMaxPictureSide;
@@ -108,11 +114,19 @@ inline constexpr long long kMaxScreenTotalPixels = 32LL * 1024 * 1024;
 // every picture of the game). A frame file past it is not held: it is read again when shown.
 inline constexpr std::uint64_t kMaxHeldFrameFileBytes = 64 * kMiB;
 
-// The frames decoded while one frame of play is made: a decode that would pass this many
-// pixels waits for the next frame of play (the frame shows its animation a frame late), so no
-// frame waits for more than one largest frame's decode, a fraction of a second (sample: a few
-// frames of 0.1 million pixels).
+// The frames decoded while one frame of play is made, with the location's pictures decoded in
+// the same frame (its layers and logic map when it is entered): a decode that would pass this
+// many pixels waits for the next frame of play (the frame shows its animation a frame late),
+// so no frame waits for more than one largest frame's decode, half a second (sample: a few
+// frames of 0.1 million pixels). A frame of play's first decode is never put off: a frame
+// past the allowance is still shown, decoded alone in its frame of play.
 inline constexpr long long kMaxFrameDecodePixelsPerFrame = kMaxFramePixels;
+
+// What the code relies on: a location holds at least its largest picture, and every decoder
+// accepts the largest picture of each kind.
+static_assert(kMaxLocationTotalPixels >= kMaxLocationPicturePixels);
+static_assert(kMaxLocationPicturePixels <= kMaxPicturePixels &&
+              kMaxScreenPicturePixels <= kMaxPicturePixels);
 
 inline SPictureLimit AnyPicture() { return {kMaxPictureSide, kMaxPicturePixels, "a picture"}; }
 inline SPictureLimit LocationPicture() {
@@ -155,7 +169,7 @@ inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
 // freeze the game for seconds. Encoders write about ten.
 inline constexpr int kMaxJpegScans = 64;
 // And each scan is a pass over every pixel: a JPEG's scans times its pixels may be at most
-// 64 million, the work of four passes over the largest frame (sample: baseline pictures, one
+// 64 million, the work of eight passes over the largest frame (sample: baseline pictures, one
 // pass over 0.7 million pixels; a progressive 1200 x 600 picture of ten scans is 7 million).
 // Counted from the file's markers before anything is decoded.
 inline constexpr long long kMaxJpegScanPixels = 64LL * 1024 * 1024;

@@ -108,10 +108,7 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const st
   return Decode(device, key, path, data, size, paced);
 }
 
-void CFrameCache::BeginFrame() {
-  m_pacing = true;
-  m_decodedThisFrame = 0;
-}
+void CFrameCache::BeginFrame() { m_pacing = true; }
 
 bool CFrameCache::Defer(long long pixels, bool paced) {
   if (!paced || !m_pacing || m_decodedThisFrame == 0 ||

@@ -15,10 +15,13 @@
 // with its layers (vt::limits::kMaxLocationTotalPixels): frames not in use are dropped to make
 // room, and a frame that still would not fit is refused, its warning naming the budget.
 //
-// Decoding is paced by frames of play (BeginFrame): once a frame of play has decoded, a
-// shown frame whose declared size would pass vt::limits::kMaxFrameDecodePixelsPerFrame waits
-// for the next one (Get answers null, nothing is remembered), so a location of huge frames
-// plays slowly rather than freezing.
+// Decoding is paced by frames of play (BeginFrame, EndFrame): once a frame of play has
+// decoded, a shown frame whose declared size would pass vt::limits::kMaxFrameDecodePixelsPerFrame
+// waits for the next one (Get answers null, nothing is remembered), so a location of huge
+// frames plays slowly rather than freezing. The pictures a location decodes outside the cache
+// in the same frame of play (its layers and logic map when it is entered, a shown picture)
+// count too (CountDecoded): a frame that entered a location of huge layers decodes no frame on
+// top of them.
 //
 // Device loss: managed textures are restored by the device itself; a cleared cache (or a new
 // device) simply decodes again.
@@ -51,9 +54,13 @@ public:
   // The same for bytes already in memory (held frame files).
   std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
                                       const uint8_t* data, size_t size, bool paced = false);
-  // A new frame of play starts: its decoding allowance is whole again, and pacing is on.
+  // A frame of play is drawn: pacing is on, and what its update decoded counts already.
   void BeginFrame();
-  // Pixels of the frames decoded in this frame of play, and of the frames held here or in use.
+  // The frame of play is over: the next one's decoding allowance is whole.
+  void EndFrame() { m_decodedThisFrame = 0; }
+  // A location's picture decoded outside the cache (a layer, a logic map) in this frame of play.
+  void CountDecoded(long long pixels) { m_decodedThisFrame += pixels; }
+  // Pixels of the pictures decoded in this frame of play, and of the frames held here or in use.
   long long PixelsDecodedThisFrame() const { return m_decodedThisFrame; }
   long long HeldPixels();
 

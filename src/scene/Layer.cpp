@@ -10,6 +10,7 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
+#include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
@@ -35,11 +36,17 @@ CLayer::MessageReceiver& Receiver() {
   return receiver;
 }
 
+// The picture decoded counts in its frame of play's decoding (see CFrameCache): a frame that
+// entered a location of huge layers decodes no animation frame on top of them.
 std::shared_ptr<CDeviceTexture>
 Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
        const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture()) {
   if (device == nullptr || bytes.empty()) return nullptr;
-  return device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
+  std::shared_ptr<CDeviceTexture> texture =
+      device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
+  if (texture)
+    CFrameCache::Instance().CountDecoded((long long)texture->Width() * texture->Height());
+  return texture;
 }
 
 // The one terminal line of the game alone for a picture read but not shown (damaged, or

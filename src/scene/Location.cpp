@@ -200,15 +200,17 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   const bool mapRefused = !AcceptDataName(doc, "logic map", mapName);
   if (mapRefused) mapName.clear();
 
-  // 1. Layers; the first picture sets the location's size. Their pixels together stay within
-  // a location's total.
+  // 1. Layers; the first picture sets the location's size, and so its logic map's. The layers
+  // and the map are decoded in one frame of play: together they stay within a location's
+  // total, the map's share kept for it once the location's size is known.
   ReadSection(doc, NthChild(location, 0), m_layers, m_source);
-  long long layerPixels = 0;
+  long long layerPixels = 0, mapShare = 0;
   for (size_t i = 0; i < m_layers.size(); ++i) {
-    layerPixels += LoadLayerPicture(*m_layers[i], layerPixels);
+    layerPixels += LoadLayerPicture(*m_layers[i], layerPixels + mapShare);
     if (i == 0) {
       m_width = m_layers[0]->GetWidth();
       m_height = m_layers[0]->GetHeight();
+      mapShare = (long long)m_width * m_height;
     }
   }
 
@@ -218,7 +220,7 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
   if (!mapName.empty())
-    LoadLogicMap(mapName.c_str());
+    LoadLogicMap(mapName.c_str(), vt::limits::LocationPictureWithin(layerPixels));
   else if (!mapRefused)
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::DeSerialize", "%s: no GameLogicMap",
            m_source.c_str());

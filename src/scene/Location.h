@@ -34,6 +34,7 @@
 
 #include "foundation/XmlDocument.h"
 #include "logic/services/SceneServices.h"
+#include "platform/DataLimits.h"
 #include "platform/gfx/GfxTypes.h"
 #include "scene/BackgroundAnim.h"
 #include "scene/Hotpoint.h"
@@ -144,7 +145,10 @@ public:
   CSceneObject* GetSelectedObject() const { return m_selected; }
 
   // ---- logic map and walk grid (LocationLogicMap.cpp) -------------------------------------
-  HRESULT LoadLogicMap(const char* file);
+  // The map must be the location's size; limit bounds its decode (the location's entry keeps
+  // it within what the layers left of the location's total).
+  HRESULT LoadLogicMap(const char* file,
+                       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture());
   void BuildWalkGrid(int cellSize);
   HRESULT SetTechMap(const std::string& file);
   bool IsWalkablePixel(int x, int y) const;

@@ -6,6 +6,7 @@
 #include "platform/gfx/MessageBox.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "scene/FrameCache.h"
 #include "scene/Location.h"
 #include "scene/ScenePaths.h"
 
@@ -36,7 +37,7 @@ void PixelToCell(int x, int y, int size, int& column, int& row) {
 
 } // namespace
 
-HRESULT CLocation::LoadLogicMap(const char* file) {
+HRESULT CLocation::LoadLogicMap(const char* file, const vt::limits::SPictureLimit& limit) {
   CPackReader* reader = ScenePath::GraphicsReader();
   if (reader == nullptr || file == nullptr) return E_FAIL;
   const std::string path = ScenePath::Join(m_folder, file);
@@ -44,12 +45,13 @@ HRESULT CLocation::LoadLogicMap(const char* file) {
   SImageRGBA picture;
   std::string reason;
   if (!ScenePath::ReadBytes(*reader, path, bytes, &reason) ||
-      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason,
-                            vt::limits::LocationPicture())) {
+      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason, limit)) {
     MapError("Nie można otworzyć mapy skali \"" + path + "\"" +
              (reason.empty() ? "" : " (" + reason + ")"));
     return E_FAIL;
   }
+  // Decoded in this frame of play: it counts with the frames the frame decodes (see CFrameCache).
+  CFrameCache::Instance().CountDecoded((long long)picture.width * picture.height);
   if (picture.width != m_width || picture.height != m_height) {
     MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): \"" + path +
              "\" is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +

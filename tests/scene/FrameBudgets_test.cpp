@@ -1,7 +1,7 @@
 // The frames' share of a location's picture budget: every frame held by the cache or still in
 // use counts with the layers, frames not in use make room, and a frame past what is left is
-// refused with a warning naming the budget; decoding is paced by frames of play; the frame
-// files animations hold are bounded together.
+// refused with a warning naming the budget; decoding is paced by frames of play, the layers a
+// frame decoded counted with its frames; the frame files animations hold are bounded together.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,17 @@
 #include "platform/gfx/DeviceTexture.h"
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
+#include "scene/Layer.h"
 
 using namespace vt::test::scene;
 namespace stdfs = std::filesystem;
 
 namespace {
 
-// 8 million pixels: four of them fill a location's budget.
-constexpr int kWide = 4096, kHigh = 2048;
+// 2.5 million pixels: four of them fill a location's budget, three a frame of play's
+// decoding allowance.
+constexpr int kWide = 2560, kHigh = 1024;
+constexpr long long kPixels = (long long)kWide * kHigh;
 
 class FrameBudgets : public ::testing::Test {
 protected:
@@ -52,7 +55,7 @@ protected:
 } // namespace
 
 TEST_F(FrameBudgets, FramesInUseCountAndAFramePastTheBudgetIsRefused) {
-  ASSERT_EQ(4LL * kWide * kHigh, vt::limits::kMaxLocationTotalPixels);
+  ASSERT_EQ(4 * kPixels, vt::limits::kMaxLocationTotalPixels);
   std::vector<std::shared_ptr<CDeviceTexture>> inUse;
   for (int i = 0; i < 4; ++i) {
     inUse.push_back(Get(i));
@@ -61,7 +64,7 @@ TEST_F(FrameBudgets, FramesInUseCountAndAFramePastTheBudgetIsRefused) {
   vt::test::LogCapture log;
   EXPECT_FALSE(Get(4)) << "four frames in use fill the budget";
   EXPECT_TRUE(log.Contains("f4.png"));
-  EXPECT_TRUE(log.Contains("what is left to its location (33554432 of the 33554432 pixels a "
+  EXPECT_TRUE(log.Contains("what is left to its location (10485760 of the 10485760 pixels a "
                            "location's pictures may have together are taken)"));
   EXPECT_LE(CFrameCache::Instance().HeldPixels(), vt::limits::kMaxLocationTotalPixels);
 
@@ -75,29 +78,54 @@ TEST_F(FrameBudgets, FramesInUseCountAndAFramePastTheBudgetIsRefused) {
 }
 
 TEST_F(FrameBudgets, AFrameOfPlayDecodesNoMoreThanItsAllowance) {
-  ASSERT_EQ(2LL * kWide * kHigh, vt::limits::kMaxFrameDecodePixelsPerFrame);
+  ASSERT_GE(vt::limits::kMaxFrameDecodePixelsPerFrame, 3 * kPixels);
+  ASSERT_LT(vt::limits::kMaxFrameDecodePixelsPerFrame, 4 * kPixels);
   struct SStep {
-    bool beginFrame;
+    bool nextFrame; // a new frame of play, the frames shown before let go
     int frame;
     bool paced;
     bool shown;
   } steps[] = {
       {true, 0, true, true},   // the first decode of a frame of play
-      {false, 1, true, true},  // the second fits the allowance
-      {false, 2, true, false}, // the third waits for the next frame of play
+      {false, 1, true, true},  // the second and third fit the allowance
+      {false, 2, true, true},  //
+      {false, 3, true, false}, // the fourth waits for the next frame of play
       {false, 0, true, true},  // a frame already decoded costs nothing
-      {false, 3, false, true}, // a decode not for showing now is never put off
-      {true, 2, true, true},   // the next frame of play decodes the one that waited
+      {false, 4, false, true}, // a decode not for showing now is never put off
+      {true, 3, true, true},   // the next frame of play decodes the one that waited
   };
+  CFrameCache& cache = CFrameCache::Instance();
   std::vector<std::shared_ptr<CDeviceTexture>> shown;
   for (const SStep& step : steps) {
-    if (step.beginFrame) CFrameCache::Instance().BeginFrame();
+    if (step.nextFrame) {
+      cache.EndFrame();
+      cache.BeginFrame();
+      shown.clear();
+    }
     shown.push_back(Get(step.frame, step.paced));
     EXPECT_EQ(bool(shown.back()), step.shown) << "frame " << step.frame;
-    if (shown.size() == 4) shown.clear(); // in use no longer: room for the rest
   }
-  EXPECT_EQ(CFrameCache::Instance().Stats().deferred, 1);
-  EXPECT_EQ(CFrameCache::Instance().Stats().failures, 0) << "a frame put off is not a failure";
+  EXPECT_EQ(cache.Stats().deferred, 1);
+  EXPECT_EQ(cache.Stats().failures, 0) << "a frame put off is not a failure";
+}
+
+TEST_F(FrameBudgets, LayersDecodedInAFrameOfPlayCountAgainstItsAllowance) {
+  // A location entered in the frame's update: its layer of 6 million pixels leaves no room in
+  // the frame's allowance for a frame of 2.5 million, which waits for the next frame of play.
+  WritePng(env.root / "layer.png", SolidImage(3072, 2048, {4, 5, 6, 255}));
+  ASSERT_GT(3072LL * 2048 + kPixels, vt::limits::kMaxFrameDecodePixelsPerFrame);
+  CFrameCache& cache = CFrameCache::Instance();
+  cache.EndFrame();
+  CLayer layer;
+  layer.SetFileName("layer.png");
+  ASSERT_EQ(layer.LoadTexture(env.device.get(), env.root.string()), 0);
+  EXPECT_EQ(cache.PixelsDecodedThisFrame(), 3072LL * 2048);
+  cache.BeginFrame();
+  EXPECT_FALSE(Get(0, true)) << "decoded on top of the layer";
+  EXPECT_EQ(cache.Stats().deferred, 1);
+  cache.EndFrame();
+  cache.BeginFrame();
+  EXPECT_TRUE(Get(0, true)) << "the next frame of play decodes it";
 }
 
 TEST_F(FrameBudgets, FrameFilesHeldByAnimationsStayWithinTheirTotal) {

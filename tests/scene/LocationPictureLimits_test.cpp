@@ -2,6 +2,8 @@
 // (sparse, never written) and a layer whose picture declares more pixels than a location
 // picture may have. Each is refused before it is read or decoded, the location loads without
 // it, and the warning names the file and says why: never "missing" for a file that is there.
+// The logic map, decoded with the layers when the location is entered, has its share of the
+// location's total kept for it.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ protected:
     stdfs::resize_file(folder / "quay_front.png", 3ull << 30);
     vt::test::WriteFile(folder / "quay_front.jpg",
                         vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg")));
-    vt::test::WriteFile(folder / "wide.png", vt::test::PngDeclaring(16384, 2048));
+    vt::test::WriteFile(folder / "wide.png", vt::test::PngDeclaring(8192, 2048));
     WritePng(folder / "pillar.png", SolidImage(40, 300, {90, 90, 90, 255}));
     location.SetDevice(env.device.get(), env.sprite.get());
   }
@@ -64,8 +66,8 @@ TEST_F(LocationPictureLimits, LayersPastTheirBoundsAreRefusedNamingFileAndReason
   EXPECT_TRUE(log.Contains(front + ": layer picture not read: it is 3221225472 bytes, more "
                                    "than the 33554432 bytes a picture may have"));
   EXPECT_FALSE(log.Contains("layer picture missing"));
-  EXPECT_TRUE(log.Contains("wide.png\": picture too large: 16384 x 2048 (33554432 pixels), more "
-                           "than the 16777216 pixels of a location picture"));
+  EXPECT_TRUE(log.Contains("wide.png\": picture too large: 8192 x 2048 (16777216 pixels), more "
+                           "than the 8388608 pixels of a location picture"));
 }
 
 TEST_F(LocationPictureLimits, ALayerMayHaveWhatIsLeftOfTheLocationsTotal) {
@@ -87,4 +89,28 @@ TEST_F(LocationPictureLimits, ALayerMayHaveWhatIsLeftOfTheLocationsTotal) {
       small.LoadTexture(env.device.get(), folder.string(), vt::limits::LocationPictureWithin(used)),
       0);
   EXPECT_TRUE(small.HasTexture());
+}
+
+TEST_F(LocationPictureLimits, ALocationKeepsItsLogicMapsShareOfTheTotal) {
+  // The layers and the logic map are decoded in one frame of play when the location is
+  // entered: a background of more than half the total leaves its map (as large) no room, nor
+  // a layer after it. Both are refused before they are decoded, naming what is left.
+  const stdfs::path pier = env.WriteLocation(
+      "PROLOG", "pier", SolidImage(3072, 2048, {1, 2, 3, 255}), SolidImage(1, 1, {255, 0, 0, 255}),
+      R"(<Layer name="post.png"><Position x="0" y="0"/>
+<Depth z="100"/></Layer>)");
+  ASSERT_GT(2 * 3072LL * 2048, vt::limits::kMaxLocationTotalPixels);
+  vt::test::WriteFile(pier / "map.png", vt::test::PngDeclaring(3072, 2048));
+  WritePng(pier / "post.png", SolidImage(16, 16, {9, 9, 9, 255}));
+  LogCapture log;
+  ASSERT_EQ(location.LoadFromFolder(pier.string(), "pier"), 0);
+  EXPECT_TRUE(location.GetLayer(0)->HasTexture()) << "the background";
+  EXPECT_FALSE(location.GetLayer(1)->HasTexture());
+  EXPECT_FALSE(location.HasLogicMap());
+  EXPECT_TRUE(log.Contains("post.png\": picture too large: 16 x 16 (256 pixels), more than the 0 "
+                           "pixels of what is left to its location (12582912 of the 10485760 "
+                           "pixels a location's pictures may have together are taken)"));
+  EXPECT_TRUE(log.Contains("map.png\" (picture too large: 3072 x 2048 (6291456 pixels), more "
+                           "than the 4194304 pixels of what is left to its location (6291456 of "
+                           "the 10485760 pixels"));
 }

@@ -556,12 +556,12 @@ TEST(VtcheckPlanted, EachFilePastALimitIsNamedOnceWithItsFile) {
   const stdfs::path data = scratch / "data";
   ASSERT_TRUE(vt::corrupt::LinkDataFolders(stdfs::path(VT_SOURCE_DIR) / "data/demo", data));
   for (const SPastLimit& row : PastLimits()) ASSERT_TRUE(row.make(data)) << row.name;
-  // Two more layers of 4096 x 4096 (a location picture's most) behind the quay's two: the
-  // second passes what is left of the location's 32 M pixels.
+  // Two more layers of 4096 x 2048 (a location picture's most) behind the quay's two: the
+  // second passes what is left of the location's 10 M pixels.
   const stdfs::path quay = data / "locations/PROLOG/quay";
   std::string layers;
   for (const char* name : {"deep1.png", "deep2.png"}) {
-    ASSERT_TRUE(vt::corrupt::WriteBytes(quay / name, PngHeaderOnly(4096, 4096)));
+    ASSERT_TRUE(vt::corrupt::WriteBytes(quay / name, PngHeaderOnly(4096, 2048)));
     layers += std::string("\n      <Layer name=\"") + name + "\">\n        <Position x=\"0\" " +
               "y=\"0\"/>\n        <Depth z=\"0\"/>\n      </Layer>";
   }
@@ -584,6 +584,6 @@ TEST(VtcheckPlanted, EachFilePastALimitIsNamedOnceWithItsFile) {
                           std::to_string(lastLayer) + ": layer picture"),
             std::string::npos)
       << total[0];
-  EXPECT_NE(total[0].find("deep2.png\": picture too large: 4096 x 4096"), std::string::npos)
+  EXPECT_NE(total[0].find("deep2.png\": picture too large: 4096 x 2048"), std::string::npos)
       << total[0];
 }

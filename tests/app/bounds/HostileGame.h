@@ -342,7 +342,7 @@ inline std::vector<SHostileCase> HostileCases() {
          std::vector<std::string> names;
          for (int i = 1; i <= 40; ++i)
            names.push_back(std::string(kGull) + "/" + FrameName("gull_idle", i));
-         Replace(data / "graphics.pac", ZipOfOneEntryManyNames(names, ZeroPng(4096, 4095)));
+         Replace(data / "graphics.pac", ZipOfOneEntryManyNames(names, ZeroPng(4096, 2047)));
          PlayFrames(folder / "gull_idle.anf", 40);
        },
        {},
@@ -367,7 +367,8 @@ inline std::vector<SHostileCase> HostileCases() {
       {"QuayHotpointsOfHugeZeroPngs",
        EScript::NewGame,
        [](const stdfs::path& data) {
-         const std::string png = ZeroPng(4096, 4095);
+         // 4096 x 2047 pixels: just under the 8 M pixels of a frame.
+         const std::string png = ZeroPng(4096, 2047);
          for (const char* idle : kQuayIdles)
            for (const stdfs::path& file : FrameFiles(data / "animations" / idle))
              Replace(file, png);
@@ -392,6 +393,17 @@ inline std::vector<SHostileCase> HostileCases() {
          Replace(data / "locations/PROLOG/quay/quay_front.png", jpeg);
        },
        {}},
+      {"QuayLayersOfHugeZeroPngs",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         // 4096 x 2047 pixels: just under the 8 M pixels of a location picture; the two pass
+         // the 12 M the location's pictures may have together.
+         const std::string png = ZeroPng(4096, 2047);
+         Replace(data / "locations/PROLOG/quay/quay.jpg", png);
+         Replace(data / "locations/PROLOG/quay/quay_front.png", png);
+       },
+       {"quay_front.png", "what is left to its location"},
+       true},
       {"ScreenPicturesJustUnderTheirBound",
        EScript::MenuClicks,
        [](const stdfs::path& data) {

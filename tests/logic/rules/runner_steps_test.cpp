@@ -385,6 +385,32 @@ TEST_F(Runner, SkipFiresADelayedElementOnlyAfterWhatRunsBesideItEnds) {
   EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
+TEST_F(Runner, SkipGoesOnInTheNextFrameOnceAFrameIsFull) {
+  // A frame of play that has decoded all it may (a location entered) ends its part of the
+  // skip after the step that filled it; the next frames go on until the clip ends as a whole
+  // skip would end it.
+  CClip clip;
+  ScriptElement* walk = Add(clip, "walk", ScriptElement::Async, "a");
+  Add(clip, "late", ScriptElement::Sync, "a1.0");
+  Add(clip, "after", ScriptElement::Sync);
+  game->RunClip(&clip, -1);
+  game->RequestSkip();
+  int updates = 0, frames = 0, steps = 0;
+  while (game->IsSkipping() && frames < 100) {
+    ++frames;
+    steps += game->SkipClip(
+        [&](float) {
+          if (++updates == 5) walk->Report();
+        },
+        2000, [] { return true; });
+  }
+  EXPECT_EQ(log, (Log{"play walk", "done walk", "play late", "play after"}));
+  EXPECT_EQ(frames, steps) << "one step a frame";
+  EXPECT_GT(frames, 1);
+  EXPECT_LE(updates, 7);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+}
+
 TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
   CClip clip;
   Add(clip, "stuck", ScriptElement::Async);

@@ -90,20 +90,21 @@ struct SLimitCase {
 TEST(PictureLimits, EachKindRefusesPicturesPastItsLimitBeforeDecoding) {
   using namespace vt::limits;
   const SLimitCase cases[] = {
-      {"a layer of 16384 x 2048", 16384, 2048, LocationPicture(),
-       "picture too large: 16384 x 2048 (33554432 pixels), more than the 16777216 pixels of a "
+      {"a layer of 8192 x 2048", 8192, 2048, LocationPicture(),
+       "picture too large: 8192 x 2048 (16777216 pixels), more than the 8388608 pixels of a "
        "location picture"},
       {"a wide screen picture", 9000, 100, ScreenPicture(),
        "picture too large: 9000 x 100 (900000 pixels), more than the 8192 pixels a side of a "
        "screen picture may have"},
-      {"a big frame", 4096, 4097, AnimationFrame(),
-       "picture too large: 4096 x 4097 (16781312 pixels), more than the 16777216 pixels of an "
+      {"a big frame", 4096, 2049, AnimationFrame(),
+       "picture too large: 4096 x 2049 (8392704 pixels), more than the 8388608 pixels of an "
        "animation frame"},
-      {"the last layer of a full location", 2048, 2048, LocationPictureWithin(30LL << 20),
+      {"a frame at its bound", 4096, 2048, AnimationFrame(), ""},
+      {"the last layer of a full location", 2048, 2048, LocationPictureWithin(8LL << 20),
        "picture too large: 2048 x 2048 (4194304 pixels), more than the 2097152 pixels of what "
-       "is left to its location (31457280 of the 33554432 pixels a location's pictures may "
+       "is left to its location (8388608 of the 10485760 pixels a location's pictures may "
        "have together are taken)"},
-      {"a location picture within the total", 4096, 4096, LocationPictureWithin(0), ""},
+      {"a location picture within the total", 4096, 2048, LocationPictureWithin(0), ""},
       {"the last picture of full screens", 2048, 2048, ScreenPictureWithin(31LL << 20),
        "picture too large: 2048 x 2048 (4194304 pixels), more than the 1048576 pixels of what "
        "is left to the screens (32505856 of the 33554432 pixels the screens' pictures may have "
