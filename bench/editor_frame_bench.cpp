@@ -67,11 +67,11 @@ void BM_EditorFrameAgainstGameFrame(benchmark::State& state) {
     for (int round = 0; round < SmokeRounds(8); ++round) {
       OpenEditor(host);
       for (int i = 0; i < 5; ++i) app.OnIdle();
-      for (int i = 0; i < 15; ++i) editor.push_back(TimeMs([&] { app.OnIdle(); }));
+      for (int i = 0; i < SmokeRounds(15); ++i) editor.push_back(TimeMs([&] { app.OnIdle(); }));
       host.ShowPreview(false);
       host.Command(EEditorCommand::GameMode);
       for (int i = 0; i < 90; ++i) app.OnIdle(); // the reload's fade
-      for (int i = 0; i < 15; ++i) game.push_back(TimeMs([&] { app.OnIdle(); }));
+      for (int i = 0; i < SmokeRounds(15); ++i) game.push_back(TimeMs([&] { app.OnIdle(); }));
     }
     SInterleaved r;
     r.firstMs = MedianOf(editor);

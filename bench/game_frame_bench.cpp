@@ -68,7 +68,8 @@ void BM_PeakMemoryOfAPlay(benchmark::State& state) {
   for (auto _ : state) {
     {
       CLocationsEditorApp app;
-      if (!app.InitInstance(kData + "/appsettings.xml", PlayHooks(900))) {
+      // A smoke run plays to Tevo's first walk only.
+      if (!app.InitInstance(kData + "/appsettings.xml", PlayHooks(SmokeRun() ? 320 : 900))) {
         FailBenchmark(state, "peak memory of a play: no figures: the game did not start");
         return;
       }

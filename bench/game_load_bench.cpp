@@ -178,6 +178,7 @@ BENCHMARK(BM_OwnedStringsFloor)->Arg(500)->Arg(2000)->Unit(benchmark::kMilliseco
 void PrintRatios() {
   constexpr int kRounds = 31;
   for (const int clips : {500, 2000}) {
+    if (SmokeRun() && clips != 500) continue; // a smoke run measures the smaller act only
     const std::string& xml = Act(clips);
     const std::string act =
         "act of " + std::to_string(clips) + " clips (" + std::to_string(xml.size()) + " bytes)";

@@ -105,7 +105,7 @@ void BM_OpenSaveScreenWithEightSlots(benchmark::State& state) {
   CSaveScreen* screen = CSaveScreen::GetInstance();
   std::vector<double> times;
   for (auto _ : state) {
-    for (int round = 0; round < SmokeRounds(kRounds, 3); ++round) {
+    for (int round = 0; round < SmokeRounds(kRounds); ++round) {
       times.push_back(TimeMs([&] {
         screen->InitDeviceObjects(&world.device);
         screen->Show(true);
@@ -127,7 +127,7 @@ void BM_SaveAGameWithItsThumbnails(benchmark::State& state) {
   CGlobalPaths* paths = CGlobalPaths::GetInstance();
   std::vector<double> game, names, capture, writes, total;
   for (auto _ : state) {
-    for (int round = 0; round < SmokeRounds(kRounds, 3); ++round) {
+    for (int round = 0; round < SmokeRounds(kRounds); ++round) {
       const double a =
           TimeMs([&] { CGameState::GetInstance()->SaveGame(slots.SavePath(2).string()); });
       const double b = TimeMs([&] { slots.SaveNames(); });

@@ -169,9 +169,9 @@ std::string Unreadable(bool usePack) {
 double MedianReadSeconds(bool usePack) {
   CPackReader reader;
   Prepare(reader, usePack);
-  ReadAll(reader); // warm up
+  if (!SmokeRun()) ReadAll(reader); // warm up
   std::vector<double> runs;
-  for (int i = 0; i < 15; ++i) {
+  for (int i = 0; i < SmokeRounds(15); ++i) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ReadAll(reader));
     runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -184,7 +184,7 @@ double MedianWholeListingSeconds() {
   CPackReader reader;
   Prepare(reader, true);
   std::vector<double> runs;
-  for (int i = 0; i < 101; ++i) {
+  for (int i = 0; i < SmokeRounds(101); ++i) {
     auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(ListWholePack(reader, ""));
     runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

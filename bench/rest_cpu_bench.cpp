@@ -495,7 +495,7 @@ int main(int argc, char** argv) {
       // Walks from one end of the quay to the other and back, measured while walking.
       double frames = 0, wall = 0, refresh = 0, cpu = 0;
       std::string failure;
-      for (int i = 0; i < 4 && failure.empty(); ++i) {
+      for (int i = 0; i < SmokeRounds(4, 2) && failure.empty(); ++i) { // there and back
         game.Click(i % 2 == 0 ? 150 : 650, 560);
         const CGameRun::SFigures f = game.Measure(3.0 * settle);
         failure = f.failure;

@@ -122,7 +122,7 @@ SFrames AvoidanceFrames(const stdfs::path& root, int* searches) {
   Open(map, 0, 290, 2400, 20);
   SScene scene(WriteLocation(root, "corridor", map), "corridor");
   SFrames frames;
-  for (int round = 0; round < SmokeRounds(30, 3); ++round) {
+  for (int round = 0; round < SmokeRounds(30); ++round) {
     scene.tevo->SetPosition(100, 300);
     scene.bramsel->SetPosition(1200, 300);
     frames.ms.push_back(Milliseconds([&] { scene.tevo->StartWalkTo(2300, 300); }));

@@ -34,43 +34,48 @@ void Append(std::string& xml, const char* format, int n) {
   xml += line;
 }
 
+// The rows of a section: a large act's, or a tenth of them in a smoke run (which checks only
+// that every table is read).
+int Rows(int rows) { return SmokeRun() ? rows / 10 : rows; }
+
 // The sections in the order the game writes them, sized like a large act.
 const std::string& GeneratedGame() {
   static const std::string text = [] {
     std::string xml = "<Game>\n <Triggers>\n";
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < Rows(2000); ++i)
       Append(xml, "  <Trigger name=\"location_%d_visited\" state=\"false\" id=\"%d\"/>\n", i);
     xml += " </Triggers>\n <Constraints>\n";
-    for (int i = 0; i < 6000; ++i)
+    for (int i = 0; i < Rows(6000); ++i)
       Append(
           xml,
           "  <Constraint name=\"condition %d\" id=\"C_%d\" expression=\"t[%d] and not (t[%d] or t[%d])\"/>\n",
           i);
     xml += " </Constraints>\n <Inventory>\n";
-    for (int i = 0; i < 800; ++i)
+    for (int i = 0; i < Rows(800); ++i)
       Append(
           xml,
           "  <Item przedmiot=\"item_%d\" filename=\"voice_%d\" text=\"\" picname=\"inventory\\item_%d.png\" cursorname=\"cursor_%d.png\" id=\"ITEM_%d\" trigger_id=\"%d\" displayname=\"Item %d\"/>\n",
           i);
     xml += " </Inventory>\n <Reactions>\n";
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < Rows(4000); ++i)
       Append(xml, "  <Reaction id1=\"ITEM_%d\" id2=\"ITEM_%d\" clip_id=\"REACTION_%d\"/>\n", i);
     xml += " </Reactions>\n <SoundEffects>\n";
-    for (int i = 0; i < 1000; ++i) Append(xml, "  <Sfx name=\"effect_%d\" id=\"SFX_%d\"/>\n", i);
+    for (int i = 0; i < Rows(1000); ++i)
+      Append(xml, "  <Sfx name=\"effect_%d\" id=\"SFX_%d\"/>\n", i);
     xml += " </SoundEffects>\n <Animations>\n";
-    for (int i = 0; i < 12000; ++i)
+    for (int i = 0; i < Rows(12000); ++i)
       Append(
           xml,
           "  <Animation name=\"animation_%dA\" id=\"ANIM_%d\" character=\"Tevo\" group=\"family_%d\"/>\n",
           i);
     xml += " </Animations>\n <LocationsPositions>\n";
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < Rows(4000); ++i)
       Append(
           xml,
           "  <Locationpos source=\"location_%d\" dest=\"location_%d\" tevo_x=\"%d\" tevo_y=\"%d\" bramsel_x=\"%d\" bramsel_y=\"%d\" tevo_direction=\"C\" bramsel_direction=\"D\"/>\n",
           i);
     xml += " </LocationsPositions>\n <ChangeLocations>\n";
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < Rows(4000); ++i)
       Append(xml, "  <ChangeLoc name=\"location_%d\" clip_id=\"ENTRY_%d\" const_id=\"C_%d\"/>\n",
              i);
     xml += " </ChangeLocations>\n <Acts>\n  <Act id=\"ACT\" name=\"Act\"/>\n </Acts>\n</Game>\n";
@@ -163,8 +168,10 @@ int main(int argc, char** argv) {
     kept = std::move(read);
   };
   STiming parse, tables, unused;
-  Time(readOnce, unused); // warm-up
-  Time(parseOnce, unused);
+  if (!SmokeRun()) { // warm-up
+    Time(readOnce, unused);
+    Time(parseOnce, unused);
+  }
   for (int round = 0; round < SmokeRounds(30); ++round) {
     Time(parseOnce, parse);
     Time(readOnce, tables);

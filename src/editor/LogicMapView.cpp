@@ -14,7 +14,7 @@ bool CLogicMapView::AddChannel(const std::vector<uint8_t>& pixels, int channel, 
       pixels.size() < size_t(width) * size_t(height) * size_t(step))
     return false;
   SImageRGBA picture;
-  picture.Resize(width, height);
+  picture.ResizeForOverwrite(width, height); // every pixel is written below
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint8_t grey =

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "TestPictures.h"
 #include "TestSupport.h"
@@ -29,15 +30,6 @@ inline const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255,
 
 namespace detail {
 
-inline uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-  crc = ~crc;
-  for (size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 inline void PutBig32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
 }
@@ -47,7 +39,7 @@ inline void PutChunk(std::string& out, const char* type, const std::string& data
   std::string body(type, 4);
   body += data;
   out += body;
-  PutBig32(out, Crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+  PutBig32(out, Crc32(body));
 }
 
 } // namespace detail
@@ -72,12 +64,10 @@ inline std::string EncodePng(const SImageRGBA& image) {
     zlib.append(raw, pos, len);
     pos += len;
   } while (pos < raw.size());
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  detail::PutBig32(zlib, (b << 16) | a);
+  // zlib's own checksum: a loop over every byte here would run unoptimised (test code).
+  detail::PutBig32(zlib,
+                   uint32_t(adler32(adler32(0, nullptr, 0),
+                                    reinterpret_cast<const Bytef*>(raw.data()), uInt(raw.size()))));
   std::string png("\x89PNG\r\n\x1a\n", 8);
   std::string header;
   detail::PutBig32(header, uint32_t(image.width));

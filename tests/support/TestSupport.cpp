@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace vt::test {
 
@@ -71,13 +72,10 @@ int LogCapture::Count(const std::string& text) const {
   return count;
 }
 
+// zlib's: a loop over every byte here would run unoptimised, as all test code does.
 uint32_t Crc32(const std::string& bytes) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  return uint32_t(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                        uInt(bytes.size())));
 }
 
 std::string BigEndian(uint32_t value) {

@@ -2,30 +2,16 @@
 // A picture in memory: 8-bit RGBA, rows top-down, no padding. The common currency between
 // the picture decoders, the renderer's read-back, the thumbnail shrink and the BMP writer.
 
+#include "platform/image/PixelBuffer.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
-#include <vector>
-
-// An allocator whose elements made without a value are left as they are (not zeroed): a
-// decoder's buffer is written whole anyway, and zeroing it first costs as much again.
-template <class T> struct SNoZeroAllocator : std::allocator<T> {
-  template <class U> struct rebind { using other = SNoZeroAllocator<U>; };
-  SNoZeroAllocator() = default;
-  template <class U> SNoZeroAllocator(const SNoZeroAllocator<U>&) noexcept {}
-  template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
-  template <class U, class... Args> void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
 
 struct SImageRGBA {
   int width = 0;
   int height = 0;
   // width * height * 4 bytes: R, G, B, A. Note that resize() leaves new bytes unwritten.
-  std::vector<uint8_t, SNoZeroAllocator<uint8_t>> pixels;
+  CPixelBuffer pixels;
 
   bool Empty() const { return width <= 0 || height <= 0 || pixels.empty(); }
   uint8_t* At(int x, int y) { return pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4; }

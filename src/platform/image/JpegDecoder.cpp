@@ -142,18 +142,12 @@ void OnProgress(j_common_ptr info) {
   longjmp(err->escape, 1);
 }
 
-void ConvertRow(const uint8_t* src, int width, int components, bool cmyk, uint8_t* dst) {
-  for (int x = 0; x < width; ++x, dst += 4, src += components) {
-    if (cmyk) {
-      // Adobe writes inverted CMYK; the usual conversion multiplies by K.
-      dst[0] = uint8_t(src[0] * src[3] / 255);
-      dst[1] = uint8_t(src[1] * src[3] / 255);
-      dst[2] = uint8_t(src[2] * src[3] / 255);
-    } else {
-      dst[0] = src[0];
-      dst[1] = src[1];
-      dst[2] = src[2];
-    }
+// Adobe writes inverted CMYK; the usual conversion multiplies by K.
+void ConvertCmykRow(const uint8_t* src, int width, uint8_t* dst) {
+  for (int x = 0; x < width; ++x, dst += 4, src += 4) {
+    dst[0] = uint8_t(src[0] * src[3] / 255);
+    dst[1] = uint8_t(src[1] * src[3] / 255);
+    dst[2] = uint8_t(src[2] * src[3] / 255);
     dst[3] = 255;
   }
 }
@@ -200,23 +194,23 @@ bool RunJpeg(SJpegJob* job) {
                    " scanned pixels a picture may take to decode";
     return false;
   }
-  // libjpeg converts grey and YCbCr to RGB; CMYK and YCCK come out as CMYK.
+  // libjpeg converts grey and YCbCr to RGBA itself (alpha 255), straight into the picture's
+  // rows; CMYK and YCCK come out as CMYK, converted here a row at a time.
   const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
-  info->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
   jpeg_start_decompress(info);
   const int width = int(info->output_width);
-  const int components = info->output_components;
-  if (components != (cmyk ? 4 : 3)) {
+  if (info->output_components != 4) {
     job->failure = "JPEG colour layout not supported";
     return false;
   }
   job->image.ResizeForOverwrite(width, int(info->output_height));
-  job->row.resize(size_t(width) * size_t(components));
+  if (cmyk) job->row.resize(size_t(width) * 4);
   while (info->output_scanline < info->output_height) {
     const int y = int(info->output_scanline);
-    JSAMPROW rowPointer = job->row.data();
+    JSAMPROW rowPointer = cmyk ? job->row.data() : job->image.At(0, y);
     if (jpeg_read_scanlines(info, &rowPointer, 1) != 1) break;
-    ConvertRow(job->row.data(), width, components, cmyk, job->image.At(0, y));
+    if (cmyk) ConvertCmykRow(job->row.data(), width, job->image.At(0, y));
   }
   // Rows the decoder did not give are transparent black, as a zeroed buffer had them.
   const size_t written = size_t(info->output_scanline) * size_t(width) * 4;
