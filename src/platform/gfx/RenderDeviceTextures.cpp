@@ -168,12 +168,13 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateRenderTarget(int width, int
   return texture;
 }
 
-// An opaque picture drawn at full alpha covers what is under it whatever the blending: with
-// skipping on (a window a person sees) it is copied without reading the target, which the
-// software rasterisers of OpenGL do at half the cost.
+// An opaque picture drawn at full alpha covers what is under it whatever the blending, so it
+// is copied without reading the target: the same pixels, alpha included, at a fraction of the
+// cost (SDL's software renderer then copies rows, and stretches without a scratch surface; the
+// software rasterisers of OpenGL do it at half the cost).
 void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
-  const bool cover = m_skipUnchanged && texture.m_opaque && ArgbAlpha(modulate) == 255 &&
-                     texture.m_pool == ETexturePool::Managed;
+  const bool cover =
+      texture.m_opaque && ArgbAlpha(modulate) == 255 && texture.m_pool == ETexturePool::Managed;
   if (cover == texture.m_drawnCovering) return;
   texture.m_drawnCovering = cover;
   SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
