@@ -67,9 +67,13 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
   const bool target = texture.m_pool == ETexturePool::RenderTarget;
   if (texture.m_sdl && target) return true;
   if (!texture.m_sdl) {
-    texture.m_sdl = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                      texture.m_width, texture.m_height);
+    // On the software renderer a picture is streaming, which costs nothing there and lets
+    // StretchFiltered read its pixels.
+    const SDL_TextureAccess access = target               ? SDL_TEXTUREACCESS_TARGET
+                                     : m_caps.accelerated ? SDL_TEXTUREACCESS_STATIC
+                                                          : SDL_TEXTUREACCESS_STREAMING;
+    texture.m_sdl = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, access, texture.m_width,
+                                      texture.m_height);
     if (!texture.m_sdl)
       return Fail("CRenderDevice::Upload", std::string("no texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.m_sdl, SDL_BLENDMODE_BLEND);
