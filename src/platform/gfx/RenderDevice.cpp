@@ -118,6 +118,9 @@ void CRenderDevice::DestroyRenderer() {
   for (CDeviceTexture* texture : m_textures) ReleaseSdlTexture(*texture);
   if (m_backBuffer) SDL_DestroyTexture(m_backBuffer);
   m_backBuffer = nullptr;
+  if (m_stretchScratch) SDL_DestroyTexture(m_stretchScratch);
+  m_stretchScratch = nullptr;
+  m_scratchWidth = m_scratchHeight = 0;
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   m_renderer = nullptr;
   m_target = nullptr;

@@ -40,6 +40,8 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
 union SDL_Event;
 
 enum class ERendererKind {
@@ -367,6 +369,12 @@ private:
   void SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate);
   void SetCopyFilter(CDeviceTexture& texture, const SHeldDraw& draw);
   void UseOwnFilter(CDeviceTexture& texture); // the sampling the texture was given
+  // Copies src of the texture into dst as SDL_RenderCopyF would (its blending, modulation and
+  // sampling as set), stretching with filtering through a kept scratch texture on the
+  // software renderer; false, with nothing drawn, where SDL's own copy is to be used.
+  bool StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // The copy of a texture as set, unrotated: stretched through the scratch where that helps.
+  bool RunCopy(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst);
 
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;
@@ -382,6 +390,9 @@ private:
   int m_pictureSide = 0;
   SDL_Renderer* m_renderer = nullptr;
   SDL_Texture* m_backBuffer = nullptr;
+  SDL_Texture* m_stretchScratch = nullptr; // see StretchFiltered
+  int m_scratchWidth = 0;
+  int m_scratchHeight = 0;
   CDeviceTexture* m_target = nullptr;
   std::vector<CDeviceTexture*> m_textures;
   std::function<void()> m_overlay;

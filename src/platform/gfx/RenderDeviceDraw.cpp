@@ -47,7 +47,7 @@ void CRenderDevice::RunDraw(const SHeldDraw& d, const std::vector<uint8_t>& vert
     const SDL_Rect src{d.src[0], d.src[1], d.src[2], d.src[3]};
     const SDL_FRect dst{d.dst[0], d.dst[1], d.dst[2], d.dst[3]};
     if (!d.extended) {
-      SDL_RenderCopyF(m_renderer, sdl, &src, &dst);
+      RunCopy(*d.texture, src, dst);
     } else {
       const SDL_FPoint pivot{d.pivot[0], d.pivot[1]};
       SDL_RenderCopyExF(m_renderer, sdl, &src, &dst, d.angle, &pivot, SDL_RendererFlip(d.flip));
@@ -151,7 +151,7 @@ bool CRenderDevice::CopyTexture(CDeviceTexture& texture, const STextureCopy& cop
   UseOwnFilter(texture);
   const SDL_Rect src{draw.src[0], draw.src[1], draw.src[2], draw.src[3]};
   const SDL_FRect dst{draw.dst[0], draw.dst[1], draw.dst[2], draw.dst[3]};
-  if (!draw.extended) return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
+  if (!draw.extended) return RunCopy(texture, src, dst);
   const SDL_FPoint pivot{draw.pivot[0], draw.pivot[1]};
   return SDL_RenderCopyExF(m_renderer, texture.m_sdl, &src, &dst, draw.angle, &pivot,
                            SDL_RendererFlip(draw.flip)) == 0;

@@ -67,9 +67,13 @@ bool CRenderDevice::Upload(CDeviceTexture& texture) {
   const bool target = texture.m_pool == ETexturePool::RenderTarget;
   if (texture.m_sdl && target) return true;
   if (!texture.m_sdl) {
-    texture.m_sdl = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      target ? SDL_TEXTUREACCESS_TARGET : SDL_TEXTUREACCESS_STATIC,
-                                      texture.m_width, texture.m_height);
+    // On the software renderer a picture is streaming, which costs nothing there and lets
+    // StretchFiltered read its pixels.
+    const SDL_TextureAccess access = target               ? SDL_TEXTUREACCESS_TARGET
+                                     : m_caps.accelerated ? SDL_TEXTUREACCESS_STATIC
+                                                          : SDL_TEXTUREACCESS_STREAMING;
+    texture.m_sdl = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, access, texture.m_width,
+                                      texture.m_height);
     if (!texture.m_sdl)
       return Fail("CRenderDevice::Upload", std::string("no texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture.m_sdl, SDL_BLENDMODE_BLEND);
@@ -168,12 +172,13 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateRenderTarget(int width, int
   return texture;
 }
 
-// An opaque picture drawn at full alpha covers what is under it whatever the blending: with
-// skipping on (a window a person sees) it is copied without reading the target, which the
-// software rasterisers of OpenGL do at half the cost.
+// An opaque picture drawn at full alpha covers what is under it whatever the blending, so it
+// is copied without reading the target: the same pixels, alpha included, at a fraction of the
+// cost (SDL's software renderer then copies rows, and stretches without a scratch surface; the
+// software rasterisers of OpenGL do it at half the cost).
 void CRenderDevice::SetCopyBlend(CDeviceTexture& texture, ArgbColor modulate) {
-  const bool cover = m_skipUnchanged && texture.m_opaque && ArgbAlpha(modulate) == 255 &&
-                     texture.m_pool == ETexturePool::Managed;
+  const bool cover =
+      texture.m_opaque && ArgbAlpha(modulate) == 255 && texture.m_pool == ETexturePool::Managed;
   if (cover == texture.m_drawnCovering) return;
   texture.m_drawnCovering = cover;
   SDL_SetTextureBlendMode(texture.m_sdl, cover ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -1,0 +1,106 @@
+// Stretched copies with filtering on SDL's software renderer. SDL stretches a blended or
+// modulated picture (or one reaching past the target's edges) into a scratch surface of the
+// copy's size that it allocates and clears for every copy, then blits that; clearing fresh
+// memory costs more than the stretch. Here the scratch is kept and the same two steps run
+// with SDL's own functions, so the pixels are exactly SDL's.
+#include "platform/gfx/RenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace {
+
+// A surface header over pixels someone else owns.
+struct SSurfaceOver {
+  SDL_Surface* surface;
+  SSurfaceOver(void* pixels, int width, int height, int pitch)
+      : surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch,
+                                                   SDL_PIXELFORMAT_ARGB8888)) {}
+  ~SSurfaceOver() { SDL_FreeSurface(surface); }
+  SSurfaceOver(const SSurfaceOver&) = delete;
+  SSurfaceOver& operator=(const SSurfaceOver&) = delete;
+};
+
+// Whether SDL's copy would go through a scratch surface of its own: the copy blends or
+// modulates, or reaches past the target (its position and size cut to whole pixels as SDL's
+// software renderer does).
+bool SdlUsesScratch(SDL_Texture* texture, int x, int y, int w, int h, int targetW, int targetH) {
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(texture, &blend);
+  SDL_GetTextureColorMod(texture, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture, &a);
+  if (blend != SDL_BLENDMODE_NONE || (r & g & b & a) != 255) return true;
+  return x < 0 || y < 0 || x + w > targetW || y + h > targetH;
+}
+
+} // namespace
+
+bool CRenderDevice::RunCopy(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst) {
+  if (StretchFiltered(texture, src, dst)) return true;
+  return SDL_RenderCopyF(m_renderer, texture.m_sdl, &src, &dst) == 0;
+}
+
+bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src,
+                                    const SDL_FRect& dst) {
+  if (m_caps.accelerated || !texture.m_sdl || texture.m_pool != ETexturePool::Managed ||
+      texture.m_drawnNearest)
+    return false;
+  // The software renderer takes the destination's whole pixels, the fraction cut off.
+  const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
+  if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false; // no stretch
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+  int targetW = 0, targetH = 0;
+  SDL_GetRendererOutputSize(m_renderer, &targetW, &targetH);
+  // A clip rectangle or a scale makes SDL cut the source proportionally: its own copy then.
+  if (scaleX != 1.0f || scaleY != 1.0f || SDL_RenderIsClipEnabled(m_renderer)) return false;
+  if (x >= targetW || y >= targetH || x + w <= 0 || y + h <= 0) return false; // nothing shows
+  if (!SdlUsesScratch(texture.m_sdl, x, y, w, h, targetW, targetH)) return false;
+  // Copies blown up far beyond the target are rare: the scratch stays small.
+  if (double(w) * double(h) > 4.0 * double(std::max(targetW, 1)) * double(std::max(targetH, 1)))
+    return false;
+  if (w > m_scratchWidth || h > m_scratchHeight) {
+    const int newW = std::max(w, m_scratchWidth), newH = std::max(h, m_scratchHeight);
+    SDL_Texture* scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, newW, newH);
+    if (!scratch) return false;
+    if (m_stretchScratch) SDL_DestroyTexture(m_stretchScratch);
+    m_stretchScratch = scratch;
+    m_scratchWidth = newW;
+    m_scratchHeight = newH;
+  }
+  void* pictureBytes = nullptr;
+  int picturePitch = 0;
+  if (SDL_LockTexture(texture.m_sdl, nullptr, &pictureBytes, &picturePitch) != 0) return false;
+  const SDL_Rect part{0, 0, w, h};
+  void* scratchBytes = nullptr;
+  int scratchPitch = 0;
+  if (SDL_LockTexture(m_stretchScratch, &part, &scratchBytes, &scratchPitch) != 0) {
+    SDL_UnlockTexture(texture.m_sdl);
+    return false;
+  }
+  int rc = -1;
+  {
+    SSurfaceOver picture(pictureBytes, texture.m_width, texture.m_height, picturePitch);
+    SSurfaceOver scratch(scratchBytes, w, h, scratchPitch);
+    if (picture.surface && scratch.surface)
+      rc = SDL_SoftStretchLinear(picture.surface, &src, scratch.surface, nullptr);
+  }
+  SDL_UnlockTexture(m_stretchScratch);
+  SDL_UnlockTexture(texture.m_sdl);
+  if (rc != 0) return false;
+  // The scratch is blitted at its own size with the picture's blending and modulation.
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureBlendMode(texture.m_sdl, &blend);
+  SDL_GetTextureColorMod(texture.m_sdl, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture.m_sdl, &a);
+  SDL_SetTextureBlendMode(m_stretchScratch, blend);
+  SDL_SetTextureColorMod(m_stretchScratch, r, g, b);
+  SDL_SetTextureAlphaMod(m_stretchScratch, a);
+  const SDL_FRect at{dst.x, dst.y, float(w), float(h)};
+  SDL_RenderCopyF(m_renderer, m_stretchScratch, &part, &at);
+  return true;
+}
