@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/GlobalPaths.h"
 #include "platform/fs/FileSystem.h"
@@ -38,38 +39,53 @@ bool CreateHeadlessDevice(CRenderDevice& device, const char* what) {
   return false;
 }
 
+namespace {
+
+// A headless device and its sprite, with the data's paths pointing at them while it lives: a
+// location reads and draws its pictures through them.
+struct SHeadlessScene {
+  CRenderDevice device;
+  std::optional<CSprite> sprite;
+  SHeadlessScene(const stdfs::path& data, const char* what) {
+    if (!CreateHeadlessDevice(device, what)) return;
+    sprite.emplace(&device);
+    CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  }
+  ~SHeadlessScene() {
+    if (sprite) CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
+  }
+  SHeadlessScene(const SHeadlessScene&) = delete;
+  SHeadlessScene& operator=(const SHeadlessScene&) = delete;
+};
+
+} // namespace
+
 int ReadLocationsAsTheSceneDoes(const stdfs::path& data,
                                 const std::vector<std::string>& locationFiles) {
   if (locationFiles.empty()) return 0;
-  CRenderDevice device;
-  if (!CreateHeadlessDevice(device, "the locations")) return 0;
-  CSprite sprite(&device);
-  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  SHeadlessScene scene(data, "the locations");
+  if (!scene.sprite) return 0;
   int read = 0;
   for (const std::string& relative : locationFiles) {
     const stdfs::path file = data / relative;
     CLocation location;
-    location.SetDevice(&device, &sprite);
+    location.SetDevice(&scene.device, &*scene.sprite);
     if (location.LoadFromFolder(file.parent_path().string(), file.stem().string()) >= 0) ++read;
   }
-  CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
   return read;
 }
 
 int ShowStaticPicturesAsTheSceneDoes(const stdfs::path& data,
                                      const std::vector<std::string>& pictures) {
   if (pictures.empty()) return 0;
-  CRenderDevice device;
-  if (!CreateHeadlessDevice(device, "the static pictures")) return 0;
-  CSprite sprite(&device);
-  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  SHeadlessScene scene(data, "the static pictures");
+  if (!scene.sprite) return 0;
   CLocation location;
-  location.SetDevice(&device, &sprite);
+  location.SetDevice(&scene.device, &*scene.sprite);
   int shown = 0;
   for (const std::string& picture : pictures)
     if (location.HasStaticPicture(picture) && location.ShowStaticPicture(picture, 0.0f, -1) >= 0)
       ++shown;
-  CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
   return shown;
 }
 

@@ -213,12 +213,12 @@ const STerminalCase kCases[] = {
        Spoil(data / "locations/PROLOG/quay/quay.jpg", [](std::string& jpeg) {
          const size_t sof = JpegFrameHeader(jpeg);
          ASSERT_NE(sof, std::string::npos);
-         jpeg[sof + 5] = jpeg[sof + 7] = '\x10'; // 4096 x 4096
+         jpeg[sof + 5] = jpeg[sof + 7] = '\x08'; // 2048 x 2048: within a picture's bound
          jpeg[sof + 6] = jpeg[sof + 8] = 0;
        });
      },
      "vantrelle: could not read \"*quay.jpg\": it is not a picture the game can show (*its data "
-     "ends before the 4096 x 4096 pixels its frame header declares*); that part of the location "
+     "ends before the 2048 x 2048 pixels its frame header declares*); that part of the location "
      "stays black",
      false},
     {"JpegDeclaringFewerPixelsThanItsScanHolds",
