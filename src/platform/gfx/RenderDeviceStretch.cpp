@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -47,6 +48,10 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
   if (m_caps.accelerated || !texture.m_sdl || texture.m_pool != ETexturePool::Managed ||
       texture.m_drawnNearest)
     return false;
+  // A destination beyond any target (data may place a picture anywhere) is left to SDL's own
+  // copy: its whole pixels would not fit an int.
+  const auto fits = [](float v) { return std::isfinite(v) && std::fabs(v) < 1.0e9f; };
+  if (!fits(dst.x) || !fits(dst.y) || !fits(dst.w) || !fits(dst.h)) return false;
   // The software renderer takes the destination's whole pixels, the fraction cut off.
   const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
   if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false; // no stretch

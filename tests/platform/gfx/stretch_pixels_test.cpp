@@ -150,6 +150,8 @@ const SStretchCase kCases[] = {
     {"OwnSize", false, {0, 0, 37, 23}, {33.0f, 44.0f, 37.0f, 23.0f}, 0xFFFFFFFF, true},
     {"OpaqueOwnSize", true, {0, 0, 37, 23}, {-5.0f, 44.0f, 37.0f, 23.0f}, 0xFFFFFFFF, true},
     {"Nearest", false, {0, 0, 37, 23}, {100.0f, 50.0f, 91.0f, 57.0f}, 0xFFFFFFFF, false},
+    // Placed far beyond any target (the data's numbers): nothing shows, nothing overflows.
+    {"FarBeyondTheTarget", false, {0, 0, 37, 23}, {3.0e9f, 20.0f, 91.0f, 57.0f}, 0xFFFFFFFF, true},
 };
 
 // One device, its pictures and the reference's for every case: the pictures are large.
