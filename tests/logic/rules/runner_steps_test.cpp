@@ -85,6 +85,16 @@ protected:
     clip.AddElement(std::move(element));
     return raw;
   }
+  // A walk beside an element delayed 1 s after it, then one more, run and asked to skip: the
+  // walk, which reports when the test says so.
+  ScriptElement* SkipAWalkBesideADelayedElement(CClip& clip) {
+    ScriptElement* walk = Add(clip, "walk", ScriptElement::Async, "a");
+    Add(clip, "late", ScriptElement::Sync, "a1.0");
+    Add(clip, "after", ScriptElement::Sync);
+    game->RunClip(&clip, -1);
+    game->RequestSkip();
+    return walk;
+  }
   // Frames of fixed length; returns after count frames.
   void Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) game->UpdateTimedEvents(dt);
@@ -368,11 +378,7 @@ TEST_F(Runner, SkipRunsTheTimedEventsToTheEndOfTheClip) {
 
 TEST_F(Runner, SkipFiresADelayedElementOnlyAfterWhatRunsBesideItEnds) {
   CClip clip;
-  ScriptElement* walk = Add(clip, "walk", ScriptElement::Async, "a");
-  Add(clip, "late", ScriptElement::Sync, "a1.0");
-  Add(clip, "after", ScriptElement::Sync);
-  game->RunClip(&clip, -1);
-  game->RequestSkip();
+  ScriptElement* walk = SkipAWalkBesideADelayedElement(clip);
   int updates = 0;
   // The walk arrives after five skip steps (0.15 s of its 1 s partner's delay).
   game->SkipClip(
@@ -390,11 +396,7 @@ TEST_F(Runner, SkipGoesOnInTheNextFrameOnceAFrameIsFull) {
   // skip after the step that filled it; the next frames go on until the clip ends as a whole
   // skip would end it.
   CClip clip;
-  ScriptElement* walk = Add(clip, "walk", ScriptElement::Async, "a");
-  Add(clip, "late", ScriptElement::Sync, "a1.0");
-  Add(clip, "after", ScriptElement::Sync);
-  game->RunClip(&clip, -1);
-  game->RequestSkip();
+  ScriptElement* walk = SkipAWalkBesideADelayedElement(clip);
   int updates = 0, frames = 0, steps = 0;
   while (game->IsSkipping() && frames < 100) {
     ++frames;
