@@ -74,6 +74,8 @@ public:
   // The game frame and the fast run of the rest of a clip (Space).
   void UpdateGameFrame();
   void SkipClip();
+  // The frame of play has decoded all the pictures it may; what is left waits for the next.
+  static bool FrameFull();
 
   // Input: the polling (or a test's scripted snapshots) and this frame's snapshot.
   CInputSnapshot& Input() { return m_inputSnapshot; }

@@ -309,6 +309,7 @@ int CAppForm::ObjectUnderCursor() {
 
 void CAppForm::AdvanceGameClock(float dt) {
   CGame* game = CGame::GetInstance();
+  game->RunPostponedStep();
   game->UpdateTimedEvents(dt);
   game->UpdateBoredom(dt);
   for (float step : LocationSteps(dt)) UpdateLocation(step);
@@ -333,11 +334,12 @@ void CAppForm::SkipClip() {
   m_pLocation->StopAnimationSounds();
   game->StopActionSound();
   // A frame that has decoded all it may (a location entered) leaves the rest to the next.
-  game->SkipClip([this](float) { UpdateLocation(kSkipStep); }, 2000,
-                 [] {
-                   return CFrameCache::Instance().PixelsDecodedThisFrame() >=
-                          vt::limits::kMaxFrameDecodePixelsPerFrame;
-                 });
+  game->SkipClip([this](float) { UpdateLocation(kSkipStep); }, 2000, FrameFull);
+}
+
+bool CAppForm::FrameFull() {
+  return CFrameCache::Instance().PixelsDecodedThisFrame() >=
+         vt::limits::kMaxFrameDecodePixelsPerFrame;
 }
 
 void CAppForm::PauseLocationSounds(bool pause) { m_pLocation->PauseSounds(pause); }

@@ -24,6 +24,7 @@ HRESULT CAppForm::FinalCleanup() {
   SetMenuHost(nullptr);
   CGame::GetInstance()->SetServices({});
   CGame::GetInstance()->SetSceneLocation(nullptr);
+  CGame::GetInstance()->SetFrameFull({});
   m_pLocation.reset();
   m_locationBinding.reset();
   m_faderBinding.reset();

@@ -155,6 +155,7 @@ void CAppForm::PlugGameServices() {
   services.screens = m_screenServices.get();
   CGame::GetInstance()->SetServices(services);
   CGame::GetInstance()->SetSceneLocation(m_locationBinding.get());
+  CGame::GetInstance()->SetFrameFull(FrameFull);
 }
 
 // The two playable characters, their horizontal radius and their footstep sounds

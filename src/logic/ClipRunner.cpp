@@ -112,6 +112,7 @@ int CClip::Step(int ctx) {
     game->DropClip();
     return 0;
   }
+  if (game->PostponeStep(ctx)) return 1; // the next frame plays it
   CClipElement* next = GetElement(m_nIndex + 1);
   if (next && StartsTogether(element->GetGroup(), next->GetGroup())) m_bWait = false;
 
@@ -137,6 +138,26 @@ int CClip::Step(int ctx) {
   // The wait flag is read now: a step nested inside Play may have changed it.
   if (!m_bWait && game->m_pLocation) game->ContinueClip(ctx, false);
   return result;
+}
+
+bool CGame::PostponeStep(int ctx) {
+  if (!m_FrameFull || !m_FrameFull()) return false;
+  m_PostponedStep = {true, ctx, m_nClipRun};
+  ++m_nPending;
+  VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::PostponeStep",
+         "The frame has decoded all it may; clip \"%s\" goes on in the next frame",
+         m_pRunningClip ? m_pRunningClip->GetId().c_str() : "");
+  return true;
+}
+
+bool CGame::RunPostponedStep() {
+  if (!m_PostponedStep.set) return false;
+  const SPostponedStep step = m_PostponedStep;
+  m_PostponedStep = {};
+  if (step.run != m_nClipRun || !m_pRunningClip) return false; // that run has ended
+  if (m_nPending > 0) --m_nPending;
+  m_pRunningClip->Step(step.ctx);
+  return true;
 }
 
 int CGame::RunClip(CClip* clip, int ctx) {
@@ -169,6 +190,7 @@ int CGame::ContinueClip(int ctx, bool done, unsigned run) {
 // ---- ending -------------------------------------------------------------------------------
 
 void CGame::EndClip() {
+  m_PostponedStep = {};
   ReturnHotpointsToIdle();
   m_bSkipping = false;
   ResetCharactersToIdle();
@@ -180,6 +202,7 @@ void CGame::EndClip() {
 }
 
 void CGame::AbortClip() {
+  m_PostponedStep = {};
   m_QueuedLooks.clear();
   if (!m_pRunningClip) return;
   ClearTimedEvents();
@@ -191,6 +214,7 @@ void CGame::AbortClip() {
 }
 
 void CGame::DropClip() {
+  m_PostponedStep = {};
   m_QueuedLooks.clear();
   ClearTimedEvents();
   EndOfClipWork(this);
@@ -339,6 +363,7 @@ int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSte
   int still = 0; // steps in a row in which the clip did not move on
   while (m_bSkipping && still < maxSteps) {
     const SSkipProgress before = SkipProgressOf(*this);
+    RunPostponedStep();
     UpdateTimedEvents(SkipTimeStep(*this));
     // However long an element would play, it ends now; the next scene step reports it.
     if (m_bSkipping && m_pLocation) m_pLocation->FinishAnimations();

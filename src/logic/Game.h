@@ -208,6 +208,15 @@ public:
                const std::function<bool()>& frameFull = {});
   // The hotpoint a clip context names on the scene location; null when none.
   ISceneHotpoint* GetClickedHotpoint(int ctx);
+  // Says that the frame of play has decoded all it may (may be empty: never). While it says
+  // so, the running clip's next element waits for the next frame (RunPostponedStep), so the
+  // pictures of elements that run back to back (maps set, pictures shown, locations entered)
+  // never freeze one frame for all of them.
+  void SetFrameFull(std::function<bool()> frameFull) { m_FrameFull = std::move(frameFull); }
+  // Plays the element a full frame put off, if its clip run still runs; true when it did.
+  // Each frame of play calls it first, and so does each skip step.
+  bool RunPostponedStep();
+  bool HasPostponedStep() const { return m_PostponedStep.set; }
   // ==== end of clip runner ===================================================================
 
   // ---- the loaded model, read by the other parts of the game
@@ -353,6 +362,16 @@ private:
   // ---- the clip runner's own state; others read it through the accessors above. The
   // runner is CGame's clip methods and CClip::Step, which ends a run.
   friend class CClip;
+  // A full frame puts off the step about to play an element; the step holds one pending
+  // count meanwhile, so a report of an element beside it cannot step past it.
+  bool PostponeStep(int ctx);
+  struct SPostponedStep {
+    bool set = false;
+    int ctx = 0;
+    unsigned run = 0;
+  };
+  SPostponedStep m_PostponedStep;
+  std::function<bool()> m_FrameFull;
   unsigned m_nClipRun = 0;
   unsigned m_nTimedEventsGeneration = 0; // changes when the timed-event list is cleared
   std::vector<std::unique_ptr<STimedEvent>> m_TimedEvents;

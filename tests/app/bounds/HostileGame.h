@@ -404,6 +404,31 @@ inline std::vector<SHostileCase> HostileCases() {
        },
        {"quay_front.png", "what is left to its location"},
        true},
+      {"QuayIntroSwitchingHugeMapsBackToBack",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         // A 2048 x 2048 quay whose entry clip switches its logic map four times before its
+         // first line, each switch reporting at once: 4 M pixels decoded for each, and one
+         // frame would decode them all after the location's own 9 M.
+         const stdfs::path quay = data / "locations/PROLOG/quay";
+         const std::string png = ZeroPng(2048, 2048);
+         for (const char* name : {"quay.jpg", "quay_map.png", "quay_crate_moved.png"})
+           Replace(quay / name, png);
+         const std::string intro = "<ClipAction actionID=\"CL_QUAY_INTRO_1\"";
+         std::string act = ReadBytes(data / "prolog.xml");
+         std::string switches;
+         for (int i = 0; i < 4; ++i)
+           switches += std::string("<ClipAction actionID=\"CL_QUAY_MAP_") + char('A' + i) +
+                       "\" name=\"settechmap\" params=\"" +
+                       (i % 2 ? "quay_map.png" : "quay_crate_moved.png") +
+                       "\" sfx=\"\" wave=\"\" text=\"\" popup=\"\" groupelem=\"\" "
+                       "character=\"Tevo\"/>\n";
+         const size_t at = act.find(intro);
+         if (at != std::string::npos) act.insert(at, switches);
+         Replace(data / "prolog.xml", act);
+       },
+       {},
+       true},
       {"ScreenPicturesJustUnderTheirBound",
        EScript::MenuClicks,
        [](const stdfs::path& data) {

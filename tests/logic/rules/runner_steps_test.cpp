@@ -413,6 +413,81 @@ TEST_F(Runner, SkipGoesOnInTheNextFrameOnceAFrameIsFull) {
   EXPECT_EQ(game->GetRunningClip(), nullptr);
 }
 
+TEST_F(Runner, AFullFramePutsTheNextElementOffToTheNextFrame) {
+  // Elements that run back to back (each a picture decoded) stop at the frame that has decoded
+  // all it may; the next frame plays on from there, and an element started beside the put-off
+  // one that reports meanwhile does not step past it.
+  CClip clip;
+  ScriptElement* beside = Add(clip, "beside", ScriptElement::Async, "1");
+  Add(clip, "map", ScriptElement::Sync, "1");
+  Add(clip, "picture", ScriptElement::Sync);
+  Add(clip, "after", ScriptElement::Sync);
+  bool full = false;
+  game->SetFrameFull([&] { return full; });
+  full = true;
+  game->RunClip(&clip, 4);
+  EXPECT_TRUE(log.empty()) << "the clip's first element waits too";
+  EXPECT_TRUE(game->HasPostponedStep());
+
+  full = false; // a new frame
+  EXPECT_TRUE(game->RunPostponedStep());
+  EXPECT_EQ(log, (Log{"play beside", "play map"}));
+  beside->Report();
+  EXPECT_EQ(log, (Log{"play beside", "play map", "done beside", "play picture", "play after"}));
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+
+  CClip second;
+  Add(second, "one", ScriptElement::Sync);
+  ScriptElement* two = Add(second, "two", ScriptElement::Async, "1");
+  Add(second, "three", ScriptElement::Sync, "1");
+  Add(second, "four", ScriptElement::Sync);
+  log.clear();
+  int asked = 0;
+  game->SetFrameFull([&] { return ++asked > 2; }); // full once two elements have played
+  game->RunClip(&second, 4);
+  EXPECT_EQ(log, (Log{"play one", "play two"}));
+  two->Report(); // beside the put-off element: the clip must not step past "three"
+  EXPECT_EQ(log, (Log{"play one", "play two", "done two"}));
+  EXPECT_EQ(game->GetPendingCount(), 1);
+  asked = -100; // a new frame
+  EXPECT_TRUE(game->RunPostponedStep());
+  EXPECT_EQ(log, (Log{"play one", "play two", "done two", "play three", "play four"}));
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+  EXPECT_EQ(game->GetPendingCount(), 0);
+  EXPECT_EQ(EndWorkCount(), 2);
+
+  // A put-off step of a clip that was aborted meanwhile plays nothing.
+  CClip third;
+  Add(third, "gone", ScriptElement::Sync);
+  game->SetFrameFull([] { return true; });
+  game->RunClip(&third, 4);
+  game->AbortClip();
+  game->SetFrameFull({});
+  EXPECT_FALSE(game->RunPostponedStep());
+  EXPECT_EQ(log.back(), "play four");
+}
+
+TEST_F(Runner, ASkipPlaysAPutOffElementInItsNextFrame) {
+  CClip clip;
+  Add(clip, "first", ScriptElement::Sync);
+  Add(clip, "second", ScriptElement::Sync);
+  size_t playedBefore = 0; // the frame is full once an element has played in it
+  game->SetFrameFull([&] { return log.size() > playedBefore; });
+  game->RequestSkip();
+  game->RunClip(&clip, -1);
+  EXPECT_EQ(log, (Log{"play first"}));
+  int frames = 0;
+  while (game->IsSkipping() && frames < 10) {
+    ++frames;
+    playedBefore = log.size(); // a new frame
+    game->SkipClip([&](float) {}, 2000, [] { return false; });
+  }
+  game->SetFrameFull({});
+  EXPECT_EQ(log, (Log{"play first", "play second"}));
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+}
+
 TEST_F(Runner, SkipOfAClipThatNeverReportsIsBounded) {
   CClip clip;
   Add(clip, "stuck", ScriptElement::Async);
