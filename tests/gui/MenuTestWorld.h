@@ -193,9 +193,18 @@ inline void WriteMenuData(const std::filesystem::path& data) {
   WriteGlyphSheet(authors / "names.png", authors / "names.dat");
 }
 
+// The menu's files are the same in every case: made once a test program, copied for each case
+// (making their pictures was most of a case's set-up).
+inline void CopyMenuData(const std::filesystem::path& data) {
+  static ScratchDir made;
+  static const bool written = (WriteMenuData(made / "data"), true);
+  (void)written;
+  std::filesystem::copy(made / "data", data, std::filesystem::copy_options::recursive);
+}
+
 inline void MenuWorld::SetUp() {
   data = scratch / "data";
-  WriteMenuData(data);
+  CopyMenuData(data);
   std::filesystem::copy_file(DataPath("logic/saves/state_game.xml"), data / "prolog.xml");
   CResourcePacks::GetInstance()->SetPath(data.string());
   CPlayerData::SetFolder(scratch / "player");
