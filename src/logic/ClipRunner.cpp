@@ -245,6 +245,8 @@ void CGame::UpdateTimedEvents(float dt) {
     if (!event) continue;
     event->elapsed += dt;
     if (!(event->elapsed >= event->delay) || !event->target) continue; // NaN never fires
+    // A frame that has decoded all it may leaves the events due to the next one.
+    if (m_FrameFull && m_FrameFull()) continue;
     // Taken out of the list before it plays: Play may append, clear or refill the list.
     const std::unique_ptr<STimedEvent> fired = std::move(m_TimedEvents[i]);
     fired->fired = 1;

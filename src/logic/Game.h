@@ -209,9 +209,9 @@ public:
   // The hotpoint a clip context names on the scene location; null when none.
   ISceneHotpoint* GetClickedHotpoint(int ctx);
   // Says that the frame of play has decoded all it may (may be empty: never). While it says
-  // so, the running clip's next element waits for the next frame (RunPostponedStep), so the
-  // pictures of elements that run back to back (maps set, pictures shown, locations entered)
-  // never freeze one frame for all of them.
+  // so, the running clip's next element waits for the next frame (RunPostponedStep), and so do
+  // delayed elements that are due, so the pictures of elements that run back to back (maps
+  // set, pictures shown, locations entered) never freeze one frame for all of them.
   void SetFrameFull(std::function<bool()> frameFull) { m_FrameFull = std::move(frameFull); }
   // Plays the element a full frame put off, if its clip run still runs; true when it did.
   // Each frame of play calls it first, and so does each skip step.

@@ -467,6 +467,27 @@ TEST_F(Runner, AFullFramePutsTheNextElementOffToTheNextFrame) {
   EXPECT_EQ(log.back(), "play four");
 }
 
+TEST_F(Runner, AFullFrameLeavesTheDelayedElementsDueToTheNextFrame) {
+  CClip clip;
+  ScriptElement* first = Add(clip, "first", ScriptElement::Async, "a1.0");
+  ScriptElement* second = Add(clip, "second", ScriptElement::Async, "a1.0");
+  Add(clip, "after", ScriptElement::Sync);
+  game->RunClip(&clip, -1);
+  ASSERT_EQ(game->GetTimedEvents().size(), 2u);
+  size_t playedBefore = 0; // the frame is full once an element has played in it
+  game->SetFrameFull([&] { return log.size() > playedBefore; });
+  Frames(1, 1.0f); // both are due: the first fills the frame
+  EXPECT_EQ(log, (Log{"play first"}));
+  playedBefore = log.size();
+  Frames(1, 0.01f);
+  EXPECT_EQ(log, (Log{"play first", "play second"}));
+  game->SetFrameFull({});
+  first->Report();
+  second->Report();
+  EXPECT_EQ(log.back(), "play after");
+  EXPECT_EQ(game->GetRunningClip(), nullptr);
+}
+
 TEST_F(Runner, ASkipPlaysAPutOffElementInItsNextFrame) {
   CClip clip;
   Add(clip, "first", ScriptElement::Sync);
