@@ -20,11 +20,14 @@ struct STimerState {
 std::mutex g_timerMutex;
 STimerState g_timer;
 
+// The steady clock counts from the program's start, not the machine's: seconds are returned
+// as floats, which after days of uptime could no longer tell two frames apart.
 Ticks ReadClock() {
   if (g_timer.clock) return Ticks(g_timer.clock().count());
-  return Ticks(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-                   .count());
+  static const auto start = std::chrono::steady_clock::now();
+  return Ticks(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+          .count());
 }
 
 float Seconds(Ticks ticks) { return float(double(ticks) / kTicksPerSecond); }

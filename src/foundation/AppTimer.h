@@ -5,7 +5,8 @@
 //   1 TimerStart     runs again; the time spent stopped is left out of the application time
 //   2 TimerStop      freezes "now" (application and elapsed time stand still)
 //   3 TimerAdvance   while stopped, moves the frozen "now" 0.1 s forward
-//   4 TimerAbsolute  the clock's reading in seconds (moves even while stopped)
+//   4 TimerAbsolute  the clock's reading in seconds, from the program's start unless a clock
+//                    is set (moves even while stopped)
 //   5 TimerAppTime   seconds since the last reset, stopped spans left out
 //   6 TimerElapsed   seconds since the previous TimerElapsed, reset or start
 //   any other        -1.0, nothing changes

@@ -117,11 +117,20 @@ TEST_F(AppTimerTest, UnknownCommandsGiveMinusOneAndChangeNothing) {
   EXPECT_NEAR(AppTimer(TimerAppTime), 0.4f, 1e-4);
 }
 
-TEST(AppTimerSteadyClock, RunsForward) {
+TEST(AppTimerSteadyClock, RunsForwardWithMillisecondsToSpareAfterDaysOfUptime) {
   SetAppTimerClock(nullptr);
   AppTimer(TimerReset);
-  float first = AppTimer(TimerAbsolute);
-  std::this_thread::sleep_for(2ms);
-  EXPECT_GT(AppTimer(TimerAbsolute), first);
+  const float first = AppTimer(TimerAbsolute);
+  // Counted from the program's start: a float of seconds still tells milliseconds apart
+  // whatever the machine's uptime (from its boot, days of it left steps of an eighth of a
+  // second).
+  EXPECT_LT(first, 3600.0f);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  float later = first;
+  while (later <= first && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    later = AppTimer(TimerAbsolute);
+  }
+  EXPECT_GT(later, first);
   EXPECT_GT(AppTimer(TimerAppTime), 0.0f);
 }
