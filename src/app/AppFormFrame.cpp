@@ -333,8 +333,9 @@ void CAppForm::SkipClip() {
   m_pLocation->StopSounds();
   m_pLocation->StopAnimationSounds();
   game->StopActionSound();
-  // A frame that has decoded all it may (a location entered) leaves the rest to the next.
-  game->SkipClip([this](float) { UpdateLocation(kSkipStep); }, 2000, FrameFull);
+  // A frame that has decoded all it may (a location entered) leaves the rest to the next
+  // (FrameFull, given to the game at the start).
+  game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
 }
 
 bool CAppForm::FrameFull() {

@@ -358,6 +358,7 @@ void CGame::RestoreCharacterDirections() {
 
 int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps,
                     const std::function<bool()>& frameFull) {
+  const std::function<bool()>& full = frameFull ? frameFull : m_FrameFull;
   if (!m_bSkipping) return 0;
   if (m_pLocation) m_pLocation->StopSounds();
   StopActionSound();
@@ -372,7 +373,7 @@ int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSte
     if (updateScene) updateScene(kSkipStep);
     ++steps;
     still = SkipProgressOf(*this) == before ? still + 1 : 0;
-    if (m_bSkipping && frameFull && frameFull()) return steps; // the next frame goes on
+    if (m_bSkipping && full && full()) return steps; // the next frame goes on
   }
   if (m_bSkipping) { // something never reports: end the clip rather than spin
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::SkipClip",

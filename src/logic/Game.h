@@ -200,10 +200,10 @@ public:
   // (updateScene with the step's seconds; may be empty) by 0.03 s until the skip ends, every
   // scene animation jumped to its end and a delay nothing else runs beside passed in one step,
   // so the clip ends as if played; after maxSteps in a row without the clip moving on it is
-  // dropped with a log line. Returns the steps made. frameFull (may be empty) says after a step
-  // that the frame of play has done all it may (decoded as many pictures as a frame may, a
-  // location entered): the skip then goes on in the next frame, so a clip that changes
-  // location many times never freezes one frame for all their pictures.
+  // dropped with a log line. Returns the steps made. frameFull (empty: the one SetFrameFull
+  // gave) says after a step that the frame of play has done all it may (decoded as many
+  // pictures as a frame may, a location entered): the skip then goes on in the next frame, so
+  // a clip that changes location many times never freezes one frame for all their pictures.
   int SkipClip(const std::function<void(float dt)>& updateScene, int maxSteps = 2000,
                const std::function<bool()>& frameFull = {});
   // The hotpoint a clip context names on the scene location; null when none.

@@ -138,7 +138,7 @@ std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame, bool paced) {
   return CFrameCache::Instance().Get(
       device, path,
       [&](std::vector<uint8_t>& bytes) {
-        // Named here, not at the call: the cache may run the read on a thread of its own.
+        // Named at the read: a frame shown is decoded long after its animation was loaded.
         vt::fs::CReaderScope scope("the animation reader");
         const bool read = ScenePath::ReadBytes(*reader, path, bytes);
         if (!read || bytes.empty()) WarnUnreadableFrame(frame, read);

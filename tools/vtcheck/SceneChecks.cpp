@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 #include "foundation/GlobalPaths.h"
 #include "platform/fs/FileSystem.h"
@@ -26,6 +25,8 @@ bool IsLocationFile(const std::string& relative) {
          vt::fs::EqualsNoCase(path.extension().string(), ".xml");
 }
 
+namespace {
+
 bool CreateHeadlessDevice(CRenderDevice& device, const char* what) {
   // Headless: the dummy video driver never opens a window, and a message box the readers
   // show (a logic map of another size) is logged, never waited for.
@@ -39,26 +40,17 @@ bool CreateHeadlessDevice(CRenderDevice& device, const char* what) {
   return false;
 }
 
-namespace {
-
-// A headless device and its sprite, with the data's paths pointing at them while it lives: a
-// location reads and draws its pictures through them.
-struct SHeadlessScene {
-  CRenderDevice device;
-  std::optional<CSprite> sprite;
-  SHeadlessScene(const stdfs::path& data, const char* what) {
-    if (!CreateHeadlessDevice(device, what)) return;
-    sprite.emplace(&device);
-    CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
-  }
-  ~SHeadlessScene() {
-    if (sprite) CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
-  }
-  SHeadlessScene(const SHeadlessScene&) = delete;
-  SHeadlessScene& operator=(const SHeadlessScene&) = delete;
-};
-
 } // namespace
+
+SHeadlessScene::SHeadlessScene(const stdfs::path& data, const char* what) {
+  if (!CreateHeadlessDevice(device, what)) return;
+  sprite.emplace(&device);
+  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+}
+
+SHeadlessScene::~SHeadlessScene() {
+  if (sprite) CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
+}
 
 int ReadLocationsAsTheSceneDoes(const stdfs::path& data,
                                 const std::vector<std::string>& locationFiles) {

@@ -5,17 +5,28 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/RenderDevice.h"
+#include "platform/gfx/Sprite.h"
+
 class CAnimation;
-class CRenderDevice;
 
 namespace vtcheck {
 
-// Makes a drawing device of the dummy video driver (software), for readers that make device
-// objects; false, logged with what was to be read on it, when none can be made.
-bool CreateHeadlessDevice(CRenderDevice& device, const char* what);
+// A drawing device of the dummy video driver (software) and its sprite, for readers that make
+// device objects, with the data's paths pointing at them while it lives. Without a device (no
+// sprite) it is logged with `what` was to be read on it.
+struct SHeadlessScene {
+  CRenderDevice device;
+  std::optional<CSprite> sprite;
+  SHeadlessScene(const std::filesystem::path& data, const char* what);
+  ~SHeadlessScene();
+  SHeadlessScene(const SHeadlessScene&) = delete;
+  SHeadlessScene& operator=(const SHeadlessScene&) = delete;
+};
 
 // Reads each location ("locations/<act>/<name>/<name>.xml", relative to the data folder) as the
 // game reads it on entering the location, through the graphics pack's reader, on a drawing

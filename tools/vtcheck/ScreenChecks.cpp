@@ -2,12 +2,10 @@
 
 #include "SceneChecks.h"
 #include "app/GameScreens.h"
-#include "foundation/GlobalPaths.h"
 #include "gui/ActBeginVisualization.h"
 #include "gui/GameCursor.h"
 #include "gui/Narrator.h"
 #include "platform/gfx/RenderDevice.h"
-#include "platform/gfx/Sprite.h"
 
 namespace vtcheck {
 
@@ -34,10 +32,9 @@ void ShowActIntros(CRenderDevice& device, const std::vector<std::string>& actTit
 
 int MakeScreensAsTheStartDoes(const std::filesystem::path& data,
                               const std::vector<std::string>& actTitles) {
-  CRenderDevice device;
-  if (!CreateHeadlessDevice(device, "the screens' pictures")) return 0;
-  CSprite sprite(&device);
-  CGlobalPaths::GetInstance()->Init(&device, data.string().c_str());
+  SHeadlessScene scene(data, "the screens' pictures");
+  if (!scene.sprite) return 0;
+  CRenderDevice& device = scene.device;
   int run = 0;
   for (const SGameScreen& screen : GameScreens()) {
     if (screen.load == nullptr || screen.makeDeviceObjects == nullptr) continue;
@@ -58,7 +55,6 @@ int MakeScreensAsTheStartDoes(const std::filesystem::path& data,
   ++run;
   ShowActIntros(device, actTitles);
   ++run;
-  CGlobalPaths::GetInstance()->Init(nullptr, nullptr);
   return run;
 }
 

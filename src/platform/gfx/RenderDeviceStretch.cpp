@@ -23,16 +23,27 @@ struct SSurfaceOver {
   SSurfaceOver& operator=(const SSurfaceOver&) = delete;
 };
 
+// How a texture is copied: its blending and its modulation.
+struct SCopyMode {
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  explicit SCopyMode(SDL_Texture* texture) {
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+  }
+  void ApplyTo(SDL_Texture* texture) const {
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+  }
+};
+
 // Whether SDL's copy would go through a scratch surface of its own: the copy blends or
 // modulates, or reaches past the target (its position and size cut to whole pixels as SDL's
 // software renderer does).
-bool SdlUsesScratch(SDL_Texture* texture, int x, int y, int w, int h, int targetW, int targetH) {
-  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  Uint8 r = 255, g = 255, b = 255, a = 255;
-  SDL_GetTextureBlendMode(texture, &blend);
-  SDL_GetTextureColorMod(texture, &r, &g, &b);
-  SDL_GetTextureAlphaMod(texture, &a);
-  if (blend != SDL_BLENDMODE_NONE || (r & g & b & a) != 255) return true;
+bool SdlUsesScratch(const SCopyMode& mode, int x, int y, int w, int h, int targetW, int targetH) {
+  if (mode.blend != SDL_BLENDMODE_NONE || (mode.r & mode.g & mode.b & mode.a) != 255) return true;
   return x < 0 || y < 0 || x + w > targetW || y + h > targetH;
 }
 
@@ -62,7 +73,8 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
   // A clip rectangle or a scale makes SDL cut the source proportionally: its own copy then.
   if (scaleX != 1.0f || scaleY != 1.0f || SDL_RenderIsClipEnabled(m_renderer)) return false;
   if (x >= targetW || y >= targetH || x + w <= 0 || y + h <= 0) return false; // nothing shows
-  if (!SdlUsesScratch(texture.m_sdl, x, y, w, h, targetW, targetH)) return false;
+  const SCopyMode mode(texture.m_sdl);
+  if (!SdlUsesScratch(mode, x, y, w, h, targetW, targetH)) return false;
   // Copies blown up far beyond the target are rare: the scratch stays small.
   if (double(w) * double(h) > 4.0 * double(std::max(targetW, 1)) * double(std::max(targetH, 1)))
     return false;
@@ -97,14 +109,7 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
   SDL_UnlockTexture(texture.m_sdl);
   if (rc != 0) return false;
   // The scratch is blitted at its own size with the picture's blending and modulation.
-  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-  Uint8 r = 255, g = 255, b = 255, a = 255;
-  SDL_GetTextureBlendMode(texture.m_sdl, &blend);
-  SDL_GetTextureColorMod(texture.m_sdl, &r, &g, &b);
-  SDL_GetTextureAlphaMod(texture.m_sdl, &a);
-  SDL_SetTextureBlendMode(m_stretchScratch, blend);
-  SDL_SetTextureColorMod(m_stretchScratch, r, g, b);
-  SDL_SetTextureAlphaMod(m_stretchScratch, a);
+  mode.ApplyTo(m_stretchScratch);
   const SDL_FRect at{dst.x, dst.y, float(w), float(h)};
   SDL_RenderCopyF(m_renderer, m_stretchScratch, &part, &at);
   return true;
