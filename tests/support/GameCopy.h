@@ -3,7 +3,9 @@
 // folder inside the folder of its settings file, so a test whose settings lie in a scratch
 // folder plays a copy of the sample game inside that folder. The copy is made of hard links
 // (cheap; the game replaces a file it writes and never changes the original), falling back to
-// copies across file systems, and leaves out the logs a game appends to.
+// copies across file systems, and leaves out the logs a game appends to and the packs
+// (`./run.sh` packs the sample in place: a copy plays the folders, as a fresh checkout has
+// them, and a test that wants packs makes its own).
 
 #include <filesystem>
 #include <string>
@@ -29,7 +31,7 @@ LinkedGameCopy(const std::filesystem::path& to,
       stdfs::create_directories(target, error);
       continue;
     }
-    if (it->path().extension() == ".log") continue;
+    if (it->path().extension() == ".log" || it->path().extension() == ".pac") continue;
     stdfs::create_hard_link(it->path(), target, error);
     if (error) {
       error.clear();
