@@ -1,3 +1,26 @@
+# With VT_STD_PCH, one precompiled header of the standard library headers the game's sources
+# use most, which every source of the game and its tools then includes first. Each source is
+# still a translation unit of its own (a source that needs another source's code still fails
+# to compile); only the parsing of these headers is shared. Its flags are every target's.
+if(VT_STD_PCH)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/StdPch.cpp"
+       CONTENT "// The translation unit that carries the standard library's precompiled header.\n")
+  add_library(vt_std_pch STATIC EXCLUDE_FROM_ALL "${CMAKE_BINARY_DIR}/StdPch.cpp")
+  set(std_headers
+    algorithm array atomic chrono cmath cstddef cstdint cstdio cstdlib cstring filesystem
+    functional map memory mutex optional set string string_view system_error utility vector)
+  list(TRANSFORM std_headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
+  target_precompile_headers(vt_std_pch PRIVATE ${std_headers})
+endif()
+
+# vt_use_std_pch(<target>)
+# The target's C++ sources include the standard library's precompiled header (with VT_STD_PCH).
+function(vt_use_std_pch target)
+  if(TARGET vt_std_pch)
+    target_precompile_headers(${target} REUSE_FROM vt_std_pch)
+  endif()
+endfunction()
+
 # vt_library(<name> <dir> [DEPS targets...] [PRIVATE_DEPS targets...])
 # A static library (shared with VT_SHARED_LIBS) of every .cpp under <dir> (recursively). Headers are included as
 # "<subsystem>/<file>.h" relative to src/. An empty folder gives an interface library,
@@ -14,6 +37,7 @@ function(vt_library name dir)
     add_library(${name} ${kind} EXCLUDE_FROM_ALL ${sources})
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    vt_use_std_pch(${name})
     # A program links a shared library's private dependencies too, as it would a static
     # library's: the same programs link in both kinds of build.
     if(VT_SHARED_LIBS)
@@ -196,6 +220,8 @@ function(vt_benchmark name source)
   vt_test_code_flags(${name})
   if(TARGET vt_bench_pch)
     target_precompile_headers(${name} REUSE_FROM vt_bench_pch)
+  else()
+    vt_use_std_pch(${name})
   endif()
 endfunction()
 

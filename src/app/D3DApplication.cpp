@@ -138,7 +138,8 @@ HRESULT CD3DApplication::Create() {
       g_bFatalShown = true;
       SMessageBoxRequest box;
       box.title = m_pszTitle;
-      box.text = ErrorText(kErrNoDisplaySystem) + "\n\nThis sample will now exit.";
+      box.text = ErrorText(kErrNoDisplaySystem);
+      box.text += "\n\nThis sample will now exit.";
       box.icon = EMessageBoxIcon::Error;
       ShowMessageBox(box);
     }

@@ -236,7 +236,8 @@ void DrawAnimationTool(CAnimationTool& tool, int* phaseToEdit, bool* previewOpen
 bool DrawAnimationsList(CAnimationsListDialog& dialog, bool* open) {
   if (!*open) return false;
   bool taken = false;
-  const std::string title = std::string(CAnimationsListDialog::kCaption) + "###animationslist";
+  std::string title = CAnimationsListDialog::kCaption;
+  title += "###animationslist";
   ui::SetNextWindowPlace(300, 120, 320, 380);
   if (ui::BeginWindow(title.c_str(), open)) {
     if (ui::BeginList("##addable", 290, 280)) {

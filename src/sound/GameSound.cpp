@@ -236,9 +236,10 @@ bool CGameSound::FallsBackToDefault(const std::string& found, int category, cons
   VT_LOG(nullptr, INFO_LOG_LEVEL, function,
          "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
          kDefaultSound);
-  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found),
-                              std::string("it is not a sound the game can play; \"") +
-                                  kDefaultSound + "\" plays instead");
+  std::string why = "it is not a sound the game can play; \"";
+  why += kDefaultSound;
+  why += "\" plays instead";
+  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found), why);
   return true;
 }
 

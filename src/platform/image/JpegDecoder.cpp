@@ -18,7 +18,8 @@ namespace {
 struct SJpegError {
   jpeg_error_mgr base;
   jmp_buf escape;
-  char message[JMSG_LENGTH_MAX] = {0};
+  // Room for libjpeg's own message and our words around it.
+  char message[JMSG_LENGTH_MAX + 128] = {0};
   int warnings = 0;
   bool refused = false; // stopped by our own limit, not by a damaged file
 };
