@@ -10,6 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 jobs=$(nproc)
+# Some tests wait on a window, the clock or a sound device for part of their time: one test
+# more than there are cores keeps every core busy (on 2 cores the tests took 540 s instead of
+# 600).
+tests_at_once=$((jobs + 1))
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # Every C++ file formatted as .clang-format says (names the ones that are not).
@@ -22,11 +26,11 @@ echo "test.sh: first-command stage (release build, menu, install) took $((SECOND
 start=$SECONDS
 cmake --preset test
 cmake --build --preset test -j "$jobs"
-ctest --preset test -j "$jobs"
+ctest --preset test -j "$tests_at_once"
 echo "test.sh: AddressSanitizer stage (build and tests) took $((SECONDS - start)) s"
 
 start=$SECONDS
 cmake --preset tsan
 cmake --build --preset tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$tests_at_once"
 echo "test.sh: ThreadSanitizer stage (build and tests) took $((SECONDS - start)) s"

@@ -6,7 +6,7 @@
 #   tools/ci-stress.sh [-n BUSY] [-r RUNS] [-j JOBS] [-- ctest arguments...]
 #     -n BUSY   busy processes beside the suite (default: 4 x the cores)
 #     -r RUNS   runs of the suite in a row (default 3)
-#     -j JOBS   tests at the same time (default: the cores)
+#     -j JOBS   tests at the same time (default: one more than the cores, as ./test.sh runs them)
 #   e.g. tools/ci-stress.sh -r 3 -j 4 -- -L window      # the real-window tests alone
 #
 # Each run's log is kept as build/test/stress-<n>.log; the last line says how it went.
@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 cores=$(nproc)
 busy=$((4 * cores))
 runs=3
-jobs=$cores
+jobs=$((cores + 1))
 while getopts "n:r:j:" option; do
   case $option in
     n) busy=$OPTARG ;;
