@@ -11,8 +11,7 @@ cd "$(dirname "$0")"
 ./tools/install-deps.sh
 jobs=$(nproc)
 # Some tests wait on a window, the clock or a sound device for part of their time: one test
-# more than there are cores keeps every core busy (on 2 cores the tests took 540 s instead of
-# 600).
+# more than there are cores keeps every core busy meanwhile.
 tests_at_once=$((jobs + 1))
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
