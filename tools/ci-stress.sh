@@ -28,7 +28,7 @@ shift $((OPTIND - 1))
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cmake --preset test > /dev/null
-cmake --build --preset test -j "$jobs"
+cmake --build --preset test -j "$cores"
 
 pids=()
 stop_busy() {

@@ -17,8 +17,8 @@ class CAnimation;
 namespace vtcheck {
 
 // A drawing device of the dummy video driver (software) and its sprite, for readers that make
-// device objects, with the data's paths pointing at them while it lives. Without a device (no
-// sprite) it is logged with `what` was to be read on it.
+// device objects, with the data's paths pointing at them while it lives. When no device can
+// be made it has no sprite, and the log names `what` was to be read on it.
 struct SHeadlessScene {
   CRenderDevice device;
   std::optional<CSprite> sprite;
