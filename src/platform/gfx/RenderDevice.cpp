@@ -121,6 +121,9 @@ void CRenderDevice::DestroyRenderer() {
   if (m_stretchScratch) SDL_DestroyTexture(m_stretchScratch);
   m_stretchScratch = nullptr;
   m_scratchWidth = m_scratchHeight = 0;
+  if (m_presentScratch) SDL_DestroyTexture(m_presentScratch);
+  m_presentScratch = nullptr;
+  m_presentScratchWidth = m_presentScratchHeight = 0;
   if (m_renderer) SDL_DestroyRenderer(m_renderer);
   m_renderer = nullptr;
   m_target = nullptr;

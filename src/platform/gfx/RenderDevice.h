@@ -375,6 +375,10 @@ private:
   bool StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst);
   // The copy of a texture as set, unrotated: stretched through the scratch where that helps.
   bool RunCopy(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst);
+  // Copies the game picture scaled with filtering into dst of the window as SDL_RenderCopy
+  // would, through a kept scratch texture on the software renderer; false, with nothing drawn,
+  // where SDL's own copy is to be used.
+  bool ShowScaledThroughScratch(const SDL_Rect& dst);
 
   SRenderDeviceParams m_params;
   SRenderCaps m_caps;
@@ -393,6 +397,9 @@ private:
   SDL_Texture* m_stretchScratch = nullptr; // see StretchFiltered
   int m_scratchWidth = 0;
   int m_scratchHeight = 0;
+  SDL_Texture* m_presentScratch = nullptr; // see ShowScaledThroughScratch
+  int m_presentScratchWidth = 0;
+  int m_presentScratchHeight = 0;
   CDeviceTexture* m_target = nullptr;
   std::vector<CDeviceTexture*> m_textures;
   std::function<void()> m_overlay;

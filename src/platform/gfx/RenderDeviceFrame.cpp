@@ -64,7 +64,8 @@ void CRenderDevice::ShowGamePicture() {
   const bool nearest =
       view.Width() == m_params.backBufferWidth && view.Height() == m_params.backBufferHeight;
   SDL_SetTextureScaleMode(m_backBuffer, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, &dst);
+  if (nearest || !ShowScaledThroughScratch(dst))
+    SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, &dst);
   if (m_overlay) m_overlay();
   SDL_RenderPresent(m_renderer);
   TargetCurrent();

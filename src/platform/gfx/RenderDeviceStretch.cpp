@@ -114,3 +114,32 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
   SDL_RenderCopyF(m_renderer, m_stretchScratch, &part, &at);
   return true;
 }
+
+// The game picture shown scaled in a window of another pixel format (the usual case: windows
+// have no alpha) would take SDL's path through a fresh scratch surface on every frame. Here
+// the same two steps run through a kept scratch target: SDL's own filtered stretch between
+// pictures of one format, then SDL's own copy of the scratch into the window at its size.
+bool CRenderDevice::ShowScaledThroughScratch(const SDL_Rect& dst) {
+  if (m_caps.accelerated || !m_backBuffer || dst.w <= 0 || dst.h <= 0) return false;
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
+  int windowW = 0, windowH = 0;
+  SDL_GetRendererOutputSize(m_renderer, &windowW, &windowH);
+  // A scale, a clip or a copy reaching past the window: SDL's own copy then.
+  if (scaleX != 1.0f || scaleY != 1.0f || SDL_RenderIsClipEnabled(m_renderer)) return false;
+  if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > windowW || dst.y + dst.h > windowH) return false;
+  if (dst.w != m_presentScratchWidth || dst.h != m_presentScratchHeight) {
+    SDL_Texture* scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, dst.w, dst.h);
+    if (!scratch) return false;
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_NONE);
+    if (m_presentScratch) SDL_DestroyTexture(m_presentScratch);
+    m_presentScratch = scratch;
+    m_presentScratchWidth = dst.w;
+    m_presentScratchHeight = dst.h;
+  }
+  if (SDL_SetRenderTarget(m_renderer, m_presentScratch) != 0) return false;
+  const bool stretched = SDL_RenderCopy(m_renderer, m_backBuffer, nullptr, nullptr) == 0;
+  SDL_SetRenderTarget(m_renderer, nullptr);
+  return stretched && SDL_RenderCopy(m_renderer, m_presentScratch, nullptr, &dst) == 0;
+}

@@ -1,6 +1,7 @@
 // The device's copies on the software renderer give exactly the pixels of SDL's own copy of
 // the same picture (blended, as SDL is asked by default): stretched with filtering through the
-// device's kept scratch, and opaque pictures copied without blending.
+// device's kept scratch, and opaque pictures copied without blending; and the game picture
+// shown scaled in the window gives the window SDL's own copy of it.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include <utility>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -235,6 +237,96 @@ TEST_P(StretchPixels, TheDevicesCopyIsSdlsCopy) {
 
 INSTANTIATE_TEST_SUITE_P(Copies, StretchPixels, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SStretchCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The game picture shown scaled in the window (software renderer, filtered) gives exactly the
+// window pixels of SDL's own copy of that picture into a window surface of the same format.
+struct SWindowCase {
+  const char* name;
+  int width, height;
+};
+
+const SWindowCase kWindows[] = {
+    {"Shrunk", 578, 433},         {"ShrunkUnevenly", 700, 384},
+    {"Enlarged", 1000, 751},      {"WiderAtItsOwnSize", 1024, 600},
+    {"OwnSize", kWidth, kHeight},
+};
+
+void PrintTo(const SWindowCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+
+class PresentPixels : public ::testing::TestWithParam<SWindowCase> {};
+
+TEST_P(PresentPixels, TheWindowShowsSdlsCopyOfTheGamePicture) {
+  const SWindowCase& c = GetParam();
+  CRenderDevice device;
+  ASSERT_TRUE(vt::test::CreateSoftwareDevice(device)) << device.LastError();
+  SDL_SetWindowSize(device.SdlWindow(), c.width, c.height);
+  int windowW = 0, windowH = 0;
+  device.WindowSize(windowW, windowH);
+  ASSERT_EQ(windowW, c.width);
+  ASSERT_EQ(windowH, c.height);
+  std::mt19937 rng(11);
+  const SImageRGBA picture = RandomImage(kWidth, kHeight, rng, false);
+  const std::unique_ptr<CDeviceTexture> texture = device.CreateTexture(picture);
+  ASSERT_TRUE(texture);
+  // Two frames: the second shows through whatever the first one kept.
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    ASSERT_TRUE(device.BeginScene());
+    device.Clear(0xFF000000u | uint32_t(frame * 0x203040));
+    STextureCopy copy;
+    copy.destination = SRectF{float(frame * 3), 0.0f, float(kWidth), float(kHeight)};
+    ASSERT_TRUE(device.CopyTexture(*texture, copy));
+    device.EndScene();
+    ASSERT_TRUE(device.Present());
+    SImageRGBA shown;
+    ASSERT_TRUE(device.ReadGamePicture(shown));
+
+    SDL_Surface* window = SDL_GetWindowSurface(device.SdlWindow());
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, window->format->format);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* reference = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(reference, nullptr) << SDL_GetError();
+    SDL_Texture* gamePicture = SDL_CreateTexture(reference, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_STATIC, kWidth, kHeight);
+    ASSERT_NE(gamePicture, nullptr) << SDL_GetError();
+    const std::vector<uint32_t> words = ArgbWords(shown);
+    SDL_UpdateTexture(gamePicture, nullptr, words.data(), kWidth * 4);
+    SDL_SetTextureBlendMode(gamePicture, SDL_BLENDMODE_NONE);
+    const SRectI view = device.GameViewport();
+    const bool ownSize = view.Width() == kWidth && view.Height() == kHeight;
+    SDL_SetTextureScaleMode(gamePicture, ownSize ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(reference, 0, 0, 0, 255);
+    SDL_RenderClear(reference);
+    const SDL_Rect dst{view.left, view.top, view.Width(), view.Height()};
+    SDL_RenderCopy(reference, gamePicture, nullptr, &dst);
+    SDL_RenderFlush(reference);
+
+    size_t differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* want = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                           size_t(y) * size_t(surface->pitch));
+      const auto* got = reinterpret_cast<const uint32_t*>(static_cast<uint8_t*>(window->pixels) +
+                                                          size_t(y) * size_t(window->pitch));
+      for (int x = 0; x < surface->w; ++x)
+        if ((want[x] ^ got[x]) & 0x00FFFFFFu) {
+          if (differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    EXPECT_EQ(differing, 0u) << "first at pixel (" << firstX << ", " << firstY << ") of a "
+                             << view.Width() << "x" << view.Height() << " picture";
+    SDL_DestroyTexture(gamePicture);
+    SDL_DestroyRenderer(reference);
+    SDL_FreeSurface(surface);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PresentPixels, ::testing::ValuesIn(kWindows),
+                         [](const ::testing::TestParamInfo<SWindowCase>& info) {
                            return std::string(info.param.name);
                          });
 
