@@ -5,7 +5,8 @@
 # Then builds the test configuration (AddressSanitizer + UBSan, with the fuzz targets and the
 # benchmarks, warnings as errors) and runs every test but the long ones (label "long":
 # `ctest --preset long`), each benchmark once briefly among them; then the threaded sound
-# tests under ThreadSanitizer. Says how long each stage took.
+# tests under ThreadSanitizer. Each sanitizer build starts beside the stage before it, at the
+# lowest priority, so no core idles while a stage waits. Says how long each stage took.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -18,18 +19,42 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Every C++ file formatted as .clang-format says (names the ones that are not).
 ./tools/format-check.sh
 
+# Builds a configuration in the background, at the lowest priority, into a log: beside another
+# stage it takes only the processor time that stage leaves idle (single-threaded steps, tests
+# waiting on a window or the clock), and all of it once alone. Sets `background` to its group.
+background=
+build_in_background() {
+  local preset=$1
+  setsid bash -c "nice -n 19 cmake --preset $preset && nice -n 19 cmake --build --preset $preset -j $jobs" \
+    >"build/$preset-build.log" 2>&1 &
+  background=$!
+}
+# Waits for the background build, shows its output and stops the script when it failed.
+finish_background() {
+  local preset=$1 status=0
+  wait "$background" || status=$?
+  background=
+  cat "build/$preset-build.log"
+  if [ "$status" -ne 0 ]; then
+    echo "test.sh: the $preset build failed"
+    exit "$status"
+  fi
+}
+trap '[ -z "$background" ] || kill -- -"$background" 2>/dev/null || true' EXIT
+mkdir -p build
+
 start=$SECONDS
+build_in_background test
 ./tools/check-first-command.sh
 echo "test.sh: first-command stage (release build, menu, install) took $((SECONDS - start)) s"
 
 start=$SECONDS
-cmake --preset test
-cmake --build --preset test -j "$jobs"
+finish_background test
+build_in_background tsan
 ctest --preset test -j "$tests_at_once"
-echo "test.sh: AddressSanitizer stage (build and tests) took $((SECONDS - start)) s"
+echo "test.sh: AddressSanitizer stage (the rest of its build, and its tests) took $((SECONDS - start)) s"
 
 start=$SECONDS
-cmake --preset tsan
-cmake --build --preset tsan -j "$jobs"
+finish_background tsan
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$tests_at_once"
-echo "test.sh: ThreadSanitizer stage (build and tests) took $((SECONDS - start)) s"
+echo "test.sh: ThreadSanitizer stage (the rest of its build, and its tests) took $((SECONDS - start)) s"
