@@ -22,12 +22,16 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Builds a configuration in the background, at the lowest priority, into a log: beside another
 # stage it takes only the processor time that stage leaves idle (single-threaded steps, tests
 # waiting on a window or the clock), and all of it once alone. Sets `background` to its group.
+# It runs in a process group of its own, to be stopped whole, but in this session: the
+# scheduler shares the processors out between sessions first, whatever their priority.
 background=
 build_in_background() {
   local preset=$1
-  setsid bash -c "nice -n 19 cmake --preset $preset && nice -n 19 cmake --build --preset $preset -j $jobs" \
+  set -m
+  nice -n 19 bash -c "cmake --preset $preset && cmake --build --preset $preset -j $jobs" \
     >"build/$preset-build.log" 2>&1 &
   background=$!
+  set +m
 }
 # Waits for the background build, shows its output and stops the script when it failed.
 finish_background() {
