@@ -205,7 +205,10 @@ public:
     if (!Alive() || cpuBefore < 0 || cpuAfter < 0)
       f.failure = "the game ended while measured: " + LastWords(m_dir / "out.txt");
     else if (!before.ok || !after.ok || span <= 0)
-      f.failure = "the game wrote no new frame figures to " + m_stats + " while measured";
+      f.failure = "the game wrote no new frame figures to " + m_stats + " while measured (" +
+                  (Output("getwindowfocus") == m_window ? "its window has the focus"
+                                                        : "its window has lost the focus") +
+                  "); it wrote: " + LastWords(m_dir / "out.txt");
     if (!f.failure.empty()) return f;
     f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
     f.framesPerSecond = (after.frames - before.frames) / span;
@@ -396,10 +399,12 @@ int main(int argc, char** argv) {
         BenchFailed("menu at rest / bare side: no figures: the bare side did not start: " +
                     LastWords(dir / "bare.txt"));
       } else {
-        // The bare window is shown (the X server gave it the focus), then the game's gets the
-        // focus back.
-        game.X("search --sync --name \"^Vantrelle bare$\" > /dev/null");
-        Sleep(0.5);
+        // With no window manager SDL gives the bare window the focus once, when it shows it: a
+        // windowed game without the focus pauses and writes no frames. So the game's window
+        // gets the focus back only after the bare one took it (or ten seconds passed).
+        const std::string bareWindow =
+            game.Output("search --sync --name \"^Vantrelle bare$\" | head -n 1");
+        for (int i = 0; i < 200 && game.Output("getwindowfocus") != bareWindow; ++i) Sleep(0.05);
         game.Focus();
         Sleep(settle);
         const int rounds = SmokeRun() ? 1 : std::max(3, int(seconds / 3.0));
