@@ -47,6 +47,14 @@ bool SdlUsesScratch(const SCopyMode& mode, int x, int y, int w, int h, int targe
   return x < 0 || y < 0 || x + w > targetW || y + h > targetH;
 }
 
+// Whether the renderer copies into its target as asked: a clip rectangle or a scale makes
+// SDL cut the source proportionally, and the copy is then left to SDL.
+bool CopiesUncut(SDL_Renderer* renderer) {
+  float scaleX = 1.0f, scaleY = 1.0f;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  return scaleX == 1.0f && scaleY == 1.0f && !SDL_RenderIsClipEnabled(renderer);
+}
+
 } // namespace
 
 bool CRenderDevice::RunCopy(CDeviceTexture& texture, const SDL_Rect& src, const SDL_FRect& dst) {
@@ -66,12 +74,9 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
   // The software renderer takes the destination's whole pixels, the fraction cut off.
   const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
   if (w <= 0 || h <= 0 || (w == src.w && h == src.h)) return false; // no stretch
-  float scaleX = 1.0f, scaleY = 1.0f;
-  SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
   int targetW = 0, targetH = 0;
   SDL_GetRendererOutputSize(m_renderer, &targetW, &targetH);
-  // A clip rectangle or a scale makes SDL cut the source proportionally: its own copy then.
-  if (scaleX != 1.0f || scaleY != 1.0f || SDL_RenderIsClipEnabled(m_renderer)) return false;
+  if (!CopiesUncut(m_renderer)) return false;
   if (x >= targetW || y >= targetH || x + w <= 0 || y + h <= 0) return false; // nothing shows
   const SCopyMode mode(texture.m_sdl);
   if (!SdlUsesScratch(mode, x, y, w, h, targetW, targetH)) return false;
@@ -118,15 +123,13 @@ bool CRenderDevice::StretchFiltered(CDeviceTexture& texture, const SDL_Rect& src
 // The game picture shown scaled in a window of another pixel format (the usual case: windows
 // have no alpha) would take SDL's path through a fresh scratch surface on every frame. Here
 // the same two steps run through a kept scratch target: SDL's own filtered stretch between
-// pictures of one format, then SDL's own copy of the scratch into the window at its size.
+// pictures of one format, then SDL's own copy of the scratch into the window at its size. A
+// window of the picture's own format gets the same pixels this way, one copy later.
 bool CRenderDevice::ShowScaledThroughScratch(const SDL_Rect& dst) {
   if (m_caps.accelerated || !m_backBuffer || dst.w <= 0 || dst.h <= 0) return false;
-  float scaleX = 1.0f, scaleY = 1.0f;
-  SDL_RenderGetScale(m_renderer, &scaleX, &scaleY);
   int windowW = 0, windowH = 0;
   SDL_GetRendererOutputSize(m_renderer, &windowW, &windowH);
-  // A scale, a clip or a copy reaching past the window: SDL's own copy then.
-  if (scaleX != 1.0f || scaleY != 1.0f || SDL_RenderIsClipEnabled(m_renderer)) return false;
+  if (!CopiesUncut(m_renderer)) return false;
   if (dst.x < 0 || dst.y < 0 || dst.x + dst.w > windowW || dst.y + dst.h > windowH) return false;
   if (dst.w != m_presentScratchWidth || dst.h != m_presentScratchHeight) {
     SDL_Texture* scratch = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
