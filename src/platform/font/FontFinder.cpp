@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/log/Loging.h"
@@ -10,6 +11,23 @@ namespace vt::font {
 namespace {
 
 std::mutex g_fontconfigLock;
+
+// fontconfig holds its configuration and its caches until FcFini. Given back when the program
+// ends (every pattern of a lookup is destroyed by then), so a leak check at the end finds
+// nothing of fontconfig's to report; a lookup after it starts fontconfig again.
+void ReleaseFontconfig() {
+  std::lock_guard<std::mutex> guard(g_fontconfigLock);
+  FcFini();
+}
+
+// Starts fontconfig (FcInit does nothing once it has run); its release at the program's end is
+// registered the first time.
+bool StartFontconfig() {
+  if (!FcInit()) return false;
+  static const bool registered = std::atexit(ReleaseFontconfig) == 0;
+  (void)registered;
+  return true;
+}
 
 // Family names compare as fontconfig compares them: ignoring ASCII case and blanks.
 bool SameFamily(const char* a, const char* b) {
@@ -31,7 +49,7 @@ bool SameFamily(const char* a, const char* b) {
 
 // One fontconfig match; false when fontconfig has no face or no file for it.
 bool Match(const std::string& family, bool bold, bool italic, SFontFace* face, bool* exact) {
-  if (!FcInit()) return false;
+  if (!StartFontconfig()) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

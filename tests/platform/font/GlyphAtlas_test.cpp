@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 
+#include "RunCommand.h"
 #include "TestSupport.h"
 #include "platform/font/FontFinder.h"
 #include "platform/font/GlyphAtlas.h"
@@ -69,6 +71,19 @@ TEST(FontFinder, UnknownFamilyFallsBackToDejaVuAndSaysSo) {
   SFontFace empty;
   ASSERT_TRUE(FindFontFace("", false, false, &empty));
   EXPECT_TRUE(empty.substituted);
+}
+
+// fontconfig keeps its caches until it is told to give them back: a program that looked a font
+// up must end with nothing of fontconfig's left for the leak check (which, each time it has a
+// leak to match against its suppressions, starts a symbolizer).
+TEST(FontFinder, AProgramThatLookedUpAFontEndsWithNothingLeft) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const vt::test::SCommandRun run =
+      vt::test::RunCommand("LSAN_OPTIONS=detect_leaks=1:exitcode=23 \"" + self +
+                           "\" --gtest_filter=FontFinder.KnownFamilyIsFoundAsItself 2>&1");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find("LeakSanitizer"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
 }
 
 TEST(GlyphAtlas, SideFollowsTheHeight) {
