@@ -68,111 +68,212 @@ function(vt_test_code_flags target)
   endif()
 endfunction()
 
+# What every test program runs with: the dummy video and audio drivers, and the leak check told
+# which leaks of system libraries we do not own to leave out.
+set(VT_TEST_ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+
 # vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
-# One test program per tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
-# tests/<subsystem>/<folder>/), named <subsystem>_<file>. A program runs whole as one CTest
-# test of its own name: starting a sanitized program and checking it for leaks at its end
-# takes about a tenth of a second, more than most cases take. With PER_CASE each case is a
-# CTest test of its own (cases that run the game program, open windows or play long tables,
-# so they run side by side and each has its own time limit and labels).
+# The tests of tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
+# tests/<subsystem>/<folder>/). Each file is a CTest test named <subsystem>_<file>; each file is
+# run whole, as its own process: starting a sanitized program and checking it for leaks at its
+# end takes about a tenth of a second, more than most cases take. The files are compiled
+# together into one program, <subsystem>[_<folder>]_tests, and each file's test runs the cases
+# of its own suites (a filter of its suite names): each program of its own would load the
+# shared headers and link on its own, half of the test build. In one translation unit, two
+# files that define one name differently fail to compile instead of passing unnoticed; a
+# test of the program checks that its files' filters run each case exactly once.
+# With PER_CASE each file stays a program of its own and each case is a CTest test of its own
+# (cases that run the game program, open windows or play long tables, so they run side by side
+# and each has its own time limit and labels).
 # Tests find their fixtures through VT_TEST_DATA_DIR and may write under VT_TEST_OUTPUT_DIR.
 function(vt_tests subsystem)
   cmake_parse_arguments(ARG "PER_CASE" "FOLDER" "LIBS" ${ARGN})
   if(VT_TEST_SUBSYSTEMS AND NOT subsystem IN_LIST VT_TEST_SUBSYSTEMS)
     return()
   endif()
-  set(root "${PROJECT_SOURCE_DIR}/tests/${subsystem}")
+  vt_test_sources(${subsystem} "${ARG_FOLDER}" tests)
+  if(NOT tests)
+    return()
+  endif()
+  if(ARG_PER_CASE)
+    foreach(test_source IN LISTS tests)
+      vt_test_name(${subsystem} "${test_source}" target)
+      vt_test_program(${target} "${test_source}" "${ARG_LIBS}")
+      vt_test_cases(${subsystem} ${target})
+    endforeach()
+    return()
+  endif()
+  set(program ${subsystem}_tests)
   if(ARG_FOLDER)
-    set(root "${root}/${ARG_FOLDER}")
+    set(program ${subsystem}_${ARG_FOLDER}_tests)
+  endif()
+  vt_test_program(${program} "${tests}" "${ARG_LIBS}")
+  # One translation unit whatever the number of files, so a name two files define differently
+  # fails to compile.
+  set_property(TARGET ${program} PROPERTY UNITY_BUILD_BATCH_SIZE 0)
+  set(filters_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_filters.txt")
+  set(filters "")
+  foreach(test_source IN LISTS tests)
+    vt_test_name(${subsystem} "${test_source}" name)
+    set_property(GLOBAL PROPERTY VT_TEST_PROGRAM_${name} ${program})
+    vt_test_filter("${test_source}" filter)
+    # The filter is read from the file: a suite renamed or added there configures again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_source}")
+    string(APPEND filters "${name} ${filter}\n")
+    vt_test_properties(${subsystem} ${name} labels timeout cost)
+    if(DEFINED VT_LONG_TESTS_${name})
+      message(FATAL_ERROR "${name} has long cases: its subsystem's tests need PER_CASE")
+    endif()
+    add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter}
+             WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES
+      LABELS "${labels}" ENVIRONMENT "${VT_TEST_ENVIRONMENT}" TIMEOUT ${timeout} COST ${cost})
+  endforeach()
+  file(WRITE "${filters_file}" "${filters}")
+  add_test(NAME ${program}.EachCaseRunsInOneTest
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/check-test-filters.sh"
+                   $<TARGET_FILE:${program}> "${filters_file}")
+  set_tests_properties(${program}.EachCaseRunsInOneTest PROPERTIES
+    LABELS "${subsystem}" ENVIRONMENT "${VT_TEST_ENVIRONMENT}")
+endfunction()
+
+# The test sources of a subsystem (of one of its folders when given), as VT_TEST_FOLDERS
+# keeps them. The tests of a demo program are named after it ("SoundDemo", "gfx_demo") and run
+# the program: a build that leaves the tools out leaves them out too.
+function(vt_test_sources subsystem folder out)
+  set(root "${PROJECT_SOURCE_DIR}/tests/${subsystem}")
+  if(folder)
+    set(root "${root}/${folder}")
   endif()
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${root}/*_test.cpp")
-  if(VT_TEST_FOLDERS)
-    set(kept "")
-    foreach(test_source IN LISTS tests)
-      foreach(folder IN LISTS VT_TEST_FOLDERS)
-        if(test_source MATCHES "^${PROJECT_SOURCE_DIR}/tests/${folder}/")
-          list(APPEND kept "${test_source}")
-        endif()
-      endforeach()
-    endforeach()
-    set(tests ${kept})
-  endif()
+  set(kept "")
   foreach(test_source IN LISTS tests)
     get_filename_component(stem "${test_source}" NAME_WE)
-    string(REGEX REPLACE "_test$" "" stem "${stem}")
-    # The tests of a demo program are named after it ("SoundDemo", "gfx_demo") and run the
-    # program; a build that leaves the tools out leaves them out too.
-    if(NOT VT_BUILD_TOOLS AND stem MATCHES "(Demo|_demo)$")
+    if(NOT VT_BUILD_TOOLS AND stem MATCHES "(Demo|_demo)_test$")
       continue()
     endif()
-    set(target "${subsystem}_${stem}")
-    add_executable(${target} "${test_source}")
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} vt_test_support GTest::gtest_main GTest::gmock)
-    # The test framework's and the most used headers are parsed once for all test programs.
-    if(TARGET vt_test_pch)
-      target_precompile_headers(${target} REUSE_FROM vt_test_pch)
-    endif()
-    vt_test_code_flags(${target})
-    # The time limit only catches a hang: a machine loaded many times over makes a test of a
-    # few seconds take minutes.
-    # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
-    # the environment also reaches each test through the program that runs it.
-    set(environment SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
-    set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${environment})
-    set(labels "${subsystem}")
-    if(DEFINED VT_TEST_LABELS_${target})
-      list(APPEND labels ${VT_TEST_LABELS_${target}})
-    endif()
-    set(timeout 600)
-    if(DEFINED VT_TEST_TIMEOUT_${target})
-      set(timeout ${VT_TEST_TIMEOUT_${target}})
-    endif()
-    # Without times of an earlier run, ctest starts the tests it was told are long first.
-    set(cost 0)
-    if(DEFINED VT_TEST_COST_${target})
-      set(cost ${VT_TEST_COST_${target}})
-    endif()
-    if(NOT ARG_PER_CASE)
-      if(DEFINED VT_LONG_TESTS_${target})
-        message(FATAL_ERROR "${target} has long cases: its subsystem's tests need PER_CASE")
+    if(VT_TEST_FOLDERS)
+      set(in_folders FALSE)
+      foreach(kept_folder IN LISTS VT_TEST_FOLDERS)
+        if(test_source MATCHES "^${PROJECT_SOURCE_DIR}/tests/${kept_folder}/")
+          set(in_folders TRUE)
+        endif()
+      endforeach()
+      if(NOT in_folders)
+        continue()
       endif()
-      add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-      set_tests_properties(${target} PROPERTIES
-        LABELS "${labels}" ENVIRONMENT "${environment}" TIMEOUT ${timeout} COST ${cost})
-      continue()
     endif()
-    gtest_discover_tests(${target}
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-      PROPERTIES
-        LABELS "${subsystem}"
-        ENVIRONMENT "${environment}"
-        TIMEOUT 600)
-    # A program that runs in real time or opens a real window carries a second label (set
-    # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
-    # Its tests are named only when ctest discovers them, so the label is set by a file
-    # ctest reads after the discovery (which leaves their names in <target>_TESTS).
-    # Tests whose names match a pattern given with vt_long_tests get the label "long" instead
-    # (and a longer time limit): the default run leaves them out.
-    if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
-       DEFINED VT_TEST_TIMEOUT_${target} OR DEFINED VT_TEST_COST_${target})
-      set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
-      file(WRITE "${label_file}"
-        "if(${target}_TESTS)\n"
-        "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
-      if(DEFINED VT_LONG_TESTS_${target})
-        file(APPEND "${label_file}"
-          "  foreach(name IN LISTS ${target}_TESTS)\n"
-          "    if(name MATCHES \"${VT_LONG_TESTS_${target}}\")\n"
-          "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
-          "    endif()\n"
-          "  endforeach()\n")
-      endif()
-      file(APPEND "${label_file}" "endif()\n")
-      set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
-    endif()
+    list(APPEND kept "${test_source}")
   endforeach()
+  set(${out} "${kept}" PARENT_SCOPE)
+endfunction()
+
+# <subsystem>_<file>: the name of a test file's CTest test (or, with PER_CASE, its program).
+function(vt_test_name subsystem test_source out)
+  get_filename_component(stem "${test_source}" NAME_WE)
+  string(REGEX REPLACE "_test$" "" stem "${stem}")
+  set(${out} "${subsystem}_${stem}" PARENT_SCOPE)
+endfunction()
+
+# A test program of the sources, linked with the libraries, the test framework and the support.
+function(vt_test_program target sources libs)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${libs} vt_test_support GTest::gtest_main GTest::gmock)
+  # The test framework's and the most used headers are parsed once for all test programs.
+  if(TARGET vt_test_pch)
+    target_precompile_headers(${target} REUSE_FROM vt_test_pch)
+  endif()
+  vt_test_code_flags(${target})
+  # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
+  # the environment also reaches each test through the program that runs it.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${VT_TEST_ENVIRONMENT})
+endfunction()
+
+# The gtest filter that runs the cases of a test file: its suites (TEST, TEST_F, TEST_P), and
+# their instances ("Prefix/Suite.Case/0").
+function(vt_test_filter test_source out)
+  file(STRINGS "${test_source}" lines REGEX "^[ \t]*TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]+")
+  set(patterns "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*TEST(_F|_P)?\\([ \t]*([A-Za-z0-9_]+).*" "\\2" suite "${line}")
+    list(APPEND patterns "${suite}.*" "*/${suite}.*")
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  if(NOT patterns)
+    message(FATAL_ERROR "${test_source} has no TEST, TEST_F or TEST_P")
+  endif()
+  list(JOIN patterns ":" filter)
+  set(${out} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# The labels, time limit and cost of a test named <subsystem>_<file>, as vt_test_labels,
+# vt_test_timeout and vt_test_cost gave them.
+# The time limit only catches a hang: a machine loaded many times over makes a test of a few
+# seconds take minutes. Without times of an earlier run, ctest starts the tests it was told are
+# long first.
+function(vt_test_properties subsystem name labels_out timeout_out cost_out)
+  set(labels "${subsystem}")
+  if(DEFINED VT_TEST_LABELS_${name})
+    list(APPEND labels ${VT_TEST_LABELS_${name}})
+  endif()
+  set(timeout 600)
+  if(DEFINED VT_TEST_TIMEOUT_${name})
+    set(timeout ${VT_TEST_TIMEOUT_${name}})
+  endif()
+  set(cost 0)
+  if(DEFINED VT_TEST_COST_${name})
+    set(cost ${VT_TEST_COST_${name}})
+  endif()
+  set(${labels_out} "${labels}" PARENT_SCOPE)
+  set(${timeout_out} ${timeout} PARENT_SCOPE)
+  set(${cost_out} ${cost} PARENT_SCOPE)
+endfunction()
+
+# Each case of a PER_CASE program is a CTest test of its own, found when ctest runs.
+function(vt_test_cases subsystem target)
+  vt_test_properties(${subsystem} ${target} labels timeout cost)
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    PROPERTIES
+      LABELS "${subsystem}"
+      ENVIRONMENT "${VT_TEST_ENVIRONMENT}"
+      TIMEOUT 600)
+  # A program that runs in real time or opens a real window carries a second label (set
+  # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
+  # Its tests are named only when ctest discovers them, so the label is set by a file
+  # ctest reads after the discovery (which leaves their names in <target>_TESTS).
+  # Tests whose names match a pattern given with vt_long_tests get the label "long" instead
+  # (and a longer time limit): the default run leaves them out.
+  if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
+     DEFINED VT_TEST_TIMEOUT_${target} OR DEFINED VT_TEST_COST_${target})
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+    file(WRITE "${label_file}"
+      "if(${target}_TESTS)\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
+    if(DEFINED VT_LONG_TESTS_${target})
+      file(APPEND "${label_file}"
+        "  foreach(name IN LISTS ${target}_TESTS)\n"
+        "    if(name MATCHES \"${VT_LONG_TESTS_${target}}\")\n"
+        "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
+        "    endif()\n"
+        "  endforeach()\n")
+    endif()
+    file(APPEND "${label_file}" "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
+  endif()
+endfunction()
+
+# vt_test_target(<name> <out>)
+# The program that holds the test <name> (<subsystem>_<file>): the program of its subsystem's
+# files, or its own; empty when the build has no such test.
+function(vt_test_target name out)
+  get_property(program GLOBAL PROPERTY VT_TEST_PROGRAM_${name})
+  if(NOT program AND TARGET ${name})
+    set(program ${name})
+  endif()
+  set(${out} "${program}" PARENT_SCOPE)
 endfunction()
 
 # vt_test_labels(<label> programs...)

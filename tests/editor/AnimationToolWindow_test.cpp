@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SShell : vt::test::SNullEditorShell {
+struct SAnimationToolShell : vt::test::SNullEditorShell {
   std::string LocationOnScreen() override { return "hall"; }
 };
 
@@ -71,7 +71,7 @@ struct SPage {
 
   CSceneEnv env{false};
   CUiHeadlessTarget target;
-  SShell shell;
+  SAnimationToolShell shell;
   CEditorHost host;
   CUiContext::SMouse mouse{1270, 710};
 };

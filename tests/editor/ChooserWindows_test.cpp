@@ -17,8 +17,8 @@ using vt::test::editor::CUiClicker;
 
 namespace {
 
-struct SData {
-  SData() {
+struct SChooserData {
+  SChooserData() {
     for (const char* d : {"locations/act1/hall", "locations/act2/cellar", "animations"})
       stdfs::create_directories(root / d);
     vt::test::WriteFile(root / "game.xml", "<Game/>");
@@ -31,7 +31,7 @@ struct SData {
 } // namespace
 
 TEST(ChooserWindows, FolderChooserSelectsEntersAndChooses) {
-  SData d;
+  SChooserData d;
   CUiClicker u;
   CFolderView view(d.root, "Podaj katalog z lokacjami");
   EChooserResult result = EChooserResult::Open;
@@ -55,7 +55,7 @@ TEST(ChooserWindows, FolderChooserSelectsEntersAndChooses) {
 }
 
 TEST(ChooserWindows, FolderChooserCancelChoosesNothing) {
-  SData d;
+  SChooserData d;
   CUiClicker u;
   CFolderView view(d.root, "");
   EChooserResult result = EChooserResult::Open;
@@ -71,7 +71,7 @@ TEST(ChooserWindows, FolderChooserCancelChoosesNothing) {
 }
 
 TEST(ChooserWindows, FileChooserOpensADoubleClickedFileAndShowsWhyANameFails) {
-  SData d;
+  SChooserData d;
   CUiClicker u;
   CFileChooser chooser(CFileChooser::EMode::Open, d.root, "Load", {".xml"});
   EChooserResult result = EChooserResult::Open;
@@ -95,7 +95,7 @@ TEST(ChooserWindows, FileChooserOpensADoubleClickedFileAndShowsWhyANameFails) {
 
 // The background chooser offers every picture type the game reads, in one filter.
 TEST(ChooserWindows, APictureChooserListsEveryPictureType) {
-  SData d;
+  SChooserData d;
   for (const char* name : {"quay.jpg", "front.png", "old.JPEG", "map.bmp"})
     vt::test::WriteFile(d.root / name, "x");
   CChooserHost host;

@@ -12,7 +12,9 @@
 
 using namespace vt::test::editor;
 
-TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
+class LocationEditorBadInputTest : public EditorTest {};
+
+TEST_F(LocationEditorBadInputTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   const stdfs::path act = env.root / "locations" / "Akt 1";
@@ -67,7 +69,7 @@ TEST_F(EditorTest, ASaveThatCannotBeWrittenKeepsTheFileAndTheFlag) {
 
 // An editor killed in the middle of saving leaves its temporary beside the location file; the
 // next save, or the next opening of the locations folder, takes it away.
-TEST_F(EditorTest, TheTemporaryOfASaveKilledMidwayIsRemovedLater) {
+TEST_F(LocationEditorBadInputTest, TheTemporaryOfASaveKilledMidwayIsRemovedLater) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   const stdfs::path folder = env.root / "locations" / "Akt 1" / "room";
@@ -102,7 +104,8 @@ TEST_F(EditorTest, TheTemporaryOfASaveKilledMidwayIsRemovedLater) {
   }
 }
 
-TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {
+TEST_F(LocationEditorBadInputTest,
+       ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnAdd) {
   const stdfs::path folder = WritePictures(env, "Akt 1", "room");
   WritePng(folder / "huge.png", SolidImage(2000, 900, {5, 5, 5, 255}));
   editor.SetLocationsFolder((env.root / "locations").string());
@@ -126,7 +129,7 @@ TEST_F(EditorTest, ALayerLargerThanTheBackgroundAndTickedLayersStayDrawnAfterAnA
 // With the editor on, a layer picture that cannot be opened is told once, in the layer's own
 // words; one that opens but does not decode gets the editor's message; without a receiver
 // (the game) both are only logged.
-TEST_F(EditorTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
+TEST_F(LocationEditorBadInputTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
   Build("Akt 1", "room");
   vt::test::WriteFile(env.root / "locations" / "Akt 1" / "room" / "broken.png", "not a picture");
   std::vector<std::pair<std::string, std::string>> told;
@@ -153,7 +156,7 @@ TEST_F(EditorTest, ALayerPictureThatCannotBeOpenedIsToldToTheAuthor) {
   EXPECT_TRUE(log.Contains("Nie można otworzyć pliku")) << "the game logs it";
 }
 
-TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
+TEST_F(LocationEditorBadInputTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
   const stdfs::path folder = WritePictures(env, "Akt 1", "room");
   stdfs::create_directories(folder / "hotpoints" / "empty");
   vt::test::WriteFile(folder / "backgroundanims" / "notes" / "readme.txt", "not a picture");
@@ -170,7 +173,7 @@ TEST_F(EditorTest, ANewLocationReportsEachObjectFolderThatCannotBeLoaded) {
 // line and the column where the parser noticed it and where the unclosed element began; no
 // new location is started, the location open before stays open, and no save ever writes
 // over the file.
-TEST_F(EditorTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
+TEST_F(LocationEditorBadInputTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
   const stdfs::path file = CopySampleLocation(env, "PROLOG", "quay");
   std::string text = vt::test::ReadFile(file);
   // The hotpoints' count, line 16; the parser finds the mismatch at "</Hotpoints>".
@@ -216,7 +219,7 @@ TEST_F(EditorTest, AnUnreadableLocationFileIsToldAndNeverWrittenOver) {
 
 // A save that would replace a file the editor did not read (one written since it was read,
 // one standing where a new location saves) asks first; without a yes nothing is written.
-TEST_F(EditorTest, ASaveOverAFileTheEditorDidNotReadAsksFirst) {
+TEST_F(LocationEditorBadInputTest, ASaveOverAFileTheEditorDidNotReadAsksFirst) {
   std::vector<std::string> asked;
   bool replace = false;
   editor.askReplace = [&](const std::string& path) {

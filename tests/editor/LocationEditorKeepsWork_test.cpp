@@ -18,7 +18,7 @@ using namespace vt::test::editor;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t start = 0;
   for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
@@ -29,7 +29,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The lines of `after` that differ from `before` (both the same length).
 std::vector<std::string> ChangedLines(const std::string& before, const std::string& after) {
-  const std::vector<std::string> a = Lines(before), b = Lines(after);
+  const std::vector<std::string> a = SplitLines(before), b = SplitLines(after);
   EXPECT_EQ(a.size(), b.size()) << after;
   std::vector<std::string> changed;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)

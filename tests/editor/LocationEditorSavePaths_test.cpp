@@ -22,7 +22,9 @@ void RenameInFile(const stdfs::path& file, const std::string& name) {
 
 } // namespace
 
-TEST_F(EditorTest, ASaveUnderANameThatLeavesTheFolderIsRefused) {
+class LocationEditorSavePathsTest : public EditorTest {};
+
+TEST_F(LocationEditorSavePathsTest, ASaveUnderANameThatLeavesTheFolderIsRefused) {
   Build("Akt 1", "hall");
   ASSERT_TRUE(editor.Save());
   const stdfs::path folder = env.root / "locations" / "Akt 1" / "hall";
@@ -61,7 +63,7 @@ TEST_F(EditorTest, ASaveUnderANameThatLeavesTheFolderIsRefused) {
   }
 }
 
-TEST_F(EditorTest, ANameThatStaysInsideTheFolderSavesThere) {
+TEST_F(LocationEditorSavePathsTest, ANameThatStaysInsideTheFolderSavesThere) {
   Build("Akt 1", "hall");
   ASSERT_TRUE(editor.Save());
   const stdfs::path folder = env.root / "locations" / "Akt 1" / "hall";

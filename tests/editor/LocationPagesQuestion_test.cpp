@@ -15,7 +15,9 @@ std::string LocationFile(const CSceneEnv& env, const std::string& name) {
 
 } // namespace
 
-TEST_F(PagesTest, TheQuestionGuardsTreeLoadGameModeAndExit) {
+class LocationPagesQuestionTest : public PagesTest {};
+
+TEST_F(LocationPagesQuestionTest, TheQuestionGuardsTreeLoadGameModeAndExit) {
   Build("Akt 1", "hall");
   ASSERT_TRUE(editor.Save());
   Build("Akt 1", "room");
@@ -88,7 +90,7 @@ TEST_F(PagesTest, TheQuestionGuardsTreeLoadGameModeAndExit) {
   }
 }
 
-TEST_F(PagesTest, CancellingTheBackgroundKeepsTheOpenLocationAndItsFolder) {
+TEST_F(LocationPagesQuestionTest, CancellingTheBackgroundKeepsTheOpenLocationAndItsFolder) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   WritePictures(env, "Akt 1", "new");
@@ -108,7 +110,7 @@ TEST_F(PagesTest, CancellingTheBackgroundKeepsTheOpenLocationAndItsFolder) {
             std::string::npos);
 }
 
-TEST_F(PagesTest, AfterGameModeNothingIsOpenSoNothingIsAskedOrSaved) {
+TEST_F(LocationPagesQuestionTest, AfterGameModeNothingIsOpenSoNothingIsAskedOrSaved) {
   Build("Akt 1", "room");
   ASSERT_TRUE(editor.Save());
   OpenTree();

@@ -9,7 +9,7 @@ using namespace vt::test::editor;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<SEditorRow>& rows) {
+std::vector<std::string> LocationRowNames(const std::vector<SEditorRow>& rows) {
   std::vector<std::string> names;
   for (const SEditorRow& row : rows) names.push_back(row.name);
   return names;
@@ -97,7 +97,7 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   ASSERT_EQ(chooser.asks.size(), 1u);
   EXPECT_EQ(chooser.asks[0].title, "Open scale/occlusion map file");
   chooser.Answer((folder / "map.png").string());
-  ASSERT_EQ(Names(editor.Rows(EEditorPage::Layers)),
+  ASSERT_EQ(LocationRowNames(editor.Rows(EEditorPage::Layers)),
             (std::vector<std::string>{"rock.png", "tree.png"}));
   EXPECT_EQ(location.GetLayer(0)->GetFileName(), "bg.png")
       << "a picture of the folder is named by its file name";
@@ -122,14 +122,15 @@ TEST_F(PagesTest, TreeLayersFieldsAndSaveReachTheModel) {
   EXPECT_TRUE(stdfs::exists(folder / "room.xml"));
 
   Click("button/Remove layer");
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Layers)), (std::vector<std::string>{"rock.png"}));
+  EXPECT_EQ(LocationRowNames(editor.Rows(EEditorPage::Layers)),
+            (std::vector<std::string>{"rock.png"}));
   EXPECT_EQ(location.GetSelectedObject(), nullptr);
   EXPECT_TRUE(editor.IsChanged());
   Click("button/Add layer");
   ASSERT_EQ(chooser.asks.size(), 1u);
   EXPECT_EQ(chooser.asks[0].extension, ".png");
   chooser.Answer((folder / "tree.png").string());
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Layers)),
+  EXPECT_EQ(LocationRowNames(editor.Rows(EEditorPage::Layers)),
             (std::vector<std::string>{"rock.png", "tree.png"}));
 
   // An unticked row selects nothing in the location and the fields show zeros.

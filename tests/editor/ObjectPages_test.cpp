@@ -7,7 +7,7 @@ using namespace vt::test::editor;
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<SEditorRow>& rows) {
+std::vector<std::string> ObjectRowNames(const std::vector<SEditorRow>& rows) {
   std::vector<std::string> names;
   for (const SEditorRow& row : rows) names.push_back(row.name);
   return names;
@@ -49,7 +49,8 @@ TEST_F(ObjectPagesTest, HotpointRowsFieldsAndNames) {
   Type("field/Hotpoints/Name", "klucz");
   EXPECT_EQ(key->GetBitmapName(), "klucz");
   EXPECT_EQ(key->GetId(), "Akt 1\\room\\klucz");
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"klucz"}));
+  EXPECT_EQ(ObjectRowNames(editor.Rows(EEditorPage::Hotpoints)),
+            (std::vector<std::string>{"klucz"}));
   Click("Hotpoints/check/Visible");
   EXPECT_FALSE(key->IsVisible());
   EXPECT_FALSE(key->IsPlaying()) << "shown with its row's box unticked";
@@ -75,7 +76,8 @@ TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
   Click("add/empty");
   Click("add/OK");
   EXPECT_FALSE(pages.AddDialog().IsOpen());
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key", "lamp"}));
+  EXPECT_EQ(ObjectRowNames(editor.Rows(EEditorPage::Hotpoints)),
+            (std::vector<std::string>{"key", "lamp"}));
   EXPECT_EQ(location.GetHotpoint(1)->GetId(), "Akt 1\\room\\lamp");
   ASSERT_EQ(box.messages.size(), 1u) << "the empty folder is reported and skipped";
   EXPECT_EQ(box.messages[0].caption, "Error");
@@ -86,7 +88,7 @@ TEST_F(ObjectPagesTest, AddDialogListsFreeFoldersAndKeepsOpenWithoutAChoice) {
   Click("Hotpoints/show/lamp");
   Click("Hotpoints/row/lamp");
   Click("Hotpoints/button/Remove");
-  EXPECT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key"}));
+  EXPECT_EQ(ObjectRowNames(editor.Rows(EEditorPage::Hotpoints)), (std::vector<std::string>{"key"}));
   EXPECT_EQ(location.GetSelectedObject(), nullptr);
   Frames(2);
 }
@@ -141,7 +143,7 @@ TEST_F(ObjectPagesTest, AnAnimatedHotpointAddedAsTheGuideSaysIsSavedWithoutAQues
   Click("Hotpoints/button/Add");
   Click("add/lantern");
   Click("add/OK");
-  ASSERT_EQ(Names(editor.Rows(EEditorPage::Hotpoints)),
+  ASSERT_EQ(ObjectRowNames(editor.Rows(EEditorPage::Hotpoints)),
             (std::vector<std::string>{"key", "lantern"}));
   pages.ShowPage(0);
   Click("button/Save");

@@ -30,7 +30,7 @@ const SButton kButtons[] = {
     {"cave", 350, 50, kYellow}, {"square", 450, 50, kCyan}, {"ghost", 550, 50, kMagenta},
     {"here", 650, 50, kWhite},  {"powrot", 700, 500, kRed},
 };
-const Rgba kGrey{128, 128, 128, 255};
+const Rgba kMapGrey{128, 128, 128, 255};
 
 // A colour as a greyed button shows it: each channel at 0x70 / 0xFF of its value.
 Rgba Darkened(const Rgba& colour) {
@@ -61,7 +61,7 @@ protected:
   void TearDown() override { vt::test::ReleaseWorld(); }
 
   void MakeMap(const std::string& xml, const char* skipPicture = nullptr) {
-    m_game.AddPictureToPack("map_scr/MAPACT/map.png", SolidImage(400, 300, kGrey));
+    m_game.AddPictureToPack("map_scr/MAPACT/map.png", SolidImage(400, 300, kMapGrey));
     m_game.AddPictureToPack("map_scr/MAPACT/legend.png", SolidImage(100, 50, kBlue));
     for (const SButton& b : kButtons) {
       if (skipPicture != nullptr && std::string(skipPicture) == b.id) continue;
@@ -114,8 +114,8 @@ TEST_F(MapScreenTest, TheTwoTriggersOfEachLocationSetItsButton) {
     EXPECT_FALSE(Near(PixelOf(frame, b.x + 20, b.y + 15), b.colour) && id == "cave");
     EXPECT_FALSE(Near(PixelOf(frame, b.x + 1, b.y + 1), b.colour)) << b.id; // transparent corner
   }
-  EXPECT_TRUE(Near(PixelOf(frame, 10, 200), kGrey)); // the background
-  EXPECT_TRUE(Near(PixelOf(frame, 50, 420), kBlue)); // the panel
+  EXPECT_TRUE(Near(PixelOf(frame, 10, 200), kMapGrey)); // the background
+  EXPECT_TRUE(Near(PixelOf(frame, 50, 420), kBlue));    // the panel
 }
 
 TEST_F(MapScreenTest, HoveredLocationsNameThemselvesGreyedOnesTooHiddenOnesNever) {
@@ -230,7 +230,7 @@ TEST_F(MapScreenTest, BadMapsLeaveItClosedAndTheGameGoesOn) {
   for (const SCase& c : cases) {
     CMapScreen::Release();
     CGameFolder game;
-    game.AddPictureToPack("map_scr/MAPACT/map.png", SolidImage(8, 8, kGrey));
+    game.AddPictureToPack("map_scr/MAPACT/map.png", SolidImage(8, 8, kMapGrey));
     game.AddPictureToPack("map_scr/MAPACT/legend.png", SolidImage(8, 8, kBlue));
     for (const SButton& b : kButtons)
       if (c.missingPicture == nullptr || std::string(c.missingPicture) != b.id)
@@ -247,7 +247,7 @@ TEST_F(MapScreenTest, BadMapsLeaveItClosedAndTheGameGoesOn) {
 }
 
 TEST_F(MapScreenTest, AnActWithoutAMapFolderLeavesItClosed) {
-  m_game.AddPictureToPack("map_scr/OTHER/map.png", SolidImage(8, 8, kGrey));
+  m_game.AddPictureToPack("map_scr/OTHER/map.png", SolidImage(8, 8, kMapGrey));
   m_game.Open(m_rig.Device(), m_rig.Sprite());
   Map()->Show(true);
   EXPECT_FALSE(Map()->IsVisible());

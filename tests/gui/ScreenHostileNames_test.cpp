@@ -17,8 +17,9 @@ using namespace vt::test;
 
 namespace {
 
-const char* const kShapes[7] = {"NormalCursor", "OutCursor", "WalkCursor", "HandCursor",
-                                "MouthCursor",  "EyeCursor", "MoveCursor"};
+const char* const kCursorShapeAttributes[7] = {"NormalCursor", "OutCursor",   "WalkCursor",
+                                               "HandCursor",   "MouthCursor", "EyeCursor",
+                                               "MoveCursor"};
 
 // The spellings of a name that reaches `target` (a path beside the data folder) from a folder
 // `depth` levels inside the data folder.
@@ -95,7 +96,8 @@ TEST_F(ScreenHostileNames, CursorShapesOutsideTheCursorsFolderAreRefused) {
     SCOPED_TRACE(name);
     std::string attributes;
     for (int i = 0; i < 7; ++i)
-      attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? name : "c") + "\"";
+      attributes +=
+          std::string(" ") + kCursorShapeAttributes[i] + "=\"" + (i == 2 ? name : "c") + "\"";
     WriteFile(file, "<Document>\n<GameCursor" + attributes + "/>\n</Document>\n");
     LogCapture log;
     FileWatch watch;
@@ -108,7 +110,8 @@ TEST_F(ScreenHostileNames, CursorShapesOutsideTheCursorsFolderAreRefused) {
   // A shape whose name climbs into a sibling and stays inside "cursors" keeps working.
   std::string attributes;
   for (int i = 0; i < 7; ++i)
-    attributes += std::string(" ") + kShapes[i] + "=\"" + (i == 2 ? "c/../d" : "c") + "\"";
+    attributes +=
+        std::string(" ") + kCursorShapeAttributes[i] + "=\"" + (i == 2 ? "c/../d" : "c") + "\"";
   WriteFile(file, "<Document>\n<GameCursor" + attributes + "/>\n</Document>\n");
   LogCapture log;
   CGameCursor cursor;

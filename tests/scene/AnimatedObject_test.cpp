@@ -18,8 +18,8 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255}; // walkable, scale value 255, surface 0
-const Rgba kWall{0, 0, 0, 255};
+const Rgba kCharacterFloor{255, 255, 0, 255}; // walkable, scale value 255, surface 0
+const Rgba kCharacterWall{0, 0, 0, 255};
 
 class Character : public ::testing::Test {
 protected:
@@ -91,7 +91,7 @@ protected:
 };
 
 TEST_F(Character, LoadsEightWalksAndTheTurnAndFailsOnAMissingFolder) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   WriteCharacter("Lame", 3, "Lame_chodzi_D");
   WriteCharacter("Stiff", 3, "Stiff_obrot");
@@ -110,7 +110,7 @@ TEST_F(Character, LoadsEightWalksAndTheTurnAndFailsOnAMissingFolder) {
 }
 
 TEST_F(Character, DirectionsByTheEightSectors) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   CAnimatedObject c(&location);
   c.SetPosition(100, 100);
   const struct {
@@ -135,7 +135,7 @@ std::vector<int> TurnFrames(CAnimatedObject& c, int steps = 100) {
 }
 
 TEST_F(Character, TurnsTheShorterWayFrameByFrameAndReportsOnce) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 400, 300);
   const struct {
@@ -162,7 +162,7 @@ TEST_F(Character, TurnsTheShorterWayFrameByFrameAndReportsOnce) {
 }
 
 TEST_F(Character, ATurnToTheSpotItStandsOnOrTheWayItFacesReportsOnTheNextStep) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 400, 300);
   c->TurnToXY(400, 300, SClipReport::To(3)); // its own position: direction 0
@@ -176,7 +176,7 @@ TEST_F(Character, ATurnToTheSpotItStandsOnOrTheWayItFacesReportsOnTheNextStep) {
 }
 
 TEST_F(Character, ATurnStartedDuringATurnGoesOnFromTheRunningTurnsTarget) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 400, 300);
   c->TurnTo(3, SClipReport::None());
@@ -192,8 +192,8 @@ TEST_F(Character, ATurnStartedDuringATurnGoesOnFromTheRunningTurnsTarget) {
 }
 
 TEST_F(Character, WalksAroundAWallToTheExactPixelAndReportsOnce) {
-  SImageRGBA map = SolidImage(800, 600, kFloor);
-  FillRect(map, 300, 100, 20, 400, kWall);
+  SImageRGBA map = SolidImage(800, 600, kCharacterFloor);
+  FillRect(map, 300, 100, 20, 400, kCharacterWall);
   LoadLocation(map);
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 203, 307);
@@ -212,7 +212,7 @@ TEST_F(Character, WalksAroundAWallToTheExactPixelAndReportsOnce) {
 }
 
 TEST_F(Character, AStepIsSpeedTimesScaleTimesTimeAndALongStepStillArrives) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 105, 305);
   c->SetScale(0.5f);
@@ -224,14 +224,14 @@ TEST_F(Character, AStepIsSpeedTimesScaleTimesTimeAndALongStepStillArrives) {
   c->SetScale(3.0f);
   ASSERT_TRUE(c->StartWalkTo(205, 555));
   c->GoToXY(205, 555, 2);
-  RunUntilIdle(*c, SolidImage(800, 600, kFloor), 0.02f, 400);
+  RunUntilIdle(*c, SolidImage(800, 600, kCharacterFloor), 0.02f, 400);
   EXPECT_EQ(c->GetX(), 205);
   EXPECT_EQ(c->GetY(), 555);
   EXPECT_EQ(reports, std::vector<int>{2});
 }
 
 TEST_F(Character, AHiddenCharacterIsNotWaitedFor) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 400, 300);
   c->SetVisible(false);
@@ -244,8 +244,8 @@ TEST_F(Character, AHiddenCharacterIsNotWaitedFor) {
 }
 
 TEST_F(Character, AnUnreachableClipWalkIsLoggedAndReportedAtOnce) {
-  SImageRGBA map = SolidImage(800, 600, kFloor);
-  FillRect(map, 500, 0, 20, 600, kWall);
+  SImageRGBA map = SolidImage(800, 600, kCharacterFloor);
+  FillRect(map, 500, 0, 20, 600, kCharacterWall);
   LoadLocation(map);
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 100, 300);
@@ -268,7 +268,7 @@ std::set<std::pair<int, int>> CellsOf(const CAnimatedObject& c, int rows) {
 // The edge case text says 5 x 3 cells at scale 0.5; its own rule (half width rounded up:
 // ceil(5 x 0.5) = 3 columns each side) gives 7 x 3, which is what is built.
 TEST_F(Character, BlocksAWindowOfCellsThatGrowsWithItsScale) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   auto c = MakeCharacter("Tevo", 405, 305);
   const struct {
@@ -289,8 +289,8 @@ TEST_F(Character, BlocksAWindowOfCellsThatGrowsWithItsScale) {
 }
 
 TEST_F(Character, OverlappingWindowsRecordACellOnceAndReleasingNeverOpensAWall) {
-  SImageRGBA map = SolidImage(800, 600, kFloor);
-  FillRect(map, 400, 300, 10, 10, kWall); // cell (40, 30)
+  SImageRGBA map = SolidImage(800, 600, kCharacterFloor);
+  FillRect(map, 400, 300, 10, 10, kCharacterWall); // cell (40, 30)
   LoadLocation(map);
   WriteCharacter("Tevo");
   WriteCharacter("Bramsel");
@@ -307,7 +307,7 @@ TEST_F(Character, OverlappingWindowsRecordACellOnceAndReleasingNeverOpensAWall) 
 }
 
 TEST_F(Character, ScaleAndDepthFromTheMapsGreen) {
-  SImageRGBA map = SolidImage(800, 600, kFloor);
+  SImageRGBA map = SolidImage(800, 600, kCharacterFloor);
   FillRect(map, 100, 100, 10, 10, {255, 1, 0, 255});
   FillRect(map, 200, 100, 10, 10, {255, 0, 0, 255});
   LoadLocation(map);
@@ -327,7 +327,7 @@ TEST_F(Character, ScaleAndDepthFromTheMapsGreen) {
 }
 
 TEST_F(Character, AnUnknownAnimationPlaysDefaultAndReportsOnceWithItsBalloon) {
-  LoadLocation(SolidImage(800, 600, kFloor));
+  LoadLocation(SolidImage(800, 600, kCharacterFloor));
   WriteCharacter("Tevo");
   env.WriteFrames(env.root / "animations" / "default", "default", 3, 20, 40);
   vt::test::WriteFile(

@@ -14,7 +14,7 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
+const Rgba kHotpointTargetFloor{255, 255, 0, 255};
 
 class HotpointTarget : public ::testing::Test {
 protected:
@@ -29,7 +29,8 @@ protected:
     }
     env.WriteFrames(env.root / "animations" / "Tevo_obrot", "Tevo_obrot", 24, 20, 40);
     const stdfs::path folder = env.WriteLocation(
-        "ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}), SolidImage(800, 600, kFloor), "",
+        "ACT", "room", SolidImage(800, 600, {10, 20, 30, 255}),
+        SolidImage(800, 600, kHotpointTargetFloor), "",
         "<Miscelaneous objectsScalingFactor=\"1.000000\" MusicVolume=\"100\" BackgroundSFXVolume=\"100\"/>"
         "<Hotpoints><Size Size=\"1\"/><Hotpoint id=\"ACT\\room\\crate\" name=\"crate\" x=\"600\" y=\"250\" z=\"40\" "
         "Visible=\"1\" bitmap=\"crate_01.png\"/></Hotpoints>"

@@ -17,7 +17,7 @@ using namespace vt::test::scene;
 
 namespace {
 
-const Rgba kFloor{255, 255, 0, 255};
+const Rgba kLocationChangeFloor{255, 255, 0, 255};
 
 class LocationChange : public vt::test::CleanWorld {
 protected:
@@ -28,7 +28,7 @@ protected:
     });
     for (const char* name : {"first", "second"})
       env.WriteLocation("ACT", name, SolidImage(800, 600, {10, 20, 30, 255}),
-                        SolidImage(800, 600, kFloor));
+                        SolidImage(800, 600, kLocationChangeFloor));
     location.SetDevice(env.device.get(), env.sprite.get());
     location.loadingPicture = [this](bool show) { loading.push_back(show); };
     ASSERT_EQ(scene.ChangeLocation("ACT", "first", SLocationChange{}), 0);

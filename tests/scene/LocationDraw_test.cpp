@@ -24,10 +24,10 @@ struct SBox {
   int x, y, w, h;
   bool Contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
 };
-const SBox kWall{300, 100, 200, 200}; // layer, depth 100, green; a half-transparent red hole
+const SBox kWallBox{300, 100, 200, 200}; // layer, depth 100, green; a half-transparent red hole
 const SBox kHole{380, 180, 40, 40};
-const SBox kLamp{320, 120, 30, 30};  // hotpoint, depth 50, yellow (behind the wall)
-const SBox kCrate{350, 250, 60, 60}; // hotpoint, depth 150, blue; its top-left quarter clear
+const SBox kLampBox{320, 120, 30, 30}; // hotpoint, depth 50, yellow (behind the wall)
+const SBox kCrate{350, 250, 60, 60};   // hotpoint, depth 150, blue; its top-left quarter clear
 const SBox kCrateClear{350, 250, 30, 30};
 const SBox kSmoke{600, 50, 20, 20}; // background animation, depth 50
 const Rgba kGreen{0, 200, 0, 255}, kRed{255, 0, 0, 128}, kYellow{250, 250, 0, 255},
@@ -47,8 +47,8 @@ Rgba Expected(int sx, int sy, int scroll, int grey) {
   const int x = sx + scroll, y = sy;
   Rgba c = Over(Background(x, y), {0, 0, 0, 255}, grey);
   if (kSmoke.Contains(x, y)) c = Over({1, 0, 0, 255}, c, grey);
-  if (kLamp.Contains(x, y)) c = Over(kYellow, c, grey);
-  if (kWall.Contains(x, y)) c = Over(kHole.Contains(x, y) ? kRed : kGreen, c, grey);
+  if (kLampBox.Contains(x, y)) c = Over(kYellow, c, grey);
+  if (kWallBox.Contains(x, y)) c = Over(kHole.Contains(x, y) ? kRed : kGreen, c, grey);
   if (kCrate.Contains(x, y) && !kCrateClear.Contains(x, y)) c = Over(kBlue, c, grey);
   return c;
 }
@@ -72,13 +72,14 @@ protected:
     folder = env.WriteLocation(
         "ACT", "yard", background, SolidImage(1000, 600, {255, 128, 0, 255}),
         R"(<Layer name="wall.png"><Position x="300" y="100"/><Depth z="100"/></Layer>)", sections);
-    SImageRGBA wall = SolidImage(kWall.w, kWall.h, kGreen);
-    FillRect(wall, kHole.x - kWall.x, kHole.y - kWall.y, kHole.w, kHole.h, kRed);
+    SImageRGBA wall = SolidImage(kWallBox.w, kWallBox.h, kGreen);
+    FillRect(wall, kHole.x - kWallBox.x, kHole.y - kWallBox.y, kHole.w, kHole.h, kRed);
     WritePng(folder / "wall.png", wall);
     SImageRGBA crate = SolidImage(kCrate.w, kCrate.h, kBlue);
     FillRect(crate, 0, 0, kCrateClear.w, kCrateClear.h, {0, 0, 0, 0});
     WritePng(folder / "hotpoints" / "crate" / "crate_01.png", crate);
-    WritePng(folder / "hotpoints" / "lamp" / "lamp_01.png", SolidImage(kLamp.w, kLamp.h, kYellow));
+    WritePng(folder / "hotpoints" / "lamp" / "lamp_01.png",
+             SolidImage(kLampBox.w, kLampBox.h, kYellow));
     env.WriteFrames(folder / "backgroundanims" / "smoke", "smoke", 1, kSmoke.w, kSmoke.h);
     location.SetDevice(env.device.get(), env.sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), "yard"), 0);
@@ -181,7 +182,7 @@ TEST_F(LocationDraw, PicksTheFrontmostHotpointOverAGrid) {
       int expected = -1;
       if (kCrate.Contains(x, y) && !kCrateClear.Contains(x, y))
         expected = 0;
-      else if (kLamp.Contains(x, y))
+      else if (kLampBox.Contains(x, y))
         expected = 1; // layers are never picked: the lamp shows through
       ASSERT_EQ(location.ObjectAt(x, y), expected) << x << "," << y;
       hits += expected >= 0;

@@ -11,7 +11,7 @@ using namespace vt::test::scene;
 namespace {
 
 const Rgba kWalk{255, 200, 7, 255}; // red 255 walkable, green 200 scale, blue 7 surface
-const Rgba kWall{0, 0, 0, 255};
+const Rgba kLogicWall{0, 0, 0, 255};
 
 class LogicMap : public ::testing::Test {
 protected:
@@ -31,7 +31,7 @@ protected:
 TEST_F(LogicMap, GridCellsFollowTheirCentrePixel) {
   SImageRGBA map = SolidImage(805, 600, kWalk);
   FillRect(map, 25, 35, 1, 1, {254, 200, 7, 255}); // the centre of cell (2, 3)
-  FillRect(map, 40, 40, 10, 10, kWall);
+  FillRect(map, 40, 40, 10, 10, kLogicWall);
   FillRect(map, 45, 45, 1, 1, kWalk); // cell (4, 4): a wall with a walkable centre
   Load(805, 600, map);
   EXPECT_EQ(location.GetGridColumns(), 81);
@@ -66,8 +66,8 @@ TEST_F(LogicMap, LookUpsNearTheEdges) {
 TEST_F(LogicMap, AMapWithoutAlphaIsStillFourBytesAPixel) {
   // A 24-bit JPEG map of 16 x 8: red on the left half, blue on the right.
   const std::string jpeg = vt::test::ReadFile(vt::test::DataPath("gfx/red_blue_16x8.jpg"));
-  folder =
-      env.WriteLocation("ACT", "tiny", SolidImage(16, 8, {1, 2, 3, 255}), SolidImage(16, 8, kWall));
+  folder = env.WriteLocation("ACT", "tiny", SolidImage(16, 8, {1, 2, 3, 255}),
+                             SolidImage(16, 8, kLogicWall));
   vt::test::WriteFile(folder / "map.png", jpeg);
   location.SetDevice(env.device.get(), env.sprite.get());
   ASSERT_EQ(location.LoadFromFolder(folder.string(), "tiny"), 0);
@@ -87,7 +87,7 @@ TEST_F(LogicMap, AFailedSwitchKeepsTheOldMapAndRebuildsTheGrid) {
   location.beforeWalkGridRebuild = [&] { ++before; };
   location.afterWalkGridRebuild = [&] { ++after; };
   location.WalkGrid()[5] = 0; // a character's block
-  WritePng(folder / "small.png", SolidImage(400, 600, kWall));
+  WritePng(folder / "small.png", SolidImage(400, 600, kLogicWall));
   vt::test::LogCapture log;
   EXPECT_LT(location.SetTechMap("small.png"), 0);
   EXPECT_TRUE(log.Contains("small.png"));
@@ -98,7 +98,7 @@ TEST_F(LogicMap, AFailedSwitchKeepsTheOldMapAndRebuildsTheGrid) {
   EXPECT_EQ(before, 2);
   EXPECT_EQ(after, 2);
 
-  SImageRGBA other = SolidImage(800, 600, kWall);
+  SImageRGBA other = SolidImage(800, 600, kLogicWall);
   FillRect(other, 0, 0, 100, 600, kWalk);
   WritePng(folder / "other.png", other);
   EXPECT_EQ(location.SetTechMap("other.png"), 0);
@@ -111,7 +111,7 @@ TEST_F(LogicMap, FreeCellSearchTestsACrossOfCells) {
   // Only one walkable cell, then each in turn: which offsets from the point's cell are found?
   const int cx = 20, cy = 20, r = 4;
   std::vector<std::pair<int, int>> found;
-  Load(800, 600, SolidImage(800, 600, kWall));
+  Load(800, 600, SolidImage(800, 600, kLogicWall));
   for (int dc = -6; dc <= 8; ++dc)
     for (int dr = -6; dr <= 8; ++dr) {
       std::fill(location.WalkGrid().begin(), location.WalkGrid().end(), 0);

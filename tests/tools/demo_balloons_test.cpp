@@ -18,7 +18,7 @@ using namespace vt::test;
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
+const stdfs::path kBalloonDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
 
 bool AnyPixel(const SImageRGBA& frame, int x0, int y0, int x1, int y1, const Rgba& colour,
               int tolerance) {
@@ -33,7 +33,7 @@ std::vector<std::string> SpokenTexts() {
   std::vector<std::string> texts;
   const std::regex spoken("<ClipAnimation [^>]*text=\"([^\"]+)\"");
   for (const char* act : {"prolog.xml", "akt1.xml"}) {
-    std::ifstream in(kDemo / act);
+    std::ifstream in(kBalloonDemoFolder / act);
     std::string line;
     std::smatch match;
     while (std::getline(in, line))
@@ -55,7 +55,7 @@ struct SOneBalloon {
   bool Show(int x, int y, const std::string& text, int side) {
     if (!rig.Start()) return false;
     narrator.SetClock([this] { return now; });
-    if (narrator.Load((kDemo / "popups" / "popups.xml").string()) != 1 ||
+    if (narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()) != 1 ||
         narrator.InitDeviceObjects(rig.Device()) != 0 ||
         narrator.Say(0, x, y, text, side, 5000, 0, true) <= 0)
       return false;
@@ -72,7 +72,7 @@ struct SOneBalloon {
 
 // A short line gets a balloon about as wide as its words, and the words stand in the middle
 // of it: as much room over the first line's capitals as under the last line's baseline.
-TEST(DemoScreens, AShortLineGetsANarrowBalloonWithItsWordsInTheMiddle) {
+TEST(DemoBalloons, AShortLineGetsANarrowBalloonWithItsWordsInTheMiddle) {
   SOneBalloon balloon;
   ASSERT_TRUE(balloon.Show(400, 400, "Cramped.", 1));
   SaveFrame(balloon.frame, "demo_balloon_short");
@@ -112,7 +112,7 @@ TEST(DemoScreens, AShortLineGetsANarrowBalloonWithItsWordsInTheMiddle) {
 
 // A balloon pushed against the picture's left edge keeps a gap there: its outline does not
 // touch the edge.
-TEST(DemoScreens, ABalloonAtThePicturesLeftEdgeKeepsAGapThere) {
+TEST(DemoBalloons, ABalloonAtThePicturesLeftEdgeKeepsAGapThere) {
   SOneBalloon balloon;
   ASSERT_TRUE(balloon.Show(20, 300, "Gullhaven at last. But why is the lighthouse dark?", 0));
   SaveFrame(balloon.frame, "demo_balloon_left_edge");
@@ -130,13 +130,13 @@ TEST(DemoScreens, ABalloonAtThePicturesLeftEdgeKeepsAGapThere) {
 
 // Every line the acts speak is broken into lines between words only, however its balloon
 // shrinks; and no balloon grows wider than most of the picture's middle.
-TEST(DemoScreens, EveryBalloonOfTheActsBreaksItsWordsBetweenWords) {
+TEST(DemoBalloons, EveryBalloonOfTheActsBreaksItsWordsBetweenWords) {
   CScreenRig rig;
   ASSERT_TRUE(rig.Start());
   CNarrator narrator;
   uint32_t now = 1000;
   narrator.SetClock([&] { return now; });
-  ASSERT_EQ(narrator.Load((kDemo / "popups" / "popups.xml").string()), 1);
+  ASSERT_EQ(narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()), 1);
   ASSERT_EQ(narrator.InitDeviceObjects(rig.Device()), 0);
   const std::vector<std::string> texts = SpokenTexts();
   ASSERT_GE(texts.size(), 50u);
@@ -160,13 +160,13 @@ TEST(DemoScreens, EveryBalloonOfTheActsBreaksItsWordsBetweenWords) {
 
 // Every kind of balloon from the committed balloon pictures and fonts: the cream inside of the
 // balloon and the dark text show next to each anchor.
-TEST(DemoScreens, BalloonsOfEveryKindDrawFromTheCommittedPicturesAndFonts) {
+TEST(DemoBalloons, BalloonsOfEveryKindDrawFromTheCommittedPicturesAndFonts) {
   CScreenRig rig;
   ASSERT_TRUE(rig.Start());
   CNarrator narrator;
   uint32_t now = 1000;
   narrator.SetClock([&] { return now; });
-  ASSERT_EQ(narrator.Load((kDemo / "popups" / "popups.xml").string()), 1);
+  ASSERT_EQ(narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()), 1);
   ASSERT_EQ(narrator.InitDeviceObjects(rig.Device()), 0);
   const struct {
     int kind, x, y, side;

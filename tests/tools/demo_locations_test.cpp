@@ -29,7 +29,7 @@
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
+const stdfs::path kLocationDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
 
 struct SPlace {
   std::string location;
@@ -43,15 +43,15 @@ struct SActs {
   std::vector<SPlace> places;
 };
 
-std::string Attr(vt::xml::Node n, const char* name) {
+std::string XmlAttr(vt::xml::Node n, const char* name) {
   const char* v = n.FindAttribute(name);
   return v ? v : "";
 }
 
-template <class F> void Walk(vt::xml::Node node, F&& f) {
+template <class F> void WalkXml(vt::xml::Node node, F&& f) {
   for (vt::xml::Node n = node.FirstChildElement(); !n.IsNull(); n = n.NextSiblingElement()) {
     f(n);
-    Walk(n, f);
+    WalkXml(n, f);
   }
 }
 
@@ -59,16 +59,16 @@ SActs ReadActs() {
   SActs acts;
   for (const char* file : {"prolog.xml", "akt1.xml"}) {
     vt::xml::Document doc;
-    EXPECT_TRUE(doc.ParseFile(kDemo / file, nullptr)) << file;
+    EXPECT_TRUE(doc.ParseFile(kLocationDemoFolder / file, nullptr)) << file;
     std::string act;
-    Walk(doc.DocumentNode(), [&](vt::xml::Node n) {
+    WalkXml(doc.DocumentNode(), [&](vt::xml::Node n) {
       const std::string tag = n.Name();
-      if (tag == "Act") act = Attr(n, "id");
+      if (tag == "Act") act = XmlAttr(n, "id");
       if (tag == "Location" && n.FindAttribute("displayname")) {
-        const std::string loc = Attr(n, "name");
+        const std::string loc = XmlAttr(n, "name");
         acts.locations.push_back({act, loc});
-        Walk(n, [&](vt::xml::Node c) {
-          const std::string name = Attr(c, "name"), params = Attr(c, "params");
+        WalkXml(n, [&](vt::xml::Node c) {
+          const std::string name = XmlAttr(c, "name"), params = XmlAttr(c, "params");
           if (name.rfind("podejsc do ", 0) == 0 &&
               std::isdigit(static_cast<unsigned char>(name.back()))) {
             int x = 0, y = 0;
@@ -84,11 +84,12 @@ SActs ReadActs() {
         });
       }
       if (tag == "Locationpos") {
-        const std::string dest = Attr(n, "dest") == "NULL" ? Attr(n, "source") : Attr(n, "dest");
+        const std::string dest =
+            XmlAttr(n, "dest") == "NULL" ? XmlAttr(n, "source") : XmlAttr(n, "dest");
         for (const char* who : {"tevo", "bramsel"})
-          acts.places.push_back({dest, std::stoi(Attr(n, (std::string(who) + "_x").c_str())),
-                                 std::stoi(Attr(n, (std::string(who) + "_y").c_str())),
-                                 std::string(who) + " from " + Attr(n, "source")});
+          acts.places.push_back({dest, std::stoi(XmlAttr(n, (std::string(who) + "_x").c_str())),
+                                 std::stoi(XmlAttr(n, (std::string(who) + "_y").c_str())),
+                                 std::string(who) + " from " + XmlAttr(n, "source")});
       }
     });
   }
@@ -98,11 +99,11 @@ SActs ReadActs() {
 class DemoLocations : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CResourcePacks::GetInstance()->SetPath(kDemo.string());
+    CResourcePacks::GetInstance()->SetPath(kLocationDemoFolder.string());
     CFrameCache::Instance().Clear();
     ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     m_sprite = std::make_unique<CSprite>(&m_device);
-    CGlobalPaths::GetInstance()->Init(&m_device, kDemo.string().c_str());
+    CGlobalPaths::GetInstance()->Init(&m_device, kLocationDemoFolder.string().c_str());
     CGlobalPaths::GetInstance()->SetSprite(m_sprite.get());
   }
   void TearDown() override {
@@ -119,7 +120,7 @@ TEST_F(DemoLocations, EveryLocationLoadsWalksWhereTheActsSendTheCharactersAndDra
   ASSERT_EQ(acts.locations.size(), 7u);
   for (const auto& [act, name] : acts.locations) {
     SCOPED_TRACE(name);
-    const stdfs::path folder = kDemo / "locations" / act / name;
+    const stdfs::path folder = kLocationDemoFolder / "locations" / act / name;
     CLocation location;
     location.SetDevice(&m_device, m_sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), name), 0);
@@ -171,9 +172,9 @@ TEST_F(DemoLocations, AnExitDrawnAsAThingIsFoundAllOverIt) {
     SCOPED_TRACE(e.id);
     CLocation location;
     location.SetDevice(&m_device, m_sprite.get());
-    ASSERT_EQ(
-        location.LoadFromFolder((kDemo / "locations" / e.act / e.location).string(), e.location),
-        0);
+    ASSERT_EQ(location.LoadFromFolder(
+                  (kLocationDemoFolder / "locations" / e.act / e.location).string(), e.location),
+              0);
     location.RebuildDrawList();
     int index = -1;
     for (int i = 0; i < location.GetHotpointCount(); ++i)

@@ -23,13 +23,14 @@ using namespace vt::test;
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kDemo = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
+const stdfs::path kScreenDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
 
 // The data folder's pictures in a graphics pack, as run.sh packs them.
 void PackDemo(CGameFolder& game, const char* folder) {
-  for (const auto& entry : stdfs::recursive_directory_iterator(kDemo / folder))
+  for (const auto& entry : stdfs::recursive_directory_iterator(kScreenDemoFolder / folder))
     if (entry.is_regular_file())
-      game.AddToPack(stdfs::relative(entry.path(), kDemo).generic_string(), ReadFile(entry.path()));
+      game.AddToPack(stdfs::relative(entry.path(), kScreenDemoFolder).generic_string(),
+                     ReadFile(entry.path()));
 }
 
 } // namespace

@@ -23,7 +23,7 @@ struct SStartCase {
 
 void PrintTo(const SStartCase& c, std::ostream* out) { *out << c.name; }
 
-const SStartCase kCases[] = {
+const SStartCase kStartCases[] = {
     {"MenuPictureOf60000x60000",
      [](const stdfs::path& data) {
        vt::corrupt::WriteBytes(data / "usermenu_scr/menu_panel.jpg",
@@ -69,7 +69,7 @@ TEST_P(PlayHeadlessStart, AFailedStartIsReportedAndEndsWithOne) {
   EXPECT_EQ(run.output.find("requests "), std::string::npos) << "nothing was played: no counts";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PlayHeadlessStart, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Table, PlayHeadlessStart, ::testing::ValuesIn(kStartCases),
                          [](const ::testing::TestParamInfo<SStartCase>& info) {
                            return info.param.name;
                          });

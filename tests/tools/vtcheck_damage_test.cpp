@@ -29,7 +29,7 @@ struct SCheckCase {
 
 void PrintTo(const SCheckCase& c, std::ostream* out) { *out << c.name; }
 
-void ReplaceIn(const stdfs::path& file, const std::string& from, const std::string& to) {
+void ReplaceInFile(const stdfs::path& file, const std::string& from, const std::string& to) {
   std::string text = vt::corrupt::ReadBytes(file);
   const size_t at = text.find(from);
   ASSERT_NE(at, std::string::npos) << from;
@@ -40,10 +40,10 @@ void ReplaceIn(const stdfs::path& file, const std::string& from, const std::stri
 const SCheckCase kCases[] = {
     {"SettingsFontAbsurd",
      [](const stdfs::path& data) {
-       ReplaceIn(data / "appsettings.xml", "<FontSize>14</FontSize>",
-                 "<FontSize>99999999</FontSize>");
-       ReplaceIn(data / "appsettings.xml", "<Font>DejaVu Sans</Font>",
-                 "<Font>" + std::string(1 << 20, 'F') + "</Font>");
+       ReplaceInFile(data / "appsettings.xml", "<FontSize>14</FontSize>",
+                     "<FontSize>99999999</FontSize>");
+       ReplaceInFile(data / "appsettings.xml", "<Font>DejaVu Sans</Font>",
+                     "<Font>" + std::string(1 << 20, 'F') + "</Font>");
      },
      {"appsettings.xml: \"FontSize\" 99999999 is beyond 128",
       "has 1048576 characters, more than 79",
@@ -197,7 +197,7 @@ TEST(VtcheckFiles, EachMissingFileIsNamedWithItsFileAndLine) {
     const std::string before = vt::corrupt::ReadBytes(data / typo.file);
     const int line = LineOf(before, typo.from);
     ASSERT_GT(line, 0) << typo.from;
-    ReplaceIn(data / typo.file, typo.from, typo.to);
+    ReplaceInFile(data / typo.file, typo.from, typo.to);
     const std::string where = std::string(typo.warning ? "warning: " : "") + "\"" +
                               (data / typo.file).string() + "\" line " + std::to_string(line) +
                               ": ";

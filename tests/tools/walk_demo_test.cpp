@@ -32,7 +32,7 @@ SRun RunWalkDemo(const std::string& arguments) {
   return vt::test::RunCommand(command);
 }
 
-std::string Demo() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 // The requests of a trace: what each asked and how it ended.
 struct SRequest {
@@ -149,7 +149,7 @@ protected:
 };
 
 TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnce) {
-  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() +
+  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "script.txt").string() +
                                " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const STrace trace = ReadTrace(out / "trace.txt");
@@ -171,7 +171,7 @@ TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnc
 }
 
 TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
-  const SRun run = RunWalkDemo(Demo() + " PROLOG quay " + (out / "script.txt").string() +
+  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "script.txt").string() +
                                " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const SImageRGBA start = ReadPicture(out / "quay_start.png");
@@ -189,8 +189,8 @@ TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
 
 TEST_F(WalkDemo, ABadScriptLineIsNamedAndStopsTheRun) {
   vt::test::WriteFile(out / "bad.txt", "place Tevo 300 470\nwalk Zorro 10 10\n");
-  const SRun run =
-      RunWalkDemo(Demo() + " PROLOG quay " + (out / "bad.txt").string() + " --out " + out.string());
+  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "bad.txt").string() +
+                               " --out " + out.string());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("line 2: no such character: \"walk Zorro 10 10\""), std::string::npos)
       << run.output;

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct CSpot : CXmlSerializable {
+struct CArraySpot : CXmlSerializable {
   int x = -99;
   int y = -99;
   void Serialize(CXmlDocument* doc) override {
@@ -30,8 +30,8 @@ struct CSpot : CXmlSerializable {
 
 // An owner like a location: two wrapped arrays and an element after them.
 struct COwner : CXmlSerializable {
-  CSerializableArray<CSpot> layers;
-  CSerializableArray<CSpot> hotpoints;
+  CSerializableArray<CArraySpot> layers;
+  CSerializableArray<CArraySpot> hotpoints;
   int level = 0;
   std::string GetNodeName() override { return "Location"; }
   void Serialize(CXmlDocument* doc) override {
@@ -58,9 +58,9 @@ struct COwner : CXmlSerializable {
   }
 };
 
-std::string Xs(const CSerializableArray<CSpot>& spots) {
+std::string Xs(const CSerializableArray<CArraySpot>& spots) {
   std::string text;
-  for (const CSpot& spot : spots) text += std::to_string(spot.x) + ",";
+  for (const CArraySpot& spot : spots) text += std::to_string(spot.x) + ",";
   return text;
 }
 
@@ -82,7 +82,7 @@ TEST(SerializableArray, ReadsTheArraysOfARealFile) {
 TEST(SerializableArray, WritesSizeThenItemsAndReadsThemBackInOrder) {
   COwner owner;
   for (int i = 0; i < 3; ++i) {
-    CSpot spot;
+    CArraySpot spot;
     spot.x = 7 - i;
     spot.y = i;
     owner.layers.Add(spot);

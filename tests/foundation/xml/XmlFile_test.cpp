@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string DataFile(const std::string& name) { return vt::test::DataPath("xml/" + name).string(); }
+std::string XmlFileDataPath(const std::string& name) {
+  return vt::test::DataPath("xml/" + name).string();
+}
 
 struct CSpot : CXmlSerializable {
   int x = 0;
@@ -342,7 +344,7 @@ TEST(XmlFile, ASaveNeverGoesThroughALinkOrIntoASpecialFile) {
 }
 
 TEST(XmlFile, FileNameIsFoundIgnoringCase) {
-  CXmlFile file(DataFile("SCREEN_TWO_PANELS.XML"));
+  CXmlFile file(XmlFileDataPath("SCREEN_TWO_PANELS.XML"));
   ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
   std::string name;
   file.GetStringAttribute("name", &name);
@@ -361,7 +363,7 @@ class XmlFileBadInput : public ::testing::TestWithParam<BadFileCase> {};
 // Nothing crashes, the status is -1001, the log names the file and the reason, and reads on the
 // refused cursor give defaults.
 TEST_P(XmlFileBadInput, IsRefusedWithAClearLogLine) {
-  const std::string path = DataFile(GetParam().file);
+  const std::string path = XmlFileDataPath(GetParam().file);
   vt::test::LogCapture log;
   CXmlFile file(path);
   EXPECT_EQ(file.Open(0, "Screen"), XML_PARSE_FAILED);
@@ -418,7 +420,7 @@ TEST(XmlFile, LiteralEntityTextInAValueIsDecodedOnReading) {
 }
 
 TEST(XmlFile, EntitiesAreDecodedButNeverExpandedFromADoctype) {
-  CXmlFile file(DataFile("malformed/billion_laughs.xml"));
+  CXmlFile file(XmlFileDataPath("malformed/billion_laughs.xml"));
   ASSERT_EQ(file.Open(0, ""), XML_SUCCESS);
   std::string name, other;
   file.GetStringAttribute("name", &name);

@@ -19,7 +19,7 @@ namespace {
 
 class BalloonPixelsTest : public NarratorFixture {};
 
-const Rgba kBlack{0, 0, 0, 255};
+const Rgba kBalloonBlack{0, 0, 0, 255};
 const Rgba kCornerLU{200, 0, 200, 255};
 const Rgba kCornerRD{0, 50, 100, 255};
 const Rgba kBubble{90, 90, 255, 255};
@@ -32,8 +32,9 @@ bool NearPoint(const SImageRGBA& frame, int x, int y, int radius, const Rgba* co
     for (int dx = -radius; dx <= radius; ++dx) {
       const int px = x + dx, py = y + dy;
       if (px < 0 || py < 0 || px >= frame.width || py >= frame.height) continue;
-      const Rgba got = PixelOf(frame, px, py);
-      if (colour ? bool(Near(got, *colour, 8)) : !Near(got, kBlack, 8)) return true;
+      const Rgba got = DevicePixelOf(frame, px, py);
+      if (colour ? bool(NearOnDevice(got, *colour, 8)) : !NearOnDevice(got, kBalloonBlack, 8))
+        return true;
     }
   return false;
 }
@@ -59,8 +60,8 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
         ASSERT_GT(id, 0);
         const SImageRGBA frame = Step(0.02f);
         if (place.x == 400 || place.x == 790)
-          SaveFrame(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) +
-                               "_" + std::to_string(place.x) + "_" + std::to_string(place.y));
+          SaveFrameBmp(frame, std::string("balloon_") + kinds[kind] + "_" + std::to_string(side) +
+                                  "_" + std::to_string(place.x) + "_" + std::to_string(place.y));
         const CPopup& popup = *m_narrator->FindPopup(id);
         // The body is whole on the screen.
         EXPECT_GE(popup.rect.left, 0);
@@ -73,8 +74,8 @@ TEST_F(BalloonPixelsTest, EveryKindAndSideNearEveryEdge) {
                     NearPoint(frame, popup.rect.right - 5, popup.rect.bottom - 5, 4, &kCornerRD));
         const int fillX = popup.rect.left + popup.textRect.right,
                   fillY = popup.rect.top + popup.textRect.bottom;
-        EXPECT_TRUE(Near(PixelOf(frame, fillX, fillY),
-                         ClientOf(m_narrator->KindSettings(kind).clientColor)));
+        EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, fillX, fillY),
+                                 ClientOf(m_narrator->KindSettings(kind).clientColor)));
         // The tail reaches the speaker (nothing there for the no-tail kind).
         const bool anchorInBody = place.x >= popup.rect.left && place.x <= popup.rect.right &&
                                   place.y >= popup.rect.top && place.y <= popup.rect.bottom;
@@ -93,7 +94,7 @@ TEST_F(BalloonPixelsTest, SideDecidesWhereTheBodyLies) {
   const int left = m_narrator->Say(POPUP_SPEAK, 250, 400, "To the left", 0, 5000);
   const int right = m_narrator->Say(POPUP_SPEAK, 550, 400, "To the right", 1, 5000);
   const SImageRGBA frame = Step(0.02f);
-  SaveFrame(frame, "balloon_sides");
+  SaveFrameBmp(frame, "balloon_sides");
   const CPopup& l = *m_narrator->FindPopup(left);
   const CPopup& r = *m_narrator->FindPopup(right);
   EXPECT_NEAR(250 - l.rect.left, l.rect.Width() * 3 / 4, 2);
@@ -103,7 +104,8 @@ TEST_F(BalloonPixelsTest, SideDecidesWhereTheBodyLies) {
     EXPECT_TRUE(NearPoint(frame, int(p->anchor.x), 399, 2, nullptr));
     // Between body and anchor the tail is drawn, above the body nothing.
     EXPECT_TRUE(NearPoint(frame, int(p->anchor.x), (p->rect.bottom + 400) / 2, 40, nullptr));
-    EXPECT_TRUE(Near(PixelOf(frame, int(p->anchor.x), p->rect.top - 5), kBlack));
+    EXPECT_TRUE(
+        NearOnDevice(DevicePixelOf(frame, int(p->anchor.x), p->rect.top - 5), kBalloonBlack));
   }
 }
 
@@ -117,14 +119,16 @@ TEST_F(BalloonPixelsTest, SubtitlesCarryTheirShadow) {
   m_device.Clear(0xFF808080);
   m_narrator->DrawPopups(m_sprite.get());
   const SImageRGBA frame = Frame();
-  SaveFrame(frame, "subtitle_shadow");
+  SaveFrameBmp(frame, "subtitle_shadow");
   const SRectI area = m_narrator->SubtitleArea();
   const Rgba grey{128, 128, 128, 255};
   // 'A' (glyph colour 65, 190, 128) at the area's top-left, scale 2.
-  EXPECT_TRUE(Near(PixelOf(frame, area.left + 1, area.top + 1), {65, 190, 128, 255}));
-  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top + 3), kBlack)); // the shadow
-  EXPECT_TRUE(Near(PixelOf(frame, area.left - 2, area.top), grey));       // above the shadow
-  EXPECT_TRUE(Near(PixelOf(frame, area.left - 3, area.top + 3), grey));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, area.left + 1, area.top + 1), {65, 190, 128, 255}));
+  EXPECT_TRUE(
+      NearOnDevice(DevicePixelOf(frame, area.left - 2, area.top + 3), kBalloonBlack)); // the shadow
+  EXPECT_TRUE(
+      NearOnDevice(DevicePixelOf(frame, area.left - 2, area.top), grey)); // above the shadow
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, area.left - 3, area.top + 3), grey));
 }
 
 // Display times run on the popup clock: 0 is never drawn, and a popup past its time is
@@ -134,19 +138,22 @@ TEST_F(BalloonPixelsTest, DisplayTimeOnTheClockHidesPopups) {
   const SImageRGBA silent = Step(0.02f);
   for (int y = 0; y < silent.height; y += 4)
     for (int x = 0; x < silent.width; x += 4)
-      ASSERT_TRUE(Near(PixelOf(silent, x, y), kBlack, 0)) << x << ", " << y;
+      ASSERT_TRUE(NearOnDevice(DevicePixelOf(silent, x, y), kBalloonBlack, 0)) << x << ", " << y;
   m_narrator->RemovePopup(1);
   const int id = m_narrator->Say(POPUP_NOTAIL, 400, 300, "Short", 0, 1000);
   const SImageRGBA shown = Step(0.0f);
   const CPopup& popup = *m_narrator->FindPopup(id);
-  EXPECT_TRUE(Near(PixelOf(shown, popup.rect.left + 3, popup.rect.top + 3), kCornerLU));
+  EXPECT_TRUE(
+      NearOnDevice(DevicePixelOf(shown, popup.rect.left + 3, popup.rect.top + 3), kCornerLU));
   m_now += 1000;
-  EXPECT_FALSE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3),
-                    kBlack)); // exactly its time: shown
+  EXPECT_FALSE(NearOnDevice(DevicePixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3),
+                            kBalloonBlack)); // exactly its time: shown
   m_now += 1;
-  EXPECT_TRUE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3), kBlack));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3),
+                           kBalloonBlack));
   m_now -= 500; // hidden for good, even if the clock were to say otherwise
-  EXPECT_TRUE(Near(PixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3), kBlack));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(Step(0.0f), popup.rect.left + 3, popup.rect.top + 3),
+                           kBalloonBlack));
 }
 
 // Two balloons side by side: the new one moves away from the one already there.
@@ -156,7 +163,7 @@ TEST_F(BalloonPixelsTest, ANewBalloonMovesAwayFromAnOldOne) {
   const SRectI before = m_narrator->FindPopup(first)->rect;
   const int second = m_narrator->Say(POPUP_SPEAK, 380, 310, "The second one answers", 0, 5000);
   const SImageRGBA frame = Step(0.02f);
-  SaveFrame(frame, "balloon_separation");
+  SaveFrameBmp(frame, "balloon_separation");
   const SRectI a = m_narrator->FindPopup(first)->rect, b = m_narrator->FindPopup(second)->rect;
   EXPECT_EQ(a.left, before.left); // the old one keeps its place
   EXPECT_EQ(a.top, before.top);
@@ -235,7 +242,7 @@ TEST_F(BalloonPixelsTest, ComposedTextLooksAsDrawnGlyphByGlyph) {
     return Frame();
   };
   const SImageRGBA byGlyph = drawByGlyph(popup.TextColor());
-  SaveFrame(composed, "balloon_composed_text");
+  SaveFrameBmp(composed, "balloon_composed_text");
   EXPECT_EQ(composed.pixels, byGlyph.pixels);
   // Into the fade-out of the first page: the text's alpha falls, the picture stays.
   m_now += 100;

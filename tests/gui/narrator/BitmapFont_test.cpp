@@ -182,7 +182,7 @@ TEST_F(BitmapFontTest, DrawsGlyphsFromTheirCellsOnePixelSmallerThanTheAdvance) {
   font.DrawBytes(m_sprite.get(), "A", 1, 0, 500, 50, 0xFFFFFFFF, 1.0f);
   EXPECT_TRUE(m_sprite->GetTransform() == SMatrix4::Identity());
   const SImageRGBA frame = Frame();
-  SaveFrame(frame, "bitmap_font_glyphs");
+  SaveFrameBmp(frame, "bitmap_font_glyphs");
   const Rgba black{0, 0, 0, 255};
   const Rgba a = RgbaOf(GlyphColour('A')), b = RgbaOf(GlyphColour('B')),
              blank = RgbaOf(GlyphColour(' '));
@@ -213,7 +213,8 @@ TEST_F(BitmapFontTest, DrawsGlyphsFromTheirCellsOnePixelSmallerThanTheAdvance) {
       {500, 50, black},
   };
   for (const SProbe& p : probes)
-    EXPECT_TRUE(Near(PixelOf(frame, p.x, p.y), p.colour)) << "at " << p.x << ", " << p.y;
+    EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, p.x, p.y), p.colour))
+        << "at " << p.x << ", " << p.y;
   EXPECT_EQ(font.GetStringWidth("AB A", 1.0f), 9 + 12 + 5 + 9);
   EXPECT_EQ(font.GetStringWidth("", 1.0f), 0);
 }
@@ -233,14 +234,15 @@ TEST_F(BitmapFontTest, DrawsLinesInARectangleCentredAndStopsAtItsHeight) {
   // A line wider than the rectangle gets a negative offset: 16 px in 10 -> x - 3.
   font.DrawTextInRect(m_sprite.get(), "x", SRectI{600, 300, 610, 330}, 0xFFFFFFFF, 1.0f, true);
   const SImageRGBA frame = Frame();
-  SaveFrame(frame, "bitmap_font_rect");
-  EXPECT_TRUE(Near(PixelOf(frame, 204, 300), RgbaOf(GlyphColour('a'))));
-  EXPECT_TRUE(Near(PixelOf(frame, 203, 300), {0, 0, 0, 255}));
-  EXPECT_TRUE(Near(PixelOf(frame, 220, 300), RgbaOf(GlyphColour('b'))));
-  EXPECT_TRUE(Near(PixelOf(frame, 220, 320), RgbaOf(GlyphColour('c')))); // line 2: " c" at 204
-  EXPECT_TRUE(Near(PixelOf(frame, 210, 340), {0, 0, 0, 255}));           // line 3 not drawn
-  EXPECT_TRUE(Near(PixelOf(frame, 597, 300), RgbaOf(GlyphColour('x'))));
-  EXPECT_TRUE(Near(PixelOf(frame, 596, 300), {0, 0, 0, 255}));
+  SaveFrameBmp(frame, "bitmap_font_rect");
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 204, 300), RgbaOf(GlyphColour('a'))));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 203, 300), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 220, 300), RgbaOf(GlyphColour('b'))));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 220, 320),
+                           RgbaOf(GlyphColour('c'))));                       // line 2: " c" at 204
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 210, 340), {0, 0, 0, 255})); // line 3 not drawn
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 597, 300), RgbaOf(GlyphColour('x'))));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 596, 300), {0, 0, 0, 255}));
 }
 
 TEST_F(BitmapFontTest, Utf8TextMapsToTheCodePageCells) {
@@ -262,8 +264,8 @@ TEST_F(BitmapFontTest, Utf8TextMapsToTheCodePageCells) {
   polish.WrapText("\xc5\x82\xc5\x82 \xc4\x85", SRectI{0, 0, 40, 40}, 1.0f, nullptr, &lines);
   EXPECT_EQ(lines, (std::vector<std::string>{"\xc5\x82\xc5\x82", " \xc4\x85"}));
   const SImageRGBA frame = Frame();
-  EXPECT_TRUE(Near(PixelOf(frame, 12, 12), RgbaOf(GlyphColour(0xB3))));
-  EXPECT_TRUE(Near(PixelOf(frame, 42, 12), RgbaOf(GlyphColour(0xC4))));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 12, 12), RgbaOf(GlyphColour(0xB3))));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(frame, 42, 12), RgbaOf(GlyphColour(0xC4))));
 }
 
 TEST_F(BitmapFontTest, AFontWithoutPictureDrawsAndMeasuresNothing) {
@@ -282,7 +284,7 @@ TEST_F(BitmapFontTest, AFontWithoutPictureDrawsAndMeasuresNothing) {
   }
   CBitmapFont noDevice(nullptr, dir / "broken.png");
   EXPECT_FALSE(noDevice.HasTexture());
-  EXPECT_TRUE(Near(PixelOf(Frame(), 1, 1), {0, 0, 0, 255}));
+  EXPECT_TRUE(NearOnDevice(DevicePixelOf(Frame(), 1, 1), {0, 0, 0, 255}));
 }
 
 TEST_F(BitmapFontTest, AWidthTableWithGlyphsWiderThanTheirCellsIsNamedAndHeldToTheCell) {

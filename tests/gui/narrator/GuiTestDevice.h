@@ -20,27 +20,28 @@
 
 namespace vt::test {
 
-inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
+inline Rgba DevicePixelOf(const SImageRGBA& image, int x, int y) {
   const uint8_t* p = image.At(x, y);
   return {p[0], p[1], p[2], p[3]};
 }
 
-inline std::string ShowRgba(const Rgba& c) {
+inline std::string ShowDeviceRgba(const Rgba& c) {
   return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
          ", " + std::to_string(c[3]) + ")";
 }
 
 // Colours within the software renderer's rounding.
-inline ::testing::AssertionResult Near(const Rgba& got, const Rgba& want, int tolerance = 2) {
+inline ::testing::AssertionResult NearOnDevice(const Rgba& got, const Rgba& want,
+                                               int tolerance = 2) {
   for (size_t i = 0; i < 4; ++i)
     if (std::abs(got[i] - want[i]) > tolerance)
       return ::testing::AssertionFailure()
-             << "got " << ShowRgba(got) << ", want " << ShowRgba(want);
+             << "got " << ShowDeviceRgba(got) << ", want " << ShowDeviceRgba(want);
   return ::testing::AssertionSuccess();
 }
 
 // Writes a frame under the test output folder (as BMP) for a person to look at.
-inline void SaveFrame(const SImageRGBA& image, const std::string& name) {
+inline void SaveFrameBmp(const SImageRGBA& image, const std::string& name) {
   WriteBmpFile(std::filesystem::path(VT_TEST_OUTPUT_DIR) / (name + ".bmp"), image);
 }
 

@@ -150,7 +150,7 @@ TEST_F(NarratorTest, PopupsLiveThroughADeviceReset) {
     ASSERT_TRUE(m_device.Reset(m_device.Params()));
     ASSERT_TRUE(m_device.BeginScene());
     const SImageRGBA after = Step(0.02f);
-    SaveFrame(after, "narrator_after_reset");
+    SaveFrameBmp(after, "narrator_after_reset");
     EXPECT_EQ(m_narrator->Popups().size(), 2u);
     EXPECT_NE(m_narrator->FindPopup(id), nullptr);
     EXPECT_EQ(before.pixels, after.pixels) << "renderer died: " << rendererDies;
@@ -173,7 +173,8 @@ TEST_F(NarratorTest, ABalloonSaidWhileTheDeviceIsLostWaitsForIt) {
   // The tail reaches down to the anchor.
   int tail = 0;
   for (int y = 396; y < 400; ++y)
-    for (int x = 396; x <= 404; ++x) tail += Near(PixelOf(frame, x, y), {0, 0, 0, 255}, 8) ? 0 : 1;
+    for (int x = 396; x <= 404; ++x)
+      tail += NearOnDevice(DevicePixelOf(frame, x, y), {0, 0, 0, 255}, 8) ? 0 : 1;
   EXPECT_GT(tail, 0);
 }
 

@@ -46,7 +46,7 @@ TEST_F(SampleGamePopupsTest, EveryKindAndASubtitleFromTheSampleGame) {
   m_device.Clear(0xFF406080);
   ASSERT_TRUE(narrator.DrawPopups(m_sprite.get()));
   const SImageRGBA frame = Frame();
-  SaveFrame(frame, "sample_game_popups");
+  SaveFrameBmp(frame, "sample_game_popups");
   for (int id : ids) {
     ASSERT_GT(id, 0);
     const CPopup& popup = *narrator.FindPopup(id);
@@ -61,8 +61,8 @@ TEST_F(SampleGamePopupsTest, EveryKindAndASubtitleFromTheSampleGame) {
     int client = 0, ink = 0;
     for (int y = area.top; y <= area.bottom; ++y)
       for (int x = area.left; x <= area.right; ++x) {
-        const Rgba p = PixelOf(frame, x, y);
-        client += Near(p, RgbaOf(narrator.KindSettings(popup.kind).clientColor), 3) ? 1 : 0;
+        const Rgba p = DevicePixelOf(frame, x, y);
+        client += NearOnDevice(p, RgbaOf(narrator.KindSettings(popup.kind).clientColor), 3) ? 1 : 0;
         ink += (p[0] + p[1] + p[2] < 300) ? 1 : 0;
       }
     EXPECT_GT(client, 0) << id;

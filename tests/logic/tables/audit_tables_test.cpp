@@ -43,7 +43,7 @@ protected:
   }
 };
 
-std::vector<SLogRecord> RecordsOf(const LogCapture& log, const std::string& function) {
+std::vector<SLogRecord> TableLogRecordsOf(const LogCapture& log, const std::string& function) {
   std::vector<SLogRecord> out;
   for (const auto& record : log.Records())
     if (record.function == function) out.push_back(record);
@@ -53,7 +53,7 @@ std::vector<SLogRecord> RecordsOf(const LogCapture& log, const std::string& func
 // The one count line of a reader: to "Astel" at priority 0 from the reader's function.
 void ExpectCountLine(const LogCapture& log, const std::string& function, const std::string& text) {
   int found = 0;
-  for (const auto& record : RecordsOf(log, function))
+  for (const auto& record : TableLogRecordsOf(log, function))
     if (record.message == text) {
       ++found;
       EXPECT_EQ(record.subLog, "Astel") << text;
@@ -65,7 +65,7 @@ void ExpectCountLine(const LogCapture& log, const std::string& function, const s
 // A look-up miss: the root line, then the "Astel" line, both at priority 0.
 void ExpectMissLines(const LogCapture& log, const std::string& function,
                      const std::string& rootText, const std::string& astelText) {
-  const auto records = RecordsOf(log, function);
+  const auto records = TableLogRecordsOf(log, function);
   ASSERT_EQ(records.size(), 2u) << function;
   EXPECT_EQ(records[0].subLog, "") << function;
   EXPECT_EQ(records[0].message, rootText) << function;

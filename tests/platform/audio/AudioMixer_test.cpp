@@ -61,7 +61,7 @@ std::vector<int16_t> Pull(CAudioMixer& mixer, int frames) {
   return out;
 }
 
-bool IsPlaying(const CAudioBuffer& buffer) {
+bool MixerBufferIsPlaying(const CAudioBuffer& buffer) {
   uint32_t status = 0;
   EXPECT_EQ(buffer.GetStatus(&status), S_OK);
   return (status & kStatusPlaying) != 0;
@@ -200,7 +200,7 @@ TEST(AudioMixer, ResamplingFrom22050KeepsTheLengthAndInterpolates) {
     ASSERT_EQ(out[4 * n + 3], ramp[2 * n + 1] + ((ramp[2 * next + 1] - ramp[2 * n + 1]) >> 1)) << n;
   }
   for (int n = 2 * frames; n < 2 * frames + 10; ++n) ASSERT_EQ(out[2 * n], 0) << "after the end";
-  EXPECT_FALSE(IsPlaying(*buffer));
+  EXPECT_FALSE(MixerBufferIsPlaying(*buffer));
 }
 
 TEST(AudioMixer, FrequencyOverridesTheFormatsRate) {
@@ -230,12 +230,12 @@ TEST(AudioMixer, NonLoopingBufferStopsAtItsExactLastFrame) {
   ASSERT_EQ(buffer->SetNotificationPositions({&notify, 1}), S_OK);
   buffer->Play(0);
   auto out = Pull(*mixer, 776);
-  EXPECT_TRUE(IsPlaying(*buffer));
+  EXPECT_TRUE(MixerBufferIsPlaying(*buffer));
   EXPECT_FALSE(stopped->IsSet());
   out = Pull(*mixer, 3);
   EXPECT_EQ(out[0], ramp[2 * 776]);
   EXPECT_EQ(out[2], 0);
-  EXPECT_FALSE(IsPlaying(*buffer));
+  EXPECT_FALSE(MixerBufferIsPlaying(*buffer));
   EXPECT_TRUE(stopped->IsSet());
   uint32_t play = 99;
   ASSERT_EQ(buffer->GetCurrentPosition(&play, nullptr), S_OK);

@@ -22,7 +22,9 @@ using vt::test::ScanScript;
 
 namespace {
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* PictureBytes(const std::string& s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 } // namespace
 
@@ -34,7 +36,7 @@ TEST(JpegScans, AProgressivePictureOfUsualScansDecodes) {
     const std::string jpeg = MakeJpeg(64, 48, scans);
     SImageRGBA image;
     std::string error;
-    ASSERT_TRUE(ImageDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error)) << error;
+    ASSERT_TRUE(ImageDecoder::Decode(PictureBytes(jpeg), jpeg.size(), image, &error)) << error;
     EXPECT_EQ(image.width, 64);
     EXPECT_EQ(image.height, 48);
     // The gradient came through: red grows to the right.
@@ -51,7 +53,7 @@ TEST(JpegScans, HundredsOfScansAreRefusedQuicklyWithTheReason) {
   const auto start = std::chrono::steady_clock::now();
   SImageRGBA image;
   std::string error;
-  EXPECT_FALSE(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error));
+  EXPECT_FALSE(JpegDecoder::Decode(PictureBytes(jpeg), jpeg.size(), image, &error));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_TRUE(image.Empty());
   EXPECT_EQ(error, "JPEG picture refused: more than 64 scans (a progressive picture has about "
@@ -73,7 +75,7 @@ TEST(JpegScans, ScansTimesPixelsPastTheBoundAreRefusedBeforeDecoding) {
     const std::string jpeg = MakeJpeg(c.width, c.height, ScanScript(c.bands));
     SImageRGBA image;
     std::string error;
-    EXPECT_EQ(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error), *c.error == '\0')
+    EXPECT_EQ(JpegDecoder::Decode(PictureBytes(jpeg), jpeg.size(), image, &error), *c.error == '\0')
         << c.what;
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_EQ(image.Empty(), *c.error != '\0') << c.what;
@@ -115,12 +117,14 @@ TEST(PictureLimits, EachKindRefusesPicturesPastItsLimitBeforeDecoding) {
     const std::string png = vt::test::PngDeclaring(c.width, c.height);
     SImageRGBA image;
     std::string error;
-    const bool decoded = ImageDecoder::Decode(Bytes(png), png.size(), image, &error, c.limit);
+    const bool decoded =
+        ImageDecoder::Decode(PictureBytes(png), png.size(), image, &error, c.limit);
     EXPECT_FALSE(decoded) << "the file holds no pixels";
     if (*c.error != '\0') {
       EXPECT_EQ(error, c.error);
       // The PNG decoder itself judges the same.
-      EXPECT_FALSE(PngDecoder::Decode(Bytes(png), png.size(), image, &error, nullptr, &c.limit));
+      EXPECT_FALSE(
+          PngDecoder::Decode(PictureBytes(png), png.size(), image, &error, nullptr, &c.limit));
       EXPECT_EQ(error, c.error);
     } else {
       EXPECT_EQ(error.find("too large"), std::string::npos) << error;
@@ -133,9 +137,9 @@ TEST(PictureLimits, AJpegPastItsKindsLimitIsRefusedBeforeItsPixelsAreMade) {
   SImageRGBA image;
   std::string error;
   const vt::limits::SPictureLimit screen = vt::limits::ScreenPicture();
-  EXPECT_FALSE(JpegDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error, &screen));
+  EXPECT_FALSE(JpegDecoder::Decode(PictureBytes(jpeg), jpeg.size(), image, &error, &screen));
   EXPECT_EQ(error, "picture too large: 9000 x 8 (72000 pixels), more than the 8192 pixels a side "
                    "of a screen picture may have");
   // Any picture may be that wide.
-  EXPECT_TRUE(ImageDecoder::Decode(Bytes(jpeg), jpeg.size(), image, &error)) << error;
+  EXPECT_TRUE(ImageDecoder::Decode(PictureBytes(jpeg), jpeg.size(), image, &error)) << error;
 }
