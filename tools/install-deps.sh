@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkgconf clang lld libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libimgui-dev libpugixml-dev libzip-dev libfreetype-dev libfontconfig-dev
   libpng-dev libjpeg-dev zlib1g-dev libvorbis-dev libogg-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest libbenchmark-dev libx11-dev
   xvfb xauth xdotool openbox x11-utils imagemagick sox vorbis-tools zip
   fonts-dejavu-core libgl1 libgl1-mesa-dri
 )

@@ -1,6 +1,6 @@
 #pragma once
 // What the real-window tests share: shell commands to the X tools, a program started in a
-// window on a private X server, screenshots read back, waiting for the program to end. The
+// window on a private X server, screenshots of its window, waiting for the program to end. The
 // program's window is found by its process: ProgramWindow.h.
 
 #include <algorithm>
@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/image/ImageDecoder.h"
+#include "WindowGrab.h"
+#include "platform/image/PngEncoder.h"
 
 namespace vt::test {
 
@@ -149,21 +149,13 @@ inline pid_t StartInWindow(const std::string& display,
   _exit(127);
 }
 
-// Writes a window ("root" for the whole screen) to a PNG file with ImageMagick's import; it
-// gives up after a minute (import may wait for ever on a window that goes while it reads it).
-inline bool ImportWindow(const std::string& display, const std::string& import,
-                         const std::string& window, const std::filesystem::path& file) {
-  if (window.empty()) return false;
-  return Shell("DISPLAY=" + display + " timeout 60 " + import + " -window " + window + " \"" +
-               file.string() + "\" 2>/dev/null") == 0;
-}
-
-// A screenshot taken with ImportWindow, decoded; empty when it could not be.
-inline SImageRGBA ReadScreenshot(const std::filesystem::path& file) {
-  SImageRGBA image;
-  std::vector<char> bytes;
-  if (vt::fs::ReadWholeFile(file, bytes))
-    ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image);
+// A window ("root" for the whole screen) as the X server shows it now, read in this process
+// (WindowGrab.h); empty while it cannot be read. Also written to a PNG file for a person to look
+// at, when there is a picture.
+inline SImageRGBA GrabWindowToFile(const std::string& display, const std::string& window,
+                                   const std::filesystem::path& file) {
+  SImageRGBA image = GrabWindow(display, window);
+  if (!image.Empty()) PngEncoder::WritePngFile(file, image);
   return image;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ProgramWindow.h"
 #include "TestSupport.h"
+#include "WindowGrab.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
 #include "platform/fs/FileSystem.h"
@@ -87,8 +88,6 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   ASSERT_FALSE(program.empty()) << "gfx_demo is not built (VT_BUILD_TOOLS is off)";
   const std::string xvfb = vt::test::FindProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  const std::string import = vt::test::FindProgram("import");
-  ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed for the screenshot";
 
   // A screen of the game's own size: full screen is then the display's 800 x 600 mode, and the
   // window, back in windowed mode, covers the screen exactly.
@@ -134,13 +133,11 @@ TEST(GfxDemo, RealWindowUnderXvfbShowsWhatItCaptures) {
   int code = -1;
   bool ended = false;
   auto demoEnded = [&] { return ended || (ended = vt::test::WaitForEnd(demo, 0, &code)); };
-  const std::string shot = "DISPLAY=" + server.Display() + " \"" + import + "\" -window root \"" +
-                           folder + "/screen.png\" 2>/dev/null";
   EXPECT_TRUE(vt::test::WaitFor([&] {
     if (demoEnded()) return true;
     capture = ReadPicture(dir / "capture.bmp");
-    if (capture.width != 800 || std::system(shot.c_str()) != 0) return false;
-    screen = ReadPicture(dir / "screen.png");
+    if (capture.width != 800) return false;
+    screen = vt::test::GrabWindow(server.Display(), "root");
     const long count = differing();
     return count >= 0 && count < 50;
   })) << "the window does not show the captured picture: "

@@ -23,6 +23,7 @@
 #include "GameCopy.h"
 #include "ProgramWindow.h"
 #include "TestSupport.h"
+#include "WindowGrab.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
 #include "editor/EditorHost.h"
@@ -62,17 +63,6 @@ std::array<int, 3> PixelOf(const SImageRGBA& image, int x, int y) {
 
 bool Lit(const std::array<int, 3>& c) { return c[0] + c[1] + c[2] > 40; }
 
-// A window ("root": the screen) as a picture, or an empty one. ImageMagick's import may wait
-// for ever on a window that goes while it reads it, so it gets a deadline.
-SImageRGBA Snapshot(const std::string& display, const std::string& window,
-                    const std::filesystem::path& file) {
-  std::filesystem::remove(file);
-  if (Shell("DISPLAY=" + display + " timeout 15 " + FindProgram("import") + " -window " + window +
-            " \"" + file.string() + "\" 2>/dev/null") != 0)
-    return {};
-  return vt::test::ReadScreenshot(file);
-}
-
 // A private X server of the given size with openbox managing it, and the program in an
 // editor-enabled run on the sample game.
 class CDesktop {
@@ -80,8 +70,7 @@ public:
   CDesktop(int width, int height) : m_width(width), m_height(height) {
     m_xvfb = FindProgram("Xvfb");
     if (m_xvfb.empty() || FindProgram("openbox").empty() || FindProgram("xdotool").empty() ||
-        FindProgram("import").empty() || FindProgram("xwininfo").empty() ||
-        FindProgram("xprop").empty())
+        FindProgram("xwininfo").empty() || FindProgram("xprop").empty())
       return;
     if (!m_server.Start(m_xvfb, std::to_string(width) + "x" + std::to_string(height) + "x24"))
       return;
@@ -112,9 +101,8 @@ public:
                                     m_dir / "output.txt", VT_GAME_PROGRAM, m_dir.Path().string());
     // The program's window once it shows the game.
     m_window = vt::test::CProgramWindow(m_server.Display(), FindProgram("xdotool"), m_pid);
-    const std::filesystem::path probe = m_dir / "probe.png";
     const auto showsTheGame = [&] {
-      const SImageRGBA image = Snapshot(m_server.Display(), m_window.Id(), probe);
+      const SImageRGBA image = vt::test::GrabWindow(m_server.Display(), m_window.Id());
       return !image.Empty() && Lit(PixelOf(image, image.width / 4, image.height / 2));
     };
     m_shown = m_window.Wait(vt::test::kWindowDeadlineMs) &&
@@ -134,8 +122,7 @@ public:
     if (!m_shown)
       return "no editor window showing the game on a managed " + std::to_string(m_width) + " x " +
              std::to_string(m_height) +
-             " screen (tools/install-deps.sh: openbox, xdotool, "
-             "imagemagick, x11-utils)";
+             " screen (tools/install-deps.sh: openbox, xdotool, x11-utils)";
     return {};
   }
 
@@ -186,10 +173,12 @@ public:
     }
     return place;
   }
+  // The screen, also written to a PNG file for a person to look at; empty while it cannot be
+  // read.
   SImageRGBA Screen(const std::string& name) const {
-    return Snapshot(m_server.Display(), "root",
-                    std::filesystem::path(VT_TEST_OUTPUT_DIR) /
-                        ("editor_screens_" + name + ".png"));
+    return vt::test::GrabWindowToFile(m_server.Display(), "root",
+                                      std::filesystem::path(VT_TEST_OUTPUT_DIR) /
+                                          ("editor_screens_" + name + ".png"));
   }
   // The centre of an item of the sheet or a dialog, in window pixels, as the program last
   // wrote it ("x y label" lines).

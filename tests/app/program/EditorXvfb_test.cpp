@@ -135,8 +135,7 @@ public:
     SShot shot;
     const std::filesystem::path file =
         std::filesystem::path(VT_TEST_OUTPUT_DIR) / ("editor_xvfb_" + name + ".png");
-    if (vt::test::ImportWindow(m_display, FindProgram("import"), m_window.Id(), file))
-      shot.image = vt::test::ReadScreenshot(file);
+    shot.image = vt::test::GrabWindowToFile(m_display, m_window.Id(), file);
     return shot;
   }
   // Shots until one meets the condition (a loaded machine draws late); the last one taken.
@@ -178,7 +177,6 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_FALSE(FindProgram("xdotool").empty())
       << "xdotool is needed to inject input (tools/install-deps.sh)";
-  ASSERT_FALSE(FindProgram("import").empty()) << "ImageMagick's import takes the screenshots";
   SLayout layout;
   ASSERT_TRUE(layout.Measure(std::string(VT_SOURCE_DIR) + "/data/demo"));
 
@@ -266,7 +264,6 @@ TEST(EditorXvfb, ModesToolsPreviewAndExitInARealWindow) {
 TEST(EditorXvfb, AGameOnlyRunShowsNoMenu) {
   const std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_FALSE(FindProgram("import").empty());
   CXvfb server;
   ASSERT_TRUE(server.Start(xvfb, "1600x900x24"));
   CRun run(server.Display(), 0);

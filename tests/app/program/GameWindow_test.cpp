@@ -13,6 +13,7 @@
 #include "ProgramWindow.h"
 #include "RootWindowEvents.h"
 #include "TestSupport.h"
+#include "WindowGrab.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
 
@@ -57,11 +58,9 @@ public:
              vt::test::CRootWindowEvents* watch = nullptr) {
     const std::string xvfb = FindProgram("Xvfb");
     m_xdotool = FindProgram("xdotool");
-    m_import = FindProgram("import");
-    if (xvfb.empty() || m_xdotool.empty() || m_import.empty() || FindProgram("xprop").empty() ||
+    if (xvfb.empty() || m_xdotool.empty() || FindProgram("xprop").empty() ||
         FindProgram("xwininfo").empty()) {
-      error = "Xvfb, xdotool, xprop, xwininfo and ImageMagick's import are needed "
-              "(tools/install-deps.sh)";
+      error = "Xvfb, xdotool, xprop and xwininfo are needed (tools/install-deps.sh)";
       return false;
     }
     if (!m_server.Start(xvfb, screen)) {
@@ -104,19 +103,16 @@ public:
           std::to_string(y) + " > /dev/null");
   }
 
-  SImageRGBA Screenshot(const std::string& name) {
-    const std::filesystem::path file = m_dir / (name + ".png");
-    if (!vt::test::ImportWindow(m_server.Display(), m_import, "root", file)) return {};
-    return vt::test::ReadScreenshot(file);
-  }
+  // The screen; empty while it cannot be read.
+  SImageRGBA Screenshot() { return vt::test::GrabWindow(m_server.Display(), "root"); }
   // Screenshots until two in a row agree inside a rectangle of the game picture that nothing
   // drifts over (all the pictures in, the cursor at rest); the last one taken.
-  SImageRGBA Steady(const std::string& name, int x0, int y0, int x1, int y1) {
+  SImageRGBA Steady(int x0, int y0, int x1, int y1) {
     int left = 0, top = 0;
     std::istringstream(Geometry()) >> left >> top;
-    SImageRGBA before = Screenshot(name), now;
+    SImageRGBA before = Screenshot(), now;
     WaitFor([&] {
-      now = Screenshot(name);
+      now = Screenshot();
       const long differing = DifferingPixels(before, now, left + x0, top + y0, left + x1, top + y1);
       before = now;
       return !now.Empty() && differing >= 0 && differing < 20;
@@ -163,7 +159,7 @@ private:
   pid_t m_pid = -1;
   bool m_ended = false;
   vt::test::CProgramWindow m_window;
-  std::string m_xdotool, m_import;
+  std::string m_xdotool;
 };
 
 std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
@@ -188,15 +184,14 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
-  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; }))
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";
   // The menu's buttons all in.
-  menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
+  menu = game.Steady(kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
 
   // The options panel covers much of the menu.
-  EXPECT_TRUE(game.ClickUntil(kOptionsX, kOptionsY, [&] {
-    return DifferingPixels(menu, game.Screenshot("options")) > 60000;
-  }));
+  EXPECT_TRUE(game.ClickUntil(kOptionsX, kOptionsY,
+                              [&] { return DifferingPixels(menu, game.Screenshot()) > 60000; }));
 
   EXPECT_EQ(game.Stop(), 0) << game.Output();
   // The player's options are written back at the end.
@@ -219,8 +214,7 @@ TEST(GameWindow, ShowsOneWindowFromItsStartToItsEnd) {
     std::string error;
     ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error, env, &windows)) << error;
     // The menu drawn: the start is over.
-    ASSERT_TRUE(WaitFor([&] { return MeanBrightness(game.Screenshot("menu")) > 10.0; }))
-        << "no menu";
+    ASSERT_TRUE(WaitFor([&] { return MeanBrightness(game.Screenshot()) > 10.0; })) << "no menu";
     const std::vector<std::string> shown = windows.Shown();
     ASSERT_EQ(shown.size(), 1u) << windows.Log();
     EXPECT_FALSE(windows.Hidden(shown[0])) << windows.Log();
@@ -239,16 +233,15 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
   ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
   SImageRGBA menu;
-  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot("menu")) > 10.0; }))
+  ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";
-  menu = game.Steady("menu", kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
+  menu = game.Steady(kButtonsLeft, kButtonsTop, kButtonsRight, kButtonsBottom);
   EXPECT_TRUE(game.AsksForAFixedSize());
   ASSERT_TRUE(game.ClickUntil(kOptionsX, kOptionsY, [&] {
-    return DifferingPixels(menu, game.Screenshot("options")) > 60000;
+    return DifferingPixels(menu, game.Screenshot()) > 60000;
   })) << "no options";
   game.Move(kAsideX, kAsideY);
-  const SImageRGBA windowed =
-      game.Steady("windowed", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
+  const SImageRGBA windowed = game.Steady(kStillLeft, kBoxesTop, kStillRight, kStillBottom);
   ASSERT_EQ(windowed.width, 800);
 
   EXPECT_TRUE(game.ClickUntil(kFullScreenBoxX, kDisplayBoxY, [&] {
@@ -261,11 +254,11 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   int nudge = 0;
   EXPECT_TRUE(WaitFor([&] {
     game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
-    full = game.Screenshot("fullscreen");
+    full = game.Screenshot();
     return DifferingPixels(windowed, full, kBoxesLeft, kBoxesTop, kBoxesRight, kBoxesBottom) > 200;
   }));
   // The cursor rests aside.
-  full = game.Steady("fullscreen", kStillLeft, kBoxesTop, kStillRight, kStillBottom);
+  full = game.Steady(kStillLeft, kBoxesTop, kStillRight, kStillBottom);
   EXPECT_TRUE(WaitFor([&] { return game.Geometry() == "0 0 800 600 "; })) << game.Geometry();
   EXPECT_LT(DifferingPixels(windowed, full, kStillLeft, kStillTop, kStillRight, kStillBottom), 50);
 
@@ -274,7 +267,7 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   // The boxes as they were.
   EXPECT_TRUE(WaitFor([&] {
     game.Move(kAsideX + (++nudge % 2) * 10, kAsideY);
-    return DifferingPixels(windowed, game.Screenshot("back"), kStillLeft, kBoxesTop, kStillRight,
+    return DifferingPixels(windowed, game.Screenshot(), kStillLeft, kBoxesTop, kStillRight,
                            kStillBottom) < 50;
   }));
   EXPECT_TRUE(WaitFor([&] { return game.Geometry() == "0 0 800 600 "; })) << game.Geometry();
@@ -306,11 +299,11 @@ TEST(GameWindow, ASavedFullScreenChoiceWithoutThe800x600ModeTakesTheDesktopModeO
   EXPECT_TRUE(WaitFor([&] { return !game.AsksForAFixedSize(); })) << "full screen";
   // Frames after the switch (none may switch again): the game's cursor follows the mouse to
   // one place after another, each drawn.
-  SImageRGBA before = game.Screenshot("after_switch");
+  SImageRGBA before = game.Screenshot();
   for (int move = 0; move < 8; ++move) {
     EXPECT_TRUE(SendUntil([&](int) { game.Move(300 + 40 * move, 200 + 20 * (move % 2)); },
                           [&] {
-                            const SImageRGBA now = game.Screenshot("after_switch");
+                            const SImageRGBA now = game.Screenshot();
                             const long differing = DifferingPixels(before, now);
                             if (differing <= 0) return false;
                             before = now;

@@ -12,6 +12,7 @@
 
 #include "ProgramWindow.h"
 #include "TestSupport.h"
+#include "WindowGrab.h"
 #include "XvfbServer.h"
 #include "XvfbSession.h"
 
@@ -31,9 +32,8 @@ public:
   bool Start(std::string& error) {
     const std::string xvfb = FindProgram("Xvfb");
     m_xdotool = FindProgram("xdotool");
-    m_import = FindProgram("import");
-    if (xvfb.empty() || m_xdotool.empty() || m_import.empty()) {
-      error = "Xvfb, xdotool and ImageMagick's import are needed (tools/install-deps.sh)";
+    if (xvfb.empty() || m_xdotool.empty()) {
+      error = "Xvfb and xdotool are needed (tools/install-deps.sh)";
       return false;
     }
     std::filesystem::copy(std::string(VT_SOURCE_DIR) + "/data/demo", Data(),
@@ -105,14 +105,14 @@ public:
     if (!WaitItem(name, &x, &y)) return false;
     Move(kAsideX, kAsideY);
     Frames();
-    const SImageRGBA before = Shot("before_click");
+    const SImageRGBA before = Shot();
     return SendUntil(
         [&](int attempt) {
           Click(x, y, attempt);
           Move(kAsideX, kAsideY);
           Frames(attempt);
         },
-        [&] { return Differing(before, Shot("after_click"), x - 60, y - 8, x + 60, y + 8) > 20; });
+        [&] { return Differing(before, Shot(), x - 60, y - 8, x + 60, y + 8) > 20; });
   }
   bool HasItem(const std::string& name) {
     int x = 0, y = 0;
@@ -146,11 +146,8 @@ public:
     Shell(X() + "mouseup 1");
     Frames();
   }
-  SImageRGBA Shot(const std::string& name) {
-    const std::filesystem::path file = m_dir / (name + ".png");
-    if (!vt::test::ImportWindow(m_server.Display(), m_import, m_window.Id(), file)) return {};
-    return vt::test::ReadScreenshot(file);
-  }
+  // The program's window; empty while it cannot be read.
+  SImageRGBA Shot() { return vt::test::GrabWindow(m_server.Display(), m_window.Id()); }
   // Pixels that differ clearly inside the rectangle; -1 when the two cannot be compared.
   static long Differing(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x1, int y1) {
     if (a.Empty() || a.width != b.width || a.height != b.height) return -1;
@@ -163,8 +160,9 @@ public:
       }
     return count;
   }
+  // The program's window written to a PNG file for a person to look at.
   bool Screenshot(const std::filesystem::path& file) {
-    return vt::test::ImportWindow(m_server.Display(), m_import, m_window.Id(), file);
+    return !vt::test::GrabWindowToFile(m_server.Display(), m_window.Id(), file).Empty();
   }
   bool Running() {
     int status = 0;
@@ -196,7 +194,7 @@ private:
   bool m_ended = false;
   int m_code = -1;
   vt::test::CProgramWindow m_window;
-  std::string m_xdotool, m_import;
+  std::string m_xdotool;
 };
 
 // The crate in the front of the cabin: a layer of 150 x 110 at (660, 490) in the sample game,
@@ -218,17 +216,15 @@ TEST(LocationEditorWindow, ALayerDraggedWithTheMouseIsSavedAndClosingAsksAboutUn
   ASSERT_TRUE(editor.Start(error)) << error;
   SImageRGBA game;
   ASSERT_TRUE(WaitFor([&] {
-    game = editor.Shot("game");
+    game = editor.Shot();
     return game.width > 400 && game.height > 320 &&
            game.At(400, 320)[0] + game.At(400, 320)[1] + game.At(400, 320)[2] > 0;
   })) << "no picture";
   editor.Move(400, 300);
   // Editor mode draws no game menu: the picture changes widely.
-  ASSERT_TRUE(SendUntil([&](int) { editor.Keys("ctrl+e"); },
-                        [&] {
-                          return CEditorUnderX::Differing(game, editor.Shot("editor"), 0, 20, 800,
-                                                          620) > 50000;
-                        }))
+  ASSERT_TRUE(SendUntil(
+      [&](int) { editor.Keys("ctrl+e"); },
+      [&] { return CEditorUnderX::Differing(game, editor.Shot(), 0, 20, 800, 620) > 50000; }))
       << "no editor mode";
   // The folder chooser starts in the resource folder: "locations" is chosen (OK is disabled
   // until a folder is), and the tree shows its acts.

@@ -21,11 +21,10 @@
 
 #include "TestSupport.h"
 #include "GlDriverPin.h"
+#include "WindowGrab.h"
 #include "XvfbServer.h"
 #include "app/InputSnapshot.h"
 #include "platform/font/TextureFont.h"
-#include "platform/fs/FileSystem.h"
-#include "platform/image/ImageDecoder.h"
 #include "platform/gfx/RenderDevice.h"
 
 using vt::test::CXvfb;
@@ -102,28 +101,17 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
       }
     EXPECT_GT(yellow, 255 * 2 * 200);
     EXPECT_EQ(elsewhere, 0);
-    // What the X server shows is what was read back: the same text pixels.
-    const std::string import = FindProgram("import");
-    if (!import.empty()) {
-      vt::test::ScratchDir dir;
-      const std::filesystem::path shot = dir / "screen.png";
-      // The server may show the presented frame a moment later on a loaded machine.
-      SImageRGBA screen;
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      do {
-        screen = {};
-        std::vector<char> bytes;
-        if (Shell("DISPLAY=" + server.Display() + " " + import + " -window root \"" +
-                  shot.string() + "\" 2>/dev/null") == 0 &&
-            vt::fs::ReadWholeFile(shot, bytes))
-          ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
-                               screen);
-        if (screen.width == 1024 && CountLit(screen) == CountLit(picture)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      } while (std::chrono::steady_clock::now() < deadline);
-      EXPECT_EQ(screen.width, 1024);
-      EXPECT_EQ(CountLit(screen), CountLit(picture));
-    }
+    // What the X server shows is what was read back: the same text pixels. The server may
+    // show the presented frame a moment later on a loaded machine.
+    SImageRGBA screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+      screen = vt::test::GrabWindow(server.Display(), "root");
+      if (screen.width == 1024 && CountLit(screen) == CountLit(picture)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(screen.width, 1024);
+    EXPECT_EQ(CountLit(screen), CountLit(picture));
 
     // Input through the X server.
     CInputSnapshot input;
