@@ -481,5 +481,5 @@ TEST_F(DataFolderLinks, AnAtomicWriteNeverGoesThroughALinkOrIntoASpecialFile) {
 TEST(ExecutableFolder, HoldsTheRunningProgram) {
   stdfs::path folder = vt::fs::ExecutableFolder();
   ASSERT_FALSE(folder.empty());
-  EXPECT_TRUE(stdfs::exists(folder / "platform_FileSystem"));
+  EXPECT_TRUE(stdfs::exists(folder / "platform_fs_tests")); // the program of this folder's tests
 }
