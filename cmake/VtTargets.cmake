@@ -75,17 +75,17 @@ set(VT_TEST_ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
 # The tests of tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
-# tests/<subsystem>/<folder>/). Each file is a CTest test named <subsystem>_<file>; each file is
-# run whole, as its own process: starting a sanitized program and checking it for leaks at its
-# end takes about a tenth of a second, more than most cases take. The files are compiled
-# together into one program, <subsystem>[_<folder>]_tests, and each file's test runs the cases
-# of its own suites (a filter of its suite names): each program of its own would load the
-# shared headers and link on its own, half of the test build. In one translation unit, two
-# files that define one name differently fail to compile instead of passing unnoticed; a
-# test of the program checks that its files' filters run each case exactly once.
-# With PER_CASE each file stays a program of its own and each case is a CTest test of its own
-# (cases that run the game program, open windows or play long tables, so they run side by side
-# and each has its own time limit and labels).
+# tests/<subsystem>/<folder>/), compiled together into one program,
+# <subsystem>[_<folder>]_tests: a program of each file would load the shared headers and link
+# on its own, half of the test build. In one translation unit, two files that define one name
+# differently fail to compile instead of passing unnoticed.
+# Each file is a CTest test named <subsystem>_<file> that runs the cases of its own suites (a
+# filter of its suite names) whole, as one process: starting a sanitized program and checking
+# it for leaks at its end takes about a tenth of a second, more than most cases take. A test of
+# the program checks that its files' filters run each case exactly once.
+# With PER_CASE each case is a CTest test of its own instead (cases that run the game program,
+# open windows or play long tables, so they run side by side and each has its own time limit
+# and labels).
 # Tests find their fixtures through VT_TEST_DATA_DIR and may write under VT_TEST_OUTPUT_DIR.
 function(vt_tests subsystem)
   cmake_parse_arguments(ARG "PER_CASE" "FOLDER" "LIBS" ${ARGN})
@@ -96,14 +96,6 @@ function(vt_tests subsystem)
   if(NOT tests)
     return()
   endif()
-  if(ARG_PER_CASE)
-    foreach(test_source IN LISTS tests)
-      vt_test_name(${subsystem} "${test_source}" target)
-      vt_test_program(${target} "${test_source}" "${ARG_LIBS}")
-      vt_test_cases(${subsystem} ${target})
-    endforeach()
-    return()
-  endif()
   set(program ${subsystem}_tests)
   if(ARG_FOLDER)
     set(program ${subsystem}_${ARG_FOLDER}_tests)
@@ -112,14 +104,16 @@ function(vt_tests subsystem)
   # One translation unit whatever the number of files, so a name two files define differently
   # fails to compile.
   set_property(TARGET ${program} PROPERTY UNITY_BUILD_BATCH_SIZE 0)
+  if(ARG_PER_CASE)
+    vt_test_cases(${subsystem} ${program} "${tests}")
+    return()
+  endif()
   set(filters_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_filters.txt")
   set(filters "")
   foreach(test_source IN LISTS tests)
     vt_test_name(${subsystem} "${test_source}" name)
     set_property(GLOBAL PROPERTY VT_TEST_PROGRAM_${name} ${program})
     vt_test_filter("${test_source}" filter)
-    # The filter is read from the file: a suite renamed or added there configures again.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_source}")
     string(APPEND filters "${name} ${filter}\n")
     vt_test_properties(${subsystem} ${name} labels timeout cost)
     if(DEFINED VT_LONG_TESTS_${name})
@@ -190,19 +184,31 @@ function(vt_test_program target sources libs)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${VT_TEST_ENVIRONMENT})
 endfunction()
 
-# The gtest filter that runs the cases of a test file: its suites (TEST, TEST_F, TEST_P), and
-# their instances ("Prefix/Suite.Case/0").
-function(vt_test_filter test_source out)
+# The test suites of a test file: the first names of its TEST, TEST_F and TEST_P lines.
+function(vt_test_suites test_source out)
   file(STRINGS "${test_source}" lines REGEX "^[ \t]*TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]+")
-  set(patterns "")
+  set(suites "")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[ \t]*TEST(_F|_P)?\\([ \t]*([A-Za-z0-9_]+).*" "\\2" suite "${line}")
-    list(APPEND patterns "${suite}.*" "*/${suite}.*")
+    list(APPEND suites "${suite}")
   endforeach()
-  list(REMOVE_DUPLICATES patterns)
-  if(NOT patterns)
+  list(REMOVE_DUPLICATES suites)
+  if(NOT suites)
     message(FATAL_ERROR "${test_source} has no TEST, TEST_F or TEST_P")
   endif()
+  # The suites are read from the file: a suite renamed or added there configures again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_source}")
+  set(${out} "${suites}" PARENT_SCOPE)
+endfunction()
+
+# The gtest filter that runs the cases of a test file: its suites, and their instances
+# ("Prefix/Suite.Case/0").
+function(vt_test_filter test_source out)
+  vt_test_suites("${test_source}" suites)
+  set(patterns "")
+  foreach(suite IN LISTS suites)
+    list(APPEND patterns "${suite}.*" "*/${suite}.*")
+  endforeach()
   list(JOIN patterns ":" filter)
   set(${out} "${filter}" PARENT_SCOPE)
 endfunction()
@@ -231,36 +237,55 @@ function(vt_test_properties subsystem name labels_out timeout_out cost_out)
 endfunction()
 
 # Each case of a PER_CASE program is a CTest test of its own, found when ctest runs.
-function(vt_test_cases subsystem target)
-  vt_test_properties(${subsystem} ${target} labels timeout cost)
-  gtest_discover_tests(${target}
+# A test file that runs in real time or opens a real window carries a second label (set with
+# vt_test_labels before its subsystem's vt_tests), so a quick run can leave its cases out.
+# The cases are named only when ctest discovers them, so their labels are set by a file ctest
+# reads after the discovery (which leaves their names in <program>_TESTS): a case takes the
+# labels, time limit and cost of the file whose suite it belongs to. Cases whose names match a
+# pattern given with vt_long_tests get the label "long" besides (and a longer time limit): the
+# default run leaves them out.
+function(vt_test_cases subsystem program tests)
+  gtest_discover_tests(${program}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     PROPERTIES
       LABELS "${subsystem}"
       ENVIRONMENT "${VT_TEST_ENVIRONMENT}"
       TIMEOUT 600)
-  # A program that runs in real time or opens a real window carries a second label (set
-  # with vt_test_labels before its subsystem's vt_tests), so a quick run can leave it out.
-  # Its tests are named only when ctest discovers them, so the label is set by a file
-  # ctest reads after the discovery (which leaves their names in <target>_TESTS).
-  # Tests whose names match a pattern given with vt_long_tests get the label "long" instead
-  # (and a longer time limit): the default run leaves them out.
-  if(DEFINED VT_TEST_LABELS_${target} OR DEFINED VT_LONG_TESTS_${target} OR
-     DEFINED VT_TEST_TIMEOUT_${target} OR DEFINED VT_TEST_COST_${target})
-    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
-    file(WRITE "${label_file}"
-      "if(${target}_TESTS)\n"
-      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
-    if(DEFINED VT_LONG_TESTS_${target})
-      file(APPEND "${label_file}"
-        "  foreach(name IN LISTS ${target}_TESTS)\n"
-        "    if(name MATCHES \"${VT_LONG_TESTS_${target}}\")\n"
-        "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
-        "    endif()\n"
-        "  endforeach()\n")
+  set(rules "")
+  set(suite_files "")
+  foreach(test_source IN LISTS tests)
+    vt_test_name(${subsystem} "${test_source}" name)
+    set_property(GLOBAL PROPERTY VT_TEST_PROGRAM_${name} ${program})
+    vt_test_suites("${test_source}" suites)
+    # A suite is told to its file by its name alone: one name in two files would mix them up.
+    foreach(suite IN LISTS suites)
+      if(" ${suite_files} " MATCHES " ${suite}=([^ ]+) ")
+        message(FATAL_ERROR "Test suite ${suite} is in ${CMAKE_MATCH_1} and ${test_source}")
+      endif()
+      string(APPEND suite_files " ${suite}=${test_source}")
+    endforeach()
+    if(NOT (DEFINED VT_TEST_LABELS_${name} OR DEFINED VT_LONG_TESTS_${name} OR
+            DEFINED VT_TEST_TIMEOUT_${name} OR DEFINED VT_TEST_COST_${name}))
+      continue()
     endif()
-    file(APPEND "${label_file}" "endif()\n")
+    vt_test_properties(${subsystem} ${name} labels timeout cost)
+    list(JOIN suites "|" alternatives)
+    string(APPEND rules
+      "    if(name MATCHES \"^([^/.]*/)?(${alternatives})[.]\")\n"
+      "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
+    if(DEFINED VT_LONG_TESTS_${name})
+      string(APPEND rules
+        "      if(name MATCHES \"${VT_LONG_TESTS_${name}}\")\n"
+        "        set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
+        "      endif()\n")
+    endif()
+    string(APPEND rules "    endif()\n")
+  endforeach()
+  if(rules)
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_labels.cmake")
+    file(WRITE "${label_file}"
+      "foreach(name IN LISTS ${program}_TESTS)\n${rules}endforeach()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   endif()
 endfunction()

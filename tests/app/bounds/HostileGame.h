@@ -44,14 +44,14 @@ namespace stdfs = std::filesystem;
 inline constexpr double kMaxPeakMiB = 700.0;
 inline constexpr double kMaxFrameSeconds = 1.0;
 
-inline std::string ReadBytes(const stdfs::path& file) {
+inline std::string ReadFileBytes(const stdfs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
-inline void WriteBytes(const stdfs::path& file, const std::string& bytes) {
+inline void WriteFileBytes(const stdfs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), std::streamsize(bytes.size()));
 }
@@ -127,13 +127,13 @@ inline SMeasuredRun RunMeasured(const std::string& program,
   }
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
-  run.output = ReadBytes(outputFile);
+  run.output = ReadFileBytes(outputFile);
   return run;
 }
 
 // "start S longest-frame F at N longest-frame-cpu C", as the game writes it for VT_TEST_TIMES.
 inline void ReadTimes(const stdfs::path& file, SMeasuredRun& run) {
-  std::istringstream in(ReadBytes(file));
+  std::istringstream in(ReadFileBytes(file));
   std::string word;
   while (in >> word) {
     if (word == "start") in >> run.startSeconds;
@@ -147,14 +147,14 @@ inline void ReadTimes(const stdfs::path& file, SMeasuredRun& run) {
 // A file of `size` bytes starting with `head`, the rest a hole: it costs the disk nothing.
 inline void WriteSparse(const stdfs::path& file, const std::string& head, std::uint64_t size) {
   stdfs::remove(file);
-  WriteBytes(file, head);
+  WriteFileBytes(file, head);
   stdfs::resize_file(file, size);
 }
 
 // The copy is made of hard links: a file is replaced, never written through its link.
 inline void Replace(const stdfs::path& file, const std::string& bytes) {
   stdfs::remove(file);
-  WriteBytes(file, bytes);
+  WriteFileBytes(file, bytes);
 }
 
 // A PNG of width x height transparent black pixels: a few tens of kilobytes however large.
@@ -248,7 +248,7 @@ inline std::vector<stdfs::path> FrameFiles(const stdfs::path& folder) {
 
 // The animation's .anf file made to play `count` frames in one cycle.
 inline void PlayFrames(const stdfs::path& anf, int count) {
-  std::string text = ReadBytes(anf);
+  std::string text = ReadFileBytes(anf);
   const size_t from = text.find("<Size Size=");
   const size_t to = text.find("</Animation>");
   if (from == std::string::npos || to == std::string::npos) return;
@@ -290,7 +290,7 @@ inline const char* const kQuayIdles[] = {"gull_idle", "crate_idle", "notice_idle
                                          "lane_idle"};
 
 inline std::string SoundFixture(const std::string& name) {
-  return ReadBytes(stdfs::path(VT_SOURCE_DIR) / "tests/data/sound" / name);
+  return ReadFileBytes(stdfs::path(VT_SOURCE_DIR) / "tests/data/sound" / name);
 }
 
 // A progressive JPEG of as many scans as the decoder takes, at the size where its scans over
@@ -325,7 +325,7 @@ inline std::vector<SHostileCase> HostileCases() {
        EScript::NewGame,
        [](const stdfs::path& data) {
          const stdfs::path folder = data / kGull;
-         const std::string frame = ReadBytes(folder / "gull_idle_01.png");
+         const std::string frame = ReadFileBytes(folder / "gull_idle_01.png");
          for (const stdfs::path& file : FrameFiles(folder)) stdfs::remove(file);
          for (int i = 1; i <= 30; ++i)
            WriteSparse(folder / FrameName("gull_idle", i), frame,
@@ -415,7 +415,7 @@ inline std::vector<SHostileCase> HostileCases() {
          for (const char* name : {"quay.jpg", "quay_map.png", "quay_crate_moved.png"})
            Replace(quay / name, png);
          const std::string intro = "<ClipAction actionID=\"CL_QUAY_INTRO_1\"";
-         std::string act = ReadBytes(data / "prolog.xml");
+         std::string act = ReadFileBytes(data / "prolog.xml");
          std::string switches;
          for (int i = 0; i < 4; ++i)
            switches += std::string("<ClipAction actionID=\"CL_QUAY_MAP_") + char('A' + i) +
@@ -489,8 +489,8 @@ inline bool PrepareCase(const SHostileCase& hostile, const stdfs::path& dir) {
   const stdfs::path data = vt::test::LinkedGameCopy(dir / "data");
   if (data.empty()) return false;
   hostile.spoil(data);
-  WriteBytes(dir / "appsettings.xml", LoggingSettings(data));
-  WriteBytes(dir / "play.script", ScriptText(hostile.script));
+  WriteFileBytes(dir / "appsettings.xml", LoggingSettings(data));
+  WriteFileBytes(dir / "play.script", ScriptText(hostile.script));
   return true;
 }
 

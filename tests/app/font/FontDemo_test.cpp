@@ -13,7 +13,7 @@
 namespace {
 
 // The program CMake built (VT_FONT_DEMO); empty when the tools are not built.
-std::filesystem::path DemoProgram() { return VT_FONT_DEMO; }
+std::filesystem::path FontDemoProgram() { return VT_FONT_DEMO; }
 
 // Rows of the picture that hold pixels of this colour (within a tolerance).
 int RowsWithColour(const SImageRGBA& picture, int top, int bottom, int r, int g, int b) {
@@ -32,7 +32,7 @@ int RowsWithColour(const SImageRGBA& picture, int top, int bottom, int r, int g,
 } // namespace
 
 TEST(FontDemo, RunsHeadlessAndCapturesItsText) {
-  const std::filesystem::path program = DemoProgram();
+  const std::filesystem::path program = FontDemoProgram();
   ASSERT_FALSE(program.empty()) << "font_demo is not built (VT_BUILD_TOOLS is off)";
   vt::test::ScratchDir dir;
   const std::filesystem::path capture = dir / "demo.bmp";

@@ -12,17 +12,18 @@
 
 namespace {
 
-SDisplayMode Mode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) {
+SDisplayMode MonitorMode(int w, int h, int hz, EPixelFormat f = EPixelFormat::RGB888) {
   return SDisplayMode{w, h, hz, f};
 }
 
 // One display with a 1920 x 1080 desktop, an accelerated and the software renderer.
-struct SMachine {
-  explicit SMachine(std::vector<SDisplayMode> modes, bool depth = false) {
-    info = SDisplaySystemInfo{"test",
-                              {SDisplayInfo{"Monitor 1", Mode(1920, 1080, 60), std::move(modes)}},
-                              {SRendererInfo{"opengl", true, true, true, 8192, 8192},
-                               SRendererInfo{"software", false, true, false, 0, 0}}};
+struct SEnumeratedMachine {
+  explicit SEnumeratedMachine(std::vector<SDisplayMode> modes, bool depth = false) {
+    info = SDisplaySystemInfo{
+        "test",
+        {SDisplayInfo{"Monitor 1", MonitorMode(1920, 1080, 60), std::move(modes)}},
+        {SRendererInfo{"opengl", true, true, true, 8192, 8192},
+         SRendererInfo{"software", false, true, false, 0, 0}}};
     enumeration.usesDepthBuffer = depth;
     enumeration.SetSystem(&info);
     enumeration.Enumerate();
@@ -35,9 +36,9 @@ struct SMachine {
   SDeviceSettings settings;
 };
 
-const std::vector<SDisplayMode> kModes{Mode(800, 600, 60), Mode(800, 600, 75), Mode(1024, 768, 60),
-                                       Mode(1920, 1080, 60),
-                                       Mode(1024, 768, 60, EPixelFormat::RGB565)};
+const std::vector<SDisplayMode> kModes{MonitorMode(800, 600, 60), MonitorMode(800, 600, 75),
+                                       MonitorMode(1024, 768, 60), MonitorMode(1920, 1080, 60),
+                                       MonitorMode(1024, 768, 60, EPixelFormat::RGB565)};
 
 using L = CDeviceSettingsDialog;
 using Texts = std::vector<std::string>;
@@ -45,7 +46,7 @@ using Texts = std::vector<std::string>;
 } // namespace
 
 TEST(DeviceSettingsDialog, WhatEachListOffersInEachWindowMode) {
-  SMachine m(kModes);
+  SEnumeratedMachine m(kModes);
   CDeviceSettingsDialog dialog(m.enumeration, m.settings);
   struct SRow {
     L::EList list;
@@ -85,7 +86,7 @@ TEST(DeviceSettingsDialog, WhatEachListOffersInEachWindowMode) {
 }
 
 TEST(DeviceSettingsDialog, AChoiceCascadesIntoTheSettings) {
-  SMachine m(kModes);
+  SEnumeratedMachine m(kModes);
   CDeviceSettingsDialog dialog(m.enumeration, m.settings);
   dialog.ChooseWindowed(false);
   dialog.Select(L::RefreshRate, 1);
@@ -109,7 +110,7 @@ TEST(DeviceSettingsDialog, AChoiceCascadesIntoTheSettings) {
 }
 
 TEST(DeviceSettingsDialog, AFormatWithout800x600LeavesResolutionAndRateEmpty) {
-  SMachine m(kModes);
+  SEnumeratedMachine m(kModes);
   CDeviceSettingsDialog dialog(m.enumeration, m.settings);
   dialog.ChooseWindowed(false);
   const Texts& formats = dialog.List(L::AdapterFormat).texts;
@@ -123,7 +124,7 @@ TEST(DeviceSettingsDialog, AFormatWithout800x600LeavesResolutionAndRateEmpty) {
 }
 
 TEST(DeviceSettingsDialog, DepthFormatsAndConflictingMultisampleTypes) {
-  SMachine m(kModes, true);
+  SEnumeratedMachine m(kModes, true);
   // A combination that offers 2 samples except with D24S8.
   for (const auto& adapter : m.enumeration.Adapters())
     for (const auto& device : adapter->devices)
@@ -158,7 +159,7 @@ TEST(DeviceSettingsDialog, NamesOfTheListsEntries) {
 }
 
 TEST(DeviceSettingsDialog, TheWindowSwitchesToFullScreenAndEndsWithOk) {
-  SMachine m(kModes);
+  SEnumeratedMachine m(kModes);
   CDeviceSettingsDialog dialog(m.enumeration, m.settings);
   vt::test::editor::CUiClicker u;
   bool ended = false, ok = false;

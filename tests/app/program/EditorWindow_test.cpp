@@ -30,7 +30,7 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+std::string EditorDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 class CProgram {
 public:
@@ -136,8 +136,8 @@ TEST(EditorWindow, ThePreviewDrawsItsFrameOnWhiteInPlaceOfThePicture) {
   program.Frames(2);
   CEditorHost& host = program.Form().Editor()->Host();
   host.Command(EEditorCommand::EditorMode);
-  ASSERT_TRUE(
-      host.AnimationTool().Open(DemoFolder() + "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
+  ASSERT_TRUE(host.AnimationTool().Open(EditorDemoFolder() +
+                                        "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
   ASSERT_GT(host.AnimationTool().Animation().GetFrameCount(), 0);
   host.ShowPreview(true);
   program.Frames(3);

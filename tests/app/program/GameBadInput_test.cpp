@@ -28,7 +28,7 @@ const std::string kPlayerOptions =
 using SRun = vt::test::SCommandRun;
 
 // Enough frames for the start to load every piece it queues, the menu's later pictures too.
-SRun RunGame(const stdfs::path& player, const stdfs::path& folder) {
+SRun RunGameOnFolder(const stdfs::path& player, const stdfs::path& folder) {
   const std::string command = "XDG_DATA_HOME=" + player.string() +
                               " VT_TEST_FRAMES=40 VT_TEST_STEP=0.033 timeout 300 " VT_GAME_PROGRAM
                               " \"" +
@@ -334,7 +334,7 @@ TEST_P(GameBadInput, StartsWithALogLineOrEndsWithOneMessage) {
   const stdfs::path options = dir / "player/vantrelle/options.xml";
   WriteFile(options, c.playerFile);
 
-  const SRun run = RunGame(dir / "player", folder);
+  const SRun run = RunGameOnFolder(dir / "player", folder);
   ASSERT_NE(run.status, -1) << "crashed or hung\n" << run.output;
   EXPECT_EQ(run.status, c.starts ? 0 : 1) << run.output;
   for (const std::string& text : c.texts)

@@ -28,11 +28,11 @@ SRun RunGame(const std::string& environment, const std::string& arguments) {
   return vt::test::RunCommand(command);
 }
 
-std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+std::string GameDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 // Settings of the test's own in its scratch folder, over a copy of the sample game there (the
 // resource folder stays inside the folder of the settings file).
-std::string Settings(const ScratchDir& dir, const std::string& body) {
+std::string SettingsOverGameCopy(const ScratchDir& dir, const std::string& body) {
   vt::test::LinkedGameCopy(dir / "data");
   return "<AppSettings><resource_path>data</resource_path>" + body + "</AppSettings>";
 }
@@ -44,7 +44,7 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
   const std::string frame = (dir / "frame.png").string();
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
                                " VT_TEST_FRAMES=12 VT_TEST_STEP=0.033 VT_TEST_DUMP=6:" + frame,
-                           DemoFolder());
+                           GameDemoFolder());
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string bytes = vt::test::ReadFile(frame);
   SImageRGBA picture;
@@ -57,8 +57,8 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
 TEST(GameProgram, StartWithoutFontFailsCleanly) {
   ScratchDir dir;
   WriteFile(dir / "appsettings.xml",
-            Settings(dir, "<Edit>1</Edit><FontSize>14</FontSize>"
-                          "<Loging path='' priority='TRACE_LOG_LEVEL'></Loging>"));
+            SettingsOverGameCopy(dir, "<Edit>1</Edit><FontSize>14</FontSize>"
+                                      "<Loging path='' priority='TRACE_LOG_LEVEL'></Loging>"));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=5",
                            dir.Path().string());
   EXPECT_EQ(run.status, 1) << run.output;
@@ -78,9 +78,9 @@ TEST(GameProgram, MissingSettingsFileIsOneClearMessage) {
 namespace {
 
 // Settings of an editor-enabled run that logs everything to the standard error.
-std::string LoggingSettings(const ScratchDir& dir) {
-  return Settings(dir, "<Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
-                       "<Loging path='' priority='TRACE_LOG_LEVEL'/>");
+std::string LoggingSettingsOverGameCopy(const ScratchDir& dir) {
+  return SettingsOverGameCopy(dir, "<Edit>1</Edit><Font>DejaVu Sans</Font><FontSize>14</FontSize>"
+                                   "<Loging path='' priority='TRACE_LOG_LEVEL'/>");
 }
 
 // Where each text first appears in the output; npos when it does not.
@@ -101,7 +101,7 @@ int Count(const std::string& output, const std::string& text) {
 
 TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
+  WriteFile(dir / "appsettings.xml", LoggingSettingsOverGameCopy(dir));
   const SRun run =
       RunGame("XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=6 VT_TEST_STEP=0.033",
               dir.Path().string());
@@ -119,7 +119,7 @@ TEST(GameProgram, StartFirstFrameAndShutDownComeInOrder) {
 
 TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
+  WriteFile(dir / "appsettings.xml", LoggingSettingsOverGameCopy(dir));
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
                                " VT_TEST_FRAMES=14 VT_TEST_STEP=0.033 VT_TEST_LOSE=3:4",
                            dir.Path().string());
@@ -135,7 +135,7 @@ TEST(GameProgram, LostDeviceSkipsFramesThenResetsOnce) {
 // alive, and no fatal message ends the run.
 TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
+  WriteFile(dir / "appsettings.xml", LoggingSettingsOverGameCopy(dir));
   WriteFile(dir / "play.script", "5 move 400 194\n10 click 400 194\n20 move 700 560\n");
   const SRun run = RunGame(
       "XDG_DATA_HOME=" + (dir / "player").string() +
@@ -155,7 +155,7 @@ TEST(GameProgram, ClosingDuringAGameLeavesNoPictureAlive) {
 // the game runs on with the choice kept.
 TEST(GameProgram, ASavedFullScreenChoiceSwitchesOnceAndIsKept) {
   ScratchDir dir;
-  WriteFile(dir / "appsettings.xml", LoggingSettings(dir));
+  WriteFile(dir / "appsettings.xml", LoggingSettingsOverGameCopy(dir));
   WriteFile(dir / "player/vantrelle/options.xml",
             "<?xml version=\"1.0\"?><Options><Display windowed=\"0\"/></Options>");
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
@@ -181,7 +181,7 @@ SImageRGBA PlayAndDump(const ScratchDir& dir, const std::string& name, const std
       "XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=" + std::to_string(frames) +
           " VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" + (dir / (name + ".script")).string() +
           " VT_TEST_DUMP=" + std::to_string(dump) + ":" + png,
-      DemoFolder());
+      GameDemoFolder());
   EXPECT_EQ(run.status, 0) << run.output;
   SImageRGBA picture;
   const std::string bytes = vt::test::ReadFile(png);
@@ -206,7 +206,7 @@ double SameShare(const SImageRGBA& a, const SImageRGBA& b, int x0, int y0, int x
   return all ? double(same) / all : 0.0;
 }
 
-double MeanBrightness(const SImageRGBA& image) {
+double MeanDumpBrightness(const SImageRGBA& image) {
   double sum = 0;
   for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
     sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
@@ -222,7 +222,7 @@ TEST(GameProgram, StartsInTheMenuAndItsButtonsOpenTheirScreens) {
   ScratchDir dir;
   const SImageRGBA menu = PlayAndDump(dir, "menu", "5 move 700 560\n", 40, 30);
   ASSERT_FALSE(menu.Empty());
-  EXPECT_GT(MeanBrightness(menu), 20.0) << "the menu's picture, not a black frame";
+  EXPECT_GT(MeanDumpBrightness(menu), 20.0) << "the menu's picture, not a black frame";
 
   const std::string click = "5 move " + std::to_string(kOptionsButtonX) + " " +
                             std::to_string(kOptionsButtonY) + "\n10 click " +
@@ -245,7 +245,7 @@ TEST(GameProgram, NewGameEntersTheFirstLocationAndTheKeysOfPlayAct) {
   const std::string newGame = "5 move 400 194\n10 click 400 194\n20 move 700 560\n";
   const SImageRGBA play = PlayAndDump(dir, "play", newGame, 260, 250);
   ASSERT_FALSE(play.Empty());
-  EXPECT_GT(MeanBrightness(play), 20.0) << "a location, not the black of a failed change";
+  EXPECT_GT(MeanDumpBrightness(play), 20.0) << "a location, not the black of a failed change";
   EXPECT_LT(SameShare(menu, play, 270, 170, 530, 470), 0.5) << "the menu's buttons are gone";
 
   const SImageRGBA keys =

@@ -28,7 +28,7 @@ namespace stdfs = std::filesystem;
 using vt::test::ScratchDir;
 
 // The copy is made of hard links: a file is replaced, never written through its link.
-void Replace(const stdfs::path& file, const std::string& bytes) {
+void ReplaceLinkedFile(const stdfs::path& file, const std::string& bytes) {
   stdfs::remove(file);
   vt::test::WriteFile(file, bytes);
 }
@@ -80,7 +80,7 @@ void LinkOut(const stdfs::path& file) {
 void Spoil(const stdfs::path& file, const std::function<void(std::string&)>& change) {
   std::string bytes = vt::test::ReadFile(file);
   change(bytes);
-  Replace(file, bytes);
+  ReplaceLinkedFile(file, bytes);
 }
 
 // The offset of a JPEG's first SOF0 or SOF2 segment's marker.
@@ -121,10 +121,14 @@ const char* const kPackedFolders[] = {"act_intro", "animations", "cursors", "inv
 const STerminalCase kCases[] = {
     {"WholeGame", [](const stdfs::path&) {}, "", true},
     {"BrokenActFile",
-     [](const stdfs::path& data) { Replace(data / "prolog.xml", "<Game><Act id=\"PROLOG\">"); },
+     [](const stdfs::path& data) {
+       ReplaceLinkedFile(data / "prolog.xml", "<Game><Act id=\"PROLOG\">");
+     },
      "vantrelle: could not read \"@DATA@/prolog.xml\": the new game cannot start", true},
     {"BrokenGraphicsPackBesideItsFolders",
-     [](const stdfs::path& data) { Replace(data / "graphics.pac", "PK\x03\x04 not a pack"); },
+     [](const stdfs::path& data) {
+       ReplaceLinkedFile(data / "graphics.pac", "PK\x03\x04 not a pack");
+     },
      "vantrelle: could not read \"@DATA@/graphics.pac\": it is not a pack that opens", true},
     {"NoGraphicsPackNorItsFolders",
      [](const stdfs::path& data) {
@@ -150,12 +154,12 @@ const STerminalCase kCases[] = {
      false},
     {"WidthTableTooLarge",
      [](const stdfs::path& data) {
-       Replace(data / "popups/font_subtitle.dat", std::string(65 * 1024 + 1, '\x08'));
+       ReplaceLinkedFile(data / "popups/font_subtitle.dat", std::string(65 * 1024 + 1, '\x08'));
      },
      "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is * bytes, more than *", false},
     {"LocaleTextsTooLarge",
      [](const stdfs::path& data) {
-       Replace(data / "usermenu_scr/locale_text.", std::string(65 * 1024, 'x') + "\n");
+       ReplaceLinkedFile(data / "usermenu_scr/locale_text.", std::string(65 * 1024, 'x') + "\n");
      },
      "vantrelle: could not read \"@DATA@/usermenu_scr/locale_text.\": it is * bytes, more than *; "
      "the built-in names and questions are used",

@@ -162,7 +162,7 @@ private:
   std::string m_xdotool;
 };
 
-std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+std::string GameUnderXDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 // Points of the sample game's menu and options screen, in picture pixels.
 constexpr int kOptionsX = 400, kOptionsY = 318;
@@ -182,7 +182,7 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   std::string error;
   if (FindProgram("Xvfb").empty())
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error)) << error;
+  ASSERT_TRUE(game.Start("1024x768x24", GameUnderXDemoFolder(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";
@@ -212,7 +212,7 @@ TEST(GameWindow, ShowsOneWindowFromItsStartToItsEnd) {
     std::vector<std::pair<std::string, std::string>> env;
     if (!driver.empty()) env.emplace_back("SDL_RENDER_DRIVER", driver);
     std::string error;
-    ASSERT_TRUE(game.Start("1024x768x24", DemoFolder(), error, env, &windows)) << error;
+    ASSERT_TRUE(game.Start("1024x768x24", GameUnderXDemoFolder(), error, env, &windows)) << error;
     // The menu drawn: the start is over.
     ASSERT_TRUE(WaitFor([&] { return MeanBrightness(game.Screenshot()) > 10.0; })) << "no menu";
     const std::vector<std::string> shown = windows.Shown();
@@ -231,7 +231,7 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   std::string error;
   if (FindProgram("Xvfb").empty())
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_TRUE(game.Start("800x600x24", DemoFolder(), error)) << error;
+  ASSERT_TRUE(game.Start("800x600x24", GameUnderXDemoFolder(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";

@@ -26,7 +26,7 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
+std::string LocationEditorDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 class CEditorProgram {
 public:
@@ -85,14 +85,15 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
   ASSERT_TRUE(sheet->SheetShown());
   editor->Host().Choosers().Answer(false); // the folder chooser cancelled: the tree stays empty
   EXPECT_TRUE(sheet->Editor().Tree().IsEmpty());
-  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   program.Frames(2);
   const SImageRGBA location = program.Picture();
 
   // The map as the file holds it: channel 2 is its red byte (the walkable ground).
   std::vector<char> bytes;
-  ASSERT_TRUE(vt::fs::ReadWholeFile(DemoFolder() + "/locations/PROLOG/quay/quay_map.png", bytes));
+  ASSERT_TRUE(vt::fs::ReadWholeFile(
+      LocationEditorDemoFolder() + "/locations/PROLOG/quay/quay_map.png", bytes));
   SImageRGBA map;
   ASSERT_TRUE(
       ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map));
@@ -175,7 +176,7 @@ TEST(LocationEditorProgram, EditorModeBeforeAnyLocationSaysHowToChooseOne) {
   program.Frames(2);
   EXPECT_EQ(program.Form().GetLocation()->GetDrawCount(), 0);
   EXPECT_NE(editor->Host().PictureNote().find("Ctrl+L"), std::string::npos);
-  editor->Sheet()->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  editor->Sheet()->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
   ASSERT_EQ(editor->Sheet()->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   program.Frames(2);
   EXPECT_EQ(editor->Host().PictureNote(), "");
@@ -226,7 +227,7 @@ TEST(LocationEditorProgram, GameModeFromAnotherActsLocationAndANewGameKeepBothCh
   editor->Host().Command(EEditorCommand::EditorMode);
   editor->Host().Command(EEditorCommand::EditLocations);
   editor->Host().Choosers().Answer(false);
-  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"AKT1", "cabin"}), ESwitchResult::Loaded);
   program.Frames(2);
   editor->Host().Command(EEditorCommand::GameMode);
@@ -288,8 +289,8 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
   CLocationSheet* sheet = editor->Sheet();
   ASSERT_NE(sheet, nullptr);
   CLocation& location = *program.Form().GetLocation();
-  const SImageRGBA quay = Decoded(DemoFolder() + "/locations/PROLOG/quay/quay.jpg");
-  const SImageRGBA title = Decoded(DemoFolder() + "/static/title_prolog.jpg");
+  const SImageRGBA quay = Decoded(LocationEditorDemoFolder() + "/locations/PROLOG/quay/quay.jpg");
+  const SImageRGBA title = Decoded(LocationEditorDemoFolder() + "/static/title_prolog.jpg");
   ASSERT_GT(quay.width, 0);
   ASSERT_EQ(title.width, 800);
   // Most of the sky and the sea above the characters, clear of the frame-rate text.
@@ -320,7 +321,7 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
 
   editor->Host().Command(EEditorCommand::EditLocations);
   editor->Host().Choosers().Answer(false);
-  sheet->Editor().SetLocationsFolder(DemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   location.SetScrollX(0);
   program.Frames(2);

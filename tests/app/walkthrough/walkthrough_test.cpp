@@ -25,11 +25,11 @@ using namespace vt::test::walkthrough;
 
 using vt::test::DifferentShare;
 
-SImageRGBA ReadPicture(const std::string& name) {
+SImageRGBA ReadDumpedPicture(const std::string& name) {
   return vt::test::ReadPngFile(DumpFolder() / (name + ".png"));
 }
 
-double MeanBrightness(const SImageRGBA& image) {
+double MeanCheckpointBrightness(const SImageRGBA& image) {
   double sum = 0;
   for (size_t i = 0; i + 3 < image.pixels.size(); i += 4)
     sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
@@ -54,8 +54,8 @@ TEST(Walkthrough, TheQuayFromTheMenusNewGame) {
   for (const char* clip : {"CL_QUAY_INTRO", "GULL_FEED", "BOAT_LOOK"})
     EXPECT_TRUE(Started(play, clip)) << clip;
   // The quay at the start and the market: two different locations drawn, not black.
-  const SImageRGBA quay = ReadPicture("quay"), market = ReadPicture("market");
-  EXPECT_GT(MeanBrightness(quay), 40.0);
+  const SImageRGBA quay = ReadDumpedPicture("quay"), market = ReadDumpedPicture("market");
+  EXPECT_GT(MeanCheckpointBrightness(quay), 40.0);
   EXPECT_GT(DifferentShare(quay, market), 0.5);
   ExpectApprovedSave(play, run, "after_quay");
   ExpectApprovedTrace(play, "quay.trace");
@@ -70,7 +70,7 @@ TEST(Walkthrough, TheLighthouseIntoActOneFromTheQuaysSave) {
     EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_FALSE(TriggerSet(play, "soaked_wick")) << "the wick went into the lamp";
   for (const char* clip : {"CRATE_PUSH", "LAMP_LIGHT"}) EXPECT_TRUE(Started(play, clip)) << clip;
-  EXPECT_GT(DifferentShare(ReadPicture("lamp_room"), ReadPicture("ferry_deck")), 0.5);
+  EXPECT_GT(DifferentShare(ReadDumpedPicture("lamp_room"), ReadDumpedPicture("ferry_deck")), 0.5);
   ExpectApprovedSave(play, run, "after_lighthouse");
   ExpectApprovedTrace(play, "lighthouse.trace");
 }
@@ -87,9 +87,9 @@ TEST(Walkthrough, ActOneToTheCreditsFromTheLighthousesSave) {
   EXPECT_TRUE(Started(play, "WHEEL_SAIL"));
   // The credits cover the last location (its picture taken by this part, so that the parts
   // may run in any order or at once).
-  const SImageRGBA credits = ReadPicture("credits");
-  EXPECT_GT(MeanBrightness(credits), 10.0);
-  EXPECT_GT(DifferentShare(credits, ReadPicture("deck")), 0.5);
+  const SImageRGBA credits = ReadDumpedPicture("credits");
+  EXPECT_GT(MeanCheckpointBrightness(credits), 10.0);
+  EXPECT_GT(DifferentShare(credits, ReadDumpedPicture("deck")), 0.5);
   ExpectApprovedTrace(play, "ferry.trace");
 }
 

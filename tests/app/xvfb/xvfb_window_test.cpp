@@ -33,7 +33,7 @@ using vt::test::PinGlDriver;
 
 namespace {
 
-const char* const kTitle = "Vantrelle under Xvfb";
+const char* const kXvfbTitle = "Vantrelle under Xvfb";
 
 // Pixels that are not black.
 long CountLit(const SImageRGBA& image) {
@@ -43,7 +43,7 @@ long CountLit(const SImageRGBA& image) {
   return count;
 }
 
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+int RunXdotool(const std::string& command) { return std::system(command.c_str()); }
 
 // Reads snapshots until the condition holds, or a minute passes (an X server on a loaded
 // machine may deliver late; a test that passes waits only as long as that takes).
@@ -77,7 +77,7 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
   {
     CRenderDevice device;
     SRenderDeviceParams params;
-    params.windowTitle = kTitle;
+    params.windowTitle = kXvfbTitle;
     ASSERT_TRUE(device.Create(params)) << device.LastError();
     CTextureFont font("DejaVu Sans", 18, FontBold, 238);
     ASSERT_TRUE(font.InitDeviceObjects(&device));
@@ -118,32 +118,32 @@ TEST(XvfbWindow, DrawsTextAndSeesInjectedKeysAndClicks) {
     const uint32_t window = vt::input::WindowIdOf(device.SdlWindow());
     input.SetWindows(window, window);
     ASSERT_TRUE(input.CreateInput(window));
-    ASSERT_EQ(Shell(x + "search --sync --name \"" + std::string(kTitle) +
-                    "\" windowfocus --sync mousemove --window %1 200 150 > /dev/null"),
+    ASSERT_EQ(RunXdotool(x + "search --sync --name \"" + std::string(kXvfbTitle) +
+                         "\" windowfocus --sync mousemove --window %1 200 150 > /dev/null"),
               0);
     SInputState state;
     EXPECT_TRUE(
         ReadUntil(input, state, [](const SInputState& s) { return s.x == 200 && s.y == 150; }))
         << "cursor at " << state.x << "," << state.y;
 
-    ASSERT_EQ(Shell(x + "keydown Escape"), 0);
+    ASSERT_EQ(RunXdotool(x + "keydown Escape"), 0);
     EXPECT_TRUE(ReadUntil(
         input, state, [](const SInputState& s) { return IsKeyDown(s, vt::input::DIK_ESCAPE); }));
-    ASSERT_EQ(Shell(x + "keyup Escape"), 0);
+    ASSERT_EQ(RunXdotool(x + "keyup Escape"), 0);
     EXPECT_TRUE(ReadUntil(
         input, state, [](const SInputState& s) { return !IsKeyDown(s, vt::input::DIK_ESCAPE); }));
 
     // AltGr with a letter: the keys the save-name typing turns into a Polish capital.
-    ASSERT_EQ(Shell(x + "keydown Alt_R keydown s"), 0);
+    ASSERT_EQ(RunXdotool(x + "keydown Alt_R keydown s"), 0);
     EXPECT_TRUE(ReadUntil(input, state, [](const SInputState& s) {
       return IsKeyDown(s, vt::input::DIK_RMENU) && IsKeyDown(s, vt::input::DIK_S);
     }));
-    ASSERT_EQ(Shell(x + "keyup s keyup Alt_R"), 0);
+    ASSERT_EQ(RunXdotool(x + "keyup s keyup Alt_R"), 0);
 
-    ASSERT_EQ(Shell(x + "mousedown 1"), 0);
+    ASSERT_EQ(RunXdotool(x + "mousedown 1"), 0);
     EXPECT_TRUE(ReadUntil(input, state,
                           [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0x80; }));
-    ASSERT_EQ(Shell(x + "mouseup 1"), 0);
+    ASSERT_EQ(RunXdotool(x + "mouseup 1"), 0);
     EXPECT_TRUE(
         ReadUntil(input, state, [](const SInputState& s) { return s.mouse.rgbButtons[0] == 0; }));
     EXPECT_EQ(state.x, 200);
