@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameCopy.h"
 #include "../gui/ScreenTestKit.h"
 #include "gui/Narrator.h"
 
@@ -18,8 +19,6 @@ using namespace vt::test;
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kBalloonDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
-
 bool AnyPixel(const SImageRGBA& frame, int x0, int y0, int x1, int y1, const Rgba& colour,
               int tolerance) {
   for (int y = std::max(0, y0); y < std::min(frame.height, y1); ++y)
@@ -33,7 +32,7 @@ std::vector<std::string> SpokenTexts() {
   std::vector<std::string> texts;
   const std::regex spoken("<ClipAnimation [^>]*text=\"([^\"]+)\"");
   for (const char* act : {"prolog.xml", "akt1.xml"}) {
-    std::ifstream in(kBalloonDemoFolder / act);
+    std::ifstream in(vt::test::SampleGameFolder() / act);
     std::string line;
     std::smatch match;
     while (std::getline(in, line))
@@ -55,7 +54,7 @@ struct SOneBalloon {
   bool Show(int x, int y, const std::string& text, int side) {
     if (!rig.Start()) return false;
     narrator.SetClock([this] { return now; });
-    if (narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()) != 1 ||
+    if (narrator.Load((vt::test::SampleGameFolder() / "popups" / "popups.xml").string()) != 1 ||
         narrator.InitDeviceObjects(rig.Device()) != 0 ||
         narrator.Say(0, x, y, text, side, 5000, 0, true) <= 0)
       return false;
@@ -136,7 +135,7 @@ TEST(DemoBalloons, EveryBalloonOfTheActsBreaksItsWordsBetweenWords) {
   CNarrator narrator;
   uint32_t now = 1000;
   narrator.SetClock([&] { return now; });
-  ASSERT_EQ(narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()), 1);
+  ASSERT_EQ(narrator.Load((vt::test::SampleGameFolder() / "popups" / "popups.xml").string()), 1);
   ASSERT_EQ(narrator.InitDeviceObjects(rig.Device()), 0);
   const std::vector<std::string> texts = SpokenTexts();
   ASSERT_GE(texts.size(), 50u);
@@ -166,7 +165,7 @@ TEST(DemoBalloons, BalloonsOfEveryKindDrawFromTheCommittedPicturesAndFonts) {
   CNarrator narrator;
   uint32_t now = 1000;
   narrator.SetClock([&] { return now; });
-  ASSERT_EQ(narrator.Load((kBalloonDemoFolder / "popups" / "popups.xml").string()), 1);
+  ASSERT_EQ(narrator.Load((vt::test::SampleGameFolder() / "popups" / "popups.xml").string()), 1);
   ASSERT_EQ(narrator.InitDeviceObjects(rig.Device()), 0);
   const struct {
     int kind, x, y, side;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameCopy.h"
 #include "CleanWorld.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
@@ -29,8 +30,6 @@
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kLocationDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
-
 struct SPlace {
   std::string location;
   int x, y;
@@ -59,7 +58,7 @@ SActs ReadActs() {
   SActs acts;
   for (const char* file : {"prolog.xml", "akt1.xml"}) {
     vt::xml::Document doc;
-    EXPECT_TRUE(doc.ParseFile(kLocationDemoFolder / file, nullptr)) << file;
+    EXPECT_TRUE(doc.ParseFile(vt::test::SampleGameFolder() / file, nullptr)) << file;
     std::string act;
     WalkXml(doc.DocumentNode(), [&](vt::xml::Node n) {
       const std::string tag = n.Name();
@@ -99,11 +98,11 @@ SActs ReadActs() {
 class DemoLocations : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
-    CResourcePacks::GetInstance()->SetPath(kLocationDemoFolder.string());
+    CResourcePacks::GetInstance()->SetPath(vt::test::SampleGameFolder().string());
     CFrameCache::Instance().Clear();
     ASSERT_TRUE(vt::test::CreateSoftwareDevice(m_device)) << m_device.LastError();
     m_sprite = std::make_unique<CSprite>(&m_device);
-    CGlobalPaths::GetInstance()->Init(&m_device, kLocationDemoFolder.string().c_str());
+    CGlobalPaths::GetInstance()->Init(&m_device, vt::test::SampleGameFolder().string().c_str());
     CGlobalPaths::GetInstance()->SetSprite(m_sprite.get());
   }
   void TearDown() override {
@@ -120,7 +119,7 @@ TEST_F(DemoLocations, EveryLocationLoadsWalksWhereTheActsSendTheCharactersAndDra
   ASSERT_EQ(acts.locations.size(), 7u);
   for (const auto& [act, name] : acts.locations) {
     SCOPED_TRACE(name);
-    const stdfs::path folder = kLocationDemoFolder / "locations" / act / name;
+    const stdfs::path folder = vt::test::SampleGameFolder() / "locations" / act / name;
     CLocation location;
     location.SetDevice(&m_device, m_sprite.get());
     ASSERT_EQ(location.LoadFromFolder(folder.string(), name), 0);
@@ -172,9 +171,10 @@ TEST_F(DemoLocations, AnExitDrawnAsAThingIsFoundAllOverIt) {
     SCOPED_TRACE(e.id);
     CLocation location;
     location.SetDevice(&m_device, m_sprite.get());
-    ASSERT_EQ(location.LoadFromFolder(
-                  (kLocationDemoFolder / "locations" / e.act / e.location).string(), e.location),
-              0);
+    ASSERT_EQ(
+        location.LoadFromFolder(
+            (vt::test::SampleGameFolder() / "locations" / e.act / e.location).string(), e.location),
+        0);
     location.RebuildDrawList();
     int index = -1;
     for (int i = 0; i < location.GetHotpointCount(); ++i)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GameCopy.h"
 #include "../gui/ScreenTestKit.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
@@ -23,13 +24,12 @@ using namespace vt::test;
 namespace {
 
 namespace stdfs = std::filesystem;
-const stdfs::path kScreenDemoFolder = stdfs::path(VT_SOURCE_DIR) / "data" / "demo";
-
 // The data folder's pictures in a graphics pack, as run.sh packs them.
 void PackDemo(CGameFolder& game, const char* folder) {
-  for (const auto& entry : stdfs::recursive_directory_iterator(kScreenDemoFolder / folder))
+  for (const auto& entry :
+       stdfs::recursive_directory_iterator(vt::test::SampleGameFolder() / folder))
     if (entry.is_regular_file())
-      game.AddToPack(stdfs::relative(entry.path(), kScreenDemoFolder).generic_string(),
+      game.AddToPack(stdfs::relative(entry.path(), vt::test::SampleGameFolder()).generic_string(),
                      ReadFile(entry.path()));
 }
 

@@ -17,6 +17,7 @@
 
 #include <sys/wait.h>
 
+#include "GameCopy.h"
 #include "RunCommand.h"
 #include "TestSupport.h"
 #include "platform/image/ImageDecoder.h"
@@ -31,8 +32,6 @@ SRun RunWalkDemo(const std::string& arguments) {
   const std::string command = std::string(VT_WALK_DEMO) + " " + arguments + " 2>&1";
   return vt::test::RunCommand(command);
 }
-
-std::string DemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
 
 // The requests of a trace: what each asked and how it ended.
 struct SRequest {
@@ -149,8 +148,8 @@ protected:
 };
 
 TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnce) {
-  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "script.txt").string() +
-                               " --out " + out.string());
+  const SRun run = RunWalkDemo(vt::test::SampleGameFolder().string() + " PROLOG quay " +
+                               (out / "script.txt").string() + " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const STrace trace = ReadTrace(out / "trace.txt");
   EXPECT_GT(trace.steps, 100);
@@ -171,8 +170,8 @@ TEST_F(WalkDemo, WalksEndOnTheirTargetOverWalkableCellsAndEveryRequestReportsOnc
 }
 
 TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
-  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "script.txt").string() +
-                               " --out " + out.string());
+  const SRun run = RunWalkDemo(vt::test::SampleGameFolder().string() + " PROLOG quay " +
+                               (out / "script.txt").string() + " --out " + out.string());
   ASSERT_EQ(run.status, 0) << run.output;
   const SImageRGBA start = ReadPicture(out / "quay_start.png");
   const SImageRGBA arrived = ReadPicture(out / "quay_arrived.png");
@@ -189,8 +188,8 @@ TEST_F(WalkDemo, FramesShowTheCharactersWhereTheTraceHasThem) {
 
 TEST_F(WalkDemo, ABadScriptLineIsNamedAndStopsTheRun) {
   vt::test::WriteFile(out / "bad.txt", "place Tevo 300 470\nwalk Zorro 10 10\n");
-  const SRun run = RunWalkDemo(DemoFolder() + " PROLOG quay " + (out / "bad.txt").string() +
-                               " --out " + out.string());
+  const SRun run = RunWalkDemo(vt::test::SampleGameFolder().string() + " PROLOG quay " +
+                               (out / "bad.txt").string() + " --out " + out.string());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("line 2: no such character: \"walk Zorro 10 10\""), std::string::npos)
       << run.output;

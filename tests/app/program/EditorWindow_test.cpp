@@ -30,8 +30,6 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string EditorDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
-
 class CProgram {
 public:
   explicit CProgram(int edit, const std::string& script = "") {
@@ -136,7 +134,7 @@ TEST(EditorWindow, ThePreviewDrawsItsFrameOnWhiteInPlaceOfThePicture) {
   program.Frames(2);
   CEditorHost& host = program.Form().Editor()->Host();
   host.Command(EEditorCommand::EditorMode);
-  ASSERT_TRUE(host.AnimationTool().Open(EditorDemoFolder() +
+  ASSERT_TRUE(host.AnimationTool().Open(vt::test::SampleGameFolder().string() +
                                         "/animations/Bramsel_grumble/Bramsel_grumble.anf"));
   ASSERT_GT(host.AnimationTool().Animation().GetFrameCount(), 0);
   host.ShowPreview(true);

@@ -28,8 +28,6 @@ SRun RunGame(const std::string& environment, const std::string& arguments) {
   return vt::test::RunCommand(command);
 }
 
-std::string GameDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
-
 // Settings of the test's own in its scratch folder, over a copy of the sample game there (the
 // resource folder stays inside the folder of the settings file).
 std::string SettingsOverGameCopy(const ScratchDir& dir, const std::string& body) {
@@ -44,7 +42,7 @@ TEST(GameProgram, RunsScriptedFramesAndDumpsThePicture) {
   const std::string frame = (dir / "frame.png").string();
   const SRun run = RunGame("XDG_DATA_HOME=" + (dir / "player").string() +
                                " VT_TEST_FRAMES=12 VT_TEST_STEP=0.033 VT_TEST_DUMP=6:" + frame,
-                           GameDemoFolder());
+                           vt::test::SampleGameFolder().string());
   ASSERT_EQ(run.status, 0) << run.output;
   const std::string bytes = vt::test::ReadFile(frame);
   SImageRGBA picture;
@@ -181,7 +179,7 @@ SImageRGBA PlayAndDump(const ScratchDir& dir, const std::string& name, const std
       "XDG_DATA_HOME=" + (dir / "player").string() + " VT_TEST_FRAMES=" + std::to_string(frames) +
           " VT_TEST_STEP=0.033 VT_TEST_SCRIPT=" + (dir / (name + ".script")).string() +
           " VT_TEST_DUMP=" + std::to_string(dump) + ":" + png,
-      GameDemoFolder());
+      vt::test::SampleGameFolder().string());
   EXPECT_EQ(run.status, 0) << run.output;
   SImageRGBA picture;
   const std::string bytes = vt::test::ReadFile(png);

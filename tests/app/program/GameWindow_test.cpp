@@ -162,8 +162,6 @@ private:
   std::string m_xdotool;
 };
 
-std::string GameUnderXDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
-
 // Points of the sample game's menu and options screen, in picture pixels.
 constexpr int kOptionsX = 400, kOptionsY = 318;
 constexpr int kWindowBoxX = 370, kFullScreenBoxX = 560, kDisplayBoxY = 365;
@@ -182,7 +180,7 @@ TEST(GameWindow, ShowsTheMenuOpensTheOptionsOnAClickAndClosesCleanly) {
   std::string error;
   if (FindProgram("Xvfb").empty())
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_TRUE(game.Start("1024x768x24", GameUnderXDemoFolder(), error)) << error;
+  ASSERT_TRUE(game.Start("1024x768x24", vt::test::SampleGameFolder().string(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";
@@ -212,7 +210,9 @@ TEST(GameWindow, ShowsOneWindowFromItsStartToItsEnd) {
     std::vector<std::pair<std::string, std::string>> env;
     if (!driver.empty()) env.emplace_back("SDL_RENDER_DRIVER", driver);
     std::string error;
-    ASSERT_TRUE(game.Start("1024x768x24", GameUnderXDemoFolder(), error, env, &windows)) << error;
+    ASSERT_TRUE(
+        game.Start("1024x768x24", vt::test::SampleGameFolder().string(), error, env, &windows))
+        << error;
     // The menu drawn: the start is over.
     ASSERT_TRUE(WaitFor([&] { return MeanBrightness(game.Screenshot()) > 10.0; })) << "no menu";
     const std::vector<std::string> shown = windows.Shown();
@@ -231,7 +231,7 @@ TEST(GameWindow, TheOptionsSwitchToFullScreenAt800x600AndBack) {
   std::string error;
   if (FindProgram("Xvfb").empty())
     GTEST_SKIP() << "Xvfb is not installed: no X server to open a window on";
-  ASSERT_TRUE(game.Start("800x600x24", GameUnderXDemoFolder(), error)) << error;
+  ASSERT_TRUE(game.Start("800x600x24", vt::test::SampleGameFolder().string(), error)) << error;
   SImageRGBA menu;
   ASSERT_TRUE(WaitFor([&] { return MeanBrightness(menu = game.Screenshot()) > 10.0; }))
       << "no menu";

@@ -26,8 +26,6 @@ using vt::test::WriteFile;
 
 namespace {
 
-std::string LocationEditorDemoFolder() { return std::string(VT_SOURCE_DIR) + "/data/demo"; }
-
 class CEditorProgram {
 public:
   CEditorProgram() {
@@ -85,7 +83,7 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
   ASSERT_TRUE(sheet->SheetShown());
   editor->Host().Choosers().Answer(false); // the folder chooser cancelled: the tree stays empty
   EXPECT_TRUE(sheet->Editor().Tree().IsEmpty());
-  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(vt::test::SampleGameFolder().string() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   program.Frames(2);
   const SImageRGBA location = program.Picture();
@@ -93,7 +91,7 @@ TEST(LocationEditorProgram, ShowMapsDrawsTheChosenChannelInPlaceOfThePictureScro
   // The map as the file holds it: channel 2 is its red byte (the walkable ground).
   std::vector<char> bytes;
   ASSERT_TRUE(vt::fs::ReadWholeFile(
-      LocationEditorDemoFolder() + "/locations/PROLOG/quay/quay_map.png", bytes));
+      vt::test::SampleGameFolder().string() + "/locations/PROLOG/quay/quay_map.png", bytes));
   SImageRGBA map;
   ASSERT_TRUE(
       ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map));
@@ -176,7 +174,8 @@ TEST(LocationEditorProgram, EditorModeBeforeAnyLocationSaysHowToChooseOne) {
   program.Frames(2);
   EXPECT_EQ(program.Form().GetLocation()->GetDrawCount(), 0);
   EXPECT_NE(editor->Host().PictureNote().find("Ctrl+L"), std::string::npos);
-  editor->Sheet()->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
+  editor->Sheet()->Editor().SetLocationsFolder(vt::test::SampleGameFolder().string() +
+                                               "/locations");
   ASSERT_EQ(editor->Sheet()->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   program.Frames(2);
   EXPECT_EQ(editor->Host().PictureNote(), "");
@@ -227,7 +226,7 @@ TEST(LocationEditorProgram, GameModeFromAnotherActsLocationAndANewGameKeepBothCh
   editor->Host().Command(EEditorCommand::EditorMode);
   editor->Host().Command(EEditorCommand::EditLocations);
   editor->Host().Choosers().Answer(false);
-  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(vt::test::SampleGameFolder().string() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"AKT1", "cabin"}), ESwitchResult::Loaded);
   program.Frames(2);
   editor->Host().Command(EEditorCommand::GameMode);
@@ -289,8 +288,10 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
   CLocationSheet* sheet = editor->Sheet();
   ASSERT_NE(sheet, nullptr);
   CLocation& location = *program.Form().GetLocation();
-  const SImageRGBA quay = Decoded(LocationEditorDemoFolder() + "/locations/PROLOG/quay/quay.jpg");
-  const SImageRGBA title = Decoded(LocationEditorDemoFolder() + "/static/title_prolog.jpg");
+  const SImageRGBA quay =
+      Decoded(vt::test::SampleGameFolder().string() + "/locations/PROLOG/quay/quay.jpg");
+  const SImageRGBA title =
+      Decoded(vt::test::SampleGameFolder().string() + "/static/title_prolog.jpg");
   ASSERT_GT(quay.width, 0);
   ASSERT_EQ(title.width, 800);
   // Most of the sky and the sea above the characters, clear of the frame-rate text.
@@ -321,7 +322,7 @@ TEST(LocationEditorProgram, EditorModeShowsTheLocationNotTheTitleAClipShowsOverI
 
   editor->Host().Command(EEditorCommand::EditLocations);
   editor->Host().Choosers().Answer(false);
-  sheet->Editor().SetLocationsFolder(LocationEditorDemoFolder() + "/locations");
+  sheet->Editor().SetLocationsFolder(vt::test::SampleGameFolder().string() + "/locations");
   ASSERT_EQ(sheet->Editor().SelectLocation({"PROLOG", "quay"}), ESwitchResult::Loaded);
   location.SetScrollX(0);
   program.Frames(2);
