@@ -10,6 +10,7 @@
 
 #include "app/LocationsEditorApp.h"
 #include "foundation/PlayerData.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSizeSignal.h"
 #include "platform/fs/FileSystem.h"
 
@@ -25,11 +26,10 @@ constexpr const char* kSettingsName = "appsettings.xml";
 
 // The installed data when the program runs from an installation, else the source tree's.
 stdfs::path DefaultDataFolder() {
-  std::error_code error;
   const stdfs::path folder = vt::fs::ExecutableFolder();
   if (!folder.empty()) {
     const stdfs::path installed = (folder / ".." / "share" / "vantrelle").lexically_normal();
-    if (stdfs::is_regular_file(installed / kSettingsName, error)) return installed;
+    if (vt::fs::IsFile(installed / kSettingsName)) return installed;
   }
   return VT_DEFAULT_DATA_DIR;
 }
@@ -72,15 +72,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   stdfs::path given = argc > 1 ? stdfs::path(argv[1]) : DefaultDataFolder();
-  std::error_code error;
-  if (!stdfs::exists(given, error)) {
+  if (!vt::fs::Exists(given)) {
     std::fprintf(stderr, "vantrelle: the data folder \"%s\" does not exist\n",
                  given.string().c_str());
     return 1;
   }
-  if (stdfs::is_directory(given, error)) given /= kSettingsName;
-  const std::string settings = stdfs::absolute(given).lexically_normal().string();
-  if (!stdfs::exists(settings, error)) {
+  if (vt::fs::IsFolder(given)) given /= kSettingsName;
+  const std::string settings = vt::fs::AbsoluteNormal(given).string();
+  if (!vt::fs::Exists(settings)) {
     std::fprintf(stderr, "vantrelle: no settings file \"%s\"\n", settings.c_str());
     return 1;
   }

@@ -1002,17 +1002,25 @@ const SCheck kFolderChecks[] = {
 bool IsProblem(const SLogRecord& record) { return record.priority >= WARN_LOG_LEVEL; }
 
 // For the test that holds this check to the game's readers: with VTCHECK_READS_FILE set,
-// each file opened through the file layer (vt::fs::SetReadHook) is written to that file as it
-// is opened, one "<reader>\t<path>" a line (the reader as it names itself,
-// vt::fs::CReaderScope; empty when none did).
+// each file opened through the file layer (vt::fs::SetReadHook) is recorded as it is opened,
+// one "<reader>\t<path>" a line (the reader as it names itself, vt::fs::CReaderScope; empty
+// when none did), and the lines are written to that file, by the file layer, when the check
+// ends.
+struct SRecordedReads {
+  stdfs::path file;
+  std::string lines;
+  ~SRecordedReads() {
+    if (!file.empty()) vt::fs::WriteFileAtomically(file, lines);
+  }
+};
+
 void RecordReadsForTests() {
   const char* file = std::getenv("VTCHECK_READS_FILE");
   if (file == nullptr || *file == '\0') return;
-  static std::FILE* out = std::fopen(file, "w");
-  if (out == nullptr) return;
+  static SRecordedReads reads;
+  reads.file = file;
   vt::fs::SetReadHook([](const stdfs::path& opened, std::string_view reader) {
-    std::fprintf(out, "%.*s\t%s\n", int(reader.size()), reader.data(), opened.string().c_str());
-    std::fflush(out);
+    reads.lines.append(reader).append("\t").append(opened.string()).append("\n");
   });
 }
 

@@ -21,6 +21,7 @@
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/font/CodePages.h"
 #include "platform/font/TextureFont.h"
 #include "platform/gfx/Sprite.h"
@@ -79,8 +80,7 @@ HRESULT CAppForm::OneTimeSceneInit() {
                      (m_settings.fontRefused.empty() ? "" : " (" + m_settings.fontRefused + ")"));
   // Without its data folder the game has nothing to show: better one clear message than an
   // empty window.
-  std::error_code error;
-  if (!std::filesystem::is_directory(m_szDataRoot, error))
+  if (!vt::fs::IsFolder(m_szDataRoot))
     return FailStart("the data folder \"" + m_szDataRoot + "\" (\"resource_path\" of " +
                      m_settingsPath + ") does not exist");
   m_pFont = std::make_unique<CTextureFont>(m_settings.font.c_str(), m_settings.fontSize,

@@ -6,6 +6,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
@@ -85,8 +86,7 @@ bool SetupLogging(const std::string& resourceFolder, const std::string& settings
   CStringList values;
   if (config->GetStrings("Loging/@path", values) != 1 || values.empty()) return false;
   const std::string folder = values.front().empty() ? resourceFolder : values.front();
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
+  if (!vt::fs::IsFolder(folder))
     log->Log(nullptr, 30000, kLoggingSource, "SetupLogging",
              "%s: Loging/@path \"%s\" is not a folder", settingsPath.c_str(), folder.c_str());
 

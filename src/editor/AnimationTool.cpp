@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "editor/EditorMessages.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/AsciiText.h"
 
 CAnimationTool::CAnimationTool(IEditorMessages& messages) : m_messages(messages) {}
@@ -99,11 +100,10 @@ void CAnimationTool::ClickSoundSync() {
 }
 
 void CAnimationTool::ChooseSoundFile(const std::filesystem::path& file) {
-  std::error_code ec;
   const std::string ext = vt::text::ToLowerAscii(file.extension().string());
   const bool sound = ext == ".wav" || ext == ".ogg";
-  if (!std::filesystem::is_regular_file(file, ec) || !sound ||
-      std::filesystem::file_size(file, ec) == 0 || ec) {
+  const std::optional<std::uint64_t> size = vt::fs::FileSize(file);
+  if (!size || !sound || *size == 0) {
     m_messages.Post(kError, "Pliku nie znaleziono, lub niepoprawny format pliku");
     m_soundSync = false;
     return;

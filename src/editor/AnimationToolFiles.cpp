@@ -8,6 +8,7 @@
 #include "editor/AnimationTool.h"
 #include "editor/EditorMessages.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
@@ -21,9 +22,8 @@ constexpr int kMaxListNames = 100000;
 
 // Reads a whole file, read-only (a read-only file opens). False when it cannot be read.
 bool ReadText(const fs::path& path, std::string& text) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxAnimationFile) return false;
+  const auto size = vt::fs::FileSize(path);
+  if (!size || *size > kMaxAnimationFile) return false;
   // Through the file layer: a link in the data folder leading out of it is not read.
   std::vector<char> bytes;
   if (!vt::fs::ReadWholeFile(path, bytes)) return false;
@@ -71,8 +71,7 @@ void CAnimationTool::ReadInto(const fs::path& anfPath, const std::string& name) 
 }
 
 bool CAnimationTool::Open(const fs::path& anfPath) {
-  std::error_code ec;
-  if (!fs::is_regular_file(anfPath, ec)) {
+  if (!vt::fs::IsFile(anfPath)) {
     m_messages.Post(kError, "Pliku nie znaleziono, lub niepoprawny format pliku");
     return false;
   }
@@ -115,8 +114,7 @@ fs::path CAnimationTool::ListFilePath() const {
 
 bool CAnimationTool::LoadAnimationList() {
   if (m_editorFolder.empty()) return false;
-  std::error_code ec;
-  if (!fs::is_regular_file(ListFilePath(), ec)) return false;
+  if (!vt::fs::IsFile(ListFilePath())) return false;
   CXmlFile file(ListFilePath().string());
   if (file.Open(0, "") != XML_SUCCESS) return false;
   const CXmlDocument::SPosition root = file.GetPosition();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/ui/UiFormWidgets.h"
@@ -268,11 +269,10 @@ void CEditorHost::DrawAnimationToolPage() {
 
 // The talk sound "default" as the game finds it: "Sounds/Talks" of the resource folder.
 std::string CEditorHost::FindDefaultTalkSound() const {
-  std::error_code ec;
   for (const char* ext : {".wav", ".ogg"}) {
     const std::filesystem::path file =
         m_resourceFolder / "Sounds" / "Talks" / (std::string("default") + ext);
-    if (std::filesystem::is_regular_file(file, ec)) return file.string();
+    if (vt::fs::IsFile(file)) return file.string();
   }
   return {};
 }

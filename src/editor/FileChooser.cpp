@@ -1,6 +1,7 @@
 #include "editor/FileChooser.h"
 
 #include "editor/FolderListing.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 
 namespace stdfs = std::filesystem;
@@ -78,8 +79,7 @@ bool CFileChooser::Ok() {
   if (m_fileName.empty()) return false;
   stdfs::path path = Resolve(m_fileName);
   const auto found = vt::fs::FindNoCase(path);
-  std::error_code error;
-  if (found && stdfs::is_directory(*found, error)) {
+  if (found && vt::fs::IsFolder(*found)) {
     SetFolder(*found);
     m_fileName.clear();
     return false;
@@ -90,8 +90,7 @@ bool CFileChooser::Ok() {
 
 bool CFileChooser::Choose(const stdfs::path& file) {
   const auto found = vt::fs::FindNoCase(file);
-  std::error_code error;
-  if (found && !stdfs::is_regular_file(*found, error)) {
+  if (found && !vt::fs::IsFile(*found)) {
     m_error = file.filename().string() + "\nThis is not a file.";
     return false;
   }
@@ -101,7 +100,7 @@ bool CFileChooser::Choose(const stdfs::path& file) {
   }
   if (m_mode == EMode::Save && !found) {
     const auto folder = vt::fs::FindNoCase(file.parent_path());
-    if (!folder || !stdfs::is_directory(*folder, error)) {
+    if (!folder || !vt::fs::IsFolder(*folder)) {
       m_error =
           file.parent_path().string() + "\nPath does not exist.\nCheck the path and try again.";
       return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 
@@ -60,8 +61,7 @@ bool HasSubFolders(const stdfs::path& folder) { return !ListSubFolders(folder).e
 
 std::optional<stdfs::path> FindEntry(const stdfs::path& folder, const std::string& name) {
   if (!IsPlainName(name)) return std::nullopt;
-  std::error_code error;
-  if (stdfs::exists(folder / name, error)) return folder / name;
+  if (vt::fs::Exists(folder / name)) return folder / name;
   std::vector<std::string> names;
   for (vt::fs::SFolderEntry& entry : vt::fs::ListAnyFolder(folder))
     names.push_back(std::move(entry.name));

@@ -4,15 +4,13 @@
 #include <system_error>
 
 #include "scene/Animation.h"
+#include "platform/fs/FileProbes.h"
 
 int CFramesChoice::CountFrames(const std::filesystem::path& folder, const std::string& base,
                                const std::string& extension) {
   int n = 0;
-  std::error_code ec;
   // A folder of absurd size still ends: the count is bounded by the files that exist.
-  while (std::filesystem::is_regular_file(
-      folder / CAnimation::FrameFileName(base, n, extension.c_str()), ec))
-    ++n;
+  while (vt::fs::IsFile(folder / CAnimation::FrameFileName(base, n, extension.c_str()))) ++n;
   m_frameCount = n;
   return n;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "editor/LocationEditor.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FolderEntries.h"
 #include "scene/Hotpoint.h"
 
@@ -26,8 +27,7 @@ bool CLocationEditor::AddLayer(const std::string& file) {
   const int depth = RowCount(EEditorPage::Layers);
   if (m_location.AddLayer(path.c_str(), depth, SCENE_LAYER, 0, 0) < 0) {
     // A missing file the layer tells itself; a picture that does not decode is told here.
-    std::error_code error;
-    if (stdfs::is_regular_file(path, error)) Report("Błąd", "Nie można wczytać warstwy " + path);
+    if (vt::fs::IsFile(path)) Report("Błąd", "Nie można wczytać warstwy " + path);
     return false;
   }
   m_location.GetLayer(m_location.GetLayerCount() - 1)

@@ -10,6 +10,7 @@
 #include "editor/LocationEditor.h"
 #include "foundation/XmlFile.h"
 #include "foundation/XmlMerge.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "scene/Hotpoint.h"
@@ -171,10 +172,9 @@ std::string CLocationEditor::UnreadTarget() const {
   if (!path) return {};
   const std::optional<stdfs::path> found = vt::fs::FindNoCase(*path);
   if (!found) return {};
-  std::error_code error;
   const std::optional<std::string> bytes = DiskBytes(found->string());
-  const bool same = !m_readFile.empty() && stdfs::equivalent(*found, m_readFile, error) && bytes &&
-                    *bytes == m_readBytes;
+  const bool same =
+      !m_readFile.empty() && vt::fs::SameFile(*found, m_readFile) && bytes && *bytes == m_readBytes;
   return same ? std::string() : found->string();
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/fs/FileProbes.h"
 #include "platform/ui/UiFormWidgets.h"
 #include "platform/ui/UiWidgets.h"
 
@@ -19,8 +20,7 @@ const EEditorPage kPages[3] = {EEditorPage::Layers, EEditorPage::Hotpoints,
 // names its pictures; one from elsewhere keeps its whole path.
 std::string InFolder(const std::string& path, const std::string& folder) {
   const stdfs::path p(path);
-  std::error_code error;
-  return stdfs::equivalent(p.parent_path(), folder, error) ? p.filename().string() : path;
+  return vt::fs::SameFile(p.parent_path(), folder) ? p.filename().string() : path;
 }
 
 } // namespace

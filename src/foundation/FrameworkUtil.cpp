@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 
 using namespace vt::framework;
@@ -81,8 +82,7 @@ namespace {
 
 bool IsReadableFile(const stdfs::path& path, std::string& found) {
   auto match = vt::fs::FindNoCase(path);
-  std::error_code error;
-  if (!match || !stdfs::is_regular_file(*match, error)) return false;
+  if (!match || !vt::fs::IsFile(*match)) return false;
   found = match->string();
   return true;
 }
@@ -93,9 +93,8 @@ HRESULT FindMediaFile(char* out, int cch, const char* name) {
   if (out == nullptr || name == nullptr || cch < 1) return E_INVALIDARG;
   out[0] = '\0';
   std::string normalized = vt::fs::NormalizePath(name);
-  std::error_code error;
-  stdfs::path full = stdfs::absolute(normalized, error);
-  if (error || full.string().size() >= size_t(cch)) return E_FAIL;
+  stdfs::path full = vt::fs::AbsoluteNormal(normalized);
+  if (full.string().size() >= size_t(cch)) return E_FAIL;
   const std::string leaf = full.filename().string().substr(0, 259);
 
   std::string found;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
@@ -27,8 +28,7 @@ std::filesystem::path CPlayerData::FolderFromEnvironment(const char* xdgDataHome
   if (IsSet(home)) return std::filesystem::path(home) / ".local" / "share" / "vantrelle";
   // No home at all (a bare service account): a folder beside the temporary files, so the
   // installed data folder is still never written.
-  std::error_code error;
-  return std::filesystem::temp_directory_path(error) / "vantrelle";
+  return vt::fs::TemporaryFolder() / "vantrelle";
 }
 
 std::filesystem::path CPlayerData::Folder() {
@@ -54,9 +54,9 @@ bool CPlayerData::SizeAllowed(const std::filesystem::path& file, std::uintmax_t 
                               const char* what) {
   const std::optional<std::filesystem::path> found = vt::fs::FindNoCase(file);
   if (!found) return true;
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(*found, error);
-  if (error || size <= maxBytes) return true;
+  const std::optional<std::uint64_t> length = vt::fs::FileSize(*found);
+  if (!length || *length <= maxBytes) return true;
+  const std::uintmax_t size = *length;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CPlayerData::SizeAllowed",
          "%s \"%s\" is %ju bytes, more than the game ever writes (%ju); it is not read", what,
          found->string().c_str(), size, maxBytes);

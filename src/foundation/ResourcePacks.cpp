@@ -5,12 +5,12 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "foundation/AppConfig.h"
 #include "platform/DataLimits.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
@@ -56,8 +56,7 @@ bool CFileFinder::FindFirst(const char* dir) {
   if (dir == nullptr) return false;
   std::string path = vt::fs::NormalizePath(dir);
   auto folder = vt::fs::FindNoCase(path.empty() ? std::string(".") : path);
-  std::error_code error;
-  if (!folder || !stdfs::is_directory(*folder, error)) return false;
+  if (!folder || !vt::fs::IsFolder(*folder)) return false;
   m_search = std::make_unique<SSearch>();
   m_search->entries = vt::fs::ListFolder(*folder);
   m_valid = !m_search->entries.empty();
@@ -243,8 +242,7 @@ bool CPackReader::HasFile(const char* name) {
   if (m_loaded && NameInPack(normalized, inPack) && !inPack.empty() && OpenFile(inPack))
     return true;
   const auto path = vt::fs::FindNoCase(normalized);
-  std::error_code error;
-  return path && std::filesystem::is_regular_file(*path, error);
+  return path && vt::fs::IsFile(*path);
 }
 
 std::optional<uint64_t> CPackReader::FileSizeFromPath(const char* path) {
@@ -260,11 +258,7 @@ std::optional<uint64_t> CPackReader::FileSizeFromPath(const char* path) {
   };
   auto onDisk = [&]() -> std::optional<uint64_t> {
     const auto found = vt::fs::FindNoCase(normalized);
-    std::error_code error;
-    if (!found || !std::filesystem::is_regular_file(*found, error)) return std::nullopt;
-    const uintmax_t size = std::filesystem::file_size(*found, error);
-    if (error) return std::nullopt;
-    return uint64_t(size);
+    return found ? vt::fs::FileSize(*found) : std::nullopt;
   };
   std::optional<uint64_t> size = m_usePack ? inPack() : onDisk();
   if (!size) size = m_usePack ? onDisk() : inPack();
@@ -276,7 +270,8 @@ std::optional<uint64_t> CPackReader::FileSize(const char* name) {
   return FileSizeFromPath(JoinCurrentDir(name).c_str());
 }
 
-std::string CPackReader::ReadFileStart(const char* name, size_t bytes) {
+std::string CPackReader::ReadFileStart(const char* name, size_t bytes, std::string* refusal) {
+  if (refusal != nullptr) refusal->clear();
   if (name == nullptr) return {};
   const std::string normalized = vt::fs::NormalizePath(JoinCurrentDir(name));
   bytes = std::min<size_t>(bytes, INT_MAX);
@@ -290,18 +285,16 @@ std::string CPackReader::ReadFileStart(const char* name, size_t bytes) {
     start.resize(got > 0 ? size_t(got) : 0);
     return start;
   };
+  // The file layer finds, judges and opens it as a whole read would, and tells the read hook.
   auto fromDisk = [&]() -> std::string {
-    const auto found = vt::fs::FindNoCase(normalized);
-    std::error_code error;
-    if (!found || !std::filesystem::is_regular_file(*found, error)) return {};
-    std::ifstream in(*found, std::ios::binary);
-    std::string start(bytes, '\0');
-    in.read(start.data(), std::streamsize(bytes));
-    start.resize(size_t(std::max<std::streamsize>(in.gcount(), 0)));
+    std::string why;
+    std::string start = vt::fs::ReadFileStart(normalized, bytes, &why);
+    if (!why.empty() && refusal != nullptr) *refusal = why;
     return start;
   };
   std::string start = m_usePack ? fromPack() : fromDisk();
   if (start.empty()) start = m_usePack ? fromDisk() : fromPack();
+  if (!start.empty() && refusal != nullptr) refusal->clear();
   return start;
 }
 
@@ -433,9 +426,8 @@ CResourcePacks* CResourcePacks::GetInstance() {
 void CResourcePacks::Release() { ResourcePacksInstance::Release(); }
 
 void CResourcePacks::OpenPacks() {
-  std::error_code error;
   auto folder = vt::fs::FindNoCase(m_path.empty() ? std::string(".") : m_path);
-  if (!folder || !stdfs::is_directory(*folder, error))
+  if (!folder || !vt::fs::IsFolder(*folder))
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CResourcePacks::OpenPacks",
            "The resource folder \"%s\" does not exist", m_path.c_str());
   for (int i = 0; i < PackCount; ++i) {

@@ -82,14 +82,17 @@ public:
   bool HasFile(const char* name);
   // The size in bytes of the file a read of path would find (an entry's size from the pack's
   // directory, a file's from the disk), without reading or inflating it; none when it is
-  // found nowhere.
+  // found nowhere or a read would refuse it on disk (not a regular file, or a link leading
+  // out of the data folder).
   std::optional<uint64_t> FileSizeFromPath(const char* path);
   // The same for the current folder + "/" + name (see ReadFile).
   std::optional<uint64_t> FileSize(const char* name);
   // At most bytes bytes from the start of the current folder + "/" + name, found as a read
   // would find it (a header, read without reading or inflating the rest); empty when it is
-  // found nowhere or cannot be read.
-  std::string ReadFileStart(const char* name, size_t bytes);
+  // found nowhere or cannot be read. A file on disk is read by the file layer's rules, as
+  // ReadFile's are (a link leading out of the data folder is refused; the read hook is told);
+  // refusal (when given) then says why in ReadFile's words.
+  std::string ReadFileStart(const char* name, size_t bytes, std::string* refusal = nullptr);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

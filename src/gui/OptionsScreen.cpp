@@ -9,6 +9,7 @@
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/UserMenu.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
@@ -55,11 +56,10 @@ bool COptionsScreen::Load(const std::filesystem::path& path,
   if (!CheckDefinition(path)) return false;
   SPlayerOptions choices;
   const std::filesystem::path player = PlayerFileOr(playerFile);
-  std::error_code error;
   m_bPlayerFileUnreadable = false;
   if (LoadPlayerOptions(player, choices))
     ApplyChoices(choices);
-  else if (std::filesystem::exists(player, error))
+  else if (vt::fs::Exists(player))
     m_bPlayerFileUnreadable = true; // the player's own file stays as it is: see Save
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/XmlFile.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -45,8 +46,7 @@ std::optional<std::string> Attribute(CXmlDocument& xml, const char* element,
 
 bool LoadPlayerOptions(const std::filesystem::path& file, SPlayerOptions& options) {
   options = SPlayerOptions();
-  std::error_code error;
-  if (!std::filesystem::exists(file, error)) return false; // the first run: nothing chosen yet
+  if (!vt::fs::Exists(file)) return false; // the first run: nothing chosen yet
   if (!CPlayerData::SizeAllowed(file, kMaxOptionsFileBytes, "The options")) return false;
   CXmlFile xml(file.string());
   if (xml.Open(0, "Options") != XML_SUCCESS) return false; // logged with the line by the cursor

@@ -9,6 +9,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/Thumbnail.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/log/TerminalNotice.h"
 #include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
@@ -36,11 +37,10 @@ constexpr float kTypingScale = 0.85f;
 // Why a save did not load, in plain words for the terminal (the log has the details).
 std::string WhyNotLoaded(const std::filesystem::path& save) {
   const auto found = vt::fs::FindNoCase(save);
-  std::error_code error;
   if (!found) return "there is no such file";
-  if (!std::filesystem::is_regular_file(*found, error)) return "it is not a regular file";
-  const std::uintmax_t size = std::filesystem::file_size(*found, error);
-  if (!error && size > kMaxSaveFileBytes)
+  const std::optional<std::uint64_t> size = vt::fs::FileSize(*found);
+  if (!size) return "it is not a regular file";
+  if (*size > kMaxSaveFileBytes)
     return "it is larger than any save the game writes: it is not a saved game";
   return "it is damaged, or names an act or game file that cannot be loaded; nothing was loaded";
 }
@@ -102,9 +102,8 @@ bool CSaveScreen::Load(const std::filesystem::path& configPath,
   DeSerialize(&file);
   file.Close();
   // The player's names when the player has saved before; the game's own names file else.
-  std::error_code error;
   const std::filesystem::path playerNames = m_Slots.NamesPath();
-  return m_Slots.LoadNames(std::filesystem::exists(playerNames, error) ? playerNames : namesPath);
+  return m_Slots.LoadNames(vt::fs::Exists(playerNames) ? playerNames : namesPath);
 }
 
 void CSaveScreen::DeSerialize(CXmlDocument* doc) {

@@ -10,6 +10,7 @@
 #include "gui/SaveNameEntry.h"
 #include "logic/Game.h"
 #include "logic/GameState.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/image/BmpFile.h"
 #include "platform/log/Loging.h"
@@ -34,8 +35,7 @@ std::filesystem::path CSaveSlots::ThumbnailPath(int slot, bool grey) const {
 
 bool CSaveSlots::SlotHasSave(int slot) const {
   if (!InRange(slot)) return false;
-  std::error_code error;
-  return std::filesystem::is_regular_file(SavePath(slot), error);
+  return vt::fs::IsFile(SavePath(slot));
 }
 
 const std::string& CSaveSlots::GetName(int slot) const {

@@ -15,6 +15,7 @@
 
 #include "foundation/PlayerData.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/AsciiText.h"
 #include "foundation/XmlFile.h"
 #include "foundation/XmlScan.h"
@@ -550,10 +551,9 @@ std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
     if (name.find_first_of("/\\") == std::string::npos)
       candidates.push_back(InFolder(folder, name));
   }
-  std::error_code error;
   for (const std::string& candidate : candidates)
     if (auto found = candidate.empty() ? std::nullopt : vt::fs::FindNoCase(candidate);
-        found && std::filesystem::is_regular_file(*found, error))
+        found && vt::fs::IsFile(*found))
       return found->string();
   return std::string();
 }

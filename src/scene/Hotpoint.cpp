@@ -5,6 +5,7 @@
 
 #include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/Matrix.h"
 #include "platform/gfx/MessageBox.h"
@@ -111,8 +112,7 @@ void CHotpoint::Serialize(CXmlDocument* doc) {
 std::string CHotpoint::IdleAnimationFile() const {
   if (m_idle.GetPlayLength() <= 1 || m_idle.GetBaseName().empty()) return {};
   const std::filesystem::path folder = ScenePath::AnimationFolder(m_idle.GetBaseName());
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) return {};
+  if (!vt::fs::IsFolder(folder)) return {};
   return ScenePath::Join(folder.string(), m_idle.GetBaseName() + ".anf");
 }
 

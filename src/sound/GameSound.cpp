@@ -12,6 +12,7 @@
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/fs/FolderEntries.h"
@@ -97,8 +98,7 @@ std::string WhyNoSound(const std::string& name, int category) {
     if (reader && reader->HasFile(candidate.c_str())) return {};
     const auto onDisk =
         vt::fs::FindNoCase(vt::fs::NormalizePath(ResourceFolder() + "/" + candidate));
-    std::error_code error;
-    if (onDisk && std::filesystem::is_directory(*onDisk, error))
+    if (onDisk && vt::fs::IsFolder(*onDisk))
       return "\"" + onDisk->filename().string() + "\" is a folder, not a sound file";
     if (onDisk) return "\"" + onDisk->filename().string() + "\" is not a regular file";
   }

@@ -44,12 +44,10 @@ CLocation* CPlayDriver::Location() const { return Form() ? Form()->GetLocation()
 bool CPlayDriver::StartProgram() {
   UseHeadlessVideo();
   const stdfs::path scratch(m_setup.scratchFolder);
-  std::error_code ignored;
   vt::fs::CreateFolders(scratch);
   // The game's own settings file: its resource folder is the data folder itself.
   const stdfs::path settings =
-      stdfs::absolute(stdfs::path(m_setup.dataFolder) / "appsettings.xml", ignored)
-          .lexically_normal();
+      vt::fs::AbsoluteNormal(stdfs::path(m_setup.dataFolder) / "appsettings.xml");
   // The player's folder (options, saves, the saves map) lies in the scratch folder.
   CPlayerData::SetFolder(scratch / "player");
   STestHooks hooks;

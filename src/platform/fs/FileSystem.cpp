@@ -194,11 +194,15 @@ bool Within(const stdfs::path& inner, const stdfs::path& outer) {
   return !relative.empty() && *relative.begin() != "..";
 }
 
+} // namespace
+
 stdfs::path AbsoluteNormal(const stdfs::path& path) {
   std::error_code error;
   const stdfs::path absolute = stdfs::absolute(path.empty() ? stdfs::path(".") : path, error);
   return (error ? path : absolute).lexically_normal();
 }
+
+namespace {
 
 std::mutex g_dataFolderMutex;
 stdfs::path g_dataFolder; // absolute and normal; empty: none
@@ -225,10 +229,14 @@ stdfs::path DataFolder() {
   return g_dataFolder;
 }
 
-bool StaysInDataFolder(const stdfs::path& path, const char* what) {
+bool LeadsOutOfDataFolder(const stdfs::path& path) {
   const stdfs::path folder = DataFolder();
-  if (folder.empty() || !Within(AbsoluteNormal(path), folder)) return true;
-  if (LiesInside(path, folder)) return true;
+  return !folder.empty() && Within(AbsoluteNormal(path), folder) && !LiesInside(path, folder);
+}
+
+bool StaysInDataFolder(const stdfs::path& path, const char* what) {
+  if (!LeadsOutOfDataFolder(path)) return true;
+  const stdfs::path folder = DataFolder();
   std::error_code error;
   const stdfs::path target = stdfs::weakly_canonical(AbsoluteNormal(path), error);
   VT_LOG(nullptr, WARN_LOG_LEVEL, "vt::fs::StaysInDataFolder",
@@ -359,6 +367,18 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const stdfs::path& path, size_t padd
   std::fill(buffer.get() + length, buffer.get() + length + padding, '\0');
   size = length;
   return buffer;
+}
+
+std::string ReadFileStart(const stdfs::path& path, size_t bytes, std::string* reason) {
+  if (reason != nullptr) reason->clear();
+  size_t length = 0;
+  std::FILE* file = OpenForReading(path, length, reason);
+  if (!file) return {};
+  std::string start(std::min(bytes, length), '\0');
+  const size_t got = start.empty() ? 0 : std::fread(start.data(), 1, start.size(), file);
+  std::fclose(file);
+  start.resize(got);
+  return start;
 }
 
 namespace {

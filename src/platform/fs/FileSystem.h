@@ -76,6 +76,12 @@ std::unique_ptr<char[]> ReadWholeFileBuffer(const std::filesystem::path& path, s
                                             size_t maxSize, size_t& size,
                                             std::string* reason = nullptr);
 
+// At most bytes bytes from the start of a file (a header), found, judged and told to the read
+// hook as ReadWholeFile's are, whatever its length (nothing past them is read). Empty when it
+// cannot be read; reason (when given) then says why in ReadWholeFile's words.
+std::string ReadFileStart(const std::filesystem::path& path, size_t bytes,
+                          std::string* reason = nullptr);
+
 // Writes the bytes to a temporary file beside the target, flushes it to the disk, then renames
 // it over the target. On any failure the old file is untouched, the temporary file is removed
 // and false is returned. The temporary is always a new file (never an existing one, nor a
@@ -194,6 +200,13 @@ std::filesystem::path DataFolder();
 // False, with a warning naming the path, when a path named through the data folder leads out
 // of it; true for every other path. `what` says what the path was for ("read", "listed").
 bool StaysInDataFolder(const std::filesystem::path& path, const char* what);
+// The same judgement without a warning: true for a path named through the data folder that
+// leads out of it (the probes of FileProbes.h answer for such a path as for a missing one).
+bool LeadsOutOfDataFolder(const std::filesystem::path& path);
+
+// The path made absolute from the working folder, lexically normal; as given when the working
+// folder cannot be told. Nothing on the disk is looked at but the working folder.
+std::filesystem::path AbsoluteNormal(const std::filesystem::path& path);
 
 // The folder that holds the running executable (empty when it cannot be told).
 std::filesystem::path ExecutableFolder();
