@@ -56,7 +56,8 @@ bool CFileFinder::FindFirst(const char* dir) {
   if (dir == nullptr) return false;
   std::string path = vt::fs::NormalizePath(dir);
   auto folder = vt::fs::FindNoCase(path.empty() ? std::string(".") : path);
-  if (!folder || !vt::fs::IsFolder(*folder)) return false;
+  // ListFolder judges the folder (and says when it leads out of the data folder).
+  if (!folder) return false;
   m_search = std::make_unique<SSearch>();
   m_search->entries = vt::fs::ListFolder(*folder);
   m_valid = !m_search->entries.empty();

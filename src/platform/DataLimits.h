@@ -42,6 +42,11 @@ inline constexpr std::uint64_t kMaxOtherFileBytes = 64 * kMiB;
 // extension (sample: 1,071 in the graphics pack). The archive's directory costs a few hundred
 // bytes an entry once opened, so a pack past this is refused before it is opened.
 inline constexpr std::uint64_t kMaxPackEntries = 65536;
+// The bytes of a pack's directory (its entries' names, extra fields and comments): libzip
+// reads and keeps all of it when the pack opens, so a pack whose directory passes this is
+// refused unopened (sample: about 90 KiB in the graphics pack; 65536 entries with names of
+// 200 characters take 16 MiB).
+inline constexpr std::uint64_t kMaxPackDirectoryBytes = 16 * kMiB;
 
 struct SFileBound {
   std::uint64_t maxBytes = 0;

@@ -69,14 +69,25 @@ bool ReadOpenFileAt(int descriptor, uint64_t offset, size_t count, uint8_t* out)
   return true;
 }
 
-// Whether the pack declares no more entries than a pack may hold; a warning names it otherwise.
+// Whether the pack declares no more entries than a pack may hold, and its directory (which
+// libzip reads whole at open) takes no more bytes than a pack's may; a warning names it and
+// the reason otherwise.
 bool WithinEntryBound(const char* name, uint64_t size, const vt::pack::ReadAt& read) {
   const uint64_t entries = vt::pack::DeclaredZipEntryCount(size, read);
-  if (entries <= vt::limits::kMaxPackEntries) return true;
+  if (entries > vt::limits::kMaxPackEntries) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CFileLibrary::Load",
+           "Pack \"%s\" is not read: it declares %llu entries, more than the %llu a pack may hold",
+           name, static_cast<unsigned long long>(entries),
+           static_cast<unsigned long long>(vt::limits::kMaxPackEntries));
+    return false;
+  }
+  constexpr uint64_t kLimit = vt::limits::kMaxPackDirectoryBytes;
+  const uint64_t directory = vt::pack::ZipDirectoryBytes(size, read, kLimit);
+  if (directory <= kLimit) return true;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CFileLibrary::Load",
-         "Pack \"%s\" is not read: it declares %llu entries, more than the %llu a pack may hold",
-         name, static_cast<unsigned long long>(entries),
-         static_cast<unsigned long long>(vt::limits::kMaxPackEntries));
+         "Pack \"%s\" is not read: its directory of names and comments takes more than the %llu "
+         "bytes a pack's directory may take",
+         name, static_cast<unsigned long long>(kLimit));
   return false;
 }
 

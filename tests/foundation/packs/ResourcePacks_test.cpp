@@ -219,6 +219,39 @@ TEST_F(ResourcePacksTest, LinksLeadingOutOfTheResourceFolderAreNotRead) {
   EXPECT_TRUE(graphics.ListFiles("usermenu_scr").size() > 2);
 }
 
+// A long sound's header is read before the sound is: by the same rules as the whole read, so
+// a link leading out of the data folder gives neither its start nor its size, and what is
+// read is told to the read hook.
+TEST_F(ResourcePacksTest, TheStartAndSizeOfAFileAreReadByTheRulesOfAWholeRead) {
+  const stdfs::path outside = dir / "outside";
+  WriteFile(outside / "big.wav", "RIFF secret samples");
+  stdfs::create_symlink(outside / "big.wav", res / "Sounds/Fx/big.wav");
+  CPackReader& sounds = *OpenPacks()->GetPack(CResourcePacks::SoundsPack);
+  sounds.SetCurrentDir(res.c_str());
+
+  vt::test::FileWatch watch;
+  LogCapture log;
+  std::string startRefusal, wholeRefusal;
+  EXPECT_EQ(sounds.ReadFileStart("Sounds/Fx/big.wav", 4096, &startRefusal), "");
+  EXPECT_EQ(sounds.FileSize("Sounds/Fx/big.wav"), std::nullopt);
+  void* data = nullptr;
+  int size = 0;
+  EXPECT_EQ(sounds.ReadFile("Sounds/Fx/big.wav", &data, &size, &wholeRefusal), nullptr);
+  EXPECT_EQ(startRefusal, "it is a link leading out of the data folder");
+  EXPECT_EQ(startRefusal, wholeRefusal);
+  EXPECT_EQ(log.Count("big.wav\" leads out of the data folder"), 2) << "each read says it";
+  EXPECT_TRUE(watch.ReadsWithReaders().empty());
+
+  // A file the pack does not hold: its start from the disk, told to the read hook.
+  std::string refusal = "stale";
+  EXPECT_EQ(sounds.ReadFileStart("Sounds/Fx/knock.wav", 4, &refusal), "disk");
+  EXPECT_EQ(refusal, "");
+  EXPECT_EQ(sounds.FileSize("Sounds/Fx/knock.wav"), 10u);
+  ASSERT_EQ(watch.ReadsWithReaders().size(), 1u);
+  EXPECT_EQ(watch.ReadsWithReaders()[0].file.filename(), "knock.wav");
+  EXPECT_EQ(watch.Outside({res}), std::vector<std::string>());
+}
+
 TEST_F(ResourcePacksTest, TheModeDecidesWhetherPackOrDiskComesFirst) {
   CResourcePacks* packs = OpenPacks();
   CPackReader& graphics = *packs->GetPack(CResourcePacks::GraphicsPack);
