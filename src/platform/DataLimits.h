@@ -164,6 +164,20 @@ inline SPictureLimit LocationPictureWithin(long long usedPixels) {
                        "a location's");
 }
 
+// The limit of a location's first picture, which gives the location its size: when a logic
+// map comes with it (as large, decoded in the same frame), the two share the location's
+// total, so the picture may have half of it.
+inline SPictureLimit LocationFirstPictureWithin(bool withMap) {
+  SPictureLimit limit = LocationPicture();
+  const long long half = kMaxLocationTotalPixels / 2;
+  if (!withMap || limit.maxPixels <= half) return limit;
+  limit.maxPixels = half;
+  limit.what = "half of the " + std::to_string(kMaxLocationTotalPixels) +
+               " pixels a location's pictures may have together (the other half is kept for its "
+               "logic map, as large)";
+  return limit;
+}
+
 // The limit of the next screen picture while the screens' pictures alive hold usedPixels.
 inline SPictureLimit ScreenPictureWithin(long long usedPixels) {
   return PictureWithin(ScreenPicture(), kMaxScreenTotalPixels, usedPixels, "the screens",

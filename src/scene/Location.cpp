@@ -200,24 +200,27 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   const bool mapRefused = !AcceptDataName(doc, "logic map", mapName);
   if (mapRefused) mapName.clear();
 
-  // 1. Layers; the first picture sets the location's size, and so its logic map's. The layers
-  // and the map are decoded in one frame of play: together they stay within a location's
-  // total, the map's share kept for it once the location's size is known.
-  ReadSection(doc, NthChild(location, 0), m_layers, m_source);
-  long long layerPixels = 0, mapShare = 0;
-  for (size_t i = 0; i < m_layers.size(); ++i) {
-    layerPixels += LoadLayerPicture(*m_layers[i], layerPixels + mapShare);
-    if (i == 0) {
-      m_width = m_layers[0]->GetWidth();
-      m_height = m_layers[0]->GetHeight();
-      mapShare = (long long)m_width * m_height;
-    }
-  }
-
   // The act's technical map of this location replaces the file's map.
   if (g_pGame != nullptr && g_pGame->GetAct()) {
     if (CLogicLocation* logic = g_pGame->GetAct()->FindLocation(m_name))
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
+  }
+
+  // 1. Layers; the first picture sets the location's size, and so its logic map's. The layers
+  // and the map are decoded in one frame of play: every decode is checked against the
+  // location's total with the map's share counted, from the first picture on (which then may
+  // have half of the total: the map is as large).
+  ReadSection(doc, NthChild(location, 0), m_layers, m_source);
+  long long layerPixels = 0, mapShare = 0;
+  for (size_t i = 0; i < m_layers.size(); ++i) {
+    layerPixels += LoadLayerPicture(
+        *m_layers[i], i == 0 ? vt::limits::LocationFirstPictureWithin(!mapName.empty())
+                             : vt::limits::LocationPictureWithin(layerPixels + mapShare));
+    if (i == 0) {
+      m_width = m_layers[0]->GetWidth();
+      m_height = m_layers[0]->GetHeight();
+      mapShare = mapName.empty() ? 0 : (long long)m_width * m_height;
+    }
   }
   if (!mapName.empty())
     LoadLogicMap(mapName.c_str(), vt::limits::LocationPictureWithin(layerPixels));
@@ -270,8 +273,8 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
   doc->EndElement();
 }
 
-long long CLocation::LoadLayerPicture(CLayer& layer, long long usedPixels) {
-  layer.LoadTexture(m_device, m_folder, vt::limits::LocationPictureWithin(usedPixels));
+long long CLocation::LoadLayerPicture(CLayer& layer, const vt::limits::SPictureLimit& limit) {
+  layer.LoadTexture(m_device, m_folder, limit);
   return layer.HasTexture() ? (long long)layer.GetWidth() * layer.GetHeight() : 0;
 }
 

@@ -267,9 +267,9 @@ protected:
   SClipReport m_pendingReport;
   bool m_loadingShown = false;
   std::string BackgroundAnimsFolder() const;
-  // Loads the layer's picture within what the location's pictures may hold together, given
-  // the pixels its layers hold so far; returns the pixels the layer now holds (0 without).
-  long long LoadLayerPicture(CLayer& layer, long long usedPixels);
+  // Loads the layer's picture within the limit (what is left of the location's total once
+  // what it holds and keeps is counted); returns the pixels the layer now holds (0 without).
+  long long LoadLayerPicture(CLayer& layer, const vt::limits::SPictureLimit& limit);
   void EmptyContent();
   bool AppendToDrawList(CSceneObject* object);
   void DropFromDrawList(CSceneObject* object);

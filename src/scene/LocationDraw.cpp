@@ -151,9 +151,11 @@ int CLocation::InvalidateDeviceObjects() {
 
 HRESULT CLocation::RestoreDeviceObjects() {
   if (ScenePath::GraphicsReader() == nullptr || m_name.empty()) return E_FAIL;
-  long long layerPixels = 0;
+  // The logic map stays held while the pictures come back: it counts in the total.
+  long long layerPixels = (long long)m_mapWidth * m_mapHeight;
   for (auto& layer : m_layers) {
-    const long long pixels = LoadLayerPicture(*layer, layerPixels);
+    const long long pixels =
+        LoadLayerPicture(*layer, vt::limits::LocationPictureWithin(layerPixels));
     if (pixels == 0) return E_FAIL;
     layerPixels += pixels;
   }

@@ -3,7 +3,7 @@
 // picture may have. Each is refused before it is read or decoded, the location loads without
 // it, and the warning names the file and says why: never "missing" for a file that is there.
 // The logic map, decoded with the layers when the location is entered, has its share of the
-// location's total kept for it.
+// location's total counted from the first picture on.
 
 #include <gtest/gtest.h>
 
@@ -91,26 +91,43 @@ TEST_F(LocationPictureLimits, ALayerMayHaveWhatIsLeftOfTheLocationsTotal) {
   EXPECT_TRUE(small.HasTexture());
 }
 
-TEST_F(LocationPictureLimits, ALocationKeepsItsLogicMapsShareOfTheTotal) {
-  // The layers and the logic map are decoded in one frame of play when the location is
-  // entered: a background of more than half the total leaves its map (as large) no room, nor
-  // a layer after it. Both are refused before they are decoded, naming what is left.
-  const stdfs::path pier = env.WriteLocation(
-      "PROLOG", "pier", SolidImage(3072, 2048, {1, 2, 3, 255}), SolidImage(1, 1, {255, 0, 0, 255}),
-      R"(<Layer name="post.png"><Position x="0" y="0"/>
-<Depth z="100"/></Layer>)");
+TEST_F(LocationPictureLimits, ALocationCountsItsLogicMapFromItsFirstPicture) {
+  // The layers and the logic map, as large as the first layer, are decoded in one frame of
+  // play when the location is entered: every decode is checked with the map's share counted,
+  // from the first picture on. A first picture of more than half the total is refused before
+  // it is decoded (never the map afterwards, past the total); after a first picture of half,
+  // a layer has what the two leave.
   ASSERT_GT(2 * 3072LL * 2048, vt::limits::kMaxLocationTotalPixels);
-  vt::test::WriteFile(pier / "map.png", vt::test::PngDeclaring(3072, 2048));
-  WritePng(pier / "post.png", SolidImage(16, 16, {9, 9, 9, 255}));
+  ASSERT_LE(3072LL * 2048, vt::limits::kMaxLocationPicturePixels);
+  const stdfs::path pier = env.WriteLocation("PROLOG", "pier", SolidImage(1, 1, {1, 2, 3, 255}),
+                                             SolidImage(1, 1, {255, 0, 0, 255}));
+  vt::test::WriteFile(pier / "bg.png", vt::test::PngDeclaring(3072, 2048));
   LogCapture log;
   ASSERT_EQ(location.LoadFromFolder(pier.string(), "pier"), 0);
-  EXPECT_TRUE(location.GetLayer(0)->HasTexture()) << "the background";
-  EXPECT_FALSE(location.GetLayer(1)->HasTexture());
-  EXPECT_FALSE(location.HasLogicMap());
-  EXPECT_TRUE(log.Contains("post.png\": picture too large: 16 x 16 (256 pixels), more than the 0 "
-                           "pixels of what is left to its location (12582912 of the 10485760 "
-                           "pixels a location's pictures may have together are taken)"));
-  EXPECT_TRUE(log.Contains("map.png\" (picture too large: 3072 x 2048 (6291456 pixels), more "
-                           "than the 4194304 pixels of what is left to its location (6291456 of "
-                           "the 10485760 pixels"));
+  EXPECT_FALSE(location.GetLayer(0)->HasTexture());
+  EXPECT_TRUE(log.Contains("bg.png\": picture too large: 3072 x 2048 (6291456 pixels), more "
+                           "than the 5242880 pixels of half of the 10485760 pixels a location's "
+                           "pictures may have together (the other half is kept for its logic "
+                           "map, as large)"));
+  EXPECT_FALSE(log.Contains("are taken")) << "nothing is decoded past the total";
+
+  const stdfs::path dock =
+      env.WriteLocation("PROLOG", "dock", SolidImage(2048, 2048, {1, 2, 3, 255}),
+                        SolidImage(2048, 2048, {255, 255, 0, 255}),
+                        R"(<Layer name="post.png"><Position x="0" y="0"/><Depth z="100"/></Layer>
+<Layer name="wide.png"><Position x="0" y="0"/><Depth z="200"/></Layer>)");
+  WritePng(dock / "post.png", SolidImage(16, 16, {9, 9, 9, 255}));
+  vt::test::WriteFile(dock / "wide.png", vt::test::PngDeclaring(2048, 1025));
+  log.Clear();
+  CLocation second;
+  second.SetDevice(env.device.get(), env.sprite.get());
+  ASSERT_EQ(second.LoadFromFolder(dock.string(), "dock"), 0);
+  EXPECT_TRUE(second.GetLayer(0)->HasTexture()) << "the background";
+  EXPECT_TRUE(second.GetLayer(1)->HasTexture());
+  EXPECT_FALSE(second.GetLayer(2)->HasTexture());
+  EXPECT_TRUE(second.HasLogicMap());
+  EXPECT_TRUE(log.Contains("wide.png\": picture too large: 2048 x 1025 (2099200 pixels), more "
+                           "than the 2096896 pixels of what is left to its location (8388864 of "
+                           "the 10485760 pixels a location's pictures may have together are "
+                           "taken)"));
 }

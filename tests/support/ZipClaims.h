@@ -1,9 +1,15 @@
 #pragma once
-// A ZIP archive of no real entries whose end records claim a count of entries: a few bytes
-// that stand for a pack of any size, for the tests of the bound on a pack's entries.
+// ZIP archives that stand for packs of any size, for the tests of the bounds on a pack's
+// entries and directory: end records claiming a count of entries, and real archives whose
+// directory is made large by comments kept as holes of a sparse file.
 
 #include <cstdint>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vt::test {
 
@@ -41,6 +47,80 @@ inline std::string ZipClaimingEntries(uint64_t entries) {
   put(wide ? 0xFFFFFFFF : 0, 4);
   put(0, 2);
   return zip;
+}
+
+} // namespace vt::test
+
+namespace vt::test {
+
+// A real ZIP archive of `entries` empty stored files ("e<n>.txt"), each with a comment of
+// `commentBytes` zero bytes in the directory; the comments are left as holes of a sparse file,
+// so a directory of a gigabyte takes a few megabytes of disk. declaredBytes, when not 0, is
+// the directory size the end record declares instead of the true one. False when it cannot be
+// written.
+inline bool WriteCommentedZip(const std::filesystem::path& path, uint64_t entries,
+                              uint64_t commentBytes, uint64_t declaredBytes = 0) {
+  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (file < 0) return false;
+  uint64_t at = 0;
+  bool ok = true;
+  auto write = [&](const std::string& bytes) {
+    ok = ok && ::pwrite(file, bytes.data(), bytes.size(), off_t(at)) == ssize_t(bytes.size());
+    at += bytes.size();
+  };
+  auto name = [](uint64_t index) { return "e" + std::to_string(index) + ".txt"; };
+  std::vector<uint64_t> offsets;
+  for (uint64_t i = 0; i < entries; ++i) {
+    offsets.push_back(at);
+    std::string local;
+    for (auto [value, size] : {std::pair<uint64_t, int>{0x04034b50, 4},
+                               {10, 2},
+                               {0, 2},
+                               {0, 2},
+                               {0, 4},
+                               {0, 4},
+                               {0, 4},
+                               {0, 4},
+                               {name(i).size(), 2},
+                               {0, 2}})
+      PutLittleEndian(local, value, size);
+    write(local + name(i));
+  }
+  const uint64_t directory = at;
+  for (uint64_t i = 0; i < entries; ++i) {
+    std::string central;
+    for (auto [value, size] : {std::pair<uint64_t, int>{0x02014b50, 4},
+                               {20, 2},
+                               {10, 2},
+                               {0, 2},
+                               {0, 2},
+                               {0, 4},
+                               {0, 4},
+                               {0, 4},
+                               {0, 4},
+                               {name(i).size(), 2},
+                               {0, 2},
+                               {commentBytes, 2},
+                               {0, 2},
+                               {0, 2},
+                               {0, 4},
+                               {offsets[i], 4}})
+      PutLittleEndian(central, value, size);
+    write(central + name(i));
+    at += commentBytes; // a hole: the comment's zero bytes
+  }
+  const uint64_t size = declaredBytes != 0 ? declaredBytes : at - directory;
+  std::string end;
+  for (auto [value, width] : {std::pair<uint64_t, int>{0x06054b50, 4},
+                              {0, 4},
+                              {entries, 2},
+                              {entries, 2},
+                              {size, 4},
+                              {directory, 4},
+                              {0, 2}})
+    PutLittleEndian(end, value, width);
+  write(end);
+  return ::close(file) == 0 && ok;
 }
 
 } // namespace vt::test

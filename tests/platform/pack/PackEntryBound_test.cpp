@@ -76,3 +76,50 @@ TEST(PackEntryBound, APackPastTheBoundIsRefusedBeforeItIsOpened) {
     if (loaded) EXPECT_EQ(library.GetFileCount(), 2) << c.what;
   }
 }
+
+// libzip reads a pack's whole directory (names, extra fields, comments) when it opens it: the
+// directory's bytes are bounded before, from what the end record declares and from the run of
+// records that really stands there (a reader goes on while records follow, whatever size
+// was declared), and a pack past vt::limits::kMaxPackDirectoryBytes is refused unopened.
+TEST(PackEntryBound, APackWhoseDirectoryPassesItsBytesIsRefusedBeforeItIsOpened) {
+  ScratchDir dir;
+  constexpr uint64_t kComment = 16 * 1024;
+  const uint64_t fitting = vt::limits::kMaxPackDirectoryBytes / (kComment + 100);
+  const uint64_t past = fitting + 30;
+  struct SCase {
+    const char* what;
+    uint64_t entries, comment, declared;
+    bool loads;
+  } cases[] = {
+      {"a few commented entries", 3, 100, 0, true},
+      {"a directory just within the bound", fitting, kComment, 0, true},
+      {"a directory just past the bound", past, kComment, 0, false},
+      {"a directory declared small whose records run past the bound", past, kComment, 1000, false},
+      {"65000 entries of 16 KiB comments (a gigabyte, sparse)", 65000, kComment, 0, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path pack = dir / "commented.pac";
+    ASSERT_TRUE(vt::test::WriteCommentedZip(pack, c.entries, c.comment, c.declared));
+    LogCapture log;
+    CFileLibrary library;
+    EXPECT_EQ(library.Load(pack.c_str(), 4096), c.loads);
+    if (c.loads) EXPECT_EQ(library.GetFileCount(), int(c.entries));
+    const std::string warning = "Pack \"" + pack.string() + "\" is not read: its directory";
+    EXPECT_EQ(log.Contains(warning), !c.loads);
+    EXPECT_FALSE(log.Contains("not a readable ZIP")) << "refused before libzip reads it";
+  }
+}
+
+TEST(PackEntryBound, TheDirectorysBytesAreReadFromTheArchiveInMemoryToo) {
+  ScratchDir dir;
+  ASSERT_TRUE(vt::test::WriteCommentedZip(dir / "small.pac", 4, 10));
+  ASSERT_TRUE(vt::test::WriteCommentedZip(dir / "large.pac", 1100, 16 * 1024));
+  const std::string small = ReadFile(dir / "small.pac");
+  const std::string large = ReadFile(dir / "large.pac");
+  CFileLibrary library;
+  EXPECT_TRUE(library.LoadFromMemory(small.data(), small.size(), "small.pac"));
+  LogCapture log;
+  EXPECT_FALSE(library.LoadFromMemory(large.data(), large.size(), "large.pac"));
+  EXPECT_TRUE(log.Contains("Pack \"large.pac\" is not read: its directory"));
+}
