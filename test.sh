@@ -18,6 +18,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # Every C++ file formatted as .clang-format says (names the ones that are not).
 ./tools/format-check.sh
+# Only the file layer reaches files (names each raw file call elsewhere; a second).
+./tools/check-file-layer.sh
 
 # Builds a configuration in the background, at the lowest priority, into a log: beside another
 # stage it takes only the processor time that stage leaves idle (single-threaded steps, tests

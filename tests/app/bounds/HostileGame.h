@@ -451,6 +451,15 @@ inline std::vector<SHostileCase> HostileCases() {
          Replace(data / "graphics.pac", vt::test::ZipClaimingEntries(1000000));
        },
        {"graphics.pac", "65536"}},
+      // 65000 entries with a comment of 16 KiB each: a directory of a gigabyte (sparse on the
+      // disk), refused before libzip would read and keep it all.
+      {"PackOfCommentedEntries",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         stdfs::remove(data / "graphics.pac");
+         vt::test::WriteCommentedZip(data / "graphics.pac", 65000, 16 * 1024);
+       },
+       {"graphics.pac", "its directory"}},
   };
 }
 
