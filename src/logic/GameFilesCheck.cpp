@@ -56,6 +56,7 @@ struct SLocationSeen {
   std::string act, name, folder;
   long long width = 0, height = 0;
   long long layerPixels = 0; // its layers' pictures together, as the location counts them
+  bool withMap = false;      // a logic map is named: its share counts from the first layer on
 };
 
 class CGameFilesCheck {
@@ -95,10 +96,10 @@ private:
   void CheckLocationFile(const std::string& act, const vt::xml::Node& location);
   void CheckLayers(const std::string& file, const vt::xml::Document& doc,
                    const vt::xml::Node& layers, SLocationSeen& seen);
-  // Whether the layer's picture at path fits in what its location's pictures have left, as the
-  // location loads it; its pixels when it does, else 0.
+  // Whether the layer's picture at path fits the limit the location loads it within (what its
+  // pictures and its map's share leave); its pixels when it does, else 0.
   long long CheckLayerWithin(const std::string& file, int line, const std::string& path,
-                             long long usedPixels);
+                             const vt::limits::SPictureLimit& limit);
   void CheckMapWithin(const std::string& file, int line, const std::string& path,
                       long long layerPixels);
   void CheckHotpoints(const std::string& file, const vt::xml::Document& doc,
@@ -178,6 +179,7 @@ void CGameFilesCheck::CheckLocationFile(const std::string& act, const vt::xml::N
   if (content.IsNull()) return;
   SLocationSeen& seen = m_locations.emplace_back(SLocationSeen{act, name, folder});
   const std::string map = Attribute(content, "GameLogicMap");
+  seen.withMap = !map.empty() && vt::fs::ResolveInside(map);
   if (vt::fs::ResolveInside(map) && (map.empty() || !Has(folder, map)))
     Report(EFileCheck::Error, file, doc.LineOf(content),
            "logic map \"" + map + "\" (\"GameLogicMap\") is missing from \"" + folder +
@@ -220,10 +222,12 @@ void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Docume
     }
     // The first layer's picture gives the location its size, and so its logic map's.
     if (isFirst) DeclaredSize(Join(folder, found), seen.width, seen.height);
-    const long long pixels =
-        CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), usedPixels + mapShare);
+    const vt::limits::SPictureLimit limit =
+        isFirst ? vt::limits::LocationFirstPictureWithin(seen.withMap)
+                : vt::limits::LocationPictureWithin(usedPixels + mapShare);
+    const long long pixels = CheckLayerWithin(file, doc.LineOf(layer), Join(folder, found), limit);
     usedPixels += pixels;
-    if (isFirst) mapShare = pixels;
+    if (isFirst && seen.withMap) mapShare = pixels;
   }
   seen.layerPixels = usedPixels;
 }
@@ -244,14 +248,14 @@ void CGameFilesCheck::CheckMapWithin(const std::string& file, int line, const st
 }
 
 long long CGameFilesCheck::CheckLayerWithin(const std::string& file, int line,
-                                            const std::string& path, long long usedPixels) {
+                                            const std::string& path,
+                                            const vt::limits::SPictureLimit& limit) {
   long long width = 0, height = 0;
   const bool declared = DeclaredSize(path, width, height);
   // A picture past a location picture's own limit is the pictures' check's to name; this one
   // names what only the location's total refuses.
   if (!declared || !ImageDecoder::SizeAllowed(width, height, vt::limits::LocationPicture()))
     return 0;
-  const vt::limits::SPictureLimit limit = vt::limits::LocationPictureWithin(usedPixels);
   if (ImageDecoder::SizeAllowed(width, height, limit)) return width * height;
   Report(EFileCheck::Error, file, line,
          "layer picture \"" + path + "\": " + ImageDecoder::TooLargeText(width, height, limit) +

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -53,6 +54,13 @@ inline std::string ZipClaimingEntries(uint64_t entries) {
 
 namespace vt::test {
 
+// Values in little-endian order, each given with its width in bytes (at most 8).
+inline std::string LittleEndianFields(std::initializer_list<std::pair<uint64_t, int>> fields) {
+  std::string bytes;
+  for (const auto& [value, width] : fields) PutLittleEndian(bytes, value, width);
+  return bytes;
+}
+
 // A real ZIP archive of `entries` empty stored files ("e<n>.txt"), each with a comment of
 // `commentBytes` zero bytes in the directory; the comments are left as holes of a sparse file,
 // so a directory of a gigabyte takes a few megabytes of disk. declaredBytes, when not 0, is
@@ -72,54 +80,32 @@ inline bool WriteCommentedZip(const std::filesystem::path& path, uint64_t entrie
   std::vector<uint64_t> offsets;
   for (uint64_t i = 0; i < entries; ++i) {
     offsets.push_back(at);
-    std::string local;
-    for (auto [value, size] : {std::pair<uint64_t, int>{0x04034b50, 4},
-                               {10, 2},
-                               {0, 2},
-                               {0, 2},
-                               {0, 4},
-                               {0, 4},
-                               {0, 4},
-                               {0, 4},
-                               {name(i).size(), 2},
-                               {0, 2}})
-      PutLittleEndian(local, value, size);
-    write(local + name(i));
+    // Signature, version, flags and method, time to sizes, name and extra field lengths.
+    write(LittleEndianFields(
+              {{0x04034b50, 4}, {10, 2}, {0, 4}, {0, 8}, {0, 8}, {name(i).size(), 2}, {0, 2}}) +
+          name(i));
   }
   const uint64_t directory = at;
   for (uint64_t i = 0; i < entries; ++i) {
-    std::string central;
-    for (auto [value, size] : {std::pair<uint64_t, int>{0x02014b50, 4},
-                               {20, 2},
-                               {10, 2},
-                               {0, 2},
-                               {0, 2},
-                               {0, 4},
-                               {0, 4},
-                               {0, 4},
-                               {0, 4},
-                               {name(i).size(), 2},
-                               {0, 2},
-                               {commentBytes, 2},
-                               {0, 2},
-                               {0, 2},
-                               {0, 4},
-                               {offsets[i], 4}})
-      PutLittleEndian(central, value, size);
-    write(central + name(i));
+    // Signature, versions, flags and method, time to sizes, name, extra and comment lengths,
+    // disk to attributes, the local header's offset.
+    write(LittleEndianFields({{0x02014b50, 4},
+                              {20, 2},
+                              {10, 2},
+                              {0, 4},
+                              {0, 8},
+                              {0, 8},
+                              {name(i).size(), 2},
+                              {0, 2},
+                              {commentBytes, 2},
+                              {0, 8},
+                              {offsets[i], 4}}) +
+          name(i));
     at += commentBytes; // a hole: the comment's zero bytes
   }
   const uint64_t size = declaredBytes != 0 ? declaredBytes : at - directory;
-  std::string end;
-  for (auto [value, width] : {std::pair<uint64_t, int>{0x06054b50, 4},
-                              {0, 4},
-                              {entries, 2},
-                              {entries, 2},
-                              {size, 4},
-                              {directory, 4},
-                              {0, 2}})
-    PutLittleEndian(end, value, width);
-  write(end);
+  write(LittleEndianFields(
+      {{0x06054b50, 4}, {0, 4}, {entries, 2}, {entries, 2}, {size, 4}, {directory, 4}, {0, 2}}));
   return ::close(file) == 0 && ok;
 }
 
