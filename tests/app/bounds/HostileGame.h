@@ -396,13 +396,14 @@ inline std::vector<SHostileCase> HostileCases() {
       {"QuayLayersOfHugeZeroPngs",
        EScript::NewGame,
        [](const stdfs::path& data) {
-         // 4096 x 2047 pixels: just under the 8 M pixels of a location picture; the two pass
-         // the 12 M the location's pictures may have together.
+         // 4096 x 2047 pixels: just under the 8 M pixels of a location picture, but the
+         // background and its logic map, as large, would pass the 10 M the location's pictures
+         // may have together: the background is refused before it is decoded.
          const std::string png = ZeroPng(4096, 2047);
          Replace(data / "locations/PROLOG/quay/quay.jpg", png);
          Replace(data / "locations/PROLOG/quay/quay_front.png", png);
        },
-       {"quay_front.png", "what is left to its location"},
+       {"quay.jpg", "half of the 10485760 pixels"},
        true},
       {"QuayIntroSwitchingHugeMapsBackToBack",
        EScript::NewGame,
