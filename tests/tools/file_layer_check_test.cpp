@@ -16,10 +16,10 @@ namespace stdfs = std::filesystem;
 using vt::test::ScratchDir;
 using vt::test::WriteFile;
 
-const std::string kScript = std::string(VT_SOURCE_DIR) + "/tools/check-file-layer.sh";
+const std::string kCheckScript = std::string(VT_SOURCE_DIR) + "/tools/check-file-layer.sh";
 
 vt::test::SCommandRun Check(const stdfs::path& root) {
-  return vt::test::RunCommand("bash \"" + kScript + "\" \"" + root.string() + "\" 2>&1");
+  return vt::test::RunCommand("bash \"" + kCheckScript + "\" \"" + root.string() + "\" 2>&1");
 }
 
 // A small tree of the source's shape with the real list of exceptions and one planted line.
