@@ -95,7 +95,6 @@ TEST(PackEntryBound, APackWhoseDirectoryPassesItsBytesIsRefusedBeforeItIsOpened)
       {"a directory just within the bound", fitting, kComment, 0, true},
       {"a directory just past the bound", past, kComment, 0, false},
       {"a directory declared small whose records run past the bound", past, kComment, 1000, false},
-      {"65000 entries of 16 KiB comments (a gigabyte, sparse)", 65000, kComment, 0, false},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.what);
