@@ -26,8 +26,9 @@ patterns=(
   "(std::filesystem|stdfs|fs)::($fs_ops)([^[:alnum:]_]|$)"
   "using namespace std::filesystem"
   "(^|[^[:alnum:]_.>:])(::)?($posix_ops)[[:space:]]*\("
-  # cstdio's remove of one path (the algorithm std::remove takes a range).
-  "std::(rename|remove)[[:space:]]*\(([^,()]|\([^()]*\))*\)"
+  # cstdio's rename, and its remove of one path (the algorithm std::remove takes a range).
+  "std::rename[[:space:]]*\("
+  "std::remove[[:space:]]*\(([^,()]|\([^()]*\))*\)"
 )
 grep_args=()
 for pattern in "${patterns[@]}"; do grep_args+=(-e "$pattern"); done
