@@ -207,6 +207,8 @@ TEST(ClipActionNames, EachStoredNameBuildsItsKind) {
     }
     ASSERT_NE(action, nullptr);
     EXPECT_STREQ(action->GetKindName(), stored.kind);
+    EXPECT_EQ(action->GetId(), "ID");
+    EXPECT_EQ(action->GetParams(), stored.name);
   }
 }
 

@@ -43,56 +43,6 @@ std::unique_ptr<CClipAction> Build(const std::string& name, const std::string& p
 
 // ---- keyword dispatch ---------------------------------------------------------------------
 
-struct DispatchRow {
-  const char* name;
-  const char* params;
-  const char* kind; // "" for no element
-};
-
-TEST(ClipActionDispatch, EveryKeywordBuildsItsClass) {
-  const DispatchRow rows[] = {
-      {"obrot do hp", "", "TurnTo"},
-      {"podejsc do hp", "", "GoTo"},
-      {"playsound", "", "PlaySound"},
-      {"zakoncz akt", "akt1.xml", "FinishAct"},
-      {"otworz mape", "", "OpenMap"},
-      {"zmiana lokacji", "yard", "ChangeLocation"},
-      {"fade", "in", "Fade"},
-      {"storepos", "", "StorePos"},
-      {"settechmap", "map2.png", "SetTechMap"},
-      {"setcounter", "hp,2,OKO", "SetCounter"},
-      {"set visible", "hp,true", "SetVisible"},
-      {"settrigger", "3,true", "SetTrigger"},
-      {"setcurrentidleanimation", "hp,idle", "SetIdleAnimation"},
-      {"playnoneblokedanimation", "hp,wave", "PlayNonBlockedAnimation"},
-      {"sethotpointdepth", "hp,40", "SetHotpointDepth"},
-      {"showpicture", "a.png,1,2", "ShowPicture"},
-      {"setpos", "Tevo,1,2", "SetPos"},
-      // substring matches, and names with two keywords: the first search picks the rule,
-      // the second the class
-      {"setposition", "", "SetPos"},
-      {"fadein", "", "Fade"},
-      {"setcounter setpos", "", "SetCounter"},
-      {"showpicture setpos", "", "SetPos"},
-      {"fade zmiana lokacji", "", "Fade"},
-      // case-sensitive: no element
-      {"PlaySound", "", ""},
-      {"", "", ""},
-      {"dance", "", ""},
-  };
-  for (const DispatchRow& row : rows) {
-    auto action = Build(row.name, row.params);
-    if (row.kind[0] == '\0') {
-      EXPECT_EQ(action, nullptr) << row.name;
-    } else {
-      ASSERT_NE(action, nullptr) << row.name;
-      EXPECT_STREQ(action->GetKindName(), row.kind) << row.name;
-      EXPECT_EQ(action->GetId(), "ID");
-      EXPECT_EQ(action->GetParams(), row.name);
-    }
-  }
-}
-
 // The keyword search counts every keyword the name holds anywhere, and only those: names
 // holding every byte of a keyword in another order, or a keyword cut by other bytes, hold none.
 TEST(ClipActionDispatch, KeywordsAreFoundWhereverTheNameHoldsThem) {
