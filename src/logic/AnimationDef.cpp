@@ -4,6 +4,7 @@
 
 #include "platform/AsciiText.h"
 #include "foundation/XmlSection.h"
+#include "logic/XmlSections.h"
 
 bool IsPlayableCharacter(const std::string& name) {
   return vt::text::EqualsNoCase(name, "Tevo") || vt::text::EqualsNoCase(name, "Bramsel");
@@ -14,11 +15,7 @@ CAnimationDef::CAnimationDef(std::string id, std::string name, std::string chara
     : m_strId(std::move(id)), m_strName(std::move(name)), m_strCharacter(std::move(character)),
       m_strGroup(std::move(group)) {}
 
-void CAnimationDef::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CAnimationDef::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CAnimationDef::ReadElement(CXmlDocument* doc) {
   vt::xmltable::SAttribute attributes[] = {{"name", &m_strName},
@@ -36,12 +33,5 @@ std::string CAnimationDef::GetPath() const {
 
 int CAnimationDef::ReadSection(CXmlDocument* doc,
                                std::vector<std::unique_ptr<CAnimationDef>>& out) {
-  out.clear();
-  const CXmlSection section = CXmlSection::Find(doc, "Animations");
-  section.ForEachRecordElement(doc, "Animation", [&](int) {
-    auto definition = std::make_unique<CAnimationDef>();
-    definition->ReadElement(doc);
-    out.push_back(std::move(definition));
-  });
-  return static_cast<int>(out.size());
+  return vt::logic::ReadRecordSection(doc, "Animations", "Animation", out);
 }

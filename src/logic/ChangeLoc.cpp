@@ -6,16 +6,13 @@
 #include "foundation/XmlSection.h"
 #include "logic/Constraint.h"
 #include "logic/TableLog.h"
+#include "logic/XmlSections.h"
 
 CChangeLocItem::CChangeLocItem(std::string name, std::string clipId, std::string constId)
     : m_strName(std::move(name)), m_strClipId(std::move(clipId)), m_strConstId(std::move(constId)) {
 }
 
-void CChangeLocItem::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CChangeLocItem::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CChangeLocItem::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
@@ -25,13 +22,7 @@ void CChangeLocItem::ReadElement(CXmlDocument* doc) {
 }
 
 void CChangeLoc::DeSerialize(CXmlDocument* doc) {
-  m_Rows.clear();
-  const CXmlSection section = CXmlSection::Find(doc, "ChangeLocations");
-  const int count = section.ForEachRecordElement(doc, "ChangeLoc", [&](int) {
-    auto row = std::make_unique<CChangeLocItem>();
-    row->ReadElement(doc);
-    m_Rows.push_back(std::move(row));
-  });
+  const int count = vt::logic::ReadRecordSection(doc, "ChangeLocations", "ChangeLoc", m_Rows);
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CChangeLoc::DeSerialize", "Change locations count (%d)", count);
 }
 

@@ -68,8 +68,10 @@ public:
   void SetChoice(const std::string& constraintId, const std::string& n, int s, int g, int bigG);
   void SetId(const std::string& id) { m_strId = id; }
 
-  // Plays the element at the index and, through its completion, the following ones (the
-  // clip runner, ClipRunner.cpp). 0 when the clip ended or was dropped, else non-zero.
+  // Plays the element at the index and, in a loop, the following ones that its completion
+  // or its group lets start at once, up to the frame's allowance (the clip runner,
+  // ClipRunner.cpp). The first element's result: 0 when the clip ended or was dropped, else
+  // non-zero.
   int Step(int ctx);
 
   // The runner's state (the clip runner reads and writes them).
@@ -77,6 +79,8 @@ public:
   bool m_bWait = false;
 
 private:
+  // One element of Step; *goOn when the clip still runs and the element has started.
+  int StepOnce(int ctx, bool* goOn);
   void ReadAttributes(CXmlDocument* doc);
   void ReadElements(CXmlDocument* doc);
 

@@ -27,6 +27,8 @@ bool IsFadeWord(std::string_view text) {
          vt::text::EqualsNoCase(TrimWhite(text), "out");
 }
 
+bool IsAnyText(std::string_view /*text*/) { return true; }
+
 bool IsWholeInt(std::string_view text) {
   const std::string trimmed = TrimWhite(text);
   size_t at = (!trimmed.empty() && (trimmed[0] == '-' || trimmed[0] == '+')) ? 1 : 0;
@@ -62,8 +64,8 @@ bool IsTurnTarget(std::string_view text) {
 bool ActionTextsScan(const SClipActionTexts& texts, EClipAction kind) {
   const SClipActionRow& row = ClipActionRow(kind);
   const SActionArgs args = PrepareActionArgs(texts, row.params);
-  for (const SParamCheck& check : row.checks)
-    if (check.what && !check.ok(args.Text(check.text))) return false;
+  for (const SActionParam& parameter : row.parameters)
+    if (parameter.what && !parameter.ok(args.Text(parameter.text))) return false;
   for (const auto& [what, name] : ActionFileNames(texts, kind))
     if (!vt::fs::ResolveInside(name)) return false;
   return true;
@@ -74,14 +76,14 @@ int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std:
   int warnings = 0;
   const SClipActionRow& row = ClipActionRow(kind);
   const SActionArgs args = PrepareActionArgs(texts, row.params);
-  for (const SParamCheck& check : row.checks) {
-    if (!check.what || check.ok(args.Text(check.text))) continue;
+  for (const SActionParam& parameter : row.parameters) {
+    if (!parameter.what || parameter.ok(args.Text(parameter.text))) continue;
     vt::logic::LogDataProblem(
         "CClip::DeSerialize",
         "%s: clip \"%s\", action \"%s\" (%s): the %s \"%s\" does not scan; the "
         "action goes on with its default",
-        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), check.what,
-        args.Text(check.text).c_str());
+        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), parameter.what,
+        args.Text(parameter.text).c_str());
     ++warnings;
   }
   for (const auto& [what, name] : ActionFileNames(texts, kind)) {

@@ -19,6 +19,8 @@ int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std:
 // folder: CheckActionTexts would say nothing.
 bool ActionTextsScan(const SClipActionTexts& texts, EClipAction kind);
 
+// Any text: a parameter taken as it is (a name the reference check looks up, a file).
+bool IsAnyText(std::string_view text);
 // True when the whole text, white space around it aside, is a decimal integer (a float).
 bool IsWholeInt(std::string_view text);
 bool IsWholeFloat(std::string_view text);

@@ -23,7 +23,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::NameTail,
      0,
      [](const SActionArgs& a) { return NewAction<CActionTurnTo>(a, a.whole); },
-     {{{"turn target", From::Whole, IsTurnTarget}}},
+     {{{"turn target", From::Whole, IsTurnTarget, "target x y"}}},
      {}},
     {EClipAction::GoTo,
      "podejsc do",
@@ -31,7 +31,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::NameTail,
      1,
      [](const SActionArgs& a) { return NewAction<CActionGoTo>(a, a.whole); },
-     {{{"walk target", From::Whole, IsWalkTarget}}},
+     {{{"walk target", From::Whole, IsWalkTarget, "target x y"}}},
      {}},
     {EClipAction::PlaySound,
      "playsound",
@@ -44,7 +44,7 @@ constexpr SClipActionRow kClipActionRows[] = {
        action->SetEffect(a.texts.wave.empty()); // "wave" names speech, "sfx" an effect
        return std::unique_ptr<CClipAction>(std::move(action));
      },
-     {},
+     {{{"sound", From::Sound, IsAnyText, "sound * text"}}},
      {"sound", From::Sound, EFileKind::Sound}},
     {EClipAction::FinishAct,
      "zakoncz akt",
@@ -52,7 +52,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Whole,
      kOwnRow,
      [](const SActionArgs& a) { return NewAction<CActionFinishAct>(a, a.whole); },
-     {},
+     {{{"game file", From::Whole, IsAnyText, "file"}}},
      {"game file", From::Whole, EFileKind::GameFile}},
     {EClipAction::OpenMap,
      "otworz mape",
@@ -68,7 +68,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Whole,
      3,
      [](const SActionArgs& a) { return NewAction<CActionChangeLocation>(a, a.whole); },
-     {},
+     {{{"location", From::Whole, IsAnyText, "target"}}},
      {"location", From::Whole, EFileKind::Location}},
     {EClipAction::Fade,
      "fade",
@@ -76,7 +76,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Whole,
      0,
      [](const SActionArgs& a) { return NewAction<CActionFade>(a, a.whole); },
-     {{{"direction of the fade", From::Whole, IsFadeWord}}},
+     {{{"direction of the fade", From::Whole, IsFadeWord, "in"}}},
      {}},
     {EClipAction::StorePos,
      "storepos",
@@ -84,7 +84,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Whole,
      2,
      [](const SActionArgs& a) { return NewAction<CActionStorePos>(a, !a.whole.empty()); },
-     {},
+     {{{"restore", From::Whole, IsAnyText, "*"}}},
      {}},
     {EClipAction::SetTechMap,
      "settechmap",
@@ -92,7 +92,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Whole,
      1,
      [](const SActionArgs& a) { return NewAction<CActionSetTechMap>(a, a.whole); },
-     {},
+     {{{"map", From::Whole, IsAnyText, "file"}}},
      {"map", From::Whole, EFileKind::LocationMap}},
     {EClipAction::SetCounter,
      "setcounter",
@@ -100,7 +100,9 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      0,
      [](const SActionArgs& a) { return NewAction<CActionSetCounter>(a, a.p1, a.p2, a.p3); },
-     {{{"counter", From::P2, IsWholeInt}}},
+     {{{"hotpoint", From::P1, IsAnyText, "hotpoint"},
+       {"action", From::P3, IsAnyText, "action item"},
+       {"counter", From::P2, IsWholeInt, "value"}}},
      {}},
     {EClipAction::SetVisible,
      "set visible",
@@ -108,7 +110,8 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      2,
      [](const SActionArgs& a) { return NewAction<CActionSetVisible>(a, a.p1, a.p2); },
-     {{{"visibility", From::P2, IsTruthWord}}},
+     {{{"hotpoint or character", From::P1, IsAnyText, "target"},
+       {"visibility", From::P2, IsTruthWord, "*"}}},
      {}},
     {EClipAction::SetTrigger,
      "settrigger",
@@ -116,7 +119,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      7,
      [](const SActionArgs& a) { return NewAction<CActionSetTrigger>(a, a.p1, a.p2); },
-     {{{"trigger id", From::P1, IsWholeInt}, {"state", From::P2, IsTruthWord}}},
+     {{{"trigger id", From::P1, IsWholeInt, "trigger"}, {"state", From::P2, IsTruthWord, "*"}}},
      {}},
     {EClipAction::SetIdleAnimation,
      "setcurrentidleanimation",
@@ -124,7 +127,8 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      3,
      [](const SActionArgs& a) { return NewAction<CActionSetIdleAnimation>(a, a.p1, a.p2); },
-     {},
+     {{{"hotpoint", From::P1, IsAnyText, "hotpoint"},
+       {"animation", From::P2, IsAnyText, "animation"}}},
      {}},
     {EClipAction::PlayNonBlockedAnimation,
      "playnoneblokedanimation",
@@ -132,7 +136,8 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      4,
      [](const SActionArgs& a) { return NewAction<CActionPlayNonBlockedAnimation>(a, a.p1, a.p2); },
-     {},
+     {{{"hotpoint or character", From::P1, IsAnyText, "first"},
+       {"animation", From::P2, IsAnyText, "animation"}}},
      {}},
     {EClipAction::SetHotpointDepth,
      "sethotpointdepth",
@@ -140,7 +145,7 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      5,
      [](const SActionArgs& a) { return NewAction<CActionSetHotpointDepth>(a, a.p1, a.p2); },
-     {{{"depth", From::P2, IsWholeInt}}},
+     {{{"hotpoint", From::P1, IsAnyText, "hotpoint"}, {"depth", From::P2, IsWholeInt, "depth"}}},
      {}},
     {EClipAction::ShowPicture,
      "showpicture",
@@ -148,7 +153,9 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      6,
      [](const SActionArgs& a) { return NewAction<CActionShowPicture>(a, a.p1, a.p2, a.p3); },
-     {{{"delay", From::P2, IsWholeFloat}, {"seconds", From::P3, IsWholeFloat}}},
+     {{{"picture", From::P1, IsAnyText, "file"},
+       {"delay", From::P2, IsWholeFloat, "picturedelay"},
+       {"seconds", From::P3, IsWholeFloat, "seconds"}}},
      {"picture", From::P1, EFileKind::StaticPicture}},
     {EClipAction::SetPos,
      "setpos",
@@ -156,7 +163,9 @@ constexpr SClipActionRow kClipActionRows[] = {
      Shape::Parts,
      1,
      [](const SActionArgs& a) { return NewAction<CActionSetPos>(a, a.p1, a.p2, a.p3); },
-     {{{"x", From::P2, IsWholeInt}, {"y", From::P3, IsWholeInt}}},
+     {{{"character", From::P1, IsAnyText, "character"},
+       {"x", From::P2, IsWholeInt, "x"},
+       {"y", From::P3, IsWholeInt, "y"}}},
      {}},
 };
 
@@ -196,13 +205,13 @@ constexpr bool ShapeGives(EActionParams shape, EParamText text) {
 // A row's checks and its file read texts its shape gives.
 constexpr bool ChecksFitTheirShape() {
   for (const SClipActionRow& row : kClipActionRows) {
-    for (const SParamCheck& check : row.checks)
-      if (check.what && !ShapeGives(row.params, check.text)) return false;
+    for (const SActionParam& parameter : row.parameters)
+      if (parameter.what && !ShapeGives(row.params, parameter.text)) return false;
     if (row.file.what && !ShapeGives(row.params, row.file.text)) return false;
   }
   return true;
 }
-static_assert(ChecksFitTheirShape(), "a row checks a text its parameter shape does not give");
+static_assert(ChecksFitTheirShape(), "a row reads a text its parameter shape does not give");
 
 // A row names a file exactly when it says of which kind: what reads the file goes by the kind.
 constexpr bool FilesHaveTheirKind() {

@@ -1,15 +1,17 @@
 #pragma once
 // The clip actions, one row each: the keyword a "ClipAction" names it by, the kind's name,
-// the parameters its constructor takes, the factory that builds it, the parameters that must
-// scan and the one that names a file of the data. The dispatch (ClipActions.cpp), the data
+// the parameters its constructor takes, the factory that builds it, each parameter with the
+// rule it must scan by and the fields of the model dump it gives, and the one that names a
+// file of the data. The dispatch (ClipActions.cpp), the data
 // checks (ClipActionCheck.cpp), vtcheck and the debug tools read this table; the model dump
 // and the reference check ask the action's class. Adding an action is seven edits in seven
 // files, each of which breaks the build or a test when missed: its kind below, its row
 // (ClipActionsTable.cpp), its class (ClipActions.h), its constructor (ClipActions.cpp), its
 // Play (ClipActionsPlay.cpp), its debug row (editor/DebugElement.cpp) and its row of the debug
 // dialog (editor/DebugActions.cpp); then its line in the authors' table of actions
-// (data/demo/README.md), held to this table by a test. Its Play test is the one edit nothing
-// enforces. docs/architecture.md says how each one fails.
+// (data/demo/README.md), held to this table by a test, and in tests its stored names
+// (clip_action_names_test.cpp) and its Play case (runner_actions_test.cpp), each of which a
+// test asks for. docs/architecture.md says how each one fails.
 //
 // How a name chooses its row; stored games rely on it, keep it as it is:
 // 1. The first search goes through the rows in table order and stops at the first keyword the
@@ -21,7 +23,8 @@
 // So no keyword may hold another: one holding an earlier row's keyword could never be found
 // first, and a name with one holding a later row's would count as naming two. The table
 // refuses to compile with such a keyword (and a test shows each keyword alone builds its own
-// row).
+// row). The names stored games hold, and the kind each builds, are written out in
+// tests/logic/model/clip_action_names_test.cpp: a table reordered fails there.
 
 #include <array>
 #include <cstddef>
@@ -83,16 +86,21 @@ struct SActionArgs {
 };
 SActionArgs PrepareActionArgs(const SClipActionTexts& texts, EActionParams shape);
 
-// A parameter that must scan: what it is (for the warning), which text, and its rule. A check
-// is made with its rule or not at all: the rule is never null.
-struct SParamCheck {
-  const char* what = nullptr; // null: no check
+// One parameter of an action, declared once on its row: what it is (for the warning), which
+// text gives it, the rule it must scan by (IsAnyText for a text taken as it is: a name), and
+// the fields of the model dump it gives, as the action's DumpFields writes them ("x y"; "*"
+// for a word written alone, such as "true"). A parameter is declared with its rule or not at
+// all: the rule is never null.
+struct SActionParam {
+  const char* what = nullptr; // null: no more parameters
   EParamText text = EParamText::Whole;
   bool (*ok)(std::string_view) = nullptr;
+  const char* dumped = "";
 
-  constexpr SParamCheck() = default;
-  constexpr SParamCheck(const char* what_, EParamText text_, bool (&ok_)(std::string_view))
-      : what(what_), text(text_), ok(&ok_) {}
+  constexpr SActionParam() = default;
+  constexpr SActionParam(const char* what_, EParamText text_, bool (&ok_)(std::string_view),
+                         const char* dumped_)
+      : what(what_), text(text_), ok(&ok_), dumped(dumped_) {}
 };
 
 // What a file parameter names, and so where the game reads it from and how vtcheck looks it
@@ -132,7 +140,7 @@ struct SClipActionRow {
   EActionParams params;
   uint8_t secondSearch; // place among the rows of its shape, or kOwnRow
   MakeClipAction make;
-  std::array<SParamCheck, 2> checks;
+  std::array<SActionParam, 3> parameters; // in the order DumpFields writes their fields
   SFileParam file;
 };
 

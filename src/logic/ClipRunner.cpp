@@ -15,6 +15,7 @@
 #include "platform/AsciiText.h"
 #include "logic/Clip.h"
 #include "logic/Game.h"
+#include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -84,8 +85,63 @@ float SkipTimeStep(const CGame& game) {
 
 // ---- stepping -----------------------------------------------------------------------------
 
+// Marks a step loop on the stack: a report made while one of its elements plays is taken by
+// this loop (CGame::ContinueClip counts it) instead of stepping the clip from inside the
+// element, so a clip of any length never nests one step in another. A loop started inside
+// another (an element that starts another clip) keeps its own count.
+class CGame::CStepLoop {
+public:
+  CStepLoop(CGame& game, const CClip* clip)
+      : m_game(game), m_clip(game.m_pSteppingClip), m_run(game.m_nSteppingRun),
+        m_advances(game.m_nAdvances), m_advanceCtx(game.m_nAdvanceCtx) {
+    ++m_game.m_nStepDepth;
+    m_game.m_pSteppingClip = clip;
+    m_game.m_nSteppingRun = game.m_nClipRun;
+    m_game.m_nAdvances = 0;
+  }
+  ~CStepLoop() {
+    --m_game.m_nStepDepth;
+    m_game.m_pSteppingClip = m_clip;
+    m_game.m_nSteppingRun = m_run;
+    m_game.m_nAdvances = m_advances;
+    m_game.m_nAdvanceCtx = m_advanceCtx;
+  }
+  CStepLoop(const CStepLoop&) = delete;
+  CStepLoop& operator=(const CStepLoop&) = delete;
+
+  // Takes one advance a report asked for; its ctx into *ctx.
+  bool TakeAdvance(int* ctx) {
+    if (m_game.m_nAdvances == 0) return false;
+    --m_game.m_nAdvances;
+    *ctx = m_game.m_nAdvanceCtx;
+    return true;
+  }
+
+private:
+  CGame& m_game;
+  const CClip* m_clip;
+  unsigned m_run;
+  int m_advances;
+  int m_advanceCtx;
+};
+
 int CClip::Step(int ctx) {
   CGame* game = CGame::GetInstance();
+  CGame::CStepLoop loop(*game, this);
+  bool goOn = false;
+  const int result = StepOnce(ctx, &goOn);
+  // The element's own report, or its start together with the next, moves the clip on here.
+  while (goOn) {
+    if (!loop.TakeAdvance(&ctx) && !(!m_bWait && game->m_pLocation)) break;
+    ++m_nIndex;
+    StepOnce(ctx, &goOn);
+  }
+  return result;
+}
+
+int CClip::StepOnce(int ctx, bool* goOn) {
+  CGame* game = CGame::GetInstance();
+  *goOn = false;
   m_bWait = true;
   game->SetIdleElapsed(0.0f); // every step restarts the boredom clock
   const int count = GetElementCount();
@@ -113,6 +169,7 @@ int CClip::Step(int ctx) {
     return 0;
   }
   if (game->PostponeStep(ctx)) return 1; // the next frame plays it
+  ++game->m_nFrameElements;
   CClipElement* next = GetElement(m_nIndex + 1);
   if (next && StartsTogether(element->GetGroup(), next->GetGroup())) m_bWait = false;
 
@@ -124,8 +181,8 @@ int CClip::Step(int ctx) {
   } else {
     ++game->m_nPending;
     result = element->Play(ctx);
-    // Play may have ended this run (a nested step reached the end, an element failed, the
-    // clip was aborted) or replaced the whole game model: touch nothing of it any more.
+    // Play may have ended this run (an element failed, the clip was aborted, another clip
+    // started) or replaced the whole game model: touch nothing of it any more.
     if (game->m_nClipRun != run || game->m_pRunningClip != this) return result;
     if (result == 0) {
       VT_LOG("Astel", WARN_LOG_LEVEL, "CClip::Step",
@@ -135,13 +192,16 @@ int CClip::Step(int ctx) {
       return 0;
     }
   }
-  // The wait flag is read now: a step nested inside Play may have changed it.
-  if (!m_bWait && game->m_pLocation) game->ContinueClip(ctx, false);
+  *goOn = true;
   return result;
 }
 
+bool CGame::FrameFull() const {
+  return m_nFrameElements >= vt::limits::kMaxClipElementsPerFrame || (m_FrameFull && m_FrameFull());
+}
+
 bool CGame::PostponeStep(int ctx) {
-  if (!m_FrameFull || !m_FrameFull()) return false;
+  if (!FrameFull()) return false;
   m_PostponedStep = {true, ctx, m_nClipRun};
   ++m_nPending;
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CGame::PostponeStep",
@@ -151,6 +211,11 @@ bool CGame::PostponeStep(int ctx) {
 }
 
 bool CGame::RunPostponedStep() {
+  m_nFrameElements = 0; // a new frame of play
+  return RunPostponed();
+}
+
+bool CGame::RunPostponed() {
   if (!m_PostponedStep.set) return false;
   const SPostponedStep step = m_PostponedStep;
   m_PostponedStep = {};
@@ -161,6 +226,9 @@ bool CGame::RunPostponedStep() {
 }
 
 int CGame::RunClip(CClip* clip, int ctx) {
+  // A clip started from outside the runner (a click, an item used, a location entered after
+  // a fade) has a frame's allowance of its own; one an element starts shares its step's.
+  if (m_nStepDepth == 0) m_nFrameElements = 0;
   StartClip(clip, ctx);
   return clip ? clip->Step(ctx) : 0;
 }
@@ -168,6 +236,12 @@ int CGame::RunClip(CClip* clip, int ctx) {
 int CGame::ContinueClip(int ctx, bool done) {
   if (done && m_nPending > 0) --m_nPending;
   if ((m_nPending == 0 || !done) && m_pRunningClip) {
+    // The step loop on the stack moves its clip on; a report for any other run steps here.
+    if (m_pSteppingClip == m_pRunningClip && m_nSteppingRun == m_nClipRun) {
+      ++m_nAdvances;
+      m_nAdvanceCtx = ctx;
+      return 1;
+    }
     ++m_pRunningClip->m_nIndex;
     return m_pRunningClip->Step(ctx);
   }
@@ -245,8 +319,9 @@ void CGame::UpdateTimedEvents(float dt) {
     if (!event) continue;
     event->elapsed += dt;
     if (!(event->elapsed >= event->delay) || !event->target) continue; // NaN never fires
-    // A frame that has decoded all it may leaves the events due to the next one.
-    if (m_FrameFull && m_FrameFull()) continue;
+    // A frame that has decoded or started all it may leaves the events due to the next one.
+    if (FrameFull()) continue;
+    ++m_nFrameElements;
     // Taken out of the list before it plays: Play may append, clear or refill the list.
     const std::unique_ptr<STimedEvent> fired = std::move(m_TimedEvents[i]);
     fired->fired = 1;
@@ -362,18 +437,23 @@ int CGame::SkipClip(const std::function<void(float dt)>& updateScene, int maxSte
   if (!m_bSkipping) return 0;
   if (m_pLocation) m_pLocation->StopSounds();
   StopActionSound();
+  m_nFrameElements = 0; // each frame of a skip calls it once
   int steps = 0;
   int still = 0; // steps in a row in which the clip did not move on
   while (m_bSkipping && still < maxSteps) {
     const SSkipProgress before = SkipProgressOf(*this);
-    RunPostponedStep();
+    RunPostponed();
     UpdateTimedEvents(SkipTimeStep(*this));
     // However long an element would play, it ends now; the next scene step reports it.
     if (m_bSkipping && m_pLocation) m_pLocation->FinishAnimations();
     if (updateScene) updateScene(kSkipStep);
     ++steps;
     still = SkipProgressOf(*this) == before ? still + 1 : 0;
-    if (m_bSkipping && full && full()) return steps; // the next frame goes on
+    // The next frame goes on: a clip of many elements is skipped over several frames, each
+    // starting at most the allowance of a frame of play.
+    if (m_bSkipping &&
+        ((full && full()) || m_nFrameElements >= vt::limits::kMaxClipElementsPerFrame))
+      return steps;
   }
   if (m_bSkipping) { // something never reports: end the clip rather than spin
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::SkipClip",

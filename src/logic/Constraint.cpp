@@ -181,11 +181,7 @@ CExpressionNode::~CExpressionNode() {
 CConstraint::CConstraint(std::string id, std::string expression)
     : m_strId(std::move(id)), m_strExpression(std::move(expression)) {}
 
-void CConstraint::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CConstraint::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CConstraint::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
@@ -195,14 +191,7 @@ void CConstraint::ReadElement(CXmlDocument* doc) {
 }
 
 int CConstraint::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CConstraint>>& out) {
-  out.clear();
-  const CXmlSection section = CXmlSection::Find(doc, "Constraints");
-  section.ForEachRecordElement(doc, "Constraint", [&](int) {
-    auto constraint = std::make_unique<CConstraint>();
-    constraint->ReadElement(doc);
-    out.push_back(std::move(constraint));
-  });
-  return static_cast<int>(out.size());
+  return vt::logic::ReadRecordSection(doc, "Constraints", "Constraint", out);
 }
 
 bool CConstraint::Evaluate() {

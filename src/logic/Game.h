@@ -213,8 +213,10 @@ public:
   // delayed elements that are due, so the pictures of elements that run back to back (maps
   // set, pictures shown, locations entered) never freeze one frame for all of them.
   void SetFrameFull(std::function<bool()> frameFull) { m_FrameFull = std::move(frameFull); }
-  // Plays the element a full frame put off, if its clip run still runs; true when it did.
-  // Each frame of play calls it first, and so does each skip step.
+  // Starts a new frame's allowance of clip elements (vt::limits::kMaxClipElementsPerFrame)
+  // and plays the element a full frame put off, if its clip run still runs; true when it
+  // did. Each frame of play calls it first. A clip that outruns the allowance goes on here,
+  // so a frame never plays more than its allowance however long the clip.
   bool RunPostponedStep();
   bool HasPostponedStep() const { return m_PostponedStep.set; }
   // ==== end of clip runner ===================================================================
@@ -365,6 +367,19 @@ private:
   // A full frame puts off the step about to play an element; the step holds one pending
   // count meanwhile, so a report of an element beside it cannot step past it.
   bool PostponeStep(int ctx);
+  // The frame has decoded all it may, or started all the clip elements it may.
+  bool FrameFull() const;
+  // RunPostponedStep within the frame under way (a skip's steps).
+  bool RunPostponed();
+  // The step loop on the stack (CClip::Step) and the reports it takes (ClipRunner.cpp).
+  class CStepLoop;
+  const CClip* m_pSteppingClip = nullptr; // the clip the innermost step loop steps
+  unsigned m_nSteppingRun = 0;            // and its run
+  int m_nStepDepth = 0;
+  int m_nAdvances = 0;    // reports that asked the innermost loop's clip to move on
+  int m_nAdvanceCtx = -1; // the ctx of the last of them
+  // Clip elements started in this frame (vt::limits::kMaxClipElementsPerFrame).
+  int m_nFrameElements = 0;
   struct SPostponedStep {
     bool set = false;
     int ctx = 0;

@@ -20,9 +20,14 @@
 #include "logic/HotpointClip.h"
 #include "logic/LocationsPos.h"
 #include "logic/TableLog.h"
+#include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 
 namespace {
+
+// A clip far longer than any a person writes (the sample's longest has 11 elements): such a
+// clip was made by a program, or by a slip that repeated its elements.
+constexpr int kMostElementsWritten = 5000;
 
 // Names hashed and compared ignoring ASCII case, so a reference is looked up as it is
 // written: tens of thousands of look-ups per load, none of which copies its text.
@@ -272,6 +277,12 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
              clip.GetRefClipId().c_str(), location->GetName().c_str());
     return;
   }
+  if (clip.GetElementCount() > kMostElementsWritten)
+    Report(clip.GetLine(),
+           "clip \"%s\" has %d elements, more than the %d a clip is written with; it plays "
+           "%d of them a frame",
+           clip.GetId().c_str(), clip.GetElementCount(), kMostElementsWritten,
+           vt::limits::kMaxClipElementsPerFrame);
   for (int i = 0; i < clip.GetElementCount(); ++i)
     if (const CClipElement* element = clip.GetElement(i)) CheckElement(clip, *element);
 }

@@ -175,9 +175,11 @@ void CollectClipIds(const vt::xml::Node& element,
   for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
        child = child.NextSiblingElement()) {
     const std::string_view tag = child.Name();
-    const char* id = child.FindAttribute("id");
-    if ((tag == "Clip" || tag == "ClipReference") && id != nullptr && *id != '\0')
-      clips.emplace_back(id, child);
+    // The tag first: most elements are a clip's children, whose attributes are not looked at.
+    if (tag == "Clip" || tag == "ClipReference") {
+      const char* id = child.FindAttribute("id");
+      if (id != nullptr && *id != '\0') clips.emplace_back(id, child);
+    }
     CollectClipIds(child, clips);
   }
 }

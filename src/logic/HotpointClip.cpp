@@ -7,6 +7,7 @@
 #include "logic/LogicLocation.h"
 #include "logic/PlayerActions.h"
 #include "platform/log/Loging.h"
+#include "logic/XmlSections.h"
 
 CHotpointClip::~CHotpointClip() { DeleteClips(); }
 
@@ -17,11 +18,7 @@ void CHotpointClip::SetLimits(int maxClicks, int renew) {
   m_nRenew = renew;
 }
 
-void CHotpointClip::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CHotpointClip::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CHotpointClip::ReadElement(CXmlDocument* doc) {
   std::string affector;

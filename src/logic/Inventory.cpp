@@ -6,11 +6,7 @@
 #include "logic/XmlSections.h"
 #include "platform/log/Loging.h"
 
-void CItem::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CItem::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CItem::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();

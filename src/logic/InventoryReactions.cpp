@@ -5,15 +5,12 @@
 #include "platform/AsciiText.h"
 #include "foundation/XmlSection.h"
 #include "logic/TableLog.h"
+#include "logic/XmlSections.h"
 
 CReaction::CReaction(std::string id1, std::string id2, std::string clipId)
     : m_strId1(std::move(id1)), m_strId2(std::move(id2)), m_strClipId(std::move(clipId)) {}
 
-void CReaction::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CReaction::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CReaction::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();
@@ -23,13 +20,7 @@ void CReaction::ReadElement(CXmlDocument* doc) {
 }
 
 void CInventoryReactions::DeSerialize(CXmlDocument* doc) {
-  m_Rows.clear();
-  const CXmlSection section = CXmlSection::Find(doc, "Reactions");
-  const int count = section.ForEachRecordElement(doc, "Reaction", [&](int) {
-    auto row = std::make_unique<CReaction>();
-    row->ReadElement(doc);
-    m_Rows.push_back(std::move(row));
-  });
+  const int count = vt::logic::ReadRecordSection(doc, "Reactions", "Reaction", m_Rows);
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CInventoryReactions::DeSerialize", "reactions count (%d)",
          count);
 }

@@ -33,11 +33,7 @@ std::string CLocationPos::Describe() const {
   return "Placement (" + m_strSource + ", " + m_strDest + ")";
 }
 
-void CLocationPos::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CLocationPos::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CLocationPos::ReadElement(CXmlDocument* doc) {
   m_nLine = doc->GetLine();

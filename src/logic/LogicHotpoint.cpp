@@ -2,6 +2,7 @@
 
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
+#include "logic/XmlSections.h"
 
 void LogLookupMiss(const char* function, const std::string& text) {
   CLoging* log = CLoging::GetInstance();
@@ -19,11 +20,7 @@ void CLogicHotpoint::AddHotpointClip(std::unique_ptr<CHotpointClip> clip) {
   m_HotpointClips.push_back(std::move(clip));
 }
 
-void CLogicHotpoint::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CLogicHotpoint::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CLogicHotpoint::ReadElement(CXmlDocument* doc) {
   m_bVisible = true;

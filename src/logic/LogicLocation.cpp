@@ -5,6 +5,7 @@
 #include "foundation/DataNames.h"
 #include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
+#include "logic/XmlSections.h"
 
 void ReportClipIds(const std::vector<std::unique_ptr<CClip>>& clips, const std::string& listName) {
   std::unordered_set<std::string> seen;
@@ -39,11 +40,7 @@ void CLogicLocation::AddHotpoint(std::unique_ptr<CLogicHotpoint> hotpoint) {
   m_Hotpoints.push_back(std::move(hotpoint));
 }
 
-void CLogicLocation::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CLogicLocation::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CLogicLocation::ReadElement(CXmlDocument* doc, const std::string& actId) {
   doc->GetStringAttribute("displayname", &m_strDisplayName);

@@ -1,12 +1,9 @@
 #include "logic/SoundEffect.h"
 
 #include "foundation/XmlSection.h"
+#include "logic/XmlSections.h"
 
-void CSoundEffect::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CSoundEffect::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CSoundEffect::ReadElement(CXmlDocument* doc) {
   vt::xmltable::SAttribute attributes[] = {{"name", &m_strName}, {"id", &m_strId}};
@@ -20,12 +17,5 @@ std::string CSoundEffect::GetPath() const {
 }
 
 int CSoundEffect::ReadSection(CXmlDocument* doc, std::vector<std::unique_ptr<CSoundEffect>>& out) {
-  out.clear();
-  const CXmlSection section = CXmlSection::Find(doc, "SoundEffects");
-  section.ForEachRecordElement(doc, "Sfx", [&](int) {
-    auto effect = std::make_unique<CSoundEffect>();
-    effect->ReadElement(doc);
-    out.push_back(std::move(effect));
-  });
-  return static_cast<int>(out.size());
+  return vt::logic::ReadRecordSection(doc, "SoundEffects", "Sfx", out);
 }

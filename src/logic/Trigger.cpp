@@ -17,11 +17,7 @@ void CTrigger::Serialize(CXmlDocument* doc) {
   doc->GoToParent();
 }
 
-void CTrigger::DeSerialize(CXmlDocument* doc) {
-  doc->NextElement();
-  ReadElement(doc);
-  doc->EndElement();
-}
+void CTrigger::DeSerialize(CXmlDocument* doc) { vt::logic::ReadOneRecord(doc, *this); }
 
 void CTrigger::ReadElement(CXmlDocument* doc) {
   std::string state;

@@ -127,6 +127,12 @@ inline constexpr std::uint64_t kMaxHeldFrameFileBytes = 64 * kMiB;
 // past the allowance is still shown, decoded alone in its frame of play.
 inline constexpr long long kMaxFrameDecodePixelsPerFrame = kMaxFramePixels;
 
+// The clip elements one frame of play starts (played, put on the clock or fired when due); the
+// clip goes on with the rest in the next frame. An instant action costs a microsecond or so, one
+// that starts a walk or a sound some tens: 1,000 stay within a few milliseconds, and a clip of
+// 100,000 instant actions plays out in 100 frames (sample: 11 elements in its longest clip).
+inline constexpr int kMaxClipElementsPerFrame = 1000;
+
 // What the code relies on: a location holds at least its largest picture, and every decoder
 // accepts the largest picture of each kind.
 static_assert(kMaxLocationTotalPixels >= kMaxLocationPicturePixels);

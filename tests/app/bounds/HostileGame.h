@@ -301,6 +301,27 @@ inline std::string SlowestJpeg() {
   return vt::test::MakeJpeg(side, side, scans);
 }
 
+// The sample's act with `elements` put before the first element of the quay's entry clip, the
+// clip a new game plays first.
+inline void PutBeforeQuayIntro(const stdfs::path& data, const std::string& elements) {
+  std::string act = ReadFileBytes(data / "prolog.xml");
+  const size_t at = act.find("<ClipAction actionID=\"CL_QUAY_INTRO_1\"");
+  if (at != std::string::npos) act.insert(at, elements);
+  Replace(data / "prolog.xml", act);
+}
+
+// `count` clip actions that each finish at once (a trigger set to the state it has), in
+// `group` ("" one after another; "a" all starting together).
+inline std::string InstantActions(int count, const std::string& group) {
+  std::string actions;
+  for (int i = 0; i < count; ++i)
+    actions += "<ClipAction actionID=\"CL_QUAY_SET_" + std::to_string(i) +
+               "\" name=\"settrigger\" params=\"12, true\" sfx=\"\" wave=\"\" text=\"\" "
+               "popup=\"\" groupelem=\"" +
+               group + "\" character=\"Tevo\"/>\n";
+  return actions;
+}
+
 inline std::vector<SHostileCase> HostileCases() {
   using vt::limits::kMiB;
   return {
@@ -415,8 +436,6 @@ inline std::vector<SHostileCase> HostileCases() {
          const std::string png = ZeroPng(2048, 2048);
          for (const char* name : {"quay.jpg", "quay_map.png", "quay_crate_moved.png"})
            Replace(quay / name, png);
-         const std::string intro = "<ClipAction actionID=\"CL_QUAY_INTRO_1\"";
-         std::string act = ReadFileBytes(data / "prolog.xml");
          std::string switches;
          for (int i = 0; i < 4; ++i)
            switches += std::string("<ClipAction actionID=\"CL_QUAY_MAP_") + char('A' + i) +
@@ -424,11 +443,18 @@ inline std::vector<SHostileCase> HostileCases() {
                        (i % 2 ? "quay_map.png" : "quay_crate_moved.png") +
                        "\" sfx=\"\" wave=\"\" text=\"\" popup=\"\" groupelem=\"\" "
                        "character=\"Tevo\"/>\n";
-         const size_t at = act.find(intro);
-         if (at != std::string::npos) act.insert(at, switches);
-         Replace(data / "prolog.xml", act);
+         PutBeforeQuayIntro(data, switches);
        },
        {},
+       true},
+      {"QuayIntroOfFortyThousandInstantActions",
+       EScript::NewGame,
+       [](const stdfs::path& data) { PutBeforeQuayIntro(data, InstantActions(40000, "")); },
+       {"prolog.xml", "CL_QUAY_INTRO", "40007 elements"}},
+      {"QuayIntroOfFortyThousandInstantActionsTogether",
+       EScript::NewGame,
+       [](const stdfs::path& data) { PutBeforeQuayIntro(data, InstantActions(40000, "a")); },
+       {"prolog.xml", "CL_QUAY_INTRO", "40007 elements"},
        true},
       {"ScreenPicturesJustUnderTheirBound",
        EScript::MenuClicks,

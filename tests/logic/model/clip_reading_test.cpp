@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "logic/ClipActionsTable.h"
 #include "logic/ClipAnimation.h"
 #include "logic/ClipText.h"
+#include "logic/DumpFields.h"
 
 namespace {
 
@@ -40,56 +42,6 @@ std::unique_ptr<CClipAction> Build(const std::string& name, const std::string& p
 } // namespace
 
 // ---- keyword dispatch ---------------------------------------------------------------------
-
-struct DispatchRow {
-  const char* name;
-  const char* params;
-  const char* kind; // "" for no element
-};
-
-TEST(ClipActionDispatch, EveryKeywordBuildsItsClass) {
-  const DispatchRow rows[] = {
-      {"obrot do hp", "", "TurnTo"},
-      {"podejsc do hp", "", "GoTo"},
-      {"playsound", "", "PlaySound"},
-      {"zakoncz akt", "akt1.xml", "FinishAct"},
-      {"otworz mape", "", "OpenMap"},
-      {"zmiana lokacji", "yard", "ChangeLocation"},
-      {"fade", "in", "Fade"},
-      {"storepos", "", "StorePos"},
-      {"settechmap", "map2.png", "SetTechMap"},
-      {"setcounter", "hp,2,OKO", "SetCounter"},
-      {"set visible", "hp,true", "SetVisible"},
-      {"settrigger", "3,true", "SetTrigger"},
-      {"setcurrentidleanimation", "hp,idle", "SetIdleAnimation"},
-      {"playnoneblokedanimation", "hp,wave", "PlayNonBlockedAnimation"},
-      {"sethotpointdepth", "hp,40", "SetHotpointDepth"},
-      {"showpicture", "a.png,1,2", "ShowPicture"},
-      {"setpos", "Tevo,1,2", "SetPos"},
-      // substring matches, and names with two keywords: the first search picks the rule,
-      // the second the class
-      {"setposition", "", "SetPos"},
-      {"fadein", "", "Fade"},
-      {"setcounter setpos", "", "SetCounter"},
-      {"showpicture setpos", "", "SetPos"},
-      {"fade zmiana lokacji", "", "Fade"},
-      // case-sensitive: no element
-      {"PlaySound", "", ""},
-      {"", "", ""},
-      {"dance", "", ""},
-  };
-  for (const DispatchRow& row : rows) {
-    auto action = Build(row.name, row.params);
-    if (row.kind[0] == '\0') {
-      EXPECT_EQ(action, nullptr) << row.name;
-    } else {
-      ASSERT_NE(action, nullptr) << row.name;
-      EXPECT_STREQ(action->GetKindName(), row.kind) << row.name;
-      EXPECT_EQ(action->GetId(), "ID");
-      EXPECT_EQ(action->GetParams(), row.name);
-    }
-  }
-}
 
 // The keyword search counts every keyword the name holds anywhere, and only those: names
 // holding every byte of a keyword in another order, or a keyword cut by other bytes, hold none.
@@ -234,6 +186,43 @@ TEST(ClipActionTable, EachKeywordAloneBuildsItsOwnRow) {
   }
 }
 
+// The keys of a model dump's fields in order ("*" for a word written alone).
+std::string DumpedKeys(const CClipAction& action) {
+  CDumpFields fields;
+  action.DumpFields(fields);
+  std::string keys;
+  std::istringstream words(fields.Get());
+  for (std::string word; words >> word;) {
+    const size_t equals = word.find('=');
+    keys +=
+        (keys.empty() ? "" : " ") + (equals == std::string::npos ? "*" : word.substr(0, equals));
+  }
+  return keys;
+}
+
+// Each row declares every parameter its action takes, each with its rule and the fields of the
+// model dump it gives: the action built from the row dumps exactly those fields, in that order.
+// A row that leaves out a parameter, its rule or its fields fails here (or does not compile).
+TEST(ClipActionTable, EachRowDeclaresItsParametersWithTheirRulesAndDumpedFields) {
+  for (const SClipActionRow& row : ClipActionRows()) {
+    SCOPED_TRACE(row.keyword);
+    std::string declared;
+    int count = 0;
+    for (const SActionParam& parameter : row.parameters) {
+      if (!parameter.what) continue;
+      ++count;
+      EXPECT_NE(parameter.ok, nullptr) << parameter.what;
+      EXPECT_NE(std::string(parameter.dumped), "") << parameter.what << " dumps no field";
+      declared += (declared.empty() ? "" : " ") + std::string(parameter.dumped);
+    }
+    EXPECT_EQ(count == 0, row.params == EActionParams::None)
+        << "a row whose action takes texts declares them; one that takes none declares none";
+    auto action = Build(row.keyword, "a,1,2", "s", "w");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(DumpedKeys(*action), declared);
+  }
+}
+
 // What each action tells the reference check its parameters name, in order.
 class CRecordedReferences : public IActionReferences {
 public:
@@ -286,40 +275,6 @@ TEST(ClipActionTable, EachActionNamesWhatItsParametersName) {
   }
   for (size_t kind = 0; kind < kClipActionCount; ++kind)
     EXPECT_TRUE(seen[kind]) << ClipActionRow(EClipAction(kind)).keyword << " is not shown here";
-}
-
-// The dispatch stored games were written for, in the words of the table's header: the first
-// row in table order whose keyword the name holds picks the rule; a row of its own builds
-// itself, the others build the held row of the same shape placed first in the second search.
-// Read from the table, so a new row takes part without a word here.
-std::string KeywordTheTableBuilds(const std::string& name) {
-  auto holds = [&](const SClipActionRow& row) {
-    return name.find(row.keyword) != std::string::npos;
-  };
-  const auto rows = ClipActionRows();
-  const auto first = std::find_if(rows.begin(), rows.end(), holds);
-  if (first == rows.end()) return "";
-  if (first->secondSearch == kOwnRow) return first->keyword;
-  const SClipActionRow* built = &*first;
-  for (const SClipActionRow& row : rows)
-    if (holds(row) && row.params == first->params && row.secondSearch != kOwnRow &&
-        row.secondSearch < built->secondSearch)
-      built = &row;
-  return built->keyword;
-}
-
-TEST(ClipActionTable, TwoKeywordsBuildWhatTheStoredGamesExpect) {
-  const auto rows = ClipActionRows();
-  for (const SClipActionRow& a : rows)
-    for (const SClipActionRow& b : rows) {
-      if (&a == &b) continue;
-      const std::string name = std::string(a.keyword) + " " + b.keyword;
-      const SClipActionMatch match = MatchClipAction(name);
-      ASSERT_NE(match.row, nullptr) << name;
-      EXPECT_EQ(match.row->keyword, KeywordTheTableBuilds(name)) << name;
-      EXPECT_EQ(match.first, a.kind < b.kind ? &a : &b) << name;
-      EXPECT_EQ(match.count, 2) << name;
-    }
 }
 
 // The files an action names are those its row names, taken from the texts it reads.

@@ -95,6 +95,37 @@ TEST_F(DataWarnings, TheSoundParametersOfTheGameGiveNoneOfThem) {
   for (const SDamage& damage : kDamage) EXPECT_FALSE(log.Contains(damage.logged)) << damage.what;
 }
 
+// A clip far longer than a person writes (here a line repeated by a slip) loads and plays,
+// and is reported at its line; one of a length people write is not.
+TEST_F(DataWarnings, AClipOfThousandsOfElementsIsReportedAtItsLine) {
+  const std::string opening = R"(<Clip id="BORE_TEVO" name="yawn")";
+  const std::string element = R"(<ClipAnimation animationID="TEVO_TALK" wavename="yawn")";
+  const size_t clipAt = text.find(opening);
+  const size_t elementAt = text.find(element, clipAt);
+  ASSERT_NE(clipAt, std::string::npos);
+  ASSERT_NE(elementAt, std::string::npos);
+  const size_t lineStart = text.rfind('\n', elementAt) + 1;
+  const size_t lineEnd = text.find('\n', elementAt) + 1;
+  const std::string line = text.substr(lineStart, lineEnd - lineStart);
+  const int clipLine =
+      1 +
+      static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(clipAt), '\n'));
+  for (const int copies : {4999, 5000}) {
+    SCOPED_TRACE(copies);
+    std::string repeated = text;
+    std::string more;
+    for (int i = 0; i < copies; ++i) more += line;
+    repeated.insert(lineEnd, more);
+    LogCapture log;
+    ASSERT_TRUE(Load(repeated));
+    const std::string warning = "\"game.xml\" line " + std::to_string(clipLine) +
+                                ": clip \"BORE_TEVO\" has " + std::to_string(copies + 1) +
+                                " elements";
+    EXPECT_EQ(log.Contains(warning), copies + 1 > 5000) << warning;
+    EXPECT_EQ(game->GetBoringTevoClips()[1]->GetElementCount(), copies + 1);
+  }
+}
+
 // A reference names what it names whatever the case of its letters and the blanks around it.
 TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
   const std::pair<const char*, const char*> respellings[] = {

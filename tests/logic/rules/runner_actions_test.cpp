@@ -485,3 +485,61 @@ TEST_F(Actions, TurnToACharacterOnTheSameSpotGoesOn) {
   EXPECT_EQ(services.journal.Count("Character.TurnToAnimObject"), 0);
   EXPECT_TRUE(ProbeReached());
 }
+
+// ---- every kind's Play is tested above ------------------------------------------------------
+
+namespace {
+
+// The case above that plays each kind: a kind added to the table without its case here fails
+// the test below, and so does a case renamed or removed.
+struct SPlayCase {
+  EClipAction kind;
+  const char* test;
+};
+const SPlayCase kPlayCases[] = {
+    {EClipAction::TurnTo, "WalksAndTurnsTable"},
+    {EClipAction::GoTo, "WalksAndTurnsTable"},
+    {EClipAction::PlaySound, "PlaySoundEffectOrSpeechAndStopThePreviousOne"},
+    {EClipAction::FinishAct, "FinishActLoadsTheNextActFromInsideItsClip"},
+    {EClipAction::OpenMap, "OpenMap"},
+    {EClipAction::ChangeLocation, "ChangeLocationInsideTheClipWaitsForTheFadeIn"},
+    {EClipAction::Fade, "FadeInOrOutAndWaitForTheFader"},
+    {EClipAction::StorePos, "StoreAndRestorePositions"},
+    {EClipAction::SetTechMap, "TechnicalMapIsKeptForTheSavedGame"},
+    {EClipAction::SetCounter, "SetCounterOnTheRuleOfAnActionOrItem"},
+    {EClipAction::SetVisible, "HotpointStateActions"},
+    {EClipAction::SetTrigger, "SetTriggerWithItsNotificationEffect"},
+    {EClipAction::SetIdleAnimation, "HotpointStateActions"},
+    {EClipAction::PlayNonBlockedAnimation,
+     "NonBlockedAnimationPlaysWithoutReportAndReturnsToIdleAtTheEnd"},
+    {EClipAction::SetHotpointDepth, "HotpointStateActions"},
+    {EClipAction::ShowPicture, "ShowPictureAtOnceOrAfterItsDelay"},
+    {EClipAction::SetPos, "SetPositionOnlyForThePlayableCharacters"},
+};
+
+bool IsActionsCase(const std::string& name) {
+  const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();
+  for (int s = 0; s < tests.total_test_suite_count(); ++s) {
+    const ::testing::TestSuite& suite = *tests.GetTestSuite(s);
+    if (std::string(suite.name()) != "Actions") continue;
+    for (int t = 0; t < suite.total_test_count(); ++t)
+      if (suite.GetTestInfo(t)->name() == name) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(ActionPlayCases, EveryKindHasItsCase) {
+  for (size_t kind = 0; kind < kClipActionCount; ++kind) {
+    const char* keyword = ClipActionRow(EClipAction(kind)).keyword;
+    const SPlayCase* found = nullptr;
+    for (const SPlayCase& playCase : kPlayCases)
+      if (playCase.kind == EClipAction(kind)) found = &playCase;
+    if (!found) {
+      ADD_FAILURE() << "\"" << keyword << "\" has no test of its Play";
+      continue;
+    }
+    EXPECT_TRUE(IsActionsCase(found->test)) << "\"" << keyword << "\": no case " << found->test;
+  }
+}
