@@ -53,7 +53,8 @@ function(vt_case_tests)
     set_tests_properties("${name}" PROPERTIES
       WORKING_DIRECTORY "${vt_case_working_dir}" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
       ENVIRONMENT "${vt_case_environment}" LABELS "${vt_case_labels}" TIMEOUT 600)
-    if(NOT file IN_LIST vt_case_files)
+    list(FIND vt_case_files "${file}" index)
+    if(index EQUAL -1)
       continue()
     endif()
     set_tests_properties("${name}" PROPERTIES LABELS "${vt_case_labels_${file}}"
