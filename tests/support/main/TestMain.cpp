@@ -88,7 +88,8 @@ std::string CTestName(const testing::TestInfo& info) {
   std::string name = info.name();
   if (info.value_param() != nullptr) {
     static const std::regex kIndex("/[0-9]+[ #]+GetParam\\(\\) = ");
-    name = std::regex_replace(name + "  # GetParam() = " + OnOneLine(info.value_param()), kIndex, "/");
+    name =
+        std::regex_replace(name + "  # GetParam() = " + OnOneLine(info.value_param()), kIndex, "/");
   }
   return WithoutDisabledPrefix(suite) + "." + WithoutDisabledPrefix(name) + suffix;
 }
