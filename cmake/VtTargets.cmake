@@ -75,17 +75,19 @@ set(VT_TEST_ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
 # The tests of tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
-# tests/<subsystem>/<folder>/), compiled together into one program,
-# <subsystem>[_<folder>]_tests: a program of each file would load the shared headers and link
-# on its own, half of the test build. In one translation unit, two files that define one name
-# differently fail to compile instead of passing unnoticed.
-# Each file is a CTest test named <subsystem>_<file> that runs the cases of its own suites (a
-# filter of its suite names) whole, as one process: starting a sanitized program and checking
-# it for leaks at its end takes about a tenth of a second, more than most cases take. A test of
-# the program checks that its files' filters run each case exactly once.
+# tests/<subsystem>/<folder>/), linked into one program, <subsystem>[_<folder>]_tests: a
+# program of each file would link on its own, a large part of the test build. Each file is a
+# translation unit of its own, as every source of the game is: a name one file keeps to itself
+# (an anonymous namespace, a `using namespace`) never reaches another, a file that does not
+# compile alone fails the build, and two files that define one external name fail the link.
+# Each file is a CTest test named <subsystem>_<file> that runs the cases written in that file
+# (the program's --vt_file flag, tests/support/main/TestMain.cpp) as one process: starting a
+# sanitized program and checking it for leaks at its end takes about a tenth of a second, more
+# than most cases take. A test of the program checks that each of its cases is written in one
+# of its files.
 # With PER_CASE each case is a CTest test of its own instead (cases that run the game program,
 # open windows or play long tables, so they run side by side and each has its own time limit
-# and labels).
+# and labels): vt_test_cases.
 # Tests find their fixtures through VT_TEST_DATA_DIR and may write under VT_TEST_OUTPUT_DIR.
 function(vt_tests subsystem)
   cmake_parse_arguments(ARG "PER_CASE" "FOLDER" "LIBS" ${ARGN})
@@ -101,9 +103,6 @@ function(vt_tests subsystem)
     set(program ${subsystem}_${ARG_FOLDER}_tests)
   endif()
   vt_test_program(${program} "${tests}" "${ARG_LIBS}")
-  # One translation unit whatever the number of files, so a name two files define differently
-  # fails to compile.
-  set_property(TARGET ${program} PROPERTY UNITY_BUILD_BATCH_SIZE 0)
   # Each file's test knows the program that holds it (vt_test_target).
   foreach(test_source IN LISTS tests)
     vt_test_name(${subsystem} "${test_source}" name)
@@ -113,25 +112,23 @@ function(vt_tests subsystem)
     vt_test_cases(${subsystem} ${program} "${tests}")
     return()
   endif()
-  set(filters_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_filters.txt")
-  set(filters "")
   foreach(test_source IN LISTS tests)
     vt_test_name(${subsystem} "${test_source}" name)
-    vt_test_filter("${test_source}" filter)
-    string(APPEND filters "${name} ${filter}\n")
     vt_test_properties(${subsystem} ${name} labels timeout cost)
     if(DEFINED VT_LONG_TESTS_${name})
       message(FATAL_ERROR "${name} has long cases: its subsystem's tests need PER_CASE")
     endif()
-    add_test(NAME ${name} COMMAND ${program} --gtest_filter=${filter}
+    add_test(NAME ${name} COMMAND ${program} "--vt_file=${test_source}"
              WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
     set_tests_properties(${name} PROPERTIES
       LABELS "${labels}" ENVIRONMENT "${VT_TEST_ENVIRONMENT}" TIMEOUT ${timeout} COST ${cost})
   endforeach()
-  file(WRITE "${filters_file}" "${filters}")
+  set(files_list "${CMAKE_CURRENT_BINARY_DIR}/${program}_files.txt")
+  list(JOIN tests "\n" files)
+  file(WRITE "${files_list}" "${files}\n")
   add_test(NAME ${program}.EachCaseRunsInOneTest
-           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/check-test-filters.sh"
-                   $<TARGET_FILE:${program}> "${filters_file}")
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/support/check-test-files.sh"
+                   $<TARGET_FILE:${program}> "${files_list}")
   set_tests_properties(${program}.EachCaseRunsInOneTest PROPERTIES
     LABELS "${subsystem}" ENVIRONMENT "${VT_TEST_ENVIRONMENT}")
 endfunction()
@@ -174,47 +171,17 @@ function(vt_test_name subsystem test_source out)
   set(${out} "${subsystem}_${stem}" PARENT_SCOPE)
 endfunction()
 
-# A test program of the sources, linked with the libraries, the test framework and the support.
+# A test program of the sources, linked with the libraries, the test framework, the support and
+# the tests' main (tests/support/main). Each source is compiled alone, even in a unity build.
 function(vt_test_program target sources libs)
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${libs} vt_test_support GTest::gtest_main GTest::gmock)
+  set_property(TARGET ${target} PROPERTY UNITY_BUILD OFF)
+  target_link_libraries(${target} PRIVATE ${libs} vt_test_support vt_test_main GTest::gmock)
   # The test framework's and the most used headers are parsed once for all test programs.
   if(TARGET vt_test_pch)
     target_precompile_headers(${target} REUSE_FROM vt_test_pch)
   endif()
   vt_test_code_flags(${target})
-  # gtest_discover_tests splits a list-valued ENVIRONMENT and keeps only its first entry, so
-  # the environment also reaches each test through the program that runs it.
-  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR /usr/bin/env ${VT_TEST_ENVIRONMENT})
-endfunction()
-
-# The test suites of a test file: the first names of its TEST, TEST_F and TEST_P lines.
-function(vt_test_suites test_source out)
-  file(STRINGS "${test_source}" lines REGEX "^[ \t]*TEST(_F|_P)?\\([ \t]*[A-Za-z0-9_]+")
-  set(suites "")
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "^[ \t]*TEST(_F|_P)?\\([ \t]*([A-Za-z0-9_]+).*" "\\2" suite "${line}")
-    list(APPEND suites "${suite}")
-  endforeach()
-  list(REMOVE_DUPLICATES suites)
-  if(NOT suites)
-    message(FATAL_ERROR "${test_source} has no TEST, TEST_F or TEST_P")
-  endif()
-  # The suites are read from the file: a suite renamed or added there configures again.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${test_source}")
-  set(${out} "${suites}" PARENT_SCOPE)
-endfunction()
-
-# The gtest filter that runs the cases of a test file: its suites, and their instances
-# ("Prefix/Suite.Case/0").
-function(vt_test_filter test_source out)
-  vt_test_suites("${test_source}" suites)
-  set(patterns "")
-  foreach(suite IN LISTS suites)
-    list(APPEND patterns "${suite}.*" "*/${suite}.*")
-  endforeach()
-  list(JOIN patterns ":" filter)
-  set(${out} "${filter}" PARENT_SCOPE)
 endfunction()
 
 # The labels, time limit and cost of a test named <subsystem>_<file>, as vt_test_labels,
@@ -240,57 +207,32 @@ function(vt_test_properties subsystem name labels_out timeout_out cost_out)
   set(${cost_out} ${cost} PARENT_SCOPE)
 endfunction()
 
-# Each case of a PER_CASE program is a CTest test of its own, found when ctest runs.
-# A test file that runs in real time or opens a real window carries a second label (set with
+# Each case of a PER_CASE program is a CTest test of its own, added when ctest starts
+# (tests/support/CaseTests.cmake): the program lists its cases with the file each is written in
+# (--vt_list_files), and a case takes the labels, time limit and cost of its file. A test file
+# that runs in real time or opens a real window carries a second label (set with
 # vt_test_labels before its subsystem's vt_tests), so a quick run can leave its cases out.
-# The cases are named only when ctest discovers them, so their labels are set by a file ctest
-# reads after the discovery (which leaves their names in <program>_TESTS): a case takes the
-# labels, time limit and cost of the file whose suite it belongs to. Cases whose names match a
-# pattern given with vt_long_tests get the label "long" besides (and a longer time limit): the
-# default run leaves them out.
+# Cases whose names match a pattern given with vt_long_tests get the label "long" besides (and
+# a longer time limit): the default run leaves them out.
 function(vt_test_cases subsystem program tests)
-  gtest_discover_tests(${program}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES
-      LABELS "${subsystem}"
-      ENVIRONMENT "${VT_TEST_ENVIRONMENT}"
-      TIMEOUT 600)
-  set(rules "")
-  set(suite_files "")
+  set(dir "${CMAKE_CURRENT_BINARY_DIR}")
+  set(content "include([==[${PROJECT_SOURCE_DIR}/tests/support/CaseTests.cmake]==])\n")
+  string(APPEND content "vt_case_program([==[$<TARGET_FILE:${program}>]==] [==[${dir}]==]\n"
+    "  [==[${dir}/${program}_cases.txt]==] [==[${VT_TEST_ENVIRONMENT}]==] ${subsystem})\n")
   foreach(test_source IN LISTS tests)
     vt_test_name(${subsystem} "${test_source}" name)
-    vt_test_suites("${test_source}" suites)
-    # A suite is told to its file by its name alone: one name in two files would mix them up.
-    foreach(suite IN LISTS suites)
-      if(" ${suite_files} " MATCHES " ${suite}=([^ ]+) ")
-        message(FATAL_ERROR "Test suite ${suite} is in ${CMAKE_MATCH_1} and ${test_source}")
-      endif()
-      string(APPEND suite_files " ${suite}=${test_source}")
-    endforeach()
     if(NOT (DEFINED VT_TEST_LABELS_${name} OR DEFINED VT_LONG_TESTS_${name} OR
             DEFINED VT_TEST_TIMEOUT_${name} OR DEFINED VT_TEST_COST_${name}))
       continue()
     endif()
     vt_test_properties(${subsystem} ${name} labels timeout cost)
-    list(JOIN suites "|" alternatives)
-    string(APPEND rules
-      "    if(name MATCHES \"^([^/.]*/)?(${alternatives})[.]\")\n"
-      "      set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${timeout} COST ${cost})\n")
-    if(DEFINED VT_LONG_TESTS_${name})
-      string(APPEND rules
-        "      if(name MATCHES \"${VT_LONG_TESTS_${name}}\")\n"
-        "        set_tests_properties(\"\${name}\" PROPERTIES LABELS \"${labels};long\" TIMEOUT 1800)\n"
-        "      endif()\n")
-    endif()
-    string(APPEND rules "    endif()\n")
+    string(APPEND content "vt_case_file([==[${test_source}]==] [==[${labels}]==] ${timeout} "
+      "${cost} [==[${VT_LONG_TESTS_${name}}]==])\n")
   endforeach()
-  if(rules)
-    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${program}_labels.cmake")
-    file(WRITE "${label_file}"
-      "foreach(name IN LISTS ${program}_TESTS)\n${rules}endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
-  endif()
+  string(APPEND content "vt_case_tests()\n")
+  set(include_file "${dir}/${program}_cases.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # vt_test_target(<name> <out>)

@@ -13,6 +13,7 @@
 #include "scene/SceneBindings.h"
 #include "scene/NarratorServices.h"
 #include "sound/GameSound.h"
+#include "sound/SoundSingletons.h"
 
 using namespace vt::framework;
 
@@ -36,9 +37,9 @@ HRESULT CAppForm::FinalCleanup() {
   m_inputSnapshot.ReleaseInput();
   CLoging::Release();
   m_soundServices.reset();
-  CGameSound::Release();
+  vt::ReleaseAllSingletons(); // the sound, last: nothing plays through it any more
   return S_OK;
 }
 
-// Every singleton, in the order of the table (CAppConfig first, the act introduction last).
-void CAppForm::ReleaseSingletons() { vt::ReleaseAllSingletons(); }
+// Every singleton but the sound, lowest rank first (CAppConfig first, the frame cache last).
+void CAppForm::ReleaseSingletons() { vt::ReleaseSingletonsBelow(vt::singletons::kGameSound.rank); }

@@ -1,5 +1,5 @@
 #include "foundation/AppConfig.h"
-#include "foundation/Singletons.h"
+#include "foundation/FoundationSingletons.h"
 
 #include "foundation/XmlScan.h"
 #include "platform/AsciiText.h"
@@ -38,7 +38,7 @@ void CollectByTagName(vt::xml::Node root, const std::string& tag, CStringList& t
 CAppConfig::CAppConfig() = default;
 CAppConfig::~CAppConfig() = default;
 
-using AppConfigInstance = vt::CSingleInstance<CAppConfig, vt::ESingleton::AppConfig>;
+using AppConfigInstance = vt::CSingleInstance<CAppConfig, vt::singletons::kAppConfig>;
 
 CAppConfig* CAppConfig::GetInstance() {
   return AppConfigInstance::Get([] {

@@ -1,5 +1,5 @@
 #include "foundation/GlobalPaths.h"
-#include "foundation/Singletons.h"
+#include "foundation/FoundationSingletons.h"
 
 #include <cmath>
 #include <filesystem>
@@ -28,7 +28,7 @@ std::filesystem::path ResolveForWriting(const std::string& fileName) {
 CGlobalPaths::CGlobalPaths() = default;
 CGlobalPaths::~CGlobalPaths() = default;
 
-using GlobalPathsInstance = vt::CSingleInstance<CGlobalPaths, vt::ESingleton::GlobalPaths>;
+using GlobalPathsInstance = vt::CSingleInstance<CGlobalPaths, vt::singletons::kGlobalPaths>;
 
 CGlobalPaths* CGlobalPaths::GetInstance() {
   return GlobalPathsInstance::Get([] { return new CGlobalPaths(); });

@@ -1,5 +1,5 @@
 #include "foundation/ResourcePacks.h"
-#include "foundation/Singletons.h"
+#include "foundation/FoundationSingletons.h"
 
 #include <algorithm>
 #include <climits>
@@ -418,7 +418,7 @@ void CResourcePacks::SetPath(const std::string& path) {
   vt::fs::SetDataFolder(m_path);
 }
 
-using ResourcePacksInstance = vt::CSingleInstance<CResourcePacks, vt::ESingleton::ResourcePacks>;
+using ResourcePacksInstance = vt::CSingleInstance<CResourcePacks, vt::singletons::kResourcePacks>;
 
 CResourcePacks* CResourcePacks::GetInstance() {
   return ResourcePacksInstance::Get([] { return new CResourcePacks(); });

@@ -1,44 +1,61 @@
 // The table of singletons: which exist, and how each is released.
 #include "foundation/Singletons.h"
 
-#include <array>
-#include <iterator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 
 namespace vt {
 namespace {
 
 struct SEntry {
+  const SSingleton* which = nullptr;
   void (*release)() = nullptr;
   bool exists = false;
 };
 
-constexpr int kCount = static_cast<int>(ESingleton::Count);
-std::array<SEntry, kCount> g_entries;
-
-const char* const kNames[] = {
-    "CAppConfig",   "CPathFinder",    "CGlobalPaths",          "CGame",     "CGameState",
-    "CSavesMap",    "CMapScreen",     "CInventoryScreen",      "CUserMenu", "COptionsScreen",
-    "CMessageBox",  "CSaveScreen",    "CAuthorsScreen",        "CNarrator", "CResourcePacks",
-    "CScreenFader", "CLoadingScreen", "CActBeginVisualization"};
-static_assert(std::size(kNames) == kCount);
-
-SEntry& EntryOf(ESingleton which) { return g_entries[static_cast<int>(which)]; }
+// By rank: the release order. Only classes that have made an instance have an entry. Never
+// destroyed, so a release at the program's very end still finds it.
+std::map<int, SEntry>& Entries() {
+  static auto* entries = new std::map<int, SEntry>();
+  return *entries;
+}
 
 } // namespace
 
-void NoteSingletonCreated(ESingleton which, void (*release)()) { EntryOf(which) = {release, true}; }
+void NoteSingletonCreated(const SSingleton& which, void (*release)()) {
+  SEntry& entry = Entries()[which.rank];
+  // Two classes of one rank would make the release order depend on which came first.
+  if (entry.which != nullptr && std::strcmp(entry.which->name, which.name) != 0) {
+    std::fprintf(stderr, "%s and %s have the same rank %d among the singletons\n",
+                 entry.which->name, which.name, which.rank);
+    std::abort();
+  }
+  entry = {&which, release, true};
+}
 
-void NoteSingletonReleased(ESingleton which) { EntryOf(which).exists = false; }
+void NoteSingletonReleased(const SSingleton& which) {
+  const auto found = Entries().find(which.rank);
+  if (found != Entries().end()) found->second.exists = false;
+}
 
-bool SingletonExists(ESingleton which) { return EntryOf(which).exists; }
+bool SingletonExists(const SSingleton& which) {
+  const auto found = Entries().find(which.rank);
+  return found != Entries().end() && found->second.exists;
+}
 
-const char* SingletonName(ESingleton which) {
-  const int index = static_cast<int>(which);
-  return index >= 0 && index < kCount ? kNames[index] : "?";
+void ReleaseSingletonsBelow(int rank) {
+  // A release may make an entry of its own (a destructor that asks for another singleton):
+  // the map's other entries stay where they are meanwhile.
+  for (auto& [entryRank, entry] : Entries()) {
+    if (entryRank >= rank) break;
+    if (entry.exists && entry.release) entry.release();
+  }
 }
 
 void ReleaseAllSingletons() {
-  for (SEntry& entry : g_entries)
+  for (auto& [rank, entry] : Entries())
     if (entry.exists && entry.release) entry.release();
 }
 

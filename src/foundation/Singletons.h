@@ -2,53 +2,39 @@
 // The objects that exist once per process, and their release at shut-down.
 //
 // Each such class creates its one instance on first use (GetInstance) and destroys it with
-// its static Release. The classes live in several layers; each tells this table when it
-// creates and releases its instance, so the shut-down and the tests release them all, in one
-// fixed order, without this layer knowing the classes above it.
+// its static Release. The classes live in several layers; each layer names its own in a
+// header of its own (foundation/FoundationSingletons.h, logic/LogicSingletons.h, ...) with
+// its rank in the release order, and tells this table when an instance is created and
+// released. So the shut-down and the tests release them all, in one fixed order, without
+// this layer knowing any class above it.
 
 namespace vt {
 
-// The singletons in their release order: the settings document first, the loading screen
-// and the act introduction last.
-enum class ESingleton {
-  AppConfig,
-  PathFinder,
-  GlobalPaths,
-  Game,
-  GameState,
-  SavesMap,
-  MapScreen,
-  InventoryScreen,
-  UserMenu,
-  OptionsScreen,
-  MessageBox,
-  SaveScreen,
-  AuthorsScreen,
-  Narrator,
-  ResourcePacks,
-  ScreenFader,
-  LoadingScreen,
-  ActBeginVisualization,
-  Count
+// A class that exists once: its place in the release order (lower ranks are released first;
+// no two classes share one) and its name, for messages.
+struct SSingleton {
+  int rank;
+  const char* name;
 };
 
 // Called by a class's GetInstance when it has just created its instance: `release` is the
 // class's static Release.
-void NoteSingletonCreated(ESingleton which, void (*release)());
+void NoteSingletonCreated(const SSingleton& which, void (*release)());
 // Called by a class's Release when its instance is gone.
-void NoteSingletonReleased(ESingleton which);
+void NoteSingletonReleased(const SSingleton& which);
 // Whether the instance exists now.
-bool SingletonExists(ESingleton which);
-// The class name, for messages.
-const char* SingletonName(ESingleton which);
+bool SingletonExists(const SSingleton& which);
 
-// Releases every singleton that exists, in the order of ESingleton. Afterwards none exists;
-// the next GetInstance of any starts afresh.
+// Releases every singleton that exists, lowest rank first. Afterwards none exists; the next
+// GetInstance of any starts afresh.
 void ReleaseAllSingletons();
+// The same for those ranked below `rank` only (a shut-down that has more to do before the
+// last ones go).
+void ReleaseSingletonsBelow(int rank);
 
 // The one body of every singleton's GetInstance and Release, under its entry of the table:
 //
-//   using Instance = vt::CSingleInstance<CGame, vt::ESingleton::Game>;
+//   using Instance = vt::CSingleInstance<CGame, vt::singletons::kGame, &g_pGame>;
 //   CGame* CGame::GetInstance() { return Instance::Get([] { return new CGame(); }); }
 //   void CGame::Release() { Instance::Release(); }
 //
@@ -59,7 +45,7 @@ void ReleaseAllSingletons();
 // is forgotten after it.
 //
 // `Slot` (when given) is a pointer of the class's own that other layers read (`g_pGame`).
-template <class T, ESingleton Which, T** Slot = nullptr> class CSingleInstance {
+template <class T, const SSingleton& Which, T** Slot = nullptr> class CSingleInstance {
 public:
   template <class Make> static T* Get(Make make) {
     T*& instance = Instance();

@@ -1,5 +1,5 @@
 #include "gui/ActBeginVisualization.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 #include <set>
@@ -25,7 +25,7 @@ constexpr int kMaxNames = 256;
 } // namespace
 
 using ActBeginVisualizationInstance =
-    vt::CSingleInstance<CActBeginVisualization, vt::ESingleton::ActBeginVisualization>;
+    vt::CSingleInstance<CActBeginVisualization, vt::singletons::kActBeginVisualization>;
 
 CActBeginVisualization* CActBeginVisualization::GetInstance() {
   return ActBeginVisualizationInstance::Get([] { return new CActBeginVisualization(); });

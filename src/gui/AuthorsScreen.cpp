@@ -1,5 +1,5 @@
 #include "gui/AuthorsScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
@@ -40,7 +40,7 @@ void WriteFont(CXmlDocument* doc, const char* name, const SCreditsFont& font) {
 
 } // namespace
 
-using AuthorsScreenInstance = vt::CSingleInstance<CAuthorsScreen, vt::ESingleton::AuthorsScreen>;
+using AuthorsScreenInstance = vt::CSingleInstance<CAuthorsScreen, vt::singletons::kAuthorsScreen>;
 
 CAuthorsScreen* CAuthorsScreen::GetInstance() {
   return AuthorsScreenInstance::Get([] { return new CAuthorsScreen(); });

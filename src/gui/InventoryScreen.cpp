@@ -1,5 +1,5 @@
 #include "gui/InventoryScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <cmath>
 #include <memory>
@@ -61,7 +61,7 @@ HRESULT CInventorySlot::Draw(CRenderDevice* /*device*/, CSprite* sprite) {
 // ---- the screen -------------------------------------------------------------------------
 
 using InventoryScreenInstance =
-    vt::CSingleInstance<CInventoryScreen, vt::ESingleton::InventoryScreen>;
+    vt::CSingleInstance<CInventoryScreen, vt::singletons::kInventoryScreen>;
 
 CInventoryScreen* CInventoryScreen::GetInstance() {
   return InventoryScreenInstance::Get([] { return new CInventoryScreen(); });

@@ -1,12 +1,12 @@
 #include "gui/LoadingScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 
-using LoadingScreenInstance = vt::CSingleInstance<CLoadingScreen, vt::ESingleton::LoadingScreen>;
+using LoadingScreenInstance = vt::CSingleInstance<CLoadingScreen, vt::singletons::kLoadingScreen>;
 
 CLoadingScreen* CLoadingScreen::GetInstance() {
   return LoadingScreenInstance::Get([] { return new CLoadingScreen(); });

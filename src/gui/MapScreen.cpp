@@ -1,5 +1,5 @@
 #include "gui/MapScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 
@@ -22,7 +22,7 @@ constexpr const char* kMapBackId = "powrot";
 
 } // namespace
 
-using MapScreenInstance = vt::CSingleInstance<CMapScreen, vt::ESingleton::MapScreen>;
+using MapScreenInstance = vt::CSingleInstance<CMapScreen, vt::singletons::kMapScreen>;
 
 CMapScreen* CMapScreen::GetInstance() {
   return MapScreenInstance::Get([] { return new CMapScreen(); });

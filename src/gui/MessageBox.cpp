@@ -1,5 +1,5 @@
 #include "gui/MessageBox.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 
@@ -15,7 +15,7 @@ using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
 using vt::framework::S_OK;
 
-using MessageBoxInstance = vt::CSingleInstance<CMessageBox, vt::ESingleton::MessageBox>;
+using MessageBoxInstance = vt::CSingleInstance<CMessageBox, vt::singletons::kMessageBox>;
 
 CMessageBox* CMessageBox::GetInstance() {
   return MessageBoxInstance::Get([] { return new CMessageBox(); });

@@ -2,7 +2,7 @@
 // The file is read in NarratorFile.cpp, the device objects made in NarratorDevice.cpp.
 
 #include "gui/Narrator.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +27,7 @@ std::string Encode(const std::string& utf8) {
 
 } // namespace
 
-using NarratorInstance = vt::CSingleInstance<CNarrator, vt::ESingleton::Narrator>;
+using NarratorInstance = vt::CSingleInstance<CNarrator, vt::singletons::kNarrator>;
 
 CNarrator* CNarrator::GetInstance() {
   return NarratorInstance::Get([] { return new CNarrator(); });

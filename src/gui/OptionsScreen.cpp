@@ -1,5 +1,5 @@
 #include "gui/OptionsScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 
@@ -29,7 +29,7 @@ int Percent(float value) { return static_cast<int>(value * 100.0f); }
 
 } // namespace
 
-using OptionsScreenInstance = vt::CSingleInstance<COptionsScreen, vt::ESingleton::OptionsScreen>;
+using OptionsScreenInstance = vt::CSingleInstance<COptionsScreen, vt::singletons::kOptionsScreen>;
 
 COptionsScreen* COptionsScreen::GetInstance() {
   return OptionsScreenInstance::Get([] { return new COptionsScreen(); });

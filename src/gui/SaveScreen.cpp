@@ -1,5 +1,5 @@
 #include "gui/SaveScreen.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <filesystem>
 #include <memory>
@@ -80,7 +80,7 @@ bool EscDown(const SInputState* input) {
 
 } // namespace
 
-using SaveScreenInstance = vt::CSingleInstance<CSaveScreen, vt::ESingleton::SaveScreen>;
+using SaveScreenInstance = vt::CSingleInstance<CSaveScreen, vt::singletons::kSaveScreen>;
 
 CSaveScreen* CSaveScreen::GetInstance() {
   return SaveScreenInstance::Get([] { return new CSaveScreen(); });

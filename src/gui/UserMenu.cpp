@@ -1,5 +1,5 @@
 #include "gui/UserMenu.h"
-#include "foundation/Singletons.h"
+#include "gui/GuiSingletons.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ bool g_showAtFirstLoad = true;
 
 } // namespace
 
-using UserMenuInstance = vt::CSingleInstance<CUserMenu, vt::ESingleton::UserMenu>;
+using UserMenuInstance = vt::CSingleInstance<CUserMenu, vt::singletons::kUserMenu>;
 
 CUserMenu* CUserMenu::GetInstance() {
   return UserMenuInstance::Get([] { return new CUserMenu(); });

@@ -1,5 +1,5 @@
 #include "logic/Game.h"
-#include "foundation/Singletons.h"
+#include "logic/LogicSingletons.h"
 
 #include "platform/AsciiText.h"
 #include "foundation/XmlFile.h"
@@ -35,7 +35,7 @@ CClip* FindClip(const CClipList& clips, const std::string& id) {
 
 // ---- lifetime -----------------------------------------------------------------------------
 
-using GameInstance = vt::CSingleInstance<CGame, vt::ESingleton::Game, &g_pGame>;
+using GameInstance = vt::CSingleInstance<CGame, vt::singletons::kGame, &g_pGame>;
 
 CGame* CGame::GetInstance() {
   return GameInstance::Get([] { return new CGame(); });

@@ -1,5 +1,5 @@
 #include "logic/GameState.h"
-#include "foundation/Singletons.h"
+#include "logic/LogicSingletons.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace {} // namespace
 
-using GameStateInstance = vt::CSingleInstance<CGameState, vt::ESingleton::GameState>;
+using GameStateInstance = vt::CSingleInstance<CGameState, vt::singletons::kGameState>;
 
 CGameState* CGameState::GetInstance() {
   return GameStateInstance::Get([] { return new CGameState(); });

@@ -1,5 +1,5 @@
 #include "logic/SavesMap.h"
-#include "foundation/Singletons.h"
+#include "logic/LogicSingletons.h"
 
 #include "foundation/PlayerData.h"
 #include "foundation/XmlFile.h"
@@ -8,7 +8,7 @@
 
 namespace {} // namespace
 
-using SavesMapInstance = vt::CSingleInstance<CSavesMap, vt::ESingleton::SavesMap>;
+using SavesMapInstance = vt::CSingleInstance<CSavesMap, vt::singletons::kSavesMap>;
 
 CSavesMap* CSavesMap::GetInstance() {
   return SavesMapInstance::Get([] { return new CSavesMap(); });

@@ -10,6 +10,7 @@
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "scene/Layer.h"
+#include "scene/SceneSingletons.h"
 
 namespace {
 
@@ -17,10 +18,13 @@ constexpr size_t kMaxFailedFrames = 4096;
 
 } // namespace
 
+using FrameCacheInstance = vt::CSingleInstance<CFrameCache, vt::singletons::kFrameCache>;
+
 CFrameCache& CFrameCache::Instance() {
-  static CFrameCache cache;
-  return cache;
+  return *FrameCacheInstance::Get([] { return new CFrameCache(); });
 }
+
+void CFrameCache::Release() { FrameCacheInstance::Release(); }
 
 std::string CFrameCache::MakeKey(const CRenderDevice* device, const std::string& path) {
   char prefix[32];

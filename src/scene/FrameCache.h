@@ -42,6 +42,8 @@ class CDeviceTexture;
 class CFrameCache {
 public:
   static CFrameCache& Instance();
+  // Forgets the one cache and all it holds; the next Instance makes a new one.
+  static void Release();
 
   // Fills the bytes of the frame file; false when it cannot be read.
   using ReadBytes = std::function<bool(std::vector<uint8_t>& bytes)>;

@@ -15,6 +15,7 @@
 #include "logic/LogicLocation.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
@@ -39,6 +40,8 @@ void CLocation::EmptyContent() {
   m_logicMap.clear();
   m_mapWidth = m_mapHeight = 0;
   m_width = m_height = 0;
+  // What the content that goes decoded counts against no frame of the content that comes.
+  CFrameCache::Instance().EndFrame();
 }
 
 void CLocation::Clear() {

@@ -1,5 +1,5 @@
 #include "scene/PathFinder.h"
-#include "foundation/Singletons.h"
+#include "scene/SceneSingletons.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,7 +17,7 @@ constexpr int kMostColumns = 0x7FFF, kMostRows = 0xFFFF;
 
 } // namespace
 
-using PathFinderInstance = vt::CSingleInstance<CPathFinder, vt::ESingleton::PathFinder>;
+using PathFinderInstance = vt::CSingleInstance<CPathFinder, vt::singletons::kPathFinder>;
 
 CPathFinder* CPathFinder::GetInstance() {
   return PathFinderInstance::Get([] { return new CPathFinder(); });

@@ -1,11 +1,11 @@
 #include "scene/ScreenFader.h"
-#include "foundation/Singletons.h"
+#include "scene/SceneSingletons.h"
 
 #include <cmath>
 
 #include "scene/SceneReports.h"
 
-using ScreenFaderInstance = vt::CSingleInstance<CScreenFader, vt::ESingleton::ScreenFader>;
+using ScreenFaderInstance = vt::CSingleInstance<CScreenFader, vt::singletons::kScreenFader>;
 
 CScreenFader* CScreenFader::GetInstance() {
   return ScreenFaderInstance::Get([] { return new CScreenFader(); });

@@ -18,6 +18,7 @@
 #include "platform/fs/FolderEntries.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
+#include "sound/SoundSingletons.h"
 #include "sound/WaveDataLength.h"
 
 const char* const g_SoundCategoryFolders[SOUND_CATEGORY_COUNT] = {
@@ -107,16 +108,16 @@ std::string WhyNoSound(const std::string& name, int category) {
 
 } // namespace
 
+using GameSoundInstance =
+    vt::CSingleInstance<CGameSound, vt::singletons::kGameSound, &g_pGameSound>;
+
 CGameSound* CGameSound::GetInstance() {
-  if (!g_pGameSound) g_pGameSound = new CGameSound();
-  return g_pGameSound;
+  return GameSoundInstance::Get([] { return new CGameSound(); });
 }
 
 void CGameSound::Release() {
-  if (!g_pGameSound) return;
-  g_pGameSound->m_engine.Shutdown();
-  delete g_pGameSound;
-  g_pGameSound = nullptr;
+  if (CGameSound* sound = GameSoundInstance::Existing()) sound->m_engine.Shutdown();
+  GameSoundInstance::Release();
 }
 
 CGameSound::~CGameSound() { m_engine.Shutdown(); }

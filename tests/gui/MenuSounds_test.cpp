@@ -29,10 +29,6 @@ protected:
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, vt::test::sound::ManualSetup()));
     MenuWorld::SetUp();
   }
-  void TearDown() override {
-    MenuWorld::TearDown();
-    CGameSound::Release();
-  }
   // Presses the knob of a slider and holds it over a few frames.
   void HoldKnob(int slider) {
     CGuiButton& knob = COptionsScreen::GetInstance()->GetSlider(slider).GetKnob();

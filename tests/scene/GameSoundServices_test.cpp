@@ -40,9 +40,8 @@ protected:
   }
 
   void TearDown() override {
-    CGameSound::Release();
-    EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0); // every logic handle let its buffer go
     vt::test::ReleaseWorld();
+    EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0); // every logic handle let its buffer go
     stdfs::current_path(previousFolder);
   }
 

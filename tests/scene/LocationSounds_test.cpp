@@ -44,7 +44,6 @@ protected:
   void TearDown() override {
     location.ReleaseLocationSounds();
     vt::test::ReleaseWorld();
-    CGameSound::Release();
   }
   CSceneEnv env;
   CLocation location;

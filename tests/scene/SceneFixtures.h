@@ -109,8 +109,7 @@ public:
     stdfs::create_directories(root);
     CResourcePacks::Release();
     CResourcePacks::GetInstance()->SetPath(root.string());
-    CFrameCache::Instance().Clear();
-    CFrameCache::Instance().ResetStats();
+    CFrameCache::Release(); // no frame, count or pacing of an earlier scene
     if (withDevice) {
       device = std::make_unique<CRenderDevice>();
       EXPECT_TRUE(CreateSoftwareDevice(*device)) << device->LastError();
@@ -121,7 +120,7 @@ public:
     CGlobalPaths::GetInstance()->SetSprite(sprite.get());
   }
   ~CSceneEnv() {
-    CFrameCache::Instance().Clear();
+    CFrameCache::Release();
     CGlobalPaths::Release();
     CResourcePacks::Release();
     sprite.reset();

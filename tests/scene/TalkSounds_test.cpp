@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../sound/engine/SoundTestHelpers.h"
+#include "CleanWorld.h"
 #include "SceneFixtures.h"
 #include "packer/Packer.h"
 #include "scene/Animation.h"
@@ -17,7 +18,7 @@ using namespace vt::test::sound;
 
 namespace {
 
-class TalkSoundsTest : public ::testing::Test {
+class TalkSoundsTest : public vt::test::CleanWorld {
 protected:
   void SetUp() override {
     const std::vector<uint8_t> wave = RampWave(0.3);
@@ -37,7 +38,7 @@ protected:
   }
   void TearDown() override {
     animation.StopSound();
-    CGameSound::Release();
+    vt::test::ReleaseWorld();
   }
   CSceneEnv env;
   CAnimation animation;

@@ -37,7 +37,6 @@ protected:
     ASSERT_TRUE(CGameSound::GetInstance()->Init(nullptr, ManualSetup()));
   }
   void TearDown() override {
-    CGameSound::Release();
     vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }

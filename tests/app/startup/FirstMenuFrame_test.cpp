@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 
@@ -17,8 +18,9 @@
 #include "foundation/AppConfig.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
-#include "foundation/Singletons.h"
+#include "foundation/FoundationSingletons.h"
 #include "gui/ActBeginVisualization.h"
+#include "gui/GuiSingletons.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/InventoryScreen.h"
 #include "gui/LoadingScreen.h"
@@ -29,13 +31,18 @@
 #include "gui/SaveScreen.h"
 #include "gui/UserMenu.h"
 #include "logic/Game.h"
+#include "logic/LogicSingletons.h"
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
 #include "platform/gfx/WindowEvents.h"
 #include "scene/AnimatedObject.h"
+#include "scene/FrameCache.h"
 #include "scene/Location.h"
 #include "scene/PathFinder.h"
+#include "scene/SceneSingletons.h"
 #include "scene/ScreenFader.h"
+#include "sound/GameSound.h"
+#include "sound/SoundSingletons.h"
 
 using vt::test::ScratchDir;
 
@@ -142,44 +149,52 @@ TEST_F(FirstMenuFrame, TheCharactersGetTheRadiusOfTheSettingsTheGameStartedWith)
   EXPECT_EQ(std::filesystem::current_path(), working);
 }
 
-// The shut-down releases every object that exists once, whichever of them the run made.
+// The shut-down releases every object that exists once, whichever of them the run made, each
+// under its own rank and name, in the order the rows list them.
 TEST_F(FirstMenuFrame, AfterTheShutDownNoSingleObjectIsLeft) {
-  using vt::ESingleton;
+  namespace kind = vt::singletons;
   struct SRow {
-    ESingleton which;
+    const vt::SSingleton& which;
     void (*make)();
   };
   const SRow rows[] = {
-      {ESingleton::AppConfig, [] { CAppConfig::GetInstance(); }},
-      {ESingleton::PathFinder, [] { CPathFinder::GetInstance(); }},
-      {ESingleton::GlobalPaths, [] { CGlobalPaths::GetInstance(); }},
-      {ESingleton::Game, [] { CGame::GetInstance(); }},
-      {ESingleton::GameState, [] { CGameState::GetInstance(); }},
-      {ESingleton::SavesMap, [] { CSavesMap::GetInstance(); }},
-      {ESingleton::MapScreen, [] { CMapScreen::GetInstance(); }},
-      {ESingleton::InventoryScreen, [] { CInventoryScreen::GetInstance(); }},
-      {ESingleton::UserMenu, [] { CUserMenu::GetInstance(); }},
-      {ESingleton::OptionsScreen, [] { COptionsScreen::GetInstance(); }},
-      {ESingleton::MessageBox, [] { CMessageBox::GetInstance(); }},
-      {ESingleton::SaveScreen, [] { CSaveScreen::GetInstance(); }},
-      {ESingleton::AuthorsScreen, [] { CAuthorsScreen::GetInstance(); }},
-      {ESingleton::Narrator, [] { CNarrator::GetInstance(); }},
-      {ESingleton::ResourcePacks, [] { CResourcePacks::GetInstance(); }},
-      {ESingleton::ScreenFader, [] { CScreenFader::GetInstance(); }},
-      {ESingleton::LoadingScreen, [] { CLoadingScreen::GetInstance(); }},
-      {ESingleton::ActBeginVisualization, [] { CActBeginVisualization::GetInstance(); }},
+      {kind::kAppConfig, [] { CAppConfig::GetInstance(); }},
+      {kind::kPathFinder, [] { CPathFinder::GetInstance(); }},
+      {kind::kGlobalPaths, [] { CGlobalPaths::GetInstance(); }},
+      {kind::kGame, [] { CGame::GetInstance(); }},
+      {kind::kGameState, [] { CGameState::GetInstance(); }},
+      {kind::kSavesMap, [] { CSavesMap::GetInstance(); }},
+      {kind::kMapScreen, [] { CMapScreen::GetInstance(); }},
+      {kind::kInventoryScreen, [] { CInventoryScreen::GetInstance(); }},
+      {kind::kUserMenu, [] { CUserMenu::GetInstance(); }},
+      {kind::kOptionsScreen, [] { COptionsScreen::GetInstance(); }},
+      {kind::kMessageBox, [] { CMessageBox::GetInstance(); }},
+      {kind::kSaveScreen, [] { CSaveScreen::GetInstance(); }},
+      {kind::kAuthorsScreen, [] { CAuthorsScreen::GetInstance(); }},
+      {kind::kNarrator, [] { CNarrator::GetInstance(); }},
+      {kind::kResourcePacks, [] { CResourcePacks::GetInstance(); }},
+      {kind::kScreenFader, [] { CScreenFader::GetInstance(); }},
+      {kind::kLoadingScreen, [] { CLoadingScreen::GetInstance(); }},
+      {kind::kActBeginVisualization, [] { CActBeginVisualization::GetInstance(); }},
+      {kind::kFrameCache, [] { CFrameCache::Instance(); }},
+      {kind::kGameSound, [] { CGameSound::GetInstance(); }},
   };
-  ASSERT_EQ(std::size(rows), size_t(ESingleton::Count));
+  std::set<std::string> names;
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const std::string name = rows[i].which.name;
+    EXPECT_EQ(name[0], 'C') << name;
+    EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    if (i > 0) EXPECT_LT(rows[i - 1].which.rank, rows[i].which.rank) << name;
+  }
 
   CLocationsEditorApp& app = Start("", 5);
   app.Form()->FinishStart();
   for (const SRow& row : rows) {
     row.make();
-    EXPECT_TRUE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
+    EXPECT_TRUE(vt::SingletonExists(row.which)) << row.which.name;
   }
   m_app.reset();
-  for (const SRow& row : rows)
-    EXPECT_FALSE(vt::SingletonExists(row.which)) << vt::SingletonName(row.which);
+  for (const SRow& row : rows) EXPECT_FALSE(vt::SingletonExists(row.which)) << row.which.name;
 }
 
 // Every screen has one row, and is in every list its row says it must be in: one that loads

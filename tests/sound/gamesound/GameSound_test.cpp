@@ -64,10 +64,9 @@ protected:
   }
 
   void TearDown() override {
-    CGameSound::Release();
+    vt::test::ReleaseWorld();
     EXPECT_EQ(g_pGameSound, nullptr);
     EXPECT_EQ(CSoundBuffer::GetLiveCount(), 0);
-    vt::test::ReleaseWorld();
     stdfs::current_path(previousFolder);
   }
 
