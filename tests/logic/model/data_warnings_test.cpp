@@ -44,7 +44,8 @@ const SDamage kDamage[] = {
     {"an animation that is not defined", R"(animationID="BRAMSEL_TALK" wavename="sigh")",
      R"(animationID="BRAMSEL_TLAK" wavename="sigh")", R"(animation "BRAMSEL_TLAK")", true},
     {"a clip constraint that is not defined", R"(id="BORE_TEVO" name="yawn" constraintID="")",
-     R"(id="BORE_TEVO" name="yawn" constraintID="NOPE")", R"(constraint "NOPE")", true},
+     R"(id="BORE_TEVO" name="yawn" constraintID="NOPE")", R"(constraint "NOPE" is not defined; the game plays the clip as if it had no condition)",
+     true},
     {"a location change to a location the act lacks", R"(name="zmiana lokacji" params="hall")",
      R"(name="zmiana lokacji" params="cellar")", R"(location "cellar")", true},
     {"a hotpoint rule naming no item", R"(affector="KEY" item_id="KEY")",
@@ -60,7 +61,7 @@ const SDamage kDamage[] = {
     {"a reaction naming no item", R"(<Reaction id1="KEY" id2="OKO")",
      R"(<Reaction id1="KYE" id2="OKO")", R"(item "KYE")", true},
     {"a change-location row naming no constraint", R"(const_id="ALWAYS")", R"(const_id="NEVER")",
-     R"(constraint "NEVER")", true},
+     R"(constraint "NEVER" is not defined; the row is never taken)", true},
     {"a trigger id that does not scan", R"(name="coin" state="false" id="11")",
      R"(name="coin" state="false" id="x11")", R"(id "x11")", true},
 };
