@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,7 @@
 #include "logic/GameFilesCheck.h"
 #include "logic/GameLoader.h"
 #include "logic/GameState.h"
+#include "logic/TriggerUse.h"
 #include "packer/DataLinks.h"
 #include "packer/Packer.h"
 #include "platform/DataLimits.h"
@@ -79,6 +81,7 @@
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
 #include "sound/WholeSoundFile.h"
+#include "vtcheck/ClipWaits.h"
 #include "vtcheck/GameRules.h"
 #include "vtcheck/SceneChecks.h"
 #include "vtcheck/ScreenChecks.h"
@@ -92,6 +95,10 @@ struct SCheckContext {
   int filesChecked = 0; // what the checks read, for the summary
   // Prints a warning: something the game gets past that the author should know of.
   std::function<void(const std::string& message)> warn;
+  // Each clip's animation element (gathered with the acts) and each animation that stands
+  // still or plays long (with the animations), by lower-case name: the clips that wait for one.
+  std::vector<vtcheck::SClipWait> clipWaits;
+  std::map<std::string, vtcheck::SSlowAnimation> slowAnimations;
 };
 
 using CheckFunction = void (*)(SCheckContext& context);
@@ -354,6 +361,7 @@ void CheckNamedFiles(SCheckContext& context) {
 // Every act of every game file at the top of the data folder, loaded as the game loads it:
 // the readers log what does not scan, the reference check what names nothing.
 void CheckActs(SCheckContext& context) {
+  CTriggerUse triggers; // over every act of every file: triggers carry over between acts
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
     for (const std::string& act : ActsOf(file)) {
       ++context.filesChecked;
@@ -368,8 +376,11 @@ void CheckActs(SCheckContext& context) {
                       [&](const std::string& name, bool effect) {
                         return SoundFileExists(context.data, name, effect);
                       });
+      triggers.Gather(*CGame::GetInstance(), file.string());
+      vtcheck::GatherClipWaits(*CGame::GetInstance(), file.string(), context.clipWaits);
     }
   }
+  triggers.Report();
   CGame::Release();
   CGameState::Release();
 }
@@ -531,6 +542,8 @@ void CheckNames(SCheckContext& context) {
   }
 }
 
+void NoteSlowAnimation(SCheckContext& context, const CAnimation& animation, const SDataFile& file);
+
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
   CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
@@ -555,10 +568,30 @@ void CheckAnimations(SCheckContext& context) {
       text.push_back('\0');
       animation.ReadFromText(text.data(), file.name);
     }
-    if (const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
-        !warning.empty())
-      context.warn(warning);
+    NoteSlowAnimation(context, animation, file);
   }
+}
+
+// An animation that stands still or plays long: warned of here, and remembered for the clips
+// that wait for it (read from a pack and from the folders alike, it is remembered once).
+void NoteSlowAnimation(SCheckContext& context, const CAnimation& animation, const SDataFile& file) {
+  const std::string name = vt::fs::ToLowerAscii(stdfs::path(file.relative).stem().string());
+  if (!(animation.GetFps() > 0.0f)) {
+    context.slowAnimations.try_emplace(
+        name,
+        vtcheck::SSlowAnimation{"stands still (fps not above 0 in \"" + file.name + "\")", true});
+    return;
+  }
+  const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
+  if (warning.empty()) return;
+  context.warn(warning);
+  context.slowAnimations.try_emplace(
+      name, vtcheck::SSlowAnimation{"plays longer than a minute (\"" + file.name + "\")", false});
+}
+
+// The clips that wait for an animation that stands still or plays long.
+void CheckSlowClips(SCheckContext& context) {
+  vtcheck::ReportSlowWaits(context.clipWaits, context.slowAnimations, context.warn);
 }
 
 // Every location, read by the scene's own location reader as the game reads it on entering
@@ -604,6 +637,15 @@ void CheckGameRules(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
     if (!ActsOf(file).empty()) gameFiles.push_back(file);
   vtcheck::CheckTriggersAcrossFiles(gameFiles);
+}
+
+// Where each placement row puts the characters: on walkable ground of its location.
+void CheckPlacements(SCheckContext& context) {
+  if (AnyPackOpen() && !g_foldersFirst) return; // named by its folder path, as the locations
+  std::vector<stdfs::path> gameFiles;
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
+    if (!ActsOf(file).empty()) gameFiles.push_back(file);
+  vtcheck::CheckPlacementsOnTheGround(context.data, gameFiles); // the locations are counted once
 }
 
 // Every file of the data the game may read within the size the game reads of its kind: a
@@ -968,10 +1010,12 @@ const SCheck kChecks[] = {
     {"sounds", CheckSounds},
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
+    {"clips waiting", CheckSlowClips},
     {"location values", CheckLocationNumbers},
     {"locations", CheckLocations},
     {"static pictures", CheckStaticPictures},
     {"game rules", CheckGameRules},
+    {"placements", CheckPlacements},
     {"frames", CheckFrames},
     {"pictures", CheckPictures},
     {"act intro", CheckActIntro},
@@ -993,6 +1037,7 @@ const SCheck kFolderChecks[] = {
     {"files (folders first)", CheckNamedFiles},
     {"frames (folders first)", CheckFrames},
     {"locations (folders first)", CheckLocations},
+    {"placements (folders first)", CheckPlacements},
     {"static pictures (folders first)", CheckStaticPictures},
     {"characters (folders first)", CheckCharacterAnimations},
 };
@@ -1000,6 +1045,9 @@ const SCheck kFolderChecks[] = {
 // A line the game's readers log that is a problem of the data: every warning (the readers log
 // each problem of the data at warning level or above, never as information).
 bool IsProblem(const SLogRecord& record) { return record.priority >= WARN_LOG_LEVEL; }
+
+// A warning of the readers about something they get past whole: printed as a warning.
+bool IsWarningOnly(const SLogRecord& record) { return record.function == kCountAboveItems; }
 
 // For the test that holds this check to the game's readers: with VTCHECK_READS_FILE set,
 // each file opened through the file layer (vt::fs::SetReadHook) is written to that file as it
@@ -1057,6 +1105,10 @@ int main(int argc, char** argv) {
   const char* running = "";
   const int observer = log->AddObserver([&](const SLogRecord& record) {
     if (!IsProblem(record)) return;
+    if (IsWarningOnly(record)) {
+      context.warn(record.message);
+      return;
+    }
     // A message box repeats the problem its reader has just logged: it is named once.
     if (record.message.rfind("Message box (", 0) == 0) {
       const size_t text = record.message.find("\": ");

@@ -141,6 +141,8 @@ public:
   // The draw list: layer 0, then every ticked object (characters are the frame's business).
   void RebuildEditorDrawList();
   SObjectFields SelectedFields() const;
+  // The same of a page's row, selected or not (a row whose "Show" box is not ticked).
+  SObjectFields RowFields(EEditorPage page, int row) const;
 
   // ---- fields (LocationEditorFields.cpp): the text as typed ---------------------------------
   // X and Y move the selected object, Z sets its depth (a whole number from 0); other text
