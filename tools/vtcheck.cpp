@@ -264,17 +264,23 @@ bool IsGameOrSettingsFile(const SDataFile& file) {
          xml.GoToChild("Acts") == XML_SUCCESS;
 }
 
+bool SoundInCategory(const stdfs::path& data, const std::string& name, int category);
+
 // Whether the sound front end finds the sound as it looks for it: "Sounds\Talks\" or
 // "Sounds\Fx\" and the name, as written when it holds ".wav" or ".ogg", else with ".wav" or
 // ".ogg", through the sounds pack's reader (the pack first, then the folders, ignoring case).
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
+  return SoundInCategory(data, name, effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS);
+}
+
+// The same for any category's folder.
+bool SoundInCategory(const stdfs::path& data, const std::string& name, int category) {
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
   const std::optional<std::string> inside = vt::fs::ResolveInside(name);
   if (reader == nullptr || !inside) return false;
   reader->SetCurrentDir(data.string().c_str());
   const std::string path =
-      std::string(g_SoundCategoryFolders[effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS]) +
-      vt::fs::ToLowerAscii(*inside);
+      std::string(g_SoundCategoryFolders[category]) + vt::fs::ToLowerAscii(*inside);
   if (path.find(".wav") != std::string::npos || path.find(".ogg") != std::string::npos)
     return reader->HasFile(path.c_str());
   return reader->HasFile((path + ".wav").c_str()) || reader->HasFile((path + ".ogg").c_str());
@@ -1001,6 +1007,34 @@ void CheckFootsteps(SCheckContext& context) {
   CWalkingSounds::LoadFile(path, {&tevo, &bramsel});
 }
 
+// Each location of each act plays its music ("Sounds/Music/<name>") and its ambience
+// ("Sounds/BackgroundFx/<name>") on entry, each looped; without its own the category's
+// "default" plays. A location with neither is entered in silence: a warning.
+void CheckLocationSounds(SCheckContext& context) {
+  const std::pair<int, const char*> kinds[] = {{SOUND_CATEGORY_MUSIC, "music"},
+                                               {SOUND_CATEGORY_BACKGROUND_FX, "ambience"}};
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
+    vt::xml::Document game;
+    if (ActsOf(file).empty() || !game.ParseFile(file.string(), nullptr)) continue;
+    std::vector<vt::xml::XPathMatch> locations;
+    if (!game.SelectAll("/Game/Acts/Act/Location[@name]", locations, nullptr)) continue;
+    for (const vt::xml::XPathMatch& location : locations) {
+      const std::string name = location.element.FindAttribute("name");
+      for (const auto& [category, what] : kinds) {
+        if (SoundInCategory(context.data, name, category) ||
+            SoundInCategory(context.data, "default", category))
+          continue;
+        const std::string folder = vt::fs::NormalizePath(g_SoundCategoryFolders[category]);
+        context.warn("\"" + file.string() + "\" line " +
+                     std::to_string(game.LineOf(location.element)) + ": location \"" + name +
+                     "\" has no " + what + " (\"" + folder + name +
+                     ".ogg\" or \".wav\") and no \"" + folder +
+                     "default\" plays instead: it is entered without " + what);
+      }
+    }
+  }
+}
+
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"packs", CheckPacks},
@@ -1025,6 +1059,7 @@ const SCheck kChecks[] = {
     {"width tables", CheckWidthTables},
     {"characters", CheckCharacterAnimations},
     {"footsteps", CheckFootsteps},
+    {"location sounds", CheckLocationSounds},
     {"settings", CheckSettings},
     {"names", CheckNames},
     {"copies", CheckCopies},

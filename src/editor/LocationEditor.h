@@ -118,6 +118,9 @@ public:
   // editor changed that was changed on disk since it was read (or never read). Empty: a save
   // asks nothing.
   std::vector<std::string> FilesToAsk();
+  // Whether the editor read that file (the location's, or a hotpoint's animation file) when
+  // it opened the location: a file FilesToAsk names then changed on disk since.
+  bool WasRead(const std::string& file) const;
   // What the last save did, for the author: the files written, or that nothing was written
   // and why. Empty before the first save.
   const std::string& SaveNote() const { return m_saveNote; }

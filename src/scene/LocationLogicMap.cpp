@@ -168,6 +168,5 @@ std::string CLocation::OffGroundWords(const std::string& who, int x, int y) cons
   if (!HasLogicMap() || CanWalkFrom(x, y)) return "";
   return who + " at " + std::to_string(x) + "," + std::to_string(y) +
          " stands off the walkable ground of \"" + ScenePath::Join(m_folder, m_logicMapFile) +
-         "\" (no walkable cell there or beside it): " + who +
-         " stands where placed and cannot walk from there";
+         "\" (no walkable cell there or beside it): placed there, the character never walks";
 }

@@ -266,6 +266,12 @@ TEST_F(PagesTest, SaveSaysWhatItWroteAndAsksBeforeReplacingAFileItDidNotRead) {
   editor.EditMusicVolume("37");
   Click("button/Save");
   ASSERT_TRUE(pages.Question().Pending());
+  // The editor wrote that file itself: the question says it changed since, not that it was
+  // never read.
+  EXPECT_NE(pages.Question().Asked().find("zmienił się na dysku, odkąd edytor go wczytał lub "
+                                          "zapisał. Zastąpić go?"),
+            std::string::npos)
+      << pages.Question().Asked();
   Click("question/No");
   EXPECT_FALSE(pages.Question().Pending());
   EXPECT_EQ(vt::test::ReadFile(folder / "room.xml"), other);

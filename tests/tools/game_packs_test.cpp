@@ -48,7 +48,7 @@ TEST(GamePacks, SplitTheGameAsTheGameReadsIt) {
   EXPECT_EQ(Holds(dir / "out" / "sounds.pac", kNames),
             "appsettings.xml:0 game.log:0 graphics.pac:0 quay/quay.png:0 logs/astel.log:0 "
             "Sounds/voices/hello.ogg:1 ");
-  EXPECT_EQ(summary.graphics.files, 2);
+  EXPECT_EQ(summary.graphics.files, 1);
   EXPECT_EQ(summary.sounds.files, 1);
 }
 

@@ -89,6 +89,11 @@ void SmallLighthouseBackground(const stdfs::path& data) {
   WriteWhiteMap(data / "locations/PROLOG/lighthouse/lighthouse.jpg", 600, 300);
 }
 
+// No music stands in for a location without its own.
+void RemoveDefaultMusic(const stdfs::path& data) {
+  ASSERT_TRUE(stdfs::remove(data / "Sounds/Music/default.ogg"));
+}
+
 const std::vector<SPlanted>& Planted() {
   static const std::vector<SPlanted> planted = {
       {"TwoHotpointsWithOneId",
@@ -282,7 +287,7 @@ const std::vector<SPlanted>& Planted() {
        nullptr,
        "locations/PROLOG/lighthouse/lighthouse.jpg",
        false,
-       R"(", the location 600 x 300 (the size of its background ")",
+       R"(the location 600 x 300 (the size of its background ")",
        nullptr,
        SmallLighthouseBackground,
        "PROLOG/lighthouse"},
@@ -331,6 +336,16 @@ const std::vector<SPlanted>& Planted() {
        R"(waits for animation "gull_squawk", which plays longer than a minute)",
        nullptr,
        nullptr,
+       nullptr,
+       true},
+      {"LocationWithoutMusicOrADefault",
+       {{"prolog.xml", R"(<Location name="lamp_room")", R"(<Location name="lamp_room")"}},
+       "Sounds/Music/lamp_room.ogg",
+       "prolog.xml",
+       true,
+       R"(location "lamp_room" has no music ("Sounds/Music/lamp_room.ogg" or ".wav") and no "Sounds/Music/default" plays instead)",
+       nullptr,
+       RemoveDefaultMusic,
        nullptr,
        true},
   };
