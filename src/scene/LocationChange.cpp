@@ -77,8 +77,8 @@ int CLocation::ChangeLocation(const std::string& act, const std::string& locatio
         } else {
           g_pGame->PlaceCharacters(left, name);
         }
-        WarnPlacedOffGround(*this, name);
       }
+      WarnPlacedOffGround(*this, name);
       StartLocationSounds();
       RestoreHotpointStates();
       RebuildDrawList();

@@ -323,8 +323,8 @@ TEST_F(PagesTest, EachFileToReplaceIsAskedAloneAndANoKeepsOnlyThatFile) {
   EXPECT_EQ(anfNow.rfind("<!-- outside -->\n", 0), 0u) << anfNow;
   EXPECT_NE(anfNow.find("fps=\"7.000000\""), std::string::npos) << anfNow;
   EXPECT_EQ(editor.SaveNote(), "Zapisano: animations/lantern/lantern.anf. Plik "
-                               "locations/Akt 1/room/room.xml istnieje, a edytor go nie "
-                               "wczytał; nie został nadpisany.");
+                               "locations/Akt 1/room/room.xml nie jest tym, który "
+                               "edytor wczytał; nie został nadpisany.");
   EXPECT_TRUE(editor.IsChanged()) << "the location's edits are not saved yet";
   int x = 0, y = 0;
   EXPECT_TRUE(vt::ui::ItemCentre("text/save note", &x, &y)) << "the note is shown";
