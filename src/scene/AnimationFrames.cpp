@@ -42,30 +42,29 @@ int LastListedFrame(const std::set<std::string>& listed, const std::string& base
   return last;
 }
 
-// A frame missing before others of its animation: the animation ends before it, and its
-// cycles' later frames show nothing. Said once per missing file, however often it is loaded.
-void WarnMissingFrame(const std::string& path, const std::string& base, int found, int last) {
+// Whether a warning of this kind about the frame file is the first: each is said once per
+// file, however often its animation is loaded.
+bool FirstWarning(const char* kind, const std::string& path) {
   static std::mutex mutex;
   static std::set<std::string> warned;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!warned.insert(path).second) return;
-  }
+  const std::lock_guard<std::mutex> lock(mutex);
+  return warned.insert(std::string(kind) + "\n" + path).second;
+}
+
+// A frame missing before others of its animation: the animation ends before it, and its
+// cycles' later frames show nothing.
+void WarnMissingFrame(const std::string& path, const std::string& base, int found, int last) {
+  if (!FirstWarning("missing", path)) return;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
          "frame file \"%s\" is missing: animation %s has frames up to %d but shows only the "
          "first %d; a frame after them shows nothing",
          path.c_str(), base.c_str(), last, found);
 }
 
-// A frame of another size than the animation's first: said once per file.
+// A frame of another size than the animation's first.
 void WarnOddFrameSize(const std::string& path, const std::string& base, int frame, long long width,
                       long long height, long long firstWidth, long long firstHeight) {
-  static std::mutex mutex;
-  static std::set<std::string> warned;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!warned.insert(path).second) return;
-  }
+  if (!FirstWarning("size", path)) return;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
          "frame file \"%s\" is %lld x %lld where the first frame of animation %s is %lld x %lld: "
          "frame %d is drawn at its own size in its phase, and a click there is tested against "

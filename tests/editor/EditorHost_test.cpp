@@ -238,11 +238,14 @@ TEST(EditorHost, ThePictureNoteShowsInEditorMode) {
 // its box: the text and its OK button stay in the window, on several lines, and the end of
 // the message, drawn last, is in sight. A short one keeps one line.
 TEST(EditorHost, ALongMessageWrapsInsideItsBox) {
-  CSceneEnv env(false);
-  CUiHeadlessTarget target(800, 600);
-  SShell shell;
-  CEditorHost host(shell);
-  ASSERT_TRUE(host.Create(nullptr, target.Renderer(), nullptr, env.root, {}));
+  struct SHost {
+    CSceneEnv env{false};
+    CUiHeadlessTarget target{800, 600};
+    SShell shell;
+    CEditorHost host{shell};
+  } world;
+  CEditorHost& host = world.host;
+  ASSERT_TRUE(host.Create(nullptr, world.target.Renderer(), nullptr, world.env.root, {}));
   vt::ui::RecordItemRects(true);
   const std::string folder = "/home/author/games/" + std::string(12, 'd') + "/data/" +
                              std::string(30, 'x') + "/locations/PROLOG/quay/quay.xml";
@@ -266,7 +269,8 @@ TEST(EditorHost, ALongMessageWrapsInsideItsBox) {
     const float lineHeight = ok.h; // a button is about one line of text high
     EXPECT_EQ(text.h > 1.5f * lineHeight, c.wrapped) << text.h << " / " << lineHeight;
     if (c.wrapped) {
-      target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) / "editor_message_wrapped.png");
+      world.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) /
+                           "editor_message_wrapped.png");
       EXPECT_LE(text.w, 800.0f * 0.75f + 1.0f);
     }
     host.Messages().Dismiss();
