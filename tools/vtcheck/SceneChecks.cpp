@@ -118,7 +118,8 @@ void CheckPlacementsOnTheGround(const stdfs::path& data,
     if (!vt::fs::ResolveInside(act) || !vt::fs::ResolveInside(name)) return nullptr;
     const stdfs::path folder = data / "locations" / act / name;
     auto [at, added] = read.try_emplace(folder.string());
-    if (added) {
+    // A location without its file is named by the files' check: not read again here.
+    if (added && vt::fs::FindNoCase(folder / (name + ".xml"))) {
       auto location = std::make_unique<CLocation>();
       location->SetDevice(&scene.device, &*scene.sprite);
       if (location->LoadFromFolder(folder.string(), name) >= 0) at->second = std::move(location);
