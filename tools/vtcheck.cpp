@@ -46,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <list>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -66,6 +67,7 @@
 #include "logic/GameFilesCheck.h"
 #include "logic/GameLoader.h"
 #include "logic/GameState.h"
+#include "logic/TriggerUse.h"
 #include "packer/DataLinks.h"
 #include "packer/Packer.h"
 #include "platform/DataLimits.h"
@@ -79,6 +81,7 @@
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
 #include "sound/WholeSoundFile.h"
+#include "vtcheck/ClipWaits.h"
 #include "vtcheck/GameRules.h"
 #include "vtcheck/SceneChecks.h"
 #include "vtcheck/ScreenChecks.h"
@@ -92,6 +95,10 @@ struct SCheckContext {
   int filesChecked = 0; // what the checks read, for the summary
   // Prints a warning: something the game gets past that the author should know of.
   std::function<void(const std::string& message)> warn;
+  // Each clip's animation element (gathered with the acts) and each animation that stands
+  // still or plays long (with the animations), by lower-case name: the clips that wait for one.
+  std::vector<vtcheck::SClipWait> clipWaits;
+  std::map<std::string, vtcheck::SSlowAnimation> slowAnimations;
 };
 
 using CheckFunction = void (*)(SCheckContext& context);
@@ -257,17 +264,23 @@ bool IsGameOrSettingsFile(const SDataFile& file) {
          xml.GoToChild("Acts") == XML_SUCCESS;
 }
 
+bool SoundInCategory(const stdfs::path& data, const std::string& name, int category);
+
 // Whether the sound front end finds the sound as it looks for it: "Sounds\Talks\" or
 // "Sounds\Fx\" and the name, as written when it holds ".wav" or ".ogg", else with ".wav" or
 // ".ogg", through the sounds pack's reader (the pack first, then the folders, ignoring case).
 bool SoundFileExists(const stdfs::path& data, const std::string& name, bool effect) {
+  return SoundInCategory(data, name, effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS);
+}
+
+// The same for any category's folder.
+bool SoundInCategory(const stdfs::path& data, const std::string& name, int category) {
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
   const std::optional<std::string> inside = vt::fs::ResolveInside(name);
   if (reader == nullptr || !inside) return false;
   reader->SetCurrentDir(data.string().c_str());
   const std::string path =
-      std::string(g_SoundCategoryFolders[effect ? SOUND_CATEGORY_FX : SOUND_CATEGORY_TALKS]) +
-      vt::fs::ToLowerAscii(*inside);
+      std::string(g_SoundCategoryFolders[category]) + vt::fs::ToLowerAscii(*inside);
   if (path.find(".wav") != std::string::npos || path.find(".ogg") != std::string::npos)
     return reader->HasFile(path.c_str());
   return reader->HasFile((path + ".wav").c_str()) || reader->HasFile((path + ".ogg").c_str());
@@ -354,6 +367,7 @@ void CheckNamedFiles(SCheckContext& context) {
 // Every act of every game file at the top of the data folder, loaded as the game loads it:
 // the readers log what does not scan, the reference check what names nothing.
 void CheckActs(SCheckContext& context) {
+  CTriggerUse triggers; // over every act of every file: triggers carry over between acts
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
     for (const std::string& act : ActsOf(file)) {
       ++context.filesChecked;
@@ -368,8 +382,11 @@ void CheckActs(SCheckContext& context) {
                       [&](const std::string& name, bool effect) {
                         return SoundFileExists(context.data, name, effect);
                       });
+      triggers.Gather(*CGame::GetInstance(), file.string());
+      vtcheck::GatherClipWaits(*CGame::GetInstance(), file.string(), context.clipWaits);
     }
   }
+  triggers.Report();
   CGame::Release();
   CGameState::Release();
 }
@@ -531,6 +548,8 @@ void CheckNames(SCheckContext& context) {
   }
 }
 
+void NoteSlowAnimation(SCheckContext& context, const CAnimation& animation, const SDataFile& file);
+
 // Every animation file, read by the scene's own reader.
 void CheckAnimations(SCheckContext& context) {
   CPackReader* graphics = CResourcePacks::GetInstance()->GetPack(CResourcePacks::GraphicsPack);
@@ -555,10 +574,30 @@ void CheckAnimations(SCheckContext& context) {
       text.push_back('\0');
       animation.ReadFromText(text.data(), file.name);
     }
-    if (const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
-        !warning.empty())
-      context.warn(warning);
+    NoteSlowAnimation(context, animation, file);
   }
+}
+
+// An animation that stands still or plays long: warned of here, and remembered for the clips
+// that wait for it (read from a pack and from the folders alike, it is remembered once).
+void NoteSlowAnimation(SCheckContext& context, const CAnimation& animation, const SDataFile& file) {
+  const std::string name = vt::fs::ToLowerAscii(stdfs::path(file.relative).stem().string());
+  if (!(animation.GetFps() > 0.0f)) {
+    context.slowAnimations.try_emplace(
+        name,
+        vtcheck::SSlowAnimation{"stands still (fps not above 0 in \"" + file.name + "\")", true});
+    return;
+  }
+  const std::string warning = vtcheck::LongPlayWarning(animation, file.name);
+  if (warning.empty()) return;
+  context.warn(warning);
+  context.slowAnimations.try_emplace(
+      name, vtcheck::SSlowAnimation{"plays longer than a minute (\"" + file.name + "\")", false});
+}
+
+// The clips that wait for an animation that stands still or plays long.
+void CheckSlowClips(SCheckContext& context) {
+  vtcheck::ReportSlowWaits(context.clipWaits, context.slowAnimations, context.warn);
 }
 
 // Every location, read by the scene's own location reader as the game reads it on entering
@@ -604,6 +643,15 @@ void CheckGameRules(SCheckContext& context) {
   for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
     if (!ActsOf(file).empty()) gameFiles.push_back(file);
   vtcheck::CheckTriggersAcrossFiles(gameFiles);
+}
+
+// Where each placement row puts the characters: on walkable ground of its location.
+void CheckPlacements(SCheckContext& context) {
+  if (AnyPackOpen() && !g_foldersFirst) return; // named by its folder path, as the locations
+  std::vector<stdfs::path> gameFiles;
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false))
+    if (!ActsOf(file).empty()) gameFiles.push_back(file);
+  vtcheck::CheckPlacementsOnTheGround(context.data, gameFiles); // the locations are counted once
 }
 
 // Every file of the data the game may read within the size the game reads of its kind: a
@@ -959,6 +1007,34 @@ void CheckFootsteps(SCheckContext& context) {
   CWalkingSounds::LoadFile(path, {&tevo, &bramsel});
 }
 
+// Each location of each act plays its music ("Sounds/Music/<name>") and its ambience
+// ("Sounds/BackgroundFx/<name>") on entry, each looped; without its own the category's
+// "default" plays. A location with neither is entered in silence: a warning.
+void CheckLocationSounds(SCheckContext& context) {
+  const std::pair<int, const char*> kinds[] = {{SOUND_CATEGORY_MUSIC, "music"},
+                                               {SOUND_CATEGORY_BACKGROUND_FX, "ambience"}};
+  for (const stdfs::path& file : FilesUnder(context.data, ".xml", false)) {
+    vt::xml::Document game;
+    if (ActsOf(file).empty() || !game.ParseFile(file.string(), nullptr)) continue;
+    std::vector<vt::xml::XPathMatch> locations;
+    if (!game.SelectAll("/Game/Acts/Act/Location[@name]", locations, nullptr)) continue;
+    for (const vt::xml::XPathMatch& location : locations) {
+      const std::string name = location.element.FindAttribute("name");
+      for (const auto& [category, what] : kinds) {
+        if (SoundInCategory(context.data, name, category) ||
+            SoundInCategory(context.data, "default", category))
+          continue;
+        const std::string folder = vt::fs::NormalizePath(g_SoundCategoryFolders[category]);
+        context.warn("\"" + file.string() + "\" line " +
+                     std::to_string(game.LineOf(location.element)) + ": location \"" + name +
+                     "\" has no " + what + " (\"" + folder + name +
+                     ".ogg\" or \".wav\") and no \"" + folder +
+                     "default\" plays instead: it is entered without " + what);
+      }
+    }
+  }
+}
+
 // The checks, in order. Add a subsystem's check here with one line.
 const SCheck kChecks[] = {
     {"packs", CheckPacks},
@@ -968,10 +1044,12 @@ const SCheck kChecks[] = {
     {"sounds", CheckSounds},
     {"xml", CheckXmlFiles},
     {"animations", CheckAnimations},
+    {"clips waiting", CheckSlowClips},
     {"location values", CheckLocationNumbers},
     {"locations", CheckLocations},
     {"static pictures", CheckStaticPictures},
     {"game rules", CheckGameRules},
+    {"placements", CheckPlacements},
     {"frames", CheckFrames},
     {"pictures", CheckPictures},
     {"act intro", CheckActIntro},
@@ -981,6 +1059,7 @@ const SCheck kChecks[] = {
     {"width tables", CheckWidthTables},
     {"characters", CheckCharacterAnimations},
     {"footsteps", CheckFootsteps},
+    {"location sounds", CheckLocationSounds},
     {"settings", CheckSettings},
     {"names", CheckNames},
     {"copies", CheckCopies},
@@ -993,6 +1072,7 @@ const SCheck kFolderChecks[] = {
     {"files (folders first)", CheckNamedFiles},
     {"frames (folders first)", CheckFrames},
     {"locations (folders first)", CheckLocations},
+    {"placements (folders first)", CheckPlacements},
     {"static pictures (folders first)", CheckStaticPictures},
     {"characters (folders first)", CheckCharacterAnimations},
 };
@@ -1000,6 +1080,9 @@ const SCheck kFolderChecks[] = {
 // A line the game's readers log that is a problem of the data: every warning (the readers log
 // each problem of the data at warning level or above, never as information).
 bool IsProblem(const SLogRecord& record) { return record.priority >= WARN_LOG_LEVEL; }
+
+// A warning of the readers about something they get past whole: printed as a warning.
+bool IsWarningOnly(const SLogRecord& record) { return record.function == kCountAboveItems; }
 
 // For the test that holds this check to the game's readers: with VTCHECK_READS_FILE set,
 // each file opened through the file layer (vt::fs::SetReadHook) is recorded as it is opened,
@@ -1065,6 +1148,10 @@ int main(int argc, char** argv) {
   const char* running = "";
   const int observer = log->AddObserver([&](const SLogRecord& record) {
     if (!IsProblem(record)) return;
+    if (IsWarningOnly(record)) {
+      context.warn(record.message);
+      return;
+    }
     // A message box repeats the problem its reader has just logged: it is named once.
     if (record.message.rfind("Message box (", 0) == 0) {
       const size_t text = record.message.find("\": ");

@@ -18,6 +18,11 @@ void CEditorMessageQueue::Dismiss() {
   m_shown = false;
 }
 
+float CEditorMessageQueue::MessageWidth() {
+  // The box's text stays within three quarters of the window, never narrower than a button row.
+  return std::max(200.0f, ui::DisplayWidth() * 0.75f);
+}
+
 void CEditorMessageQueue::Draw() {
   if (m_queue.empty()) return;
   const std::string title = m_queue.front().caption + "###message";
@@ -26,8 +31,12 @@ void CEditorMessageQueue::Draw() {
     m_shown = true;
   }
   if (ui::BeginModal(title.c_str())) {
-    ui::Text(m_queue.front().text);
-    if (ui::Button("OK", 80, 0)) {
+    // A long message (a parse error's path) wraps inside the window, its end in sight.
+    ui::TextWrappedWithin(m_queue.front().text, MessageWidth());
+    ui::NoteItemRect("message/text");
+    const bool ok = ui::Button("OK", 80, 0);
+    ui::NoteItemRect("message/OK");
+    if (ok) {
       ui::CloseModal();
       Dismiss();
     }

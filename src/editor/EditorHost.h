@@ -49,6 +49,7 @@ public:
   void Draw();
 
 private:
+  static float MessageWidth();
   std::deque<SMessage> m_queue;
   bool m_shown = false;
 };

@@ -154,7 +154,10 @@ void CLocationPages::AskReplace(std::vector<std::string> files, std::set<std::st
   }
   const std::string file = files.front();
   files.erase(files.begin());
-  m_question.AskYesNo("Plik " + file + "\nistnieje, a edytor go nie wczytał. Zastąpić go?",
+  const char* why = m_editor.WasRead(file)
+                        ? "zmienił się na dysku, odkąd edytor go wczytał lub zapisał"
+                        : "istnieje, a edytor go nie wczytał";
+  m_question.AskYesNo("Plik " + file + "\n" + why + ". Zastąpić go?",
                       [this, file, files, agreed](ESaveAnswer answer) mutable {
                         if (answer == ESaveAnswer::Yes) agreed.insert(file);
                         AskReplace(std::move(files), std::move(agreed));
@@ -179,6 +182,10 @@ std::string CLocationPages::FieldText(const std::string& name) const {
   if (name == "scaling") return m_scaling.text;
   if (name == "music") return m_music.text;
   if (name == "sfx") return m_sfx.text;
+  if (name == "Hotpoints/Name") return m_hotpointName.text;
+  const char* const position[] = {"Hotpoints/X", "Hotpoints/Y", "Hotpoints/Z"};
+  for (int i = 0; i < 3; ++i)
+    if (name == position[i]) return m_hotpointFields[i].text;
   return {};
 }
 

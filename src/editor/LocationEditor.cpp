@@ -132,6 +132,8 @@ bool CLocationEditor::NewFromPictures(const std::string& background, const std::
   LoadLayersFromFolder(background, logicMap);
   AddObjects(EEditorPage::Hotpoints, Addable(EEditorPage::Hotpoints));
   AddObjects(EEditorPage::BackgroundAnims, Addable(EEditorPage::BackgroundAnims));
+  // A new location's own values, whatever the location open before had.
+  m_location.SetObjectsScalingFactor(1.0f);
   m_location.SetMusicVolume(100);
   m_location.SetBackgroundSFXVolume(100);
   RebuildEditorDrawList();

@@ -118,6 +118,9 @@ public:
   // editor changed that was changed on disk since it was read (or never read). Empty: a save
   // asks nothing.
   std::vector<std::string> FilesToAsk();
+  // Whether the editor read that file (the location's, or a hotpoint's animation file) when
+  // it opened the location: a file FilesToAsk names then changed on disk since.
+  bool WasRead(const std::string& file) const;
   // What the last save did, for the author: the files written, or that nothing was written
   // and why. Empty before the first save.
   const std::string& SaveNote() const { return m_saveNote; }
@@ -141,6 +144,8 @@ public:
   // The draw list: layer 0, then every ticked object (characters are the frame's business).
   void RebuildEditorDrawList();
   SObjectFields SelectedFields() const;
+  // The same of a page's row, selected or not (a row whose "Show" box is not ticked).
+  SObjectFields RowFields(EEditorPage page, int row) const;
 
   // ---- fields (LocationEditorFields.cpp): the text as typed ---------------------------------
   // X and Y move the selected object, Z sets its depth (a whole number from 0); other text

@@ -81,10 +81,18 @@ void CLocationEditor::RebuildEditorDrawList() {
     if (m_shown.count(m_location.GetBackgroundAnim(i))) m_location.AddBackgroundAnimToDrawList(i);
 }
 
+namespace {
+SObjectFields FieldsOf(CSceneObject* object) {
+  if (object == nullptr) return {};
+  return {object->GetX(), object->GetY(), object->GetDepth(), object->GetWidth(),
+          object->GetHeight()};
+}
+} // namespace
+
 SObjectFields CLocationEditor::SelectedFields() const {
-  SObjectFields fields;
-  if (CSceneObject* object = m_location.GetSelectedObject())
-    fields = {object->GetX(), object->GetY(), object->GetDepth(), object->GetWidth(),
-              object->GetHeight()};
-  return fields;
+  return FieldsOf(m_location.GetSelectedObject());
+}
+
+SObjectFields CLocationEditor::RowFields(EEditorPage page, int row) const {
+  return FieldsOf(RowObject(page, row));
 }

@@ -28,15 +28,15 @@ std::string Shown(const std::string& path, const std::string& locations) {
   return relative.empty() || *relative.begin() == ".." ? path : relative.generic_string();
 }
 
-// The files `left` out of a save, as the note names them: they exist and the editor did not
-// read them, so they were not replaced.
+// The files `left` out of a save, as the note names them: each is not the file the editor read
+// (it changed on disk since, or was never read), so it was not replaced.
 std::string LeftNote(const std::vector<std::string>& left, const std::string& locations) {
   std::string files;
   for (const std::string& file : left)
     files += (files.empty() ? "" : ", ") + Shown(file, locations);
   return left.size() == 1
-             ? "plik " + files + " istnieje, a edytor go nie wczytał; nie został nadpisany."
-             : "pliki " + files + " istnieją, a edytor ich nie wczytał; nie zostały nadpisane.";
+             ? "plik " + files + " nie jest tym, który edytor wczytał; nie został nadpisany."
+             : "pliki " + files + " nie są tymi, które edytor wczytał; nie zostały nadpisane.";
 }
 
 // "Zapisano: <file>" with the animation files written beside it, or that the editor changed
@@ -197,6 +197,16 @@ std::vector<CLocationEditor::SAnimationSave> CLocationEditor::ChangedAnimations(
     changed.push_back(save);
   }
   return changed;
+}
+
+bool CLocationEditor::WasRead(const std::string& file) const {
+  std::error_code error;
+  if (!m_readFile.empty() && stdfs::equivalent(file, m_readFile, error)) return true;
+  for (const auto& [hotpoint, read] : m_readAnimations) {
+    const std::optional<stdfs::path> found = vt::fs::FindNoCase(read.file);
+    if (read.bytes && found && stdfs::equivalent(file, *found, error)) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> CLocationEditor::FilesToAsk() {

@@ -75,8 +75,8 @@ public:
     bool editing = false;
   };
 
-  // The text a field of the layers page shows: "scaling", "music" or "sfx" (empty for
-  // another name).
+  // The text a field shows: "scaling", "music" or "sfx" of the layers page, "Hotpoints/Name",
+  // "Hotpoints/X", "Hotpoints/Y" or "Hotpoints/Z" (empty for another name).
   std::string FieldText(const std::string& name) const;
 
 private:

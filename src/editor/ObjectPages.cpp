@@ -11,6 +11,11 @@ namespace ui = vt::ui;
 
 namespace {
 
+// Why a selected row's fields are greyed.
+constexpr const char* kHiddenRowNote =
+    "Pole \"Show\" nie jest zaznaczone: obiekt jest ukryty i nie można go edytować; zaznacz "
+    "\"Show\", aby zmienić jego wartości.";
+
 const char* PageName(EEditorPage page) {
   switch (page) {
   case EEditorPage::Layers: return "Layers";
@@ -51,11 +56,19 @@ void CLocationPages::DrawPosition(EEditorPage page, SField* fields) {
                                  "Selected back-animations properties"};
   ui::Separator();
   ui::Text(groups[int(page)]);
-  // The fields show the page's row only while it is the location's selected object (a row
-  // whose "Show" box is not ticked selects nothing).
+  // The fields edit the page's row only while it is the location's selected object; a row
+  // whose "Show" box is not ticked selects nothing, so its values show greyed, and say why.
   const CSceneObject* object = m_selected[int(page)];
   const bool live = object != nullptr && object == m_editor.Location().GetSelectedObject();
-  const SObjectFields values = live ? m_editor.SelectedFields() : SObjectFields{};
+  const bool hidden = object != nullptr && !live;
+  const SObjectFields values = live     ? m_editor.SelectedFields()
+                               : hidden ? m_editor.RowFields(page, SelectedRow(page))
+                                        : SObjectFields{};
+  if (hidden) {
+    ui::TextWrapped(kHiddenRowNote);
+    ui::NoteItem(std::string(PageName(page)) + "/text/hidden row");
+  }
+  ui::BeginDisabled(hidden);
   const std::string prefix = std::string(PageName(page)) + "/";
   auto edit = [this, live](void (CLocationEditor::*apply)(const std::string&)) {
     return [this, live, apply](const std::string& text) {
@@ -83,6 +96,7 @@ void CLocationPages::DrawPosition(EEditorPage page, SField* fields) {
         return text;
       },
       false, ui::EFieldChars::Whole);
+  ui::EndDisabled();
   if (page != EEditorPage::Layers) return;
   ui::Label("Width:");
   ui::SameLine();
@@ -121,12 +135,16 @@ void CLocationPages::DrawHotpointFields(int row) {
       hotpoint != nullptr && m_editor.Rows(EEditorPage::Hotpoints)[size_t(row)].shown;
   ui::Label("Hotpoint name");
   ui::SameLine();
-  DrawField(m_hotpointName, "Hotpoints/Name", shown ? hotpoint->GetBitmapName() : std::string(),
-            200, [this, row, shown](const std::string& text) {
-              // Only a shown row takes a new name (and with it the id "<act>\<location>\<name>").
+  // Only a shown row takes a new name (and with it the id "<act>\<location>\<name>"); a hidden
+  // one shows its name greyed.
+  ui::BeginDisabled(hotpoint != nullptr && !shown);
+  DrawField(m_hotpointName, "Hotpoints/Name",
+            hotpoint != nullptr ? hotpoint->GetBitmapName() : std::string(), 200,
+            [this, row, shown](const std::string& text) {
               if (shown) m_editor.RenameHotpoint(row, text);
               return text;
             });
+  ui::EndDisabled();
   bool play = m_editor.RowPlaying(EEditorPage::Hotpoints, row);
   if (ui::Checkbox("Play", &play)) m_editor.SetHotpointPlaying(row, play);
   ui::NoteItem("Hotpoints/check/Play");

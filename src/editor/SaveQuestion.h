@@ -18,6 +18,8 @@ public:
   // Another question, answered Yes or No.
   bool AskYesNo(const std::string& text, Then then);
   bool Pending() const { return static_cast<bool>(m_then); }
+  // The question the box asks now.
+  const std::string& Asked() const { return m_text; }
   void Answer(ESaveAnswer answer);
   // Draws the box while a question waits (at the root of the interface's frame).
   void Draw();

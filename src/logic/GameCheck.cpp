@@ -268,7 +268,9 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
     return;
   }
   if (!clip.GetConstraintId().empty() && !Has(m_known.constraints, clip.GetConstraintId()))
-    Report(clip.GetLine(), "clip \"%s\": constraint \"%s\" is not defined; the clip never plays",
+    Report(clip.GetLine(),
+           "clip \"%s\": constraint \"%s\" is not defined; the game plays the clip as if it "
+           "had no condition",
            clip.GetId().c_str(), clip.GetConstraintId().c_str());
   if (clip.IsReference()) {
     if (location && !location->GetClip(clip.GetRefClipId()))
@@ -334,7 +336,9 @@ void CReferenceCheck::CheckTables() {
                "change-location row \"%s\": clip \"%s\" is not a change-location clip",
                row->GetName().c_str(), row->GetClipId().c_str());
       if (!row->GetConstId().empty() && !Has(m_known.constraints, row->GetConstId()))
-        Report(row->GetLine(), "change-location row \"%s\": constraint \"%s\" is not defined",
+        Report(row->GetLine(),
+               "change-location row \"%s\": constraint \"%s\" is not defined; the row is "
+               "never taken",
                row->GetName().c_str(), row->GetConstId().c_str());
     }
   if (const CLocationsPos* table = m_game.GetLocationsPos())

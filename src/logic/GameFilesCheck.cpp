@@ -54,6 +54,7 @@ std::string Shortened(const std::string& text) {
 // layer's picture's, as the location takes it; 0 x 0 when that cannot be told).
 struct SLocationSeen {
   std::string act, name, folder;
+  std::string background = {}; // the first layer's picture, which gives the size
   long long width = 0, height = 0;
   long long layerPixels = 0; // its layers' pictures together, as the location counts them
   bool withMap = false;      // a logic map is named: its share counts from the first layer on
@@ -221,7 +222,10 @@ void CGameFilesCheck::CheckLayers(const std::string& file, const vt::xml::Docume
       continue;
     }
     // The first layer's picture gives the location its size, and so its logic map's.
-    if (isFirst) DeclaredSize(Join(folder, found), seen.width, seen.height);
+    if (isFirst) {
+      seen.background = Join(folder, found);
+      DeclaredSize(seen.background, seen.width, seen.height);
+    }
     const vt::limits::SPictureLimit limit =
         isFirst ? vt::limits::LocationFirstPictureWithin(seen.withMap)
                 : vt::limits::LocationPictureWithin(usedPixels + mapShare);
@@ -429,7 +433,8 @@ void CGameFilesCheck::CheckTechMap(const vt::xml::Node& clip, const vt::xml::Nod
     if (wrongSize.empty())
       wrongSize = " is " + std::to_string(width) + " x " + std::to_string(height) + " in \"" +
                   seen->folder + "\", the location " + std::to_string(seen->width) + " x " +
-                  std::to_string(seen->height);
+                  std::to_string(seen->height) + " (the size of its background \"" +
+                  seen->background + "\"): the map or the background is of the wrong size";
   }
   const std::string consequence =
       "; the game shows an error box and the walkable ground stays as it was";

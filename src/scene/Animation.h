@@ -28,6 +28,10 @@ class CDeviceTexture;
 class CPackReader;
 class CRenderDevice;
 
+// What the animation reader names its warning of a "Size" above the elements that follow
+// (they are all read, so nothing is lost).
+inline constexpr const char* kCountAboveItems = "CAnimation::CountAboveItems";
+
 class CSerializablePoint : public CXmlSerializable {
 public:
   CSerializablePoint() = default;
@@ -104,6 +108,9 @@ public:
   void AddCycleFrame(int cycle, int frame);
   void SetCycleRepeat(int cycle, int repeat);
   CCycle* GetCycle(int cycle);
+  const CCycle* GetCycle(int cycle) const {
+    return cycle < 0 || cycle >= int(m_cycles.size()) ? nullptr : &m_cycles[size_t(cycle)];
+  }
   int GetCycleCount() const { return int(m_cycles.size()); }
   bool HasPoints() const { return !m_points.empty(); }
   std::vector<CSerializablePoint>& Points() { return m_points; }
@@ -186,6 +193,9 @@ private:
   CDeviceTexture* GetFrameTexture();
   std::shared_ptr<CDeviceTexture> DecodeFrame(int frame, bool paced = false);
   void WarnUnreadableFrame(int frame, bool empty);
+  // Warns of each frame of another size than the first, by the frames held (bytes or
+  // textures): in its phase it is drawn at its own size, and a click is tested against that.
+  void WarnOddFrameSizes() const;
   std::string FramePath(int frame) const;
   void ReleaseFrameTextures();
   bool OpaqueArea(int frame, SOpaqueArea& area);

@@ -262,8 +262,10 @@ bool ReadList(CXmlDocument* doc, const vt::xml::Node& owner, std::vector<T>& ite
   // Named with the line of the "Size" when the file's text is known.
   const std::string where = doc->GetLine() > 0 ? doc->GetWhere() : source;
   if (count > present) {
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
-           "%s: %s count %d, but only %d elements follow", where.c_str(), what, declared, present);
+    // Harmless: every element there is read (the authors' check calls it a warning).
+    VT_LOG(nullptr, WARN_LOG_LEVEL, kCountAboveItems,
+           "%s: %s count %d, but only %d elements follow; those %d are read", where.c_str(), what,
+           declared, present, present);
     count = present;
   } else if (const int run = RunOfItems(sizeElement); count < run) {
     // Items the count leaves out are never read: the last loop of a cycle list is lost.
@@ -343,7 +345,14 @@ void CAnimation::DeSerialize(CXmlDocument* doc) {
   if (doc->GetStringAttribute("fps", &fpsText) == XML_SUCCESS) {
     float fps = m_fps;
     doc->GetFloatAttribute("fps", &fps);
-    if (!(fps > 0.0f)) WarnBadValue("fps not above 0 (the animation stands still)", fpsText);
+    // Named with the element's line: a clip that waits for it waits for ever.
+    if (!(fps > 0.0f))
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::DeSerialize",
+             "%s: fps not above 0 (the animation stands still) \"%s\": a clip that waits for it "
+             "never goes on",
+             doc->GetLine() > 0 ? doc->GetWhere().c_str()
+                                : (m_source.empty() ? "(animation)" : m_source.c_str()),
+             fpsText.c_str());
     SetFps(fps);
   }
 

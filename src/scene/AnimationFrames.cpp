@@ -12,6 +12,7 @@
 #include "platform/DataLimits.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/DeviceTexture.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
@@ -41,19 +42,34 @@ int LastListedFrame(const std::set<std::string>& listed, const std::string& base
   return last;
 }
 
-// A frame missing before others of its animation: the animation ends before it, and its
-// cycles' later frames show nothing. Said once per missing file, however often it is loaded.
-void WarnMissingFrame(const std::string& path, const std::string& base, int found, int last) {
+// Whether a warning of this kind about the frame file is the first: each is said once per
+// file, however often its animation is loaded.
+bool FirstWarning(const char* kind, const std::string& path) {
   static std::mutex mutex;
   static std::set<std::string> warned;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!warned.insert(path).second) return;
-  }
+  const std::lock_guard<std::mutex> lock(mutex);
+  return warned.insert(std::string(kind) + "\n" + path).second;
+}
+
+// A frame missing before others of its animation: the animation ends before it, and its
+// cycles' later frames show nothing.
+void WarnMissingFrame(const std::string& path, const std::string& base, int found, int last) {
+  if (!FirstWarning("missing", path)) return;
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
          "frame file \"%s\" is missing: animation %s has frames up to %d but shows only the "
          "first %d; a frame after them shows nothing",
          path.c_str(), base.c_str(), last, found);
+}
+
+// A frame of another size than the animation's first.
+void WarnOddFrameSize(const std::string& path, const std::string& base, int frame, long long width,
+                      long long height, long long firstWidth, long long firstHeight) {
+  if (!FirstWarning("size", path)) return;
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
+         "frame file \"%s\" is %lld x %lld where the first frame of animation %s is %lld x %lld: "
+         "frame %d is drawn at its own size in its phase, and a click there is tested against "
+         "that size",
+         path.c_str(), width, height, base.c_str(), firstWidth, firstHeight, frame + 1);
 }
 
 // The bytes of the frame files held by every animation, within vt::limits::kMaxHeldFrameFileBytes.
@@ -217,10 +233,32 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
       }
     }
   }
+  WarnOddFrameSizes();
   // A file read before the frames were listed: its offsets and position take effect now.
   if (m_offsetsFromPoints) OffsetsFromPoints();
   if (m_position >= 0) SelectFrame();
   return S_OK;
+}
+
+void CAnimation::WarnOddFrameSizes() const {
+  // The size of a frame as held: its texture's, or its file's header's; false when not held.
+  const auto sizeOf = [this](size_t frame, long long& width, long long& height) {
+    if (frame < m_frames.size() && m_frames[frame]) {
+      width = m_frames[frame]->Width();
+      height = m_frames[frame]->Height();
+      return true;
+    }
+    const auto& bytes = frame < m_frameBytes.size() ? m_frameBytes[frame] : nullptr;
+    return bytes && ImageDecoder::PictureSize(bytes->data(), bytes->size(), width, height);
+  };
+  long long firstWidth = 0, firstHeight = 0;
+  if (!sizeOf(0, firstWidth, firstHeight)) return;
+  for (size_t frame = 1; frame < m_frames.size(); ++frame) {
+    long long width = 0, height = 0;
+    if (sizeOf(frame, width, height) && (width != firstWidth || height != firstHeight))
+      WarnOddFrameSize(FramePath(int(frame)), m_baseName, int(frame), width, height, firstWidth,
+                       firstHeight);
+  }
 }
 
 HRESULT CAnimation::ReloadFrames(CRenderDevice* device, bool createNow, bool holdBytes) {

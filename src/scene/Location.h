@@ -157,6 +157,12 @@ public:
   uint8_t IsWalkable(int x, int y, int cellSize) const;
   int GetCellIndex(int x, int y, int cellSize) const;
   int FindFreeCellNear(int* outX, int* outY, int x, int y, int r) const;
+  // Whether a character standing at (x, y) can walk away: its cell or one of the eight
+  // around it is walkable ground of the logic map, as the path finder starts a route.
+  bool CanWalkFrom(int x, int y) const;
+  // "" when `who` placed at (x, y) can walk away (or the location has no map to tell);
+  // otherwise the words that say it cannot, naming the point and the logic map.
+  std::string OffGroundWords(const std::string& who, int x, int y) const;
   const std::string& GetLogicMapFile() const { return m_logicMapFile; }
   // Editor: the map name a new location starts with (empty until a map is read).
   void SetLogicMapFile(const std::string& file) { m_logicMapFile = file; }

@@ -3,6 +3,9 @@
 // makes the change (the file read with the frame timer stopped, the characters placed, the
 // hotpoints' saved states restored, the entry clip run) and starts the fade-in.
 
+#include <set>
+#include <string>
+
 #include "foundation/AppTimer.h"
 #include "foundation/GlobalPaths.h"
 #include "logic/Game.h"
@@ -26,6 +29,21 @@ struct STimerRestart {
     AppTimer(TimerStart);
   }
 };
+
+// A character placed where no route starts stands there for good: said as the location is
+// entered, once per location, character and point.
+void WarnPlacedOffGround(CLocation& location, const std::string& name) {
+  static std::set<std::string> warned;
+  for (int i = 0; i < location.GetCharacterCount(); ++i) {
+    const CAnimatedObject* character = location.GetCharacter(i);
+    if (character == nullptr || !character->IsVisible()) continue;
+    const std::string words =
+        location.OffGroundWords(character->GetName(), character->GetX(), character->GetY());
+    if (words.empty() || !warned.insert(name + ": " + words).second) continue;
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CLocation::ChangeLocation",
+           "location \"%s\", placed on arrival: %s", name.c_str(), words.c_str());
+  }
+}
 
 } // namespace
 
@@ -60,6 +78,7 @@ int CLocation::ChangeLocation(const std::string& act, const std::string& locatio
           g_pGame->PlaceCharacters(left, name);
         }
       }
+      WarnPlacedOffGround(*this, name);
       StartLocationSounds();
       RestoreHotpointStates();
       RebuildDrawList();

@@ -7,6 +7,7 @@
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "scene/FrameCache.h"
+#include "scene/Layer.h"
 #include "scene/Location.h"
 #include "scene/ScenePaths.h"
 
@@ -53,9 +54,15 @@ HRESULT CLocation::LoadLogicMap(const char* file, const vt::limits::SPictureLimi
   // Decoded in this frame of play: it counts with the frames the frame decodes (see CFrameCache).
   CFrameCache::Instance().CountDecoded((long long)picture.width * picture.height);
   if (picture.width != m_width || picture.height != m_height) {
+    // The location takes its size from its background (its first layer): either may be wrong.
+    const std::string background =
+        m_layers.empty() ? std::string() : ScenePath::Join(m_folder, m_layers[0]->GetFileName());
     MapError("Wczytanie mapy nie powiodło się ( różne wymiary mapy i lokacji ): \"" + path +
              "\" is " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
-             ", the location " + std::to_string(m_width) + " x " + std::to_string(m_height));
+             ", the location " + std::to_string(m_width) + " x " + std::to_string(m_height) +
+             (background.empty() ? std::string()
+                                 : " (the size of its background \"" + background +
+                                       "\"): the map or the background is of the wrong size"));
     return E_FAIL;
   }
   // Every map is kept as 4-byte pixels (blue, green, red, alpha), whatever its file holds.
@@ -144,4 +151,22 @@ int CLocation::FindFreeCellNear(int* outX, int* outY, int x, int y, int r) const
       return 1;
     }
   return 0;
+}
+
+bool CLocation::CanWalkFrom(int x, int y) const {
+  if (x < 0 || y < 0 || m_cellSize <= 0) return false;
+  const int column = x / m_cellSize, row = y / m_cellSize;
+  for (int c = column - 1; c <= column + 1; ++c)
+    for (int r = row - 1; r <= row + 1; ++r)
+      if (c >= 0 && r >= 0 && c < m_gridColumns && r < m_gridRows &&
+          m_walkGrid[size_t(c) * size_t(m_gridRows) + size_t(r)] != 0)
+        return true;
+  return false;
+}
+
+std::string CLocation::OffGroundWords(const std::string& who, int x, int y) const {
+  if (!HasLogicMap() || CanWalkFrom(x, y)) return "";
+  return who + " at " + std::to_string(x) + "," + std::to_string(y) +
+         " stands off the walkable ground of \"" + ScenePath::Join(m_folder, m_logicMapFile) +
+         "\" (no walkable cell there or beside it): placed there, the character never walks";
 }

@@ -7,6 +7,7 @@
 #include "editor/EditorHost.h"
 #include "logic/Trigger.h"
 #include "platform/ui/UiHeadless.h"
+#include "platform/ui/UiWidgets.h"
 
 using namespace vt::test::scene;
 
@@ -231,4 +232,49 @@ TEST(EditorHost, ThePictureNoteShowsInEditorMode) {
   EXPECT_GT(lit(), 50);
   host.SetPictureNote("");
   EXPECT_EQ(lit(), 0);
+}
+
+// A message longer than the window (a parse error of a file in a deep folder) wraps inside
+// its box: the text and its OK button stay in the window, on several lines, and the end of
+// the message, drawn last, is in sight. A short one keeps one line.
+TEST(EditorHost, ALongMessageWrapsInsideItsBox) {
+  struct SHost {
+    CSceneEnv env{false};
+    CUiHeadlessTarget target{800, 600};
+    SShell shell;
+    CEditorHost host{shell};
+  } world;
+  CEditorHost& host = world.host;
+  ASSERT_TRUE(host.Create(nullptr, world.target.Renderer(), nullptr, world.env.root, {}));
+  vt::ui::RecordItemRects(true);
+  const std::string folder = "/home/author/games/" + std::string(12, 'd') + "/data/" +
+                             std::string(30, 'x') + "/locations/PROLOG/quay/quay.xml";
+  const std::string message = "Plik " + folder +
+                              " nie został wczytany: <Size> opened at line 16, column 7 is "
+                              "still open there (line 40)";
+  struct SCase {
+    std::string text;
+    bool wrapped;
+  };
+  for (const SCase& c : {SCase{message, true}, SCase{"Krótko.", false}}) {
+    SCOPED_TRACE(c.text);
+    host.Messages().Post("Błąd", c.text);
+    for (int i = 0; i < 3; ++i) host.Frame(1.0f / 60.0f, 800, 600, {});
+    vt::ui::SItemRect text, ok;
+    ASSERT_TRUE(vt::ui::ItemRectOf("message/text", &text));
+    ASSERT_TRUE(vt::ui::ItemRectOf("message/OK", &ok));
+    EXPECT_GE(text.x, 0.0f);
+    EXPECT_LE(text.x + text.w, 800.0f);
+    EXPECT_LE(ok.y + ok.h, 600.0f);
+    const float lineHeight = ok.h; // a button is about one line of text high
+    EXPECT_EQ(text.h > 1.5f * lineHeight, c.wrapped) << text.h << " / " << lineHeight;
+    if (c.wrapped) {
+      world.target.SavePng(std::filesystem::path(VT_TEST_OUTPUT_DIR) /
+                           "editor_message_wrapped.png");
+      EXPECT_LE(text.w, 800.0f * 0.75f + 1.0f);
+    }
+    host.Messages().Dismiss();
+    for (int i = 0; i < 2; ++i) host.Frame(1.0f / 60.0f, 800, 600, {});
+  }
+  vt::ui::RecordItemRects(false);
 }

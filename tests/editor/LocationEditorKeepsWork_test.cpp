@@ -122,8 +122,8 @@ TEST_F(KeepsWork, AnOutsideEditOfAnAnimationFileIsNotReverted) {
   EXPECT_NE(vt::test::ReadFile(quay).find("MusicVolume=\"37\""), std::string::npos)
       << "a file kept leaves the rest of the save";
   EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/PROLOG/quay/quay.xml. Plik "
-                               "animations/crate_idle/crate_idle.anf istnieje, a edytor go nie "
-                               "wczytał; nie został nadpisany.");
+                               "animations/crate_idle/crate_idle.anf nie jest tym, który "
+                               "edytor wczytał; nie został nadpisany.");
   EXPECT_FALSE(editor.IsChanged()) << "the location's own edits are saved";
   asked.clear();
   replace = true;
@@ -164,13 +164,13 @@ TEST_F(KeepsWork, ANoForOneFileKeepsTheRestOfTheSave) {
   const SCase cases[] = {
       {false, true,
        "Zapisano: animations/crate_idle/crate_idle.anf. Plik locations/PROLOG/quay/quay.xml "
-       "istnieje, a edytor go nie wczytał; nie został nadpisany."},
+       "nie jest tym, który edytor wczytał; nie został nadpisany."},
       {true, false,
        "Zapisano: locations/PROLOG/quay/quay.xml. Plik animations/crate_idle/crate_idle.anf "
-       "istnieje, a edytor go nie wczytał; nie został nadpisany."},
+       "nie jest tym, który edytor wczytał; nie został nadpisany."},
       {false, false,
        "Nic nie zapisano: pliki locations/PROLOG/quay/quay.xml, "
-       "animations/crate_idle/crate_idle.anf istnieją, a edytor ich nie wczytał; nie zostały "
+       "animations/crate_idle/crate_idle.anf nie są tymi, które edytor wczytał; nie zostały "
        "nadpisane."},
   };
   for (const SCase& c : cases) {

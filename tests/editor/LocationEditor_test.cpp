@@ -445,3 +445,19 @@ TEST_F(EditorTest, ASampleLocationSavedDiffersOnlyInTheLineThatChanged) {
     EXPECT_EQ(editor.SaveNote(), "Zapisano: locations/PROLOG/quay/quay.xml.");
   }
 }
+
+// A new location starts with its own values (scaling 1, both volumes 100), not those of the
+// location open before it.
+TEST_F(EditorTest, ANewLocationStartsWithItsOwnDefaults) {
+  Build("Akt 1", "room");
+  editor.EditScaling("0.85");
+  editor.EditMusicVolume("40");
+  ASSERT_TRUE(editor.Save());
+  WritePictures(env, "Akt 1", "hall");
+  editor.SetLocationsFolder((env.root / "locations").string());
+  ASSERT_EQ(editor.SelectLocation({"Akt 1", "hall"}), ESwitchResult::NeedsPictures);
+  ASSERT_TRUE(editor.NewFromPictures("bg.png", "map.png"));
+  EXPECT_FLOAT_EQ(location.GetObjectsScalingFactor(), 1.0f);
+  EXPECT_EQ(location.GetMusicVolume(), 100);
+  EXPECT_EQ(location.GetBackgroundSFXVolume(), 100);
+}

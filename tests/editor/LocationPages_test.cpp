@@ -266,6 +266,12 @@ TEST_F(PagesTest, SaveSaysWhatItWroteAndAsksBeforeReplacingAFileItDidNotRead) {
   editor.EditMusicVolume("37");
   Click("button/Save");
   ASSERT_TRUE(pages.Question().Pending());
+  // The editor wrote that file itself: the question says it changed since, not that it was
+  // never read.
+  EXPECT_NE(pages.Question().Asked().find("zmienił się na dysku, odkąd edytor go wczytał lub "
+                                          "zapisał. Zastąpić go?"),
+            std::string::npos)
+      << pages.Question().Asked();
   Click("question/No");
   EXPECT_FALSE(pages.Question().Pending());
   EXPECT_EQ(vt::test::ReadFile(folder / "room.xml"), other);
@@ -317,8 +323,8 @@ TEST_F(PagesTest, EachFileToReplaceIsAskedAloneAndANoKeepsOnlyThatFile) {
   EXPECT_EQ(anfNow.rfind("<!-- outside -->\n", 0), 0u) << anfNow;
   EXPECT_NE(anfNow.find("fps=\"7.000000\""), std::string::npos) << anfNow;
   EXPECT_EQ(editor.SaveNote(), "Zapisano: animations/lantern/lantern.anf. Plik "
-                               "locations/Akt 1/room/room.xml istnieje, a edytor go nie "
-                               "wczytał; nie został nadpisany.");
+                               "locations/Akt 1/room/room.xml nie jest tym, który "
+                               "edytor wczytał; nie został nadpisany.");
   EXPECT_TRUE(editor.IsChanged()) << "the location's edits are not saved yet";
   int x = 0, y = 0;
   EXPECT_TRUE(vt::ui::ItemCentre("text/save note", &x, &y)) << "the note is shown";

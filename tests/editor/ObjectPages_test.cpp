@@ -27,11 +27,18 @@ protected:
 TEST_F(ObjectPagesTest, HotpointRowsFieldsAndNames) {
   pages.ShowPage(1);
   Frames(2);
-  // An unticked row: Play, Visible and the name do nothing.
+  // An unticked row: Play, Visible and the name do nothing; its fields show its values,
+  // greyed, and say why.
   Click("Hotpoints/row/key");
+  CHotpoint* key = location.GetHotpoint(0);
+  Frames(2);
+  EXPECT_EQ(pages.FieldText("Hotpoints/Name"), "key");
+  EXPECT_EQ(pages.FieldText("Hotpoints/X"), std::to_string(key->GetX()));
+  EXPECT_EQ(pages.FieldText("Hotpoints/Z"), std::to_string(key->GetDepth()));
+  int x = 0, y = 0;
+  EXPECT_TRUE(vt::ui::ItemCentre("Hotpoints/text/hidden row", &x, &y));
   Click("Hotpoints/check/Visible");
   Type("field/Hotpoints/Name", "door");
-  CHotpoint* key = location.GetHotpoint(0);
   EXPECT_TRUE(key->IsVisible());
   EXPECT_EQ(key->GetBitmapName(), "key");
   EXPECT_FALSE(editor.IsChanged());

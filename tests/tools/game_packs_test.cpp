@@ -1,7 +1,7 @@
 // Packing a game in one step, as the game reads it: "Sounds" into "sounds.pac", the rest into
-// "graphics.pac"; left out what the game does not read from its packs: the packs and logs at
-// the game folder's top, hidden files and folders, documents, leftovers of interrupted writes
-// and what the game reads from its folder itself.
+// "graphics.pac"; left out what the game does not read from its packs: the packs at the game
+// folder's top, the logs wherever they are, hidden files and folders, documents, leftovers of
+// interrupted writes and what the game reads from its folder itself.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -17,7 +17,7 @@ void MakeGame(const std::filesystem::path& game) {
   vt::test::WriteFile(game / "game.log", "a log line");
   vt::test::WriteFile(game / "graphics.pac", "an old pack");
   vt::test::WriteFile(game / "quay" / "quay.png", "picture bytes");
-  vt::test::WriteFile(game / "quay" / "notes.log", "a file of the data, not a log of the game");
+  vt::test::WriteFile(game / "logs" / "astel.log", "a sub-log written in a folder of its own");
   vt::test::WriteFile(game / "Sounds" / "voices" / "hello.ogg", "voice bytes");
 }
 
@@ -33,7 +33,7 @@ std::string Holds(const std::filesystem::path& pack, const std::vector<std::stri
 
 const std::vector<std::string> kNames = {"appsettings.xml", "game.log",
                                          "graphics.pac",    "quay/quay.png",
-                                         "quay/notes.log",  "Sounds/voices/hello.ogg"};
+                                         "logs/astel.log",  "Sounds/voices/hello.ogg"};
 
 } // namespace
 
@@ -43,12 +43,12 @@ TEST(GamePacks, SplitTheGameAsTheGameReadsIt) {
   vt::packer::SGamePacksSummary summary;
   ASSERT_TRUE(vt::packer::BuildGamePacks(dir / "game", dir / "out", &summary));
   EXPECT_EQ(Holds(dir / "out" / "graphics.pac", kNames),
-            "appsettings.xml:0 game.log:0 graphics.pac:0 quay/quay.png:1 quay/notes.log:1 "
+            "appsettings.xml:0 game.log:0 graphics.pac:0 quay/quay.png:1 logs/astel.log:0 "
             "Sounds/voices/hello.ogg:0 ");
   EXPECT_EQ(Holds(dir / "out" / "sounds.pac", kNames),
-            "appsettings.xml:0 game.log:0 graphics.pac:0 quay/quay.png:0 quay/notes.log:0 "
+            "appsettings.xml:0 game.log:0 graphics.pac:0 quay/quay.png:0 logs/astel.log:0 "
             "Sounds/voices/hello.ogg:1 ");
-  EXPECT_EQ(summary.graphics.files, 2);
+  EXPECT_EQ(summary.graphics.files, 1);
   EXPECT_EQ(summary.sounds.files, 1);
 }
 
@@ -72,6 +72,8 @@ TEST(GamePacks, OnlyWhatTheGameReadsFromThePacksGoesIn) {
       {"quay/notes.txt", nullptr},
       {"quay/quay.xml.tmp4242.0", nullptr},
       {"game.log", nullptr},
+      {"logs/astel.log", nullptr},
+      {"Sounds/logs/deep/cyrrin.LOG", nullptr},
       {"appsettings.xml", nullptr},
       {"prolog.xml", nullptr},
       {"usermenu_scr/usermenuconfig.xml", nullptr},
@@ -97,10 +99,11 @@ TEST(GamePacks, OnlyWhatTheGameReadsFromThePacksGoesIn) {
   EXPECT_EQ(Holds(dir / "out" / "sounds.pac", names), wanted[1]);
   EXPECT_EQ(summary.graphics.files, 2);
   EXPECT_EQ(summary.sounds.files, 1);
-  EXPECT_EQ(vt::packer::DescribeLeftOut(summary),
-            "beside the packs: Sounds/walksounds.xml appsettings.xml popups prolog.xml "
-            "usermenu_scr; document: ASSETS.md README.md quay/notes.txt; hidden: .git "
-            "Sounds/.cache quay/.quay.png.swp; log: game.log; temporary: quay/quay.xml.tmp4242.0");
+  EXPECT_EQ(
+      vt::packer::DescribeLeftOut(summary),
+      "beside the packs: Sounds/walksounds.xml appsettings.xml popups prolog.xml "
+      "usermenu_scr; document: ASSETS.md README.md quay/notes.txt; hidden: .git "
+      "Sounds/.cache quay/.quay.png.swp; log: Sounds/logs/deep/cyrrin.LOG game.log logs/astel.log; temporary: quay/quay.xml.tmp4242.0");
 }
 
 TEST(GamePacks, PackingInPlaceAgainLeavesTheOldPacksOut) {

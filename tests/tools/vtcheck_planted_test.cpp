@@ -56,6 +56,7 @@ struct SPlanted {
   // Where the game meets it: "load" (the game file's load), "<act>/<location>" (entering the
   // location), or nullptr for a rule of the authors' guide the game does not hold.
   const char* game = nullptr;
+  bool warning = false; // printed as a warning, which does not fail the check
 };
 
 // A logic map, all floor, of width x height written over the file.
@@ -76,6 +77,21 @@ void SmallMarketMap(const stdfs::path& data) {
 // 1200 x 600.
 void SmallCrateMap(const stdfs::path& data) {
   WriteWhiteMap(data / "locations/PROLOG/quay/quay_crate_moved.png", 600, 300);
+}
+
+// One frame of the gull's idle animation at half the size of the others.
+void HalfSizeGullFrame(const stdfs::path& data) {
+  WriteWhiteMap(data / "animations/gull_idle/gull_idle_02.png", 130, 100);
+}
+
+// The lighthouse's background at 600 x 300, where its logic map is 800 x 600.
+void SmallLighthouseBackground(const stdfs::path& data) {
+  WriteWhiteMap(data / "locations/PROLOG/lighthouse/lighthouse.jpg", 600, 300);
+}
+
+// No music stands in for a location without its own.
+void RemoveDefaultMusic(const stdfs::path& data) {
+  ASSERT_TRUE(stdfs::remove(data / "Sounds/Music/default.ogg"));
 }
 
 const std::vector<SPlanted>& Planted() {
@@ -241,6 +257,97 @@ const std::vector<SPlanted>& Planted() {
        "prolog.xml",
        true,
        R"(logic map "nowhere_map.png" ("settechmap") is in the folder of no location of the file)"},
+      // Mistakes that stop the game where it gets past them in silence.
+      {"ArrivalOffTheFloor",
+       {{"prolog.xml", R"(<Locationpos source="quay" dest="NULL" tevo_x="300" tevo_y="470")",
+         R"(<Locationpos source="quay" dest="NULL" tevo_x="690" tevo_y="300")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(in location "quay": Tevo at 690,300 stands off the walkable ground of ")"},
+      {"ConditionOnATriggerNothingSets",
+       {{"prolog.xml", R"(id="DOOR_OPEN" expression="t[43]")",
+         R"(id="DOOR_OPEN" expression="t[43]")"},
+        {"prolog.xml", R"(params="43, true")", R"(params="43, false")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(constraint "DOOR_OPEN" ("t[43]") tests trigger 43 ("door_open"), which starts false and which nothing sets true)"},
+      {"OneFrameOfAnotherSize",
+       {},
+       nullptr,
+       "animations/gull_idle/gull_idle_02.png",
+       false,
+       "is 130 x 100 where the first frame of animation gull_idle is 260 x 200",
+       nullptr,
+       HalfSizeGullFrame,
+       "PROLOG/quay"},
+      {"BackgroundOfAnotherSize",
+       {},
+       nullptr,
+       "locations/PROLOG/lighthouse/lighthouse.jpg",
+       false,
+       R"(the location 600 x 300 (the size of its background ")",
+       nullptr,
+       SmallLighthouseBackground,
+       "PROLOG/lighthouse"},
+      // Animations: a count above the cycles (every cycle is read), one standing still and one
+      // phase repeated for hours, each with its line and the clips that wait for it.
+      {"AnimationSizeAboveItsCycles",
+       {{"animations/captain_idle/captain_idle.anf", R"(<Size Size="3"/>)", R"(<Size Size="4"/>)"}},
+       nullptr,
+       "animations/captain_idle/captain_idle.anf",
+       true,
+       "cycle count 4, but only 3 elements follow; those 3 are read",
+       nullptr,
+       nullptr,
+       nullptr,
+       true},
+      {"AnimationStandingStill",
+       {{"animations/gull_fly_away/gull_fly_away.anf", R"(fps="10.000000")", R"(fps="0")"}},
+       nullptr,
+       "animations/gull_fly_away/gull_fly_away.anf",
+       true,
+       R"(fps not above 0 (the animation stands still) "0")"},
+      {"ClipWaitingForAnAnimationStandingStill",
+       {{"prolog.xml", R"(<ClipAnimation animationID="GULL_FLY_AWAY")",
+         R"(<ClipAnimation animationID="GULL_FLY_AWAY")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(waits for animation "gull_fly_away", which stands still)"},
+      {"PhaseRepeatedForHours",
+       {{"animations/gull_squawk/gull_squawk.anf", R"(<Cycle frames="1 2 3" repeat="1"/>)",
+         R"(<Cycle frames="1 2 3" repeat="99999"/>)"}},
+       nullptr,
+       "animations/gull_squawk/gull_squawk.anf",
+       true,
+       "longer than a minute",
+       nullptr,
+       nullptr,
+       nullptr,
+       true},
+      {"ClipWaitingForAPhaseRepeatedForHours",
+       {{"prolog.xml", R"(<ClipAnimation animationID="GULL_SQUAWK")",
+         R"(<ClipAnimation animationID="GULL_SQUAWK")"}},
+       nullptr,
+       "prolog.xml",
+       true,
+       R"(waits for animation "gull_squawk", which plays longer than a minute)",
+       nullptr,
+       nullptr,
+       nullptr,
+       true},
+      {"LocationWithoutMusicOrADefault",
+       {{"prolog.xml", R"(<Location name="lamp_room")", R"(<Location name="lamp_room")"}},
+       "Sounds/Music/lamp_room.ogg",
+       "prolog.xml",
+       true,
+       R"(location "lamp_room" has no music ("Sounds/Music/lamp_room.ogg" or ".wav") and no "Sounds/Music/default" plays instead)",
+       nullptr,
+       RemoveDefaultMusic,
+       nullptr,
+       true},
   };
   return planted;
 }
@@ -304,6 +411,9 @@ TEST(VtcheckPlanted, EachMistakeIsNamedOnceWithItsFileAndLine) {
     std::erase_if(found,
                   [&](const std::string& line) { return line.find(where) == std::string::npos; });
     EXPECT_EQ(found.size(), 1u) << where << " ... " << planted.text << "\n" << run.output;
+    if (planted.warning)
+      for (const std::string& line : found)
+        EXPECT_NE(line.find(": warning: "), std::string::npos) << line;
     if (planted.never) EXPECT_EQ(run.output.find(planted.never), std::string::npos) << run.output;
   }
 }

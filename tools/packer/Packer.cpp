@@ -95,7 +95,9 @@ std::string LeftOutOfGamePacks(const std::string& name, std::string* shown) {
   const std::string top = TopOf(name);
   if (IsWriteLeftover(vt::fs::ToLowerAscii(path.filename().string()))) return "temporary";
   if (extension == ".md" || extension == ".txt") return "document";
-  if (name == top && extension == ".log") return "log"; // the game writes its logs there
+  // The game writes its logs wherever the settings name them inside the data folder
+  // ("logs/astel.log"), and reads no ".log" file: every one is a log.
+  if (extension == ".log") return "log";
   if (name == top && extension == ".pac") return "pack";
   if (name == top && extension == ".xml") return "beside the packs"; // settings and acts
   if (vt::fs::EqualsNoCase(name, "Sounds/walksounds.xml")) return "beside the packs";

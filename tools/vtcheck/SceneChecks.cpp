@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "foundation/GlobalPaths.h"
 #include "platform/fs/FileSystem.h"
@@ -9,6 +12,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "platform/xml/XmlTree.h"
 #include "scene/Animation.h"
 #include "scene/Location.h"
 
@@ -81,6 +85,76 @@ int ShowStaticPicturesAsTheSceneDoes(const stdfs::path& data,
   return shown;
 }
 
+namespace {
+
+// A whole number as the game's reader takes it: the digits before any text.
+int WholeNumber(const char* text) {
+  return text == nullptr ? 0 : int(std::strtol(text, nullptr, 10));
+}
+
+// The act of the game file that lists the location (the first, ignoring case), or "".
+std::string ActOf(const vt::xml::Node& root, const std::string& location) {
+  const vt::xml::Node acts = root.ChildElement("Acts");
+  for (vt::xml::Node act = acts.IsNull() ? acts : acts.FirstChildElement(); !act.IsNull();
+       act = act.NextSiblingElement())
+    for (vt::xml::Node place = act.FirstChildElement(); !place.IsNull();
+         place = place.NextSiblingElement()) {
+      const char* name = place.FindAttribute("name");
+      const char* id = act.FindAttribute("id");
+      if (name != nullptr && id != nullptr && vt::fs::EqualsNoCase(name, location)) return id;
+    }
+  return "";
+}
+
+} // namespace
+
+void CheckPlacementsOnTheGround(const stdfs::path& data,
+                                const std::vector<stdfs::path>& gameFiles) {
+  if (gameFiles.empty()) return;
+  SHeadlessScene scene(data, "the placements");
+  if (!scene.sprite) return;
+  std::map<std::string, std::unique_ptr<CLocation>> read; // by folder; null: not readable
+  auto locationOf = [&](const std::string& act, const std::string& name) -> const CLocation* {
+    if (!vt::fs::ResolveInside(act) || !vt::fs::ResolveInside(name)) return nullptr;
+    const stdfs::path folder = data / "locations" / act / name;
+    auto [at, added] = read.try_emplace(folder.string());
+    // A location without its file is named by the files' check: not read again here.
+    if (added && vt::fs::FindNoCase(folder / (name + ".xml"))) {
+      auto location = std::make_unique<CLocation>();
+      location->SetDevice(&scene.device, &*scene.sprite);
+      if (location->LoadFromFolder(folder.string(), name) >= 0) at->second = std::move(location);
+    }
+    return at->second.get();
+  };
+  for (const stdfs::path& file : gameFiles) {
+    vt::xml::Document game;
+    if (!game.ParseFile(file.string(), nullptr)) continue; // the acts' check names it
+    const vt::xml::Node root = game.RootElement();
+    const vt::xml::Node rows = root.IsNull() ? root : root.ChildElement("LocationsPositions");
+    for (vt::xml::Node row = rows.IsNull() ? rows : rows.FirstChildElement(); !row.IsNull();
+         row = row.NextSiblingElement()) {
+      const char* source = row.FindAttribute("source");
+      const char* dest = row.FindAttribute("dest");
+      if (source == nullptr || dest == nullptr) continue;
+      const std::string placed = vt::fs::EqualsNoCase(dest, "NULL") ? source : dest;
+      const CLocation* location = locationOf(ActOf(root, placed), placed);
+      if (location == nullptr) continue; // a location in no act, or unreadable: named elsewhere
+      const std::pair<const char*, const char*> characters[] = {{"Tevo", "tevo_"},
+                                                                {"Bramsel", "bramsel_"}};
+      for (const auto& [who, prefix] : characters) {
+        const int x = WholeNumber(row.FindAttribute((std::string(prefix) + "x").c_str()));
+        const int y = WholeNumber(row.FindAttribute((std::string(prefix) + "y").c_str()));
+        const std::string words = location->OffGroundWords(who, x, y);
+        if (!words.empty())
+          VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
+                 "\"%s\" line %d: placement (source \"%s\", dest \"%s\") in location \"%s\": %s",
+                 file.string().c_str(), game.LineOf(row), source, dest, placed.c_str(),
+                 words.c_str());
+      }
+    }
+  }
+}
+
 double PlaySeconds(const CAnimation& animation) {
   const float fps = animation.GetFps();
   if (!(fps > 0.0f)) return 0.0;
@@ -90,11 +164,22 @@ double PlaySeconds(const CAnimation& animation) {
 std::string LongPlayWarning(const CAnimation& animation, const std::string& file) {
   const double seconds = PlaySeconds(animation);
   if (seconds <= kLongestPlaySeconds) return "";
+  // The phase that takes longest is where the author looks: its line.
+  const CCycle* longest = nullptr;
+  for (int i = 0; i < animation.GetCycleCount(); ++i) {
+    const CCycle* cycle = animation.GetCycle(i);
+    if (cycle && (longest == nullptr || double(cycle->frames.size()) * cycle->repeat >
+                                            double(longest->frames.size()) * longest->repeat))
+      longest = cycle;
+  }
+  const std::string where =
+      "\"" + file + "\"" +
+      (longest && longest->line > 0 ? " line " + std::to_string(longest->line) : std::string());
   char text[512];
   std::snprintf(text, sizeof text,
-                "\"%s\": animation \"%s\" plays %.0f seconds (%d frames at %g fps), longer than "
+                "%s: animation \"%s\" plays %.0f seconds (%d frames at %g fps), longer than "
                 "a minute: a clip that waits for it holds the game that long",
-                file.c_str(), animation.GetBaseName().c_str(), seconds, animation.GetPlayLength(),
+                where.c_str(), animation.GetBaseName().c_str(), seconds, animation.GetPlayLength(),
                 double(animation.GetFps()));
   return text;
 }

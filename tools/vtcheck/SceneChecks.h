@@ -41,6 +41,13 @@ int ReadLocationsAsTheSceneDoes(const std::filesystem::path& data,
 int ShowStaticPicturesAsTheSceneDoes(const std::filesystem::path& data,
                                      const std::vector<std::string>& pictures);
 
+// Every placement row ("LocationsPositions/Locationpos") of each game file, against the walkable
+// ground of the location it places the characters in (its "dest", or its "source" for the row
+// of "dest" NULL), that location read by the scene's own reader: a character placed where no
+// route starts stands there for good.
+void CheckPlacementsOnTheGround(const std::filesystem::path& data,
+                                const std::vector<std::filesystem::path>& gameFiles);
+
 // The locations among the files of the data: "locations/<act>/<name>/<name>.xml".
 bool IsLocationFile(const std::string& relative);
 

@@ -91,6 +91,15 @@ void TextWrapped(const std::string& text) {
   ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
   ImGui::PopTextWrapPos();
 }
+void TextWrappedWithin(const std::string& text, float mostWidth) {
+  const float natural = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size()).x;
+  // A pixel to spare: a line exactly as wide as the wrap width is not broken again.
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() +
+                         std::max(1.0f, std::min(natural + 1.0f, mostWidth)));
+  ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+  ImGui::PopTextWrapPos();
+}
+float DisplayWidth() { return ImGui::GetIO().DisplaySize.x; }
 void BackgroundText(float centreX, float centreY, const std::string& text) {
   const ImVec2 size = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size());
   ImGui::GetBackgroundDrawList()->AddText(ImVec2(centreX - size.x / 2.0f, centreY - size.y / 2.0f),

@@ -34,6 +34,11 @@ void MenuSeparator();
 void Text(const std::string& text);
 // Text broken into lines at the window's right edge, so that none of it is cut.
 void TextWrapped(const std::string& text);
+// Text wrapped at `mostWidth` pixels (a shorter text keeps its own width), for a box that
+// sizes itself to its content; a word longer than the width is broken.
+void TextWrappedWithin(const std::string& text, float mostWidth);
+// The width of the program's window as the interface draws it.
+float DisplayWidth();
 // Text centred on a point behind every window (over the picture the interface is drawn on).
 void BackgroundText(float centreX, float centreY, const std::string& text);
 // Widths as the widgets draw them: a text; a drop-down list or field showing the widest of the

@@ -52,7 +52,8 @@ bool BuildGamePacks(const std::filesystem::path& gameFolder, const std::filesyst
 // Why a file or folder of a game folder (relative name, '/' separators) stays out of the game's
 // packs, or "" when it goes in: "hidden" (a name part starting with '.', such as ".git"),
 // "temporary" (an atomic write's leftover "<name>.tmp<pid>.<n>"), "document" (".md", ".txt"),
-// "log" and "pack" (at the top: the game writes its logs there), "beside the packs" (what the
+// "log" (".log" at any depth: the game reads none, and writes its logs where its settings say),
+// "pack" (at the top, where the game opens its packs), "beside the packs" (what the
 // game reads from its folder itself: the settings and the act files at the top, "usermenu_scr",
 // "popups" and "Sounds/walksounds.xml"). `shown` gets the name a summary shows for it (the
 // hidden part or the top folder for a whole folder left out).
