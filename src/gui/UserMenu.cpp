@@ -337,6 +337,7 @@ void CUserMenu::StartNewGame() {
     // No game to go to: the menu comes back rather than leaving an empty screen.
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton",
            "The new game \"%s\" could not be loaded", path.string().c_str());
+    // Its readers said why, when it is the file's fault; this names it when nothing else did.
     vt::log::TellUnreadableFile(path.string(), "the new game cannot start");
     Show(true);
   }

@@ -105,6 +105,12 @@ std::string WhyNoSound(const std::string& name, int category) {
   return "there is no such sound in \"sounds.pac\" or the folders";
 }
 
+// What the player hears instead of a sound that cannot be played: its category's default,
+// when the category has one.
+std::string InsteadWords(bool defaultFound) {
+  return defaultFound ? "\"" + std::string(kDefaultSound) + "\" plays instead" : "nothing plays";
+}
+
 } // namespace
 
 CGameSound* CGameSound::GetInstance() {
@@ -184,15 +190,22 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
                                   std::vector<uint8_t>* data, std::string* found, bool whole) {
   // The sound is named by the file it was read from, so its decoder's warnings name that.
   *found = name ? name : "";
-  bool isOgg = FindSound(name, category, data, found, whole);
+  std::string read;
+  bool isOgg = FindSound(name, category, data, &read, whole);
+  if (!read.empty()) *found = read;
   if (data->empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
-    if (name && *name)
-      if (const std::string why = WhyNoSound(name, category); !why.empty())
-        vt::log::TellUnreadableFile(
-            vt::fs::NormalizePath(g_SoundCategoryFolders[category] + std::string(name)),
-            why + "; \"" + kDefaultSound + "\" plays instead");
     isOgg = FindSound(kDefaultSound, category, data);
+    // A file read whole but empty was found; one found nowhere is said why; a read refused
+    // was reported by the pack reader.
+    const std::string why = !read.empty()        ? std::string("it is empty")
+                            : name && *name     ? WhyNoSound(name, category)
+                                                : std::string();
+    if (!why.empty())
+      vt::log::TellUnreadableFile(
+          read.empty() ? vt::fs::NormalizePath(g_SoundCategoryFolders[category] + std::string(name))
+                       : vt::fs::NormalizePath(read),
+          why + "; " + InsteadWords(!data->empty()));
     *found = kDefaultSound;
   }
   return isOgg;
@@ -232,14 +245,13 @@ bool CGameSound::FallsBackToDefault(const std::string& found, int category, cons
   if (found == kDefaultSound || m_engine.IsDisabled() || !m_engine.IsRunning()) return false;
   data->clear();
   *isOgg = FindSound(kDefaultSound, category, data);
+  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found),
+                              "it is not a sound the game can play; " +
+                                  InsteadWords(!data->empty()));
   if (data->empty()) return false;
   VT_LOG(nullptr, INFO_LOG_LEVEL, function,
          "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
          kDefaultSound);
-  std::string why = "it is not a sound the game can play; \"";
-  why += kDefaultSound;
-  why += "\" plays instead";
-  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found), why);
   return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -145,12 +146,20 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int
 
 std::unique_ptr<CDeviceTexture>
 CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name,
-                                       const vt::limits::SPictureLimit& limit) {
+                                       const vt::limits::SPictureLimit& limit,
+                                       const std::string& effect) {
   SImageRGBA image;
   std::string error;
-  if (!ImageDecoder::Decode(data, size, image, &error, limit)) {
+  const bool decoded = data != nullptr && size > 0 && ImageDecoder::Decode(data, size, image, &error, limit);
+  if (!decoded || !error.empty()) {
+    // A picture in memory that no file holds (a test's, a thumbnail being made) has no name.
+    if (!name.empty())
+      vt::log::TellUnreadableFile(name, ImageDecoder::UnusableReason(size, error) +
+                                            (decoded || effect.empty() ? "" : "; " + effect));
+  }
+  if (!decoded) {
     Fail("CRenderDevice::CreateTextureFromMemory",
-         "Could not decode picture \"" + name + "\": " + error);
+         "Could not decode picture \"" + name + "\": " + (size == 0 ? "it is empty" : error));
     return nullptr;
   }
   if (!error.empty())

@@ -165,4 +165,15 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
   return false;
 }
 
+std::string UnusableReason(size_t size, const std::string& error) {
+  if (size == 0) return "it is empty";
+  // The decoders' words for bytes that stop before the picture does.
+  static const char* const kCutShort[] = {"ends too early", "file too short", "Premature end"};
+  for (const char* words : kCutShort)
+    if (error.find(words) != std::string::npos) return "it is cut short (" + error + ")";
+  if (error.find("not a PNG, JPEG or BMP picture") != std::string::npos)
+    return "it is not a PNG, JPEG or BMP picture";
+  return "it is not a picture the game can show (" + error + ")";
+}
+
 } // namespace ImageDecoder

@@ -33,4 +33,10 @@ bool SizeAllowed(long long width, long long height, const vt::limits::SPictureLi
 // pixels), more than the 16777216 pixels of a location picture".
 std::string TooLargeText(long long width, long long height, const vt::limits::SPictureLimit& limit);
 
+// Why a picture file of size bytes that Decode refused (or decoded with the warning `error`)
+// cannot be used, in plain words for the one report of the file: "it is empty", "it is cut
+// short (...)", "it is not a PNG, JPEG or BMP picture", else "it is not a picture the game
+// can show (...)".
+std::string UnusableReason(size_t size, const std::string& error);
+
 } // namespace ImageDecoder

@@ -124,7 +124,9 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        ReplaceLinkedFile(data / "prolog.xml", "<Game><Act id=\"PROLOG\">");
      },
-     "vantrelle: could not read \"@DATA@/prolog.xml\": the new game cannot start", true},
+     "vantrelle: could not read \"@DATA@/prolog.xml\": it is cut short (* at line 1, column *; "
+     "<Act> opened at line 1, column * is still open there)",
+     true},
     {"BrokenGraphicsPackBesideItsFolders",
      [](const stdfs::path& data) {
        ReplaceLinkedFile(data / "graphics.pac", "PK\x03\x04 not a pack");
@@ -134,8 +136,7 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        for (const char* folder : kPackedFolders) stdfs::remove_all(data / folder);
      },
-     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is not in the folders, and "
-     "\"graphics.pac\" could not be opened",
+     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is missing",
      false},
     {"EncryptedPackEntry",
      [](const stdfs::path& data) { PackEncrypted(data, "cursors/cursors.xml"); },
