@@ -87,8 +87,9 @@ std::pair<std::string, std::string> SoundCandidates(const std::string& path) {
 }
 
 // Why a sound of a category was found nowhere, in plain words for the terminal; empty when one
-// of its files is there and its read failed (the pack reader has said why).
-std::string WhyNoSound(const std::string& name, int category) {
+// of its files is there and its read failed (the pack reader has said why). file receives the
+// file at fault when one stands where the sound should be.
+std::string WhyNoSound(const std::string& name, int category, std::string& file) {
   const std::optional<std::string> inside = vt::fs::ResolveInside(name);
   if (!inside || inside->empty()) return "its name leads out of the sounds' folder";
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
@@ -98,11 +99,13 @@ std::string WhyNoSound(const std::string& name, int category) {
     if (reader && reader->HasFile(candidate.c_str())) return {};
     const auto onDisk =
         vt::fs::FindNoCase(vt::fs::NormalizePath(ResourceFolder() + "/" + candidate));
-    if (onDisk && vt::fs::IsFolder(*onDisk))
-      return "\"" + onDisk->filename().string() + "\" is a folder, not a sound file";
-    if (onDisk) return "\"" + onDisk->filename().string() + "\" is not a regular file";
+    if (onDisk) file = onDisk->string();
+    if (onDisk && vt::fs::IsFolder(*onDisk)) return "it is a folder, not a sound file";
+    if (onDisk) return "it is not a regular file";
   }
-  return "there is no such sound in \"sounds.pac\" or the folders";
+  // A game of folders alone has no pack to look in.
+  if (reader && reader->IsLoaded()) return "there is no such sound in \"sounds.pac\" or the folders";
+  return "it is missing";
 }
 
 // What the player hears instead of a sound that cannot be played: its category's default,
@@ -198,14 +201,14 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
     isOgg = FindSound(kDefaultSound, category, data);
     // A file read whole but empty was found; one found nowhere is said why; a read refused
     // was reported by the pack reader.
-    const std::string why = !read.empty()        ? std::string("it is empty")
-                            : name && *name     ? WhyNoSound(name, category)
-                                                : std::string();
+    std::string file = read;
+    const std::string why = !read.empty()    ? std::string("it is empty")
+                            : name && *name ? WhyNoSound(name, category, file)
+                                            : std::string();
+    if (file.empty() && name) file = g_SoundCategoryFolders[category] + std::string(name);
     if (!why.empty())
-      vt::log::TellUnreadableFile(
-          read.empty() ? vt::fs::NormalizePath(g_SoundCategoryFolders[category] + std::string(name))
-                       : vt::fs::NormalizePath(read),
-          why + "; " + InsteadWords(!data->empty()));
+      vt::log::TellUnreadableFile(vt::fs::NormalizePath(file),
+                                  why + "; " + InsteadWords(!data->empty()));
     *found = kDefaultSound;
   }
   return isOgg;

@@ -10,7 +10,6 @@
 
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
-#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -150,16 +149,13 @@ CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const s
                                        const std::string& effect) {
   SImageRGBA image;
   std::string error;
-  const bool decoded = data != nullptr && size > 0 && ImageDecoder::Decode(data, size, image, &error, limit);
-  if (!decoded || !error.empty()) {
-    // A picture in memory that no file holds (a test's, a thumbnail being made) has no name.
-    if (!name.empty())
-      vt::log::TellUnreadableFile(name, ImageDecoder::UnusableReason(size, error) +
-                                            (decoded || effect.empty() ? "" : "; " + effect));
-  }
+  // A picture in memory that no file holds (a test's, a thumbnail being made) has no name.
+  const bool decoded =
+      name.empty() ? ImageDecoder::Decode(data, size, image, &error, limit)
+                   : ImageDecoder::DecodeFile(data, size, image, name, limit, effect, &error);
   if (!decoded) {
     Fail("CRenderDevice::CreateTextureFromMemory",
-         "Could not decode picture \"" + name + "\": " + (size == 0 ? "it is empty" : error));
+         "Could not decode picture \"" + name + "\": " + error);
     return nullptr;
   }
   if (!error.empty())

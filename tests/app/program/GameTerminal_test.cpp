@@ -171,23 +171,22 @@ const STerminalCase kCases[] = {
      "data folder; no footsteps",
      false},
     {"MissingSound", [](const stdfs::path& data) { stdfs::remove(data / kMenuMusic); },
-     "vantrelle: could not read \"Sounds/Music/menu*\": there is no such sound in \"sounds.pac\" "
-     "or the folders; \"default\" plays instead",
+     "vantrelle: could not read \"Sounds/Music/menu\": it is missing; \"default\" plays instead",
      false},
     {"FolderSound",
      [](const stdfs::path& data) {
        stdfs::remove(data / kMenuMusic);
        stdfs::create_directory(data / kMenuMusic);
      },
-     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is a folder, not a sound "
-     "file; \"default\" plays instead",
+     "vantrelle: could not read \"*Sounds/Music/menu.ogg\": it is a folder, not a sound file; "
+     "\"default\" plays instead",
      false},
     {"FifoSound",
      [](const stdfs::path& data) {
        stdfs::remove(data / kMenuMusic);
        ASSERT_EQ(mkfifo((data / kMenuMusic).c_str(), 0600), 0);
      },
-     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is not a regular file; "
+     "vantrelle: could not read \"*Sounds/Music/menu.ogg\": it is not a regular file; "
      "\"default\" plays instead",
      false},
     {"JpegOfHeightZero",
