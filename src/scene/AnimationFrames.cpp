@@ -55,8 +55,10 @@ void WarnMissingFrame(const std::string& path, const std::string& base, int foun
          "frame file \"%s\" is missing: animation %s has frames up to %d but shows only the "
          "first %d; a frame after them shows nothing",
          path.c_str(), base.c_str(), last, found);
-  vt::log::TellUnreadableFile(path, "it is missing; animation " + base + " shows only its first " +
-                                        std::to_string(found) + " frames");
+  // Not listed: missing, or something else that is no file stands there.
+  vt::log::TellUnreadableFile(path, vt::log::ReadFailure(vt::fs::WhyUnreadable(path),
+                                                         "animation " + base + " shows only its first " +
+                                                             std::to_string(found) + " frames"));
 }
 
 // The bytes of the frame files held by every animation, within vt::limits::kMaxHeldFrameFileBytes.
@@ -189,8 +191,9 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   if (const int last = LastListedFrame(listed, m_baseName, m_extension); last > found + 1)
     WarnMissingFrame(FramePath(found), m_baseName, found, last);
   if (count > 0 && found < count)
-    vt::log::TellUnreadableFile(FramePath(found), "it is missing; animation " + m_baseName +
-                                                      " is not shown");
+    vt::log::TellUnreadableFile(FramePath(found),
+                                vt::log::ReadFailure(vt::fs::WhyUnreadable(FramePath(found)),
+                                                     "animation " + m_baseName + " is not shown"));
   if (found == 0 || (count > 0 && found < count)) {
     VT_LOG(nullptr, TRACE_LOG_LEVEL, "CAnimation::LoadFrames", "%s: found %d frame(s) of \"%s\"%s",
            folder.c_str(), found, m_baseName.c_str(), count > 0 ? " (fewer than asked)" : "");
