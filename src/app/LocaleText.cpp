@@ -74,11 +74,10 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
                                 "\"%s\" has %d of its %d lines (the file is empty or cut short): "
                                 "the texts of the missing lines keep their built-in texts",
                                 found->string().c_str(), count, kRequiredLines);
-    vt::log::TellUnreadableFile(found->string(),
-                                std::string(bytes.empty() ? "it is empty" : "it is cut short") +
-                                    " (" + std::to_string(count) + " of its " +
-                                    std::to_string(kRequiredLines) +
-                                    " lines); the missing lines keep their built-in texts");
+    vt::log::TellUnreadableFile(
+        found->string(), std::string(bytes.empty() ? "it is empty" : "it is cut short") + " (" +
+                             std::to_string(count) + " of its " + std::to_string(kRequiredLines) +
+                             " lines); the missing lines keep their built-in texts");
   }
   return count;
 }

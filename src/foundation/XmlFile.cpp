@@ -5,7 +5,6 @@
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
 
-
 CXmlFile::CXmlFile() = default;
 
 CXmlFile::CXmlFile(const std::string& fileName) : m_fileName(fileName) {}
@@ -52,8 +51,7 @@ int CXmlFile::ParseInto(const void* data, size_t size, const std::string& source
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlFile::LoadFromBuffer", "%s does not parse: %s",
            source.c_str(), error.ToString().c_str());
     // A text of a file is reported as the file; one made in memory names no file.
-    if (!m_fileName.empty())
-      vt::log::TellUnreadableFile(m_fileName, error.Reason());
+    if (!m_fileName.empty()) vt::log::TellUnreadableFile(m_fileName, error.Reason());
     return XML_PARSE_FAILED;
   }
   ReplaceDocument(std::move(parsed));

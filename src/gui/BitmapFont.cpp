@@ -40,10 +40,9 @@ std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
     return nullptr;
   }
   // A glyph sheet is one of the screens' pictures: it counts in their total.
-  return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
-                                         picture.string(),
-                                         vt::limits::ScreenPictureWithin(CTexture::HeldPixels()),
-                                         kWithoutSheet);
+  return device->CreateTextureFromMemory(
+      reinterpret_cast<const uint8_t*>(bytes.get()), size, picture.string(),
+      vt::limits::ScreenPictureWithin(CTexture::HeldPixels()), kWithoutSheet);
 }
 
 } // namespace
@@ -91,14 +90,14 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     const bool read = vt::fs::ReadWholeFile(widthTable, bytes, bound, &reason);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     if (!read)
-      vt::log::TellUnreadableFile(widthTable.string(),
-                                  vt::log::ReadFailure(reason, kCellWidths));
+      vt::log::TellUnreadableFile(widthTable.string(), vt::log::ReadFailure(reason, kCellWidths));
     else if (!m_widthsLoaded)
-      vt::log::TellUnreadableFile(widthTable.string(),
-                                  std::string(bytes.empty() ? "it is empty" : "it is cut short (" +
-                                              std::to_string(bytes.size()) + " of its " +
-                                              std::to_string(kTableSize) + " bytes)") +
-                                      "; " + kCellWidths);
+      vt::log::TellUnreadableFile(
+          widthTable.string(),
+          std::string(bytes.empty() ? "it is empty"
+                                    : "it is cut short (" + std::to_string(bytes.size()) +
+                                          " of its " + std::to_string(kTableSize) + " bytes)") +
+              "; " + kCellWidths);
     if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
                                           widthTable.string()) > 0) {
       // A glyph wider than its cell would show a piece of the next glyph: it takes the cell.
@@ -136,10 +135,9 @@ int CBitmapFont::CheckWidthTable(const uint8_t* widths, size_t size, int sheetWi
            "cell's width",
            name.c_str(), wide, cell, codes.c_str(), wide > 8 ? ", ..." : "");
   if (wide > 0)
-    vt::log::TellUnreadableFile(name, "it is damaged: " + std::to_string(wide) +
-                                          " glyph(s) wider than the sheet's " +
-                                          std::to_string(cell) +
-                                          "-pixel cell; those glyphs take the cell's width");
+    vt::log::TellUnreadableFile(
+        name, "it is damaged: " + std::to_string(wide) + " glyph(s) wider than the sheet's " +
+                  std::to_string(cell) + "-pixel cell; those glyphs take the cell's width");
   return wide;
 }
 

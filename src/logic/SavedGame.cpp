@@ -600,10 +600,10 @@ bool CGameState::LoadGame(const std::string& path) {
         "knows no other; nothing is loaded",
         path.c_str(), saved.actPath.value_or("").c_str());
     if (saved.actPath && !saved.actPath->empty())
-      vt::log::TellUnreadableFile(*saved.actPath,
-                                  vt::log::ReadFailure(vt::fs::WhyUnreadable(*saved.actPath),
-                                                       "the save \"" + path +
-                                                           "\" that plays in it does not load"));
+      vt::log::TellUnreadableFile(
+          *saved.actPath,
+          vt::log::ReadFailure(vt::fs::WhyUnreadable(*saved.actPath),
+                               "the save \"" + path + "\" that plays in it does not load"));
     return false;
   }
   const std::string actId = saved.actId.value_or("");

@@ -56,9 +56,10 @@ void WarnMissingFrame(const std::string& path, const std::string& base, int foun
          "first %d; a frame after them shows nothing",
          path.c_str(), base.c_str(), last, found);
   // Not listed: missing, or something else that is no file stands there.
-  vt::log::TellUnreadableFile(path, vt::log::ReadFailure(vt::fs::WhyUnreadable(path),
-                                                         "animation " + base + " shows only its first " +
-                                                             std::to_string(found) + " frames"));
+  vt::log::TellUnreadableFile(path,
+                              vt::log::ReadFailure(vt::fs::WhyUnreadable(path),
+                                                   "animation " + base + " shows only its first " +
+                                                       std::to_string(found) + " frames"));
 }
 
 // The bytes of the frame files held by every animation, within vt::limits::kMaxHeldFrameFileBytes.
@@ -129,9 +130,9 @@ void CAnimation::WarnUnreadableFrame(int frame, bool empty) {
          empty ? "is empty" : "cannot be read", frame + 1, m_baseName.c_str());
   // An unreadable file was reported by the read that refused it.
   if (empty)
-    vt::log::TellUnreadableFile(FramePath(frame), "it is empty; frame " + std::to_string(frame + 1) +
-                                                      " of animation " + m_baseName +
-                                                      " shows nothing");
+    vt::log::TellUnreadableFile(FramePath(frame), "it is empty; frame " +
+                                                      std::to_string(frame + 1) + " of animation " +
+                                                      m_baseName + " shows nothing");
 }
 
 std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame, bool paced) {

@@ -104,7 +104,8 @@ std::string WhyNoSound(const std::string& name, int category, std::string& file)
     if (onDisk) return "it is not a regular file";
   }
   // A game of folders alone has no pack to look in.
-  if (reader && reader->IsLoaded()) return "there is no such sound in \"sounds.pac\" or the folders";
+  if (reader && reader->IsLoaded())
+    return "there is no such sound in \"sounds.pac\" or the folders";
   return "it is missing";
 }
 
@@ -202,7 +203,7 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
     // A file read whole but empty was found; one found nowhere is said why; a read refused
     // was reported by the pack reader.
     std::string file = read;
-    const std::string why = !read.empty()    ? std::string("it is empty")
+    const std::string why = !read.empty()   ? std::string("it is empty")
                             : name && *name ? WhyNoSound(name, category, file)
                                             : std::string();
     if (file.empty() && name) file = g_SoundCategoryFolders[category] + std::string(name);

@@ -243,9 +243,10 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
       VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
              COggVorbisStream::ErrorText(int(result)));
-      vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name), std::string("it is damaged (") +
-                                              COggVorbisStream::ErrorText(int(result)) +
-                                              "); it stops there");
+      vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
+                                  std::string("it is damaged (") +
+                                      COggVorbisStream::ErrorText(int(result)) +
+                                      "); it stops there");
       m_stream.Clear();
       *read = gathered;
       return E_FAIL;

@@ -75,8 +75,8 @@ void TellUnreadableFile(const std::string& file, const std::string& detail) {
   }
   // Outside the lock: the logger may report its own trouble through here.
   if (log)
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "TellUnreadableFile", "\"%s\" cannot be used%s%s",
-           file.c_str(), detail.empty() ? "" : ": ", detail.c_str());
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "TellUnreadableFile", "\"%s\" cannot be used%s%s", file.c_str(),
+           detail.empty() ? "" : ": ", detail.c_str());
 }
 
 std::string ReadFailure(const std::string& reason, const std::string& effect) {

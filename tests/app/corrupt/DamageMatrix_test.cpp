@@ -192,8 +192,7 @@ SGroupRun PlayGroup(EGroup group, EHarm harm, const stdfs::path& dir) {
                           {"XDG_DATA_HOME=" + player.string(),
                            "VT_TEST_FRAMES=" + std::to_string(int(kScriptSeconds / step) + 1),
                            "VT_TEST_STEP=0.2", "VT_TEST_SCRIPT=" + (dir / "script.txt").string(),
-                           "VT_TEST_NOTICES=100", "SDL_VIDEODRIVER=dummy",
-                           "SDL_AUDIODRIVER=dummy"},
+                           "VT_TEST_NOTICES=100", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
                           dir / "output.txt", 600);
   return run;
 }
@@ -229,10 +228,10 @@ TEST_P(DamageMatrix, EachFileIsNamedOnceWithItsReasonAndTheGamePlaysOn) {
       }
       ASSERT_EQ(naming.size(), 1u) << file.kind << " " << file.path;
       const std::vector<std::string> reasons = ReasonsFor(harm);
-      EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const std::string& reason) {
-        return naming[0].find(reason) != std::string::npos;
-      })) << file.kind << ": "
-          << naming[0];
+      EXPECT_TRUE(std::any_of(
+          reasons.begin(), reasons.end(),
+          [&](const std::string& reason) { return naming[0].find(reason) != std::string::npos; }))
+          << file.kind << ": " << naming[0];
     }
     // Each file the game names, it names once.
     std::vector<std::string> named;

@@ -136,8 +136,7 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        for (const char* folder : kPackedFolders) stdfs::remove_all(data / folder);
      },
-     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is missing",
-     false},
+     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is missing", false},
     {"EncryptedPackEntry",
      [](const stdfs::path& data) { PackEncrypted(data, "cursors/cursors.xml"); },
      "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": its entry in \"graphics.pac\" is "
