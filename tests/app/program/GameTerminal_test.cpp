@@ -124,8 +124,8 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        ReplaceLinkedFile(data / "prolog.xml", "<Game><Act id=\"PROLOG\">");
      },
-     "vantrelle: could not read \"@DATA@/prolog.xml\": it is cut short (* at line 1, column *; "
-     "<Act> opened at line 1, column * is still open there)",
+     "vantrelle: could not read \"@DATA@/prolog.xml\": it is cut short (Start-end tags mismatch "
+     "at line 1, column 23 (offset 22); <Game> opened at line 1, column 1 is still open there)",
      true},
     {"BrokenGraphicsPackBesideItsFolders",
      [](const stdfs::path& data) {
@@ -150,7 +150,7 @@ const STerminalCase kCases[] = {
     {"WidthTableLinkedOut",
      [](const stdfs::path& data) { LinkOut(data / "popups/font_subtitle.dat"); },
      "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is a link leading out of "
-     "the data folder",
+     "the data folder; every glyph takes the cell's width",
      false},
     {"WidthTableTooLarge",
      [](const stdfs::path& data) {
