@@ -74,9 +74,11 @@ HRESULT CAppForm::OneTimeSceneInit() {
   CAppConfig* config = CAppConfig::GetInstance();
   const bool settingsRead = config->Load(m_settingsPath) == 1;
   m_settings = ReadStartupSettings(*config, m_settingsPath);
+  // A settings file that does not load is named for why, not for the font it then lacks.
+  if (!settingsRead)
+    return FailStart(m_settingsPath + " could not be read: " + config->GetLoadFailure());
   if (!m_settings.HasFont())
-    return FailStart(m_settingsPath + (settingsRead ? "" : " could not be read (see above)") +
-                     ": \"Font\" and a non-zero \"FontSize\" are required" +
+    return FailStart(m_settingsPath + ": \"Font\" and a non-zero \"FontSize\" are required" +
                      (m_settings.fontRefused.empty() ? "" : " (" + m_settings.fontRefused + ")"));
   // Without its data folder the game has nothing to show: better one clear message than an
   // empty window.

@@ -14,9 +14,21 @@ namespace {
 
 constexpr const char* kLocaleSource = "LocaleText.cpp";
 
+// What the texts keep where the file fails them.
+const char* const kBuiltIn = "the built-in names and questions are used";
+
 std::string ToUtf8(const std::string& line, const std::string& path, int lineNumber) {
+  // A text holds no control characters: those are damage, named once.
+  for (unsigned char c : line)
+    if (c < 0x20 && c != '\t') {
+      vt::log::TellUnreadableFile(path, "it is damaged: line " + std::to_string(lineNumber) +
+                                            " holds control characters");
+      break;
+    }
   const auto* data = reinterpret_cast<const unsigned char*>(line.data());
   if (vt::xml::FindInvalidUtf8(data, line.size()) == line.size()) return line;
+  vt::log::TellUnreadableFile(path, "line " + std::to_string(lineNumber) +
+                                        " is not UTF-8; it is read as Windows-1250");
   CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                               "%s:%d: the line is not UTF-8; read as Windows-1250", path.c_str(),
                               lineNumber);
@@ -39,10 +51,8 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
                                 "screen's questions keep their built-in texts",
                                 wanted.string().c_str(), reason.empty() ? "" : " (",
                                 reason.empty() ? "" : (reason + ")").c_str());
-    // A file that is there but refused is the author's to mend; a missing one is allowed.
-    if (!reason.empty())
-      vt::log::TellUnreadableFile(found->string(),
-                                  reason + "; the built-in names and questions are used");
+    vt::log::TellUnreadableFile(found ? found->string() : wanted.string(),
+                                vt::log::ReadFailure(reason, kBuiltIn));
     return 0;
   }
 
@@ -59,10 +69,15 @@ int LoadLocaleText(const std::string& resourceFolder, SLocaleText& text) {
     *receivers[count] = ToUtf8(line, found->string(), count + 1);
     ++count;
   }
-  if (count < kRequiredLines)
+  if (count < kRequiredLines) {
     CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, kLocaleSource, "LoadLocaleText",
                                 "\"%s\" has %d of its %d lines (the file is empty or cut short): "
                                 "the texts of the missing lines keep their built-in texts",
                                 found->string().c_str(), count, kRequiredLines);
+    vt::log::TellUnreadableFile(
+        found->string(), std::string(bytes.empty() ? "it is empty" : "it is cut short") + " (" +
+                             std::to_string(count) + " of its " + std::to_string(kRequiredLines) +
+                             " lines); the missing lines keep their built-in texts");
+  }
   return count;
 }

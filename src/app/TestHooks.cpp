@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/fs/FileSystem.h"
+#include "platform/log/TerminalNotice.h"
 #include "platform/input/KeyCodes.h"
 
 namespace {
@@ -114,6 +115,8 @@ STestHooks ReadTestHooks(std::string* error) {
     }
   }
   if (const char* times = std::getenv("VT_TEST_TIMES")) hooks.timesFile = times;
+  if (const char* notices = std::getenv("VT_TEST_NOTICES"))
+    vt::log::SetTerminalNoticeLimit(std::atoi(notices));
   if (const char* lose = std::getenv("VT_TEST_LOSE")) {
     if (std::sscanf(lose, "%d:%d", &hooks.loseAt, &hooks.loseFrames) != 2) hooks.loseAt = -1;
   }

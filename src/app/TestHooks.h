@@ -22,6 +22,8 @@
 //                           frame's work (drawing, the game's step, what it loaded), by the
 //                           wall clock and in processor time, so a test of hostile data can
 //                           hold the game to its frame time
+//   VT_TEST_NOTICES=N       the terminal names up to N files the game could not use (not five),
+//                           so one run with many damaged files shows each of them
 
 #include <map>
 #include <optional>

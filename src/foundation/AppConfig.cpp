@@ -5,6 +5,7 @@
 #include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 using vt::xmlscan::EScan;
 using vt::xmlscan::SScan;
@@ -77,8 +78,11 @@ int CAppConfig::Load(const std::string& fileName) {
       VT_LOG(nullptr, ERROR_LOG_LEVEL, "CAppConfig::Load",
              "XML file \"%s\" does not parse: %s; the document loaded before is kept",
              fileName.c_str(), error.ToString().c_str());
+    m_loadFailure = error.Reason();
+    vt::log::TellUnreadableFile(fileName, m_loadFailure);
     return m_status = XML_PARSE_FAILED;
   }
+  m_loadFailure.clear();
   *m_document = std::move(parsed);
   m_fileName = fileName;
   return m_status = XML_SUCCESS;

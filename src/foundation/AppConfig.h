@@ -70,6 +70,8 @@ public:
   bool HasDocument() const { return m_document != nullptr; }
   // The file (or source) loaded last; "" when none.
   const std::string& GetFileName() const { return m_fileName; }
+  // Why the last Load failed, in plain words ("it does not parse (...)"); empty after a load.
+  const std::string& GetLoadFailure() const { return m_loadFailure; }
 
   CAppConfig(const CAppConfig&) = delete;
   CAppConfig& operator=(const CAppConfig&) = delete;
@@ -82,4 +84,5 @@ private:
   std::unique_ptr<vt::xml::Document> m_document;
   int m_status = XML_SUCCESS;
   std::string m_fileName;
+  std::string m_loadFailure;
 };

@@ -194,9 +194,10 @@ std::string CPackReader::NotFoundDetail(bool lookedInPack, const std::string& na
       return "its entry in \"" + pack + "\" " + problem + ", and it is not in the folders";
     return "it is neither in \"" + pack + "\" nor in the folders";
   }
-  if (!m_loaded && !m_triedPack.empty())
+  // A game of folders alone has no pack to blame.
+  if (!m_loaded && !m_triedPack.empty() && vt::fs::FindNoCase(m_triedPack))
     return "it is not in the folders, and \"" + pack + "\" could not be opened";
-  return "there is no such file";
+  return "it is missing";
 }
 
 void* CPackReader::ReadFileFromPath(const char* path, void** data, int* size,

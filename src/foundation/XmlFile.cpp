@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 CXmlFile::CXmlFile() = default;
 
@@ -24,6 +25,7 @@ int CXmlFile::Open(int mode, std::string rootName) {
     else
       VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlFile::Open", "XML file \"%s\" does not parse: %s",
              m_fileName.c_str(), error.ToString().c_str());
+    vt::log::TellUnreadableFile(m_fileName, error.Reason());
     return XML_PARSE_FAILED;
   }
   ReplaceDocument(std::move(parsed));
@@ -48,6 +50,8 @@ int CXmlFile::ParseInto(const void* data, size_t size, const std::string& source
   if (!parsed.ParseBuffer(data, size, &error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlFile::LoadFromBuffer", "%s does not parse: %s",
            source.c_str(), error.ToString().c_str());
+    // A text of a file is reported as the file; one made in memory names no file.
+    if (!m_fileName.empty()) vt::log::TellUnreadableFile(m_fileName, error.Reason());
     return XML_PARSE_FAILED;
   }
   ReplaceDocument(std::move(parsed));

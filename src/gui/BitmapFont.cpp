@@ -16,10 +16,15 @@
 namespace {
 
 constexpr size_t kTableSize = 256;
+// What a font without its width table shows.
+const char* const kCellWidths = "every glyph takes the cell's width";
 // A glyph sheet is a small picture; anything bigger is not one.
 constexpr size_t kMaxSheetBytes = size_t(vt::limits::kMaxPictureFileBytes);
 
 vt::font::ECodePage g_codePage = vt::font::ECodePage::Windows1250;
+
+// What a font without its glyph sheet shows.
+const char* const kWithoutSheet = "its text shows empty";
 
 bool IsBreak(char c) { return c == ' ' || c == '_'; }
 
@@ -28,12 +33,16 @@ std::unique_ptr<CDeviceTexture> LoadSheet(CRenderDevice* device,
   if (!device || picture.empty()) return nullptr;
   vt::fs::CReaderScope scope("the picture decoder");
   size_t size = 0;
-  auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size);
-  if (!bytes) return nullptr;
+  std::string reason;
+  auto bytes = vt::fs::ReadWholeFileBuffer(picture, 0, kMaxSheetBytes, size, &reason);
+  if (!bytes) {
+    vt::log::TellUnreadableFile(picture.string(), vt::log::ReadFailure(reason, kWithoutSheet));
+    return nullptr;
+  }
   // A glyph sheet is one of the screens' pictures: it counts in their total.
-  return device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()), size,
-                                         picture.string(),
-                                         vt::limits::ScreenPictureWithin(CTexture::HeldPixels()));
+  return device->CreateTextureFromMemory(
+      reinterpret_cast<const uint8_t*>(bytes.get()), size, picture.string(),
+      vt::limits::ScreenPictureWithin(CTexture::HeldPixels()), kWithoutSheet);
 }
 
 } // namespace
@@ -80,7 +89,15 @@ int CBitmapFont::LoadMetrics(const std::filesystem::path& widthTable) {
     std::string reason;
     const bool read = vt::fs::ReadWholeFile(widthTable, bytes, bound, &reason);
     if (read) SetWidthTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    if (!reason.empty()) vt::log::TellUnreadableFile(widthTable.string(), reason);
+    if (!read)
+      vt::log::TellUnreadableFile(widthTable.string(), vt::log::ReadFailure(reason, kCellWidths));
+    else if (!m_widthsLoaded)
+      vt::log::TellUnreadableFile(
+          widthTable.string(),
+          std::string(bytes.empty() ? "it is empty"
+                                    : "it is cut short (" + std::to_string(bytes.size()) +
+                                          " of its " + std::to_string(kTableSize) + " bytes)") +
+              "; " + kCellWidths);
     if (m_widthsLoaded && CheckWidthTable(m_widths.data(), m_widths.size(), m_textureWidth,
                                           widthTable.string()) > 0) {
       // A glyph wider than its cell would show a piece of the next glyph: it takes the cell.
@@ -117,6 +134,10 @@ int CBitmapFont::CheckWidthTable(const uint8_t* widths, size_t size, int sheetWi
            "%s%s; the table is damaged or belongs to another sheet, and those glyphs take the "
            "cell's width",
            name.c_str(), wide, cell, codes.c_str(), wide > 8 ? ", ..." : "");
+  if (wide > 0)
+    vt::log::TellUnreadableFile(
+        name, "it is damaged: " + std::to_string(wide) + " glyph(s) wider than the sheet's " +
+                  std::to_string(cell) + "-pixel cell; those glyphs take the cell's width");
   return wide;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ using narrator_log::kSubLog;
 constexpr int kOk = 0, kFail = -1;
 // A balloon picture is a small tile; anything bigger is not one.
 constexpr size_t kMaxBalloonBytes = 16u * 1024u * 1024u;
+// What the game does without a balloon picture.
+const char* const kNotShown = "balloons of that kind are not shown";
 
 } // namespace
 
@@ -36,11 +39,14 @@ void CNarrator::LoadPictures(int& result) {
   for (PopupPictureList& pictures : m_pictures)
     for (SPopupPicture& picture : pictures) {
       size_t size = 0;
-      auto bytes = vt::fs::ReadWholeFileBuffer(InFolder(picture.file), 0, kMaxBalloonBytes, size);
-      picture.texture =
-          bytes ? m_device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.get()),
-                                                    size, picture.file, vt::limits::ScreenPicture())
-                : nullptr;
+      std::string reason;
+      const std::string path = InFolder(picture.file).string();
+      auto bytes = vt::fs::ReadWholeFileBuffer(path, 0, kMaxBalloonBytes, size, &reason);
+      if (!bytes) vt::log::TellUnreadableFile(path, vt::log::ReadFailure(reason, kNotShown));
+      picture.texture = bytes ? m_device->CreateTextureFromMemory(
+                                    reinterpret_cast<const uint8_t*>(bytes.get()), size, path,
+                                    vt::limits::ScreenPicture(), kNotShown)
+                              : nullptr;
       if (!picture.texture) {
         VT_LOG(
             kSubLog, kErrorPriority, "CNarrator::InitDeviceObjects",

@@ -13,6 +13,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 using vt::framework::E_FAIL;
 using vt::framework::HRESULT;
@@ -63,7 +64,11 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
   const std::filesystem::path path = folder / vt::fs::ConfineInside(m_fileName);
   vt::fs::CReaderScope scope("the picture decoder");
   std::vector<char> bytes;
-  if (!vt::fs::ReadWholeFile(path, bytes)) return E_FAIL;
+  std::string reason;
+  if (!vt::fs::ReadWholeFile(path, bytes, vt::limits::FileBoundFor(path.string()), &reason)) {
+    vt::log::TellUnreadableFile(path.string(), vt::log::ReadFailure(reason));
+    return E_FAIL;
+  }
   return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
                                                bytes.size(), path.string(),
                                                vt::limits::ScreenPictureWithin(HeldPixels())));
@@ -87,9 +92,13 @@ HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const
   vt::fs::CReaderScope scope("the picture decoder");
   void* data = nullptr;
   int size = 0;
-  reader->ReadFile(name.c_str(), &data, &size);
+  reader->ReadFile(name.c_str(), &data, &size); // a file it cannot give is reported there
   if (data == nullptr) return E_FAIL;
-  const HRESULT result = LoadFromMemory(device, data, size_t(size > 0 ? size : 0));
+  // Named by its path, as the reader names it, so its one report is the file's.
+  const std::string path = vt::fs::JoinInside(reader->GetCurrentDir(), name);
+  const HRESULT result = Adopt(device->CreateTextureFromMemory(
+      static_cast<const uint8_t*>(data), size_t(size > 0 ? size : 0), path,
+      vt::limits::ScreenPictureWithin(HeldPixels())));
   CPackReader::FreeBuffer(data);
   return result;
 }

@@ -28,6 +28,8 @@ using vt::framework::S_OK;
 namespace {
 
 bool g_showAtFirstLoad = true;
+// The act a new game starts in.
+constexpr const char* kFirstAct = "PROLOG";
 
 } // namespace
 
@@ -333,11 +335,14 @@ void CUserMenu::StartNewGame() {
   PlayPushButton();
   Show(false);
   const std::filesystem::path path = NewGamePath();
-  if (!CGame::GetInstance()->LoadGameXml(path.string(), "PROLOG", true)) {
+  if (!CGame::GetInstance()->LoadGameXml(path.string(), kFirstAct, true)) {
     // No game to go to: the menu comes back rather than leaving an empty screen.
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CUserMenu::OnButton",
            "The new game \"%s\" could not be loaded", path.string().c_str());
-    vt::log::TellUnreadableFile(path.string(), "the new game cannot start");
+    // A file that cannot be read or holds no acts was named by its readers with why; what is
+    // left is an act file without the first act.
+    vt::log::TellUnreadableFile(path.string(), std::string("it has no act \"") + kFirstAct +
+                                                   "\"; the new game cannot start");
     Show(true);
   }
   AppTimer(TimerReset);

@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/XmlFile.h"
 #include "foundation/XmlSection.h"
 #include "logic/AnimationDef.h"
+#include "platform/log/TerminalNotice.h"
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
 #include "logic/LocationsPos.h"
@@ -429,6 +431,13 @@ void CGame::DeSerialize(CXmlDocument* doc) {
   if (!loader.Read(doc, m_strActId, m_bLoadInitialTriggers, loaded, error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::DeSerialize", "The game file is not loaded: %s",
            error.c_str());
+    // A file without acts is the file's fault: its one report says why. An act it lacks is
+    // the fault of whoever asked for it (a save, the new game), which says so.
+    const bool askedForAnother = !m_strActId.empty() && !loaded.act;
+    if (const auto* file = dynamic_cast<const CXmlFile*>(doc);
+        file && !file->GetFileName().empty() && !askedForAnother)
+      vt::log::TellUnreadableFile(file->GetFileName(),
+                                  "it is not a game file that loads (" + error + ")");
     if (screens) screens->EndActIntro();
     return;
   }

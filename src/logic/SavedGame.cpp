@@ -25,6 +25,7 @@
 #include "logic/XmlSections.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -598,6 +599,11 @@ bool CGameState::LoadGame(const std::string& path) {
         "The save \"%s\" names the act file \"%s\", which is not there, and the saves map "
         "knows no other; nothing is loaded",
         path.c_str(), saved.actPath.value_or("").c_str());
+    if (saved.actPath && !saved.actPath->empty())
+      vt::log::TellUnreadableFile(
+          *saved.actPath,
+          vt::log::ReadFailure(vt::fs::WhyUnreadable(*saved.actPath),
+                               "the save \"" + path + "\" that plays in it does not load"));
     return false;
   }
   const std::string actId = saved.actId.value_or("");

@@ -14,6 +14,7 @@
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
@@ -59,6 +60,11 @@ void WarnMissingFrame(const std::string& path, const std::string& base, int foun
          "frame file \"%s\" is missing: animation %s has frames up to %d but shows only the "
          "first %d; a frame after them shows nothing",
          path.c_str(), base.c_str(), last, found);
+  // Not listed: missing, or something else that is no file stands there.
+  vt::log::TellUnreadableFile(path,
+                              vt::log::ReadFailure(vt::fs::WhyUnreadable(path),
+                                                   "animation " + base + " shows only its first " +
+                                                       std::to_string(found) + " frames"));
 }
 
 // A frame of another size than the animation's first.
@@ -138,6 +144,11 @@ void CAnimation::WarnUnreadableFrame(int frame, bool empty) {
   VT_LOG(nullptr, WARN_LOG_LEVEL, "CAnimation::LoadFrames",
          "frame file \"%s\" %s: frame %d of animation %s shows nothing", FramePath(frame).c_str(),
          empty ? "is empty" : "cannot be read", frame + 1, m_baseName.c_str());
+  // An unreadable file was reported by the read that refused it.
+  if (empty)
+    vt::log::TellUnreadableFile(FramePath(frame), "it is empty; frame " +
+                                                      std::to_string(frame + 1) + " of animation " +
+                                                      m_baseName + " shows nothing");
 }
 
 std::shared_ptr<CDeviceTexture> CAnimation::DecodeFrame(int frame, bool paced) {
@@ -196,6 +207,10 @@ HRESULT CAnimation::LoadFramesFrom(const std::string& folder, const char* baseNa
   }
   if (const int last = LastListedFrame(listed, m_baseName, m_extension); last > found + 1)
     WarnMissingFrame(FramePath(found), m_baseName, found, last);
+  if (count > 0 && found < count)
+    vt::log::TellUnreadableFile(FramePath(found),
+                                vt::log::ReadFailure(vt::fs::WhyUnreadable(FramePath(found)),
+                                                     "animation " + m_baseName + " is not shown"));
   if (found == 0 || (count > 0 && found < count)) {
     VT_LOG(nullptr, TRACE_LOG_LEVEL, "CAnimation::LoadFrames", "%s: found %d frame(s) of \"%s\"%s",
            folder.c_str(), found, m_baseName.c_str(), count > 0 ? " (fewer than asked)" : "");

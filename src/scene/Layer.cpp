@@ -9,7 +9,6 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
-#include "platform/log/TerminalNotice.h"
 #include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
@@ -37,27 +36,19 @@ CLayer::MessageReceiver& Receiver() {
 }
 
 // The picture decoded counts in its frame of play's decoding (see CFrameCache): a frame that
-// entered a location of huge layers decodes no animation frame on top of them.
+// entered a location of huge layers decodes no animation frame on top of them. A picture read
+// but not shown (damaged, or more than the location's pictures may hold together) is reported
+// by the device: the layer stays black.
 std::shared_ptr<CDeviceTexture>
 Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
-       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture()) {
-  if (device == nullptr || bytes.empty()) return nullptr;
+       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture(),
+       const std::string& effect = "that part of the location stays black") {
+  if (device == nullptr) return nullptr;
   std::shared_ptr<CDeviceTexture> texture =
-      device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
+      device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit, effect);
   if (texture)
     CFrameCache::Instance().CountDecoded((long long)texture->Width() * texture->Height());
   return texture;
-}
-
-// The one terminal line of the game alone for a picture read but not shown (damaged, or
-// more than the location's pictures may hold together): the layer stays black.
-void TellNotShown(const CRenderDevice* device, const std::string& path) {
-  std::string words = device ? device->LastError() : std::string();
-  // The device's text names the picture first ("Could not decode picture "x": why").
-  if (const size_t at = words.find("\": "); at != std::string::npos) words.erase(0, at + 3);
-  vt::log::TellUnreadableFile(path, "it is not a picture the game can show" +
-                                        (words.empty() ? std::string() : " (" + words + ")") +
-                                        "; that part of the location stays black");
 }
 
 } // namespace
@@ -106,9 +97,7 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
       return E_FAIL;
     }
   }
-  std::shared_ptr<CDeviceTexture> texture = Decode(device, bytes, path, limit);
-  if (!texture && device != nullptr) TellNotShown(device, path);
-  return TakePicture(std::move(texture));
+  return TakePicture(Decode(device, bytes, path, limit));
 }
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
@@ -123,7 +112,9 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
     if (Receiver()) Receiver()("Błąd", std::string("Nie można otworzyć pliku ") + file);
     return E_FAIL;
   }
-  if (TakePicture(Decode(device, bytes, file)) < 0) return E_FAIL;
+  if (TakePicture(Decode(device, bytes, file, vt::limits::LocationPicture(), "it is not shown")) <
+      0)
+    return E_FAIL;
   m_fileName = file;
   m_depth = depth;
   m_type = type;

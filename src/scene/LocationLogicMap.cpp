@@ -46,7 +46,7 @@ HRESULT CLocation::LoadLogicMap(const char* file, const vt::limits::SPictureLimi
   SImageRGBA picture;
   std::string reason;
   if (!ScenePath::ReadBytes(*reader, path, bytes, &reason) ||
-      !ImageDecoder::Decode(bytes.data(), bytes.size(), picture, &reason, limit)) {
+      !ImageDecoder::DecodeFile(bytes.data(), bytes.size(), picture, path, limit, "", &reason)) {
     MapError("Nie można otworzyć mapy skali \"" + path + "\"" +
              (reason.empty() ? "" : " (" + reason + ")"));
     return E_FAIL;

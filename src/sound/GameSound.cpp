@@ -88,8 +88,9 @@ std::pair<std::string, std::string> SoundCandidates(const std::string& path) {
 }
 
 // Why a sound of a category was found nowhere, in plain words for the terminal; empty when one
-// of its files is there and its read failed (the pack reader has said why).
-std::string WhyNoSound(const std::string& name, int category) {
+// of its files is there and its read failed (the pack reader has said why). file receives the
+// file at fault when one stands where the sound should be.
+std::string WhyNoSound(const std::string& name, int category, std::string& file) {
   const std::optional<std::string> inside = vt::fs::ResolveInside(name);
   if (!inside || inside->empty()) return "its name leads out of the sounds' folder";
   CPackReader* reader = CResourcePacks::GetInstance()->GetPack(CResourcePacks::SoundsPack);
@@ -99,11 +100,20 @@ std::string WhyNoSound(const std::string& name, int category) {
     if (reader && reader->HasFile(candidate.c_str())) return {};
     const auto onDisk =
         vt::fs::FindNoCase(vt::fs::NormalizePath(ResourceFolder() + "/" + candidate));
-    if (onDisk && vt::fs::IsFolder(*onDisk))
-      return "\"" + onDisk->filename().string() + "\" is a folder, not a sound file";
-    if (onDisk) return "\"" + onDisk->filename().string() + "\" is not a regular file";
+    if (onDisk) file = onDisk->string();
+    if (onDisk && vt::fs::IsFolder(*onDisk)) return "it is a folder, not a sound file";
+    if (onDisk) return "it is not a regular file";
   }
-  return "there is no such sound in \"sounds.pac\" or the folders";
+  // A game of folders alone has no pack to look in.
+  if (reader && reader->IsLoaded())
+    return "there is no such sound in \"sounds.pac\" or the folders";
+  return "it is missing";
+}
+
+// What the player hears instead of a sound that cannot be played: its category's default,
+// when the category has one.
+std::string InsteadWords(bool defaultFound) {
+  return defaultFound ? "\"" + std::string(kDefaultSound) + "\" plays instead" : "nothing plays";
 }
 
 } // namespace
@@ -185,15 +195,22 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
                                   std::vector<uint8_t>* data, std::string* found, bool whole) {
   // The sound is named by the file it was read from, so its decoder's warnings name that.
   *found = name ? name : "";
-  bool isOgg = FindSound(name, category, data, found, whole);
+  std::string read;
+  bool isOgg = FindSound(name, category, data, &read, whole);
+  if (!read.empty()) *found = read;
   if (data->empty()) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
-    if (name && *name)
-      if (const std::string why = WhyNoSound(name, category); !why.empty())
-        vt::log::TellUnreadableFile(
-            vt::fs::NormalizePath(g_SoundCategoryFolders[category] + std::string(name)),
-            why + "; \"" + kDefaultSound + "\" plays instead");
     isOgg = FindSound(kDefaultSound, category, data);
+    // A file read whole but empty was found; one found nowhere is said why; a read refused
+    // was reported by the pack reader.
+    std::string file = read;
+    const std::string why = !read.empty()   ? std::string("it is empty")
+                            : name && *name ? WhyNoSound(name, category, file)
+                                            : std::string();
+    if (file.empty() && name) file = g_SoundCategoryFolders[category] + std::string(name);
+    if (!why.empty())
+      vt::log::TellUnreadableFile(vt::fs::NormalizePath(file),
+                                  why + "; " + InsteadWords(!data->empty()));
     *found = kDefaultSound;
   }
   return isOgg;
@@ -233,14 +250,13 @@ bool CGameSound::FallsBackToDefault(const std::string& found, int category, cons
   if (found == kDefaultSound || m_engine.IsDisabled() || !m_engine.IsRunning()) return false;
   data->clear();
   *isOgg = FindSound(kDefaultSound, category, data);
+  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found),
+                              "it is not a sound the game can play; " +
+                                  InsteadWords(!data->empty()));
   if (data->empty()) return false;
   VT_LOG(nullptr, INFO_LOG_LEVEL, function,
          "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
          kDefaultSound);
-  std::string why = "it is not a sound the game can play; \"";
-  why += kDefaultSound;
-  why += "\" plays instead";
-  vt::log::TellUnreadableFile(vt::fs::NormalizePath(found), why);
   return true;
 }
 

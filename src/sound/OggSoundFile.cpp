@@ -8,6 +8,7 @@
 #include "platform/audio/AudioBuffer.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "platform/log/TerminalNotice.h"
 
 using namespace vt::audio;
 
@@ -162,11 +163,14 @@ HRESULT COggSoundFile::OpenFromMemory(std::vector<uint8_t> data, const SWaveForm
     m_stream.Clear();
     return E_FAIL;
   }
-  if (m_source.data.size() >= 4 && !EndsWhole(m_source.data))
+  if (m_source.data.size() >= 4 && !EndsWhole(m_source.data)) {
     VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenFromMemory",
            "Sound \"%s\" is cut short: its last Ogg page is incomplete or does not end the stream; "
            "the %.2f seconds that are there play",
            m_name.c_str(), double(m_size) / m_format.avgBytesPerSec);
+    vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
+                                "it is cut short; what is there plays");
+  }
   m_open = true;
   m_endOfData = false;
   m_holes = 0;
@@ -230,12 +234,19 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
       VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" has a hole in its data (a missing or damaged page); playing on after it",
              m_name.c_str());
+      vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
+                                  "it is damaged (a missing or damaged page); it plays on after "
+                                  "the damage");
       continue;
     }
     if (result < 0) {
       VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
              COggVorbisStream::ErrorText(int(result)));
+      vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
+                                  std::string("it is damaged (") +
+                                      COggVorbisStream::ErrorText(int(result)) +
+                                      "); it stops there");
       m_stream.Clear();
       *read = gathered;
       return E_FAIL;

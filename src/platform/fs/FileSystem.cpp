@@ -279,6 +279,15 @@ std::FILE* OpenForReading(const stdfs::path& path, size_t& length, std::string* 
 
 } // namespace
 
+std::string WhyUnreadable(const stdfs::path& path) {
+  size_t length = 0;
+  std::string reason;
+  std::FILE* file = OpenForReading(path, length, &reason);
+  if (file == nullptr) return reason.empty() ? "it is missing" : reason;
+  std::fclose(file);
+  return "";
+}
+
 int OpenRegularFile(const stdfs::path& path, size_t* length) {
   // Opened first, then judged by what was opened: a FIFO put in place of a file checked
   // beforehand would hang a blocking open. O_NONBLOCK keeps the open of a FIFO or a device

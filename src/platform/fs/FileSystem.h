@@ -55,6 +55,12 @@ std::string JoinInside(std::string_view folder, std::string_view name);
 // nothing matches.
 std::optional<std::filesystem::path> FindNoCase(const std::filesystem::path& path);
 
+// Why the file (found ignoring case) cannot be read, in the words ReadWholeFile gives ("it is
+// a folder, not a file", "it is not a regular file", "it is a link leading out of the data
+// folder"...), "it is missing" when nothing stands at the path; "" when it can be opened. For
+// a reader that found no file where it expected one, to say why. Never waits on a FIFO.
+std::string WhyUnreadable(const std::filesystem::path& path);
+
 // Reads a whole regular file (found ignoring case). False when it cannot be opened or read;
 // the output is then left empty. A file larger than maxBytes is refused before anything is
 // read, with a warning naming it, its size and the bound; reason (when given) then says why

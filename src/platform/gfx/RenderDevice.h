@@ -223,11 +223,15 @@ public:
   std::unique_ptr<CDeviceTexture> CreateTexture(SImageRGBA&& image);
   // A managed texture of the given size filled with one colour, to be composed by Lock.
   std::unique_ptr<CDeviceTexture> CreateBlankTexture(int width, int height, ArgbColor fill = 0);
-  // Decodes a PNG, JPEG or BMP file held in memory. name only names it in the log line. A
-  // picture larger than its kind's limit is refused before it is decoded (logged with why).
+  // Decodes a PNG, JPEG or BMP file held in memory. A picture larger than its kind's limit is
+  // refused before it is decoded. A file named by name that cannot be used, or is used though
+  // damaged (a JPEG cut short shows grey below the cut), is reported once with why
+  // (vt::log::TellUnreadableFile), followed by "; <effect>" when an effect is given (what
+  // the game shows instead); a caller cannot get a failed picture unreported.
   std::unique_ptr<CDeviceTexture>
   CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name,
-                          const vt::limits::SPictureLimit& limit = vt::limits::AnyPicture());
+                          const vt::limits::SPictureLimit& limit = vt::limits::AnyPicture(),
+                          const std::string& effect = std::string());
   // A render target cleared to transparent black. Null on failure.
   std::unique_ptr<CDeviceTexture> CreateRenderTarget(int width, int height);
   // Textures alive and made by this device (the leak check at device release).

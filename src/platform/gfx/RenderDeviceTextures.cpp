@@ -145,18 +145,26 @@ std::unique_ptr<CDeviceTexture> CRenderDevice::CreateBlankTexture(int width, int
 
 std::unique_ptr<CDeviceTexture>
 CRenderDevice::CreateTextureFromMemory(const uint8_t* data, size_t size, const std::string& name,
-                                       const vt::limits::SPictureLimit& limit) {
+                                       const vt::limits::SPictureLimit& limit,
+                                       const std::string& effect) {
   SImageRGBA image;
   std::string error;
-  if (!ImageDecoder::Decode(data, size, image, &error, limit)) {
-    Fail("CRenderDevice::CreateTextureFromMemory",
-         "Could not decode picture \"" + name + "\": " + error);
+  // A picture in memory that no file holds (a test's, a thumbnail being made) has no name.
+  const bool decoded =
+      name.empty() ? ImageDecoder::Decode(data, size, image, &error, limit)
+                   : ImageDecoder::DecodeFile(data, size, image, name, limit, effect, &error);
+  if (!decoded) {
+    // A file's picture was reported once, log included, by its decode.
+    if (name.empty())
+      Fail("CRenderDevice::CreateTextureFromMemory", "Could not decode picture: " + error);
+    else
+      m_lastError = "Could not decode picture \"" + name + "\": " + error;
     return nullptr;
   }
-  if (!error.empty())
+  if (!error.empty() && name.empty())
     CLoging::GetInstance()->Log(nullptr, WARN_LOG_LEVEL, __FILE__,
-                                "CRenderDevice::CreateTextureFromMemory", "Picture \"%s\": %s",
-                                name.c_str(), error.c_str());
+                                "CRenderDevice::CreateTextureFromMemory", "Picture in memory: %s",
+                                error.c_str());
   return CreateTexture(std::move(image));
 }
 

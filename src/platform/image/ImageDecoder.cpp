@@ -5,6 +5,7 @@
 
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/PngDecoder.h"
+#include "platform/log/TerminalNotice.h"
 
 namespace {
 
@@ -163,6 +164,29 @@ bool Decode(const uint8_t* data, size_t size, SImageRGBA& out, std::string* erro
     return DecodeBmp(data, size, out, error, limit);
   SetDecodeError(error, "not a PNG, JPEG or BMP picture");
   return false;
+}
+
+bool DecodeFile(const uint8_t* data, size_t size, SImageRGBA& out, const std::string& file,
+                const vt::limits::SPictureLimit& limit, const std::string& effect,
+                std::string* error) {
+  std::string words;
+  const bool decoded = data != nullptr && size > 0 && Decode(data, size, out, &words, limit);
+  if (!decoded || !words.empty())
+    vt::log::TellUnreadableFile(file, UnusableReason(size, words) +
+                                          (decoded || effect.empty() ? "" : "; " + effect));
+  if (error != nullptr) *error = size == 0 ? "it is empty" : words;
+  return decoded;
+}
+
+std::string UnusableReason(size_t size, const std::string& error) {
+  if (size == 0) return "it is empty";
+  // The decoders' words for bytes that stop before the picture does.
+  static const char* const kCutShort[] = {"ends too early", "file too short", "Premature end"};
+  for (const char* words : kCutShort)
+    if (error.find(words) != std::string::npos) return "it is cut short (" + error + ")";
+  if (error.find("not a PNG, JPEG or BMP picture") != std::string::npos)
+    return "it is not a PNG, JPEG or BMP picture";
+  return "it is not a picture the game can show (" + error + ")";
 }
 
 } // namespace ImageDecoder

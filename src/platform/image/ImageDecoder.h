@@ -33,4 +33,19 @@ bool SizeAllowed(long long width, long long height, const vt::limits::SPictureLi
 // pixels), more than the 16777216 pixels of a location picture".
 std::string TooLargeText(long long width, long long height, const vt::limits::SPictureLimit& limit);
 
+// Decode for the picture of a file: one that cannot be used, or is used though damaged (a JPEG
+// cut short decodes with grey below the cut), is reported once with why
+// (vt::log::TellUnreadableFile), followed by "; <effect>" when it is not used and an effect
+// (what the game does without it) is given. The reader of a picture file decodes it here, so
+// a failed picture never goes unreported. error (when given) receives the decoder's words.
+bool DecodeFile(const uint8_t* data, size_t size, SImageRGBA& out, const std::string& file,
+                const vt::limits::SPictureLimit& limit, const std::string& effect = std::string(),
+                std::string* error = nullptr);
+
+// Why a picture file of size bytes that Decode refused (or decoded with the warning `error`)
+// cannot be used, in plain words for the one report of the file: "it is empty", "it is cut
+// short (...)", "it is not a PNG, JPEG or BMP picture", else "it is not a picture the game
+// can show (...)".
+std::string UnusableReason(size_t size, const std::string& error);
+
 } // namespace ImageDecoder

@@ -375,6 +375,15 @@ std::string Node::Text() const {
 
 // ---- ParseError
 
+std::string ParseError::Reason() const {
+  if (unread) return missing ? "it is missing" : message;
+  if (blank) return "it is empty";
+  // What was still open runs to the end: the text stops before its end.
+  if (offset + 1 >= textSize && (openLine > 0 || offset > 0))
+    return "it is cut short (" + ToString() + ")";
+  return "it does not parse (" + ToString() + ")";
+}
+
 std::string ParseError::ToString() const {
   std::string text = message + " at line " + std::to_string(line) + ", column " +
                      std::to_string(column) + " (offset " + std::to_string(offset) + ")";
@@ -453,6 +462,10 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
   const char* bytes = static_cast<const char*>(data);
   if (bytes == nullptr) size = 0;
   ParseError failure;
+  failure.textSize = size;
+  failure.blank = std::all_of(bytes, bytes + size, [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+  });
   // Text converted from UTF-16/32, or holding a character reference to no character, is
   // checked whole after the parse (which names the attribute or text at fault); the encoding
   // check finds out in its own pass, so a file of valid references pays nothing for them.
@@ -506,6 +519,8 @@ bool Document::ParseFile(const std::string& path, ParseError* error) {
     if (error != nullptr) {
       *error = ParseError();
       error->message = reason.empty() ? "cannot read the file" : reason;
+      error->unread = true;
+      error->missing = reason.empty() && !vt::fs::FindNoCase(path);
     }
     return false;
   }

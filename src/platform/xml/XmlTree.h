@@ -151,7 +151,15 @@ struct ParseError {
   std::string openElement; // empty when the error is not about an unclosed element
   int openLine = 0;
   int openColumn = 0;
+  size_t textSize = 0;  // the bytes of the text parsed
+  bool blank = false;   // the text holds nothing but blanks and NULs
+  bool unread = false;  // the file was not read (message: the file layer's reason)
+  bool missing = false; // of those, one where nothing stands at its path
   std::string ToString() const;
+  // Why the file cannot be used, in plain words: "it is missing", the file layer's reason,
+  // "it is empty", "it is cut short (...)" (an element still open where the text ends), or
+  // "it does not parse (...)" with the line.
+  std::string Reason() const;
 };
 
 // How a document is written out, so that a file written back keeps the look its author gave

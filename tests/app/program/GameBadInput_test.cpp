@@ -123,7 +123,7 @@ const std::vector<SBadInputCase>& Cases() {
        },
        false,
        {"appsettings.xml\" does not parse", "line 2",
-        "the game could not start: ", "appsettings.xml could not be read (see above)"}},
+        "the game could not start: ", "appsettings.xml could not be read: it is cut short ("}},
       {"SettingsWithoutFont",
        [](const stdfs::path& f) {
          LinkDemo(kDemo, f / "data", {});

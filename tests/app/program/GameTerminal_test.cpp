@@ -124,7 +124,9 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        ReplaceLinkedFile(data / "prolog.xml", "<Game><Act id=\"PROLOG\">");
      },
-     "vantrelle: could not read \"@DATA@/prolog.xml\": the new game cannot start", true},
+     "vantrelle: could not read \"@DATA@/prolog.xml\": it is cut short (Start-end tags mismatch "
+     "at line 1, column 23 (offset 22); <Game> opened at line 1, column 1 is still open there)",
+     true},
     {"BrokenGraphicsPackBesideItsFolders",
      [](const stdfs::path& data) {
        ReplaceLinkedFile(data / "graphics.pac", "PK\x03\x04 not a pack");
@@ -134,9 +136,7 @@ const STerminalCase kCases[] = {
      [](const stdfs::path& data) {
        for (const char* folder : kPackedFolders) stdfs::remove_all(data / folder);
      },
-     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is not in the folders, and "
-     "\"graphics.pac\" could not be opened",
-     false},
+     "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": it is missing", false},
     {"EncryptedPackEntry",
      [](const stdfs::path& data) { PackEncrypted(data, "cursors/cursors.xml"); },
      "vantrelle: could not read \"@DATA@/cursors/cursors.xml\": its entry in \"graphics.pac\" is "
@@ -150,7 +150,7 @@ const STerminalCase kCases[] = {
     {"WidthTableLinkedOut",
      [](const stdfs::path& data) { LinkOut(data / "popups/font_subtitle.dat"); },
      "vantrelle: could not read \"*/popups/font_subtitle.dat\": it is a link leading out of "
-     "the data folder",
+     "the data folder; every glyph takes the cell's width",
      false},
     {"WidthTableTooLarge",
      [](const stdfs::path& data) {
@@ -170,23 +170,22 @@ const STerminalCase kCases[] = {
      "data folder; no footsteps",
      false},
     {"MissingSound", [](const stdfs::path& data) { stdfs::remove(data / kMenuMusic); },
-     "vantrelle: could not read \"Sounds/Music/menu*\": there is no such sound in \"sounds.pac\" "
-     "or the folders; \"default\" plays instead",
+     "vantrelle: could not read \"Sounds/Music/menu\": it is missing; \"default\" plays instead",
      false},
     {"FolderSound",
      [](const stdfs::path& data) {
        stdfs::remove(data / kMenuMusic);
        stdfs::create_directory(data / kMenuMusic);
      },
-     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is a folder, not a sound "
-     "file; \"default\" plays instead",
+     "vantrelle: could not read \"*Sounds/Music/menu.ogg\": it is a folder, not a sound file; "
+     "\"default\" plays instead",
      false},
     {"FifoSound",
      [](const stdfs::path& data) {
        stdfs::remove(data / kMenuMusic);
        ASSERT_EQ(mkfifo((data / kMenuMusic).c_str(), 0600), 0);
      },
-     "vantrelle: could not read \"Sounds/Music/menu*\": \"menu.ogg\" is not a regular file; "
+     "vantrelle: could not read \"*Sounds/Music/menu.ogg\": it is not a regular file; "
      "\"default\" plays instead",
      false},
     {"JpegOfHeightZero",
