@@ -8,6 +8,7 @@
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/SaveScreen.h"
+#include "gui/UserMenu.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 
@@ -117,6 +118,8 @@ void CMessageBox::CarryOut(int action) {
   case ActionQuitGame:
     if (IMenuHost* host = GetMenuHost()) host->PostClose();
     break;
+  case ActionNewGame: CUserMenu::GetInstance()->StartNewGame(); break;
+  case ActionLoadSave: CSaveScreen::GetInstance()->LoadAskedSave(); break;
   default: break;
   }
 }

@@ -448,6 +448,20 @@ void CSaveScreen::AskToSave(int control) {
     BeginNameEdit();
 }
 
+// A load over a running game asks first, as the menu's new game and exit do.
+void CSaveScreen::AskToLoad(int slot) {
+  m_nPendingLoadSlot = slot;
+  if (!CUserMenu::GetInstance()->AskBeforeLosingTheGame(m_strLoadQuestion,
+                                                        CMessageBox::ActionLoadSave, m_nButtonDown))
+    LoadAskedSave();
+}
+
+void CSaveScreen::LoadAskedSave() {
+  const int slot = m_nPendingLoadSlot;
+  m_nPendingLoadSlot = -1;
+  if (slot >= 0 && slot < GetSlotCount()) LoadGame(slot);
+}
+
 void CSaveScreen::ActOnButton(int control) {
   if (control == 1) {
     Hide();
@@ -458,7 +472,7 @@ void CSaveScreen::ActOnButton(int control) {
     Hide();
     LeaveMenuToGame();
   } else if (control >= kFirstLoad && control < kFirstSave) {
-    LoadGame(control - kFirstLoad);
+    AskToLoad(control - kFirstLoad);
   } else if (control >= kFirstSave && control < kFirstDelete) {
     AskToSave(control);
   } else if (control >= kFirstDelete && control < kFirstSlot) {

@@ -55,6 +55,9 @@ public:
   // Slot i counted from 0. SaveGame sets the thumbnails to be captured at the next draw.
   ESaveResult SaveGame(int slot);
   bool LoadGame(int slot);
+  // The load a yes to the load question asked for (the slot's load button over a running
+  // game asks first).
+  void LoadAskedSave();
   void DeleteSave();
   bool SlotHasSave(int slot) const { return m_Slots.SlotHasSave(slot); }
 
@@ -85,6 +88,8 @@ public:
   std::string m_strLoadFailedNotice = "Nie udało się wczytać tego zapisu gry.";
   std::string m_strThumbnailsFailedNotice =
       "Gra została zapisana, ale bez obrazka: nie udało się zapisać miniatury.";
+  // Asked before a load replaces a running game.
+  std::string m_strLoadQuestion = "Load this save? Whatever is not saved will be lost.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
@@ -106,6 +111,7 @@ private:
   void Hide();
   void ActOnButton(int control);
   void AskToSave(int control);
+  void AskToLoad(int slot);
   void UpdateMouse(int x, int y, int buttonDown);
   void DrawSlotName(CSprite* sprite, int slot) const;
   void RefreshSlot(CRenderDevice* device);
@@ -124,6 +130,7 @@ private:
   CGuiButton m_Frame;
   int m_nSelected = -1;
   int m_nPendingSaveControl = 0;
+  int m_nPendingLoadSlot = -1;
   bool m_bPictureSwapped = false; // the selected slot shows its colour thumbnail as normal
   ArgbColor m_NameColour = 0xFFFFFFFF;
   float m_fNameScale = 1.0f;

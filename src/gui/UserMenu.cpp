@@ -352,12 +352,24 @@ void CUserMenu::Exit() {
   if (IMenuHost* host = GetMenuHost()) host->PostClose();
 }
 
+// New game over a running one asks as Exit does; its yes starts the new game.
+void CUserMenu::NewGame() {
+  if (AskBeforeLosingTheGame(m_strNewGameQuestion, CMessageBox::ActionNewGame, m_nButtonDown)) {
+    PlayPushButton();
+    return;
+  }
+  StartNewGame();
+}
+
 bool CUserMenu::AskBeforeQuitting(int buttonDown) {
+  return AskBeforeLosingTheGame(m_strQuitQuestion, CMessageBox::ActionQuitGame, buttonDown);
+}
+
+bool CUserMenu::AskBeforeLosingTheGame(const std::string& question, int action, int buttonDown) {
   CGame* game = CGame::GetInstance();
   CMessageBox* box = CMessageBox::GetInstance();
   if (!game->IsGameLoaded() || game->IsEndGame() || !box->IsLoaded() || !IsVisible()) return false;
-  if (!box->IsVisible() || box->GetAction() != CMessageBox::ActionQuitGame)
-    box->Show(true, m_strQuitQuestion, CMessageBox::ActionQuitGame, buttonDown);
+  if (!box->IsVisible() || box->GetAction() != action) box->Show(true, question, action, buttonDown);
   return box->IsVisible();
 }
 
@@ -370,7 +382,7 @@ void CUserMenu::OnButton() {
       m_Buttons[size_t(previous)].GetState() != CGuiButton::StateHighlight)
     return;
   switch (previous) {
-  case ButtonNewGame: StartNewGame(); break;
+  case ButtonNewGame: NewGame(); break;
   case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
   case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
   case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;

@@ -141,9 +141,21 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
   const SRectI rect = CSaveScreen::GetInstance()->GetNameRect(2);
   EXPECT_TRUE(Near(PixelOf(screen, rect.left + 3, rect.top + 8), kWhite));
 
-  // Loading the slot brings the saved state back and returns to the game.
+  // Loading the slot over the running game asks first: no keeps the game as it is.
   SetTrigger("key", false);
+  CMessageBox* box = CMessageBox::GetInstance();
   ClickSlotButton(2, 0);
+  ASSERT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetText(), CSaveScreen::GetInstance()->m_strLoadQuestion);
+  ClickNo();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_TRUE(CSaveScreen::GetInstance()->IsVisible());
+  EXPECT_FALSE(Trigger("key"));
+  // Yes brings the saved state back and returns to the game.
+  ClickSlotButton(2, 0);
+  ASSERT_TRUE(box->IsVisible());
+  ClickYes();
+  EXPECT_FALSE(box->IsVisible());
   EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
   EXPECT_TRUE(Trigger("key"));
   EXPECT_EQ(host.resumes, 1); // same location: its paused sounds play again
@@ -434,6 +446,33 @@ TEST_F(MenuFlow, ExitDuringAGameAsksBeforeTheGameIsLost) {
   ClickYes();
   EXPECT_FALSE(box->IsVisible());
   EXPECT_EQ(host.closes, 1);
+}
+
+// New game over a running game asks as exit does: no keeps the game (and the menu over it),
+// yes starts the game afresh.
+TEST_F(MenuFlow, NewGameDuringAGameAsksBeforeTheGameIsLost) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  SetTrigger("key", true);
+  Frame(5, 5, 0, {DIK_ESCAPE});
+  Frame(5, 5, 0);
+  ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  CMessageBox* box = CMessageBox::GetInstance();
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetText(), CUserMenu::GetInstance()->m_strNewGameQuestion);
+  ClickNo();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_TRUE(Trigger("key")) << "no lost the running game";
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(box->IsVisible());
+  ClickYes();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  EXPECT_FALSE(Trigger("key")) << "the new game starts from the act's triggers";
+  EXPECT_EQ(host.closes, 0);
 }
 
 // The options opened from the save screen go back to it; opened from the menu, to the menu.
