@@ -239,20 +239,20 @@ void CSaveScreen::ShowSlotState(CRenderDevice* device, int slot) {
 }
 
 void CSaveScreen::HideWhatCannotAct() {
-  const bool game = GameToSave();
-  // Back to the game: not without one, nor after its end (the credits have it).
-  const bool playing = game && !CGame::GetInstance()->IsEndGame();
+  // Back to the game and saving: not without one, nor after its end (the credits have it, and
+  // a save made then would load straight into the credits).
+  const bool playing = GameToSave() && !CGame::GetInstance()->IsEndGame();
   if (m_Buttons.GetSize() >= kBackToGame)
     m_Buttons[size_t(kBackToGame - 1)].SetAvailability(playing ? CGuiButton::Active
                                                                : CGuiButton::Hidden);
   for (int slot = 0; slot < GetSlotCount(); ++slot) {
     // A slot's save button shows for an empty slot and for the selected one (whose load
-    // button shows too), and only while there is a game to save.
+    // button shows too), and only while there is a game to save that has not ended.
     const bool offered =
         !m_Slots.SlotHasSave(slot) ||
         m_Buttons[size_t(kFirstLoad - 1 + slot)].GetAvailability() == CGuiButton::Active;
-    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(game && offered ? CGuiButton::Active
-                                                                             : CGuiButton::Hidden);
+    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(playing && offered ? CGuiButton::Active
+                                                                                : CGuiButton::Hidden);
   }
 }
 
@@ -435,7 +435,7 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
 
 void CSaveScreen::AskToSave(int control) {
   CGame* game = CGame::GetInstance();
-  if (!game->IsGameLoaded() || game->IsClipRunning()) return;
+  if (!game->IsGameLoaded() || game->IsClipRunning() || game->IsEndGame()) return;
   if (m_Entry.IsTyping()) {
     CommitName();
     return;

@@ -9,8 +9,9 @@
 // A slot has a saved game exactly when its ".sav" exists; then its thumbnail shows (a grey
 // one, a colour one under the mouse and while selected; a placeholder when a thumbnail is
 // missing or broken) and its three buttons show only while it is selected. An empty slot
-// shows only its save button. Without a running game (the menu at start-up) the save buttons
-// and "back to the game" are hidden: there is nothing to save and no game to go back to.
+// shows only its save button. Without a running game (the menu at start-up, or once the game
+// has ended and the credits ran) the save buttons and "back to the game" are hidden: there is
+// nothing to save and no game to go back to.
 //
 // "saveconfig.xml" (folder "usermenu_scr/save"), root "SaveScreen", by position:
 //   Background texture | MainPanel X Y texture | Font color scale | Buttons (27) |
@@ -104,9 +105,8 @@ private:
   void LoadThumbnails(CRenderDevice* device, int slot);
   void SelectSlot(int slot);
   void DeselectSlot();
-  // Without a running game: hides the save buttons and the way back to the game, which
-  // could not act (the way back also once the game has ended); with one, shows them as the
-  // slots' states say.
+  // Without a running game, or once it has ended: hides the save buttons and the way back to
+  // the game, which could not act; with one, shows them as the slots' states say.
   void HideWhatCannotAct();
   void Hide();
   void ActOnButton(int control);

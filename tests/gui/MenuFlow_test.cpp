@@ -291,14 +291,11 @@ TEST_F(MenuFlow, WithoutAGameTheSaveScreenOffersNoSaveAndNoWayBackToTheGame) {
   screen = Screen();
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 55, SlotY(5) + 140), kSaveButton)); // selected
 
-  // After the game's end it can still be saved, but there is no game to go back to.
+  // After the game's end there is neither a game to save nor one to go back to.
   services.location.endGame = true;
   CSaveScreen::GetInstance()->Show(false);
   CSaveScreen::GetInstance()->Show(true);
-  Frame(5, 5, 0);
-  screen = Screen();
-  EXPECT_TRUE(Near(PixelOf(screen, SlotX(0) + 55, SlotY(0) + 140), kSaveButton));
-  EXPECT_TRUE(Near(PixelOf(screen, 745, 565), kSaveBackground));
+  lookAtSaveButtons("save_after_the_end", kSaveBackground);
 }
 
 TEST_F(MenuFlow, ANameStopsWhereItNoLongerFitsItsRectangleWithTheSubtitleFont) {
@@ -446,6 +443,25 @@ TEST_F(MenuFlow, ExitDuringAGameAsksBeforeTheGameIsLost) {
   ClickYes();
   EXPECT_FALSE(box->IsVisible());
   EXPECT_EQ(host.closes, 1);
+}
+
+// Once the game has ended (the credits ran) it is over: a click where a save button was saves
+// nothing (a save made then would load straight into the credits), and the menu's new game
+// starts without a question, there being nothing left to lose.
+TEST_F(MenuFlow, AtTheEndOfTheGameNothingIsSavedAndNewGameAsksNothing) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  services.location.endGame = true;
+  CUserMenu::GetInstance()->Show(true);
+  ClickMenuButton(CUserMenu::ButtonSaves);
+  CSaveScreen* saves = CSaveScreen::GetInstance();
+  ASSERT_TRUE(saves->IsVisible());
+  ClickSlotButton(2, 1);
+  EXPECT_EQ(saves->GetEditedSlot(), 0);
+  EXPECT_FALSE(std::filesystem::exists(SaveFolder() / "3.sav"));
+  saves->Show(false);
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  EXPECT_FALSE(CMessageBox::GetInstance()->IsVisible());
+  EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
 }
 
 // New game over a running game asks as exit does: no keeps the game (and the menu over it),
