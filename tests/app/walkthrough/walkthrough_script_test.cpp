@@ -195,10 +195,10 @@ TEST(WalkthroughScript, TheFerrysChartGivesTheMapToAPlayerWhoNeverReadTheNotice)
   ASSERT_TRUE(driver.RunScript("load 1\nexpect location ferry_deck\n")) << TraceFrom(driver, 0);
   CGameState::GetInstance()->FindTrigger("hidemap")->SetState(true);
   const size_t first = driver.Trace().size();
-  EXPECT_FALSE(driver.RunScript("map cabin\n")) << "M opened a map the player has not found";
-  EXPECT_FALSE(CMapScreen::GetInstance()->IsVisible());
-  ASSERT_TRUE(driver.RunScript("click hatch OUTLOC\nwait\nexpect location cabin\n"
-                               "click chart OKO\nwait\nclose\nexpect trigger hidemap false\n"
+  ASSERT_TRUE(driver.RunScript("click hatch OUTLOC\nwait\nexpect location cabin\n"))
+      << TraceFrom(driver, first);
+  EXPECT_TRUE(CGame::GetInstance()->IsMapHidden()) << "the way down gave the map";
+  ASSERT_TRUE(driver.RunScript("click chart OKO\nwait\nclose\nexpect trigger hidemap false\n"
                                "map ferry_deck\nwait\nexpect location ferry_deck\n"))
       << TraceFrom(driver, first);
 }
