@@ -90,7 +90,7 @@ public:
   std::string m_strThumbnailsFailedNotice =
       "Gra została zapisana, ale bez obrazka: nie udało się zapisać miniatury.";
   // Asked before a load replaces a running game.
-  std::string m_strLoadQuestion = "Load this save? Whatever is not saved will be lost.";
+  std::string m_strLoadQuestion = "Load this save? All that is not saved will be lost.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;

@@ -99,9 +99,9 @@ public:
 
   // Asked through the message box before the exit button ends a running game (a game that
   // has reached its end, or none, closes at once). The host may replace it (locale text).
-  std::string m_strQuitQuestion = "Quit the game? Whatever is not saved will be lost.";
+  std::string m_strQuitQuestion = "Quit the game? All that is not saved will be lost.";
   // Asked the same way before the new game button replaces a running game.
-  std::string m_strNewGameQuestion = "Start a new game? Whatever is not saved will be lost.";
+  std::string m_strNewGameQuestion = "Start a new game? All that is not saved will be lost.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
