@@ -18,6 +18,7 @@
 #include "gui/MessageBox.h"
 #include "gui/OptionsScreen.h"
 #include "gui/UserMenu.h"
+#include "sound/GameSound.h"
 #include "logic/Game.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
+// The interface sound of a key the name has no room for.
+constexpr const char* kRefusedKeySound = "checkbox";
 
 // Why a save did not load, in plain words for the terminal (the log has the details).
 std::string WhyNotLoaded(const std::filesystem::path& save) {
@@ -257,6 +260,7 @@ void CSaveScreen::HideWhatCannotAct() {
 }
 
 void CSaveScreen::DeleteDeviceObjects() {
+  m_RefusedKey.Reset();
   CancelNameEdit();
   DeselectSlot();
   m_nSelected = -1;
@@ -422,6 +426,8 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
           return font == nullptr || font->TextFitsInRect(text, rect, kTypingScale);
         });
     m_Slots.SetName(slot, name);
+    // A dropped key is heard, or the player would type on without knowing it went nowhere.
+    if (m_Entry.KeyRefused()) m_RefusedKey = CGameSound::GetInstance()->PlayUiFx(kRefusedKeySound, false);
     if (step == CSaveNameEntry::EStep::Cancelled) return;
     if (step == CSaveNameEntry::EStep::CommitAsked) CommitName();
   }

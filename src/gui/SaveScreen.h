@@ -29,6 +29,8 @@
 #include "gui/SaveNameEntry.h"
 #include "gui/SaveSlots.h"
 #include "platform/input/InputRecord.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
 
 inline constexpr int kSaveScreenButtons = 27;
 
@@ -79,6 +81,8 @@ public:
   int GetSlotCount() const { return m_SlotButtons.GetSize(); }
   CSaveSlots& GetSlots() { return m_Slots; }
   CSaveNameEntry& GetNameEntry() { return m_Entry; }
+  // The sound of a typed key the name had no room for is heard.
+  bool IsRefusedKeySounding() const { return m_RefusedKey && m_RefusedKey->IsPlaying(); }
 
   // The questions (from the locale text; line ends are dropped when shown).
   std::string m_strOverwriteQuestion = "Czy na pewno chcesz zastąpić ten zapis?";
@@ -131,6 +135,7 @@ private:
   int m_nSelected = -1;
   int m_nPendingSaveControl = 0;
   int m_nPendingLoadSlot = -1;
+  CRefPtr<CSoundBuffer> m_RefusedKey;
   bool m_bPictureSwapped = false; // the selected slot shows its colour thumbnail as normal
   ArgbColor m_NameColour = 0xFFFFFFFF;
   float m_fNameScale = 1.0f;
