@@ -205,9 +205,10 @@ TEST_F(SampleGameMenus, TheCreditsScrollOnlyInsideTheirPanel) {
   const SRectI area = credits->GetTextArea();
   bool moved = false;
   for (size_t k = 1; k < frames.size(); ++k) {
-    // Rows of bytes compared whole: the panel's width around the text area.
+    // Rows of bytes compared whole: the panel's width around the text area, from the panel's
+    // top (above it the menu's clouds drift across the sky).
     const size_t from = size_t(area.left - 18) * 4, bytes = size_t(area.Width() + 36) * 4;
-    for (int y = 20; y < area.top - 2; ++y)
+    for (int y = 42; y < area.top - 2; ++y)
       ASSERT_EQ(std::memcmp(frames[k].At(0, y) + from, frames[0].At(0, y) + from, bytes), 0)
           << "row " << y << " of frame " << k;
     for (int y = area.top; y < area.bottom && !moved; ++y)
