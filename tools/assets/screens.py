@@ -767,8 +767,10 @@ def maps():
     c.rectangle(6, 6, 788, 588)
     P.stroke(c, "#6a4a24", 10)
     save(P.to_pil(s), folder, "map_panel.png")
-    places = [("quay", "The Quay", 340, 420), ("market", "Fish Market", 470, 250), ("lighthouse", "Lighthouse Steps", 575, 110),
-              ("lamp_room", "The Lamp Room", 575, 50)]
+    # A place's hover label is written under the pointer, down to about 50 pixels below the
+    # place's button: the next place down starts below that, so a label never covers it.
+    places = [("quay", "The Quay", 340, 420), ("market", "Fish Market", 470, 250), ("lighthouse", "Lighthouse Steps", 575, 128),
+              ("lamp_room", "The Lamp Room", 575, 30)]
     buttons = [button_xml(folder, ident, x, y, map_button(label, ident), "map_" + ident, indent="      ")
                for ident, label, x, y in places]
 
@@ -802,7 +804,7 @@ def maps():
     c.rectangle(6, 6, 788, 588)
     P.stroke(c, "#6a4a24", 10)
     save(P.to_pil(s), folder, "map_panel.png")
-    places = [("ferry_deck", "Ferry Deck", 300, 300), ("cabin", "The Cabin", 300, 360), ("Koniec", "Home at Last", 560, 120)]
+    places = [("ferry_deck", "Ferry Deck", 300, 285), ("cabin", "The Cabin", 300, 385), ("Koniec", "Home at Last", 560, 120)]
     buttons = [button_xml(folder, ident, x, y, map_button(label, ident), "map_" + ident, indent="      ")
                for ident, label, x, y in places]
     buttons.append(button_xml(folder, "powrot", 730, 530, back, "map_back", indent="      "))
