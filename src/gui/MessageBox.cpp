@@ -3,13 +3,11 @@
 
 #include <memory>
 
-#include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/SaveScreen.h"
 #include "gui/UserMenu.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 
 using vt::framework::E_FAIL;
@@ -25,13 +23,7 @@ CMessageBox* CMessageBox::GetInstance() {
 void CMessageBox::Release() { MessageBoxInstance::Release(); }
 
 bool CMessageBox::Load(const std::filesystem::path& path) {
-  vt::fs::CReaderScope scope("the message box reader");
-  m_Folder = path.parent_path();
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
-  return true;
+  return ReadScreenFile(*this, path, "the message box reader", m_Folder);
 }
 
 void CMessageBox::DeSerialize(CXmlDocument* doc) {

@@ -90,7 +90,7 @@ private:
   float m_caretTimer = 0.0f;
   float m_keyTimer = 0.0f;
   float m_repeatTimer = 0.0f;
-  char32_t m_heldCharacter = 0; // the character of the key held at the last step, 0 none
+  char32_t m_heldCharacter = 0;    // the character of the key held at the last step, 0 none
   char32_t m_refusedCharacter = 0; // the held character last refused, 0 none
   bool m_refused = false;
   bool m_escLatch = false;

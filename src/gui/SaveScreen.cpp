@@ -254,8 +254,8 @@ void CSaveScreen::HideWhatCannotAct() {
     const bool offered =
         !m_Slots.SlotHasSave(slot) ||
         m_Buttons[size_t(kFirstLoad - 1 + slot)].GetAvailability() == CGuiButton::Active;
-    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(playing && offered ? CGuiButton::Active
-                                                                                : CGuiButton::Hidden);
+    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(
+        playing && offered ? CGuiButton::Active : CGuiButton::Hidden);
   }
 }
 
@@ -427,7 +427,8 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
         });
     m_Slots.SetName(slot, name);
     // A dropped key is heard, or the player would type on without knowing it went nowhere.
-    if (m_Entry.KeyRefused()) m_RefusedKey = CGameSound::GetInstance()->PlayUiFx(kRefusedKeySound, false);
+    if (m_Entry.KeyRefused())
+      m_RefusedKey = CGameSound::GetInstance()->PlayUiFx(kRefusedKeySound, false);
     if (step == CSaveNameEntry::EStep::Cancelled) return;
     if (step == CSaveNameEntry::EStep::CommitAsked) CommitName();
   }

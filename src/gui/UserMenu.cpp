@@ -6,7 +6,6 @@
 #include "foundation/AppTimer.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
-#include "foundation/XmlFile.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
@@ -15,7 +14,6 @@
 #include "gui/SaveScreen.h"
 #include "logic/Game.h"
 #include "platform/audio/AudioBuffer.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
@@ -54,13 +52,7 @@ std::filesystem::path CUserMenu::NewGamePath() {
 // ---- the file ----------------------------------------------------------------------------------
 
 bool CUserMenu::Load(const std::filesystem::path& path) {
-  vt::fs::CReaderScope scope("the user menu reader");
-  m_Folder = path.parent_path();
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
-  return true;
+  return ReadScreenFile(*this, path, "the user menu reader", m_Folder);
 }
 
 void CUserMenu::DeSerialize(CXmlDocument* doc) {
@@ -369,7 +361,8 @@ bool CUserMenu::AskBeforeLosingTheGame(const std::string& question, int action, 
   CGame* game = CGame::GetInstance();
   CMessageBox* box = CMessageBox::GetInstance();
   if (!game->IsGameLoaded() || game->IsEndGame() || !box->IsLoaded() || !IsVisible()) return false;
-  if (!box->IsVisible() || box->GetAction() != action) box->Show(true, question, action, buttonDown);
+  if (!box->IsVisible() || box->GetAction() != action)
+    box->Show(true, question, action, buttonDown);
   return box->IsVisible();
 }
 
