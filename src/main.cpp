@@ -46,7 +46,7 @@ void PrintHelp() {
       "       the item in the hand.\n"
       "Keys:  Esc      the menu (new game, save and load, options, credits, quit)\n"
       "       I        the inventory\n"
-      "       M        the map\n"
+      "       M        the map (once the game has given it)\n"
       "       Space    skips the running scene\n"
       "       Ctrl+E, Ctrl+L   the editor (when the settings have <Edit>1</Edit>)\n"
       "\n"

@@ -3,7 +3,6 @@
 
 #include "foundation/DataNames.h"
 #include "foundation/GlobalPaths.h"
-#include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
@@ -57,12 +56,7 @@ CAuthorsScreen::~CAuthorsScreen() {
 // ---- the file ----------------------------------------------------------------------------------
 
 bool CAuthorsScreen::Load(const std::filesystem::path& path) {
-  vt::fs::CReaderScope scope("the credits screen reader");
-  m_Folder = path.parent_path();
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
+  if (!ReadScreenFile(*this, path, "the credits screen reader", m_Folder)) return false;
   ConfigureTimeline();
   return true;
 }

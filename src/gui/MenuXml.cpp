@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/XmlFile.h"
+#include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -65,4 +67,15 @@ void LogPictureFailure(const char* screenFile, const std::filesystem::path& fold
       nullptr, WARN_LOG_LEVEL, "InitDeviceObjects",
       "A picture named in \"%s\" is missing, broken or not named in \"%s\"; the screen cannot be shown",
       screenFile, folder.string().c_str());
+}
+
+bool ReadScreenFile(CXmlSerializable& screen, const std::filesystem::path& path, const char* reader,
+                    std::filesystem::path& folder) {
+  vt::fs::CReaderScope scope(reader);
+  folder = path.parent_path();
+  CXmlFile file(path.string());
+  if (file.Open(0, screen.GetNodeName()) != XML_SUCCESS) return false;
+  screen.DeSerialize(&file);
+  file.Close();
+  return true;
 }

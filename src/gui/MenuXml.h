@@ -21,6 +21,13 @@ void WriteArea(CXmlDocument* doc, const char* name, const SRectI& area);
 // A text without its line ends (a line read from a text file keeps its "\r\n").
 std::string WithoutLineEnds(std::string text);
 
+// Reads a screen's definition file at `path` under the reader name given (a string literal):
+// sets `folder` to the file's folder (where the screen's pictures are read from), opens the
+// file with the screen's root element and hands it to the screen's DeSerialize. False when it
+// does not open: the screen keeps what it had.
+bool ReadScreenFile(CXmlSerializable& screen, const std::filesystem::path& path, const char* reader,
+                    std::filesystem::path& folder);
+
 // Logs that a screen's pictures could not be loaded (a picture missing, broken or not named),
 // so the screen cannot be shown.
 void LogPictureFailure(const char* screenFile, const std::filesystem::path& folder);

@@ -3,12 +3,11 @@
 
 #include <memory>
 
-#include "foundation/XmlFile.h"
 #include "gui/BitmapFont.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/SaveScreen.h"
-#include "platform/fs/FileSystem.h"
+#include "gui/UserMenu.h"
 #include "platform/gfx/Sprite.h"
 
 using vt::framework::E_FAIL;
@@ -24,13 +23,7 @@ CMessageBox* CMessageBox::GetInstance() {
 void CMessageBox::Release() { MessageBoxInstance::Release(); }
 
 bool CMessageBox::Load(const std::filesystem::path& path) {
-  vt::fs::CReaderScope scope("the message box reader");
-  m_Folder = path.parent_path();
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
-  return true;
+  return ReadScreenFile(*this, path, "the message box reader", m_Folder);
 }
 
 void CMessageBox::DeSerialize(CXmlDocument* doc) {
@@ -117,6 +110,8 @@ void CMessageBox::CarryOut(int action) {
   case ActionQuitGame:
     if (IMenuHost* host = GetMenuHost()) host->PostClose();
     break;
+  case ActionNewGame: CUserMenu::GetInstance()->StartNewGame(); break;
+  case ActionLoadSave: CSaveScreen::GetInstance()->LoadAskedSave(); break;
   default: break;
   }
 }

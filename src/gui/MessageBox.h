@@ -1,7 +1,7 @@
 #pragma once
 // The yes/no question drawn over the user menu's screens. The save screen asks its two
 // questions with it (overwrite a saved game, delete one) and tells of a save that failed; the
-// menu asks before its exit button ends a running game;
+// menu asks before its exit button, a new game or a load ends a running game;
 // yes carries out the pending action itself, so the asking screen never polls. While it is
 // shown no other screen gets input.
 //
@@ -26,6 +26,8 @@ public:
     ActionBeginNameEdit = 1, // yes: CSaveScreen::BeginNameEdit
     ActionNotice = 2,        // either answer only closes the box
     ActionQuitGame = 3,      // yes: the program closes (the menu's exit with a game running)
+    ActionNewGame = 4,       // yes: CUserMenu::StartNewGame (over a running game)
+    ActionLoadSave = 5,      // yes: CSaveScreen::LoadAskedSave (over a running game)
   };
 
   static CMessageBox* GetInstance();

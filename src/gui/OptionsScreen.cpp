@@ -5,7 +5,6 @@
 
 #include "foundation/GlobalPaths.h"
 #include "foundation/PlayerData.h"
-#include "foundation/XmlFile.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
 #include "gui/UserMenu.h"
@@ -46,13 +45,10 @@ COptionsScreen::~COptionsScreen() {
 
 bool COptionsScreen::Load(const std::filesystem::path& path,
                           const std::filesystem::path& playerFile) {
-  vt::fs::CReaderScope scope("the options screen reader");
-  m_Folder = path.parent_path();
+  constexpr const char* kReader = "the options screen reader";
+  vt::fs::CReaderScope scope(kReader); // the player's choices below are read under it too
   m_bUsable = false;
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
+  if (!ReadScreenFile(*this, path, kReader, m_Folder)) return false;
   if (!CheckDefinition(path)) return false;
   SPlayerOptions choices;
   const std::filesystem::path player = PlayerFileOr(playerFile);

@@ -147,6 +147,13 @@ void CSaveNameEntry::HideCaret(std::string& name) {
   if (m_caretShown != 0) ToggleCaret(name, m_caretShown);
 }
 
+// A character the name has no room for is dropped; the owner is told once a press (a key
+// held on a full name is not told again at every repeat).
+void CSaveNameEntry::Refuse(char32_t character) {
+  m_refused = character != m_refusedCharacter;
+  m_refusedCharacter = character;
+}
+
 CSaveNameEntry::EStep CSaveNameEntry::Step(const uint8_t keys[256], std::string& name,
                                            const FitsFunction& fits) {
   if (m_caretTimer >= kCaretBlinkSeconds) {
@@ -159,7 +166,8 @@ CSaveNameEntry::EStep CSaveNameEntry::Step(const uint8_t keys[256], std::string&
     return EStep::Cancelled;
   }
   const char32_t character = KeyToChar(keys, m_codePage);
-  if (character == 0) m_heldCharacter = 0; // released: the next press is a new one
+  m_refused = false;
+  if (character == 0) m_heldCharacter = m_refusedCharacter = 0; // released: a new press next
   if (Held(keys, DIK_BACK) && m_keyTimer > kBackspaceRepeatSeconds) {
     HideCaret(name);
     RemoveLastCharacter(name);
@@ -180,8 +188,12 @@ CSaveNameEntry::EStep CSaveNameEntry::Step(const uint8_t keys[256], std::string&
           name = std::move(candidate);
           m_caretShown = 0;
           m_repeatTimer = 0.0f;
+        } else {
+          Refuse(character);
         }
       }
+    } else {
+      Refuse(character);
     }
     m_keyTimer = 0.0f;
   }

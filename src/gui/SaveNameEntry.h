@@ -12,7 +12,8 @@
 // Timing: Backspace repeats every 0.1 s while held; every press of a character key gives its
 // character (a letter pressed twice in a row counts twice however fast), and a key held down
 // gives it again every 0.25 s; two presses may follow 0.03 s apart; the caret "_"
-// blinks every 0.5 s, as a character appended to the name while it shows.
+// blinks every 0.5 s, as a character appended to the name while it shows. A press the name
+// has no room for is dropped and reported (KeyRefused), so the screen can say so.
 
 #include <cstdint>
 #include <functional>
@@ -74,10 +75,13 @@ public:
   int GetEditedSlot() const { return m_editedSlot; } // from 1; 0 when not typing
   int GetCaretShown() const { return m_caretShown; }
   bool IsEscLatched() const { return m_escLatch; }
+  // The last step dropped a newly pressed character: the name is full or would no longer fit.
+  bool KeyRefused() const { return m_refused; }
   const std::string& GetKeptName() const { return m_keptName; }
 
 private:
   void HideCaret(std::string& name);
+  void Refuse(char32_t character);
 
   vt::font::ECodePage m_codePage = vt::font::ECodePage::Windows1250;
   int m_editedSlot = 0;
@@ -86,6 +90,8 @@ private:
   float m_caretTimer = 0.0f;
   float m_keyTimer = 0.0f;
   float m_repeatTimer = 0.0f;
-  char32_t m_heldCharacter = 0; // the character of the key held at the last step, 0 none
+  char32_t m_heldCharacter = 0;    // the character of the key held at the last step, 0 none
+  char32_t m_refusedCharacter = 0; // the held character last refused, 0 none
+  bool m_refused = false;
   bool m_escLatch = false;
 };

@@ -18,6 +18,7 @@
 #include "gui/MessageBox.h"
 #include "gui/OptionsScreen.h"
 #include "gui/UserMenu.h"
+#include "sound/GameSound.h"
 #include "logic/Game.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int kBackToGame = 3, kFirstLoad = 4, kFirstSave = 12, kFirstDelete = 20, kFirstSlot = 28;
 constexpr float kTypingScale = 0.85f;
+// The interface sound of a key the name has no room for.
+constexpr const char* kRefusedKeySound = "checkbox";
 
 // Why a save did not load, in plain words for the terminal (the log has the details).
 std::string WhyNotLoaded(const std::filesystem::path& save) {
@@ -239,24 +242,25 @@ void CSaveScreen::ShowSlotState(CRenderDevice* device, int slot) {
 }
 
 void CSaveScreen::HideWhatCannotAct() {
-  const bool game = GameToSave();
-  // Back to the game: not without one, nor after its end (the credits have it).
-  const bool playing = game && !CGame::GetInstance()->IsEndGame();
+  // Back to the game and saving: not without one, nor after its end (the credits have it, and
+  // a save made then would load straight into the credits).
+  const bool playing = GameToSave() && !CGame::GetInstance()->IsEndGame();
   if (m_Buttons.GetSize() >= kBackToGame)
     m_Buttons[size_t(kBackToGame - 1)].SetAvailability(playing ? CGuiButton::Active
                                                                : CGuiButton::Hidden);
   for (int slot = 0; slot < GetSlotCount(); ++slot) {
     // A slot's save button shows for an empty slot and for the selected one (whose load
-    // button shows too), and only while there is a game to save.
+    // button shows too), and only while there is a game to save that has not ended.
     const bool offered =
         !m_Slots.SlotHasSave(slot) ||
         m_Buttons[size_t(kFirstLoad - 1 + slot)].GetAvailability() == CGuiButton::Active;
-    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(game && offered ? CGuiButton::Active
-                                                                             : CGuiButton::Hidden);
+    m_Buttons[size_t(kFirstSave - 1 + slot)].SetAvailability(
+        playing && offered ? CGuiButton::Active : CGuiButton::Hidden);
   }
 }
 
 void CSaveScreen::DeleteDeviceObjects() {
+  m_RefusedKey.Reset();
   CancelNameEdit();
   DeselectSlot();
   m_nSelected = -1;
@@ -422,6 +426,9 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
           return font == nullptr || font->TextFitsInRect(text, rect, kTypingScale);
         });
     m_Slots.SetName(slot, name);
+    // A dropped key is heard, or the player would type on without knowing it went nowhere.
+    if (m_Entry.KeyRefused())
+      m_RefusedKey = CGameSound::GetInstance()->PlayUiFx(kRefusedKeySound, false);
     if (step == CSaveNameEntry::EStep::Cancelled) return;
     if (step == CSaveNameEntry::EStep::CommitAsked) CommitName();
   }
@@ -435,7 +442,7 @@ void CSaveScreen::Update(int x, int y, int buttonDown, float dt, const SInputSta
 
 void CSaveScreen::AskToSave(int control) {
   CGame* game = CGame::GetInstance();
-  if (!game->IsGameLoaded() || game->IsClipRunning()) return;
+  if (!game->IsGameLoaded() || game->IsClipRunning() || game->IsEndGame()) return;
   if (m_Entry.IsTyping()) {
     CommitName();
     return;
@@ -448,6 +455,20 @@ void CSaveScreen::AskToSave(int control) {
     BeginNameEdit();
 }
 
+// A load over a running game asks first, as the menu's new game and exit do.
+void CSaveScreen::AskToLoad(int slot) {
+  m_nPendingLoadSlot = slot;
+  if (!CUserMenu::GetInstance()->AskBeforeLosingTheGame(m_strLoadQuestion,
+                                                        CMessageBox::ActionLoadSave, m_nButtonDown))
+    LoadAskedSave();
+}
+
+void CSaveScreen::LoadAskedSave() {
+  const int slot = m_nPendingLoadSlot;
+  m_nPendingLoadSlot = -1;
+  if (slot >= 0 && slot < GetSlotCount()) LoadGame(slot);
+}
+
 void CSaveScreen::ActOnButton(int control) {
   if (control == 1) {
     Hide();
@@ -458,7 +479,7 @@ void CSaveScreen::ActOnButton(int control) {
     Hide();
     LeaveMenuToGame();
   } else if (control >= kFirstLoad && control < kFirstSave) {
-    LoadGame(control - kFirstLoad);
+    AskToLoad(control - kFirstLoad);
   } else if (control >= kFirstSave && control < kFirstDelete) {
     AskToSave(control);
   } else if (control >= kFirstDelete && control < kFirstSlot) {

@@ -9,8 +9,9 @@
 // A slot has a saved game exactly when its ".sav" exists; then its thumbnail shows (a grey
 // one, a colour one under the mouse and while selected; a placeholder when a thumbnail is
 // missing or broken) and its three buttons show only while it is selected. An empty slot
-// shows only its save button. Without a running game (the menu at start-up) the save buttons
-// and "back to the game" are hidden: there is nothing to save and no game to go back to.
+// shows only its save button. Without a running game (the menu at start-up, or once the game
+// has ended and the credits ran) the save buttons and "back to the game" are hidden: there is
+// nothing to save and no game to go back to.
 //
 // "saveconfig.xml" (folder "usermenu_scr/save"), root "SaveScreen", by position:
 //   Background texture | MainPanel X Y texture | Font color scale | Buttons (27) |
@@ -28,6 +29,8 @@
 #include "gui/SaveNameEntry.h"
 #include "gui/SaveSlots.h"
 #include "platform/input/InputRecord.h"
+#include "sound/RefCounted.h"
+#include "sound/SoundBuffer.h"
 
 inline constexpr int kSaveScreenButtons = 27;
 
@@ -55,6 +58,9 @@ public:
   // Slot i counted from 0. SaveGame sets the thumbnails to be captured at the next draw.
   ESaveResult SaveGame(int slot);
   bool LoadGame(int slot);
+  // The load a yes to the load question asked for (the slot's load button over a running
+  // game asks first).
+  void LoadAskedSave();
   void DeleteSave();
   bool SlotHasSave(int slot) const { return m_Slots.SlotHasSave(slot); }
 
@@ -75,6 +81,8 @@ public:
   int GetSlotCount() const { return m_SlotButtons.GetSize(); }
   CSaveSlots& GetSlots() { return m_Slots; }
   CSaveNameEntry& GetNameEntry() { return m_Entry; }
+  // The sound of a typed key the name had no room for is heard.
+  bool IsRefusedKeySounding() const { return m_RefusedKey && m_RefusedKey->IsPlaying(); }
 
   // The questions (from the locale text; line ends are dropped when shown).
   std::string m_strOverwriteQuestion = "Czy na pewno chcesz zastąpić ten zapis?";
@@ -85,6 +93,8 @@ public:
   std::string m_strLoadFailedNotice = "Nie udało się wczytać tego zapisu gry.";
   std::string m_strThumbnailsFailedNotice =
       "Gra została zapisana, ale bez obrazka: nie udało się zapisać miniatury.";
+  // Asked before a load replaces a running game.
+  std::string m_strLoadQuestion = "Load this save? All that is not saved will be lost.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
@@ -99,13 +109,13 @@ private:
   void LoadThumbnails(CRenderDevice* device, int slot);
   void SelectSlot(int slot);
   void DeselectSlot();
-  // Without a running game: hides the save buttons and the way back to the game, which
-  // could not act (the way back also once the game has ended); with one, shows them as the
-  // slots' states say.
+  // Without a running game, or once it has ended: hides the save buttons and the way back to
+  // the game, which could not act; with one, shows them as the slots' states say.
   void HideWhatCannotAct();
   void Hide();
   void ActOnButton(int control);
   void AskToSave(int control);
+  void AskToLoad(int slot);
   void UpdateMouse(int x, int y, int buttonDown);
   void DrawSlotName(CSprite* sprite, int slot) const;
   void RefreshSlot(CRenderDevice* device);
@@ -124,6 +134,8 @@ private:
   CGuiButton m_Frame;
   int m_nSelected = -1;
   int m_nPendingSaveControl = 0;
+  int m_nPendingLoadSlot = -1;
+  CRefPtr<CSoundBuffer> m_RefusedKey;
   bool m_bPictureSwapped = false; // the selected slot shows its colour thumbnail as normal
   ArgbColor m_NameColour = 0xFFFFFFFF;
   float m_fNameScale = 1.0f;

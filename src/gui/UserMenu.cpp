@@ -6,7 +6,6 @@
 #include "foundation/AppTimer.h"
 #include "foundation/GlobalPaths.h"
 #include "foundation/ResourcePacks.h"
-#include "foundation/XmlFile.h"
 #include "gui/AuthorsScreen.h"
 #include "gui/MenuHost.h"
 #include "gui/MenuXml.h"
@@ -15,7 +14,6 @@
 #include "gui/SaveScreen.h"
 #include "logic/Game.h"
 #include "platform/audio/AudioBuffer.h"
-#include "platform/fs/FileSystem.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
@@ -56,13 +54,7 @@ std::filesystem::path CUserMenu::NewGamePath() {
 // ---- the file ----------------------------------------------------------------------------------
 
 bool CUserMenu::Load(const std::filesystem::path& path) {
-  vt::fs::CReaderScope scope("the user menu reader");
-  m_Folder = path.parent_path();
-  CXmlFile file(path.string());
-  if (file.Open(0, GetNodeName()) != XML_SUCCESS) return false;
-  DeSerialize(&file);
-  file.Close();
-  return true;
+  return ReadScreenFile(*this, path, "the user menu reader", m_Folder);
 }
 
 void CUserMenu::DeSerialize(CXmlDocument* doc) {
@@ -357,12 +349,25 @@ void CUserMenu::Exit() {
   if (IMenuHost* host = GetMenuHost()) host->PostClose();
 }
 
+// New game over a running one asks as Exit does; its yes starts the new game.
+void CUserMenu::NewGame() {
+  if (AskBeforeLosingTheGame(m_strNewGameQuestion, CMessageBox::ActionNewGame, m_nButtonDown)) {
+    PlayPushButton();
+    return;
+  }
+  StartNewGame();
+}
+
 bool CUserMenu::AskBeforeQuitting(int buttonDown) {
+  return AskBeforeLosingTheGame(m_strQuitQuestion, CMessageBox::ActionQuitGame, buttonDown);
+}
+
+bool CUserMenu::AskBeforeLosingTheGame(const std::string& question, int action, int buttonDown) {
   CGame* game = CGame::GetInstance();
   CMessageBox* box = CMessageBox::GetInstance();
   if (!game->IsGameLoaded() || game->IsEndGame() || !box->IsLoaded() || !IsVisible()) return false;
-  if (!box->IsVisible() || box->GetAction() != CMessageBox::ActionQuitGame)
-    box->Show(true, m_strQuitQuestion, CMessageBox::ActionQuitGame, buttonDown);
+  if (!box->IsVisible() || box->GetAction() != action)
+    box->Show(true, question, action, buttonDown);
   return box->IsVisible();
 }
 
@@ -375,7 +380,7 @@ void CUserMenu::OnButton() {
       m_Buttons[size_t(previous)].GetState() != CGuiButton::StateHighlight)
     return;
   switch (previous) {
-  case ButtonNewGame: StartNewGame(); break;
+  case ButtonNewGame: NewGame(); break;
   case ButtonSaves: PlayPushButton(), CSaveScreen::GetInstance()->Show(true); break;
   case ButtonOptions: PlayPushButton(), COptionsScreen::GetInstance()->Show(true); break;
   case ButtonCredits: PlayPushButton(), CAuthorsScreen::GetInstance()->Show(true); break;

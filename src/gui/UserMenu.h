@@ -9,7 +9,7 @@
 //   frequencytime changetime
 // Flash picture k (1..count, at most 10) is the file texture + k + type. Buttons act by their
 // position: 0 new game, 1 save screen, 2 options, 3 credits, 4 exit (which first asks, when a
-// game is running); any further button is drawn and lights up but does nothing.
+// game is running, as does new game); any further button is drawn and lights up but does nothing.
 
 #include <array>
 #include <filesystem>
@@ -90,10 +90,18 @@ public:
   // button, the window's close button); true when the question is shown (or already was).
   // False when nothing would be lost, or there is no box or menu to ask in.
   bool AskBeforeQuitting(int buttonDown);
+  // The same for any step that would lose the running game (a new game, a load): asks
+  // `question` with `action` pending; true when it is shown.
+  bool AskBeforeLosingTheGame(const std::string& question, int action, int buttonDown);
+  // Stops the frame timer, hides the menu and loads the first act; back to the menu when it
+  // cannot load. Asks nothing (the new game button asks first, through NewGame).
+  void StartNewGame();
 
   // Asked through the message box before the exit button ends a running game (a game that
   // has reached its end, or none, closes at once). The host may replace it (locale text).
-  std::string m_strQuitQuestion = "Quit the game? Whatever is not saved will be lost.";
+  std::string m_strQuitQuestion = "Quit the game? All that is not saved will be lost.";
+  // Asked the same way before the new game button replaces a running game.
+  std::string m_strNewGameQuestion = "Start a new game? All that is not saved will be lost.";
 
   void Serialize(CXmlDocument* doc) override;
   void DeSerialize(CXmlDocument* doc) override;
@@ -108,7 +116,7 @@ private:
   void LogFailedPicture() const;
   void LoadAllScreens();
   void StartMusic();
-  void StartNewGame();
+  void NewGame();
   void Exit();
 
   int m_nVisible = 0;

@@ -36,6 +36,8 @@ protected:
     Frame(5, 5, 0);
     EXPECT_TRUE(Near(PixelOf(Screen(), SlotX(5) + 50, SlotY(5) + 40), Rgba{72, 72, 72, 255}));
     Click(SlotX(5) + 15, SlotY(5) + 140);
+    ASSERT_TRUE(CMessageBox::GetInstance()->IsVisible()) << "a load over the game asks first";
+    Click(310, 345); // yes
     EXPECT_TRUE(CGameState::GetInstance()->FindTrigger("key")->GetState());
   }
 };

@@ -141,9 +141,21 @@ TEST_F(MenuFlow, SavingIntoAnEmptySlotTypesItsNameAndWritesTheThumbnails) {
   const SRectI rect = CSaveScreen::GetInstance()->GetNameRect(2);
   EXPECT_TRUE(Near(PixelOf(screen, rect.left + 3, rect.top + 8), kWhite));
 
-  // Loading the slot brings the saved state back and returns to the game.
+  // Loading the slot over the running game asks first: no keeps the game as it is.
   SetTrigger("key", false);
+  CMessageBox* box = CMessageBox::GetInstance();
   ClickSlotButton(2, 0);
+  ASSERT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetText(), CSaveScreen::GetInstance()->m_strLoadQuestion);
+  ClickNo();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_TRUE(CSaveScreen::GetInstance()->IsVisible());
+  EXPECT_FALSE(Trigger("key"));
+  // Yes brings the saved state back and returns to the game.
+  ClickSlotButton(2, 0);
+  ASSERT_TRUE(box->IsVisible());
+  ClickYes();
+  EXPECT_FALSE(box->IsVisible());
   EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
   EXPECT_TRUE(Trigger("key"));
   EXPECT_EQ(host.resumes, 1); // same location: its paused sounds play again
@@ -279,14 +291,11 @@ TEST_F(MenuFlow, WithoutAGameTheSaveScreenOffersNoSaveAndNoWayBackToTheGame) {
   screen = Screen();
   EXPECT_TRUE(Near(PixelOf(screen, SlotX(5) + 55, SlotY(5) + 140), kSaveButton)); // selected
 
-  // After the game's end it can still be saved, but there is no game to go back to.
+  // After the game's end there is neither a game to save nor one to go back to.
   services.location.endGame = true;
   CSaveScreen::GetInstance()->Show(false);
   CSaveScreen::GetInstance()->Show(true);
-  Frame(5, 5, 0);
-  screen = Screen();
-  EXPECT_TRUE(Near(PixelOf(screen, SlotX(0) + 55, SlotY(0) + 140), kSaveButton));
-  EXPECT_TRUE(Near(PixelOf(screen, 745, 565), kSaveBackground));
+  lookAtSaveButtons("save_after_the_end", kSaveBackground);
 }
 
 TEST_F(MenuFlow, ANameStopsWhereItNoLongerFitsItsRectangleWithTheSubtitleFont) {
@@ -434,6 +443,52 @@ TEST_F(MenuFlow, ExitDuringAGameAsksBeforeTheGameIsLost) {
   ClickYes();
   EXPECT_FALSE(box->IsVisible());
   EXPECT_EQ(host.closes, 1);
+}
+
+// Once the game has ended (the credits ran) it is over: a click where a save button was saves
+// nothing (a save made then would load straight into the credits), and the menu's new game
+// starts without a question, there being nothing left to lose.
+TEST_F(MenuFlow, AtTheEndOfTheGameNothingIsSavedAndNewGameAsksNothing) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  services.location.endGame = true;
+  CUserMenu::GetInstance()->Show(true);
+  ClickMenuButton(CUserMenu::ButtonSaves);
+  CSaveScreen* saves = CSaveScreen::GetInstance();
+  ASSERT_TRUE(saves->IsVisible());
+  ClickSlotButton(2, 1);
+  EXPECT_EQ(saves->GetEditedSlot(), 0);
+  EXPECT_FALSE(std::filesystem::exists(SaveFolder() / "3.sav"));
+  saves->Show(false);
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  EXPECT_FALSE(CMessageBox::GetInstance()->IsVisible());
+  EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
+}
+
+// New game over a running game asks as exit does: no keeps the game (and the menu over it),
+// yes starts the game afresh.
+TEST_F(MenuFlow, NewGameDuringAGameAsksBeforeTheGameIsLost) {
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  SetTrigger("key", true);
+  Frame(5, 5, 0, {DIK_ESCAPE});
+  Frame(5, 5, 0);
+  ASSERT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  CMessageBox* box = CMessageBox::GetInstance();
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(box->IsVisible());
+  EXPECT_EQ(box->GetText(), CUserMenu::GetInstance()->m_strNewGameQuestion);
+  ClickNo();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_TRUE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_TRUE(Trigger("key")) << "no lost the running game";
+  ClickMenuButton(CUserMenu::ButtonNewGame);
+  ASSERT_TRUE(box->IsVisible());
+  ClickYes();
+  EXPECT_FALSE(box->IsVisible());
+  EXPECT_FALSE(CUserMenu::GetInstance()->IsVisible());
+  EXPECT_TRUE(CGame::GetInstance()->IsGameLoaded());
+  EXPECT_FALSE(Trigger("key")) << "the new game starts from the act's triggers";
+  EXPECT_EQ(host.closes, 0);
 }
 
 // The options opened from the save screen go back to it; opened from the menu, to the menu.

@@ -71,4 +71,24 @@ TEST_F(MenuSounds, TheTestSampleLoopsWhileAKnobIsHeldAndStopsWithIt) {
   EXPECT_FALSE(options->IsTestSamplePlaying());
 }
 
+// A key typed into a save's name when the name has no more room is heard being refused; the
+// keys that were taken are not.
+TEST_F(MenuSounds, AKeyTheSaveNameHasNoRoomForIsHeard) {
+  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonNewGame));
+  Frame(5, 5, 0, {DIK_ESCAPE});
+  Frame(5, 5, 0);
+  Click(kMenuButtonX, MenuButtonY(CUserMenu::ButtonSaves));
+  CSaveScreen* saves = CSaveScreen::GetInstance();
+  ASSERT_TRUE(saves->IsVisible());
+  Click(SlotX(6) + 55, SlotY(6) + 140); // slot 7's save button
+  ASSERT_EQ(saves->GetEditedSlot(), 7);
+  // The 72 x 50 name rectangle takes twenty of these letters (two lines of ten).
+  for (int i = 0; i < 20; ++i) {
+    Type({i % 2 ? DIK_W : DIK_M});
+    ASSERT_FALSE(saves->IsRefusedKeySounding()) << "letter " << i + 1 << " was taken";
+  }
+  Type({DIK_M});
+  EXPECT_TRUE(saves->IsRefusedKeySounding());
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <utility>
 
 #include "../logic/fakes/FakeServices.h"
@@ -204,9 +205,10 @@ TEST_F(SampleGameMenus, TheCreditsScrollOnlyInsideTheirPanel) {
   const SRectI area = credits->GetTextArea();
   bool moved = false;
   for (size_t k = 1; k < frames.size(); ++k) {
-    // Rows of bytes compared whole: the panel's width around the text area.
+    // Rows of bytes compared whole: the panel's width around the text area, from the panel's
+    // top (above it the menu's clouds drift across the sky).
     const size_t from = size_t(area.left - 18) * 4, bytes = size_t(area.Width() + 36) * 4;
-    for (int y = 20; y < area.top - 2; ++y)
+    for (int y = 42; y < area.top - 2; ++y)
       ASSERT_EQ(std::memcmp(frames[k].At(0, y) + from, frames[0].At(0, y) + from, bytes), 0)
           << "row " << y << " of frame " << k;
     for (int y = area.top; y < area.bottom && !moved; ++y)
@@ -374,9 +376,11 @@ TEST_F(SampleGameMenus, TheFailedSaveNoticeShowsWhole) {
   SetMenuHost(nullptr);
 }
 
-// The menu's question before Quit ends a running game shows whole in the sample box, at the
-// box's own scale, over the menu.
-TEST_F(SampleGameMenus, TheQuitQuestionShowsWholeOverTheMenu) {
+// Every question the sample's box asks (the menu's before a running game is lost, the save
+// screen's from the sample's locale text) shows whole at the box's own scale, over the menu,
+// and no line of it begins with the blank where it was wrapped (the wrap keeps that blank at
+// the start of the next line, which would show as an indent): the words are chosen to fit.
+TEST_F(SampleGameMenus, TheQuestionsShowWholeAndUnindentedOverTheMenu) {
   RecordingHost host;
   host.font = std::make_unique<CBitmapFont>(rig.Device(), demo / "popups/font_subtitle.png",
                                             demo / "popups/font_subtitle.dat");
@@ -385,13 +389,26 @@ TEST_F(SampleGameMenus, TheQuitQuestionShowsWholeOverTheMenu) {
   CMessageBox* box = CMessageBox::GetInstance();
   ASSERT_TRUE(box->Load(menu / "message/messagebox.xml"));
   ASSERT_GE(box->InitDeviceObjects(rig.Device()), 0);
-  box->Show(true, CUserMenu::GetInstance()->m_strQuitQuestion, CMessageBox::ActionQuitGame);
-  rig.Clear();
-  EXPECT_GE(CUserMenu::GetInstance()->Draw(rig.Device(), rig.Sprite()), 0);
-  EXPECT_GE(box->Draw(rig.Device(), rig.Sprite()), 0);
-  SaveFrame(rig.Frame(), "sample_quit_question");
-  EXPECT_FLOAT_EQ(box->GetTextScale(), 1.0f);
-  EXPECT_TRUE(host.font->TextFitsInRect(box->GetText(), box->GetTextArea(), 1.0f));
+  std::vector<std::string> questions = {CUserMenu::GetInstance()->m_strQuitQuestion,
+                                        CUserMenu::GetInstance()->m_strNewGameQuestion,
+                                        CSaveScreen::GetInstance()->m_strLoadQuestion};
+  std::istringstream locale(vt::test::ReadFile(menu / "locale_text."));
+  for (std::string line; std::getline(locale, line);) questions.push_back(line);
+  ASSERT_GE(questions.size(), 7u); // the two names, then the save screen's two questions
+  questions.erase(questions.begin() + 3, questions.begin() + 5);
+  for (const std::string& question : questions) {
+    SCOPED_TRACE(question);
+    box->Show(true, question, CMessageBox::ActionNotice);
+    rig.Clear();
+    EXPECT_GE(CUserMenu::GetInstance()->Draw(rig.Device(), rig.Sprite()), 0);
+    EXPECT_GE(box->Draw(rig.Device(), rig.Sprite()), 0);
+    if (&question == &questions.front()) SaveFrame(rig.Frame(), "sample_quit_question");
+    EXPECT_FLOAT_EQ(box->GetTextScale(), 1.0f);
+    EXPECT_TRUE(host.font->TextFitsInRect(box->GetText(), box->GetTextArea(), 1.0f));
+    std::vector<std::string> lines;
+    host.font->WrapText(box->GetText(), box->GetTextArea(), 1.0f, nullptr, &lines);
+    for (const std::string& wrapped : lines) EXPECT_NE(wrapped.front(), ' ') << wrapped;
+  }
   box->Show(false, "", CMessageBox::ActionDeleteSave);
   SetMenuHost(nullptr);
 }

@@ -199,6 +199,33 @@ TEST_F(Typing, ANameStopsAtFiftyCharactersOrWhereItNoLongerFits) {
   EXPECT_EQ(other, "ABABA");
 }
 
+// A press the name has no room for is dropped and reported, once a press however long the
+// key is held; a key that is taken is not reported.
+TEST_F(Typing, AKeyTheNameHasNoRoomForIsReportedOncePerPress) {
+  entry.Begin(1, name);
+  const auto fitsTwo = [](const std::string& text) { return CountCharacters(text) <= 2; };
+  int refusals = 0;
+  const auto hold = [&](const SKeys& keys, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      Frame(keys, fitsTwo);
+      refusals += entry.KeyRefused() ? 1 : 0;
+    }
+  };
+  const SKeys none{};
+  hold(SKeys{DIK_A}, 3), hold(none, 3), hold(SKeys{DIK_B}, 3), hold(none, 3);
+  EXPECT_EQ(Shown(), "AB");
+  EXPECT_EQ(refusals, 0);
+  hold(SKeys{DIK_C}, 64); // a second: four repeats refused, one report
+  EXPECT_EQ(refusals, 1);
+  hold(none, 3), hold(SKeys{DIK_C}, 3), hold(none, 3);
+  EXPECT_EQ(refusals, 2);
+  hold(SKeys{DIK_D}, 3); // another key refused at once
+  EXPECT_EQ(refusals, 3);
+  hold(none, 8), hold(SKeys{DIK_BACK}, 1), hold(none, 3), hold(SKeys{DIK_D}, 3);
+  EXPECT_EQ(Shown(), "AD");
+  EXPECT_EQ(refusals, 3);
+}
+
 TEST_F(Typing, EscRestoresTheNameAndLatchesUntilReleased) {
   name = "OLD";
   entry.Begin(4, name);

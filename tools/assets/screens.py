@@ -107,9 +107,10 @@ def user_menu():
     for k, label in enumerate(labels):
         buttons.append(button_xml(folder, "menu%d" % k, 270, 170 + k * 62, ui.button_states(260, 50, label, 22),
                                   "menu_button%d" % k, indent="      "))
-    # drifting clouds and a gull across the top of the menu
+    # drifting clouds and a gull across the top of the sky, above the options' and credits'
+    # panels: those screens draw the menu's drifting pictures over everything, their text too
     images = []
-    for k, (y, sp, left) in enumerate(((130, 9.0, 1), (200, 6.0, 0), (150, 14.0, 1))):
+    for k, (y, sp, left) in enumerate(((-24, 9.0, 1), (-30, 6.0, 0), (-27, 14.0, 1))):
         s, c = P.surface(260, 60)
         g = cairo.RadialGradient(130, 30, 5, 130, 30, 130)
         g.add_color_stop_rgba(0, 0.9, 0.6, 0.6, 0.35)
@@ -126,7 +127,7 @@ def user_menu():
                                                        speed="%f" % sp, moveleft=left))
     gulls = HA.flying_gulls(common.rng("menu_gulls"), 120, 60, 1)[0]
     save(gulls, folder, "gulls.png")
-    images.append('      <Image %s/>\n' % attrs(ID="gulls", x=100, y=230, texture="gulls.png", speed="%f" % 22.0, moveleft=1))
+    images.append('      <Image %s/>\n' % attrs(ID="gulls", x=100, y=-14, texture="gulls.png", speed="%f" % 22.0, moveleft=1))
     # the flash of the lighthouse lamp: picture 1 is never shown, 2..6 flare and fade
     for k in range(1, 7):
         s, c = P.surface(120, 120)
@@ -235,7 +236,8 @@ def options_screen():
     c.set_source_rgba(0.02, 0.03, 0.08, 0.35)
     c.fill()
     c.translate(X, Y)
-    ui.panel(c, 2, 2, 596, 436, alpha=0.95)
+    # opaque: the harbour behind must not show through the options
+    ui.panel(c, 2, 2, 596, 436, alpha=1.0)
     ui.centred_text(c, 0, 12, 600, 40, "Options", 28, "#f5d08a")
     for k, label in enumerate(("Music", "Effects", "Speech")):
         P.text(c, 40, 96 + k * 60, label, 20, ui.CREAM, bold=True)
@@ -354,10 +356,10 @@ def credits_screen():
             pic = HA.lighthouse_beam_picture().convert("RGBA")
         if k == 2:
             pic = Image.open(os.path.join(D, "locations", "AKT1", "Koniec", "Koniec.jpg")).convert("RGBA")
-        # a dark band behind the scrolling names keeps them readable over every slide
+        # an opaque band behind the scrolling names keeps them readable over every slide
         bs, bc = P.surface(*pic.size)
         ui.rounded(bc, fx, fy, fw, fh, 16)
-        bc.set_source_rgba(14 / 255, 18 / 255, 36 / 255, 185 / 255)
+        bc.set_source_rgba(14 / 255, 18 / 255, 36 / 255, 1.0)
         bc.fill()
         pic = Image.alpha_composite(pic.convert("RGBA"), P.to_pil(bs))
         save(pic.convert("RGB"), folder, "slide%d.jpg" % (k + 1))
@@ -552,7 +554,8 @@ def inventory():
     save(bg, folder, "inventory_background.png")
     X, Y = 110, 150
     s, c = P.surface(580, 300)
-    ui.panel(c, 2, 2, 576, 296)
+    # opaque: the location behind must not show through the items
+    ui.panel(c, 2, 2, 576, 296, alpha=1.0)
     ui.centred_text(c, 0, 8, 580, 34, "Inventory", 22, "#f5d08a")
     for r in range(2):
         for col in range(4):
@@ -636,11 +639,13 @@ def cursors():
             outline_draw(c)
             return (3, 3)
         if name == "wyjscie":
-            c.rectangle(4, 4, 18, 30)
+            # a door with an arrow through it, pointing neither left nor right: one shape
+            # serves the exits on every side
+            c.rectangle(9, 4, 18, 30)
             outline_draw(c, "#5a3620")
-            P.poly(c, [(16 + pulse, 14), (28 + pulse, 19), (16 + pulse, 24)])
+            P.poly(c, [(18, 7 - pulse), (26, 16 - pulse), (10, 16 - pulse)])
             outline_draw(c, ui.GLOW)
-            c.rectangle(8 + pulse, 17, 10, 4)
+            c.rectangle(15, 16 - pulse, 6, 11)
             outline_draw(c, ui.GLOW)
             return (18, 19)
         if name == "nogi":
@@ -762,8 +767,10 @@ def maps():
     c.rectangle(6, 6, 788, 588)
     P.stroke(c, "#6a4a24", 10)
     save(P.to_pil(s), folder, "map_panel.png")
-    places = [("quay", "The Quay", 340, 420), ("market", "Fish Market", 470, 250), ("lighthouse", "Lighthouse Steps", 575, 110),
-              ("lamp_room", "The Lamp Room", 575, 50)]
+    # A place's hover label is written under the pointer, down to about 50 pixels below the
+    # place's button: the next place down starts below that, so a label never covers it.
+    places = [("quay", "The Quay", 340, 420), ("market", "Fish Market", 470, 250), ("lighthouse", "Lighthouse Steps", 575, 128),
+              ("lamp_room", "The Lamp Room", 575, 30)]
     buttons = [button_xml(folder, ident, x, y, map_button(label, ident), "map_" + ident, indent="      ")
                for ident, label, x, y in places]
 
@@ -797,7 +804,7 @@ def maps():
     c.rectangle(6, 6, 788, 588)
     P.stroke(c, "#6a4a24", 10)
     save(P.to_pil(s), folder, "map_panel.png")
-    places = [("ferry_deck", "Ferry Deck", 300, 300), ("cabin", "The Cabin", 300, 360), ("Koniec", "Home at Last", 560, 120)]
+    places = [("ferry_deck", "Ferry Deck", 300, 285), ("cabin", "The Cabin", 300, 385), ("Koniec", "Home at Last", 560, 120)]
     buttons = [button_xml(folder, ident, x, y, map_button(label, ident), "map_" + ident, indent="      ")
                for ident, label, x, y in places]
     buttons.append(button_xml(folder, "powrot", 730, 530, back, "map_back", indent="      "))

@@ -19,6 +19,7 @@
 #include "gui/Narrator.h"
 #include "gui/Popup.h"
 #include "logic/Game.h"
+#include "logic/GameState.h"
 #include "scene/AnimatedObject.h"
 #include "scene/Location.h"
 
@@ -182,6 +183,24 @@ TEST(WalkthroughScript, TheMapButtonIsGreyedUntilTheNoticeBoardIsRead) {
                                "false\ninventory\ndump inventory_map_shown\nclose\n"))
       << TraceFrom(driver, 0);
   EXPECT_EQ(mapButton()->GetAvailability(), CGuiButton::Active);
+}
+
+// A player who never read the quay's notice board is given the map by the ferry's chart: the
+// chart shows it once, and from then on M opens it.
+TEST(WalkthroughScript, TheFerrysChartGivesTheMapToAPlayerWhoNeverReadTheNotice) {
+  vt::test::ScratchDir dir;
+  PutApprovedSaves({{1, "after_lighthouse"}}, dir.Path() / "player");
+  CPlayDriver driver({DemoFolder(), dir.Path().string(), 1, DumpFolder().string()});
+  ASSERT_TRUE(driver.StartProgram());
+  ASSERT_TRUE(driver.RunScript("load 1\nexpect location ferry_deck\n")) << TraceFrom(driver, 0);
+  CGameState::GetInstance()->FindTrigger("hidemap")->SetState(true);
+  const size_t first = driver.Trace().size();
+  ASSERT_TRUE(driver.RunScript("click hatch OUTLOC\nwait\nexpect location cabin\n"))
+      << TraceFrom(driver, first);
+  EXPECT_TRUE(CGame::GetInstance()->IsMapHidden()) << "the way down gave the map";
+  ASSERT_TRUE(driver.RunScript("click chart OKO\nwait\nclose\nexpect trigger hidemap false\n"
+                               "map ferry_deck\nwait\nexpect location ferry_deck\n"))
+      << TraceFrom(driver, first);
 }
 
 // Things lying on the floor: the pointer coming onto one from the floor around it shows the

@@ -85,6 +85,10 @@ TEST(Walkthrough, ActOneToTheCreditsFromTheLighthousesSave) {
   for (const char* name : {"endgame", "Koniec", "captain_awake", "bell_roped"})
     EXPECT_TRUE(TriggerSet(play, name)) << name;
   EXPECT_TRUE(Started(play, "WHEEL_SAIL"));
+  // The sail was skipped with Space; the closing lines are the arrival's own, and are heard.
+  EXPECT_TRUE(Started(play, "CL_HOME"));
+  EXPECT_NE(play.trace.find("done Bramsel plays Bramsel_talk_G voice akt1_home_02"),
+            std::string::npos);
   // The credits cover the last location (its picture taken by this part, so that the parts
   // may run in any order or at once).
   const SImageRGBA credits = ReadDumpedPicture("credits");
