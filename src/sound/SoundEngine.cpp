@@ -37,6 +37,7 @@
 
 #include <algorithm>
 
+#include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -149,26 +150,26 @@ void CSoundEngine::Shutdown() {
   m_running = false;
 }
 
-HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
-                                    std::unique_ptr<CSoundFile>* out) {
+HRESULT CSoundEngine::CreateDecoder(std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
+                                    const std::string& name, std::unique_ptr<CSoundFile>* out) {
   std::unique_ptr<CSoundFile> file;
   if (isOgg)
     file = std::make_unique<COggSoundFile>();
   else
     file = std::make_unique<CWaveSoundFile>();
   if (!name.empty()) file->SetName(name);
-  if (HRESULT result = file->OpenFromMemory(std::move(data), nullptr, kSoundFileRead);
-      Failed(result))
+  if (HRESULT result = file->OpenStream(std::move(data), kSoundFileRead); Failed(result))
     return result;
   if (file->GetSize() == 0 || file->GetFormat() == nullptr) return E_FAIL;
   *out = std::move(file);
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out,
+                                         std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
                                          uint32_t flags, const std::string& name) {
   if (!m_mixer) return CO_E_NOTINITIALIZED;
-  if (!out || data.empty()) return E_INVALIDARG;
+  if (!out || !data || data->Size() == 0) return E_INVALIDARG;
   *out = nullptr;
   std::unique_ptr<CSoundFile> file;
   if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
@@ -180,9 +181,9 @@ HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t
   switch (DecodeWholeSound(*file, bound.maxBytes, samples)) {
   case EWholeDecode::Decoded: break;
   case EWholeDecode::TooLarge:
+    m_refusal = "it decodes to more than " + bound.what;
     VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
-           "Sound \"%s\" is not played: it decodes to more than %s", file->GetName().c_str(),
-           bound.what.c_str());
+           "Sound \"%s\" is not played: %s", file->GetName().c_str(), m_refusal.c_str());
     return E_OUTOFMEMORY;
   case EWholeDecode::Failed: return E_FAIL;
   }
@@ -195,17 +196,21 @@ HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data,
-                                            bool isOgg, uint32_t flags, int halfCount,
-                                            uint32_t halfSize, std::shared_ptr<CAudioEvent> event,
+HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
+                                            std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
+                                            uint32_t flags, int halfCount, uint32_t halfSize,
+                                            std::shared_ptr<CAudioEvent> event,
                                             const std::string& name) {
   if (!m_mixer) return CO_E_NOTINITIALIZED;
-  if (!out || data.empty() || !event || halfCount < 1 || halfSize == 0) return E_INVALIDARG;
+  if (!out || !data || data->Size() == 0 || !event || halfCount < 1 || halfSize == 0)
+    return E_INVALIDARG;
   *out = nullptr;
   std::unique_ptr<CSoundFile> file;
   if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
     return result;
   const uint32_t bufferSize = uint32_t(halfCount) * halfSize;
+  if (!StreamFits(uint64_t(bufferSize) + file->GetHeldBytes(), file->GetName()))
+    return E_OUTOFMEMORY;
   flags |= kCapsCtrlPositionNotify | kCapsGetCurrentPosition2;
   std::unique_ptr<CAudioBuffer> buffer;
   HRESULT result = m_mixer->CreateBuffer(file->GetFormat(), bufferSize, flags, &buffer);
@@ -221,10 +226,42 @@ HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out, std::ve
   return S_OK;
 }
 
+bool CSoundEngine::StreamFits(uint64_t bytes, const std::string& name) {
+  using vt::limits::kMaxStreamedSoundsTotalBytes;
+  const uint64_t held = CStreamingSoundBuffer::GetStreamedBytes();
+  if (held + bytes <= kMaxStreamedSoundsTotalBytes) return true;
+  m_refusal = "while it plays it needs " + std::to_string(bytes) + " bytes, more than the " +
+              std::to_string(
+                  held < kMaxStreamedSoundsTotalBytes ? kMaxStreamedSoundsTotalBytes - held : 0) +
+              " bytes left of the " + std::to_string(kMaxStreamedSoundsTotalBytes) +
+              " bytes all streamed sounds may hold together";
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::PlayStreaming", "Sound \"%s\" is not played: %s",
+         name.c_str(), m_refusal.c_str());
+  return false;
+}
+
 CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop,
                                                int32_t volume, uint32_t fadeInMs,
                                                uint32_t fadeOutMs, const std::string& name) {
-  if (m_disabled || !m_mixer || data.empty()) return {};
+  if (data.empty()) return {};
+  return PlayStatic(vt::fs::MemoryStream(std::move(data)), isOgg, loop, volume, fadeInMs, fadeOutMs,
+                    name);
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                                  int32_t volume, uint32_t fadeInMs,
+                                                  uint32_t fadeOutMs, const std::string& name) {
+  if (data.empty()) return {};
+  return PlayStreaming(vt::fs::MemoryStream(std::move(data)), isOgg, loop, volume, fadeInMs,
+                       fadeOutMs, name);
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::unique_ptr<vt::fs::IReadStream> data,
+                                               bool isOgg, bool loop, int32_t volume,
+                                               uint32_t fadeInMs, uint32_t fadeOutMs,
+                                               const std::string& name) {
+  m_refusal.clear();
+  if (m_disabled || !m_mixer || !data || data->Size() == 0) return {};
   CSoundBuffer* raw = nullptr;
   if (HRESULT result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
       Failed(result)) {
@@ -257,10 +294,12 @@ int CSoundEngine::ReserveFreeSlot() {
   return -1;
 }
 
-CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
-                                                  int32_t volume, uint32_t fadeInMs,
-                                                  uint32_t fadeOutMs, const std::string& name) {
-  if (m_disabled || !m_mixer || data.empty()) return {};
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::unique_ptr<vt::fs::IReadStream> data,
+                                                  bool isOgg, bool loop, int32_t volume,
+                                                  uint32_t fadeInMs, uint32_t fadeOutMs,
+                                                  const std::string& name) {
+  m_refusal.clear();
+  if (m_disabled || !m_mixer || !data || data->Size() == 0) return {};
   // The slot is reserved under the lock, and the buffer made and first filled outside it.
   const int slot = ReserveFreeSlot();
   if (slot < 0) {

@@ -35,6 +35,7 @@
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioResult.h"
+#include "platform/fs/ReadStream.h"
 #include "sound/RefCounted.h"
 #include "sound/SoundBuffer.h"
 #include "sound/StreamingSoundBuffer.h"
@@ -95,16 +96,28 @@ public:
   CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop, int32_t volume,
                                    uint32_t fadeInMs, uint32_t fadeOutMs,
                                    const std::string& name = {});
-  // Streamed play in the first free slot; empty also when all 16 slots are taken.
+  CRefPtr<CSoundBuffer> PlayStatic(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg, bool loop,
+                                   int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
+                                   const std::string& name = {});
+  // Streamed play in the first free slot; empty also when all 16 slots are taken, or when the
+  // stream would pass what all streamed sounds may hold together
+  // (vt::limits::kMaxStreamedSoundsTotalBytes). The file is read as the sound plays.
   CRefPtr<CSoundBuffer> PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
                                       int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
                                       const std::string& name = {});
+  CRefPtr<CSoundBuffer> PlayStreaming(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
+                                      bool loop, int32_t volume, uint32_t fadeInMs,
+                                      uint32_t fadeOutMs, const std::string& name = {});
+  // Why the last play on this thread that was refused for a bound was refused, in plain words
+  // for the terminal ("" when the last play was not refused so); cleared by the next play.
+  const std::string& GetRefusal() const { return m_refusal; }
 
   // The decoder and the whole-sound buffer (count 1, owned by the caller).
-  HRESULT CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
-                             uint32_t flags, const std::string& name = {});
+  HRESULT CreateStaticBuffer(CSoundBuffer** out, std::unique_ptr<vt::fs::IReadStream> file,
+                             bool isOgg, uint32_t flags, const std::string& name = {});
   // The decoder and a two-half streaming buffer that notifies event at the end of each half.
-  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out,
+                                std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
                                 uint32_t flags, int halfCount, uint32_t halfSize,
                                 std::shared_ptr<vt::audio::CAudioEvent> event,
                                 const std::string& name = {});
@@ -135,8 +148,10 @@ public:
   SSoundEngineStats GetStats() const;
 
 private:
-  HRESULT CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
-                        std::unique_ptr<CSoundFile>* out);
+  HRESULT CreateDecoder(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
+                        const std::string& name, std::unique_ptr<CSoundFile>* out);
+  // Whether a stream that holds bytes fits beside the streams playing; else m_refusal says why.
+  bool StreamFits(uint64_t bytes, const std::string& name);
   void StartThreads();
   void StopThreads();
   void WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)());
@@ -162,4 +177,6 @@ private:
   std::array<bool, kStreamSlotCount> m_slotReserved{};
   std::array<std::shared_ptr<vt::audio::CAudioEvent>, kStreamSlotCount> m_streamEvents;
   std::vector<CRefPtr<CSoundBuffer>> m_oneShotSounds;
+
+  std::string m_refusal; // the user-interface thread's, see GetRefusal
 };

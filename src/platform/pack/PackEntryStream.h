@@ -1,0 +1,17 @@
+#pragma once
+// The link between a pack and the streams of its entries (CFileLibrary::OpenStream): a stream
+// reads through it, and the library cuts it before it goes, so a stream that outlives its
+// library fails its reads instead of reaching freed memory.
+
+#include <memory>
+#include <mutex>
+
+#include "platform/pack/FileLibrary.h"
+
+struct SPackStreamGuard {
+  std::mutex mutex;                // taken before the library's own
+  CFileLibrary* library = nullptr; // null once the library is gone
+};
+
+std::shared_ptr<SPackStreamGuard> NewStreamGuard(CFileLibrary* library);
+void CutStreamGuard(SPackStreamGuard& guard);
