@@ -169,6 +169,8 @@ HRESULT COggSoundFile::OpenStream(std::unique_ptr<vt::fs::IReadStream> stream, u
   m_open = true;
   m_endOfData = false;
   m_holes = 0;
+  m_link = 0;
+  m_holeUntold = false;
   m_rest = {};
   return S_OK;
 }
@@ -256,6 +258,14 @@ HRESULT COggSoundFile::Read(void* buffer, uint32_t size, uint32_t* read) {
                       });
 }
 
+void COggSoundFile::TellHole() {
+  if (!m_holeUntold) return;
+  m_holeUntold = false;
+  VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
+         "Sound \"%s\" has a hole in its data (a missing or damaged page); playing on after it",
+         m_name.c_str());
+}
+
 // Decodes up to size bytes (whole frames) into out.
 HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
   uint32_t gathered = 0;
@@ -263,14 +273,22 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
     const int wanted = int(std::min<uint32_t>(size - gathered, INT_MAX / 2));
     int link = 0;
     const long result = m_decoder.Read(out + gathered, wanted, &link);
-    if (result == 0) break; // the end of the stream
+    if (result == 0) { // the end of the stream
+      TellHole();
+      break;
+    }
     if (result == kOggHole && ++m_holes <= kMaxHoles) {
-      // A page is missing or damaged; the decoder goes on after it, as players of Ogg do.
-      VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
-             "Sound \"%s\" has a hole in its data (a missing or damaged page); playing on after it",
-             m_name.c_str());
+      // A page is missing or damaged; the decoder goes on after it, as players of Ogg do. Read
+      // without a walk, a chained stream also shows one where each link starts: that one is
+      // told apart by the next link's samples coming next, and not said.
+      m_holeUntold = true;
       continue;
     }
+    if (result > 0 && link != m_link) {
+      m_holeUntold = false; // where the link started
+      m_holes = 0;
+    }
+    TellHole();
     if (result < 0) {
       VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::Read",
              "Sound \"%s\" could not be decoded: %s", m_name.c_str(),
@@ -289,6 +307,7 @@ HRESULT COggSoundFile::Decode(char* out, uint32_t size, uint32_t* read) {
       m_endOfData = true;
       break;
     }
+    m_link = link;
     gathered += uint32_t(result);
   }
   *read = gathered;
@@ -305,6 +324,8 @@ HRESULT COggSoundFile::ResetFile() {
   }
   m_endOfData = false;
   m_holes = 0;
+  m_link = 0;
+  m_holeUntold = false;
   m_rest = {};
   return S_OK;
 }

@@ -58,6 +58,8 @@ public:
 
 private:
   HRESULT Decode(char* out, uint32_t size, uint32_t* read);
+  // Says the hole met last, unless it was where a link started.
+  void TellHole();
   // Opens vorbisfile over the source from its start; scan: let it walk to the last page.
   int OpenDecoder();
   bool CheckFormat();
@@ -69,9 +71,11 @@ private:
   std::unique_ptr<vt::fs::IReadStream> m_stream;
   SOggStreamSource m_source;
   uint32_t m_size = 0;
-  bool m_scanned = false;   // vorbisfile was given the stream up to its last page
-  bool m_open = false;      // a successful open, until Close
-  bool m_endOfData = false; // a later link changed the format: treated as the end
-  int m_holes = 0;          // holes met since the open or the last reset
+  bool m_scanned = false;    // vorbisfile was given the stream up to its last page
+  bool m_open = false;       // a successful open, until Close
+  bool m_endOfData = false;  // a later link changed the format: treated as the end
+  int m_holes = 0;           // holes met since the open, the last reset or the last link
+  int m_link = 0;            // the link of the last samples decoded
+  bool m_holeUntold = false; // a hole met, said unless the next link's samples come next
   SFrameRest m_rest;
 };
