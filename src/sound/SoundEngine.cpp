@@ -19,6 +19,9 @@
 //                           housekeeping and the plays take it under the engine's mutex.
 //                           A buffer never calls into the engine.
 //   4. the audio layer:     a mixer buffer's lock mutex, then the mixer lock (innermost).
+// m_decodeMutex (the decoding thread's queue and stop flag) is taken alone, never with another.
+// The decoding thread decodes without any lock, then hands the samples to the sound
+// (CSoundBuffer::Install: the buffer's mutex, then the audio layer's).
 // The audio callback takes only the mixer lock, never frees a buffer and never waits on
 // anything else, so no cycle can form through it.
 //
@@ -105,11 +108,16 @@ void CSoundEngine::StartThreads() {
     std::lock_guard lock(m_threadMutex);
     m_stopThreads = false;
   }
+  {
+    std::lock_guard lock(m_decodeMutex);
+    m_stopDecoding = false;
+  }
   m_refillThread =
       std::thread(&CSoundEngine::WorkerLoop, this, kRefillPeriod, &CSoundEngine::RefillPass);
   try {
     m_housekeepingThread = std::thread(&CSoundEngine::WorkerLoop, this, kHousekeepingPeriod,
                                        &CSoundEngine::HousekeepingPass);
+    m_decodeThread = std::thread(&CSoundEngine::DecodeLoop, this);
   } catch (...) {
     StopThreads();
     throw;
@@ -122,12 +130,61 @@ void CSoundEngine::StopThreads() {
     m_stopThreads = true;
   }
   m_threadWake.notify_all();
+  {
+    std::lock_guard lock(m_decodeMutex);
+    m_stopDecoding = true;
+  }
+  m_decodeWake.notify_all();
   if (m_refillThread.joinable()) m_refillThread.join();
   if (m_housekeepingThread.joinable()) m_housekeepingThread.join();
+  if (m_decodeThread.joinable()) m_decodeThread.join();
+  // What was still queued is never heard.
+  std::deque<SDecodeJob> left;
+  {
+    std::lock_guard lock(m_decodeMutex);
+    left.swap(m_decodeJobs);
+  }
+  for (SDecodeJob& job : left) job.sound->GiveUp();
+}
+
+void CSoundEngine::DecodeLoop() {
+  std::unique_lock lock(m_decodeMutex);
+  for (;;) {
+    m_decodeWake.wait(lock, [this] { return m_stopDecoding || !m_decodeJobs.empty(); });
+    if (m_stopDecoding) return;
+    SDecodeJob job = std::move(m_decodeJobs.front());
+    m_decodeJobs.pop_front();
+    lock.unlock();
+    Decode(job);
+    job = {}; // the references are dropped without the queue's lock
+    lock.lock();
+  }
+}
+
+void CSoundEngine::Decode(SDecodeJob& job) {
+  // Measured as it runs: a decoding that takes longer is given up at its next step.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(vt::limits::kMaxWholeSoundDecodeSeconds));
+  bool stopping = false;
+  auto goOn = [&] {
+    {
+      std::lock_guard lock(m_decodeMutex);
+      stopping = m_stopDecoding;
+    }
+    return !stopping && Clock::now() < deadline;
+  };
+  std::unique_ptr<CAudioBuffer> buffer;
+  std::string refusal;
+  if (Succeeded(DecodeIntoBuffer(*job.file, kOneShotFlags, &buffer, &refusal, goOn)))
+    job.sound->Install(std::move(buffer), std::move(job.file));
+  else
+    job.sound->GiveUp();
 }
 
 bool CSoundEngine::HasThreads() const {
-  return m_refillThread.joinable() || m_housekeepingThread.joinable();
+  return m_refillThread.joinable() || m_housekeepingThread.joinable() || m_decodeThread.joinable();
 }
 
 void CSoundEngine::WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)()) {
@@ -165,6 +222,34 @@ HRESULT CSoundEngine::CreateDecoder(std::unique_ptr<vt::fs::IReadStream> data, b
   return S_OK;
 }
 
+HRESULT CSoundEngine::DecodeIntoBuffer(CSoundFile& file, uint32_t flags,
+                                       std::unique_ptr<CAudioBuffer>* out, std::string* refusal,
+                                       const std::function<bool()>& goOn) {
+  // Decoded whole before the buffer is made, so the buffer has the sound's real length (never
+  // the header's claim) and takes the samples over without a second copy.
+  const SWholeSoundBound bound = WholeSoundBound(CSoundBuffer::GetWholeSoundBytes());
+  std::vector<uint8_t> samples;
+  switch (DecodeWholeSound(file, bound.maxBytes, samples, goOn)) {
+  case EWholeDecode::Decoded: break;
+  case EWholeDecode::TooLarge: *refusal = "it decodes to more than " + bound.what; break;
+  case EWholeDecode::TooSlow:
+    *refusal = "decoding it took longer than the " +
+               std::to_string(int(vt::limits::kMaxWholeSoundDecodeSeconds)) +
+               " seconds a sound played whole may take";
+    break;
+  case EWholeDecode::Failed: return E_FAIL;
+  }
+  if (!refusal->empty()) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
+           "Sound \"%s\" is not played: %s", file.GetName().c_str(), refusal->c_str());
+    return E_OUTOFMEMORY;
+  }
+  if (samples.empty()) return E_FAIL;
+  HRESULT result = m_mixer->CreateBufferFrom(file.GetFormat(), std::move(samples), flags, out);
+  if (result == DS_NO_VIRTUALIZATION) result = S_OK;
+  return result;
+}
+
 HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out,
                                          std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
                                          uint32_t flags, const std::string& name) {
@@ -174,24 +259,9 @@ HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out,
   std::unique_ptr<CSoundFile> file;
   if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
     return result;
-  // Decoded whole before the buffer is made, so the buffer has the sound's real length (never
-  // the header's claim) and takes the samples over without a second copy.
-  const SWholeSoundBound bound = WholeSoundBound(CSoundBuffer::GetWholeSoundBytes());
-  std::vector<uint8_t> samples;
-  switch (DecodeWholeSound(*file, bound.maxBytes, samples)) {
-  case EWholeDecode::Decoded: break;
-  case EWholeDecode::TooLarge:
-    m_refusal = "it decodes to more than " + bound.what;
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
-           "Sound \"%s\" is not played: %s", file->GetName().c_str(), m_refusal.c_str());
-    return E_OUTOFMEMORY;
-  case EWholeDecode::Failed: return E_FAIL;
-  }
-  if (samples.empty()) return E_FAIL;
   std::unique_ptr<CAudioBuffer> buffer;
-  HRESULT result = m_mixer->CreateBufferFrom(file->GetFormat(), std::move(samples), flags, &buffer);
-  if (result == DS_NO_VIRTUALIZATION) result = S_OK;
-  if (Failed(result)) return result;
+  if (HRESULT result = DecodeIntoBuffer(*file, flags, &buffer, &m_refusal); Failed(result))
+    return result;
   *out = new CSoundBuffer(std::move(buffer), std::move(file), flags, CSoundBuffer::SDecodedWhole{});
   return S_OK;
 }
@@ -263,8 +333,15 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::unique_ptr<vt::fs::IReadStre
   m_refusal.clear();
   if (m_disabled || !m_mixer || !data || data->Size() == 0) return {};
   CSoundBuffer* raw = nullptr;
-  if (HRESULT result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
-      Failed(result)) {
+  std::unique_ptr<CSoundFile> file;
+  HRESULT result = S_OK;
+  if (!m_decodeThread.joinable()) {
+    result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
+  } else if (result = CreateDecoder(std::move(data), isOgg, name, &file); Succeeded(result)) {
+    // Opened here (a bounded read), decoded on the decoding thread.
+    raw = new CSoundBuffer(kOneShotFlags, CSoundBuffer::SDecodingWhole{});
+  }
+  if (Failed(result)) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStatic",
            "Could not create a buffer for sound \"%s\" (0x%08X)", name.c_str(), unsigned(result));
     return {};
@@ -272,15 +349,24 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::unique_ptr<vt::fs::IReadStre
   CRefPtr<CSoundBuffer> created;
   created.Attach(raw); // the creation reference, dropped on return
   const int32_t startVolume = fadeInMs > 0 ? kSilentVolume : volume;
-  CRefPtr<CSoundBuffer> result;
-  std::lock_guard lock(m_soundMutex);
-  m_oneShotSounds.push_back(created);
-  created->SetFades(fadeInMs, fadeOutMs);
-  created->Play(0, loop ? kPlayLooping : 0, startVolume, -1, 0);
-  // The caller's reference is taken before the lock is left, so a pass never finds the
-  // engine's reference alone on a sound that is about to be handed out.
-  result = created;
-  return result;
+  CRefPtr<CSoundBuffer> handle;
+  {
+    std::lock_guard lock(m_soundMutex);
+    m_oneShotSounds.push_back(created);
+    created->SetFades(fadeInMs, fadeOutMs);
+    created->Play(0, loop ? kPlayLooping : 0, startVolume, -1, 0);
+    // The caller's reference is taken before the lock is left, so a pass never finds the
+    // engine's reference alone on a sound that is about to be handed out.
+    handle = created;
+  }
+  if (file) {
+    {
+      std::lock_guard decodeLock(m_decodeMutex);
+      m_decodeJobs.push_back({created, std::move(file)});
+    }
+    m_decodeWake.notify_one();
+  }
+  return handle;
 }
 
 int CSoundEngine::ReserveFreeSlot() {

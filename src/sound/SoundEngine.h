@@ -25,6 +25,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +46,8 @@
 struct SSoundEngineSetup {
   // Open the SDL output device (false: the caller pulls from the mixer).
   bool openDevice = true;
-  // Start the refill and housekeeping threads (false: the caller runs the passes).
+  // Start the refill, housekeeping and decoding threads (false: the caller runs the passes,
+  // and sounds played whole are decoded as they are played).
   bool startThreads = true;
   // When the device does not open: the silent output moves only by AdvanceSilentClock, which
   // then also runs the refill and housekeeping passes (no threads are started).
@@ -90,9 +93,13 @@ public:
   // other gives DSERR_BADFORMAT; CO_E_NOTINITIALIZED before Init.
   HRESULT SetPrimaryBufferFormat(int channels, int rate, int bits);
 
-  // One-shot play of a sound file image (Ogg Vorbis or WAVE): decoded whole, registered,
-  // started at volume (or silent when fadeInMs > 0). Empty when disabled, without data, or
-  // when the data cannot be decoded. name is only for log lines.
+  // One-shot play of a sound file (Ogg Vorbis or WAVE): decoded whole, registered, started at
+  // volume (or silent when fadeInMs > 0). Empty when disabled, without data, or when the file
+  // cannot be opened as a sound. name is only for log lines. With the engine's threads the
+  // decoding runs on the decoding thread and the sound starts when its samples are there
+  // (CSoundBuffer::IsDecoding until then): the caller never waits for it; a decoding that
+  // fails, passes the bounds or takes longer than vt::limits::kMaxWholeSoundDecodeSeconds is
+  // given up with a warning naming the sound and why. Without threads it is decoded at once.
   CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop, int32_t volume,
                                    uint32_t fadeInMs, uint32_t fadeOutMs,
                                    const std::string& name = {});
@@ -150,6 +157,19 @@ public:
 private:
   HRESULT CreateDecoder(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
                         const std::string& name, std::unique_ptr<CSoundFile>* out);
+  // The whole sound of an opened decoder in a new mixer buffer, within the bounds of sounds
+  // played whole (and, with goOn, while it says so). Thread-safe: the refusal it logs is told
+  // through refusal.
+  HRESULT DecodeIntoBuffer(CSoundFile& file, uint32_t flags,
+                           std::unique_ptr<vt::audio::CAudioBuffer>* out, std::string* refusal,
+                           const std::function<bool()>& goOn = {});
+  // The decoding thread: decodes the sounds queued by PlayStatic one after another.
+  struct SDecodeJob {
+    CRefPtr<CSoundBuffer> sound;
+    std::unique_ptr<CSoundFile> file;
+  };
+  void DecodeLoop();
+  void Decode(SDecodeJob& job);
   // Whether a stream that holds bytes fits beside the streams playing; else m_refusal says why.
   bool StreamFits(uint64_t bytes, const std::string& name);
   void StartThreads();
@@ -165,6 +185,13 @@ private:
   double m_silentFramesOwed = 0.0; // the stepped silent output's fraction of a frame
   std::thread m_refillThread;
   std::thread m_housekeepingThread;
+  std::thread m_decodeThread;
+
+  // The decoding thread's queue. Taken alone, never with another lock.
+  std::mutex m_decodeMutex;
+  std::condition_variable m_decodeWake;
+  std::deque<SDecodeJob> m_decodeJobs;
+  bool m_stopDecoding = false;
 
   // Wakes the workers for shut-down. Held only around the wait and the stop flag.
   std::mutex m_threadMutex;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <sanitizer/allocator_interface.h>
 
 #include "../decoders/DecoderTestSupport.h"
@@ -211,4 +213,47 @@ TEST_F(SoundStreaming, StreamsPastTheirTotalAreRefusedNamingTheSoundAndTheTotal)
   // A light stream still fits beside them.
   EXPECT_TRUE(engine.PlayStreaming(RampWave(0.5), false, false, 0, 0, 0, "voice.wav"));
   EXPECT_TRUE(engine.GetRefusal().empty());
+}
+
+TEST_F(SoundStreaming, EffectsStartedTogetherAreDecodedWithoutHoldingUpTheCaller) {
+  const std::vector<uint8_t> effect = vt::test::EncodeNoiseOgg(dir.Path(), 60.0, 44100, "effect");
+  ASSERT_FALSE(effect.empty());
+  COggSoundFile reference;
+  ASSERT_EQ(reference.OpenFromMemory(effect, nullptr, kSoundFileRead), 0);
+  const size_t decoded = vt::test::DecodeAll(reference, 65536).size();
+
+  CSoundEngine threaded;
+  SSoundEngineSetup setup;
+  setup.openDevice = false; // the threads run; nothing pulls the mixer
+  ASSERT_EQ(threaded.Init(nullptr, 2, setup), 0);
+  ASSERT_TRUE(threaded.HasThreads());
+  std::vector<CRefPtr<CSoundBuffer>> effects;
+  for (int i = 0; i < 4; ++i)
+    effects.push_back(threaded.PlayStatic(effect, true, false, 0, 0, 0, "effect.ogg"));
+  for (const auto& sound : effects) ASSERT_TRUE(sound);
+  // Each call only opened its sound: the last is still waiting for the decoding of the others,
+  // silent, and counts as playing (so a footstep is not started again meanwhile).
+  EXPECT_TRUE(effects.back()->IsDecoding());
+  EXPECT_TRUE(effects.back()->IsPlaying());
+  EXPECT_EQ(effects.back()->GetLengthMs(), 0u);
+  effects[2]->Stop(); // stopped by its owner before its samples arrive: never heard
+  effects[1]->SetVolume(-2000);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  auto decoding = [&] {
+    for (const auto& sound : effects)
+      if (sound->IsDecoding()) return true;
+    return false;
+  };
+  while (decoding() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(decoding());
+  for (size_t i = 0; i < effects.size(); ++i) {
+    EXPECT_EQ(effects[i]->GetBufferSize(), decoded) << i;
+    EXPECT_EQ(effects[i]->IsPlaying(), i != 2) << i;
+  }
+  EXPECT_EQ(effects[1]->GetVolume(), -2000);
+  EXPECT_LE(CSoundBuffer::GetWholeSoundBytes(), vt::limits::kMaxWholeSoundsTotalBytes);
+  effects.clear();
+  threaded.Shutdown();
 }
