@@ -13,11 +13,6 @@ std::shared_ptr<SPackStreamGuard> NewStreamGuard(CFileLibrary* library) {
   return guard;
 }
 
-void CutStreamGuard(SPackStreamGuard& guard) {
-  std::lock_guard lock(guard.mutex);
-  guard.library = nullptr;
-}
-
 // One entry read as it is asked for. libzip reads an entry forwards only (a stored entry may
 // also jump): a read further on skips forwards, a read further back opens the entry again.
 // The library's mutex is held for each read, as every use of its archive is.
@@ -26,14 +21,23 @@ public:
   CPackEntryStream(std::shared_ptr<SPackStreamGuard> guard, uint64_t generation, uint64_t index,
                    uint64_t size, bool stored)
       : m_guard(std::move(guard)), m_generation(generation), m_index(index), m_size(size),
-        m_stored(stored) {}
+        m_stored(stored) {
+    std::lock_guard guardLock(m_guard->mutex);
+    m_guard->streams.insert(this);
+  }
   ~CPackEntryStream() override {
     std::lock_guard guardLock(m_guard->mutex);
+    m_guard->streams.erase(this);
     CFileLibrary* library = m_guard->library;
     if (!library || !m_file) return;
     std::lock_guard lock(library->m_mutex);
     // An entry of an archive since replaced went with it.
     if (library->m_generation == m_generation) zip_fclose(m_file);
+  }
+  // With the guard's mutex held, as the library goes.
+  void CloseEntry() {
+    if (m_file) zip_fclose(m_file);
+    m_file = nullptr;
   }
   CPackEntryStream(const CPackEntryStream&) = delete;
   CPackEntryStream& operator=(const CPackEntryStream&) = delete;
@@ -98,6 +102,12 @@ private:
   zip_file_t* m_file = nullptr; // open while the stream reads
   uint64_t m_position = 0;      // the entry's read position
 };
+
+void CutStreamGuard(SPackStreamGuard& guard) {
+  std::lock_guard lock(guard.mutex);
+  for (CPackEntryStream* stream : guard.streams) stream->CloseEntry();
+  guard.library = nullptr;
+}
 
 std::unique_ptr<vt::fs::IReadStream> CFileLibrary::OpenStream(std::string_view name) {
   const std::unique_ptr<CLibFile> entry = OpenFile(name);

@@ -339,6 +339,15 @@ inline std::vector<SHostileCase> HostileCases() {
          WriteSparse(data / "Sounds/UIFx/pushbutton.wav", head, 120 * kMiB);
        },
        {}},
+      {"ButtonSoundsDecodingTogether",
+       EScript::MenuClicks,
+       [](const stdfs::path& data) {
+         // Over a minute of stereo sound (13 MB decoded) each click: the clicks' sounds decode
+         // on the sound's own thread while the menu goes on, until they pass the total of the
+         // sounds played whole or the time a decoding may take (a sanitized game's is slow).
+         Replace(data / "Sounds/UIFx/pushbutton.ogg", LongChainedOgg(2 * kMiB));
+       },
+       {"pushbutton.ogg", "is not played"}},
       {"QuayMusicAndAmbienceLongChainedOggs",
        EScript::NewGame,
        [](const stdfs::path& data) {
