@@ -167,12 +167,16 @@ HRESULT COggSoundFile::OpenStream(std::unique_ptr<vt::fs::IReadStream> stream, u
     return E_FAIL;
   }
   m_open = true;
+  StartOver();
+  return S_OK;
+}
+
+void COggSoundFile::StartOver() {
   m_endOfData = false;
   m_holes = 0;
   m_link = 0;
   m_holeUntold = false;
   m_rest = {};
-  return S_OK;
 }
 
 bool COggSoundFile::CheckFormat() {
@@ -322,10 +326,6 @@ HRESULT COggSoundFile::ResetFile() {
     m_decoder.Clear();
     return E_FAIL;
   }
-  m_endOfData = false;
-  m_holes = 0;
-  m_link = 0;
-  m_holeUntold = false;
-  m_rest = {};
+  StartOver();
   return S_OK;
 }

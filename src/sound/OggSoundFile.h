@@ -58,6 +58,8 @@ public:
 
 private:
   HRESULT Decode(char* out, uint32_t size, uint32_t* read);
+  // The decoding's state back to the sound's start.
+  void StartOver();
   // Says the hole met last, unless it was where a link started.
   void TellHole();
   // Opens vorbisfile over the source from its start; scan: let it walk to the last page.
