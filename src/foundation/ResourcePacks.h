@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs/ReadStream.h"
 #include "platform/pack/FileLibrary.h"
 
 // A search of one folder's entries (the working folder's when dir is relative), found
@@ -93,6 +94,12 @@ public:
   // ReadFile's are (a link leading out of the data folder is refused; the read hook is told);
   // refusal (when given) then says why in ReadFile's words.
   std::string ReadFileStart(const char* name, size_t bytes, std::string* refusal = nullptr);
+  // The current folder + "/" + name, found as a read would find it, opened to be read piece by
+  // piece (ResourceStreams.cpp): from the pack, or from the disk by the file layer's rules.
+  // Nothing is read yet. Null when it is found nowhere or is refused (larger than its kind may
+  // be, not a regular file, a link out of the data folder): refusal (when given) then says why,
+  // and is left empty when it was found nowhere.
+  std::unique_ptr<vt::fs::IReadStream> OpenStream(const char* name, std::string* refusal = nullptr);
 
   // The names in the sub-folder of the current folder ("" lists the current folder itself):
   // files by name, folders as "name/". See ListFilesFromPath.

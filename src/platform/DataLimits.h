@@ -217,5 +217,17 @@ inline constexpr std::uint64_t kMaxWholeSoundBytes = 16 * kMiB;
 // All the sounds played whole that are alive at once together: 64 MiB (sample: 3.6 MB, every
 // effect and interface sound of the game at once).
 inline constexpr std::uint64_t kMaxWholeSoundsTotalBytes = 64 * kMiB;
+// Music, ambience and speech stream: each reads its file a piece at a time as it plays and
+// holds two halves of a second and its decoder's state (a quarter of a MiB or so, more for a
+// stream with large Vorbis headers), whatever its length. All the streams alive at once
+// together: 24 MiB (sample: music, ambience and a voice, about 1 MiB).
+inline constexpr std::uint64_t kMaxStreamedSoundsTotalBytes = 24 * kMiB;
+// A sound played whole is decoded on a thread of its own while the game goes on; a decoding
+// that takes longer than this (measured as it runs) is given up. A sound at its 16 MiB bound
+// decodes in a fraction of it on a modest machine (sample: the longest effect, 0.02 s).
+inline constexpr double kMaxWholeSoundDecodeSeconds = 5.0;
+// So every sound playing at once holds at most this much.
+inline constexpr std::uint64_t kMaxPlayingSoundsBytes =
+    kMaxWholeSoundsTotalBytes + kMaxStreamedSoundsTotalBytes;
 
 } // namespace vt::limits

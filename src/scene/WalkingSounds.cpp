@@ -4,33 +4,17 @@
 #include "foundation/XmlFile.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
+#include "scene/FrontEndSound.h"
 #include "sound/GameSound.h"
-#include "sound/RefCounted.h"
-#include "sound/SoundBuffer.h"
 #include "platform/log/TerminalNotice.h"
 
 namespace {
-
-// One reference of the front end's buffer, held while the character keeps the handle.
-class CFrontEndFootstep : public IFootstepSound {
-public:
-  explicit CFrontEndFootstep(CRefPtr<CSoundBuffer> buffer) : m_buffer(std::move(buffer)) {}
-  bool IsPlaying() const override { return m_buffer && m_buffer->IsPlaying(); }
-  void Stop() override {
-    if (m_buffer) m_buffer->Stop();
-  }
-
-private:
-  CRefPtr<CSoundBuffer> m_buffer;
-};
 
 class CFrontEndFootsteps : public IFootstepSounds {
 public:
   FootstepSoundHandle PlayFxLooped(const std::string& name) override {
     if (g_pGameSound == nullptr) return {};
-    CRefPtr<CSoundBuffer> buffer = g_pGameSound->PlayFxLooped(name);
-    if (!buffer) return {};
-    return std::make_shared<CFrontEndFootstep>(std::move(buffer));
+    return FrontEndSound<IFootstepSound>(g_pGameSound->PlayFxLooped(name));
   }
 };
 

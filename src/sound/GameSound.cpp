@@ -64,18 +64,20 @@ bool RefusedUnread(CPackReader& reader, const std::string& path) {
   return true;
 }
 
-// Reads one candidate through the sound pack's reader; false when it is found nowhere, or
-// when it is to be played whole and is refused unread for its length.
-bool ReadCandidate(CPackReader& reader, const std::string& path, std::vector<uint8_t>* data,
-                   std::string* read, bool whole) {
+// Opens one candidate through the sound pack's reader, to be read as it plays; false when it is
+// found nowhere, when it is refused (said on the terminal), or when it is to be played whole
+// and is refused unread for its length.
+bool OpenCandidate(CPackReader& reader, const std::string& path,
+                   std::unique_ptr<vt::fs::IReadStream>* file, std::string* read, bool whole) {
   if (whole && RefusedUnread(reader, path)) return false;
-  void* bytes = nullptr;
-  int size = 0;
-  if (!reader.ReadFile(path.c_str(), &bytes, &size) || !bytes) return false;
+  std::string refusal;
+  std::unique_ptr<vt::fs::IReadStream> opened = reader.OpenStream(path.c_str(), &refusal);
+  if (!refusal.empty()) vt::log::TellUnreadableFile(vt::fs::NormalizePath(path), refusal);
+  if (!opened) return false;
+  // An empty file was found: the caller says so, naming it.
   if (read != nullptr) *read = path;
-  const uint8_t* begin = static_cast<const uint8_t*>(bytes);
-  data->assign(begin, begin + (size > 0 ? size : 0));
-  CPackReader::FreeBuffer(bytes);
+  if (opened->Size() == 0) return false;
+  *file = std::move(opened);
   return true;
 }
 
@@ -166,8 +168,21 @@ int CGameSound::GetCategoryAttenuation(int category) const {
 
 bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>* data,
                            std::string* readPath, bool whole) {
-  vt::fs::CReaderScope scope("the sound player");
   data->clear();
+  std::unique_ptr<vt::fs::IReadStream> file;
+  const bool isOgg = OpenSound(name, category, &file, readPath, whole);
+  if (!file) return isOgg;
+  std::vector<uint8_t> bytes(size_t(file->Size()));
+  if (file->ReadAt(0, bytes.data(), bytes.size()) == int64_t(bytes.size()))
+    *data = std::move(bytes);
+  return isOgg;
+}
+
+bool CGameSound::OpenSound(const char* name, int category,
+                           std::unique_ptr<vt::fs::IReadStream>* file, std::string* readPath,
+                           bool whole) {
+  vt::fs::CReaderScope scope("the sound player");
+  file->reset();
   if (!name || category < 0 || category >= SOUND_CATEGORY_COUNT) return false;
   // A name from the data that climbs out of its folder ("..\..\x") or is absolute is
   // nobody's sound: it is not found, and the category's default plays.
@@ -178,31 +193,32 @@ bool CGameSound::FindSound(const char* name, int category, std::vector<uint8_t>*
   const std::string path = g_SoundCategoryFolders[category] + vt::fs::ToLowerAscii(*inside);
   const auto [wave, ogg] = SoundCandidates(path);
   reader->SetCurrentDir(ResourceFolder().c_str());
-  // A name without its extension is looked up quietly first: only the one that exists is read
-  // (and a read that fails then is logged); when neither does, the caller warns once.
+  // A name without its extension is looked up quietly first: only the one that exists is
+  // opened; when neither does, the caller warns once.
   if (!wave.empty() && !ogg.empty()) {
-    if (reader->HasFile(wave.c_str()) && ReadCandidate(*reader, wave, data, readPath, whole))
+    if (reader->HasFile(wave.c_str()) && OpenCandidate(*reader, wave, file, readPath, whole))
       return false;
-    if (reader->HasFile(ogg.c_str())) ReadCandidate(*reader, ogg, data, readPath, whole);
+    if (reader->HasFile(ogg.c_str())) OpenCandidate(*reader, ogg, file, readPath, whole);
     return true;
   }
-  if (!wave.empty() && ReadCandidate(*reader, wave, data, readPath, whole)) return false;
-  if (!ogg.empty()) ReadCandidate(*reader, ogg, data, readPath, whole);
+  if (!wave.empty() && OpenCandidate(*reader, wave, file, readPath, whole)) return false;
+  if (!ogg.empty()) OpenCandidate(*reader, ogg, file, readPath, whole);
   return true;
 }
 
 bool CGameSound::FindWithFallback(const char* name, int category, const char* function,
-                                  std::vector<uint8_t>* data, std::string* found, bool whole) {
+                                  std::unique_ptr<vt::fs::IReadStream>* data, std::string* found,
+                                  bool whole) {
   // The sound is named by the file it was read from, so its decoder's warnings name that.
   *found = name ? name : "";
   std::string read;
-  bool isOgg = FindSound(name, category, data, &read, whole);
+  bool isOgg = OpenSound(name, category, data, &read, whole);
   if (!read.empty()) *found = read;
-  if (data->empty()) {
+  if (!*data) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, function, "Could not find sound: \"%s\" !!!", name ? name : "");
-    isOgg = FindSound(kDefaultSound, category, data);
-    // A file read whole but empty was found; one found nowhere is said why; a read refused
-    // was reported by the pack reader.
+    isOgg = OpenSound(kDefaultSound, category, data);
+    // A file found but empty is said so; one found nowhere is said why; a read refused was
+    // reported by the pack reader.
     std::string file = read;
     const std::string why = !read.empty()   ? std::string("it is empty")
                             : name && *name ? WhyNoSound(name, category, file)
@@ -210,7 +226,7 @@ bool CGameSound::FindWithFallback(const char* name, int category, const char* fu
     if (file.empty() && name) file = g_SoundCategoryFolders[category] + std::string(name);
     if (!why.empty())
       vt::log::TellUnreadableFile(vt::fs::NormalizePath(file),
-                                  why + "; " + InsteadWords(!data->empty()));
+                                  why + "; " + InsteadWords(*data != nullptr));
     *found = kDefaultSound;
   }
   return isOgg;
@@ -228,32 +244,36 @@ CRefPtr<CSoundBuffer> CGameSound::PlayStreamingSoundFromMemory(const char* name,
 CRefPtr<CSoundBuffer> CGameSound::PlayFound(const char* name, int category, bool loop,
                                             bool streamed, const char* function) {
   if (!IsCategory(category, function)) return {};
-  std::vector<uint8_t> data;
+  std::unique_ptr<vt::fs::IReadStream> data;
   std::string found;
   bool isOgg = FindWithFallback(name, category, function, &data, &found, !streamed);
-  if (data.empty()) return {};
+  if (!data) return {};
   auto play = [&](const std::string& logName) {
     const int32_t volume = m_attenuation[category];
     return streamed ? m_engine.PlayStreaming(std::move(data), isOgg, loop, volume, 0, 0, logName)
                     : m_engine.PlayStatic(std::move(data), isOgg, loop, volume, 0, 0, logName);
   };
   CRefPtr<CSoundBuffer> played = play(found);
+  if (!played && !m_engine.GetRefusal().empty()) {
+    // Refused for a bound the sound passes: said on the terminal with the bound.
+    vt::log::TellUnreadableFile(vt::fs::NormalizePath(found), m_engine.GetRefusal());
+    return played;
+  }
   if (played || !FallsBackToDefault(found, category, function, &data, &isOgg)) return played;
   return play(kDefaultSound);
 }
 
 bool CGameSound::FallsBackToDefault(const std::string& found, int category, const char* function,
-                                    std::vector<uint8_t>* data, bool* isOgg) {
+                                    std::unique_ptr<vt::fs::IReadStream>* data, bool* isOgg) {
   // A sound that is there but cannot be played (its decoder logged why) stands for nothing
   // the player hears: it is replaced by the category's default, as a missing one is. Without
   // a working sound engine nothing plays anyway.
   if (found == kDefaultSound || m_engine.IsDisabled() || !m_engine.IsRunning()) return false;
-  data->clear();
-  *isOgg = FindSound(kDefaultSound, category, data);
+  *isOgg = OpenSound(kDefaultSound, category, data);
   vt::log::TellUnreadableFile(vt::fs::NormalizePath(found),
                               "it is not a sound the game can play; " +
-                                  InsteadWords(!data->empty()));
-  if (data->empty()) return false;
+                                  InsteadWords(*data != nullptr));
+  if (!*data) return false;
   VT_LOG(nullptr, INFO_LOG_LEVEL, function,
          "Sound \"%s\" cannot be played; \"%s\" of its category plays instead", found.c_str(),
          kDefaultSound);

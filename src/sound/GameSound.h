@@ -1,10 +1,11 @@
 #pragma once
 // The sound front end: the one object through which the game plays sounds. Callers name a
 // sound and a category; the front end finds the file in the sound pack (or the loose sound
-// folders), reads it whole and hands it to the engine to play as a one-shot buffer or a
-// stream. Every play returns a handle to the new buffer, or an empty handle when nothing
-// plays (no device, no such sound and no "default" either, no free streaming slot, data that
-// cannot be decoded). A missing sound is logged once and replaced by the category's "default".
+// folders), opens it to be read piece by piece and hands it to the engine to play as a
+// one-shot buffer or a stream. Every play returns a handle to the new buffer, or an empty handle
+// when nothing plays (no device, no such sound and no "default" either, no free streaming slot,
+// data that cannot be decoded). A missing sound is logged once and replaced by the category's
+// "default".
 //
 // Categories, each with its folder (in g_SoundCategoryFolders) and its volume:
 //   0 music ("Sounds\Music\", streamed, looped)        PlayMusic
@@ -17,9 +18,11 @@
 // All operations run on the user-interface thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/fs/ReadStream.h"
 #include "sound/RefCounted.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundEngine.h"
@@ -78,6 +81,10 @@ public:
   // whole (whole) that is a WAVE file longer than such a sound may be is not read (said once).
   static bool FindSound(const char* name, int category, std::vector<uint8_t>* data,
                         std::string* path = nullptr, bool whole = false);
+  // The same sound found as FindSound finds it, opened to be read piece by piece as it plays
+  // (*file null when it is found nowhere or is refused, which is said on the terminal).
+  static bool OpenSound(const char* name, int category, std::unique_ptr<vt::fs::IReadStream>* file,
+                        std::string* path = nullptr, bool whole = false);
 
   // Editor: the path of an existing sound file on disk (resource folder, category folder,
   // the name as given, then with ".ogg", then with ".wav"), or "" when none exists.
@@ -94,7 +101,7 @@ private:
   static bool IsCategory(int category, const char* function);
   // FindSound, then the category's "default" with one log line for the miss.
   bool FindWithFallback(const char* name, int category, const char* function,
-                        std::vector<uint8_t>* data, std::string* found, bool whole);
+                        std::unique_ptr<vt::fs::IReadStream>* data, std::string* found, bool whole);
   // The sound found (or its fallback) played whole or streamed; function names the caller in
   // the log lines.
   CRefPtr<CSoundBuffer> PlayFound(const char* name, int category, bool loop, bool streamed,
@@ -102,7 +109,7 @@ private:
   // After the sound found could not be played: reads the category's "default" into data
   // (true) when there is one to play instead.
   bool FallsBackToDefault(const std::string& found, int category, const char* function,
-                          std::vector<uint8_t>* data, bool* isOgg);
+                          std::unique_ptr<vt::fs::IReadStream>* data, bool* isOgg);
 
   int m_attenuation[SOUND_CATEGORY_COUNT] = {};
   int m_volume[SOUND_CATEGORY_COUNT] = {};

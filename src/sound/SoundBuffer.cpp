@@ -39,6 +39,40 @@ CSoundBuffer::CSoundBuffer(std::unique_ptr<CAudioBuffer> buffer, std::unique_ptr
   s_wholeBytes.fetch_add(m_countedWholeBytes, std::memory_order_acq_rel);
 }
 
+CSoundBuffer::CSoundBuffer(uint32_t creationFlags, SDecodingWhole)
+    : m_bufferSize(0), m_creationFlags(creationFlags) {
+  s_liveCount.fetch_add(1, std::memory_order_acq_rel);
+  m_decoding.store(true, std::memory_order_release);
+}
+
+template <class F> bool CSoundBuffer::IfDecoding(F&& f) const {
+  if (!m_decoding.load(std::memory_order_acquire)) return false;
+  std::lock_guard lock(m_mutex);
+  if (!m_decoding.load(std::memory_order_acquire)) return false;
+  f();
+  return true;
+}
+
+void CSoundBuffer::Install(std::unique_ptr<CAudioBuffer> buffer, std::unique_ptr<CSoundFile> file) {
+  std::lock_guard lock(m_mutex);
+  if (!m_decoding.load(std::memory_order_acquire) || !buffer) return;
+  m_buffer = std::move(buffer);
+  m_file = std::move(file);
+  if (m_file)
+    if (const SWaveFormat* format = m_file->GetFormat()) m_format = *format;
+  m_bufferSize = m_decodedSize = m_countedWholeBytes = m_buffer->GetSize();
+  s_wholeBytes.fetch_add(m_countedWholeBytes, std::memory_order_acq_rel);
+  if (m_creationFlags & kCapsCtrlVolume) m_buffer->SetVolume(m_startVolume);
+  if (m_startFlags & kPlayLooping) m_loop = true;
+  if (m_startWanted && Succeeded(m_buffer->Play(m_startFlags))) m_stoppedByCaller = false;
+  m_decoding.store(false, std::memory_order_release);
+}
+
+void CSoundBuffer::GiveUp() {
+  std::lock_guard lock(m_mutex);
+  m_givenUp = true;
+}
+
 CSoundBuffer::~CSoundBuffer() {
   s_wholeBytes.fetch_sub(m_countedWholeBytes, std::memory_order_acq_rel);
   s_liveCount.fetch_sub(1, std::memory_order_acq_rel);
@@ -111,6 +145,12 @@ HRESULT CSoundBuffer::FillBuffer(bool repeat) {
 HRESULT CSoundBuffer::Play(uint32_t /*priority*/, uint32_t flags, int32_t volume, int32_t frequency,
                            int32_t pan) {
   std::lock_guard lock(m_mutex);
+  if (m_decoding.load(std::memory_order_acquire)) {
+    m_startWanted = true;
+    m_startFlags = flags;
+    m_startVolume = volume;
+    return S_OK;
+  }
   if (!m_buffer) return CO_E_NOTINITIALIZED;
   bool restored = false;
   RestoreBuffer(&restored);
@@ -129,6 +169,7 @@ HRESULT CSoundBuffer::Play(uint32_t /*priority*/, uint32_t flags, int32_t volume
 }
 
 HRESULT CSoundBuffer::Stop() {
+  if (IfDecoding([this] { m_startWanted = false; })) return S_OK;
   if (!m_buffer) return CO_E_NOTINITIALIZED;
   return m_buffer->Stop();
 }
@@ -136,23 +177,31 @@ HRESULT CSoundBuffer::Stop() {
 HRESULT CSoundBuffer::StopByCaller() {
   std::lock_guard lock(m_mutex);
   m_stoppedByCaller = true;
+  if (m_decoding.load(std::memory_order_acquire)) {
+    m_startWanted = false;
+    return S_OK;
+  }
   if (!m_buffer) return CO_E_NOTINITIALIZED;
   return m_buffer->Stop();
 }
 
 bool CSoundBuffer::IsPlaying() const {
+  bool waiting = false;
+  if (IfDecoding([&] { waiting = m_startWanted && !m_givenUp; })) return waiting;
   if (!m_buffer) return false;
   uint32_t status = 0;
   return Succeeded(m_buffer->GetStatus(&status)) && (status & kStatusPlaying);
 }
 
 HRESULT CSoundBuffer::SetVolume(int32_t volume) {
+  if (IfDecoding([&] { m_startVolume = volume; })) return S_OK;
   if (!m_buffer) return CO_E_NOTINITIALIZED;
   return m_buffer->SetVolume(volume);
 }
 
 int32_t CSoundBuffer::GetVolume() const {
   int32_t volume = kVolumeMin;
+  if (IfDecoding([&] { volume = m_startVolume; })) return volume;
   if (m_buffer) m_buffer->GetVolume(&volume);
   return volume;
 }
@@ -162,19 +211,19 @@ uint32_t CSoundBuffer::BytesToMs(uint64_t bytes) const {
 }
 
 uint32_t CSoundBuffer::GetPositionMs() const {
-  if (!m_buffer) return 0;
+  if (IsDecoding() || !m_buffer) return 0;
   uint32_t playCursor = 0;
   if (Failed(m_buffer->GetCurrentPosition(&playCursor, nullptr))) return 0;
   return BytesToMs(playCursor);
 }
 
 uint32_t CSoundBuffer::GetLengthMs() const {
-  if (!m_buffer) return 0;
+  if (IsDecoding() || !m_buffer) return 0;
   return BytesToMs(m_decodedSize);
 }
 
 uint32_t CSoundBuffer::GetRemainingMs() const {
-  if (!m_buffer) return 0;
+  if (IsDecoding() || !m_buffer) return 0;
   const uint32_t length = GetLengthMs();
   const uint32_t position = GetPositionMs();
   // A looped stream counts past its length; the remaining time is then 0, not a wrap-around.
@@ -187,7 +236,7 @@ void CSoundBuffer::SetFades(uint32_t fadeInMs, uint32_t fadeOutMs) {
 }
 
 void CSoundBuffer::FadeStep() {
-  if (!m_buffer) return;
+  if (IsDecoding() || !m_buffer) return;
   const uint32_t fadeIn = m_fadeInMs.load(std::memory_order_relaxed);
   const uint32_t fadeOut = m_fadeOutMs.load(std::memory_order_relaxed);
   if (fadeIn > 0) {
@@ -219,7 +268,10 @@ void CSoundBuffer::SetLoop(bool loop) {
 
 bool CSoundBuffer::HousekeepAndCheckFinished() {
   std::lock_guard lock(m_mutex);
-  if (IsPlaying()) {
+  const bool decoding = m_decoding.load(std::memory_order_acquire);
+  if (decoding && !m_givenUp && !m_stoppedByCaller) return !m_startWanted;
+  if (decoding && m_givenUp) return true;
+  if (!decoding && IsPlaying()) {
     FadeStep();
     return false;
   }

@@ -46,7 +46,21 @@ public:
   struct SDecodedWhole {};
   CSoundBuffer(std::unique_ptr<vt::audio::CAudioBuffer> buffer, std::unique_ptr<CSoundFile> file,
                uint32_t creationFlags, SDecodedWhole);
+  // A sound being decoded whole on the engine's decoding thread: it counts as playing (silent)
+  // until its samples arrive (Install) and it starts, or until the decoding is given up
+  // (GiveUp). What its owner does meanwhile (stop, pause, volume, play again) is kept and
+  // done when it starts. Its length and position are 0 until then.
+  struct SDecodingWhole {};
+  CSoundBuffer(uint32_t creationFlags, SDecodingWhole);
   ~CSoundBuffer() override;
+
+  // The decoding thread's end of a sound being decoded: the samples in buffer (counted in
+  // GetWholeSoundBytes from now) and the decoder, then the sound starts unless its owner
+  // stopped it meanwhile; or the decoding given up, and the sound ends unheard.
+  void Install(std::unique_ptr<vt::audio::CAudioBuffer> buffer, std::unique_ptr<CSoundFile> file);
+  void GiveUp();
+  // True while the sound's samples are being decoded.
+  bool IsDecoding() const { return m_decoding.load(std::memory_order_acquire); }
 
   // Starts or resumes the sound (a stopped buffer resumes where it stopped). A lost buffer is
   // restored and refilled from the start first. volume is set when the creation flags allow
@@ -70,7 +84,7 @@ public:
   virtual uint32_t GetLengthMs() const;
   // The length minus the position, never below 0.
   uint32_t GetRemainingMs() const;
-  virtual uint32_t GetBufferSize() const { return m_bufferSize; }
+  virtual uint32_t GetBufferSize() const { return IsDecoding() ? 0 : m_bufferSize; }
 
   // Fade lengths in milliseconds (0: none); set by the engine when it registers the sound.
   void SetFades(uint32_t fadeInMs, uint32_t fadeOutMs);
@@ -90,7 +104,9 @@ public:
 
   // The decoded format (fixed at creation) and the mixer buffer (null when none).
   const vt::audio::SWaveFormat& GetFormat() const { return m_format; }
-  vt::audio::CAudioBuffer* GetAudioBuffer() const { return m_buffer.get(); }
+  vt::audio::CAudioBuffer* GetAudioBuffer() const {
+    return IsDecoding() ? nullptr : m_buffer.get();
+  }
 
   // Buffers alive in the process (every kind), for leak checks in tests and benchmarks.
   static int GetLiveCount() { return s_liveCount.load(std::memory_order_acquire); }
@@ -116,8 +132,10 @@ protected:
   uint32_t BytesToMs(uint64_t bytes) const;
 
   mutable std::mutex m_mutex;
-  const std::unique_ptr<vt::audio::CAudioBuffer> m_buffer;
-  const uint32_t m_bufferSize;
+  // Fixed at creation, or once by Install (before m_decoding turns false): read without the
+  // mutex only after IsDecoding() has answered false.
+  std::unique_ptr<vt::audio::CAudioBuffer> m_buffer;
+  uint32_t m_bufferSize;
   std::unique_ptr<CSoundFile> m_file; // guarded by m_mutex
   const uint32_t m_creationFlags;
   vt::audio::SWaveFormat m_format; // copied at creation, never changed
@@ -130,6 +148,17 @@ protected:
   uint32_t m_countedWholeBytes = 0;    // this buffer's share of s_wholeBytes
 
 private:
+  // Runs f with m_mutex held while the sound is being decoded and answers true; false (f not
+  // run) once it has its samples.
+  template <class F> bool IfDecoding(F&& f) const;
+
+  // While decoding, with m_mutex held: what the owner asked for, done when the sound starts.
+  std::atomic<bool> m_decoding{false};
+  bool m_startWanted = true; // not stopped by its owner meanwhile
+  bool m_givenUp = false;    // the decoding failed or was given up
+  uint32_t m_startFlags = 0; // Play's flags
+  int32_t m_startVolume = vt::audio::kVolumeMax;
+
   static std::atomic<int> s_liveCount;
   static std::atomic<uint64_t> s_wholeBytes;
 };

@@ -19,6 +19,9 @@
 //                           housekeeping and the plays take it under the engine's mutex.
 //                           A buffer never calls into the engine.
 //   4. the audio layer:     a mixer buffer's lock mutex, then the mixer lock (innermost).
+// m_decodeMutex (the decoding thread's queue and stop flag) is taken alone, never with another.
+// The decoding thread decodes without any lock, then hands the samples to the sound
+// (CSoundBuffer::Install: the buffer's mutex, then the audio layer's).
 // The audio callback takes only the mixer lock, never frees a buffer and never waits on
 // anything else, so no cycle can form through it.
 //
@@ -37,6 +40,7 @@
 
 #include <algorithm>
 
+#include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -104,11 +108,16 @@ void CSoundEngine::StartThreads() {
     std::lock_guard lock(m_threadMutex);
     m_stopThreads = false;
   }
+  {
+    std::lock_guard lock(m_decodeMutex);
+    m_stopDecoding = false;
+  }
   m_refillThread =
       std::thread(&CSoundEngine::WorkerLoop, this, kRefillPeriod, &CSoundEngine::RefillPass);
   try {
     m_housekeepingThread = std::thread(&CSoundEngine::WorkerLoop, this, kHousekeepingPeriod,
                                        &CSoundEngine::HousekeepingPass);
+    m_decodeThread = std::thread(&CSoundEngine::DecodeLoop, this);
   } catch (...) {
     StopThreads();
     throw;
@@ -121,12 +130,61 @@ void CSoundEngine::StopThreads() {
     m_stopThreads = true;
   }
   m_threadWake.notify_all();
+  {
+    std::lock_guard lock(m_decodeMutex);
+    m_stopDecoding = true;
+  }
+  m_decodeWake.notify_all();
   if (m_refillThread.joinable()) m_refillThread.join();
   if (m_housekeepingThread.joinable()) m_housekeepingThread.join();
+  if (m_decodeThread.joinable()) m_decodeThread.join();
+  // What was still queued is never heard.
+  std::deque<SDecodeJob> left;
+  {
+    std::lock_guard lock(m_decodeMutex);
+    left.swap(m_decodeJobs);
+  }
+  for (SDecodeJob& job : left) job.sound->GiveUp();
+}
+
+void CSoundEngine::DecodeLoop() {
+  std::unique_lock lock(m_decodeMutex);
+  for (;;) {
+    m_decodeWake.wait(lock, [this] { return m_stopDecoding || !m_decodeJobs.empty(); });
+    if (m_stopDecoding) return;
+    SDecodeJob job = std::move(m_decodeJobs.front());
+    m_decodeJobs.pop_front();
+    lock.unlock();
+    Decode(job);
+    job = {}; // the references are dropped without the queue's lock
+    lock.lock();
+  }
+}
+
+void CSoundEngine::Decode(SDecodeJob& job) {
+  // Measured as it runs: a decoding that takes longer is given up at its next step.
+  using Clock = std::chrono::steady_clock;
+  const auto deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double>(vt::limits::kMaxWholeSoundDecodeSeconds));
+  bool stopping = false;
+  auto goOn = [&] {
+    {
+      std::lock_guard lock(m_decodeMutex);
+      stopping = m_stopDecoding;
+    }
+    return !stopping && Clock::now() < deadline;
+  };
+  std::unique_ptr<CAudioBuffer> buffer;
+  std::string refusal;
+  if (Succeeded(DecodeIntoBuffer(*job.file, kOneShotFlags, &buffer, &refusal, goOn)))
+    job.sound->Install(std::move(buffer), std::move(job.file));
+  else
+    job.sound->GiveUp();
 }
 
 bool CSoundEngine::HasThreads() const {
-  return m_refillThread.joinable() || m_housekeepingThread.joinable();
+  return m_refillThread.joinable() || m_housekeepingThread.joinable() || m_decodeThread.joinable();
 }
 
 void CSoundEngine::WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)()) {
@@ -149,63 +207,80 @@ void CSoundEngine::Shutdown() {
   m_running = false;
 }
 
-HRESULT CSoundEngine::CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
-                                    std::unique_ptr<CSoundFile>* out) {
+HRESULT CSoundEngine::CreateDecoder(std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
+                                    const std::string& name, std::unique_ptr<CSoundFile>* out) {
   std::unique_ptr<CSoundFile> file;
   if (isOgg)
     file = std::make_unique<COggSoundFile>();
   else
     file = std::make_unique<CWaveSoundFile>();
   if (!name.empty()) file->SetName(name);
-  if (HRESULT result = file->OpenFromMemory(std::move(data), nullptr, kSoundFileRead);
-      Failed(result))
+  if (HRESULT result = file->OpenStream(std::move(data), kSoundFileRead); Failed(result))
     return result;
   if (file->GetSize() == 0 || file->GetFormat() == nullptr) return E_FAIL;
   *out = std::move(file);
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
-                                         uint32_t flags, const std::string& name) {
-  if (!m_mixer) return CO_E_NOTINITIALIZED;
-  if (!out || data.empty()) return E_INVALIDARG;
-  *out = nullptr;
-  std::unique_ptr<CSoundFile> file;
-  if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
-    return result;
+HRESULT CSoundEngine::DecodeIntoBuffer(CSoundFile& file, uint32_t flags,
+                                       std::unique_ptr<CAudioBuffer>* out, std::string* refusal,
+                                       const std::function<bool()>& goOn) {
   // Decoded whole before the buffer is made, so the buffer has the sound's real length (never
   // the header's claim) and takes the samples over without a second copy.
   const SWholeSoundBound bound = WholeSoundBound(CSoundBuffer::GetWholeSoundBytes());
   std::vector<uint8_t> samples;
-  switch (DecodeWholeSound(*file, bound.maxBytes, samples)) {
+  switch (DecodeWholeSound(file, bound.maxBytes, samples, goOn)) {
   case EWholeDecode::Decoded: break;
-  case EWholeDecode::TooLarge:
-    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
-           "Sound \"%s\" is not played: it decodes to more than %s", file->GetName().c_str(),
-           bound.what.c_str());
-    return E_OUTOFMEMORY;
+  case EWholeDecode::TooLarge: *refusal = "it decodes to more than " + bound.what; break;
+  case EWholeDecode::TooSlow:
+    *refusal = "decoding it took longer than the " +
+               std::to_string(int(vt::limits::kMaxWholeSoundDecodeSeconds)) +
+               " seconds a sound played whole may take";
+    break;
   case EWholeDecode::Failed: return E_FAIL;
   }
+  if (!refusal->empty()) {
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::CreateStaticBuffer",
+           "Sound \"%s\" is not played: %s", file.GetName().c_str(), refusal->c_str());
+    return E_OUTOFMEMORY;
+  }
   if (samples.empty()) return E_FAIL;
-  std::unique_ptr<CAudioBuffer> buffer;
-  HRESULT result = m_mixer->CreateBufferFrom(file->GetFormat(), std::move(samples), flags, &buffer);
+  HRESULT result = m_mixer->CreateBufferFrom(file.GetFormat(), std::move(samples), flags, out);
   if (result == DS_NO_VIRTUALIZATION) result = S_OK;
-  if (Failed(result)) return result;
+  return result;
+}
+
+HRESULT CSoundEngine::CreateStaticBuffer(CSoundBuffer** out,
+                                         std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
+                                         uint32_t flags, const std::string& name) {
+  if (!m_mixer) return CO_E_NOTINITIALIZED;
+  if (!out || !data || data->Size() == 0) return E_INVALIDARG;
+  *out = nullptr;
+  std::unique_ptr<CSoundFile> file;
+  if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
+    return result;
+  std::unique_ptr<CAudioBuffer> buffer;
+  if (HRESULT result = DecodeIntoBuffer(*file, flags, &buffer, &m_refusal); Failed(result))
+    return result;
   *out = new CSoundBuffer(std::move(buffer), std::move(file), flags, CSoundBuffer::SDecodedWhole{});
   return S_OK;
 }
 
-HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data,
-                                            bool isOgg, uint32_t flags, int halfCount,
-                                            uint32_t halfSize, std::shared_ptr<CAudioEvent> event,
+HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out,
+                                            std::unique_ptr<vt::fs::IReadStream> data, bool isOgg,
+                                            uint32_t flags, int halfCount, uint32_t halfSize,
+                                            std::shared_ptr<CAudioEvent> event,
                                             const std::string& name) {
   if (!m_mixer) return CO_E_NOTINITIALIZED;
-  if (!out || data.empty() || !event || halfCount < 1 || halfSize == 0) return E_INVALIDARG;
+  if (!out || !data || data->Size() == 0 || !event || halfCount < 1 || halfSize == 0)
+    return E_INVALIDARG;
   *out = nullptr;
   std::unique_ptr<CSoundFile> file;
   if (HRESULT result = CreateDecoder(std::move(data), isOgg, name, &file); Failed(result))
     return result;
   const uint32_t bufferSize = uint32_t(halfCount) * halfSize;
+  if (!StreamFits(uint64_t(bufferSize) + file->GetHeldBytes(), file->GetName()))
+    return E_OUTOFMEMORY;
   flags |= kCapsCtrlPositionNotify | kCapsGetCurrentPosition2;
   std::unique_ptr<CAudioBuffer> buffer;
   HRESULT result = m_mixer->CreateBuffer(file->GetFormat(), bufferSize, flags, &buffer);
@@ -221,13 +296,52 @@ HRESULT CSoundEngine::CreateStreamingBuffer(CStreamingSoundBuffer** out, std::ve
   return S_OK;
 }
 
+bool CSoundEngine::StreamFits(uint64_t bytes, const std::string& name) {
+  using vt::limits::kMaxStreamedSoundsTotalBytes;
+  const uint64_t held = CStreamingSoundBuffer::GetStreamedBytes();
+  if (held + bytes <= kMaxStreamedSoundsTotalBytes) return true;
+  m_refusal = "while it plays it needs " + std::to_string(bytes) + " bytes, more than the " +
+              std::to_string(
+                  held < kMaxStreamedSoundsTotalBytes ? kMaxStreamedSoundsTotalBytes - held : 0) +
+              " bytes left of the " + std::to_string(kMaxStreamedSoundsTotalBytes) +
+              " bytes all streamed sounds may hold together";
+  VT_LOG(nullptr, WARN_LOG_LEVEL, "CSoundEngine::PlayStreaming", "Sound \"%s\" is not played: %s",
+         name.c_str(), m_refusal.c_str());
+  return false;
+}
+
 CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop,
                                                int32_t volume, uint32_t fadeInMs,
                                                uint32_t fadeOutMs, const std::string& name) {
-  if (m_disabled || !m_mixer || data.empty()) return {};
+  if (data.empty()) return {};
+  return PlayStatic(vt::fs::MemoryStream(std::move(data)), isOgg, loop, volume, fadeInMs, fadeOutMs,
+                    name);
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
+                                                  int32_t volume, uint32_t fadeInMs,
+                                                  uint32_t fadeOutMs, const std::string& name) {
+  if (data.empty()) return {};
+  return PlayStreaming(vt::fs::MemoryStream(std::move(data)), isOgg, loop, volume, fadeInMs,
+                       fadeOutMs, name);
+}
+
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::unique_ptr<vt::fs::IReadStream> data,
+                                               bool isOgg, bool loop, int32_t volume,
+                                               uint32_t fadeInMs, uint32_t fadeOutMs,
+                                               const std::string& name) {
+  m_refusal.clear();
+  if (m_disabled || !m_mixer || !data || data->Size() == 0) return {};
   CSoundBuffer* raw = nullptr;
-  if (HRESULT result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
-      Failed(result)) {
+  std::unique_ptr<CSoundFile> file;
+  HRESULT result = S_OK;
+  if (!m_decodeThread.joinable()) {
+    result = CreateStaticBuffer(&raw, std::move(data), isOgg, kOneShotFlags, name);
+  } else if (result = CreateDecoder(std::move(data), isOgg, name, &file); Succeeded(result)) {
+    // Opened here (a bounded read), decoded on the decoding thread.
+    raw = new CSoundBuffer(kOneShotFlags, CSoundBuffer::SDecodingWhole{});
+  }
+  if (Failed(result)) {
     VT_LOG(nullptr, INFO_LOG_LEVEL, "CSoundEngine::PlayStatic",
            "Could not create a buffer for sound \"%s\" (0x%08X)", name.c_str(), unsigned(result));
     return {};
@@ -235,15 +349,24 @@ CRefPtr<CSoundBuffer> CSoundEngine::PlayStatic(std::vector<uint8_t> data, bool i
   CRefPtr<CSoundBuffer> created;
   created.Attach(raw); // the creation reference, dropped on return
   const int32_t startVolume = fadeInMs > 0 ? kSilentVolume : volume;
-  CRefPtr<CSoundBuffer> result;
-  std::lock_guard lock(m_soundMutex);
-  m_oneShotSounds.push_back(created);
-  created->SetFades(fadeInMs, fadeOutMs);
-  created->Play(0, loop ? kPlayLooping : 0, startVolume, -1, 0);
-  // The caller's reference is taken before the lock is left, so a pass never finds the
-  // engine's reference alone on a sound that is about to be handed out.
-  result = created;
-  return result;
+  CRefPtr<CSoundBuffer> handle;
+  {
+    std::lock_guard lock(m_soundMutex);
+    m_oneShotSounds.push_back(created);
+    created->SetFades(fadeInMs, fadeOutMs);
+    created->Play(0, loop ? kPlayLooping : 0, startVolume, -1, 0);
+    // The caller's reference is taken before the lock is left, so a pass never finds the
+    // engine's reference alone on a sound that is about to be handed out.
+    handle = created;
+  }
+  if (file) {
+    {
+      std::lock_guard decodeLock(m_decodeMutex);
+      m_decodeJobs.push_back({created, std::move(file)});
+    }
+    m_decodeWake.notify_one();
+  }
+  return handle;
 }
 
 int CSoundEngine::ReserveFreeSlot() {
@@ -257,10 +380,12 @@ int CSoundEngine::ReserveFreeSlot() {
   return -1;
 }
 
-CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
-                                                  int32_t volume, uint32_t fadeInMs,
-                                                  uint32_t fadeOutMs, const std::string& name) {
-  if (m_disabled || !m_mixer || data.empty()) return {};
+CRefPtr<CSoundBuffer> CSoundEngine::PlayStreaming(std::unique_ptr<vt::fs::IReadStream> data,
+                                                  bool isOgg, bool loop, int32_t volume,
+                                                  uint32_t fadeInMs, uint32_t fadeOutMs,
+                                                  const std::string& name) {
+  m_refusal.clear();
+  if (m_disabled || !m_mixer || !data || data->Size() == 0) return {};
   // The slot is reserved under the lock, and the buffer made and first filled outside it.
   const int slot = ReserveFreeSlot();
   if (slot < 0) {

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +37,7 @@
 #include "platform/audio/AudioEvent.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioResult.h"
+#include "platform/fs/ReadStream.h"
 #include "sound/RefCounted.h"
 #include "sound/SoundBuffer.h"
 #include "sound/StreamingSoundBuffer.h"
@@ -43,7 +46,8 @@
 struct SSoundEngineSetup {
   // Open the SDL output device (false: the caller pulls from the mixer).
   bool openDevice = true;
-  // Start the refill and housekeeping threads (false: the caller runs the passes).
+  // Start the refill, housekeeping and decoding threads (false: the caller runs the passes,
+  // and sounds played whole are decoded as they are played).
   bool startThreads = true;
   // When the device does not open: the silent output moves only by AdvanceSilentClock, which
   // then also runs the refill and housekeeping passes (no threads are started).
@@ -89,22 +93,38 @@ public:
   // other gives DSERR_BADFORMAT; CO_E_NOTINITIALIZED before Init.
   HRESULT SetPrimaryBufferFormat(int channels, int rate, int bits);
 
-  // One-shot play of a sound file image (Ogg Vorbis or WAVE): decoded whole, registered,
-  // started at volume (or silent when fadeInMs > 0). Empty when disabled, without data, or
-  // when the data cannot be decoded. name is only for log lines.
+  // One-shot play of a sound file (Ogg Vorbis or WAVE): decoded whole, registered, started at
+  // volume (or silent when fadeInMs > 0). Empty when disabled, without data, or when the file
+  // cannot be opened as a sound. name is only for log lines. With the engine's threads the
+  // decoding runs on the decoding thread and the sound starts when its samples are there
+  // (CSoundBuffer::IsDecoding until then): the caller never waits for it; a decoding that
+  // fails, passes the bounds or takes longer than vt::limits::kMaxWholeSoundDecodeSeconds is
+  // given up with a warning naming the sound and why. Without threads it is decoded at once.
   CRefPtr<CSoundBuffer> PlayStatic(std::vector<uint8_t> data, bool isOgg, bool loop, int32_t volume,
                                    uint32_t fadeInMs, uint32_t fadeOutMs,
                                    const std::string& name = {});
-  // Streamed play in the first free slot; empty also when all 16 slots are taken.
+  CRefPtr<CSoundBuffer> PlayStatic(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg, bool loop,
+                                   int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
+                                   const std::string& name = {});
+  // Streamed play in the first free slot; empty also when all 16 slots are taken, or when the
+  // stream would pass what all streamed sounds may hold together
+  // (vt::limits::kMaxStreamedSoundsTotalBytes). The file is read as the sound plays.
   CRefPtr<CSoundBuffer> PlayStreaming(std::vector<uint8_t> data, bool isOgg, bool loop,
                                       int32_t volume, uint32_t fadeInMs, uint32_t fadeOutMs,
                                       const std::string& name = {});
+  CRefPtr<CSoundBuffer> PlayStreaming(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
+                                      bool loop, int32_t volume, uint32_t fadeInMs,
+                                      uint32_t fadeOutMs, const std::string& name = {});
+  // Why the last play on this thread that was refused for a bound was refused, in plain words
+  // for the terminal ("" when the last play was not refused so); cleared by the next play.
+  const std::string& GetRefusal() const { return m_refusal; }
 
   // The decoder and the whole-sound buffer (count 1, owned by the caller).
-  HRESULT CreateStaticBuffer(CSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
-                             uint32_t flags, const std::string& name = {});
+  HRESULT CreateStaticBuffer(CSoundBuffer** out, std::unique_ptr<vt::fs::IReadStream> file,
+                             bool isOgg, uint32_t flags, const std::string& name = {});
   // The decoder and a two-half streaming buffer that notifies event at the end of each half.
-  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out, std::vector<uint8_t> data, bool isOgg,
+  HRESULT CreateStreamingBuffer(CStreamingSoundBuffer** out,
+                                std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
                                 uint32_t flags, int halfCount, uint32_t halfSize,
                                 std::shared_ptr<vt::audio::CAudioEvent> event,
                                 const std::string& name = {});
@@ -135,8 +155,23 @@ public:
   SSoundEngineStats GetStats() const;
 
 private:
-  HRESULT CreateDecoder(std::vector<uint8_t> data, bool isOgg, const std::string& name,
-                        std::unique_ptr<CSoundFile>* out);
+  HRESULT CreateDecoder(std::unique_ptr<vt::fs::IReadStream> file, bool isOgg,
+                        const std::string& name, std::unique_ptr<CSoundFile>* out);
+  // The whole sound of an opened decoder in a new mixer buffer, within the bounds of sounds
+  // played whole (and, with goOn, while it says so). Thread-safe: the refusal it logs is told
+  // through refusal.
+  HRESULT DecodeIntoBuffer(CSoundFile& file, uint32_t flags,
+                           std::unique_ptr<vt::audio::CAudioBuffer>* out, std::string* refusal,
+                           const std::function<bool()>& goOn = {});
+  // The decoding thread: decodes the sounds queued by PlayStatic one after another.
+  struct SDecodeJob {
+    CRefPtr<CSoundBuffer> sound;
+    std::unique_ptr<CSoundFile> file;
+  };
+  void DecodeLoop();
+  void Decode(SDecodeJob& job);
+  // Whether a stream that holds bytes fits beside the streams playing; else m_refusal says why.
+  bool StreamFits(uint64_t bytes, const std::string& name);
   void StartThreads();
   void StopThreads();
   void WorkerLoop(std::chrono::milliseconds period, void (CSoundEngine::*pass)());
@@ -150,6 +185,13 @@ private:
   double m_silentFramesOwed = 0.0; // the stepped silent output's fraction of a frame
   std::thread m_refillThread;
   std::thread m_housekeepingThread;
+  std::thread m_decodeThread;
+
+  // The decoding thread's queue. Taken alone, never with another lock.
+  std::mutex m_decodeMutex;
+  std::condition_variable m_decodeWake;
+  std::deque<SDecodeJob> m_decodeJobs;
+  bool m_stopDecoding = false;
 
   // Wakes the workers for shut-down. Held only around the wait and the stop flag.
   std::mutex m_threadMutex;
@@ -162,4 +204,6 @@ private:
   std::array<bool, kStreamSlotCount> m_slotReserved{};
   std::array<std::shared_ptr<vt::audio::CAudioEvent>, kStreamSlotCount> m_streamEvents;
   std::vector<CRefPtr<CSoundBuffer>> m_oneShotSounds;
+
+  std::string m_refusal; // the user-interface thread's, see GetRefusal
 };

@@ -10,7 +10,16 @@ CStreamingSoundBuffer::CStreamingSoundBuffer(std::unique_ptr<CAudioBuffer> buffe
                                              uint32_t bufferSize, std::unique_ptr<CSoundFile> file,
                                              uint32_t halfSize, uint32_t creationFlags)
     : CSoundBuffer(std::move(buffer), bufferSize, std::move(file), creationFlags),
-      m_halfSize(halfSize) {}
+      m_halfSize(halfSize),
+      m_countedBytes(uint64_t(bufferSize) + (m_file ? m_file->GetHeldBytes() : 0)) {
+  s_streamedBytes.fetch_add(m_countedBytes, std::memory_order_acq_rel);
+}
+
+CStreamingSoundBuffer::~CStreamingSoundBuffer() {
+  s_streamedBytes.fetch_sub(m_countedBytes, std::memory_order_acq_rel);
+}
+
+std::atomic<uint64_t> CStreamingSoundBuffer::s_streamedBytes{0};
 
 uint32_t CStreamingSoundBuffer::GetPositionMs() const {
   if (!m_buffer) return 0;

@@ -46,6 +46,11 @@ public:
   // True once the sound has ended (the halves now get silence).
   bool HasEnded() const;
 
+  // The bytes the streams alive in the process hold (their halves and their decoders'
+  // state), which the engine keeps within vt::limits::kMaxStreamedSoundsTotalBytes.
+  static uint64_t GetStreamedBytes() { return s_streamedBytes.load(std::memory_order_acquire); }
+  ~CStreamingSoundBuffer() override;
+
 private:
   // With m_mutex held.
   void NoteCursorHalf(uint32_t playCursor);
@@ -69,4 +74,6 @@ private:
   uint32_t m_halfEndsSeen = 0;
   std::atomic<uint32_t> m_staleHalves{0};
   bool m_lockFailureLogged = false;
+  const uint64_t m_countedBytes; // this stream's share of s_streamedBytes
+  static std::atomic<uint64_t> s_streamedBytes;
 };

@@ -10,7 +10,8 @@ namespace {
 constexpr uint32_t kStepBytes = 64 * 1024;
 } // namespace
 
-EWholeDecode DecodeWholeSound(CSoundFile& file, uint64_t maxBytes, std::vector<uint8_t>& samples) {
+EWholeDecode DecodeWholeSound(CSoundFile& file, uint64_t maxBytes, std::vector<uint8_t>& samples,
+                              const std::function<bool()>& goOn) {
   samples.clear();
   if (vt::audio::Failed(file.ResetFile())) {
     samples.shrink_to_fit();
@@ -24,6 +25,10 @@ EWholeDecode DecodeWholeSound(CSoundFile& file, uint64_t maxBytes, std::vector<u
     if (at > maxBytes) {
       std::vector<uint8_t>().swap(samples);
       return EWholeDecode::TooLarge;
+    }
+    if (goOn && !goOn()) {
+      std::vector<uint8_t>().swap(samples);
+      return EWholeDecode::TooSlow;
     }
     samples.resize(at + kStepBytes);
     uint32_t read = 0;

@@ -6,6 +6,7 @@
 // sound that passes it costs no more than the bound to find out.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,13 @@ enum class EWholeDecode {
   Decoded,  // every sample is in samples (whole frames; possibly none)
   TooLarge, // the sound decodes to more than maxBytes; samples is emptied
   Failed,   // the decoder failed (it logged why); samples is emptied
+  TooSlow,  // the decoding took longer than it may (goOn said no); samples is emptied
 };
 
-// Decodes file (opened) from its start into samples, at most maxBytes.
-EWholeDecode DecodeWholeSound(CSoundFile& file, uint64_t maxBytes, std::vector<uint8_t>& samples);
+// Decodes file (opened) from its start into samples, at most maxBytes. goOn (when given) is
+// asked before each step; when it answers false the decoding is given up.
+EWholeDecode DecodeWholeSound(CSoundFile& file, uint64_t maxBytes, std::vector<uint8_t>& samples,
+                              const std::function<bool()>& goOn = {});
 
 // The bound a sound played whole has now: the bound of one, or what is left of the total while
 // others hold heldBytes, when that is less. what says which ("the 16777216 bytes a sound

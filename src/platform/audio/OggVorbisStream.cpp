@@ -15,6 +15,7 @@ struct COggVorbisStream::Impl {
   SOggCallbacks callbacks;
   void* source = nullptr;
   bool open = false;
+  uint64_t headerBytes = 0;
 
   Impl() { std::memset(&file, 0, sizeof file); }
 
@@ -53,10 +54,10 @@ bool ReadExactly(const SOggCallbacks& callbacks, void* source, uint8_t* out, siz
 // stream's first three packets (the Vorbis headers). False when they pass the bound; true
 // when they end within it, or when the walk cannot tell (not Ogg, cut short: the decoder then
 // judges the stream itself). Only page headers are read; bodies are skipped by seeking.
-bool HeadersWithinBound(const SOggCallbacks& callbacks, void* source) {
+bool HeadersWithinBound(const SOggCallbacks& callbacks, void* source, uint64_t& headerBytes) {
   constexpr size_t kPageHeader = 27;
   const uint64_t bound = vt::limits::kMaxVorbisHeaderBytes;
-  uint64_t headerBytes = 0;
+  headerBytes = 0;
   uint64_t walked = 0;
   int packets = 0;
   bool haveSerial = false;
@@ -98,18 +99,19 @@ COggVorbisStream::~COggVorbisStream() { Clear(); }
 static_assert(vt::limits::kMaxVorbisHeaderBytes == 2 * vt::limits::kMiB,
               "ErrorText names the bound");
 
-int COggVorbisStream::Open(void* source, const SOggCallbacks& callbacks) {
+int COggVorbisStream::Open(void* source, const SOggCallbacks& callbacks, bool scan) {
   Clear();
   if (!callbacks.read) return OV_EFAULT;
   m_impl->callbacks = callbacks;
   m_impl->source = source;
   if (callbacks.seek) {
-    const bool within = HeadersWithinBound(callbacks, source);
+    const bool within = HeadersWithinBound(callbacks, source, m_impl->headerBytes);
     if (callbacks.seek(source, 0, SEEK_SET) != 0) return OV_EREAD;
     if (!within) return kOggHeadersTooLarge;
   }
-  const ov_callbacks forward = {&Impl::Read, callbacks.seek ? &Impl::Seek : nullptr, &Impl::Close,
-                                callbacks.tell ? &Impl::Tell : nullptr};
+  const bool seekable = scan && callbacks.seek;
+  const ov_callbacks forward = {&Impl::Read, seekable ? &Impl::Seek : nullptr, &Impl::Close,
+                                seekable && callbacks.tell ? &Impl::Tell : nullptr};
   const int result = ov_open_callbacks(m_impl.get(), &m_impl->file, nullptr, 0, forward);
   if (result != 0) {
     // A failed open has already released its state; start the next one from zeroes.
@@ -128,6 +130,8 @@ void COggVorbisStream::Clear() {
 }
 
 bool COggVorbisStream::IsOpen() const { return m_impl->open; }
+
+uint64_t COggVorbisStream::GetHeaderBytes() const { return m_impl->headerBytes; }
 
 int COggVorbisStream::GetChannels(int link) const {
   if (!m_impl->open) return 0;

@@ -38,7 +38,12 @@ public:
   // called by a failed open). A seekable source's Ogg pages are walked first, and a stream
   // whose header packets pass vt::limits::kMaxVorbisHeaderBytes is refused with
   // kOggHeadersTooLarge before the decoder reads them (it keeps a comment several times over).
-  int Open(void* source, const SOggCallbacks& callbacks);
+  // Without scan, vorbisfile is not let seek: it reads from the start as the sound plays and
+  // does not walk the stream to its end (no length, no links, no RawSeek; open again to go
+  // back to the start).
+  int Open(void* source, const SOggCallbacks& callbacks, bool scan = true);
+  // The bytes of the Vorbis header packets the walk counted at the open (0 when it could not).
+  uint64_t GetHeaderBytes() const;
   // Releases the decoder (ov_clear); calls the close callback. Idempotent.
   void Clear();
   bool IsOpen() const;

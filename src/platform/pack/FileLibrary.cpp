@@ -13,6 +13,7 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/DataLimits.h"
 #include "platform/log/Loging.h"
+#include "platform/pack/PackEntryStream.h"
 #include "platform/pack/SkippedEntries.h"
 #include "platform/pack/ZipEntryCount.h"
 
@@ -219,9 +220,10 @@ struct CFileLibrary::SIndex {
   }
 };
 
-CFileLibrary::CFileLibrary() = default;
+CFileLibrary::CFileLibrary() : m_streamGuard(NewStreamGuard(this)) {}
 
 CFileLibrary::~CFileLibrary() {
+  CutStreamGuard(*m_streamGuard);
   if (m_archive) zip_discard(m_archive);
 }
 

@@ -23,7 +23,12 @@
 
 struct zip;
 
+namespace vt::fs {
+class IReadStream;
+} // namespace vt::fs
+
 class CFileLibrary;
+struct SPackStreamGuard; // PackEntryStream.h
 
 // The names of one folder in a pack, valid until the next ListItems, FreeListing or Load.
 struct SItemList {
@@ -81,6 +86,11 @@ public:
 
   // The entry of that name (relative to the pack's folder, '\' or '/', any case), or null.
   std::unique_ptr<CLibFile> OpenFile(std::string_view name);
+  // The entry of that name read piece by piece as it is asked for (PackEntryStream.cpp): only
+  // the part asked for is read (and inflated, a compressed entry's earlier part once more when
+  // a read goes back), never the whole entry. Null when there is no such entry. The stream may
+  // outlive the library: its reads then fail.
+  std::unique_ptr<vt::fs::IReadStream> OpenStream(std::string_view name);
   // Ends the use of an entry (the same as letting it go).
   void CloseFile(std::unique_ptr<CLibFile> file) { file.reset(); }
 
@@ -99,6 +109,7 @@ public:
 
 private:
   friend class CLibFile;
+  friend class CPackEntryStream;
   struct SIndex;
   bool Open(zip* archive, uint64_t archiveSize, const std::string& name,
             std::unique_ptr<std::vector<uint8_t>> memory);
@@ -114,4 +125,6 @@ private:
   SItemList m_listing;
   uint64_t m_generation = 0; // counts successful loads
   bool m_verbose = false;
+  // What the open streams reach the library through; cut when the library goes.
+  std::shared_ptr<SPackStreamGuard> m_streamGuard;
 };

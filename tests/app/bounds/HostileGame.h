@@ -293,6 +293,15 @@ inline std::string SoundFixture(const std::string& name) {
   return ReadFileBytes(stdfs::path(VT_SOURCE_DIR) / "tests/data/sound" / name);
 }
 
+// A chained Ogg file of about `bytes` bytes: copies of a short sound one after another, each a
+// logical bitstream of its own (music a stranger made hours long, in a moment).
+inline std::string LongChainedOgg(std::uint64_t bytes) {
+  const std::string link = SoundFixture("s16_44k_stereo.ogg");
+  const std::vector<uint8_t> chain = vt::test::OggChain(
+      std::vector<uint8_t>(link.begin(), link.end()), size_t(bytes / link.size()));
+  return std::string(chain.begin(), chain.end());
+}
+
 // A progressive JPEG of as many scans as the decoder takes, at the size where its scans over
 // its pixels just reach the bound: the slowest decode a picture may ask for.
 inline std::string SlowestJpeg() {
@@ -342,6 +351,57 @@ inline std::vector<SHostileCase> HostileCases() {
        },
        {"pushbutton.wav", "16777216"},
        false},
+      {"ButtonSoundWaveClaimingLittleBeforeMuch",
+       EScript::MenuClicks,
+       [](const stdfs::path& data) {
+         // Its "data" chunk claims 1000 bytes; 120 MB follow it.
+         stdfs::remove(data / "Sounds/UIFx/pushbutton.ogg");
+         std::string head = WaveHeader(1044);
+         WriteSparse(data / "Sounds/UIFx/pushbutton.wav", head, 120 * kMiB);
+       },
+       {}},
+      {"ButtonSoundsDecodingTogether",
+       EScript::MenuClicks,
+       [](const stdfs::path& data) {
+         // Over a minute of stereo sound (13 MB decoded) each click: the clicks' sounds decode
+         // on the sound's own thread while the menu goes on, until they pass the total of the
+         // sounds played whole or the time a decoding may take (a sanitized game's is slow).
+         Replace(data / "Sounds/UIFx/pushbutton.ogg", LongChainedOgg(2 * kMiB));
+       },
+       {"pushbutton.ogg", "is not played"}},
+      {"QuayMusicAndAmbienceLongChainedOggs",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         const std::string chain = LongChainedOgg(vt::limits::kMaxSoundFileBytes - kMiB);
+         Replace(data / "Sounds/Music/quay.ogg", chain);
+         Replace(data / "Sounds/BackgroundFx/quay.ogg", chain);
+       },
+       {}},
+      {"QuayVoicesLongChainedOggs",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         const std::string chain = LongChainedOgg(32 * kMiB);
+         for (const char* voice :
+              {"pro_quay_intro_01", "pro_quay_intro_02", "pro_quay_intro_03", "pro_quay_intro_04"})
+           Replace(data / "Sounds/Talks" / (std::string(voice) + ".ogg"), chain);
+       },
+       {},
+       true},
+      {"QuaySoundsPackPaddedWithZeros",
+       EScript::NewGame,
+       [](const stdfs::path& data) {
+         // The quay's music and ambience in the sounds pack, each followed by 60 MB of zeros.
+         CPackWriter writer;
+         writer.Create(data / "sounds.pac");
+         for (const char* name : {"Sounds/Music/quay.ogg", "Sounds/BackgroundFx/quay.ogg"}) {
+           std::string padded = ReadFileBytes(data / name);
+           padded.resize(padded.size() + 60 * kMiB, '\0');
+           writer.AddFile(name, padded.data(), padded.size(), false);
+         }
+         writer.Close();
+       },
+       {"quay.ogg", "no whole Ogg page"},
+       true},
       {"ThirtySparseFrameFiles",
        EScript::NewGame,
        [](const stdfs::path& data) {

@@ -167,8 +167,7 @@ public:
       : m_bytes(AsBytes(RampFrames(frames))), m_failAt(failAt),
         m_rewindsBeforeEmpty(rewindsBeforeEmpty), m_format(SWaveFormat::Pcm(2, 44100, 16)) {}
 
-  HRESULT Open(const char*, const SWaveFormat*, uint32_t) override { return vt::audio::E_NOTIMPL; }
-  HRESULT OpenFromMemory(std::vector<uint8_t>, const SWaveFormat*, uint32_t) override {
+  HRESULT OpenStream(std::unique_ptr<vt::fs::IReadStream>, uint32_t) override {
     return vt::audio::E_NOTIMPL;
   }
   HRESULT Close() override { return 0; }

@@ -268,9 +268,11 @@ TEST(OggSoundFile, CloseReleasesAndTheDecoderCanOpenAgain) {
   EXPECT_EQ(file.OpenFromMemory(SoundFixture("s16_22k_mono.ogg"), nullptr, 0), E_NOTIMPL);
 }
 
-TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
-  SOggMemorySource source;
-  source.data.assign(100, 1);
+TEST(OggSoundFile, StreamSourceMovesStayInsideTheStream) {
+  const std::unique_ptr<vt::fs::IReadStream> stream =
+      vt::fs::MemoryStream(std::vector<uint8_t>(100, 1));
+  SOggStreamSource source;
+  source.stream = stream.get();
   source.size = 100;
   struct Case {
     const char* what;
@@ -310,7 +312,7 @@ TEST(OggSoundFile, MemorySourceMovesStayInsideTheImage) {
   EXPECT_EQ(VorbisRead(buffer.data(), 4, 16, &source), 10u) << "never past the end";
   EXPECT_EQ(VorbisRead(buffer.data(), 4, 16, &source), 0u);
   EXPECT_EQ(VorbisClose(&source), 0);
-  EXPECT_EQ(source.data.size(), 100u) << "close leaves the image to the decoder";
+  EXPECT_EQ(stream->Size(), 100u) << "close leaves the stream to the decoder";
 }
 
 namespace {

@@ -112,7 +112,7 @@ TEST_F(EngineTest, DataThatCannotBePlayedGivesAnEmptyHandleAndLeaksNothing) {
   EXPECT_FALSE(engine.PlayStatic(notASound, false, false, 0, 0, 0));
   EXPECT_FALSE(engine.PlayStatic(notASound, true, false, 0, 0, 0));
   EXPECT_FALSE(engine.PlayStreaming(notASound, true, true, 0, 0, 0));
-  EXPECT_FALSE(engine.PlayStatic({}, false, false, 0, 0, 0));
+  EXPECT_FALSE(engine.PlayStatic(std::vector<uint8_t>{}, false, false, 0, 0, 0));
   // A WAVE the mixer refuses (4-bit samples) and one with no samples at all.
   EXPECT_FALSE(
       engine.PlayStatic(MakeWave(1, 8000, 4, std::vector<uint8_t>(100)), false, false, 0, 0, 0));
