@@ -10,7 +10,6 @@
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
 #include "platform/log/TerminalNotice.h"
-#include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
@@ -36,23 +35,10 @@ CLayer::MessageReceiver& Receiver() {
   return receiver;
 }
 
-// The picture decoded counts in its frame of play's decoding (see CFrameCache): a frame that
-// entered a location of huge layers decodes no animation frame on top of them.
-std::shared_ptr<CDeviceTexture>
-Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
-       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture()) {
-  if (device == nullptr || bytes.empty()) return nullptr;
-  std::shared_ptr<CDeviceTexture> texture =
-      device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit);
-  if (texture)
-    CFrameCache::Instance().CountDecoded((long long)texture->Width() * texture->Height());
-  return texture;
-}
-
-// The one terminal line of the game alone for a picture read but not shown (damaged, or
-// more than the location's pictures may hold together): the layer stays black.
-void TellNotShown(const CRenderDevice* device, const std::string& path) {
-  std::string words = device ? device->LastError() : std::string();
+// The one terminal line of the game alone for a picture read but not shown (damaged, given up
+// as too slow to decode, or more than the location's pictures may hold together): the layer
+// stays black.
+void TellNotShown(const std::string& path, std::string words) {
   // The device's text names the picture first ("Could not decode picture "x": why").
   if (const size_t at = words.find("\": "); at != std::string::npos) words.erase(0, at + 3);
   vt::log::TellUnreadableFile(path, "it is not a picture the game can show" +
@@ -64,7 +50,8 @@ void TellNotShown(const CRenderDevice* device, const std::string& path) {
 
 HRESULT CLayer::TakePicture(std::shared_ptr<CDeviceTexture> texture) {
   if (!texture) return E_FAIL;
-  ReleaseTexture();
+  m_texture.reset();
+  g_heldPixels -= std::exchange(m_heldPixels, 0);
   m_texture = std::move(texture);
   m_width = m_texture->Width();
   m_height = m_texture->Height();
@@ -106,9 +93,42 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
       return E_FAIL;
     }
   }
-  std::shared_ptr<CDeviceTexture> texture = Decode(device, bytes, path, limit);
-  if (!texture && device != nullptr) TellNotShown(device, path);
-  return TakePicture(std::move(texture));
+  return StartPicture(device, std::move(bytes), path, limit, true);
+}
+
+HRESULT CLayer::StartPicture(CRenderDevice* device, std::vector<uint8_t> bytes,
+                             const std::string& path, const vt::limits::SPictureLimit& limit,
+                             bool tellNotShown) {
+  if (device == nullptr || bytes.empty()) return E_FAIL;
+  ForgetPending();
+  m_picture.Start(std::move(bytes), path, limit);
+  m_pendingPath = path;
+  m_tellNotShown = tellNotShown;
+  const long long width = m_picture.DeclaredWidth(), height = m_picture.DeclaredHeight();
+  m_pendingPixels = width * height;
+  g_heldPixels += m_pendingPixels;
+  m_width = int(width);
+  m_height = int(height);
+  return TakeArrived(device);
+}
+
+HRESULT CLayer::TakeArrived(CRenderDevice* device) {
+  std::unique_ptr<CDeviceTexture> made;
+  std::string why;
+  if (!m_picture.Arrive(device, CPendingPicture::EWait::Frame, made, &why)) return S_OK;
+  const std::string path = std::exchange(m_pendingPath, std::string());
+  ForgetPending();
+  if (made) return TakePicture(std::move(made));
+  if (m_tellNotShown) TellNotShown(path, why);
+  // The old picture stays, with its size.
+  m_width = m_texture ? m_texture->Width() : 0;
+  m_height = m_texture ? m_texture->Height() : 0;
+  return E_FAIL;
+}
+
+void CLayer::ForgetPending() {
+  m_picture.Cancel();
+  g_heldPixels -= std::exchange(m_pendingPixels, 0);
 }
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
@@ -123,7 +143,8 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
     if (Receiver()) Receiver()("Błąd", std::string("Nie można otworzyć pliku ") + file);
     return E_FAIL;
   }
-  if (TakePicture(Decode(device, bytes, file)) < 0) return E_FAIL;
+  if (StartPicture(device, std::move(bytes), file, vt::limits::LocationPicture(), false) < 0)
+    return E_FAIL;
   m_fileName = file;
   m_depth = depth;
   m_type = type;
@@ -133,6 +154,7 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
 }
 
 int CLayer::ReleaseTexture() {
+  ForgetPending();
   m_texture.reset();
   g_heldPixels -= std::exchange(m_heldPixels, 0);
   return 0;
@@ -140,6 +162,8 @@ int CLayer::ReleaseTexture() {
 
 HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX,
                      int scrollY, ArgbColor colour) {
+  if (m_picture.IsPending() && TakeArrived(device) >= 0 && !m_texture)
+    return S_OK; // still on its way: drawn once it arrives
   if (device == nullptr || sprite == nullptr || !m_texture) return E_FAIL;
   sprite->Flush();
   if (m_type == SCENE_BACKGROUND) {
