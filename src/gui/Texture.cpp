@@ -61,7 +61,8 @@ HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) const {
 HRESULT CTexture::Start(CRenderDevice* device, std::vector<uint8_t> bytes,
                         const std::string& name) {
   m_device = device;
-  m_picture.Start(std::move(bytes), name, vt::limits::ScreenPictureWithin(HeldPixels()));
+  if (!m_picture.Start(std::move(bytes), name, vt::limits::ScreenPictureWithin(HeldPixels())))
+    return Adopt(nullptr);
   // Its declared pixels count while it is on its way.
   m_width = int(m_picture.DeclaredWidth());
   m_height = int(m_picture.DeclaredHeight());

@@ -71,7 +71,10 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
     MakeRoom(ImageDecoder::PictureSize(data, size, width, height) ? width * height : 0);
     // The decoder logs why a picture does not decode (also when it passes what is left).
     SPending started;
-    started.picture.Start(std::vector<uint8_t>(data, data + size), path, FrameLimit());
+    if (!started.picture.Start(std::vector<uint8_t>(data, data + size), path, FrameLimit())) {
+      NoteFailure(key);
+      return nullptr;
+    }
     pending = m_pending.emplace(key, std::move(started)).first;
   }
   pending->second.askedInFrame = m_frameNumber;

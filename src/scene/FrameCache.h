@@ -68,6 +68,7 @@ public:
   size_t BytesUsed() const { return m_used; }
   size_t EntryCount() const { return m_entries.size(); }
   size_t FailedCount() const { return m_failed.size(); }
+  size_t PendingCount() const { return m_pending.size(); }
   // Forgets every frame, the failed ones too.
   void Clear();
 

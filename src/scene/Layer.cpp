@@ -101,7 +101,10 @@ HRESULT CLayer::StartPicture(CRenderDevice* device, std::vector<uint8_t> bytes,
                              bool tellNotShown) {
   if (device == nullptr || bytes.empty()) return E_FAIL;
   ForgetPending();
-  m_picture.Start(std::move(bytes), path, limit);
+  if (std::string why; !m_picture.Start(std::move(bytes), path, limit, &why)) {
+    if (tellNotShown) TellNotShown(path, why);
+    return E_FAIL;
+  }
   m_pendingPath = path;
   m_tellNotShown = tellNotShown;
   const long long width = m_picture.DeclaredWidth(), height = m_picture.DeclaredHeight();

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/RenderDevice.h"
+#include "platform/image/ImageDecoder.h"
 #include "platform/image/PictureDecodes.h"
 #include "platform/log/Loging.h"
 
@@ -12,9 +13,30 @@ CPendingPicture::~CPendingPicture() = default;
 CPendingPicture::CPendingPicture(CPendingPicture&&) noexcept = default;
 CPendingPicture& CPendingPicture::operator=(CPendingPicture&&) noexcept = default;
 
-void CPendingPicture::Start(std::vector<uint8_t> bytes, const std::string& name,
-                            const vt::limits::SPictureLimit& limit) {
+namespace {
+
+void SayNotDecoded(const std::string& name, const std::string& reason) {
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "CRenderDevice::CreateTextureFromMemory",
+         "Could not decode picture \"%s\": %s", name.c_str(), reason.c_str());
+}
+
+} // namespace
+
+bool CPendingPicture::Start(std::vector<uint8_t> bytes, const std::string& name,
+                            const vt::limits::SPictureLimit& limit, std::string* why) {
+  m_decode.reset();
+  long long width = 0, height = 0;
+  // Past the kind's limit (the decoder itself says why a picture past every limit is refused).
+  if (ImageDecoder::PictureSize(bytes.data(), bytes.size(), width, height) &&
+      ImageDecoder::SizeAllowed(width, height) &&
+      !ImageDecoder::SizeAllowed(width, height, limit)) {
+    const std::string reason = ImageDecoder::TooLargeText(width, height, limit);
+    SayNotDecoded(name, reason);
+    if (why != nullptr) *why = reason;
+    return false;
+  }
   m_decode = vt::image::CPictureDecodes::Instance().Start(std::move(bytes), name, limit);
+  return true;
 }
 
 long long CPendingPicture::DeclaredWidth() const {
@@ -46,8 +68,7 @@ bool CPendingPicture::Arrive(CRenderDevice* device, EWait wait,
     if (device != nullptr) texture = device->CreateTexture(decode->TakeImage());
     if (!texture && device != nullptr) reason = device->LastError();
   } else {
-    VT_LOG(nullptr, ERROR_LOG_LEVEL, "CRenderDevice::CreateTextureFromMemory",
-           "Could not decode picture \"%s\": %s", name.c_str(), reason.c_str());
+    SayNotDecoded(name, reason);
   }
   if (why != nullptr) *why = reason;
   return true;

@@ -22,9 +22,11 @@ public:
   CPendingPicture(CPendingPicture&&) noexcept;
   CPendingPicture& operator=(CPendingPicture&&) noexcept;
 
-  // Hands the file's bytes to the decoding thread; name names the picture in the log.
-  void Start(std::vector<uint8_t> bytes, const std::string& name,
-             const vt::limits::SPictureLimit& limit);
+  // Hands the file's bytes to the decoding thread; name names the picture in the log. A
+  // picture whose header declares more than limit allows is refused at once instead: false,
+  // logged naming the file, why saying so.
+  bool Start(std::vector<uint8_t> bytes, const std::string& name,
+             const vt::limits::SPictureLimit& limit, std::string* why = nullptr);
   // A picture started and not yet taken.
   bool IsPending() const { return m_decode != nullptr; }
   // Its size as its header declares it, while it is on its way (0 when it cannot be told).

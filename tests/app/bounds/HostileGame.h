@@ -267,7 +267,7 @@ inline std::string FrameName(const std::string& base, int number) {
 
 // What the game is driven through: the menu's buttons clicked, or a new game played at the
 // quay (its first location).
-enum class EScript { MenuClicks, NewGame };
+enum class EScript { MenuClicks, NewGame, NewGameInventoryMenu };
 
 struct SHostileCase {
   const char* name;
@@ -280,6 +280,8 @@ struct SHostileCase {
   // The game stops at its start saying what it refused (the menu cannot be shown without its
   // pictures), instead of playing on.
   bool stops = false;
+  // Files each named on a line of its own that says every word of `said`.
+  std::vector<std::string> saidOfEach = {};
 };
 
 inline void PrintTo(const SHostileCase& hostile, std::ostream* out) { *out << hostile.name; }
@@ -300,6 +302,25 @@ inline std::string SlowestJpeg() {
   const int side = 1024;                       // 64 scans x 1 M pixels = the 64 M bound
   return vt::test::MakeJpeg(side, side, scans);
 }
+
+// A JPEG as costly to decode as a picture of its size can be: noise at quality 100,
+// arithmetic-coded, 4096 x 2047 pixels (just under the 8 M pixels of a location picture and of
+// a screen picture). Made once: it takes a while.
+inline const std::string& CostlyJpeg() {
+  static const std::string jpeg = vt::test::MakeJpeg(4096, 2047, {}, {true, 100, true});
+  return jpeg;
+}
+
+// The pictures a costly JPEG stands in for: a layer of the quay, the act's title, the
+// inventory's background (shown on I) and the menu's panel (shown on Esc).
+inline const char* const kCostlyPictures[] = {
+    "locations/PROLOG/quay/quay_front.png", "act_intro/title_0.png",
+    "inventory_scr/inventory_background.png", "usermenu_scr/menu_panel.jpg"};
+
+// The time a picture may take to decode in the runs (VT_TEST_DECODE_MS): short, so that the
+// costly pictures are given up within a run of a few seconds. The sample's pictures take a
+// tenth of it under the sanitizers.
+inline constexpr int kRunDecodeMilliseconds = 400;
 
 inline std::vector<SHostileCase> HostileCases() {
   using vt::limits::kMiB;
@@ -446,6 +467,15 @@ inline std::vector<SHostileCase> HostileCases() {
        {"is missing or broken"},
        false,
        true},
+      {"CostlyJpegsAsLayerTitleInventoryAndMenuPanel",
+       EScript::NewGameInventoryMenu,
+       [](const stdfs::path& data) {
+         for (const char* name : kCostlyPictures) Replace(data / name, CostlyJpeg());
+       },
+       {"decoding took longer than the"},
+       false,
+       false,
+       {std::begin(kCostlyPictures), std::end(kCostlyPictures)}},
       {"PackClaimingAMillionEntries",
        EScript::NewGame,
        [](const stdfs::path& data) {
@@ -480,11 +510,22 @@ inline std::string ScriptText(EScript script) {
     return text;
   }
   // "New game", the opening talk skipped line by line, then the quay's animations play.
-  return "4 move 400 194\n7 click 400 194\n30 key Space\n50 key Space\n70 key Space\n"
-         "90 key Space\n110 move 700 500\n";
+  const std::string newGame =
+      "4 move 400 194\n7 click 400 194\n30 key Space\n50 key Space\n70 key Space\n"
+      "90 key Space\n110 move 700 500\n";
+  if (script == EScript::NewGame) return newGame;
+  // Then the inventory opened and closed, and the menu opened.
+  return newGame + "170 key I\n230 key I\n250 key Esc\n";
 }
 
-inline int ScriptFrames(EScript script) { return script == EScript::MenuClicks ? 130 : 170; }
+inline int ScriptFrames(EScript script) {
+  switch (script) {
+  case EScript::MenuClicks: return 130;
+  case EScript::NewGame: return 170;
+  case EScript::NewGameInventoryMenu: return 310;
+  }
+  return 170;
+}
 
 // Settings of the game with its log on, warnings and worse to the standard error, so the run's
 // output says what the game refused and why.
@@ -515,7 +556,9 @@ inline SMeasuredRun PlayCase(const SHostileCase& hostile, const stdfs::path& dir
                                               std::to_string(ScriptFrames(hostile.script)),
                                           "VT_TEST_STEP=" + std::to_string(kStep),
                                           "VT_TEST_SCRIPT=" + (dir / "play.script").string(),
-                                          "VT_TEST_TIMES=" + (dir / "times.txt").string()};
+                                          "VT_TEST_TIMES=" + (dir / "times.txt").string(),
+                                          "VT_TEST_DECODE_MS=" +
+                                              std::to_string(kRunDecodeMilliseconds)};
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   stdfs::remove(dir / "times.txt");
   SMeasuredRun run = RunMeasured(program, {dir.string()}, environment, dir / "output.txt", 900);
