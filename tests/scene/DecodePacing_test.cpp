@@ -30,11 +30,12 @@ protected:
     // No wait at all: a picture held is answered "not yet" at once.
     decodes.SetWaitForTests(std::chrono::milliseconds(0));
     decodes.HoldForTests(true);
+    CFrameCache::Instance().EndFrame(); // frames of play are drawn: they are paced
   }
   void TearDown() override {
     decodes.HoldForTests(false);
     decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
-    CFrameCache::Instance().EndFrame();
+    decodes.StopPacingForTests();
   }
 
   std::shared_ptr<CDeviceTexture> Shown(const char* name) {

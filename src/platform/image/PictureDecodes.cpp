@@ -49,10 +49,13 @@ std::shared_ptr<CPendingDecode> CPictureDecodes::Start(std::vector<uint8_t> byte
 
 bool CPictureDecodes::Await(CPendingDecode& pending) {
   std::chrono::milliseconds wait{0};
+  bool paced = false;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
+    paced = m_paced;
     if (!m_waitSpent) wait = m_wait;
   }
+  if (!paced) return AwaitWhole(pending);
   std::unique_lock<std::mutex> lock(pending.m_mutex);
   if (pending.m_ended.wait_for(lock, wait, [&] { return pending.m_done; })) return true;
   lock.unlock();
@@ -76,6 +79,13 @@ bool CPictureDecodes::WaitSpent() const {
 
 void CPictureDecodes::FrameDrawn() {
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_paced = true;
+  m_waitSpent = false;
+}
+
+void CPictureDecodes::StopPacingForTests() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_paced = false;
   m_waitSpent = false;
 }
 

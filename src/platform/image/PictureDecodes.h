@@ -10,8 +10,10 @@
 // (vt::limits::kMaxPictureWaitMilliseconds), so what decodes quickly shows in the frame that
 // asked for it, as if decoded there; after one such wait has run out, the frame waits for no
 // other picture (FrameDrawn starts the next frame's waiting afresh). A picture not done is
-// asked for again in a later frame. The device's textures are made from the result by the
-// caller, on its own thread.
+// asked for again in a later frame. Before the first frame of play is drawn (the game's start,
+// a tool, a test that draws no frames) nothing is paced: Await waits for the decode to end,
+// within its deadline. The device's textures are made from the result by the caller, on its
+// own thread.
 
 #include <chrono>
 #include <condition_variable>
@@ -73,7 +75,8 @@ public:
   bool AwaitWhole(CPendingDecode& pending);
   // Whether this frame of play has waited for a picture in vain: it waits for no other.
   bool WaitSpent() const;
-  // A frame of play is drawn: the next one may wait for a picture again.
+  // A frame of play is drawn: the next one may wait for a picture again (and the frames are
+  // paced from now on).
   void FrameDrawn();
 
   // Counts, for the tests and the benchmarks.
@@ -89,6 +92,8 @@ public:
   void SetDeadlineForTests(std::chrono::milliseconds deadline);
   void SetWaitForTests(std::chrono::milliseconds wait);
   void HoldForTests(bool hold);
+  // Back to no pacing, as before the first frame drawn.
+  void StopPacingForTests();
 
 private:
   CPictureDecodes();
@@ -100,6 +105,7 @@ private:
   std::vector<std::shared_ptr<CPendingDecode>> m_queue; // oldest first
   bool m_stop = false;
   bool m_hold = false;
+  bool m_paced = false;     // a frame of play has been drawn
   bool m_waitSpent = false; // this frame of play has waited for a picture in vain
   std::chrono::milliseconds m_deadline{vt::limits::kMaxPictureDecodeMilliseconds};
   std::chrono::milliseconds m_wait{vt::limits::kMaxPictureWaitMilliseconds};

@@ -91,7 +91,7 @@ protected:
     decodes.SetDeadlineForTests(
         std::chrono::milliseconds(vt::limits::kMaxPictureDecodeMilliseconds));
     decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
-    decodes.FrameDrawn();
+    decodes.StopPacingForTests();
   }
   CPictureDecodes& decodes = CPictureDecodes::Instance();
 };
@@ -114,6 +114,7 @@ TEST_F(PictureDecodes, AFrameWaitsOnceInVainAndThenForNoOtherPicture) {
   // needs, whatever the machine's speed.
   decodes.HoldForTests(true);
   decodes.SetWaitForTests(std::chrono::milliseconds(20));
+  decodes.FrameDrawn(); // frames of play are drawn: they are paced
   const std::string small = MakeJpeg(16, 8, {});
   auto first = decodes.Start(FileBytes(small), "first.jpg", vt::limits::AnyPicture());
   auto second = decodes.Start(FileBytes(small), "second.jpg", vt::limits::AnyPicture());
