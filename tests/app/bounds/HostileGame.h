@@ -311,11 +311,12 @@ inline const std::string& CostlyJpeg() {
   return jpeg;
 }
 
-// The pictures a costly JPEG stands in for: a layer of the quay, the act's title, the
-// inventory's background (shown on I) and the menu's panel (shown on Esc).
-inline const char* const kCostlyPictures[] = {
-    "locations/PROLOG/quay/quay_front.png", "act_intro/title_0.png",
-    "inventory_scr/inventory_background.png", "usermenu_scr/menu_panel.jpg"};
+// The pictures of play a costly JPEG stands in for: a layer of the quay, the title picture its
+// opening clip shows and the inventory's background (shown on I). The menu's panel is loaded
+// at the start, where the game stops without it as without any picture of its menu.
+inline const char* const kCostlyPictures[] = {"locations/PROLOG/quay/quay_front.png",
+                                              "static/title_prolog.jpg",
+                                              "inventory_scr/inventory_background.png"};
 
 // The time a picture may take to decode in the runs (VT_TEST_DECODE_MS): short, so that the
 // costly pictures are given up within a run of a few seconds. The sample's pictures take a
@@ -467,7 +468,15 @@ inline std::vector<SHostileCase> HostileCases() {
        {"is missing or broken"},
        false,
        true},
-      {"CostlyJpegsAsLayerTitleInventoryAndMenuPanel",
+      {"CostlyJpegAsMenuPanel",
+       EScript::MenuClicks,
+       [](const stdfs::path& data) {
+         Replace(data / "usermenu_scr/menu_panel.jpg", CostlyJpeg());
+       },
+       {"menu_panel.jpg", "decoding took longer than the"},
+       false,
+       true},
+      {"CostlyJpegsAsLayerTitleAndInventory",
        EScript::NewGameInventoryMenu,
        [](const stdfs::path& data) {
          for (const char* name : kCostlyPictures) Replace(data / name, CostlyJpeg());
@@ -475,7 +484,7 @@ inline std::vector<SHostileCase> HostileCases() {
        {"decoding took longer than the"},
        false,
        false,
-       {std::begin(kCostlyPictures), std::end(kCostlyPictures)}},
+       {"quay_front.png", "title_prolog.jpg", "inventory_background.png"}},
       {"PackClaimingAMillionEntries",
        EScript::NewGame,
        [](const stdfs::path& data) {
