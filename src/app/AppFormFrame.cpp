@@ -337,9 +337,7 @@ void CAppForm::SkipClip() {
   game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
 }
 
-bool CAppForm::FrameFull() {
-  return vt::image::CPictureDecodes::Instance().WaitSpent();
-}
+bool CAppForm::FrameFull() { return vt::image::CPictureDecodes::Instance().WaitSpent(); }
 
 void CAppForm::PauseLocationSounds(bool pause) { m_pLocation->PauseSounds(pause); }
 

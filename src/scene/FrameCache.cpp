@@ -79,10 +79,8 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
   }
   pending->second.askedInFrame = m_frameNumber;
   std::unique_ptr<CDeviceTexture> made;
-  if (!pending->second.picture.Arrive(device,
-                                      paced ? CPendingPicture::EWait::Frame
-                                            : CPendingPicture::EWait::Whole,
-                                      made)) {
+  if (!pending->second.picture.Arrive(
+          device, paced ? CPendingPicture::EWait::Frame : CPendingPicture::EWait::Whole, made)) {
     ++m_stats.deferred;
     return nullptr;
   }
@@ -106,10 +104,9 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
 }
 
 vt::limits::SPictureLimit CFrameCache::FrameLimit() {
-  return vt::limits::PictureWithin(vt::limits::AnimationFrame(),
-                                   vt::limits::kMaxLocationTotalPixels,
-                                   CLayer::HeldPixels() + HeldPixels(), "its location",
-                                   "a location's");
+  return vt::limits::PictureWithin(
+      vt::limits::AnimationFrame(), vt::limits::kMaxLocationTotalPixels,
+      CLayer::HeldPixels() + HeldPixels(), "its location", "a location's");
 }
 
 std::unique_ptr<CDeviceTexture> CFrameCache::WithinLocation(std::unique_ptr<CDeviceTexture> made,

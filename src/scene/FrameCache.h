@@ -117,6 +117,6 @@ private:
     long long askedInFrame = 0;
   };
   std::unordered_map<std::string, SPending> m_pending; // frames on their way, by key
-  long long m_frameNumber = 0; // frames of play ended
+  long long m_frameNumber = 0;                         // frames of play ended
   SStats m_stats;
 };

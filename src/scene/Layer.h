@@ -90,8 +90,8 @@ private:
   int m_height = 0;
   std::shared_ptr<CDeviceTexture> m_texture;
   long long m_heldPixels = 0; // this layer's share of HeldPixels
-  CPendingPicture m_picture;   // the picture on its way
+  CPendingPicture m_picture;  // the picture on its way
   std::string m_pendingPath;
-  bool m_tellNotShown = false; // the terminal is told of it if it cannot be shown
+  bool m_tellNotShown = false;   // the terminal is told of it if it cannot be shown
   long long m_pendingPixels = 0; // its declared pixels, counted in HeldPixels meanwhile
 };

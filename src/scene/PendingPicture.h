@@ -13,7 +13,7 @@ class CDeviceTexture;
 class CRenderDevice;
 namespace vt::image {
 class CPendingDecode;
-}
+} // namespace vt::image
 
 class CPendingPicture {
 public:

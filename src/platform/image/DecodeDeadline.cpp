@@ -27,8 +27,7 @@ bool DecodeTimeIsUp() {
 }
 
 std::string DecodeTimeIsUpText() {
-  return "decoding took longer than the " + std::to_string(t_allowedMs) +
-         " ms a picture may take";
+  return "decoding took longer than the " + std::to_string(t_allowedMs) + " ms a picture may take";
 }
 
 } // namespace vt::image

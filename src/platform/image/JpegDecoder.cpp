@@ -139,8 +139,7 @@ void OnProgress(j_common_ptr info) {
   auto* err = reinterpret_cast<SJpegError*>(info->err);
   if (vt::image::DecodeTimeIsUp()) {
     err->refused = true;
-    std::snprintf(err->message, sizeof err->message, "%s",
-                  vt::image::DecodeTimeIsUpText().c_str());
+    std::snprintf(err->message, sizeof err->message, "%s", vt::image::DecodeTimeIsUpText().c_str());
     longjmp(err->escape, 1);
   }
   if (decompress->input_scan_number <= vt::limits::kMaxJpegScans) return;

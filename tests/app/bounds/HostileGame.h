@@ -470,9 +470,7 @@ inline std::vector<SHostileCase> HostileCases() {
        true},
       {"CostlyJpegAsMenuPanel",
        EScript::MenuClicks,
-       [](const stdfs::path& data) {
-         Replace(data / "usermenu_scr/menu_panel.jpg", CostlyJpeg());
-       },
+       [](const stdfs::path& data) { Replace(data / "usermenu_scr/menu_panel.jpg", CostlyJpeg()); },
        {"menu_panel.jpg", "decoding took longer than the"},
        false,
        true},
@@ -558,16 +556,15 @@ inline bool PrepareCase(const SHostileCase& hostile, const stdfs::path& dir) {
 inline SMeasuredRun PlayCase(const SHostileCase& hostile, const stdfs::path& dir,
                              const std::string& program,
                              const std::vector<std::string>& extraEnvironment = {}) {
-  std::vector<std::string> environment = {"XDG_DATA_HOME=" + (dir / "player").string(),
-                                          "SDL_VIDEODRIVER=dummy",
-                                          "SDL_AUDIODRIVER=dummy",
-                                          "VT_TEST_FRAMES=" +
-                                              std::to_string(ScriptFrames(hostile.script)),
-                                          "VT_TEST_STEP=" + std::to_string(kStep),
-                                          "VT_TEST_SCRIPT=" + (dir / "play.script").string(),
-                                          "VT_TEST_TIMES=" + (dir / "times.txt").string(),
-                                          "VT_TEST_DECODE_MS=" +
-                                              std::to_string(kRunDecodeMilliseconds)};
+  std::vector<std::string> environment = {
+      "XDG_DATA_HOME=" + (dir / "player").string(),
+      "SDL_VIDEODRIVER=dummy",
+      "SDL_AUDIODRIVER=dummy",
+      "VT_TEST_FRAMES=" + std::to_string(ScriptFrames(hostile.script)),
+      "VT_TEST_STEP=" + std::to_string(kStep),
+      "VT_TEST_SCRIPT=" + (dir / "play.script").string(),
+      "VT_TEST_TIMES=" + (dir / "times.txt").string(),
+      "VT_TEST_DECODE_MS=" + std::to_string(kRunDecodeMilliseconds)};
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   stdfs::remove(dir / "times.txt");
   SMeasuredRun run = RunMeasured(program, {dir.string()}, environment, dir / "output.txt", 900);

@@ -44,10 +44,18 @@ std::string NoisyPng() {
 }
 
 const SCostly kCostly[] = {
-    {"noisy quality-100 JPEG", [] { return MakeJpeg(kSide, kSide, {}, {true, 100, false}); }},
-    {"arithmetic-coded JPEG", [] { return MakeJpeg(kSide, kSide, {}, {true, 100, true}); }},
+    {"noisy quality-100 JPEG",
+     [] {
+       return MakeJpeg(kSide, kSide, {}, {true, 100, false});
+     }},
+    {"arithmetic-coded JPEG",
+     [] {
+       return MakeJpeg(kSide, kSide, {}, {true, 100, true});
+     }},
     {"progressive JPEG of 22 scans",
-     [] { return MakeJpeg(kSide, kSide, vt::test::ScanScript(7), {true, 100, false}); }},
+     [] {
+       return MakeJpeg(kSide, kSide, vt::test::ScanScript(7), {true, 100, false});
+     }},
     {"noisy PNG", NoisyPng},
 };
 
@@ -62,7 +70,6 @@ using deadline_test::kCostly;
 using deadline_test::kSide;
 using deadline_test::SCostly;
 
-
 TEST(DecodeDeadline, ACostlyPictureIsGivenUpAtItsDeadlineAndDecodesWithoutOne) {
   for (const SCostly& costly : kCostly) {
     const std::vector<uint8_t> bytes = FileBytes(costly.make());
@@ -70,8 +77,7 @@ TEST(DecodeDeadline, ACostlyPictureIsGivenUpAtItsDeadlineAndDecodesWithoutOne) {
     std::string error;
     {
       const CDecodeDeadline deadline(std::chrono::milliseconds(1));
-      EXPECT_FALSE(ImageDecoder::Decode(bytes.data(), bytes.size(), image, &error))
-          << costly.name;
+      EXPECT_FALSE(ImageDecoder::Decode(bytes.data(), bytes.size(), image, &error)) << costly.name;
     }
     EXPECT_NE(error.find("refused: decoding took longer than the 1 ms a picture may take"),
               std::string::npos)
