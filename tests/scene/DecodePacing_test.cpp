@@ -39,15 +39,7 @@ protected:
   }
 
   std::shared_ptr<CDeviceTexture> Shown(const char* name) {
-    const stdfs::path path = env.root / name;
-    return CFrameCache::Instance().Get(
-        env.device.get(), path.string(),
-        [&](std::vector<uint8_t>& bytes) {
-          const std::string text = vt::test::ReadFile(path);
-          bytes.assign(text.begin(), text.end());
-          return true;
-        },
-        true);
+    return CachedFrame(env.device.get(), env.root / name, true);
   }
 
   // Frames of play until the frame arrives (the decoding thread let go): how many it took.

@@ -35,15 +35,7 @@ protected:
   void TearDown() override { CFrameCache::Instance().Clear(); }
 
   std::shared_ptr<CDeviceTexture> Get(int i, bool paced = false) {
-    const stdfs::path path = folder / ("f" + std::to_string(i) + ".png");
-    return CFrameCache::Instance().Get(
-        env.device.get(), path.string(),
-        [&](std::vector<uint8_t>& bytes) {
-          const std::string text = vt::test::ReadFile(path);
-          bytes.assign(text.begin(), text.end());
-          return true;
-        },
-        paced);
+    return CachedFrame(env.device.get(), folder / ("f" + std::to_string(i) + ".png"), paced);
   }
 
   CSceneEnv env;
