@@ -1,6 +1,11 @@
 // Ogg Vorbis decoding speed against the oggdec tool on the same 60-second file, in the same
 // run. The file is made at bench time with sox in a temporary folder. Prints the speed ratio
 // (oggdec time / our time; goal >= 0.9) on a last line. Also times WAVE reads.
+//
+// Pictures: a costly JPEG (noise at quality 100, arithmetic-coded) against a plain one of the
+// same pixels, interleaved on the processor clock (why a decode's cost is timed, not told
+// from its pixels), and how long the decoding thread takes to give up a costly 4096 x 2047
+// one at its deadline (goal: within a tenth of it).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../tests/support/JpegFiles.h"
+#include "platform/DataLimits.h"
+#include "platform/image/ImageDecoder.h"
+#include "platform/image/PictureDecodes.h"
 #include "platform/log/Loging.h"
 #include "sound/OggSoundFile.h"
 #include "sound/WaveSoundFile.h"
@@ -138,6 +147,42 @@ void BM_WaveRead60s(benchmark::State& state) {
 }
 BENCHMARK(BM_WaveRead60s)->Unit(benchmark::kMillisecond);
 
+bool DecodeJpeg(const std::string& jpeg) {
+  SImageRGBA image;
+  std::string error;
+  if (!ImageDecoder::Decode(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), image,
+                            &error))
+    return SideFails("the JPEG did not decode: " + error);
+  return true;
+}
+
+void MeasurePictures() {
+  const std::string plain = vt::test::MakeJpeg(2048, 1024, {});
+  const std::string costly = vt::test::MakeJpeg(2048, 1024, {}, {true, 100, true});
+  PrintRatio(
+      "costly vs plain JPEG of 2048 x 1024 pixels",
+      InterleaveOnCpu(
+          SmokeRounds(9), [&] { return DecodeJpeg(costly); }, [&] { return DecodeJpeg(plain); }),
+      "the cost a picture's pixels do not tell");
+  const std::string huge = vt::test::MakeJpeg(4096, 2047, {}, {true, 100, true});
+  vt::image::CPictureDecodes& decodes = vt::image::CPictureDecodes::Instance();
+  const auto start = std::chrono::steady_clock::now();
+  auto pending = decodes.Start(std::vector<uint8_t>(huge.begin(), huge.end()), "costly.jpg",
+                               vt::limits::LocationPicture());
+  decodes.AwaitWhole(*pending);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (pending->Decoded()) {
+    std::printf("costly 4096 x 2047 JPEG: decoded whole in %.0f ms, within the %lld ms deadline\n",
+                ms, vt::limits::kMaxPictureDecodeMilliseconds);
+    return;
+  }
+  std::printf("costly 4096 x 2047 JPEG: given up after %.0f ms (deadline %lld ms, goal <= %.0f "
+              "ms): %s\n",
+              ms, vt::limits::kMaxPictureDecodeMilliseconds,
+              vt::limits::kMaxPictureDecodeMilliseconds * 1.1, pending->Error().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +191,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  MeasurePictures();
   if (g_ourSeconds > 0 && g_oggdecSeconds > 0)
     std::printf("60 s Ogg Vorbis: ours %.1f ms, oggdec %.1f ms: speed ratio %.2fx (goal >= 0.9x)\n",
                 g_ourSeconds * 1000, g_oggdecSeconds * 1000, g_oggdecSeconds / g_ourSeconds);

@@ -20,9 +20,8 @@
 #include "logic/Game.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/input/KeyCodes.h"
-#include "platform/DataLimits.h"
+#include "platform/image/PictureDecodes.h"
 #include "scene/AnimatedObject.h"
-#include "scene/FrameCache.h"
 #include "scene/Hotpoint.h"
 #include "scene/Location.h"
 #include "scene/ScreenFader.h"
@@ -333,15 +332,12 @@ void CAppForm::SkipClip() {
   m_pLocation->StopSounds();
   m_pLocation->StopAnimationSounds();
   game->StopActionSound();
-  // A frame that has decoded all it may (a location entered) leaves the rest to the next
-  // (FrameFull, given to the game at the start).
+  // A frame that has waited for a picture in vain (a location entered whose pictures are slow
+  // to decode) leaves the rest to the next (FrameFull, given to the game at the start).
   game->SkipClip([this](float) { UpdateLocation(kSkipStep); });
 }
 
-bool CAppForm::FrameFull() {
-  return CFrameCache::Instance().PixelsDecodedThisFrame() >=
-         vt::limits::kMaxFrameDecodePixelsPerFrame;
-}
+bool CAppForm::FrameFull() { return vt::image::CPictureDecodes::Instance().WaitSpent(); }
 
 void CAppForm::PauseLocationSounds(bool pause) { m_pLocation->PauseSounds(pause); }
 

@@ -83,7 +83,7 @@ HRESULT CAppForm::Render() {
   if (g_bEditorEnabled) DrawEditorStats();
   device->EndScene();
   // The frame is drawn, whatever it showed (the location, a menu over it, the editor's view):
-  // the next frame of play's decoding allowance starts afresh (see CFrameCache).
+  // the next frame of play may wait for a picture on its way again (see CPictureDecodes).
   CFrameCache::Instance().EndFrame();
   return S_OK;
 }

@@ -17,6 +17,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/WindowEvents.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/image/PictureDecodes.h"
 #include "platform/image/PngEncoder.h"
 #include "platform/log/Loging.h"
 #include "sound/GameSound.h"
@@ -52,6 +53,9 @@ bool CLocationsEditorApp::InitInstance(const std::string& settingsPath, const ST
     CNarrator::GetInstance()->SetClock(
         [] { return uint32_t(std::llround(double(AppTimer(TimerAbsolute)) * 1000.0)); });
   }
+  if (m_hooks.decodeMilliseconds)
+    vt::image::CPictureDecodes::Instance().SetDeadlineForTests(
+        std::chrono::milliseconds(*m_hooks.decodeMilliseconds));
   m_form = std::make_unique<CAppForm>();
   m_form->SetSettingsPath(settingsPath);
   m_form->soundWithoutDevice = m_hooks.soundByFrame;

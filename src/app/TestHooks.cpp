@@ -1,5 +1,6 @@
 #include "app/TestHooks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -117,6 +118,8 @@ STestHooks ReadTestHooks(std::string* error) {
   if (const char* times = std::getenv("VT_TEST_TIMES")) hooks.timesFile = times;
   if (const char* notices = std::getenv("VT_TEST_NOTICES"))
     vt::log::SetTerminalNoticeLimit(std::atoi(notices));
+  if (const char* decode = std::getenv("VT_TEST_DECODE_MS"))
+    hooks.decodeMilliseconds = std::max(1, std::atoi(decode));
   if (const char* lose = std::getenv("VT_TEST_LOSE")) {
     if (std::sscanf(lose, "%d:%d", &hooks.loseAt, &hooks.loseFrames) != 2) hooks.loseAt = -1;
   }

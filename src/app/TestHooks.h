@@ -45,6 +45,9 @@ struct STestHooks {
   // runs are then the same however fast the machine is).
   bool soundByFrame = false;
   std::string timesFile; // VT_TEST_TIMES
+  // VT_TEST_DECODE_MS: the time a picture may take to decode, shortened so that a run of a few
+  // seconds sees a costly picture given up.
+  std::optional<int> decodeMilliseconds;
 
   bool Active() const {
     return frames || step || !script.empty() || !closes.empty() || !dumps.empty() || loseAt >= 0 ||

@@ -29,7 +29,8 @@ CTexture::~CTexture() { Release(); }
 CTexture::CTexture(CTexture&& other) noexcept
     : m_texture(std::move(other.m_texture)), m_fileName(std::move(other.m_fileName)),
       m_width(other.m_width), m_height(other.m_height),
-      m_heldPixels(std::exchange(other.m_heldPixels, 0)) {}
+      m_heldPixels(std::exchange(other.m_heldPixels, 0)), m_picture(std::move(other.m_picture)),
+      m_device(other.m_device) {}
 
 CTexture& CTexture::operator=(CTexture&& other) noexcept {
   if (this == &other) return *this;
@@ -39,6 +40,8 @@ CTexture& CTexture::operator=(CTexture&& other) noexcept {
   m_width = other.m_width;
   m_height = other.m_height;
   m_heldPixels = std::exchange(other.m_heldPixels, 0);
+  m_picture = std::move(other.m_picture);
+  m_device = other.m_device;
   return *this;
 }
 
@@ -46,14 +49,35 @@ long long CTexture::HeldPixels() { return g_heldPixels.load(); }
 
 void CTexture::CountHeldPixels(long long pixels) { g_heldPixels += pixels; }
 
-HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) {
-  if (!texture) return E_FAIL;
-  m_width = texture->Width();
-  m_height = texture->Height();
+HRESULT CTexture::Adopt(std::unique_ptr<CDeviceTexture> texture) const {
+  g_heldPixels -= std::exchange(m_heldPixels, 0);
+  m_width = texture ? texture->Width() : 0;
+  m_height = texture ? texture->Height() : 0;
   m_texture = std::move(texture);
   m_heldPixels = (long long)m_width * m_height;
   g_heldPixels += m_heldPixels;
-  return S_OK;
+  return m_texture ? S_OK : E_FAIL;
+}
+
+HRESULT CTexture::Start(CRenderDevice* device, std::vector<uint8_t> bytes,
+                        const std::string& name) {
+  m_device = device;
+  if (!m_picture.Start(std::move(bytes), name, vt::limits::ScreenPictureWithin(HeldPixels())))
+    return Adopt(nullptr);
+  // Its declared pixels count while it is on its way.
+  m_width = int(m_picture.DeclaredWidth());
+  m_height = int(m_picture.DeclaredHeight());
+  m_heldPixels = (long long)m_width * m_height;
+  g_heldPixels += m_heldPixels;
+  std::unique_ptr<CDeviceTexture> made;
+  if (!m_picture.Arrive(device, CPendingPicture::EWait::Frame, made)) return S_OK;
+  return Adopt(std::move(made));
+}
+
+void CTexture::TakeArrived() const {
+  if (!m_picture.IsPending()) return;
+  std::unique_ptr<CDeviceTexture> made;
+  if (m_picture.Arrive(m_device, CPendingPicture::EWait::Frame, made)) Adopt(std::move(made));
 }
 
 HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::path& folder,
@@ -69,9 +93,7 @@ HRESULT CTexture::LoadFromFile(CRenderDevice* device, const std::filesystem::pat
     vt::log::TellUnreadableFile(path.string(), vt::log::ReadFailure(reason));
     return E_FAIL;
   }
-  return Adopt(device->CreateTextureFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               bytes.size(), path.string(),
-                                               vt::limits::ScreenPictureWithin(HeldPixels())));
+  return Start(device, std::vector<uint8_t>(bytes.begin(), bytes.end()), path.string());
 }
 
 HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t size,
@@ -79,8 +101,8 @@ HRESULT CTexture::LoadFromMemory(CRenderDevice* device, const void* data, size_t
   Release();
   if (fileName != nullptr) m_fileName = fileName;
   if (device == nullptr || data == nullptr || size == 0) return E_FAIL;
-  return Adopt(device->CreateTextureFromMemory(static_cast<const uint8_t*>(data), size, m_fileName,
-                                               vt::limits::ScreenPictureWithin(HeldPixels())));
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return Start(device, std::vector<uint8_t>(bytes, bytes + size), m_fileName);
 }
 
 HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const char* fileName,
@@ -104,6 +126,7 @@ HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const
 }
 
 int CTexture::Release() {
+  m_picture.Cancel();
   m_texture.reset();
   g_heldPixels -= std::exchange(m_heldPixels, 0);
   return 0;
@@ -114,6 +137,7 @@ void CTexture::SetFileName(const char* name) {
 }
 
 bool CTexture::HitTest(int dx, int dy) const {
+  TakeArrived();
   return m_texture != nullptr && m_texture->AlphaAt(dx, dy) != 0;
 }
 
@@ -126,10 +150,14 @@ HRESULT CTexture::DrawAt(CSprite* sprite, CDeviceTexture* texture, float x, floa
 }
 
 HRESULT CTexture::Draw(CSprite* sprite, float x, float y, ArgbColor color) const {
+  TakeArrived();
+  if (m_texture == nullptr && m_picture.IsPending()) return S_OK; // drawn once it arrives
   return DrawAt(sprite, m_texture.get(), x, y, color);
 }
 
 HRESULT CTexture::DrawCentred(CSprite* sprite, ArgbColor color) const {
+  TakeArrived();
+  if (m_texture == nullptr && m_picture.IsPending()) return S_OK; // drawn once it arrives
   if (sprite == nullptr || m_texture == nullptr) return E_FAIL;
   sprite->Flush();
   sprite->SetTransform(SMatrix4::Identity());

@@ -9,6 +9,13 @@
 // pack reader (LoadFromPack does the whole pattern). Decoding keeps the alpha channel and a
 // CPU copy of the pixels, which answers the pixel hit tests.
 //
+// The picture is decoded on the decoding thread (CPendingPicture): a load succeeds once the
+// bytes are read, and a picture that does not arrive within a frame of play's wait is taken
+// when it does, at the first use after (drawing, a hit test, GetTexture). Until then it is
+// loaded (IsLoaded) with the size its header declares and draws nothing; one that cannot be
+// decoded (damaged, or given up as too slow to decode) is logged naming its file and is then
+// no picture at all, as after a failed load.
+//
 // The drawing convention of the screens: a picture is put at (x, y) by setting the sprite's
 // transform to the translation by (x, y) and drawing the whole picture with no centre and no
 // position (Draw); a picture centred on the 800 x 600 screen keeps the identity transform and
@@ -17,11 +24,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/FrameworkUtil.h"
 #include "foundation/XmlDocument.h"
 #include "gui/ScreenSize.h"
 #include "platform/gfx/GfxTypes.h"
+#include "scene/PendingPicture.h"
 
 class CDeviceTexture;
 class CPackReader;
@@ -69,8 +78,15 @@ public:
   // Replaces the stored name; null does nothing.
   void SetFileName(const char* name);
 
-  CDeviceTexture* GetTexture() const { return m_texture.get(); }
-  bool IsLoaded() const { return m_texture != nullptr; }
+  CDeviceTexture* GetTexture() const {
+    TakeArrived();
+    return m_texture.get();
+  }
+  // The picture is there, or on its way.
+  bool IsLoaded() const {
+    TakeArrived();
+    return m_texture != nullptr || m_picture.IsPending();
+  }
   const std::string& GetFileName() const { return m_fileName; }
   // The picture's own size (0 before a load and after a failed one).
   int GetWidth() const { return m_width; }
@@ -97,13 +113,20 @@ public:
   std::string GetNodeName() override { return "Texture"; }
 
 private:
-  HRESULT Adopt(std::unique_ptr<CDeviceTexture> texture);
+  HRESULT Adopt(std::unique_ptr<CDeviceTexture> texture) const;
+  // Hands the picture file's bytes to the decoding thread; takes it if it arrives in time.
+  HRESULT Start(CRenderDevice* device, std::vector<uint8_t> bytes, const std::string& name);
+  // Takes the picture on its way if it has arrived (the const uses take it too: a picture
+  // arriving is not a change of what the texture is).
+  void TakeArrived() const;
 
-  std::unique_ptr<CDeviceTexture> m_texture;
+  mutable std::unique_ptr<CDeviceTexture> m_texture;
   std::string m_fileName;
-  int m_width = 0;
-  int m_height = 0;
-  long long m_heldPixels = 0; // this picture's share of HeldPixels
+  mutable int m_width = 0;
+  mutable int m_height = 0;
+  mutable long long m_heldPixels = 0; // this picture's share of HeldPixels
+  mutable CPendingPicture m_picture;  // the picture on its way
+  CRenderDevice* m_device = nullptr;  // the device that makes its texture
 };
 
 // The folder of the data root (the resource folder) named `folder` ('\' read as '/').

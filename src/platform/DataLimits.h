@@ -91,16 +91,13 @@ inline constexpr int kMaxPictureSide = 16384;
 inline constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
 
 // A location's background, layers, logic map and shown pictures (sample: 1200 x 600, 0.7
-// million pixels): 8 million pixels (4096 x 2048), 32 MB decoded. One picture is decoded whole
-// in one frame of play, and decoding it and making it a texture costs about 65 ns a pixel on a
-// modest machine (the inflating, the page faults and the copies of its 4-byte pixels): half a
-// second at this bound, where 16 million froze the frame for more than a second.
+// million pixels): 8 million pixels (4096 x 2048), 32 MB decoded. It is decoded on the
+// decoding thread; the frame of play that takes it only copies its pixels into a texture.
 inline constexpr long long kMaxLocationPicturePixels = 8LL * 1024 * 1024;
 // All the pictures of one location together: its layers and every frame of an animation held
 // decoded or in use (sample: the quay's 3 million): 10 million pixels, 40 MB decoded. Entering
-// a location decodes its layers and its logic map (as large as its first layer) in one frame
-// of play, so they too stay within it together: at this bound, with the rest of the entry,
-// about 0.8 s. A location with its map is so at most 5 million pixels (2560 x 2048).
+// a location decodes its layers and its logic map (as large as its first layer), so they too
+// stay within it together: a location with its map is so at most 5 million pixels (2560 x 2048).
 inline constexpr long long kMaxLocationTotalPixels = 10LL * 1024 * 1024;
 // A frame of an animation or a hotpoint's picture, which may cover its whole location
 // (sample: 1200 x 600).
@@ -119,13 +116,17 @@ inline constexpr long long kMaxScreenTotalPixels = 32LL * 1024 * 1024;
 // every picture of the game). A frame file past it is not held: it is read again when shown.
 inline constexpr std::uint64_t kMaxHeldFrameFileBytes = 64 * kMiB;
 
-// The frames decoded while one frame of play is made, with the location's pictures decoded in
-// the same frame (its layers and logic map when it is entered): a decode that would pass this
-// many pixels waits for the next frame of play (the frame shows its animation a frame late),
-// so no frame waits for more than one largest frame's decode, half a second (sample: a few
-// frames of 0.1 million pixels). A frame of play's first decode is never put off: a frame
-// past the allowance is still shown, decoded alone in its frame of play.
-inline constexpr long long kMaxFrameDecodePixelsPerFrame = kMaxFramePixels;
+// The time one picture may take to decode, measured as it decodes (its cost cannot be told
+// from its pixels: an arithmetic-coded or noisy JPEG costs several times a plain one): two
+// seconds, ten times the largest location picture's plain decode on a modest machine (sample:
+// 10 ms a picture). A picture still decoding then is given up as a damaged one is. Pictures
+// are decoded on a thread of their own, so this bounds the work, not a frame's wait.
+inline constexpr long long kMaxPictureDecodeMilliseconds = 2000;
+// How long a frame of play waits for a picture still decoding before it is drawn without it:
+// half a second, for the first such picture of the frame only (the frame waits for no other
+// once a wait has run out). A picture decoded within it shows in the frame that asked for it,
+// as the sample's every picture does even under the sanitizers (50 ms at most).
+inline constexpr long long kMaxPictureWaitMilliseconds = 500;
 
 // The clip elements one frame of play starts (played, put on the clock or fired when due); the
 // clip goes on with the rest in the next frame. An instant action costs a microsecond or so, one

@@ -8,6 +8,7 @@
 #include "platform/gfx/DeviceTexture.h"
 #include "platform/gfx/RenderDevice.h"
 #include "platform/image/ImageDecoder.h"
+#include "platform/image/PictureDecodes.h"
 #include "platform/log/Loging.h"
 #include "scene/Layer.h"
 #include "scene/SceneSingletons.h"
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr size_t kMaxFailedFrames = 4096;
+// Frames on their way at once: each holds its file's bytes, and its pixels once decoded.
+constexpr size_t kMaxPendingFrames = 4;
 
 } // namespace
 
@@ -57,26 +60,41 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
                                                     const std::string& path, const uint8_t* data,
                                                     size_t size, bool paced) {
   if (device == nullptr) return nullptr;
-  long long width = 0, height = 0;
-  const long long declared =
-      data != nullptr && ImageDecoder::PictureSize(data, size, width, height) ? width * height : 0;
-  if (Defer(declared, paced)) return nullptr;
-  MakeRoom(declared);
-  const long long held = CLayer::HeldPixels() + HeldPixels();
-  // The device logs why a picture does not decode (also when it passes what is left).
-  std::shared_ptr<CDeviceTexture> texture =
-      data != nullptr && size != 0
-          ? device->CreateTextureFromMemory(
-                data, size, path,
-                vt::limits::PictureWithin(vt::limits::AnimationFrame(),
-                                          vt::limits::kMaxLocationTotalPixels, held, "its location",
-                                          "a location's"))
-          : nullptr;
-  if (texture) m_decodedThisFrame += (long long)texture->Width() * texture->Height();
-  if (!texture) {
+  auto pending = m_pending.find(key);
+  if (pending == m_pending.end()) {
+    if (data == nullptr || size == 0) {
+      NoteFailure(key);
+      return nullptr;
+    }
+    // A shown frame whose decode cannot start now is asked for again in the next frame.
+    if (paced && m_pending.size() >= kMaxPendingFrames) {
+      ++m_stats.deferred;
+      return nullptr;
+    }
+    long long width = 0, height = 0;
+    MakeRoom(ImageDecoder::PictureSize(data, size, width, height) ? width * height : 0);
+    // The decoder logs why a picture does not decode (also when it passes what is left).
+    SPending started;
+    if (!started.picture.Start(std::vector<uint8_t>(data, data + size), path, FrameLimit())) {
+      NoteFailure(key);
+      return nullptr;
+    }
+    pending = m_pending.emplace(key, std::move(started)).first;
+  }
+  pending->second.askedInFrame = m_frameNumber;
+  std::unique_ptr<CDeviceTexture> made;
+  if (!pending->second.picture.Arrive(
+          device, paced ? CPendingPicture::EWait::Frame : CPendingPicture::EWait::Whole, made)) {
+    ++m_stats.deferred;
+    return nullptr;
+  }
+  m_pending.erase(pending);
+  if (made) made = WithinLocation(std::move(made), path);
+  if (!made) {
     NoteFailure(key);
     return nullptr;
   }
+  std::shared_ptr<CDeviceTexture> texture = std::move(made);
   ++m_stats.decodes;
   SEntry entry;
   entry.key = key;
@@ -89,12 +107,32 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Decode(CRenderDevice* device, const
   return texture;
 }
 
+vt::limits::SPictureLimit CFrameCache::FrameLimit() {
+  return vt::limits::PictureWithin(
+      vt::limits::AnimationFrame(), vt::limits::kMaxLocationTotalPixels,
+      CLayer::HeldPixels() + HeldPixels(), "its location", "a location's");
+}
+
+std::unique_ptr<CDeviceTexture> CFrameCache::WithinLocation(std::unique_ptr<CDeviceTexture> made,
+                                                            const std::string& path) {
+  // Other pictures of the location may have arrived while this one was decoding: it is held
+  // to what is left now.
+  const long long pixels = (long long)made->Width() * made->Height();
+  MakeRoom(pixels);
+  const vt::limits::SPictureLimit limit = FrameLimit();
+  if (pixels <= limit.maxPixels) return made;
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "CFrameCache::Get", "Could not decode picture \"%s\": %s",
+         path.c_str(), ImageDecoder::TooLargeText(made->Width(), made->Height(), limit).c_str());
+  return nullptr;
+}
+
 std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const std::string& path,
                                                  const ReadBytes& read, bool paced) {
   if (device == nullptr) return nullptr;
   const std::string key = MakeKey(device, path);
   if (std::shared_ptr<CDeviceTexture> cached = Find(key)) return cached;
   if (HasFailed(key)) return nullptr;
+  if (m_pending.count(key) != 0) return Decode(device, key, path, nullptr, 0, paced);
   std::vector<uint8_t> bytes;
   if (!read || !read(bytes) || bytes.empty()) {
     NoteFailure(key);
@@ -112,14 +150,14 @@ std::shared_ptr<CDeviceTexture> CFrameCache::Get(CRenderDevice* device, const st
   return Decode(device, key, path, data, size, paced);
 }
 
-void CFrameCache::BeginFrame() { m_pacing = true; }
-
-bool CFrameCache::Defer(long long pixels, bool paced) {
-  if (!paced || !m_pacing || m_decodedThisFrame == 0 ||
-      m_decodedThisFrame + pixels <= vt::limits::kMaxFrameDecodePixelsPerFrame)
-    return false;
-  ++m_stats.deferred;
-  return true;
+void CFrameCache::EndFrame() {
+  vt::image::CPictureDecodes::Instance().FrameDrawn();
+  // A frame on its way that the frame just drawn did not ask for (its animation went on to
+  // another) is let go: its bytes and pixels are not kept for nothing.
+  for (auto pending = m_pending.begin(); pending != m_pending.end();)
+    pending = pending->second.askedInFrame < m_frameNumber ? m_pending.erase(pending)
+                                                           : std::next(pending);
+  ++m_frameNumber;
 }
 
 long long CFrameCache::HeldPixels() {
@@ -176,6 +214,7 @@ void CFrameCache::Clear() {
   m_lru.clear();
   m_entries.clear();
   m_failed.clear();
+  m_pending.clear();
   m_used = 0;
   // Frames still in use keep counting until their users let go of them.
 }

@@ -15,13 +15,13 @@
 // with its layers (vt::limits::kMaxLocationTotalPixels): frames not in use are dropped to make
 // room, and a frame that still would not fit is refused, its warning naming the budget.
 //
-// Decoding is paced by frames of play (BeginFrame, EndFrame): once a frame of play has
-// decoded, a shown frame whose declared size would pass vt::limits::kMaxFrameDecodePixelsPerFrame
-// waits for the next one (Get answers null, nothing is remembered), so a location of huge
-// frames plays slowly rather than freezing. The pictures a location decodes outside the cache
-// in the same frame of play (its layers and logic map when it is entered, a shown picture)
-// count too (CountDecoded): a frame that entered a location of huge layers decodes no frame on
-// top of them.
+// A frame is decoded on the decoding thread (CPendingPicture) and made a texture here. A frame
+// shown now (paced) is waited for as a frame of play may wait (vt::image::CPictureDecodes):
+// one that arrives within the wait shows in the frame that asked for it; else Get answers
+// null (the animation is drawn without it, as if it had no frame yet) and the frame is asked
+// for again in the next frame of play. At most a few frames are on their way at once, and one
+// the frame just drawn did not ask for is let go (EndFrame). A frame needed now (not paced:
+// the editor's measurements) is waited for until its decode ends, within its deadline.
 //
 // Device loss: managed textures are restored by the device itself; a cleared cache (or a new
 // device) simply decodes again.
@@ -35,6 +35,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "platform/DataLimits.h"
+#include "scene/PendingPicture.h"
 
 class CRenderDevice;
 class CDeviceTexture;
@@ -56,14 +59,10 @@ public:
   // The same for bytes already in memory (held frame files).
   std::shared_ptr<CDeviceTexture> Get(CRenderDevice* device, const std::string& path,
                                       const uint8_t* data, size_t size, bool paced = false);
-  // A frame of play is drawn: pacing is on, and what its update decoded counts already.
-  void BeginFrame();
-  // The frame of play is over: the next one's decoding allowance is whole.
-  void EndFrame() { m_decodedThisFrame = 0; }
-  // A location's picture decoded outside the cache (a layer, a logic map) in this frame of play.
-  void CountDecoded(long long pixels) { m_decodedThisFrame += pixels; }
-  // Pixels of the pictures decoded in this frame of play, and of the frames held here or in use.
-  long long PixelsDecodedThisFrame() const { return m_decodedThisFrame; }
+  // A frame of play is drawn: the next may wait for a picture again, and frames on their way
+  // that this one did not ask for are let go.
+  void EndFrame();
+  // Pixels of the frames held here or in use.
   long long HeldPixels();
 
   void SetBudget(size_t bytes);
@@ -71,6 +70,7 @@ public:
   size_t BytesUsed() const { return m_used; }
   size_t EntryCount() const { return m_entries.size(); }
   size_t FailedCount() const { return m_failed.size(); }
+  size_t PendingCount() const { return m_pending.size(); }
   // Forgets every frame, the failed ones too.
   void Clear();
 
@@ -78,7 +78,7 @@ public:
     long decodes = 0; // frames decoded (cache misses that decoded)
     long hits = 0;
     long failures = 0; // frames that could not be read or decoded (each tried once)
-    long deferred = 0; // decodes put off to a later frame of play
+    long deferred = 0; // frames not yet decoded when shown: asked for again in a later frame
   };
   const SStats& Stats() const { return m_stats; }
   void ResetStats() { m_stats = {}; }
@@ -98,10 +98,14 @@ private:
   std::shared_ptr<CDeviceTexture> Decode(CRenderDevice* device, const std::string& key,
                                          const std::string& path, const uint8_t* data, size_t size,
                                          bool paced);
+  // The limit of the next frame: what is left of the location's total.
+  vt::limits::SPictureLimit FrameLimit();
+  // The frame arrived, or null (logged) when it passes what is left of its location's total.
+  std::unique_ptr<CDeviceTexture> WithinLocation(std::unique_ptr<CDeviceTexture> made,
+                                                 const std::string& path);
   void Trim();
   // Drops frames not in use, oldest first, until pixels more fit the location's budget.
   void MakeRoom(long long pixels);
-  bool Defer(long long pixels, bool paced);
 
   EntryList m_lru; // most recently used first
   std::unordered_map<std::string, EntryList::iterator> m_entries;
@@ -110,7 +114,11 @@ private:
   size_t m_used = 0;
   // Frames dropped from the cache while still in use: they count until their users let go.
   std::list<std::pair<std::weak_ptr<CDeviceTexture>, long long>> m_dropped;
-  bool m_pacing = false; // frames of play are counted (BeginFrame was called)
-  long long m_decodedThisFrame = 0;
+  struct SPending {
+    CPendingPicture picture;
+    long long askedInFrame = 0;
+  };
+  std::unordered_map<std::string, SPending> m_pending; // frames on their way, by key
+  long long m_frameNumber = 0;                         // frames of play ended
   SStats m_stats;
 };

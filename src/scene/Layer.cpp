@@ -9,7 +9,7 @@
 #include "platform/gfx/RenderDevice.h"
 #include "platform/gfx/Sprite.h"
 #include "platform/log/Loging.h"
-#include "scene/FrameCache.h"
+#include "platform/log/TerminalNotice.h"
 #include "scene/ScenePaths.h"
 #include "foundation/DataNames.h"
 #include "foundation/ResourcePacks.h"
@@ -35,27 +35,12 @@ CLayer::MessageReceiver& Receiver() {
   return receiver;
 }
 
-// The picture decoded counts in its frame of play's decoding (see CFrameCache): a frame that
-// entered a location of huge layers decodes no animation frame on top of them. A picture read
-// but not shown (damaged, or more than the location's pictures may hold together) is reported
-// by the device: the layer stays black.
-std::shared_ptr<CDeviceTexture>
-Decode(CRenderDevice* device, const std::vector<uint8_t>& bytes, const std::string& name,
-       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture(),
-       const std::string& effect = "that part of the location stays black") {
-  if (device == nullptr) return nullptr;
-  std::shared_ptr<CDeviceTexture> texture =
-      device->CreateTextureFromMemory(bytes.data(), bytes.size(), name, limit, effect);
-  if (texture)
-    CFrameCache::Instance().CountDecoded((long long)texture->Width() * texture->Height());
-  return texture;
-}
-
 } // namespace
 
 HRESULT CLayer::TakePicture(std::shared_ptr<CDeviceTexture> texture) {
   if (!texture) return E_FAIL;
-  ReleaseTexture();
+  m_texture.reset();
+  g_heldPixels -= std::exchange(m_heldPixels, 0);
   m_texture = std::move(texture);
   m_width = m_texture->Width();
   m_height = m_texture->Height();
@@ -97,7 +82,43 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
       return E_FAIL;
     }
   }
-  return TakePicture(Decode(device, bytes, path, limit));
+  return StartPicture(device, std::move(bytes), path, limit, true);
+}
+
+HRESULT CLayer::StartPicture(CRenderDevice* device, std::vector<uint8_t> bytes,
+                             const std::string& path, const vt::limits::SPictureLimit& limit,
+                             bool tellNotShown) {
+  // An empty file goes on too: the pending picture tells it.
+  if (device == nullptr) return E_FAIL;
+  ForgetPending();
+  // A picture that cannot be shown is told by the pending picture, with what the player sees.
+  const std::string effect =
+      tellNotShown ? "that part of the location stays black" : "it is not shown";
+  if (!m_picture.Start(std::move(bytes), path, limit, effect)) return E_FAIL;
+  m_pendingPath = path;
+  const long long width = m_picture.DeclaredWidth(), height = m_picture.DeclaredHeight();
+  m_pendingPixels = width * height;
+  g_heldPixels += m_pendingPixels;
+  m_width = int(width);
+  m_height = int(height);
+  return TakeArrived(device);
+}
+
+HRESULT CLayer::TakeArrived(CRenderDevice* device) {
+  std::unique_ptr<CDeviceTexture> made;
+  if (!m_picture.Arrive(device, CPendingPicture::EWait::Frame, made)) return S_OK;
+  const std::string path = std::exchange(m_pendingPath, std::string());
+  ForgetPending();
+  if (made) return TakePicture(std::move(made));
+  // The old picture stays, with its size.
+  m_width = m_texture ? m_texture->Width() : 0;
+  m_height = m_texture ? m_texture->Height() : 0;
+  return E_FAIL;
+}
+
+void CLayer::ForgetPending() {
+  m_picture.Cancel();
+  g_heldPixels -= std::exchange(m_pendingPixels, 0);
 }
 
 void CLayer::SetMessageReceiver(MessageReceiver receiver) { Receiver() = std::move(receiver); }
@@ -112,8 +133,7 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
     if (Receiver()) Receiver()("Błąd", std::string("Nie można otworzyć pliku ") + file);
     return E_FAIL;
   }
-  if (TakePicture(Decode(device, bytes, file, vt::limits::LocationPicture(), "it is not shown")) <
-      0)
+  if (StartPicture(device, std::move(bytes), file, vt::limits::LocationPicture(), false) < 0)
     return E_FAIL;
   m_fileName = file;
   m_depth = depth;
@@ -124,6 +144,7 @@ HRESULT CLayer::LoadImage(CRenderDevice* device, const char* file, int depth, in
 }
 
 int CLayer::ReleaseTexture() {
+  ForgetPending();
   m_texture.reset();
   g_heldPixels -= std::exchange(m_heldPixels, 0);
   return 0;
@@ -131,6 +152,8 @@ int CLayer::ReleaseTexture() {
 
 HRESULT CLayer::Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX,
                      int scrollY, ArgbColor colour) {
+  if (m_picture.IsPending() && TakeArrived(device) >= 0 && !m_texture)
+    return S_OK; // still on its way: drawn once it arrives
   if (device == nullptr || sprite == nullptr || !m_texture) return E_FAIL;
   sprite->Flush();
   if (m_type == SCENE_BACKGROUND) {

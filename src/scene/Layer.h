@@ -9,9 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/XmlDocument.h"
 #include "platform/DataLimits.h"
+#include "scene/PendingPicture.h"
 #include "scene/SceneObject.h"
 
 class CDeviceTexture;
@@ -28,6 +30,10 @@ public:
   // ("sea.front.png" as "sea.front.jpg", JpegStandIn), and the layer keeps that name. A picture
   // that is there but refused (its file or its picture larger than limit allows, or damaged) is not
   // replaced by the ".jpg" one; the warning says why. The old texture stays on failure.
+  // The picture is decoded on the decoding thread (CPendingPicture): one that does not arrive
+  // within a frame of play's wait is taken when it does, at a later Draw; until then the layer
+  // is not drawn (a background leaves the window black), and it has the size its picture's
+  // header declares. S_OK while it is on its way.
   HRESULT LoadTexture(CRenderDevice* device, const std::string& folder,
                       const vt::limits::SPictureLimit& limit = vt::limits::LocationPicture());
   // The same from the graphics reader's current folder.
@@ -44,6 +50,8 @@ public:
   // (vt::limits::kMaxLocationTotalPixels) with the animations' frames held or in use.
   static long long HeldPixels();
   bool HasTexture() const { return m_texture != nullptr; }
+  // A picture on its way (see LoadTexture).
+  bool IsPicturePending() const { return m_picture.IsPending(); }
   CDeviceTexture* GetTexture() const { return m_texture.get(); }
 
   HRESULT Draw(CRenderDevice* device, CSprite* sprite, const SRectI* view, int scrollX, int scrollY,
@@ -68,6 +76,12 @@ public:
 
 private:
   HRESULT TakePicture(std::shared_ptr<CDeviceTexture> texture);
+  // Starts decoding the picture file's bytes, and takes it if it arrives within the wait.
+  HRESULT StartPicture(CRenderDevice* device, std::vector<uint8_t> bytes, const std::string& path,
+                       const vt::limits::SPictureLimit& limit, bool tellNotShown);
+  // Takes the picture on its way if it has arrived: E_FAIL when it could not be shown.
+  HRESULT TakeArrived(CRenderDevice* device);
+  void ForgetPending();
 
   std::string m_fileName;
   int m_x = 0;
@@ -76,4 +90,7 @@ private:
   int m_height = 0;
   std::shared_ptr<CDeviceTexture> m_texture;
   long long m_heldPixels = 0; // this layer's share of HeldPixels
+  CPendingPicture m_picture;  // the picture on its way
+  std::string m_pendingPath;
+  long long m_pendingPixels = 0; // its declared pixels, counted in HeldPixels meanwhile
 };

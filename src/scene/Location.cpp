@@ -209,9 +209,9 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
       if (!logic->GetTechMap().empty()) mapName = logic->GetTechMap();
   }
 
-  // 1. Layers; the first picture sets the location's size, and so its logic map's. The layers
-  // and the map are decoded in one frame of play: every decode is checked against the
-  // location's total with the map's share counted, from the first picture on (which then may
+  // 1. Layers; the first picture sets the location's size, and so its logic map's. Every decode
+  // of the layers and the map is checked against the location's total with the map's share
+  // counted, from the first picture on (which then may
   // have half of the total: the map is as large).
   ReadSection(doc, NthChild(location, 0), m_layers, m_source);
   long long layerPixels = 0, mapShare = 0;
@@ -278,7 +278,10 @@ void CLocation::DeSerialize(CXmlDocument* doc) {
 
 long long CLocation::LoadLayerPicture(CLayer& layer, const vt::limits::SPictureLimit& limit) {
   layer.LoadTexture(m_device, m_folder, limit);
-  return layer.HasTexture() ? (long long)layer.GetWidth() * layer.GetHeight() : 0;
+  // A picture on its way counts at the size its header declares.
+  return layer.HasTexture() || layer.IsPicturePending()
+             ? (long long)layer.GetWidth() * layer.GetHeight()
+             : 0;
 }
 
 // ---- writing -----------------------------------------------------------------------------------

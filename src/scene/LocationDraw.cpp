@@ -21,20 +21,9 @@ SRectI CLocation::GetViewRect() const {
 }
 
 HRESULT CLocation::Draw(bool noFade) {
-  // A frame of play: the frames its drawing decodes share one allowance with the pictures its
-  // update decoded (a location entered, a picture shown), and the next frame starts afresh
-  // (see CFrameCache).
-  CFrameCache& cache = CFrameCache::Instance();
-  cache.BeginFrame();
-  HRESULT result = S_OK;
-  if (IsStaticPictureShown()) {
-    const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
-    result = m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
-  } else {
-    result = DrawObjects(noFade);
-  }
-  cache.EndFrame();
-  return result;
+  if (!IsStaticPictureShown()) return DrawObjects(noFade);
+  const ArgbColor colour = noFade ? 0xFFFFFFFFu : CScreenFader::GetInstance()->GetColour();
+  return m_staticPicture.Draw(m_device, m_sprite, nullptr, 0, 0, colour);
 }
 
 HRESULT CLocation::DrawObjects(bool noFade) {

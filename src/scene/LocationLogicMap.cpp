@@ -1,12 +1,13 @@
 // The logic map (red: walkable ground, green: scale and depth, blue: footstep surface) and
 // the walk grid derived from its red channel.
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/gfx/MessageBox.h"
+#include "platform/image/DecodeDeadline.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
-#include "scene/FrameCache.h"
 #include "scene/Layer.h"
 #include "scene/Location.h"
 #include "scene/ScenePaths.h"
@@ -45,14 +46,16 @@ HRESULT CLocation::LoadLogicMap(const char* file, const vt::limits::SPictureLimi
   std::vector<uint8_t> bytes;
   SImageRGBA picture;
   std::string reason;
+  // The walk grid is made from the map at once, so the map is decoded here, within the
+  // decoding deadline: one too slow to decode is given up as a damaged one is.
+  const vt::image::CDecodeDeadline deadline{
+      std::chrono::milliseconds(vt::limits::kMaxPictureDecodeMilliseconds)};
   if (!ScenePath::ReadBytes(*reader, path, bytes, &reason) ||
       !ImageDecoder::DecodeFile(bytes.data(), bytes.size(), picture, path, limit, "", &reason)) {
     MapError("Nie można otworzyć mapy skali \"" + path + "\"" +
              (reason.empty() ? "" : " (" + reason + ")"));
     return E_FAIL;
   }
-  // Decoded in this frame of play: it counts with the frames the frame decodes (see CFrameCache).
-  CFrameCache::Instance().CountDecoded((long long)picture.width * picture.height);
   if (picture.width != m_width || picture.height != m_height) {
     // The location takes its size from its background (its first layer): either may be wrong.
     const std::string background =

@@ -1,7 +1,7 @@
 // The frames' share of a location's picture budget: every frame held by the cache or still in
 // use counts with the layers, frames not in use make room, and a frame past what is left is
-// refused with a warning naming the budget; decoding is paced by frames of play, the layers a
-// frame decoded counted with its frames; the frame files animations hold are bounded together.
+// refused with a warning naming the budget; the frame files animations hold are bounded
+// together.
 
 #include <gtest/gtest.h>
 
@@ -12,15 +12,13 @@
 #include "platform/gfx/DeviceTexture.h"
 #include "scene/Animation.h"
 #include "scene/FrameCache.h"
-#include "scene/Layer.h"
 
 using namespace vt::test::scene;
 namespace stdfs = std::filesystem;
 
 namespace {
 
-// 2.5 million pixels: four of them fill a location's budget, three a frame of play's
-// decoding allowance.
+// 2.5 million pixels: four of them fill a location's budget.
 constexpr int kWide = 2560, kHigh = 1024;
 constexpr long long kPixels = (long long)kWide * kHigh;
 
@@ -37,15 +35,7 @@ protected:
   void TearDown() override { CFrameCache::Instance().Clear(); }
 
   std::shared_ptr<CDeviceTexture> Get(int i, bool paced = false) {
-    const stdfs::path path = folder / ("f" + std::to_string(i) + ".png");
-    return CFrameCache::Instance().Get(
-        env.device.get(), path.string(),
-        [&](std::vector<uint8_t>& bytes) {
-          const std::string text = vt::test::ReadFile(path);
-          bytes.assign(text.begin(), text.end());
-          return true;
-        },
-        paced);
+    return CachedFrame(env.device.get(), folder / ("f" + std::to_string(i) + ".png"), paced);
   }
 
   CSceneEnv env;
@@ -75,57 +65,6 @@ TEST_F(FrameBudgets, FramesInUseCountAndAFramePastTheBudgetIsRefused) {
     EXPECT_TRUE(inUse.back()) << i;
     EXPECT_LE(CFrameCache::Instance().HeldPixels(), vt::limits::kMaxLocationTotalPixels);
   }
-}
-
-TEST_F(FrameBudgets, AFrameOfPlayDecodesNoMoreThanItsAllowance) {
-  ASSERT_GE(vt::limits::kMaxFrameDecodePixelsPerFrame, 3 * kPixels);
-  ASSERT_LT(vt::limits::kMaxFrameDecodePixelsPerFrame, 4 * kPixels);
-  struct SStep {
-    bool nextFrame; // a new frame of play, the frames shown before let go
-    int frame;
-    bool paced;
-    bool shown;
-  } steps[] = {
-      {true, 0, true, true},   // the first decode of a frame of play
-      {false, 1, true, true},  // the second and third fit the allowance
-      {false, 2, true, true},  //
-      {false, 3, true, false}, // the fourth waits for the next frame of play
-      {false, 0, true, true},  // a frame already decoded costs nothing
-      {false, 4, false, true}, // a decode not for showing now is never put off
-      {true, 3, true, true},   // the next frame of play decodes the one that waited
-  };
-  CFrameCache& cache = CFrameCache::Instance();
-  std::vector<std::shared_ptr<CDeviceTexture>> shown;
-  for (const SStep& step : steps) {
-    if (step.nextFrame) {
-      cache.EndFrame();
-      cache.BeginFrame();
-      shown.clear();
-    }
-    shown.push_back(Get(step.frame, step.paced));
-    EXPECT_EQ(bool(shown.back()), step.shown) << "frame " << step.frame;
-  }
-  EXPECT_EQ(cache.Stats().deferred, 1);
-  EXPECT_EQ(cache.Stats().failures, 0) << "a frame put off is not a failure";
-}
-
-TEST_F(FrameBudgets, LayersDecodedInAFrameOfPlayCountAgainstItsAllowance) {
-  // A location entered in the frame's update: its layer of 6 million pixels leaves no room in
-  // the frame's allowance for a frame of 2.5 million, which waits for the next frame of play.
-  WritePng(env.root / "layer.png", SolidImage(3072, 2048, {4, 5, 6, 255}));
-  ASSERT_GT(3072LL * 2048 + kPixels, vt::limits::kMaxFrameDecodePixelsPerFrame);
-  CFrameCache& cache = CFrameCache::Instance();
-  cache.EndFrame();
-  CLayer layer;
-  layer.SetFileName("layer.png");
-  ASSERT_EQ(layer.LoadTexture(env.device.get(), env.root.string()), 0);
-  EXPECT_EQ(cache.PixelsDecodedThisFrame(), 3072LL * 2048);
-  cache.BeginFrame();
-  EXPECT_FALSE(Get(0, true)) << "decoded on top of the layer";
-  EXPECT_EQ(cache.Stats().deferred, 1);
-  cache.EndFrame();
-  cache.BeginFrame();
-  EXPECT_TRUE(Get(0, true)) << "the next frame of play decodes it";
 }
 
 TEST_F(FrameBudgets, FrameFilesHeldByAnimationsStayWithinTheirTotal) {

@@ -36,6 +36,19 @@ inline void WritePng(const stdfs::path& path, const SImageRGBA& image) {
   ASSERT_TRUE(PngEncoder::WritePngFile(path, image)) << path;
 }
 
+// The frame cache's frame of the picture file at path, read from the disk when not cached.
+inline std::shared_ptr<CDeviceTexture> CachedFrame(CRenderDevice* device, const stdfs::path& path,
+                                                   bool paced) {
+  return CFrameCache::Instance().Get(
+      device, path.string(),
+      [&](std::vector<uint8_t>& bytes) {
+        const std::string text = vt::test::ReadFile(path);
+        bytes.assign(text.begin(), text.end());
+        return true;
+      },
+      paced);
+}
+
 inline Rgba PixelOf(const SImageRGBA& image, int x, int y) {
   const uint8_t* p = image.At(x, y);
   return {p[0], p[1], p[2], p[3]};

@@ -26,9 +26,17 @@ inline std::vector<jpeg_scan_info> ScanScript(int bandsPerComponent) {
   return scans;
 }
 
-// A width x height colour gradient as a progressive JPEG with the given scans (none:
-// baseline).
-inline std::string MakeJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans) {
+// How a test JPEG is made: its pixels, quality and coding.
+struct SJpegMaking {
+  bool noise = false;      // random pixels (the costliest to decode) instead of a gradient
+  int quality = 90;        // 100: every coefficient kept
+  bool arithmetic = false; // arithmetic coding instead of Huffman's
+};
+
+// A width x height colour gradient (or noise) as a JPEG, progressive with the given scans
+// (none: baseline).
+inline std::string MakeJpeg(int width, int height, const std::vector<jpeg_scan_info>& scans,
+                            const SJpegMaking& making = {}) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -41,15 +49,23 @@ inline std::string MakeJpeg(int width, int height, const std::vector<jpeg_scan_i
   info.input_components = 3;
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
+  jpeg_set_quality(&info, making.quality, TRUE);
+  info.arith_code = making.arithmetic ? TRUE : FALSE;
   if (!scans.empty()) {
     info.scan_info = scans.data();
     info.num_scans = int(scans.size());
   }
   jpeg_start_compress(&info, TRUE);
   std::vector<unsigned char> row(size_t(width) * 3);
+  unsigned seed = 12345;
   while (info.next_scanline < info.image_height) {
-    for (int x = 0; x < width; ++x) {
+    if (making.noise) {
+      for (unsigned char& value : row) {
+        seed = seed * 1103515245u + 12345u;
+        value = (unsigned char)(seed >> 16);
+      }
+    }
+    for (int x = 0; x < width && !making.noise; ++x) {
       row[size_t(x) * 3] = (unsigned char)(x * 255 / width);
       row[size_t(x) * 3 + 1] = (unsigned char)(info.next_scanline * 255 / info.image_height);
       row[size_t(x) * 3 + 2] = 128;

@@ -1,5 +1,6 @@
 #include "platform/image/JpegDecoder.h"
 #include "platform/image/DecodeError.h"
+#include "platform/image/DecodeDeadline.h"
 
 #include <algorithm>
 // jpeglib.h needs size_t and FILE declared before it.
@@ -129,13 +130,19 @@ long long CountScans(const uint8_t* data, size_t size) {
   return scans;
 }
 
-// libjpeg calls this between its steps; past the last scan allowed it stops the decode the
+// libjpeg calls this between its steps (each row of blocks of each scan read, each scanline
+// given): past the last scan allowed, or past the decode's deadline, it stops the decode the
 // way a fatal error does. The message says why.
 void OnProgress(j_common_ptr info) {
   if (!info->is_decompressor) return;
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
-  if (decompress->input_scan_number <= vt::limits::kMaxJpegScans) return;
   auto* err = reinterpret_cast<SJpegError*>(info->err);
+  if (vt::image::DecodeTimeIsUp()) {
+    err->refused = true;
+    std::snprintf(err->message, sizeof err->message, "%s", vt::image::DecodeTimeIsUpText().c_str());
+    longjmp(err->escape, 1);
+  }
+  if (decompress->input_scan_number <= vt::limits::kMaxJpegScans) return;
   err->refused = true;
   std::snprintf(err->message, sizeof err->message,
                 "more than %d scans (a progressive picture has about ten)",

@@ -1,5 +1,6 @@
 #include "platform/image/PngDecoder.h"
 #include "platform/image/DecodeError.h"
+#include "platform/image/DecodeDeadline.h"
 
 #include <png.h>
 
@@ -119,7 +120,6 @@ struct SPngJob {
   SErrorState state;
   SPngReader reader;
   SImageRGBA image;
-  std::vector<png_bytep> rows;
   std::string failure; // set on a failure found by our own checks
   const vt::limits::SPictureLimit* limit = nullptr;
 };
@@ -166,10 +166,18 @@ bool RunPng(SPngJob* job) {
     job->failure = "PNG pixel layout not supported";
     return false;
   }
-  job->image.ResizeForOverwrite(int(width), int(height)); // png_read_image writes every row
-  job->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->image.At(0, int(y));
-  png_read_image(png, job->rows.data());
+  job->image.ResizeForOverwrite(int(width), int(height)); // the passes write every row
+  // Row by row, pass by pass (an interlaced picture has seven), the clock looked at between
+  // rows: a decode past its deadline is given up.
+  const int passes = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7 ? 7 : 1;
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (vt::image::DecodeTimeIsUp()) {
+        job->failure = "PNG picture refused: " + vt::image::DecodeTimeIsUpText();
+        return false;
+      }
+      png_read_row(png, job->image.At(0, int(y)), nullptr);
+    }
   png_read_end(png, nullptr);
   return true;
 }

@@ -46,17 +46,26 @@ constexpr bool Sanitized() {
 constexpr double kSlowdown = Sanitized() ? 3.0 : 1.0;
 
 // One line of the log says every word: the file refused, and the reason.
-void ExpectSaid(const SHostileCase& hostile, const std::string& output) {
-  if (hostile.said.empty()) return;
+void ExpectLineSaying(const std::vector<std::string>& words, const std::string& output) {
+  if (words.empty()) return;
   std::istringstream lines(output);
   bool found = false;
   for (std::string line; !found && std::getline(lines, line);) {
     found = true;
-    for (const std::string& word : hostile.said)
-      found = found && line.find(word) != std::string::npos;
+    for (const std::string& word : words) found = found && line.find(word) != std::string::npos;
   }
-  EXPECT_TRUE(found) << "no line says all of: " << ::testing::PrintToString(hostile.said) << "\n"
+  EXPECT_TRUE(found) << "no line says all of: " << ::testing::PrintToString(words) << "\n"
                      << output;
+}
+
+// The case's words, on a line of their own for each file it names.
+void ExpectSaid(const SHostileCase& hostile, const std::string& output) {
+  if (hostile.saidOfEach.empty()) ExpectLineSaying(hostile.said, output);
+  for (const std::string& file : hostile.saidOfEach) {
+    std::vector<std::string> words = hostile.said;
+    words.push_back(file);
+    ExpectLineSaying(words, output);
+  }
 }
 
 class GameWithinBounds : public ::testing::TestWithParam<SHostileCase> {};

@@ -267,7 +267,7 @@ inline std::string FrameName(const std::string& base, int number) {
 
 // What the game is driven through: the menu's buttons clicked, or a new game played at the
 // quay (its first location).
-enum class EScript { MenuClicks, NewGame };
+enum class EScript { MenuClicks, NewGame, NewGameInventoryMenu };
 
 struct SHostileCase {
   const char* name;
@@ -280,6 +280,8 @@ struct SHostileCase {
   // The game stops at its start saying what it refused (the menu cannot be shown without its
   // pictures), instead of playing on.
   bool stops = false;
+  // Files each named on a line of its own that says every word of `said`.
+  std::vector<std::string> saidOfEach = {};
 };
 
 inline void PrintTo(const SHostileCase& hostile, std::ostream* out) { *out << hostile.name; }
@@ -330,6 +332,25 @@ inline std::string InstantActions(int count, const std::string& group) {
                group + "\" character=\"Tevo\"/>\n";
   return actions;
 }
+// A JPEG as costly to decode as a picture of its size can be: noise at quality 100,
+// arithmetic-coded, 4096 x 2047 pixels (just under the 8 M pixels of a location picture and of
+// a screen picture). Made once: it takes a while.
+inline const std::string& CostlyJpeg() {
+  static const std::string jpeg = vt::test::MakeJpeg(4096, 2047, {}, {true, 100, true});
+  return jpeg;
+}
+
+// The pictures of play a costly JPEG stands in for: a layer of the quay, the title picture its
+// opening clip shows and the inventory's background (shown on I). The menu's panel is loaded
+// at the start, where the game stops without it as without any picture of its menu.
+inline const char* const kCostlyPictures[] = {"locations/PROLOG/quay/quay_front.png",
+                                              "static/title_prolog.jpg",
+                                              "inventory_scr/inventory_background.png"};
+
+// The time a picture may take to decode in the runs (VT_TEST_DECODE_MS): short, so that the
+// costly pictures are given up within a run of a few seconds. The sample's pictures take a
+// tenth of it under the sanitizers.
+inline constexpr int kRunDecodeMilliseconds = 400;
 
 inline std::vector<SHostileCase> HostileCases() {
   using vt::limits::kMiB;
@@ -532,6 +553,21 @@ inline std::vector<SHostileCase> HostileCases() {
        {"is missing or broken"},
        false,
        true},
+      {"CostlyJpegAsMenuPanel",
+       EScript::MenuClicks,
+       [](const stdfs::path& data) { Replace(data / "usermenu_scr/menu_panel.jpg", CostlyJpeg()); },
+       {"menu_panel.jpg", "decoding took longer than the"},
+       false,
+       true},
+      {"CostlyJpegsAsLayerTitleAndInventory",
+       EScript::NewGameInventoryMenu,
+       [](const stdfs::path& data) {
+         for (const char* name : kCostlyPictures) Replace(data / name, CostlyJpeg());
+       },
+       {"decoding took longer than the"},
+       false,
+       false,
+       {"quay_front.png", "title_prolog.jpg", "inventory_background.png"}},
       {"PackClaimingAMillionEntries",
        EScript::NewGame,
        [](const stdfs::path& data) {
@@ -566,11 +602,22 @@ inline std::string ScriptText(EScript script) {
     return text;
   }
   // "New game", the opening talk skipped line by line, then the quay's animations play.
-  return "4 move 400 194\n7 click 400 194\n30 key Space\n50 key Space\n70 key Space\n"
-         "90 key Space\n110 move 700 500\n";
+  const std::string newGame =
+      "4 move 400 194\n7 click 400 194\n30 key Space\n50 key Space\n70 key Space\n"
+      "90 key Space\n110 move 700 500\n";
+  if (script == EScript::NewGame) return newGame;
+  // Then the inventory opened and closed, and the menu opened.
+  return newGame + "170 key I\n230 key I\n250 key Esc\n";
 }
 
-inline int ScriptFrames(EScript script) { return script == EScript::MenuClicks ? 130 : 170; }
+inline int ScriptFrames(EScript script) {
+  switch (script) {
+  case EScript::MenuClicks: return 130;
+  case EScript::NewGame: return 170;
+  case EScript::NewGameInventoryMenu: return 310;
+  }
+  return 170;
+}
 
 // Settings of the game with its log on, warnings and worse to the standard error, so the run's
 // output says what the game refused and why.
@@ -594,14 +641,15 @@ inline bool PrepareCase(const SHostileCase& hostile, const stdfs::path& dir) {
 inline SMeasuredRun PlayCase(const SHostileCase& hostile, const stdfs::path& dir,
                              const std::string& program,
                              const std::vector<std::string>& extraEnvironment = {}) {
-  std::vector<std::string> environment = {"XDG_DATA_HOME=" + (dir / "player").string(),
-                                          "SDL_VIDEODRIVER=dummy",
-                                          "SDL_AUDIODRIVER=dummy",
-                                          "VT_TEST_FRAMES=" +
-                                              std::to_string(ScriptFrames(hostile.script)),
-                                          "VT_TEST_STEP=" + std::to_string(kStep),
-                                          "VT_TEST_SCRIPT=" + (dir / "play.script").string(),
-                                          "VT_TEST_TIMES=" + (dir / "times.txt").string()};
+  std::vector<std::string> environment = {
+      "XDG_DATA_HOME=" + (dir / "player").string(),
+      "SDL_VIDEODRIVER=dummy",
+      "SDL_AUDIODRIVER=dummy",
+      "VT_TEST_FRAMES=" + std::to_string(ScriptFrames(hostile.script)),
+      "VT_TEST_STEP=" + std::to_string(kStep),
+      "VT_TEST_SCRIPT=" + (dir / "play.script").string(),
+      "VT_TEST_TIMES=" + (dir / "times.txt").string(),
+      "VT_TEST_DECODE_MS=" + std::to_string(kRunDecodeMilliseconds)};
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   stdfs::remove(dir / "times.txt");
   SMeasuredRun run = RunMeasured(program, {dir.string()}, environment, dir / "output.txt", 900);
