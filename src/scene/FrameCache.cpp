@@ -27,7 +27,11 @@ CFrameCache& CFrameCache::Instance() {
   return *FrameCacheInstance::Get([] { return new CFrameCache(); });
 }
 
-void CFrameCache::Release() { FrameCacheInstance::Release(); }
+void CFrameCache::Release() {
+  FrameCacheInstance::Release();
+  // The frames drawn before belong to the world released: the next starts unpaced.
+  vt::image::CPictureDecodes::Instance().StartUnpaced();
+}
 
 std::string CFrameCache::MakeKey(const CRenderDevice* device, const std::string& path) {
   char prefix[32];

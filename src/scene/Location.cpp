@@ -40,8 +40,6 @@ void CLocation::EmptyContent() {
   m_logicMap.clear();
   m_mapWidth = m_mapHeight = 0;
   m_width = m_height = 0;
-  // What the content that goes decoded counts against no frame of the content that comes.
-  CFrameCache::Instance().EndFrame();
 }
 
 void CLocation::Clear() {

@@ -35,7 +35,7 @@ protected:
   void TearDown() override {
     decodes.HoldForTests(false);
     decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
-    decodes.StopPacingForTests();
+    decodes.StartUnpaced();
   }
 
   std::shared_ptr<CDeviceTexture> Shown(const char* name) {

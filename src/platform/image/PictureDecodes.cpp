@@ -83,7 +83,7 @@ void CPictureDecodes::FrameDrawn() {
   m_waitSpent = false;
 }
 
-void CPictureDecodes::StopPacingForTests() {
+void CPictureDecodes::StartUnpaced() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_paced = false;
   m_waitSpent = false;

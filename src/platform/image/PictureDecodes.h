@@ -87,13 +87,14 @@ public:
   };
   SStats Stats() const;
 
+  // Back to no pacing, as before the first frame drawn: a released world (the frame cache's
+  // release) starts so, as a fresh program does.
+  void StartUnpaced();
   // Test hooks: the deadline and the wait (0: none), and a decoding thread that holds its
   // pictures until let go (a decode still pending for as long as a test needs).
   void SetDeadlineForTests(std::chrono::milliseconds deadline);
   void SetWaitForTests(std::chrono::milliseconds wait);
   void HoldForTests(bool hold);
-  // Back to no pacing, as before the first frame drawn.
-  void StopPacingForTests();
 
 private:
   CPictureDecodes();

@@ -97,7 +97,7 @@ protected:
     decodes.SetDeadlineForTests(
         std::chrono::milliseconds(vt::limits::kMaxPictureDecodeMilliseconds));
     decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
-    decodes.StopPacingForTests();
+    decodes.StartUnpaced();
   }
   CPictureDecodes& decodes = CPictureDecodes::Instance();
 };
