@@ -21,6 +21,7 @@ std::vector<SFolderEntry> List(const stdfs::path& folder) {
     std::error_code kindError;
     entry.isFolder = it->is_directory(kindError) && !kindError;
     entry.isFile = !entry.isFolder && it->is_regular_file(kindError) && !kindError;
+    entry.isLink = it->is_symlink(kindError) && !kindError;
     entries.push_back(std::move(entry));
   }
   return entries;
