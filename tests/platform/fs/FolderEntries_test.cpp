@@ -58,7 +58,7 @@ TEST_F(FolderEntries, AFolderLeadingOutOfTheDataFolderIsNotListedButChoosersGoAn
   for (const vt::fs::SFolderEntry& entry : vt::fs::ListFolder(data))
     if (entry.isLink) links.push_back(entry.name);
   EXPECT_EQ(Sorted(links), (std::vector<std::string>{"alias.xml", "dangling.xml", "fifo.xml",
-                                                      "hall", "picture.png"}));
+                                                     "hall", "picture.png"}));
 
   vt::test::LogCapture log;
   EXPECT_TRUE(vt::fs::ListFolder(data / "hall").empty());
