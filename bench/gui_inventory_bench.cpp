@@ -99,8 +99,8 @@ public:
     if (!m_device.Create(params))
       std::fprintf(stderr, "gui_inventory_bench: %s\n", m_device.LastError().c_str());
     CGlobalPaths::GetInstance()->Init(&m_device, m_root.string().c_str());
-    CGame::GetInstance()->LoadGameXml(
-        std::string(VT_SOURCE_DIR) + "/tests/data/gui/gui1/screens_game.xml", "", false);
+    CGame::GetInstance()->LoadGameXml(VT_SOURCE_DIR "/tests/data/gui/gui1/screens_game.xml", "",
+                                      false);
     CInventoryScreen::GetInstance()->Load("Inventoryconfig.xml");
   }
   ~CInventoryRig() {

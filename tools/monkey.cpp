@@ -87,7 +87,7 @@ void PrintReport(const SMonkeyReport& report, const SMonkeyOptions& options) {
 int main(int argc, char** argv) {
   SMonkeyOptions options;
   options.frames = 60 * 30;
-  std::string data = std::string(VT_SOURCE_DIR) + "/data/demo";
+  std::string data = VT_SOURCE_DIR "/data/demo";
   std::string scratch;
   bool samples = false, trace = false;
   for (int i = 1; i < argc; ++i) {

@@ -71,7 +71,9 @@
 #include "packer/DataLinks.h"
 #include "packer/Packer.h"
 #include "platform/DataLimits.h"
+#include "platform/fs/FileProbes.h"
 #include "platform/fs/FileSystem.h"
+#include "platform/fs/FolderEntries.h"
 #include "platform/image/ImageDecoder.h"
 #include "platform/log/Loging.h"
 #include "platform/xml/XmlTree.h"
@@ -108,26 +110,33 @@ struct SCheck {
   CheckFunction run;
 };
 
+// A regular file stands at the path (after links; whether it opens is its reader's to say).
+bool IsRegularFile(const stdfs::path& path) {
+  return vt::fs::KindOf(path) == vt::fs::EPathKind::File;
+}
+
 bool HasExtension(const stdfs::path& path, const char* extension) {
   return vt::fs::ToLowerAscii(path.extension().string()) == extension;
+}
+
+// Listed through the file layer, as the game lists the data. A folder link is not walked
+// (the links' check names those that lead out); a file link is listed, its target judged when
+// it is read.
+void AddFilesUnder(const stdfs::path& folder, const char* extension, bool recursive,
+                   std::vector<stdfs::path>& files) {
+  for (const vt::fs::SFolderEntry& entry : vt::fs::ListFolder(folder)) {
+    const stdfs::path path = folder / entry.name;
+    if (entry.isFile && (extension == nullptr || HasExtension(path, extension)))
+      files.push_back(path);
+    else if (recursive && entry.isFolder && !entry.isLink)
+      AddFilesUnder(path, extension, true, files);
+  }
 }
 
 std::vector<stdfs::path> FilesUnder(const stdfs::path& folder, const char* extension,
                                     bool recursive) {
   std::vector<stdfs::path> files;
-  std::error_code error;
-  if (recursive) {
-    for (stdfs::recursive_directory_iterator it(folder, error), end; !error && it != end;
-         it.increment(error))
-      if (it->is_regular_file(error) &&
-          (extension == nullptr || HasExtension(it->path(), extension)))
-        files.push_back(it->path());
-  } else {
-    for (stdfs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-      if (it->is_regular_file(error) &&
-          (extension == nullptr || HasExtension(it->path(), extension)))
-        files.push_back(it->path());
-  }
+  AddFilesUnder(folder, extension, recursive, files);
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -187,9 +196,7 @@ std::uint64_t StoredSize(const SDataFile& file) {
     auto entry = pack ? pack->OpenFile(file.relative) : nullptr;
     return entry && entry->GetSize() > 0 ? std::uint64_t(entry->GetSize()) : 0;
   }
-  std::error_code error;
-  const std::uintmax_t size = stdfs::file_size(file.path, error);
-  return error ? 0 : std::uint64_t(size);
+  return vt::fs::FileSize(file.path).value_or(0);
 }
 
 // Whether the game refuses the file unread for its size (vt::limits::FileBoundFor).
@@ -304,9 +311,8 @@ void CheckPacks(SCheckContext& context) {
   std::string open;
   for (int i = 0; i < CResourcePacks::PackCount; ++i) {
     const CPackReader* reader = packs->GetPack(i);
-    std::error_code error;
     const auto file = vt::fs::FindNoCase(context.data / g_PackNames[i]);
-    const bool present = file && stdfs::is_regular_file(*file, error);
+    const bool present = file && IsRegularFile(*file);
     if (reader->IsLoaded()) {
       ++context.filesChecked;
       open += std::string(open.empty() ? "" : ", ") + "\"" + g_PackNames[i] + "\" (" +
@@ -335,9 +341,8 @@ std::string CopyReadFirst(const SCheckContext& context, CPackReader& graphics,
                           const std::string& path) {
   const std::string relative = stdfs::path(path).lexically_relative(context.data).generic_string();
   const bool inPack = graphics.IsLoaded() && graphics.OpenFile(relative) != nullptr;
-  std::error_code error;
   const auto onDisk = vt::fs::FindNoCase(path);
-  const bool inFolder = onDisk && stdfs::is_regular_file(*onDisk, error);
+  const bool inFolder = onDisk && IsRegularFile(*onDisk);
   if (inPack && (graphics.IsPackFirst() || !inFolder))
     return PackEntryName(context, CResourcePacks::GraphicsPack, relative);
   return path;
@@ -812,8 +817,7 @@ void CheckCopies(SCheckContext& context) {
     for (const std::string& name : names) {
       if (!vt::packer::LeftOutOfGamePacks(name).empty()) continue; // read beside the packs
       const auto folderCopy = vt::fs::FindNoCase(context.data / name);
-      std::error_code error;
-      if (!folderCopy || !stdfs::is_regular_file(*folderCopy, error)) continue;
+      if (!folderCopy || !IsRegularFile(*folderCopy)) continue;
       std::vector<char> packed, unpacked;
       const SDataFile entry{name, i, context.data / name, PackEntryName(context, i, name)};
       if (!ReadPackFile(entry, packed) || !vt::fs::ReadWholeFile(*folderCopy, unpacked) ||
@@ -828,10 +832,7 @@ void CheckCopies(SCheckContext& context) {
 
 // ---- what the start reads besides the acts: damage that would pass without a word ----------
 
-bool IsFolder(const stdfs::path& path) {
-  std::error_code error;
-  return stdfs::is_directory(path, error);
-}
+using vt::fs::IsFolder;
 
 // The act intro's definition, read by the intro itself: a file that cannot be read or parsed,
 // names no frame or names a picture that is not in its folder.
@@ -881,9 +882,8 @@ void CheckMenuPictures(SCheckContext& context) {
   if (menu->Load(folder / "usermenuconfig.xml")) {
     for (const std::string& name : menu->GetPictureNames()) {
       if (!name.empty() && !vt::fs::ResolveInside(name)) continue; // the names' check reports it
-      std::error_code error;
       const auto found = vt::fs::FindNoCase(folder / vt::fs::NormalizePath(name));
-      if (name.empty() || !found || !stdfs::is_regular_file(*found, error))
+      if (name.empty() || !found || !IsRegularFile(*found))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
                "\"usermenuconfig.xml\": the picture \"%s\" (in \"%s\") is missing", name.c_str(),
                folder.string().c_str());
@@ -978,8 +978,7 @@ void CheckCharacterAnimations(SCheckContext& context) {
 // The program's settings: a font the start would refuse, or none.
 void CheckSettings(SCheckContext& context) {
   const stdfs::path file = context.data / "appsettings.xml";
-  std::error_code error;
-  if (!stdfs::is_regular_file(file, error)) return;
+  if (!IsRegularFile(file)) return;
   ++context.filesChecked;
   CAppConfig::Release();
   if (CAppConfig::GetInstance()->Load(file.string()) == 1) {
@@ -1129,15 +1128,14 @@ int main(int argc, char** argv) {
   context.data = stdfs::path(vt::fs::NormalizePath(argv[1])).lexically_normal();
   if (context.data.has_relative_path() && context.data.filename().empty())
     context.data = context.data.parent_path();
-  std::error_code error;
-  if (!stdfs::is_directory(context.data, error)) {
+  if (!vt::fs::IsFolder(context.data)) {
     std::fprintf(stderr, "vtcheck: \"%s\" is not a folder\n", argv[1]);
     return 2;
   }
   // Every line the game's readers log at warning level or above is a problem and is printed
   // here; the game's own log goes to a scratch file, so nothing is shown twice.
   CLoging* log = CLoging::GetInstance();
-  const stdfs::path scratchLog = stdfs::temp_directory_path(error) / "vtcheck-game.log";
+  const stdfs::path scratchLog = vt::fs::TemporaryFolder() / "vtcheck-game.log";
   log->SetRootFile(scratchLog.string());
   log->SetLoggerPriority(nullptr, INFO_LOG_LEVEL);
   log->AddLogger("Astel", WARN_LOG_LEVEL, nullptr);
@@ -1184,6 +1182,6 @@ int main(int argc, char** argv) {
               problems, problems == 1 ? "" : "s", warnings.size(), warnings.size() == 1 ? "" : "s");
   CResourcePacks::Release();
   CLoging::Release();
-  stdfs::remove(scratchLog, error);
+  vt::fs::RemoveFile(scratchLog);
   return problems == 0 ? 0 : 1;
 }

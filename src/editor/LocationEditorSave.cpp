@@ -200,11 +200,10 @@ std::vector<CLocationEditor::SAnimationSave> CLocationEditor::ChangedAnimations(
 }
 
 bool CLocationEditor::WasRead(const std::string& file) const {
-  std::error_code error;
-  if (!m_readFile.empty() && stdfs::equivalent(file, m_readFile, error)) return true;
+  if (!m_readFile.empty() && vt::fs::SameFile(file, m_readFile)) return true;
   for (const auto& [hotpoint, read] : m_readAnimations) {
     const std::optional<stdfs::path> found = vt::fs::FindNoCase(read.file);
-    if (read.bytes && found && stdfs::equivalent(file, *found, error)) return true;
+    if (read.bytes && found && vt::fs::SameFile(file, *found)) return true;
   }
   return false;
 }

@@ -21,6 +21,8 @@ std::vector<SFolderEntry> List(const stdfs::path& folder) {
     std::error_code kindError;
     entry.isFolder = it->is_directory(kindError) && !kindError;
     entry.isFile = !entry.isFolder && it->is_regular_file(kindError) && !kindError;
+    std::error_code linkError; // a fresh one: a dangling link's kind error stays in the other
+    entry.isLink = it->is_symlink(linkError) && !linkError;
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -14,6 +14,8 @@ struct SFolderEntry {
   std::string name; // the entry's own name, not its link's target
   bool isFolder = false;
   bool isFile = false; // a regular file (after links): never a FIFO, device or socket
+  bool isLink = false; // the entry itself is a link, whatever it leads to (a walk that must
+                       // not follow folder links asks)
 };
 
 // The entries of a folder in the order the system lists them; an entry that cannot be told

@@ -53,6 +53,12 @@ TEST_F(FolderEntries, AFolderLeadingOutOfTheDataFolderIsNotListedButChoosersGoAn
   EXPECT_EQ(Sorted(vt::fs::FileNames(data)),
             (std::vector<std::string>{"act.xml", "alias.xml", "picture.png"}));
   EXPECT_EQ(vt::fs::FolderNames(data / "rooms"), std::vector<std::string>{"cabin"});
+  // Each link is told as one, whatever it leads to, so a walk can keep out of folder links.
+  std::vector<std::string> links;
+  for (const vt::fs::SFolderEntry& entry : vt::fs::ListFolder(data))
+    if (entry.isLink) links.push_back(entry.name);
+  EXPECT_EQ(Sorted(links), (std::vector<std::string>{"alias.xml", "dangling.xml", "fifo.xml",
+                                                     "hall", "picture.png"}));
 
   vt::test::LogCapture log;
   EXPECT_TRUE(vt::fs::ListFolder(data / "hall").empty());
