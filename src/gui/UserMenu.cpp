@@ -27,7 +27,8 @@ namespace {
 
 bool g_showAtFirstLoad = true;
 // The act a new game starts in.
-constexpr const char* kFirstAct = "PROLOG";
+#define VT_FIRST_ACT "PROLOG"
+constexpr const char* kFirstAct = VT_FIRST_ACT;
 
 } // namespace
 
@@ -333,8 +334,8 @@ void CUserMenu::StartNewGame() {
            "The new game \"%s\" could not be loaded", path.string().c_str());
     // A file that cannot be read or holds no acts was named by its readers with why; what is
     // left is an act file without the first act.
-    vt::log::TellUnreadableFile(path.string(), std::string("it has no act \"") + kFirstAct +
-                                                   "\"; the new game cannot start");
+    vt::log::TellUnreadableFile(path.string(),
+                                "it has no act \"" VT_FIRST_ACT "\"; the new game cannot start");
     Show(true);
   }
   AppTimer(TimerReset);

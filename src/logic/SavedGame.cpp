@@ -527,6 +527,16 @@ std::string TailInFolder(const std::string& folder, const std::string& tail) {
   return start == std::string::npos ? std::string() : InFolder(folder, tail.substr(start));
 }
 
+// The file a save's own "ActPath" names in the resource folder (written whole or relative to
+// it); empty when it leads out of the folder.
+std::string ActFileAsWritten(const std::string& folder, const std::string& actPath) {
+  const std::string written = vt::fs::NormalizePath(actPath);
+  const std::string relative = SavesMapKey(written, folder);
+  if (relative != vt::text::ToLowerAscii(written)) // inside the folder: its tail as written
+    return TailInFolder(folder, written.substr(written.size() - relative.size()));
+  return InFolder(folder, written);
+}
+
 // The act file of a save: the file's own "ActPath" when it names a file in the resource
 // folder, else the saves map's record, else the file of the same name in the resource folder
 // (a game folder that moved keeps its act files under the same names). Only files inside the
@@ -535,14 +545,8 @@ std::string TailInFolder(const std::string& folder, const std::string& tail) {
 std::string FindActFile(const std::string& savePath, const SSavedGame& saved) {
   const std::string folder = ResourceFolder();
   std::vector<std::string> candidates;
-  if (saved.actPath && !saved.actPath->empty()) {
-    const std::string written = vt::fs::NormalizePath(*saved.actPath);
-    const std::string relative = SavesMapKey(written, folder);
-    if (relative != vt::text::ToLowerAscii(written)) // inside the folder: its tail as written
-      candidates.push_back(TailInFolder(folder, written.substr(written.size() - relative.size())));
-    else
-      candidates.push_back(InFolder(folder, written));
-  }
+  if (saved.actPath && !saved.actPath->empty())
+    candidates.push_back(ActFileAsWritten(folder, *saved.actPath));
   std::string value;
   if (CSavesMap::GetInstance()->GetSaveName(SavesMapKey(savePath, folder), value))
     candidates.push_back(TailInFolder(folder, value));
@@ -599,11 +603,16 @@ bool CGameState::LoadGame(const std::string& path) {
         "The save \"%s\" names the act file \"%s\", which is not there, and the saves map "
         "knows no other; nothing is loaded",
         path.c_str(), saved.actPath.value_or("").c_str());
-    if (saved.actPath && !saved.actPath->empty())
+    if (saved.actPath && !saved.actPath->empty()) {
+      // Only a file inside the resource folder is looked at to say why: a save may come from
+      // a stranger, and its name leads nowhere else.
+      const std::string inFolder = ActFileAsWritten(ResourceFolder(), *saved.actPath);
+      const std::string why = inFolder.empty() ? std::string("it leads out of the data folder")
+                                               : vt::fs::WhyUnreadable(inFolder);
       vt::log::TellUnreadableFile(
           *saved.actPath,
-          vt::log::ReadFailure(vt::fs::WhyUnreadable(*saved.actPath),
-                               "the save \"" + path + "\" that plays in it does not load"));
+          vt::log::ReadFailure(why, "the save \"" + path + "\" that plays in it does not load"));
+    }
     return false;
   }
   const std::string actId = saved.actId.value_or("");

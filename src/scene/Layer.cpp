@@ -62,26 +62,16 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
   if (m_fileName.empty() || reader == nullptr) return E_FAIL;
   std::vector<uint8_t> bytes;
   std::string path = ScenePath::Join(folder, m_fileName);
-  std::string refusal;
-  if (!ScenePath::ReadBytes(*reader, path, bytes, &refusal)) {
-    // A picture that is there but was refused is reported as such, not as a missing one.
-    bool read = false;
-    // Missing: the same name with ".jpg" for its extension, which the layer keeps.
-    if (const std::string standIn = JpegStandIn(m_fileName); refusal.empty() && !standIn.empty()) {
-      m_fileName = standIn;
-      path = ScenePath::Join(folder, m_fileName);
-      read = ScenePath::ReadBytes(*reader, path, bytes, &refusal);
-    }
-    if (!read) {
-      if (!refusal.empty())
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture not read: %s",
-               path.c_str(), refusal.c_str());
-      else
-        VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture missing",
-               path.c_str());
-      return E_FAIL;
-    }
+  // Missing: the same name with ".jpg" for its extension, which the layer keeps. Both are looked
+  // for quietly first, so that only the file read is reported when it cannot be used (the
+  // reader says why, once).
+  if (const std::string standIn = JpegStandIn(m_fileName);
+      !standIn.empty() && !reader->HasFile(path.c_str()) &&
+      reader->HasFile(ScenePath::Join(folder, standIn).c_str())) {
+    m_fileName = standIn;
+    path = ScenePath::Join(folder, m_fileName);
   }
+  if (std::string refusal; !ScenePath::ReadBytes(*reader, path, bytes, &refusal)) return E_FAIL;
   return StartPicture(device, std::move(bytes), path, limit, true);
 }
 
