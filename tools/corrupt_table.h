@@ -326,7 +326,10 @@ inline const std::vector<SStep>& PlayScript() {
                            {25.5, "click 100 110"},
                            {26.3, "move 190 155"},
                            {26.5, "click 190 155"},
-                           {27.5, "move 400 300"}});
+                           // The load over the running game asks first: yes.
+                           {27.0, "move 305 358"},
+                           {27.2, "click 305 358"},
+                           {28.0, "move 400 300"}});
     return all;
   }();
   return steps;

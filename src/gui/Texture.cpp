@@ -118,9 +118,10 @@ HRESULT CTexture::LoadFromPack(CRenderDevice* device, CPackReader* reader, const
   if (data == nullptr) return E_FAIL;
   // Named by its path, as the reader names it, so its one report is the file's.
   const std::string path = vt::fs::JoinInside(reader->GetCurrentDir(), name);
-  const HRESULT result = Adopt(device->CreateTextureFromMemory(
-      static_cast<const uint8_t*>(data), size_t(size > 0 ? size : 0), path,
-      vt::limits::ScreenPictureWithin(HeldPixels())));
+  // Decoded on the decoding thread, as every screen picture is: no frame waits on it.
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  const HRESULT result =
+      Start(device, std::vector<uint8_t>(bytes, bytes + (size > 0 ? size : 0)), path);
   CPackReader::FreeBuffer(data);
   return result;
 }
