@@ -16,11 +16,6 @@ CPendingPicture& CPendingPicture::operator=(CPendingPicture&&) noexcept = defaul
 
 namespace {
 
-void SayNotDecoded(const std::string& name, const std::string& reason) {
-  VT_LOG(nullptr, ERROR_LOG_LEVEL, "CRenderDevice::CreateTextureFromMemory",
-         "Could not decode picture \"%s\": %s", name.c_str(), reason.c_str());
-}
-
 // The one line of a picture the game could not use, as the decoder says it of a file.
 void TellUnusable(const std::string& name, size_t bytes, const std::string& reason,
                   const std::string& effect) {
@@ -42,7 +37,6 @@ bool CPendingPicture::Start(std::vector<uint8_t> bytes, const std::string& name,
       ImageDecoder::SizeAllowed(width, height) &&
       !ImageDecoder::SizeAllowed(width, height, limit)) {
     const std::string reason = ImageDecoder::TooLargeText(width, height, limit);
-    SayNotDecoded(name, reason);
     TellUnusable(name, m_bytes, reason, effect);
     if (why != nullptr) *why = reason;
     return false;
@@ -73,16 +67,11 @@ bool CPendingPicture::Arrive(CRenderDevice* device, EWait wait,
   std::string reason = decode->Error();
   if (decode->Decoded()) {
     // Said as the device says it of a picture it decodes itself.
-    if (!reason.empty()) {
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CRenderDevice::CreateTextureFromMemory",
-             "Picture \"%s\": %s", name.c_str(), reason.c_str());
-      TellUnusable(name, m_bytes, reason, "");
-    }
+    if (!reason.empty()) TellUnusable(name, m_bytes, reason, "");
     reason.clear();
     if (device != nullptr) texture = device->CreateTexture(decode->TakeImage());
     if (!texture && device != nullptr) reason = device->LastError();
   } else {
-    SayNotDecoded(name, reason);
     TellUnusable(name, m_bytes, reason, m_effect);
   }
   if (why != nullptr) *why = reason;

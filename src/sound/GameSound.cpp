@@ -104,7 +104,11 @@ std::string WhyNoSound(const std::string& name, int category, std::string& file)
         vt::fs::FindNoCase(vt::fs::NormalizePath(ResourceFolder() + "/" + candidate));
     if (onDisk) file = onDisk->string();
     if (onDisk && vt::fs::IsFolder(*onDisk)) return "it is a folder, not a sound file";
-    if (onDisk) return "it is not a regular file";
+    // The file layer's own words: a link leading out of the data folder, a FIFO...
+    if (onDisk) {
+      const std::string why = vt::fs::WhyUnreadable(*onDisk);
+      return why.empty() ? "it is not a regular file" : why;
+    }
   }
   // A game of folders alone has no pack to look in.
   if (reader && reader->IsLoaded())

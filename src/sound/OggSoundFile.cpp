@@ -118,6 +118,7 @@ int COggSoundFile::OpenDecoder() {
 // Looks at the stream's last kOggTailBytes for its last page: vorbisfile is given the stream
 // up to it when the stream is one bitstream (the first page's), so what follows is never read.
 void COggSoundFile::LookAtTheTail() {
+  m_cutShort = false;
   const uint64_t size = m_stream->Size();
   uint8_t head[kPageHeaderBytes] = {};
   const bool haveHead = m_stream->ReadAt(0, head, sizeof head) == int64_t(sizeof head) &&
@@ -144,8 +145,7 @@ void COggSoundFile::LookAtTheTail() {
            "Sound \"%s\" is cut short: its last Ogg page is incomplete or does not end the stream; "
            "what is there plays",
            m_name.c_str());
-    vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
-                                "it is cut short; what is there plays");
+    m_cutShort = true;
   } else if (last.end < size)
     VT_LOG(nullptr, kSoundFileLogPriority, "COggSoundFile::OpenStream",
            "Sound \"%s\": the %llu bytes after its last Ogg page are not read", m_name.c_str(),
@@ -171,6 +171,10 @@ HRESULT COggSoundFile::OpenStream(std::unique_ptr<vt::fs::IReadStream> stream, u
     return E_FAIL;
   }
   m_open = true;
+  // Said only of a file that opens as an Ogg file: random bytes are not a stream cut short.
+  if (m_cutShort)
+    vt::log::TellUnreadableFile(vt::fs::NormalizePath(m_name),
+                                "it is cut short; what is there plays");
   StartOver();
   return S_OK;
 }

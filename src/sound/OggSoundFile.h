@@ -79,5 +79,6 @@ private:
   int m_holes = 0;           // holes met since the open, the last reset or the last link
   int m_link = 0;            // the link of the last samples decoded
   bool m_holeUntold = false; // a hole met, said unless the next link's samples come next
+  bool m_cutShort = false;   // its last page is incomplete: said once it opens as an Ogg file
   SFrameRest m_rest;
 };

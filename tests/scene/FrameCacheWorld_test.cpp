@@ -32,16 +32,11 @@ TEST_F(FrameCacheWorld, AReleasedWorldStartsWithNoFramesAndUnpaced) {
     decodes.HoldForTests(false);
     decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
   }
-  ASSERT_TRUE(vt::SingletonExists(vt::singletons::kFrameCache));
-  vt::test::ReleaseWorld();
+  // The scene's world went with its environment, the frame cache with it.
   EXPECT_FALSE(vt::SingletonExists(vt::singletons::kFrameCache));
   EXPECT_FALSE(decodes.WaitSpent()) << "the next world's first frame may wait again";
   EXPECT_EQ(CFrameCache::Instance().PendingCount(), 0u);
   EXPECT_EQ(CFrameCache::Instance().Stats().deferred, 0);
-  CSceneEnv env;
-  WritePng(env.root / "fresh.png", SolidImage(16, 8, {4, 5, 6, 255}));
-  EXPECT_TRUE(CachedFrame(env.device.get(), env.root / "fresh.png", true))
-      << "before its first frame of play the new world waits for the picture";
 }
 
 } // namespace

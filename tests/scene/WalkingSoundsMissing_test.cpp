@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "CleanWorld.h"
@@ -49,7 +51,14 @@ TEST_F(WalkingSoundsMissing, AMissingSoundIsLookedForOncePerSurfaceAndTheOthersS
   steps.entries.push_back(CWalkSound("wood", 1));
   steps.entries.push_back(CWalkSound("gravel_gone", 2));
   vt::test::LogCapture log;
-  auto lines = [&] { return log.Records().size(); };
+  // The look-ups' own lines: the one notice of the file the game could not use is said once
+  // a run, whatever the number of look-ups.
+  auto lines = [&] {
+    const auto records = log.Records();
+    return size_t(std::count_if(records.begin(), records.end(), [](const SLogRecord& record) {
+      return record.function != "TellUnreadableFile";
+    }));
+  };
   const size_t quiet = lines();
   EXPECT_EQ(steps.Play(2), 1); // the first step on gravel looks for its sound
   const size_t oneLookUp = lines() - quiet;

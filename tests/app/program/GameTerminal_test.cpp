@@ -248,7 +248,8 @@ const STerminalCase kCases[] = {
          png[34] = png[35] = png[36] = '\xF0';
        });
      },
-     "vantrelle: could not read \"*quay_front.png\": it is not a picture the game can show*; that "
+     // The chunk claims more than the file holds: the file ends before it.
+     "vantrelle: could not read \"*quay_front.png\": it is cut short (*ends too early); that "
      "part of the location stays black",
      false},
 };
