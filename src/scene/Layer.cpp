@@ -71,7 +71,13 @@ HRESULT CLayer::LoadTexture(CRenderDevice* device, const std::string& folder,
     m_fileName = standIn;
     path = ScenePath::Join(folder, m_fileName);
   }
-  if (std::string refusal; !ScenePath::ReadBytes(*reader, path, bytes, &refusal)) return E_FAIL;
+  if (std::string refusal; !ScenePath::ReadBytes(*reader, path, bytes, &refusal)) {
+    // A picture that is there but was refused is logged as such, not as a missing one.
+    if (!refusal.empty())
+      VT_LOG(nullptr, WARN_LOG_LEVEL, "CLayer::LoadTexture", "%s: layer picture not read: %s",
+             path.c_str(), refusal.c_str());
+    return E_FAIL;
+  }
   return StartPicture(device, std::move(bytes), path, limit, true);
 }
 

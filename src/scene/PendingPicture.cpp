@@ -16,6 +16,13 @@ CPendingPicture& CPendingPicture::operator=(CPendingPicture&&) noexcept = defaul
 
 namespace {
 
+// The device's own words for a picture refused by its declared size, which the log's readers
+// look for.
+void SayNotDecoded(const std::string& name, const std::string& reason) {
+  VT_LOG(nullptr, ERROR_LOG_LEVEL, "CRenderDevice::CreateTextureFromMemory",
+         "Could not decode picture \"%s\": %s", name.c_str(), reason.c_str());
+}
+
 // The one line of a picture the game could not use, as the decoder says it of a file.
 void TellUnusable(const std::string& name, size_t bytes, const std::string& reason,
                   const std::string& effect) {
@@ -37,6 +44,7 @@ bool CPendingPicture::Start(std::vector<uint8_t> bytes, const std::string& name,
       ImageDecoder::SizeAllowed(width, height) &&
       !ImageDecoder::SizeAllowed(width, height, limit)) {
     const std::string reason = ImageDecoder::TooLargeText(width, height, limit);
+    SayNotDecoded(name, reason);
     TellUnusable(name, m_bytes, reason, effect);
     if (why != nullptr) *why = reason;
     return false;

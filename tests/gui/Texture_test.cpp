@@ -180,6 +180,8 @@ TEST_F(TextureTest, AScreenPicturePastItsKindsLimitIsRefusedNamingTheFile) {
   CTexture texture;
   EXPECT_EQ(texture.LoadFromFile(m_rig.Device(), m_dir.Path(), "huge.png"), E_FAIL);
   EXPECT_FALSE(texture.IsLoaded());
-  EXPECT_TRUE(log.Contains("huge.png\": picture too large: 9000 x 9000 (81000000 pixels), more "
-                           "than the 8192 pixels a side of a screen picture may have"));
+  // Said once, as a file the game could not use, with the decoder's reason.
+  EXPECT_TRUE(log.Contains("huge.png\" cannot be used: it is not a picture the game can show "
+                           "(picture too large: 9000 x 9000 (81000000 pixels), more than the 8192 "
+                           "pixels a side of a screen picture may have)"));
 }
