@@ -14,6 +14,22 @@ size_t BoundaryBefore(const std::string& text, size_t start, size_t limit) {
   return length;
 }
 
+// The first byte at or after `from` that starts a character.
+size_t BoundaryAfter(const std::string& text, size_t from, size_t end) {
+  while (from < end && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) ++from;
+  return from;
+}
+
+// A long value keeps its start and its end: a path's file name is at its end, and a log line
+// that drops it no longer says which file it means.
+void AppendCutValue(std::string& out, const std::string& text, size_t at, size_t end) {
+  const size_t headLimit = kMaxQuotedValueBytes / 2;
+  out.append(text, at, BoundaryBefore(text, at, headLimit));
+  out += kEllipsis;
+  const size_t tail = BoundaryAfter(text, end - (kMaxQuotedValueBytes - headLimit), end);
+  out.append(text, tail, end - tail);
+}
+
 } // namespace
 
 void CutLongValues(std::string& message) {
@@ -26,8 +42,7 @@ void CutLongValues(std::string& message) {
       const size_t end = quote == std::string::npos ? message.size() : quote;
       const size_t length = end - at;
       if (inside && length > kMaxQuotedValueBytes) {
-        out.append(message, at, BoundaryBefore(message, at, kMaxQuotedValueBytes));
-        out += kEllipsis;
+        AppendCutValue(out, message, at, end);
       } else {
         out.append(message, at, length);
       }

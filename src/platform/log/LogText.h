@@ -11,9 +11,10 @@ namespace vt::log {
 inline constexpr size_t kMaxQuotedValueBytes = 200;
 inline constexpr size_t kMaxMessageBytes = 4096;
 
-// Cuts every value between a pair of double quotes to kMaxQuotedValueBytes, and the whole
-// message to kMaxMessageBytes, each cut marked with "…" (the quote after a value stays). A
-// cut never splits a UTF-8 sequence. A message within both bounds is left as it is.
+// Cuts every value between a pair of double quotes to kMaxQuotedValueBytes, keeping its first
+// and last halves around a "…" (so a long path keeps its file name), and the whole message to
+// kMaxMessageBytes, marked with a "…" at its end. A cut never splits a UTF-8 sequence. A
+// message within both bounds is left as it is.
 void CutLongValues(std::string& message);
 
 } // namespace vt::log

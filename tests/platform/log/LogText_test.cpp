@@ -39,7 +39,9 @@ bool ValidUtf8(const std::string& text) {
 TEST(LogText, LongQuotedValuesAreCutAndShortOnesKept) {
   const std::string a200(kMaxQuotedValueBytes, 'a');
   const std::string a201 = a200 + "a";
-  // "ł" is two bytes: 99 of them and one more byte reach 199, so the cut falls inside one.
+  const std::string a100(kMaxQuotedValueBytes / 2, 'a');
+  const std::string cutA201 = a100 + kEllipsis + a100;
+  // "ł" is two bytes: after "x", the 100th byte and the 100th from the end both fall inside one.
   std::string polish;
   for (int i = 0; i < 150; ++i) polish += "\xC5\x82";
   struct Row {
@@ -51,13 +53,15 @@ TEST(LogText, LongQuotedValuesAreCutAndShortOnesKept) {
       {"no quotes", "plain text", "plain text"},
       {"short value", "File \"a.xml\" is bad", "File \"a.xml\" is bad"},
       {"value of exactly the bound", "v \"" + a200 + "\" end", "v \"" + a200 + "\" end"},
-      {"value one byte over", "v \"" + a201 + "\" end", "v \"" + a200 + kEllipsis + "\" end"},
+      {"value one byte over", "v \"" + a201 + "\" end", "v \"" + cutA201 + "\" end"},
       {"two values, the second long", "\"f.sav\": \"" + a201 + "\"",
-       "\"f.sav\": \"" + a200 + kEllipsis + "\""},
+       "\"f.sav\": \"" + cutA201 + "\""},
+      {"a long path keeps its file name", "\"/" + a201 + "/quay.png\" is bad",
+       "\"/" + std::string(99, 'a') + kEllipsis + std::string(91, 'a') + "/quay.png\" is bad"},
       {"unquoted text is not a value", a201 + " \"x\"", a201 + " \"x\""},
-      {"an unclosed value", "name \"" + a201, "name \"" + a200 + kEllipsis},
-      {"UTF-8 cut before the character", "\"x" + polish + "\"",
-       "\"x" + polish.substr(0, 198) + kEllipsis + "\""},
+      {"an unclosed value", "name \"" + a201, "name \"" + cutA201},
+      {"UTF-8 cuts between characters", "\"x" + polish + "z\"",
+       "\"x" + polish.substr(0, 98) + kEllipsis + polish.substr(202) + "z\""},
   };
   for (const Row& row : rows) {
     std::string message = row.message;
@@ -97,8 +101,8 @@ TEST(LogText, TheLoggerCutsEveryLine) {
   log->SetRootFile("");
   CLoging::Release();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], "Value \"" + huge.substr(0, kMaxQuotedValueBytes) + kEllipsis +
-                         "\" of \"save.sav\" is bad");
+  const std::string half = huge.substr(0, kMaxQuotedValueBytes / 2);
+  EXPECT_EQ(seen[0], "Value \"" + half + kEllipsis + half + "\" of \"save.sav\" is bad");
   const std::string written = vt::test::ReadFile(dir / "root.log");
   EXPECT_LT(written.size(), 1000u);
   EXPECT_NE(written.find("\" of \"save.sav\" is bad"), std::string::npos) << written;
