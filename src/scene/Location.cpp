@@ -15,7 +15,6 @@
 #include "logic/LogicLocation.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
-#include "scene/FrameCache.h"
 #include "scene/ScenePaths.h"
 
 using vt::framework::E_FAIL;
