@@ -7,8 +7,9 @@
 
 namespace vt::log {
 
-// The longest quoted value kept whole, and the longest message, in bytes.
-inline constexpr size_t kMaxQuotedValueBytes = 200;
+// The longest quoted value kept whole, and the longest message, in bytes. A value is most
+// often a path: a deep folder's path is kept whole.
+inline constexpr size_t kMaxQuotedValueBytes = 1024;
 inline constexpr size_t kMaxMessageBytes = 4096;
 
 // Cuts every value between a pair of double quotes to kMaxQuotedValueBytes, keeping its first

@@ -41,9 +41,10 @@ TEST(LogText, LongQuotedValuesAreCutAndShortOnesKept) {
   const std::string a201 = a200 + "a";
   const std::string a100(kMaxQuotedValueBytes / 2, 'a');
   const std::string cutA201 = a100 + kEllipsis + a100;
-  // "ł" is two bytes: after "x", the 100th byte and the 100th from the end both fall inside one.
+  // "ł" is two bytes: after "x", both cuts (half the bound from each end) fall inside one.
   std::string polish;
-  for (int i = 0; i < 150; ++i) polish += "\xC5\x82";
+  for (size_t i = 0; i < kMaxQuotedValueBytes; ++i) polish += "\xC5\x82";
+  const size_t tail = kMaxQuotedValueBytes - kMaxQuotedValueBytes / 2;
   struct Row {
     const char* what;
     std::string message;
@@ -57,11 +58,13 @@ TEST(LogText, LongQuotedValuesAreCutAndShortOnesKept) {
       {"two values, the second long", "\"f.sav\": \"" + a201 + "\"",
        "\"f.sav\": \"" + cutA201 + "\""},
       {"a long path keeps its file name", "\"/" + a201 + "/quay.png\" is bad",
-       "\"/" + std::string(99, 'a') + kEllipsis + std::string(91, 'a') + "/quay.png\" is bad"},
+       "\"/" + std::string(kMaxQuotedValueBytes / 2 - 1, 'a') + kEllipsis +
+           std::string(tail - 9, 'a') + "/quay.png\" is bad"},
       {"unquoted text is not a value", a201 + " \"x\"", a201 + " \"x\""},
       {"an unclosed value", "name \"" + a201, "name \"" + cutA201},
       {"UTF-8 cuts between characters", "\"x" + polish + "z\"",
-       "\"x" + polish.substr(0, 98) + kEllipsis + polish.substr(202) + "z\""},
+       "\"x" + polish.substr(0, kMaxQuotedValueBytes / 2 - 2) + kEllipsis +
+           polish.substr(polish.size() - tail + 2) + "z\""},
   };
   for (const Row& row : rows) {
     std::string message = row.message;
@@ -104,6 +107,6 @@ TEST(LogText, TheLoggerCutsEveryLine) {
   const std::string half = huge.substr(0, kMaxQuotedValueBytes / 2);
   EXPECT_EQ(seen[0], "Value \"" + half + kEllipsis + half + "\" of \"save.sav\" is bad");
   const std::string written = vt::test::ReadFile(dir / "root.log");
-  EXPECT_LT(written.size(), 1000u);
+  EXPECT_LT(written.size(), kMaxQuotedValueBytes + 200);
   EXPECT_NE(written.find("\" of \"save.sav\" is bad"), std::string::npos) << written;
 }
