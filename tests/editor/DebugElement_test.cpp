@@ -7,37 +7,18 @@
 #include "editor/DebugElement.h"
 #include "logic/ClipActions.h"
 #include "logic/ClipAnimation.h"
+#include "logic/DumpFields.h"
 #include "logic/ModelDump.h"
 
 namespace {
 
-// The element's kind, character and the fields its constructor took, as one line.
+// The element's kind, who performs it and the fields its class dumps (and a clip animation's
+// definition), as one line.
 std::string Describe(const CClipElement& e) {
-  std::string d = std::string(e.GetKindName()) + " by '" + e.GetCharacter() + "'";
-  auto add = [&](const std::string& field) { d += " " + field; };
-  if (auto* a = dynamic_cast<const CActionGoTo*>(&e)) add(a->GetTarget().text);
-  if (auto* a = dynamic_cast<const CActionTurnTo*>(&e)) add(a->GetTarget().text);
-  if (auto* a = dynamic_cast<const CActionChangeLocation*>(&e)) add(a->GetTarget());
-  if (auto* a = dynamic_cast<const CActionSetTrigger*>(&e))
-    add(std::to_string(a->GetTriggerId()) + "=" + (a->GetState() ? "1" : "0"));
-  if (auto* a = dynamic_cast<const CActionSetVisible*>(&e))
-    add(a->GetTarget() + "=" + (a->GetVisible() ? "1" : "0"));
-  if (auto* a = dynamic_cast<const CActionFade*>(&e)) add(a->IsFadeIn() ? "in" : "out");
-  if (auto* a = dynamic_cast<const CActionPlaySound*>(&e)) add(a->GetSoundName());
-  if (auto* a = dynamic_cast<const CActionSetCounter*>(&e)) add(a->GetHotpointId());
-  if (auto* a = dynamic_cast<const CActionFinishAct*>(&e)) add(a->GetGameFile());
-  if (auto* a = dynamic_cast<const CActionSetIdleAnimation*>(&e))
-    add(a->GetHotpointId() + ":" + a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionPlayNonBlockedAnimation*>(&e))
-    add(a->GetFirst() + ":" + a->GetAnimationName());
-  if (auto* a = dynamic_cast<const CActionSetHotpointDepth*>(&e))
-    add(a->GetHotpointId() + ":" + std::to_string(a->GetDepth()));
-  if (auto* a = dynamic_cast<const CActionStorePos*>(&e)) add(a->IsRestore() ? "restore" : "store");
-  if (auto* a = dynamic_cast<const CClipAnimation*>(&e)) add(a->GetAnimationId());
-  if (auto* a = dynamic_cast<const CActionSetPos*>(&e))
-    add(a->GetCharacterName() + "@" + std::to_string(a->GetX()));
-  if (auto* a = dynamic_cast<const CActionShowPicture*>(&e)) add(a->GetFile());
-  if (auto* a = dynamic_cast<const CActionSetTechMap*>(&e)) add(a->GetFileName());
+  CDumpFields fields;
+  e.DumpFields(fields);
+  std::string d = std::string(e.GetKindName()) + " by '" + e.GetCharacter() + "'" + fields.Get();
+  if (auto* a = dynamic_cast<const CClipAnimation*>(&e)) d += " of " + a->GetAnimationId();
   return d;
 }
 
@@ -59,40 +40,45 @@ struct SNamed : IActionReferences {
 
 } // namespace
 
+// Each row with a typical typed text and the list's choice, the hotpoint "door" chosen: the
+// element it builds, all its fields as the model dump writes them.
 TEST(DebugElement, EveryRowBuildsItsElement) {
-  // Each row with a typical typed text and the list's choice; the hotpoint "door" is chosen.
   struct SRow {
     int row;
     const char* text;
     const char* choice;
     const char* built;
   } rows[] = {
-      {0, "", "hall", "ChangeLocation by '' hall"},
-      {1, "15", "true", "SetTrigger by '' 15=1"},
-      {2, "", "false", "SetVisible by '' door=0"},
-      {2, "lamp", "true", "SetVisible by '' lamp=1"},
-      {3, "bramsel", "", "GoTo by 'Bramsel' tevoa"},
-      {4, "tevo", "", "GoTo by 'Tevo' bramsely"},
-      {5, "tevo,500,400", "", "GoTo by 'tevo' 500,400"},
-      {6, "bramsel", "", "TurnTo by 'Bramsel' tevoa"},
-      {7, "tevo", "", "TurnTo by 'Tevo' bramsely"},
-      {8, "tevo,A", "", "TurnTo by 'tevo' A"},
-      {9, "", "in", "Fade by '' in"},
-      {10, "", "", "OpenMap by ''"},
-      {11, "alert", "", "PlaySound by '' alert"},
-      {12, "5,OKO", "", "SetCounter by '' door"},
-      {13, "prolog.xml", "", "FinishAct by '' prolog.xml"},
-      {14, "", "wave", "SetIdleAnimation by '' door:wave"},
-      {15, "tevo", "", "GoTo by 'Tevo' hp"},
-      {16, "tevo", "wave", "PlayNonBlockedAnimation by 'tevo' door:wave"},
-      {17, "5", "", "SetHotpointDepth by '' door:5"},
-      {18, "", "", "StorePos by '' store"},
-      {18, "x", "", "StorePos by '' restore"},
-      {19, "tevo", "wave", "ClipAnimation by 'tevo' ANIM_WAVE"},
-      {20, "tevo,500,400", "", "SetPos by '' tevo@500"},
-      {21, "10_minut.png,0,5", "", "ShowPicture by '' 10_minut.png"},
-      {22, "tevo,50,50", "", "TurnTo by 'tevo' 50,50"},
-      {23, "map.png", "", "SetTechMap by '' map.png"},
+      {0, "", "hall", R"(ChangeLocation by '' target="hall")"},
+      {1, "15", "true", R"(SetTrigger by '' trigger=15 true)"},
+      {1, "15", "false", R"(SetTrigger by '' trigger=15 false)"},
+      {2, "", "false", R"(SetVisible by '' target="door" false)"},
+      {2, "lamp", "true", R"(SetVisible by '' target="lamp" true)"},
+      {3, "bramsel", "", R"(GoTo by 'Bramsel' target="tevoa" x=0 y=0)"},
+      {4, "tevo", "", R"(GoTo by 'Tevo' target="bramsely" x=0 y=0)"},
+      {5, "tevo,500,400", "", R"(GoTo by 'tevo' target="500,400" x=500 y=400 point)"},
+      {6, "bramsel", "", R"(TurnTo by 'Bramsel' target="tevoa" x=0 y=0)"},
+      {7, "tevo", "", R"(TurnTo by 'Tevo' target="bramsely" x=0 y=0)"},
+      {8, "tevo,A", "", R"(TurnTo by 'tevo' target="A" x=0 y=0)"},
+      {9, "", "in", R"(Fade by '' in=1)"},
+      {10, "", "", R"(OpenMap by '')"},
+      {11, "alert", "", R"(PlaySound by '' sound="alert" speech text="")"},
+      {12, "5,OKO", "", R"(SetCounter by '' hotpoint="door" action=4 item="" value=5)"},
+      {12, "7,key", "", R"(SetCounter by '' hotpoint="door" action=6 item="KEY" value=7)"},
+      {13, "prolog.xml", "", R"(FinishAct by '' file="prolog.xml")"},
+      {14, "", "wave", R"(SetIdleAnimation by '' hotpoint="door" animation="wave")"},
+      {15, "tevo", "", R"(GoTo by 'Tevo' target="hp" x=0 y=0)"},
+      {16, "tevo", "wave", R"(PlayNonBlockedAnimation by 'tevo' first="door" animation="wave")"},
+      {17, "5", "", R"(SetHotpointDepth by '' hotpoint="door" depth=5)"},
+      {18, "", "", R"(StorePos by '' store)"},
+      {18, "x", "", R"(StorePos by '' restore)"},
+      {19, "tevo", "wave", R"(ClipAnimation by 'tevo' voice="" text="" sfx="" of ANIM_WAVE)"},
+      {20, "tevo,500,400", "", R"(SetPos by '' character="tevo" x=500 y=400)"},
+      {21, "10_minut.png,0,5", "",
+       R"(ShowPicture by '' file="10_minut.png" picturedelay=0 seconds=5)"},
+      {21, "end.png,1.5,2", "", R"(ShowPicture by '' file="end.png" picturedelay=1.5 seconds=2)"},
+      {22, "tevo,50,50", "", R"(TurnTo by 'tevo' target="50,50" x=50 y=50 point)"},
+      {23, "map.png", "", R"(SetTechMap by '' file="map.png")"},
   };
   for (const SRow& r : rows) {
     std::string error;
