@@ -83,6 +83,9 @@ struct SActionArgs {
   std::string p1, p2, p3;
   std::string sound;
   const std::string& Text(EParamText which) const;
+  std::string& Text(EParamText which) {
+    return const_cast<std::string&>(std::as_const(*this).Text(which));
+  }
 };
 SActionArgs PrepareActionArgs(const SClipActionTexts& texts, EActionParams shape);
 

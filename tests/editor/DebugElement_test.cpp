@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <sstream>
+
 #include "editor/DebugActions.h"
 #include "editor/DebugElement.h"
 #include "logic/ClipActions.h"
@@ -62,7 +66,8 @@ TEST(DebugElement, EveryRowBuildsItsElement) {
       {8, "tevo,A", "", R"(TurnTo by 'tevo' target="A" x=0 y=0)"},
       {9, "", "in", R"(Fade by '' in=1)"},
       {10, "", "", R"(OpenMap by '')"},
-      {11, "alert", "", R"(PlaySound by '' sound="alert" speech text="")"},
+      // The sound is an effect, as a clip's "sfx" would name it (the row is "Play sfx").
+      {11, "alert", "", R"(PlaySound by '' sound="alert" effect text="")"},
       {12, "5,OKO", "", R"(SetCounter by '' hotpoint="door" action=4 item="" value=5)"},
       {12, "7,key", "", R"(SetCounter by '' hotpoint="door" action=6 item="KEY" value=7)"},
       {13, "prolog.xml", "", R"(FinishAct by '' file="prolog.xml")"},
@@ -197,4 +202,127 @@ TEST(DebugElement, RowsNameTheirElementByItsKeywordAndOfferEveryKind) {
   }
   for (size_t kind = 0; kind < kClipActionCount; ++kind)
     EXPECT_TRUE(offered[kind]) << ClipActionRow(EClipAction(kind)).keyword << " is not offered";
+}
+
+// Each kind's debug row gives exactly the parameters its row of the clip-action table declares,
+// in their order: an input of the dialog for each, none past the last. (A row given a
+// parameter more, or left without one, fails here.)
+TEST(DebugElement, EachKindsDebugRowGivesExactlyItsRowsParameters) {
+  for (const SClipActionRow& row : ClipActionRows()) {
+    const SDebugSources sources = DebugSources(row.kind);
+    for (size_t p = 0; p < row.parameters.size(); ++p) {
+      const char* what = row.parameters[p].what;
+      EXPECT_EQ(sources.parameters[p] != EDebugFrom::Nothing, what != nullptr)
+          << row.keyword << ": parameter " << p + 1
+          << (what ? std::string(" (") + what + ") is taken from no input" : " is not declared");
+    }
+  }
+}
+
+namespace {
+
+// The fields an element's class dumps, by key; the words written alone are gathered as "*".
+std::map<std::string, std::string> DumpedFields(const SDebugActionInput& input) {
+  std::string error;
+  const auto element = BuildDebugElement(input, AnimationId, &error);
+  std::map<std::string, std::string> fields;
+  if (!element) return fields;
+  CDumpFields out;
+  element->DumpFields(out);
+  const std::string& text = out.Get();
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const size_t end = std::min(text.find_first_of("= ", i), text.size());
+    if (end == text.size() || text[end] == ' ') {
+      fields["*"] += " " + text.substr(i, end - i);
+      i = end;
+      continue;
+    }
+    const size_t start = end + 1;
+    size_t stop = text.find(start < text.size() && text[start] == '"' ? '"' : ' ', start + 1);
+    stop = stop == std::string::npos ? text.size() : stop + (text[stop] == '"' ? 1 : 0);
+    fields[text.substr(i, end - i)] = text.substr(start, stop - start);
+    i = stop;
+  }
+  return fields;
+}
+
+// The row's example of its additional parameters, without the label.
+std::string ExampleOf(int row) {
+  std::string hint = DebugAction(row).hint;
+  const std::string label = "Add. Parameters: ";
+  return hint.rfind(label, 0) == 0 ? hint.substr(label.size()) : hint;
+}
+
+// The input with only what the given input of the dialog holds changed.
+SDebugActionInput Changed(SDebugActionInput input, EDebugFrom from, EDebugChoices choices) {
+  auto endOfPart = [&](int part) {
+    size_t end = 0;
+    for (int p = 0; p < part; ++p) end = std::min(input.text.find(',', end), input.text.size()) + 1;
+    return std::min(input.text.find(',', end), input.text.size());
+  };
+  switch (from) {
+  case EDebugFrom::Typed:
+  case EDebugFrom::MoveTarget: input.text += "7"; break;
+  case EDebugFrom::TypedIfAny: input.text = input.text.empty() ? "x" : ""; break;
+  case EDebugFrom::Part1: input.text.insert(endOfPart(0), "7"); break;
+  case EDebugFrom::Part2: input.text.insert(endOfPart(1), "7"); break;
+  case EDebugFrom::Part3: input.text.insert(endOfPart(2), "7"); break;
+  case EDebugFrom::TypedOrHotpoint: // the example types nothing
+  case EDebugFrom::Hotpoint: input.hotpointId = "lamp"; break;
+  case EDebugFrom::Choice: input.choice = ChoicesOf(choices).second; break;
+  case EDebugFrom::Nothing:
+  case EDebugFrom::Mover: break;
+  }
+  return input;
+}
+
+} // namespace
+
+// Each parameter a clip action's row declares is taken from the input of the dialog its debug
+// row names, and from nothing else: with the row's example typed, changing that input changes
+// the fields of the model dump the parameter is declared to give, and no other field.
+TEST(DebugElement, EachDeclaredParameterIsTakenFromTheInputItsDebugRowNames) {
+  int checked = 0;
+  for (int row = 0; row < kDebugActionCount; ++row) {
+    const SDebugAction& action = DebugAction(row);
+    if (!action.action) continue;
+    const SClipActionRow& table = ClipActionRow(*action.action);
+    const EDebugChoices choices = DebugRowControls(row).choices;
+    const SDebugActionInput example{row, ExampleOf(row), ChoicesOf(choices).first, "door"};
+    const auto before = DumpedFields(example);
+    ASSERT_FALSE(before.empty() && table.parameters[0].what) << action.displayName;
+    for (size_t p = 0; p < table.parameters.size(); ++p) {
+      const SActionParam& parameter = table.parameters[p];
+      const EDebugFrom from = DebugSources(*action.action).parameters[p];
+      if (!parameter.what) continue;
+      // A walk's or turn's target that the row fixes is taken from no input.
+      if (from == EDebugFrom::MoveTarget && DebugMoveParts(action.move) == 1) continue;
+      SCOPED_TRACE(std::string(action.displayName) + ": the " + parameter.what);
+      const auto after = DumpedFields(Changed(example, from, choices));
+      std::set<std::string> own;
+      std::istringstream dumped(parameter.dumped);
+      for (std::string key; dumped >> key;) own.insert(key);
+      std::set<std::string> keys;
+      for (const auto& fields : {before, after})
+        for (const auto& [key, value] : fields) keys.insert(key);
+      bool changed = false;
+      for (const std::string& key : keys) {
+        const auto was = before.find(key), is = after.find(key);
+        const bool same = (was == before.end()) == (is == after.end()) &&
+                          (was == before.end() || was->second == is->second);
+        if (own.count(key))
+          changed = changed || !same;
+        else
+          EXPECT_TRUE(same) << "its input changed the field " << key;
+      }
+      EXPECT_TRUE(changed) << "its input changed none of the fields \"" << parameter.dumped << "\"";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, int(kClipActionCount));
 }
