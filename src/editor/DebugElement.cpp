@@ -218,7 +218,7 @@ SDebugRowControls DebugRowControls(int row) {
 
 SDebugSources DebugSources(EClipAction kind) {
   const SDebugKindRow& debug = kDebugKinds[size_t(kind)];
-  return {{debug.parameters[0], debug.parameters[1], debug.parameters[2]}, debug.character};
+  return {debug.parameters, debug.character};
 }
 
 std::string CheckActionParameters(int row, const std::string& text, bool readOnly) {

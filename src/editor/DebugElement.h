@@ -9,6 +9,7 @@
 // whether the additional parameters are typed or only read, into how many parts they split,
 // and which lists can be used.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ SDebugRowControls DebugRowControls(int row);
 // Where the dialog takes each parameter the kind's row declares from, in the row's order
 // (Nothing past the last), and who performs the action.
 struct SDebugSources {
-  EDebugFrom parameters[3];
+  std::array<EDebugFrom, 3> parameters;
   EDebugFrom character;
 };
 SDebugSources DebugSources(EClipAction kind);
