@@ -2,16 +2,19 @@
 // The clip actions, one row each: the keyword a "ClipAction" names it by, the kind's name,
 // the parameters its constructor takes, the factory that builds it, each parameter with the
 // rule it must scan by and the fields of the model dump it gives, and the one that names a
-// file of the data. The dispatch (ClipActions.cpp), the data
-// checks (ClipActionCheck.cpp), vtcheck and the debug tools read this table; the model dump
-// and the reference check ask the action's class. Adding an action is seven edits in seven
-// files, each of which breaks the build or a test when missed: its kind below, its row
-// (ClipActionsTable.cpp), its class (ClipActions.h), its constructor (ClipActions.cpp), its
-// Play (ClipActionsPlay.cpp), its debug row (editor/DebugElement.cpp) and its row of the debug
-// dialog (editor/DebugActions.cpp); then its line in the authors' table of actions
-// (data/demo/README.md), held to this table by a test, and in tests its stored names
-// (clip_action_names_test.cpp) and its Play case (runner_actions_test.cpp), each of which a
-// test asks for. docs/architecture.md says how each one fails.
+// file of the data. Each parameter is declared here once: the dispatch (ClipActions.cpp), the
+// data checks (ClipActionCheck.cpp), vtcheck, the debug dialog (which builds the action by its
+// factory, taking each declared parameter from one of its inputs) and the tests of the model
+// dump and of the authors' table of actions read this table; the model dump and the reference
+// check ask the action's class. Adding an action is seven edits in seven files, each of which
+// breaks the build or a test when missed: its kind below, its row (ClipActionsTable.cpp), its
+// class (ClipActions.h), its constructor (ClipActions.cpp), its Play (ClipActionsPlay.cpp),
+// the dialog's input for each of its parameters (editor/DebugElement.cpp) and its row of the
+// debug dialog (editor/DebugActions.cpp); then four more, each of which a test asks for: its
+// line in the authors' table of actions (data/demo/README.md, its parameters named as
+// declared here), and in tests its stored names (clip_action_names_test.cpp), what it names
+// (clip_reading_test.cpp) and its Play case (runner_actions_test.cpp). docs/architecture.md
+// says how each one fails.
 //
 // How a name chooses its row; stored games rely on it, keep it as it is:
 // 1. The first search goes through the rows in table order and stops at the first keyword the
@@ -83,14 +86,17 @@ struct SActionArgs {
   std::string p1, p2, p3;
   std::string sound;
   const std::string& Text(EParamText which) const;
+  std::string& Text(EParamText which) {
+    return const_cast<std::string&>(std::as_const(*this).Text(which));
+  }
 };
 SActionArgs PrepareActionArgs(const SClipActionTexts& texts, EActionParams shape);
 
-// One parameter of an action, declared once on its row: what it is (for the warning), which
-// text gives it, the rule it must scan by (IsAnyText for a text taken as it is: a name), and
-// the fields of the model dump it gives, as the action's DumpFields writes them ("x y"; "*"
-// for a word written alone, such as "true"). A parameter is declared with its rule or not at
-// all: the rule is never null.
+// One parameter of an action, declared once on its row: what it is (the warnings' and the
+// authors' table's name for it), which text gives it, the rule it must scan by (IsAnyText for a
+// text taken as it is: a name), and the fields of the model dump it gives, as the action's
+// DumpFields writes them ("x y"; "*" for a word written alone, such as "true"). A parameter is
+// declared with its rule or not at all: the rule is never null.
 struct SActionParam {
   const char* what = nullptr; // null: no more parameters
   EParamText text = EParamText::Whole;

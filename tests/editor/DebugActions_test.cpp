@@ -85,19 +85,18 @@ TEST(DebugActions, ReadOnlyFieldsAndBlankPartsAndRowsOutOfRange) {
   EXPECT_EQ(CheckActionParameters(-1, "", false), "");
 }
 
-// The parts a row asks for fit the parameters of its action: an action built from no text
-// asks for none, one built from one text (or the name's last word) for one at most, besides
-// the typed mover of a walk or a turn.
+// The parts a row asks for fit the parameters its action declares: no more than it declares,
+// none for an action that takes no text, one at most for one built from one text (or the
+// name's last word), besides the typed mover of a walk or a turn.
 TEST(DebugActions, EachRowsPartsFitItsActionsShape) {
   for (int row = 0; row < kDebugActionCount; ++row) {
     const SDebugAction& action = DebugAction(row);
     if (!action.action) continue;
-    const EActionParams shape = ClipActionRow(*action.action).params;
-    int most = 3;
-    if (shape == EActionParams::None) most = 0;
-    if (shape == EActionParams::Whole || shape == EActionParams::Sound) most = 1;
-    if (shape == EActionParams::NameTail) most = action.move == EDebugMove::Typed ? 3 : 1;
-    EXPECT_LE(action.parts, most) << action.displayName;
+    const SClipActionRow& table = ClipActionRow(*action.action);
+    int most = 0;
+    for (const SActionParam& parameter : table.parameters) most += parameter.what ? 1 : 0;
+    if (table.params == EActionParams::NameTail) most = DebugMoveParts(action.move);
+    EXPECT_LE(DebugRowControls(row).parts, most) << action.displayName;
   }
 }
 
@@ -113,11 +112,13 @@ TEST(DebugActions, EveryPartARowAsksForReachesItsElement) {
   };
   for (int row = 0; row < kDebugActionCount; ++row) {
     const std::string example = Example(row);
-    const int parts = DebugAction(row).parts;
+    const int parts = DebugRowControls(row).parts;
     // A walk or turn to a character or the hotpoint asks for who moves, as the dialog always
     // has, but its row fixes the mover and the target.
     const EDebugMove move = DebugAction(row).move;
-    if (move != EDebugMove::None && move != EDebugMove::Typed) continue;
+    if (move != EDebugMove::None && move != EDebugMove::TypedToPoint &&
+        move != EDebugMove::TypedToDirection)
+      continue;
     if (example.empty() || parts == 0) continue;
     const std::string original = built(row, example);
     size_t start = 0;
