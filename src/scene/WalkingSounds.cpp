@@ -5,26 +5,16 @@
 #include "platform/fs/FileSystem.h"
 #include "platform/log/Loging.h"
 #include "scene/FrontEndSound.h"
-#include "sound/GameSound.h"
 #include "platform/log/TerminalNotice.h"
 
 namespace {
-
-class CFrontEndFootsteps : public IFootstepSounds {
-public:
-  FootstepSoundHandle PlayFxLooped(const std::string& name) override {
-    if (g_pGameSound == nullptr) return {};
-    return FrontEndSound<IFootstepSound>(g_pGameSound->PlayFxLooped(name));
-  }
-};
 
 IFootstepSounds* g_footstepSounds = nullptr;
 
 } // namespace
 
 IFootstepSounds* GetFootstepSounds() {
-  static CFrontEndFootsteps frontEnd;
-  return g_footstepSounds ? g_footstepSounds : &frontEnd;
+  return InstalledOrFrontEnd<IFootstepSound>(g_footstepSounds);
 }
 
 void SetFootstepSounds(IFootstepSounds* sounds) { g_footstepSounds = sounds; }
