@@ -41,5 +41,6 @@ HRESULT CAppForm::FinalCleanup() {
   return S_OK;
 }
 
-// Every singleton but the sound, lowest rank first (CAppConfig first, the frame cache last).
+// Every singleton but the sound, lowest rank first (CAppConfig first, the picture decoding thread
+// last).
 void CAppForm::ReleaseSingletons() { vt::ReleaseSingletonsBelow(vt::singletons::kGameSound.rank); }

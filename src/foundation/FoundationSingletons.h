@@ -10,5 +10,8 @@ namespace vt::singletons {
 inline constexpr SSingleton kAppConfig{100, "CAppConfig"};
 inline constexpr SSingleton kGlobalPaths{300, "CGlobalPaths"};
 inline constexpr SSingleton kResourcePacks{1500, "CResourcePacks"};
+// The picture decoding thread (platform/image/PictureDecodes.h), below this layer: after the
+// frame cache and every screen and scene object that asks it for pictures.
+inline constexpr SSingleton kPictureDecodes{1950, "CPictureDecodes"};
 
 } // namespace vt::singletons

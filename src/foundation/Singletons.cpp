@@ -6,6 +6,9 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/FoundationSingletons.h"
+#include "platform/image/PictureDecodes.h"
+
 namespace vt {
 namespace {
 
@@ -21,6 +24,17 @@ std::map<int, SEntry>& Entries() {
   static auto* entries = new std::map<int, SEntry>();
   return *entries;
 }
+
+// The picture decoding thread lives below this layer and cannot tell the table of itself: the
+// table asks to be told, as the program starts.
+void TellPictureDecodes(bool exists) {
+  if (exists)
+    NoteSingletonCreated(singletons::kPictureDecodes, &image::CPictureDecodes::Release);
+  else
+    NoteSingletonReleased(singletons::kPictureDecodes);
+}
+[[maybe_unused]] const bool g_pictureDecodesTold =
+    (image::CPictureDecodes::SetLifeHook(&TellPictureDecodes), true);
 
 } // namespace
 

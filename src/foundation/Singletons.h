@@ -6,7 +6,9 @@
 // header of its own (foundation/FoundationSingletons.h, logic/LogicSingletons.h, ...) with
 // its rank in the release order, and tells this table when an instance is created and
 // released. So the shut-down and the tests release them all, in one fixed order, without
-// this layer knowing any class above it.
+// this layer knowing any class above it. The picture decoding thread lives below this layer
+// (platform/image/PictureDecodes.h) and cannot call it: the table sets that class's life hook
+// as the program starts, and foundation/FoundationSingletons.h names its rank.
 
 namespace vt {
 

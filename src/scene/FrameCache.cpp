@@ -29,8 +29,10 @@ CFrameCache& CFrameCache::Instance() {
 
 void CFrameCache::Release() {
   FrameCacheInstance::Release();
-  // The frames drawn before belong to the world released: the next starts unpaced.
-  vt::image::CPictureDecodes::Instance().StartUnpaced();
+  // The frames drawn before belong to the world released: the next starts unpaced (as a fresh
+  // decoding thread does).
+  if (vt::image::CPictureDecodes* decodes = vt::image::CPictureDecodes::Existing())
+    decodes->StartUnpaced();
 }
 
 std::string CFrameCache::MakeKey(const CRenderDevice* device, const std::string& path) {

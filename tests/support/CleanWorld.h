@@ -10,9 +10,9 @@
 
 namespace vt::test {
 
-// Releases every singleton in the shut-down's order (the sound and the decoded frames with the
-// rest: a world starts with no frame, count or pacing of an earlier test's scene) and forgets
-// the player's folder.
+// Releases every singleton in the shut-down's order (the sound, the decoded frames and the
+// decoding thread with the rest: a world starts with no frame, count, pacing or picture on its
+// way of an earlier test's scene) and forgets the player's folder.
 inline void ReleaseWorld() {
   vt::ReleaseAllSingletons();
   CPlayerData::SetFolder({});

@@ -1,6 +1,7 @@
 #include "platform/image/PictureDecodes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/image/DecodeDeadline.h"
@@ -13,12 +14,40 @@ bool CPendingDecode::Done() const {
   return m_done;
 }
 
+namespace {
+
+CPictureDecodes* g_pictureDecodes = nullptr;
+CPictureDecodes::LifeHook g_pictureDecodesHook = nullptr;
+std::atomic<int> g_pictureDecodeThreads{0};
+
+} // namespace
+
 CPictureDecodes& CPictureDecodes::Instance() {
-  static CPictureDecodes decodes;
-  return decodes;
+  if (g_pictureDecodes == nullptr) {
+    g_pictureDecodes = new CPictureDecodes();
+    if (g_pictureDecodesHook) g_pictureDecodesHook(true);
+  }
+  return *g_pictureDecodes;
 }
 
-CPictureDecodes::CPictureDecodes() : m_thread([this] { Run(); }) {}
+CPictureDecodes* CPictureDecodes::Existing() { return g_pictureDecodes; }
+
+void CPictureDecodes::Release() {
+  if (g_pictureDecodes == nullptr) return;
+  // Reachable while its destructor runs, forgotten after it, as every object that exists once.
+  delete g_pictureDecodes;
+  g_pictureDecodes = nullptr;
+  if (g_pictureDecodesHook) g_pictureDecodesHook(false);
+}
+
+void CPictureDecodes::SetLifeHook(LifeHook hook) {
+  g_pictureDecodesHook = hook;
+  if (hook && g_pictureDecodes) hook(true);
+}
+
+int CPictureDecodes::ThreadsRunning() { return g_pictureDecodeThreads.load(); }
+
+CPictureDecodes::CPictureDecodes() : m_thread([this] { Run(); }) { ++g_pictureDecodeThreads; }
 
 CPictureDecodes::~CPictureDecodes() {
   {
@@ -27,6 +56,11 @@ CPictureDecodes::~CPictureDecodes() {
   }
   m_work.notify_all();
   m_thread.join();
+  --g_pictureDecodeThreads;
+  // The thread is gone: a holder of a picture it never reached would wait for it for ever.
+  for (const std::shared_ptr<CPendingDecode>& pending : m_queue)
+    End(*pending, false, {}, "not decoded: the picture decoding stopped before it");
+  m_queue.clear();
 }
 
 std::shared_ptr<CPendingDecode> CPictureDecodes::Start(std::vector<uint8_t> bytes,
@@ -146,6 +180,11 @@ void CPictureDecodes::Decode(CPendingDecode& pending) {
       ++m_stats.givenUp;
     }
   }
+  End(pending, decoded, std::move(image), std::move(error));
+}
+
+void CPictureDecodes::End(CPendingDecode& pending, bool decoded, SImageRGBA image,
+                          std::string error) {
   {
     std::lock_guard<std::mutex> lock(pending.m_mutex);
     std::vector<uint8_t>().swap(pending.m_bytes); // the file's bytes are not needed any more

@@ -14,6 +14,11 @@
 // a tool, a test that draws no frames) nothing is paced: Await waits for the decode to end,
 // within its deadline. The device's textures are made from the result by the caller, on its
 // own thread.
+//
+// The decoding thread exists once per process, from its first use to its Release: the shut-down
+// releases it with the other objects that exist once, after every user of it (the table of
+// foundation/Singletons.h, which this layer cannot call: it learns of the instance through the
+// life hook).
 
 #include <chrono>
 #include <condition_variable>
@@ -61,8 +66,23 @@ private:
 
 class CPictureDecodes {
 public:
+  // The decoding thread, made on first use.
   static CPictureDecodes& Instance();
-  ~CPictureDecodes();
+  // The instance when it exists, without making one.
+  static CPictureDecodes* Existing();
+  // Stops the decoding thread and deletes the instance: a decode under way ends first (within
+  // its deadline), the pictures still waiting end given up, with the reason, so no holder waits
+  // for them. The next Instance makes a fresh one, unpaced, with the usual deadline and wait.
+  static void Release();
+  // Told with true when Instance has made an instance, with false when Release has deleted it;
+  // told at once of an instance that exists already. Null: no one is told.
+  using LifeHook = void (*)(bool exists);
+  static void SetLifeHook(LifeHook hook);
+  // Decoding threads started and not yet stopped and joined, in the whole process.
+  static int ThreadsRunning();
+
+  CPictureDecodes(const CPictureDecodes&) = delete;
+  CPictureDecodes& operator=(const CPictureDecodes&) = delete;
 
   // Starts decoding the picture file's bytes; name names it in the decoder's reasons.
   std::shared_ptr<CPendingDecode> Start(std::vector<uint8_t> bytes, const std::string& name,
@@ -98,8 +118,11 @@ public:
 
 private:
   CPictureDecodes();
+  ~CPictureDecodes();
   void Run();
   void Decode(CPendingDecode& pending);
+  // The decode has ended: its holder is answered.
+  static void End(CPendingDecode& pending, bool decoded, SImageRGBA image, std::string error);
 
   mutable std::mutex m_mutex;
   std::condition_variable m_work;

@@ -35,6 +35,7 @@
 #include "logic/GameState.h"
 #include "logic/SavesMap.h"
 #include "platform/gfx/WindowEvents.h"
+#include "platform/image/PictureDecodes.h"
 #include "scene/AnimatedObject.h"
 #include "scene/FrameCache.h"
 #include "scene/Location.h"
@@ -177,6 +178,7 @@ TEST_F(FirstMenuFrame, AfterTheShutDownNoSingleObjectIsLeft) {
       {kind::kLoadingScreen, [] { CLoadingScreen::GetInstance(); }},
       {kind::kActBeginVisualization, [] { CActBeginVisualization::GetInstance(); }},
       {kind::kFrameCache, [] { CFrameCache::Instance(); }},
+      {kind::kPictureDecodes, [] { vt::image::CPictureDecodes::Instance(); }},
       {kind::kGameSound, [] { CGameSound::GetInstance(); }},
   };
   std::set<std::string> names;

@@ -92,13 +92,8 @@ TEST(DecodeDeadline, ACostlyPictureIsGivenUpAtItsDeadlineAndDecodesWithoutOne) {
 
 class PictureDecodes : public ::testing::Test {
 protected:
-  void TearDown() override {
-    decodes.HoldForTests(false);
-    decodes.SetDeadlineForTests(
-        std::chrono::milliseconds(vt::limits::kMaxPictureDecodeMilliseconds));
-    decodes.SetWaitForTests(std::chrono::milliseconds(vt::limits::kMaxPictureWaitMilliseconds));
-    decodes.StartUnpaced();
-  }
+  // The next case's decoding thread starts afresh, with the usual deadline and wait.
+  void TearDown() override { CPictureDecodes::Release(); }
   CPictureDecodes& decodes = CPictureDecodes::Instance();
 };
 
