@@ -68,10 +68,16 @@ function(vt_test_code_flags target)
   endif()
 endfunction()
 
-# What every test program runs with: the dummy video and audio drivers, and the leak check told
-# which leaks of system libraries we do not own to leave out.
+# What every test program runs with: the dummy video and audio drivers, the leak check told
+# which leaks of system libraries we do not own to leave out, and the address sanitizer's
+# allocator told to keep the memory it took (it gave it back every five seconds, to fault it
+# in afresh) and to hold 64 MB of freed memory rather than 256 MB. Most of the tests' processor
+# time is the game and the checker decoding pictures under the sanitizer: every freed picture
+# sat in the quarantine while the next one took fresh pages, and page faults were a third of
+# that time. A use after free of the last 64 MB freed is still caught.
+set(VT_TEST_ASAN_OPTIONS "ASAN_OPTIONS=allocator_release_to_os_interval_ms=-1:quarantine_size_mb=64")
 set(VT_TEST_ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp" "${VT_TEST_ASAN_OPTIONS}")
 
 # vt_tests(<subsystem> [FOLDER <folder>] [PER_CASE] LIBS targets...)
 # The tests of tests/<subsystem>/**/*_test.cpp (with FOLDER: only those under
