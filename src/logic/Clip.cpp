@@ -200,9 +200,11 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node&
            doc->GetWhere().c_str(), clipId.c_str(), t.actionId.c_str(), t.name.c_str(),
            match.first->keyword);
   const EClipAction kind = match.row->kind;
-  auto action = CreateClipAction(t, kind);
+  // The texts are prepared for the row once, for the action and its checks.
+  const SActionArgs args = PrepareActionArgs(t, match.row->params);
+  auto action = CreateClipAction(t, args, kind);
   // Where the action stands is put into words only for an action that has something to say.
-  if (!ActionTextsScan(t, kind)) CheckActionTexts(t, kind, doc->GetWhere(), clipId);
+  if (!ActionArgsScan(args, kind)) CheckActionArgs(args, kind, doc->GetWhere(), clipId);
   return action;
 }
 

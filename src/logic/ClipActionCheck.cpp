@@ -30,7 +30,7 @@ bool IsFadeWord(std::string_view text) {
 bool IsAnyText(std::string_view /*text*/) { return true; }
 
 bool IsWholeInt(std::string_view text) {
-  const std::string trimmed = TrimWhite(text);
+  const std::string_view trimmed = TrimmedView(text);
   size_t at = (!trimmed.empty() && (trimmed[0] == '-' || trimmed[0] == '+')) ? 1 : 0;
   if (at >= trimmed.size()) return false;
   for (; at < trimmed.size(); ++at)
@@ -47,7 +47,7 @@ bool IsWholeFloat(std::string_view text) {
 }
 
 bool IsTruthWord(std::string_view text) {
-  const std::string trimmed = TrimWhite(text);
+  const std::string_view trimmed = TrimmedView(text);
   return vt::text::EqualsNoCase(trimmed, "true") || vt::text::EqualsNoCase(trimmed, "false");
 }
 
@@ -61,21 +61,22 @@ bool IsTurnTarget(std::string_view text) {
   return letter >= 'A' && letter <= 'H';
 }
 
-bool ActionTextsScan(const SClipActionTexts& texts, EClipAction kind) {
+bool ActionArgsScan(const SActionArgs& args, EClipAction kind) {
   const SClipActionRow& row = ClipActionRow(kind);
-  const SActionArgs args = PrepareActionArgs(texts, row.params);
   for (const SActionParam& parameter : row.parameters)
     if (parameter.what && !parameter.ok(args.Text(parameter.text))) return false;
-  for (const auto& [what, name] : ActionFileNames(texts, kind))
-    if (!vt::fs::ResolveInside(name)) return false;
-  return true;
+  return !row.file.what || vt::fs::ResolveInside(args.Text(row.file.text));
 }
 
-int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std::string& where,
-                     const std::string& clipId) {
+bool ActionTextsScan(const SClipActionTexts& texts, EClipAction kind) {
+  return ActionArgsScan(PrepareActionArgs(texts, ClipActionRow(kind).params), kind);
+}
+
+int CheckActionArgs(const SActionArgs& args, EClipAction kind, const std::string& where,
+                    const std::string& clipId) {
   int warnings = 0;
   const SClipActionRow& row = ClipActionRow(kind);
-  const SActionArgs args = PrepareActionArgs(texts, row.params);
+  const SClipActionTexts& texts = args.texts;
   for (const SActionParam& parameter : row.parameters) {
     if (!parameter.what || parameter.ok(args.Text(parameter.text))) continue;
     vt::logic::LogDataProblem(
@@ -86,15 +87,20 @@ int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std:
         args.Text(parameter.text).c_str());
     ++warnings;
   }
-  for (const auto& [what, name] : ActionFileNames(texts, kind)) {
-    if (vt::fs::ResolveInside(name)) continue;
+  if (row.file.what && !vt::fs::ResolveInside(args.Text(row.file.text))) {
     vt::logic::LogDataProblem(
         "CClip::DeSerialize",
         "%s: clip \"%s\", action \"%s\" (%s): %s \"%s\" leaves its folder of the "
         "data (absolute or with \"..\"); it is not read",
-        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), what,
-        name.c_str());
+        where.c_str(), clipId.c_str(), texts.actionId.c_str(), texts.name.c_str(), row.file.what,
+        args.Text(row.file.text).c_str());
     ++warnings;
   }
   return warnings;
+}
+
+int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std::string& where,
+                     const std::string& clipId) {
+  return CheckActionArgs(PrepareActionArgs(texts, ClipActionRow(kind).params), kind, where,
+                         clipId);
 }

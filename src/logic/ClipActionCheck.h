@@ -18,6 +18,11 @@ int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std:
 // True when every parameter the action reads scans and every file it names stays inside its
 // folder: CheckActionTexts would say nothing.
 bool ActionTextsScan(const SClipActionTexts& texts, EClipAction kind);
+// The same two on texts already prepared for the kind's row (PrepareActionArgs), as the
+// loader has them once it built the action.
+int CheckActionArgs(const SActionArgs& args, EClipAction kind, const std::string& where,
+                    const std::string& clipId);
+bool ActionArgsScan(const SActionArgs& args, EClipAction kind);
 
 // Any text: a parameter taken as it is (a name the reference check looks up, a file).
 bool IsAnyText(std::string_view text);

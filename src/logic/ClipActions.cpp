@@ -76,8 +76,12 @@ std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts) {
 }
 
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, EClipAction kind) {
+  return CreateClipAction(texts, PrepareActionArgs(texts, ClipActionRow(kind).params), kind);
+}
+
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, const SActionArgs& args,
+                                              EClipAction kind) {
   const SClipActionRow& row = ClipActionRow(kind);
-  SActionArgs args = PrepareActionArgs(texts, row.params);
   // A walk's or turn's target is the held "params" the next elements inherit.
   if (row.params == EActionParams::NameTail) texts.params = args.whole;
   return row.make(args);

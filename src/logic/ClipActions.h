@@ -341,6 +341,9 @@ std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts);
 
 // The same with the row already chosen (MatchClipAction's answer).
 std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, EClipAction kind);
+// The same from the texts already prepared for the kind's row (args, of these texts).
+std::unique_ptr<CClipAction> CreateClipAction(SClipActionTexts& texts, const SActionArgs& args,
+                                              EClipAction kind);
 
 // The first keyword the dispatch finds in a name; empty when none.
 std::string FindActionKeyword(const std::string& name);
