@@ -293,6 +293,9 @@ void CClip::ReadElements(CXmlDocument* doc) {
   m_Elements.reserve(static_cast<size_t>(count));
   SClipReading reading;
   SHeldTexts& held = reading.held;
+  // The popup is held from child to child: its kind is looked up again only when it changes.
+  std::string popupOfKind;
+  int popupKind = PopupKindFromString(popupOfKind);
   // The children are visited directly; the cursor stands on each only so that warnings can
   // say where it is.
   for (vt::xml::Node child = clipPosition.element.FirstChildElement(); !child.IsNull();
@@ -313,7 +316,11 @@ void CClip::ReadElements(CXmlDocument* doc) {
     }
     if (element) {
       element->SetLine(doc->GetLine(child));
-      element->SetPopupKind(PopupKindFromString(held.popup));
+      if (held.popup != popupOfKind) {
+        popupOfKind = held.popup;
+        popupKind = PopupKindFromString(popupOfKind);
+      }
+      element->SetPopupKind(popupKind);
       element->SetGroupElem(held.groupElem);
       element->SetCharacter(held.character);
     }

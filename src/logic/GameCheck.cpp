@@ -53,17 +53,16 @@ struct SKnown {
   Names constraints, triggers, items, locations, hotpoints, animationIds, animationNames;
   Names inventoryClips, changeLocationClips;
   Names fileLocations; // of every act of the game file, for its shared tables
+  // The triggers again by number, for the actions and items that name one by number: the
+  // same answer as the text of the number among `triggers`, without writing it out.
+  std::unordered_set<int> triggerIds;
 };
 
 bool Has(const Names& names, std::string_view name) {
   return names.find(TrimmedView(name)) != names.end();
 }
 
-bool Has(const Names& names, int id) {
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "%d", id);
-  return Has(names, std::string_view(text, static_cast<size_t>(length)));
-}
+bool Has(const std::unordered_set<int>& ids, int id) { return ids.count(id) != 0; }
 
 void Add(Names& names, const std::string& name) { names.insert(vt::text::ToLowerAscii(name)); }
 
@@ -77,8 +76,10 @@ SKnown Gather(CGame& game) {
   SKnown known;
   for (const auto& constraint : game.GetConstraints())
     if (constraint) Add(known.constraints, constraint->GetId());
-  for (const auto& trigger : CGameState::GetInstance()->GetTriggers())
+  for (const auto& trigger : CGameState::GetInstance()->GetTriggers()) {
     Add(known.triggers, std::to_string(trigger->GetId()));
+    known.triggerIds.insert(trigger->GetId());
+  }
   for (const auto& item : game.GetInventory().GetItems())
     if (item) Add(known.items, item->GetId());
   for (const auto& animation : game.GetAnimations())
@@ -198,7 +199,7 @@ public:
       : m_check(check), m_clip(clip), m_element(element) {}
 
   void Trigger(int id) override {
-    if (m_check.m_soundExists || Has(m_check.m_known.triggers, id)) return;
+    if (m_check.m_soundExists || Has(m_check.m_known.triggerIds, id)) return;
     m_check.Report(m_element.GetLine(), "clip \"%s\", action \"%s\": trigger %d is not defined",
                    m_clip.GetId().c_str(), m_element.GetId().c_str(), id);
   }
@@ -309,7 +310,7 @@ void CReferenceCheck::CheckTables() {
       CheckConstraintText(constraint->GetLine(), "constraint \"" + constraint->GetId() + "\"",
                           constraint->GetExpression());
   for (const auto& item : m_game.GetInventory().GetItems())
-    if (item && item->GetTriggerId() != 0 && !Has(m_known.triggers, item->GetTriggerId()))
+    if (item && item->GetTriggerId() != 0 && !Has(m_known.triggerIds, item->GetTriggerId()))
       Report(item->GetLine(), "item \"%s\": trigger %d is not defined", item->GetId().c_str(),
              item->GetTriggerId());
   const CInventoryReactions& reactions = m_game.GetInventory().GetReactions();
