@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/XmlFile.h"
@@ -194,7 +195,8 @@ void CollectClipIds(const vt::xml::Node& element,
 void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
   std::vector<std::pair<std::string, vt::xml::Node>> clips;
   CollectClipIds(m_Root.element, clips);
-  std::map<std::string, int> firstLine;
+  std::unordered_map<std::string, int> firstLine; // by the id in lower case
+  firstLine.reserve(clips.size());
   for (const auto& [id, element] : clips) {
     const auto [first, added] =
         firstLine.emplace(vt::text::ToLowerAscii(id), doc->GetLine(element));
