@@ -101,6 +101,5 @@ int CheckActionArgs(const SActionArgs& args, EClipAction kind, const std::string
 
 int CheckActionTexts(const SClipActionTexts& texts, EClipAction kind, const std::string& where,
                      const std::string& clipId) {
-  return CheckActionArgs(PrepareActionArgs(texts, ClipActionRow(kind).params), kind, where,
-                         clipId);
+  return CheckActionArgs(PrepareActionArgs(texts, ClipActionRow(kind).params), kind, where, clipId);
 }
