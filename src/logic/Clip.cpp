@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "foundation/DataNames.h"
 #include "platform/AsciiText.h"
@@ -62,11 +63,15 @@ enum EChildField {
   kNoField = kChildFields
 };
 
-// name == wanted, compared in line: the names are a few bytes long and most differ early.
-bool Is(const char* name, const char* wanted) {
-  for (; *wanted != '\0'; ++name, ++wanted)
-    if (*name != *wanted) return false;
-  return *name == '\0';
+// name == wanted, each byte of the wanted text compared in line with a constant (the names are
+// a few bytes long and most differ early). The compares stop at the first byte that differs,
+// so a shorter name is never read past its end.
+template <size_t N, size_t... I>
+bool IsEach(const char* name, const char (&wanted)[N], std::index_sequence<I...> /*bytes*/) {
+  return ((name[I] == wanted[I]) && ...);
+}
+template <size_t N> bool Is(const char* name, const char (&wanted)[N]) {
+  return IsEach(name, wanted, std::make_index_sequence<N>{}); // with the terminating NUL
 }
 
 // One switch on the first byte and at most two compares, instead of a search by name.
@@ -108,21 +113,35 @@ bool WordMayHold(uint64_t word) {
   return (below | ((amp - kOnes) & ~amp & kHighs)) != 0;
 }
 
-SValueScan ScanValue(const char* value) {
-  SValueScan scan;
-  scan.length = std::strlen(value);
-  // Eight bytes at a time; a word that may hold either kind of byte is looked at byte by byte.
-  size_t i = 0;
-  for (; i + 8 <= scan.length; i += 8) {
-    uint64_t word = 0;
-    std::memcpy(&word, value + i, 8);
-    if (WordMayHold(word)) break;
-  }
-  for (; i < scan.length; ++i) {
-    const auto byte = static_cast<unsigned char>(value[i]);
+// Whether one of the bytes of the text holds a control byte or an "&".
+void ScanBytes(const char* bytes, size_t count, SValueScan& scan) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     scan.control |= byte < 0x20;
     scan.ampersand |= byte == '&';
   }
+}
+
+SValueScan ScanValue(const char* value) {
+  SValueScan scan;
+  if (value[0] == '\0') return scan; // most texts a child leaves empty
+  scan.length = std::strlen(value);
+  if (scan.length < 8) {
+    ScanBytes(value, scan.length, scan);
+    return scan;
+  }
+  // Eight bytes at a time, the last word overlapping the one before it; a word that may hold
+  // either kind of byte is looked at byte by byte.
+  uint64_t word = 0;
+  for (size_t i = 0; i + 8 <= scan.length; i += 8) {
+    std::memcpy(&word, value + i, 8);
+    if (WordMayHold(word)) {
+      ScanBytes(value + i, scan.length - i, scan);
+      return scan;
+    }
+  }
+  std::memcpy(&word, value + scan.length - 8, 8);
+  if (WordMayHold(word)) ScanBytes(value + scan.length - 8, 8, scan);
   return scan;
 }
 

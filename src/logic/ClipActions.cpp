@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <unordered_map>
 
 #include "platform/AsciiText.h"
 #include "logic/ClipText.h"
@@ -28,9 +30,8 @@ struct SByteSet {
   }
 };
 
-} // namespace
-
-SClipActionMatch MatchClipAction(std::string_view name) {
+// Looks every keyword up in the name.
+SClipActionMatch FindClipAction(std::string_view name) {
   const std::span<const SClipActionRow> rows = ClipActionRows();
   // A keyword can be in the name only if each of its bytes is: one pass over the name rules
   // most keywords out before any search.
@@ -60,6 +61,30 @@ SClipActionMatch MatchClipAction(std::string_view name) {
     if (held[i] && rows[i].params == match.first->params && rows[i].secondSearch != kOwnRow &&
         rows[i].secondSearch < match.row->secondSearch)
       match.row = &rows[i];
+  return match;
+}
+
+// Names hashed as views, so a name is looked up without copying it.
+struct SNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+} // namespace
+
+// An act names its actions with few distinct texts ("podejsc do hp" thousands of times), and
+// a name's match depends on the name alone: each short name's match is kept, so a load
+// searches the keywords once per distinct name. Kept per thread (a load may run on its own);
+// the kept names are bounded in number and length, whatever the data.
+SClipActionMatch MatchClipAction(std::string_view name) {
+  constexpr size_t kMostNamesKept = 256, kLongestNameKept = 64;
+  thread_local std::unordered_map<std::string, SClipActionMatch, SNameHash, std::equal_to<>> kept;
+  if (const auto found = kept.find(name); found != kept.end()) return found->second;
+  const SClipActionMatch match = FindClipAction(name);
+  if (name.size() <= kLongestNameKept) {
+    if (kept.size() >= kMostNamesKept) kept.clear();
+    kept.emplace(name, match);
+  }
   return match;
 }
 

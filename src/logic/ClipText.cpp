@@ -50,9 +50,15 @@ bool ScanFloat(std::string_view text, float& value) {
 }
 
 int PopupKindFromString(std::string_view text) {
-  static constexpr const char* kNames[] = {"POPUP_SPEAK", "POPUP_THINK", "POPUP_SCREAM",
-                                           "POPUP_NOTAIL"};
+  static constexpr std::string_view kNames[] = {"POPUP_SPEAK", "POPUP_THINK", "POPUP_SCREAM",
+                                                "POPUP_NOTAIL"};
+  // The names differ in their length or in the byte after "POPUP_": only a name of the text's
+  // length and byte there is compared whole.
+  constexpr size_t kTold = 6;
   for (int kind = 0; kind < 4; ++kind)
-    if (vt::text::EqualsNoCase(text, kNames[kind])) return kind;
+    if (text.size() == kNames[kind].size() &&
+        vt::text::ToLowerAscii(text[kTold]) == vt::text::ToLowerAscii(kNames[kind][kTold]) &&
+        vt::text::EqualsNoCase(text, kNames[kind]))
+      return kind;
   return 4;
 }

@@ -121,11 +121,50 @@ size_t OffsetOf(const pugi::xml_node& node) {
   return node.offset_debug() >= 0 ? static_cast<size_t>(node.offset_debug()) : 0;
 }
 
+// The bit of an attribute name in an element's set of names seen: chosen by its first two
+// bytes (name[1] is the terminating NUL of a one-byte name: still a byte that may be read).
+unsigned NameBit(const char* name) {
+  return (static_cast<unsigned char>(name[0]) * 31u +
+          static_cast<unsigned char>(name[0] != '\0' ? name[1] : 0)) &
+         63u;
+}
+
+// The names of an element's first attributes with their bits, so a name whose bit is already
+// set is compared only with the names before it of the same bit.
+struct SNamesSeen {
+  static constexpr size_t kKept = 32;
+  const char* names[kKept];
+  unsigned bits[kKept];
+  size_t count = 0; // of all the attributes seen, kept or not
+  uint64_t set = 0;
+
+  bool GivenBefore(const pugi::xml_node& element, const pugi::xml_attribute& attribute,
+                   const char* name, unsigned bit) const {
+    if (count > kKept) { // a long list: every name before it
+      for (pugi::xml_attribute b = element.first_attribute(); b != attribute;
+           b = b.next_attribute())
+        if (std::strcmp(b.name(), name) == 0) return true;
+      return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+      if (bits[i] == bit && std::strcmp(names[i], name) == 0) return true;
+    return false;
+  }
+  void Add(const char* name, unsigned bit) {
+    if (count < kKept) {
+      names[count] = name;
+      bits[count] = bit;
+    }
+    ++count;
+    set |= uint64_t{1} << bit;
+  }
+};
+
 // An element's attributes: none given twice, and (when asked) valid UTF-8. Each name sets a bit
 // chosen by its first two bytes; only a name whose bit is already set is compared with the
 // names before it, which keeps the check cheap for the usual handful of distinct names.
 bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& failure) {
-  uint64_t seen = 0;
+  SNamesSeen seen;
   for (pugi::xml_attribute a = element.first_attribute(); IsSet(a); a = a.next_attribute()) {
     const char* name = a.name();
     if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(name))) {
@@ -134,24 +173,14 @@ bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& 
       failure.offset = OffsetOf(element);
       return false;
     }
-    // name[1] is the terminating NUL of a one-byte name: still a byte that may be read.
-    const unsigned bit = (static_cast<unsigned char>(name[0]) * 31u +
-                          static_cast<unsigned char>(name[0] != '\0' ? name[1] : 0)) &
-                         63u;
-    const uint64_t mask = uint64_t{1} << bit;
-    if ((seen & mask) != 0) {
-      bool twice = false;
-      for (pugi::xml_attribute b = element.first_attribute(); b != a && !twice;
-           b = b.next_attribute())
-        twice = std::strcmp(b.name(), name) == 0;
-      if (twice) {
-        failure.message =
-            std::string("Attribute \"") + name + "\" is given twice on <" + element.name() + ">";
-        failure.offset = OffsetOf(element);
-        return false;
-      }
+    const unsigned bit = NameBit(name);
+    if ((seen.set & (uint64_t{1} << bit)) != 0 && seen.GivenBefore(element, a, name, bit)) {
+      failure.message =
+          std::string("Attribute \"") + name + "\" is given twice on <" + element.name() + ">";
+      failure.offset = OffsetOf(element);
+      return false;
     }
-    seen |= mask;
+    seen.Add(name, bit);
   }
   return true;
 }
