@@ -30,11 +30,31 @@ struct SAnimationTexts {
   std::string params;
 };
 
+// The delay of the last "groupelem" text scanned: a clip repeats its few delays, and each is
+// scanned again only when its text differs.
+struct SDelayScan {
+  std::string text;
+  bool scanned = false;
+  float delay = 0.0f;
+};
+
 // What a clip's reading keeps from one child to the next.
 struct SClipReading {
   SHeldTexts held;
   SAnimationTexts animation;
+  SDelayScan delay;
 };
+
+// As CClipElement::SetGroupElem reads the text.
+void SetGroupElem(CClipElement& element, const std::string& text, SDelayScan& last) {
+  if (text.empty()) return;
+  const std::string_view rest = std::string_view(text).substr(1);
+  if (!rest.empty() && rest != last.text) {
+    last.text = rest;
+    last.scanned = ScanFloat(rest, last.delay);
+  }
+  element.SetGroup(text[0], !rest.empty() && last.scanned ? &last.delay : nullptr);
+}
 
 void NoteBad(std::string& bad, const char* name) {
   if (!bad.empty()) bad += ", ";
@@ -156,7 +176,10 @@ void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SC
     if (!slot) continue;
     const char* value = attributes[i].value;
     const SValueScan scan = ScanValue(value);
-    slot->assign(value, scan.length);
+    // Emptied and appended to: the library's plain append, not its general replace (the
+    // value is never part of the slot).
+    slot->clear();
+    slot->append(value, scan.length);
     if (scan.ampersand) vt::xmlscan::ReplaceEntities(*slot);
     if (scan.control)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
@@ -340,7 +363,7 @@ void CClip::ReadElements(CXmlDocument* doc) {
         popupKind = PopupKindFromString(popupOfKind);
       }
       element->SetPopupKind(popupKind);
-      element->SetGroupElem(held.groupElem);
+      SetGroupElem(*element, held.groupElem, reading.delay);
       element->SetCharacter(held.character);
     }
     m_Elements.push_back(std::move(element));

@@ -5,8 +5,9 @@
 
 void CClipElement::SetGroupElem(const std::string& text) {
   if (text.empty()) return;
-  m_strGroup.assign(1, text[0]);
-  if (text.size() > 1) ScanFloat(std::string_view(text).substr(1), m_fDelay);
+  float delay = 0.0f;
+  const bool scanned = text.size() > 1 && ScanFloat(std::string_view(text).substr(1), delay);
+  SetGroup(text[0], scanned ? &delay : nullptr);
 }
 
 CClipAction::CClipAction(EClipAction kind, const std::string& id, const std::string& params)

@@ -15,6 +15,7 @@
 
 #include "foundation/XmlDocument.h"
 
+class CClipAction;
 class CDumpFields;
 enum class EClipAction : uint8_t;
 
@@ -36,6 +37,12 @@ public:
   // the start delay in seconds ("B1.5": group B, 1.5 s; "12": group 1, 2 s). An empty text
   // changes nothing.
   void SetGroupElem(const std::string& text);
+  // The same, its text already read: the group byte, and the delay when its rest scanned
+  // (null: the delay stays as it was).
+  void SetGroup(char group, const float* delay) {
+    m_strGroup.assign(1, group);
+    if (delay) m_fDelay = *delay;
+  }
   std::string GetGroup() const { return m_strGroup; }
   float GetDelay() const { return m_fDelay; }
 
@@ -56,6 +63,9 @@ public:
   // Writes the fields of the element's own class to the model dump (ModelDump.h); the base
   // has none.
   virtual void DumpFields(CDumpFields& /*out*/) const {}
+  // The element as an action, or null: what a dynamic_cast answers, for the checks that ask
+  // it of every element of an act.
+  virtual const CClipAction* AsAction() const { return nullptr; }
 
 protected:
   std::string m_strId;        // animation id, or the action's "actionID"
@@ -94,6 +104,7 @@ public:
   const char* GetKindName() const final;
 
   void DumpFields(CDumpFields& out) const override = 0;
+  const CClipAction* AsAction() const final { return this; }
   // Tells refs each thing of the game the parameters name; an action naming none tells
   // nothing.
   virtual void NameReferences(IActionReferences& refs) const = 0;

@@ -1,6 +1,5 @@
 #include "logic/ClipText.h"
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -26,16 +25,20 @@ void SplitParams(const std::string& text, std::string& p1, std::string& p2, std:
   p3.assign(TrimmedView(third));
 }
 
+// Read as strtol reads it in the C locale (the game sets no other), without copying the text:
+// white space, a sign, the decimal digits; a value beyond int's range is taken as its bound.
 bool ScanInt(std::string_view text, int& value) {
-  std::string copy(text); // strtol needs a terminated string
-  const char* begin = copy.c_str();
-  char* end = nullptr;
-  errno = 0;
-  long parsed = std::strtol(begin, &end, 10);
-  if (end == begin) return false;
-  if (parsed > INT_MAX) parsed = INT_MAX;
-  if (parsed < INT_MIN) parsed = INT_MIN;
-  value = static_cast<int>(parsed);
+  size_t at = 0;
+  while (at < text.size() && vt::text::IsSpace(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const size_t firstDigit = at;
+  long long magnitude = 0; // once beyond int's range, it stays beyond without growing
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+    if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (text[at] - '0');
+  if (at == firstDigit) return false;
+  const long long parsed = negative ? -magnitude : magnitude;
+  value = static_cast<int>(parsed > INT_MAX ? INT_MAX : parsed < INT_MIN ? INT_MIN : parsed);
   return true;
 }
 
@@ -58,7 +61,7 @@ int PopupKindFromString(std::string_view text) {
   for (int kind = 0; kind < 4; ++kind)
     if (text.size() == kNames[kind].size() &&
         vt::text::ToLowerAscii(text[kTold]) == vt::text::ToLowerAscii(kNames[kind][kTold]) &&
-        vt::text::EqualsNoCase(text, kNames[kind]))
+        (text == kNames[kind] || vt::text::EqualsNoCase(text, kNames[kind])))
       return kind;
   return 4;
 }

@@ -235,7 +235,7 @@ private:
 };
 
 void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element) {
-  if (const auto* action = dynamic_cast<const CClipAction*>(&element)) {
+  if (const CClipAction* action = element.AsAction()) {
     CActionReferences references(*this, clip, element);
     action->NameReferences(references);
   }

@@ -1,6 +1,7 @@
 #include "logic/GameLoader.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -172,14 +173,22 @@ void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
 
 namespace {
 
-// Every "Clip" and "ClipReference" under the element with its id, in document order.
+// "Clip" or "ClipReference": told by its first bytes, as most tags here are a clip's
+// children ("ClipAnimation", "ClipAction"); only "ClipR..." is compared further.
+bool IsClipTag(const char* tag) {
+  if (tag[0] != 'C' || tag[1] != 'l' || tag[2] != 'i' || tag[3] != 'p') return false;
+  return tag[4] == '\0' || (tag[4] == 'R' && std::strcmp(tag + 4, "Reference") == 0);
+}
+
+// Every "Clip" and "ClipReference" under the element with its id (the document's own text,
+// which outlives the check), in document order.
 void CollectClipIds(const vt::xml::Node& element,
-                    std::vector<std::pair<std::string, vt::xml::Node>>& clips) {
+                    std::vector<std::pair<std::string_view, vt::xml::Node>>& clips) {
   for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
        child = child.NextSiblingElement()) {
-    const std::string_view tag = child.Name();
+    const char* tag = child.Name();
     // The tag first: most elements are a clip's children, whose attributes are not looked at.
-    if (tag == "Clip" || tag == "ClipReference") {
+    if (IsClipTag(tag)) {
       const char* id = child.FindAttribute("id");
       if (id != nullptr && *id != '\0') clips.emplace_back(id, child);
     }
@@ -187,24 +196,39 @@ void CollectClipIds(const vt::xml::Node& element,
   }
 }
 
+// Ids hashed and compared ignoring ASCII case, so an id is looked up as it is written.
+struct SNoCaseHash {
+  size_t operator()(std::string_view text) const {
+    size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
+    for (const char c : text)
+      hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
+    return hash;
+  }
+};
+struct SNoCaseEqual {
+  bool operator()(std::string_view a, std::string_view b) const {
+    return vt::text::EqualsNoCase(a, b);
+  }
+};
+
 } // namespace
 
 // The authors' rule: every clip id is given once in its file (look-ups by id, ignoring case,
 // take the first of a list, and a clip of one list reached from another by its id is
 // ambiguous).
 void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
-  std::vector<std::pair<std::string, vt::xml::Node>> clips;
+  std::vector<std::pair<std::string_view, vt::xml::Node>> clips;
   CollectClipIds(m_Root.element, clips);
-  std::unordered_map<std::string, int> firstLine; // by the id in lower case
+  // The line each id is first given on, by the id ignoring case.
+  std::unordered_map<std::string_view, int, SNoCaseHash, SNoCaseEqual> firstLine;
   firstLine.reserve(clips.size());
   for (const auto& [id, element] : clips) {
-    const auto [first, added] =
-        firstLine.emplace(vt::text::ToLowerAscii(id), doc->GetLine(element));
+    const auto [first, added] = firstLine.emplace(id, doc->GetLine(element));
     if (!added)
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
              "%s line %d: clip id \"%s\" is given twice in the file (first on line %d); every "
              "clip id is given once",
-             doc->GetSource().c_str(), doc->GetLine(element), id.c_str(), first->second);
+             doc->GetSource().c_str(), doc->GetLine(element), id.data(), first->second);
   }
 }
 
