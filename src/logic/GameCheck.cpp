@@ -31,21 +31,8 @@ constexpr int kMostElementsWritten = 5000;
 
 // Names hashed and compared ignoring ASCII case, so a reference is looked up as it is
 // written: tens of thousands of look-ups per load, none of which copies its text.
-struct SNoCaseHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const {
-    size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
-    for (const char c : text)
-      hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
-    return hash;
-  }
-};
-struct SNoCaseEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const {
-    return vt::text::EqualsNoCase(a, b);
-  }
-};
+using vt::text::SNoCaseEqual;
+using vt::text::SNoCaseHash;
 using Names = std::unordered_set<std::string, SNoCaseHash, SNoCaseEqual>; // lower case
 
 // Everything a reference may name, gathered once per check.

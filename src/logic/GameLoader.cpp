@@ -196,21 +196,6 @@ void CollectClipIds(const vt::xml::Node& element,
   }
 }
 
-// Ids hashed and compared ignoring ASCII case, so an id is looked up as it is written.
-struct SNoCaseHash {
-  size_t operator()(std::string_view text) const {
-    size_t hash = 14695981039346656037ull; // FNV-1a over the lower-case bytes
-    for (const char c : text)
-      hash = (hash ^ static_cast<unsigned char>(vt::text::ToLowerAscii(c))) * 1099511628211ull;
-    return hash;
-  }
-};
-struct SNoCaseEqual {
-  bool operator()(std::string_view a, std::string_view b) const {
-    return vt::text::EqualsNoCase(a, b);
-  }
-};
-
 } // namespace
 
 // The authors' rule: every clip id is given once in its file (look-ups by id, ignoring case,
@@ -220,7 +205,8 @@ void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
   std::vector<std::pair<std::string_view, vt::xml::Node>> clips;
   CollectClipIds(m_Root.element, clips);
   // The line each id is first given on, by the id ignoring case.
-  std::unordered_map<std::string_view, int, SNoCaseHash, SNoCaseEqual> firstLine;
+  std::unordered_map<std::string_view, int, vt::text::SNoCaseHash, vt::text::SNoCaseEqual>
+      firstLine;
   firstLine.reserve(clips.size());
   for (const auto& [id, element] : clips) {
     const auto [first, added] = firstLine.emplace(id, doc->GetLine(element));

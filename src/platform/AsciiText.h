@@ -4,6 +4,9 @@
 // it. Only ASCII letters fold and only ASCII white space counts: the data's names are ASCII,
 // and a UTF-8 byte compares as itself.
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,6 +30,36 @@ constexpr bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (ToLowerAscii(a[i]) != ToLowerAscii(b[i])) return false;
   return true;
 }
+
+// For sets of names looked up as they are written, ignoring case, without copying a text:
+// the hash reads eight bytes at a time with bit 5 set in each, which folds 'A'-'Z' onto
+// 'a'-'z' (the few other bytes it folds together only share a hash, never compare equal).
+struct SNoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const {
+    constexpr uint64_t kFold = 0x2020202020202020ull, kMix = 0x9E3779B97F4A7C15ull;
+    uint64_t hash = text.size() * kMix;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, 8);
+      hash = (hash ^ (word | kFold)) * kMix;
+      hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    for (size_t shift = 0; at < text.size(); ++at, shift += 8)
+      tail |= uint64_t(static_cast<unsigned char>(text[at]) | 0x20u) << shift;
+    hash = (hash ^ tail) * kMix;
+    return static_cast<size_t>(hash ^ (hash >> 32));
+  }
+};
+// Equal ignoring case; a text written alike is told by the plain compare.
+struct SNoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a == b || EqualsNoCase(a, b);
+  }
+};
 
 // Space, tab, new line, vertical tab, form feed and carriage return: the white space of the C
 // locale, which a "%d" or "%f" scan skips.
