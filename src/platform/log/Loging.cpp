@@ -1,6 +1,8 @@
 #include "platform/log/Loging.h"
 #include "platform/log/LogText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -101,6 +103,16 @@ struct CLoging::Impl {
   std::map<std::string, LogSink> subLogs;
   std::vector<std::pair<int, Observer>> observers;
   int nextObserverId = 1;
+  // The lowest threshold of all the logs, kept under the lock as any changes: a message below
+  // it is written nowhere, and is told so without taking the lock (the loaders trace every
+  // record they read).
+  std::atomic<int> lowest{INFO_LOG_LEVEL};
+
+  void NoteThresholds() {
+    int least = root.threshold;
+    for (const auto& [name, sink] : subLogs) least = std::min(least, sink.threshold);
+    lowest.store(least, std::memory_order_relaxed);
+  }
 };
 
 CLoging::CLoging() : m_impl(std::make_unique<Impl>()) {}
@@ -124,6 +136,7 @@ CLoging* CLoging::GetInstance() {
         // A file that cannot be opened again silences the root rather than move it to stderr.
         if (!impl.root.file) impl.root.threshold = SILENT_LOG_LEVEL;
       }
+      impl.NoteThresholds();
     }
   }
   return g_instance;
@@ -150,6 +163,7 @@ bool CLoging::Log(const char* subLog, int priority, const char* sourceFile, cons
 
 bool CLoging::LogV(const char* subLog, int priority, const char* sourceFile, const char* function,
                    const char* format, va_list args) {
+  if (priority < m_impl->lowest.load(std::memory_order_relaxed)) return false;
   std::lock_guard lock(m_impl->mutex);
   LogSink* sub = nullptr;
   if (subLog) {
@@ -201,6 +215,7 @@ bool CLoging::AddLogger(const char* name, int priority, const char* fileName) {
     std::lock_guard lock(m_impl->mutex);
     LogSink& sink = m_impl->subLogs[name];
     sink.threshold = priority;
+    m_impl->NoteThresholds();
     CloseFile(sink.file);
     if (!fileName || !*fileName) return true;
     sink.file = OpenForAppending(fileName, refusal);
@@ -216,10 +231,10 @@ void CLoging::SetLoggerPriority(const char* name, int priority) {
   std::lock_guard lock(m_impl->mutex);
   if (!name) {
     m_impl->root.threshold = priority;
-    return;
+  } else if (auto found = m_impl->subLogs.find(name); found != m_impl->subLogs.end()) {
+    found->second.threshold = priority;
   }
-  auto found = m_impl->subLogs.find(name);
-  if (found != m_impl->subLogs.end()) found->second.threshold = priority;
+  m_impl->NoteThresholds();
 }
 
 int CLoging::GetLoggerPriority(const char* name) const {

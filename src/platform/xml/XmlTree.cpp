@@ -39,6 +39,15 @@ inline bool IsSet(const pugi::xml_attribute& attribute) {
   std::memcpy(&pointer, &attribute, sizeof pointer);
   return pointer != nullptr;
 }
+// The same for the node handles, in the loops that visit every element of a document.
+static_assert(sizeof(pugi::xml_node) == sizeof(void*) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+inline void* PointerOf(const pugi::xml_node& node) {
+  void* pointer = nullptr;
+  std::memcpy(&pointer, &node, sizeof pointer);
+  return pointer;
+}
+inline bool IsSet(const pugi::xml_node& node) { return PointerOf(node) != nullptr; }
 
 // The XPath string value of a node: all descendant text for an element, its own text for a
 // text node. Iterative, so a deeply nested document cannot exhaust the stack.
@@ -200,7 +209,7 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& 
   }
   pugi::xml_node current = root;
   int depth = 1; // the root element is at depth 1
-  while (current) {
+  while (IsSet(current)) {
     if (depth > kMaxElementDepth && current.type() == pugi::node_element) {
       failure.message = "Elements are nested deeper than " + std::to_string(kMaxElementDepth) +
                         " levels (at <" + std::string(current.name()) + ">)";
@@ -214,10 +223,10 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& 
     }
     if (!CheckAttributes(current, checkText, failure)) return false;
     pugi::xml_node next = current.first_child();
-    if (next) ++depth;
-    while (!next && current && current != root) {
+    if (IsSet(next)) ++depth;
+    while (!IsSet(next) && IsSet(current) && PointerOf(current) != PointerOf(root)) {
       next = current.next_sibling();
-      if (!next) {
+      if (!IsSet(next)) {
         current = current.parent();
         --depth;
       }
@@ -291,14 +300,14 @@ Node Node::NextSibling() const { return Node(ToPugi(m_node).next_sibling().inter
 
 Node Node::FirstChildElement() const {
   pugi::xml_node child = ToPugi(m_node).first_child();
-  while (child && child.type() != pugi::node_element) child = child.next_sibling();
+  while (IsSet(child) && child.type() != pugi::node_element) child = child.next_sibling();
   return Node(child.internal_object());
 }
 
 Node Node::NextSiblingElement() const {
   pugi::xml_node sibling = ToPugi(m_node).next_sibling();
-  while (sibling && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
-  return Node(sibling.internal_object());
+  while (IsSet(sibling) && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
+  return Node(PointerOf(sibling));
 }
 
 Node Node::ChildElement(std::string_view name) const {
