@@ -111,7 +111,9 @@ void Store(SAttribute& match, const char* value) {
   match.found = true;
   // The library's vectorised length and search beat a byte loop on values of any length.
   const size_t length = std::strlen(value);
-  match.value->assign(value, length);
+  // Emptied and appended to: the library's plain append, not its general replace.
+  match.value->clear();
+  match.value->append(value, length);
   // Searches the value's characters alone: no terminator is needed.
   if (std::memchr(value, '&', length) != nullptr) // NOLINT(bugprone-not-null-terminated-result)
     vt::xmlscan::ReplaceEntities(*match.value);

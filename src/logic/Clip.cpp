@@ -144,7 +144,6 @@ void ScanBytes(const char* bytes, size_t count, SValueScan& scan) {
 
 SValueScan ScanValue(const char* value) {
   SValueScan scan;
-  if (value[0] == '\0') return scan; // most texts a child leaves empty
   scan.length = std::strlen(value);
   if (scan.length < 8) {
     ScanBytes(value, scan.length, scan);
@@ -175,10 +174,11 @@ void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SC
     std::string* slot = field == kNoField ? nullptr : slots[field];
     if (!slot) continue;
     const char* value = attributes[i].value;
-    const SValueScan scan = ScanValue(value);
-    // Emptied and appended to: the library's plain append, not its general replace (the
-    // value is never part of the slot).
     slot->clear();
+    if (value[0] == '\0') continue; // most texts a child leaves empty
+    const SValueScan scan = ScanValue(value);
+    // Appended to the emptied slot: the library's plain append, not its general replace (the
+    // value is never part of the slot).
     slot->append(value, scan.length);
     if (scan.ampersand) vt::xmlscan::ReplaceEntities(*slot);
     if (scan.control)
