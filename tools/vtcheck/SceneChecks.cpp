@@ -108,24 +108,23 @@ std::string ActOf(const vt::xml::Node& root, const std::string& location) {
 
 } // namespace
 
-void CheckPlacementsOnTheGround(const stdfs::path& data,
-                                const std::vector<stdfs::path>& gameFiles) {
-  if (gameFiles.empty()) return;
-  SHeadlessScene scene(data, "the placements");
-  if (!scene.sprite) return;
-  std::map<std::string, std::unique_ptr<CLocation>> read; // by folder; null: not readable
-  auto locationOf = [&](const std::string& act, const std::string& name) -> const CLocation* {
-    if (!vt::fs::ResolveInside(act) || !vt::fs::ResolveInside(name)) return nullptr;
-    const stdfs::path folder = data / "locations" / act / name;
-    auto [at, added] = read.try_emplace(folder.string());
-    // A location without its file is named by the files' check: not read again here.
-    if (added && vt::fs::FindNoCase(folder / (name + ".xml"))) {
-      auto location = std::make_unique<CLocation>();
-      location->SetDevice(&scene.device, &*scene.sprite);
-      if (location->LoadFromFolder(folder.string(), name) >= 0) at->second = std::move(location);
-    }
-    return at->second.get();
-  };
+namespace {
+
+// A placement row of a game file: where it is, what it names, and where it puts each character.
+struct SPlacementRow {
+  std::string file;
+  int line = 0;
+  std::string source, dest, placed;
+  int x[2] = {}, y[2] = {};
+};
+
+const std::pair<const char*, const char*> kPlacedCharacters[] = {{"Tevo", "tevo_"},
+                                                                 {"Bramsel", "bramsel_"}};
+
+// The rows of every game file, each under the folder of the location it places in.
+std::map<std::string, std::vector<SPlacementRow>>
+PlacementsByLocation(const stdfs::path& data, const std::vector<stdfs::path>& gameFiles) {
+  std::map<std::string, std::vector<SPlacementRow>> byFolder;
   for (const stdfs::path& file : gameFiles) {
     vt::xml::Document game;
     if (!game.ParseFile(file.string(), nullptr)) continue; // the acts' check names it
@@ -136,22 +135,49 @@ void CheckPlacementsOnTheGround(const stdfs::path& data,
       const char* source = row.FindAttribute("source");
       const char* dest = row.FindAttribute("dest");
       if (source == nullptr || dest == nullptr) continue;
-      const std::string placed = vt::fs::EqualsNoCase(dest, "NULL") ? source : dest;
-      const CLocation* location = locationOf(ActOf(root, placed), placed);
-      if (location == nullptr) continue; // a location in no act, or unreadable: named elsewhere
-      const std::pair<const char*, const char*> characters[] = {{"Tevo", "tevo_"},
-                                                                {"Bramsel", "bramsel_"}};
-      for (const auto& [who, prefix] : characters) {
-        const int x = WholeNumber(row.FindAttribute((std::string(prefix) + "x").c_str()));
-        const int y = WholeNumber(row.FindAttribute((std::string(prefix) + "y").c_str()));
-        const std::string words = location->OffGroundWords(who, x, y);
+      SPlacementRow placement{file.string(), game.LineOf(row), source, dest, ""};
+      placement.placed = vt::fs::EqualsNoCase(dest, "NULL") ? source : dest;
+      const std::string act = ActOf(root, placement.placed);
+      if (!vt::fs::ResolveInside(act) || !vt::fs::ResolveInside(placement.placed)) continue;
+      for (int i = 0; i < 2; ++i) {
+        const std::string prefix = kPlacedCharacters[i].second;
+        placement.x[i] = WholeNumber(row.FindAttribute((prefix + "x").c_str()));
+        placement.y[i] = WholeNumber(row.FindAttribute((prefix + "y").c_str()));
+      }
+      const std::string folder = (data / "locations" / act / placement.placed).string();
+      byFolder[folder].push_back(std::move(placement));
+    }
+  }
+  return byFolder;
+}
+
+} // namespace
+
+// Each location is read once and dropped before the next: a game of many large locations
+// costs one location's memory here.
+void CheckPlacementsOnTheGround(const stdfs::path& data,
+                                const std::vector<stdfs::path>& gameFiles) {
+  if (gameFiles.empty()) return;
+  SHeadlessScene scene(data, "the placements");
+  if (!scene.sprite) return;
+  for (const auto& [folder, rows] : PlacementsByLocation(data, gameFiles)) {
+    const std::string name = rows.front().placed;
+    // A location without its file is named by the files' check; an unreadable one by its
+    // reader: neither is checked here.
+    if (!vt::fs::FindNoCase(stdfs::path(folder) / (name + ".xml"))) continue;
+    CLocation location;
+    location.SetDevice(&scene.device, &*scene.sprite);
+    if (location.LoadFromFolder(folder, name) < 0) continue;
+    for (const SPlacementRow& row : rows)
+      for (int i = 0; i < 2; ++i) {
+        const std::string words =
+            location.OffGroundWords(kPlacedCharacters[i].first, row.x[i], row.y[i]);
         if (!words.empty())
           VT_LOG(nullptr, WARN_LOG_LEVEL, "vtcheck",
                  "\"%s\" line %d: placement (source \"%s\", dest \"%s\") in location \"%s\": %s",
-                 file.string().c_str(), game.LineOf(row), source, dest, placed.c_str(),
-                 words.c_str());
+                 row.file.c_str(), row.line, row.source.c_str(), row.dest.c_str(),
+                 row.placed.c_str(), words.c_str());
       }
-    }
   }
 }
 
