@@ -182,8 +182,18 @@ public:
     X("mousedown 1 sleep 0.15 mouseup 1");
   }
   void Key(const std::string& keys) { X("key --window " + m_window + " " + keys); }
-  // Gives the game's window the keyboard focus again (another window took it).
-  void Focus() { X("windowfocus --sync " + m_window); }
+  // Gives the game's window the keyboard focus again (another window took it), asking again
+  // until it has it or ten seconds have passed: a request made while another window is being
+  // shown or closed may be lost.
+  void Focus() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      X("windowfocus --sync " + m_window + " 2>/dev/null");
+      if (HasFocus()) return;
+      Sleep(0.05);
+    } while (std::chrono::steady_clock::now() < deadline);
+  }
+  bool HasFocus() { return Output("getwindowfocus 2>/dev/null") == m_window; }
 
   // Processor share and frame figures over the given wall time.
   struct SFigures {
@@ -206,8 +216,7 @@ public:
       f.failure = "the game ended while measured: " + LastWords(m_dir / "out.txt");
     else if (!before.ok || !after.ok || span <= 0)
       f.failure = "the game wrote no new frame figures to " + m_stats + " while measured (" +
-                  (Output("getwindowfocus") == m_window ? "its window has the focus"
-                                                        : "its window has lost the focus") +
+                  (HasFocus() ? "its window has the focus" : "its window has lost the focus") +
                   "); it wrote: " + LastWords(m_dir / "out.txt");
     if (!f.failure.empty()) return f;
     f.cpuPercent = 100.0 * (cpuAfter - cpuBefore) / wall;
@@ -412,11 +421,17 @@ int main(int argc, char** argv) {
         std::vector<double> menuCpu, bareCpu, frames, presented;
         double refresh = 0;
         std::string failure;
-        for (int i = 0; i < rounds && failure.empty(); ++i) {
+        for (int i = 0, lost = 0; i < rounds && failure.empty(); ++i) {
           game.Focus();
           const double bareBefore = CpuSeconds(bare.Pid());
           const auto start = std::chrono::steady_clock::now();
           const CGameRun::SFigures f = game.Measure(round);
+          // A round the game spent paused without the focus measured nothing: it is measured
+          // again, with the focus given back, a few times at most.
+          if (!f.failure.empty() && game.Alive() && !game.HasFocus() && ++lost <= 3) {
+            --i;
+            continue;
+          }
           const double bareAfter = CpuSeconds(bare.Pid());
           const double wall =
               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
