@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <sys/stat.h>
@@ -229,9 +230,39 @@ stdfs::path DataFolder() {
   return g_dataFolder;
 }
 
+namespace {
+
+// Whether the path, lying inside the folder as written, is inside it with no link below the
+// folder: every part of it below the folder is there and is no link (each but the last a
+// folder). Its real path is then the folder's real path with the same parts, so it lies inside.
+// Told by one status of each part below the folder, where resolving the path and the folder
+// reads every link of both from the root; false leaves the judgement to the resolution (a link,
+// a part not there yet, a "..", which the resolution takes after the link before it).
+bool InsideWithoutLinks(const stdfs::path& path, const stdfs::path& absolute,
+                        const stdfs::path& folder) {
+  for (const stdfs::path& part : path)
+    if (part == "..") return false;
+  const stdfs::path below = absolute.lexically_relative(folder);
+  if (below.empty() || below == ".") return false;
+  stdfs::path at = folder;
+  for (auto part = below.begin(); part != below.end(); ++part) {
+    if (part->empty() || *part == "." || *part == "..") return false;
+    at /= *part;
+    struct stat status {};
+    if (::lstat(at.c_str(), &status) != 0 || S_ISLNK(status.st_mode)) return false;
+    if (std::next(part) != below.end() && !S_ISDIR(status.st_mode)) return false;
+  }
+  return true;
+}
+
+} // namespace
+
 bool LeadsOutOfDataFolder(const stdfs::path& path) {
   const stdfs::path folder = DataFolder();
-  return !folder.empty() && Within(AbsoluteNormal(path), folder) && !LiesInside(path, folder);
+  if (folder.empty()) return false;
+  const stdfs::path absolute = AbsoluteNormal(path);
+  return Within(absolute, folder) && !InsideWithoutLinks(path, absolute, folder) &&
+         !LiesInside(path, folder);
 }
 
 bool StaysInDataFolder(const stdfs::path& path, const char* what) {

@@ -439,6 +439,43 @@ TEST_F(DataFolderLinks, LiesInsideResolvesLinksOnBothSides) {
   EXPECT_FALSE(vt::fs::LiesInside(data / "act.xml", dir / "missing"));
 }
 
+// The data folder's judgement, which resolves a path only when a part below the folder may be a
+// link, says what resolving it whole says, for every kind of part at every depth.
+TEST_F(DataFolderLinks, LeadingOutOfTheDataFolderIsWhatResolvingThePathSays) {
+  vt::test::WriteFile(data / "deep/er/file.xml", "<Location/>");
+  vt::test::WriteFile(outside / "file.xml", "<Location/>");
+  stdfs::create_directory_symlink(outside / "hall", data / "deep/er/away");
+  stdfs::create_directory_symlink(data / "deep", data / "near");
+  const std::pair<stdfs::path, bool> rows[] = {
+      {data / "act.xml", false},
+      {data / "deep/er/file.xml", false},
+      {data / "deep/./er//file.xml", false},
+      {data / "deep/er/missing.xml", false},  // not there yet, judged by its folder
+      {data / "deep/er/away/hall.xml", true}, // a folder link two levels down
+      {data / "deep/er/away/", true},
+      {data / "deep/er/away", true},
+      {data / "near/er/file.xml", false}, // a link that stays inside
+      {data / "near/er/away/hall.xml", true},
+      {data / "deep/er/away/../file.xml", true}, // ".." after the link leaves with it
+      {data / "act.xml/inner.xml", false},       // under a file: judged by the part that is there
+      {data / "hall", true},
+      {data, false},
+      {outside / "secret.txt", false}, // not named through the data folder
+  };
+  for (const auto& [path, leads] : rows) {
+    EXPECT_EQ(vt::fs::LeadsOutOfDataFolder(path), leads) << path;
+    const bool named = stdfs::path(path).lexically_normal().string().rfind(data.string(), 0) == 0;
+    if (named)
+      EXPECT_EQ(vt::fs::LeadsOutOfDataFolder(path), !vt::fs::LiesInside(path, data)) << path;
+  }
+  // The same through a relative path from the data folder's parent.
+  const stdfs::path before = stdfs::current_path();
+  stdfs::current_path(dir.Path());
+  EXPECT_FALSE(vt::fs::LeadsOutOfDataFolder("data/deep/er/file.xml"));
+  EXPECT_TRUE(vt::fs::LeadsOutOfDataFolder("data/deep/er/away/hall.xml"));
+  stdfs::current_path(before);
+}
+
 // Everything the program writes: never through a link (the file behind it stays as it was),
 // never into a special file (nothing waits on a FIFO), and in the data folder never through
 // a folder link that leads out of it.
