@@ -1,8 +1,11 @@
 // The logic map (red: walkable ground, green: scale and depth, blue: footstep surface) and
 // the walk grid derived from its red channel.
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/gfx/MessageBox.h"
 #include "platform/image/DecodeDeadline.h"
@@ -35,6 +38,20 @@ void PixelToCell(int x, int y, int size, int& column, int& row) {
   }
   column = x / size;
   row = y / size;
+}
+
+// Copies 4-byte pixels with their first and third bytes swapped (red, green, blue, alpha to
+// blue, green, red, alpha). A pixel is read and written as one word: a map is millions of
+// bytes, and a checked build checks each access.
+void CopySwappingRedAndBlue(const uint8_t* from, uint8_t* to, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i) {
+    uint32_t word;
+    std::memcpy(&word, from + i * 4, 4);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    word = (word & 0xFF00FF00u) | ((word & 0xFFu) << 16) | ((word >> 16) & 0xFFu);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap32(word);
+    std::memcpy(to + i * 4, &word, 4);
+  }
 }
 
 } // namespace
@@ -70,12 +87,7 @@ HRESULT CLocation::LoadLogicMap(const char* file, const vt::limits::SPictureLimi
   }
   // Every map is kept as 4-byte pixels (blue, green, red, alpha), whatever its file holds.
   m_logicMap.resize(picture.pixels.size());
-  for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4) {
-    m_logicMap[i] = picture.pixels[i + 2];
-    m_logicMap[i + 1] = picture.pixels[i + 1];
-    m_logicMap[i + 2] = picture.pixels[i];
-    m_logicMap[i + 3] = picture.pixels[i + 3];
-  }
+  CopySwappingRedAndBlue(picture.pixels.data(), m_logicMap.data(), picture.pixels.size() / 4);
   m_mapWidth = picture.width;
   m_mapHeight = picture.height;
   m_logicMapFile = file;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -19,19 +20,25 @@ SDL_ScaleMode ToScaleMode(ETextureFilter filter) {
 
 // Converts RGBA bytes to the renderer's native ARGB8888 words, so blits take SDL's fast
 // same-format path. Texels below the alpha-test reference become fully transparent.
-// Returns whether every word is opaque.
+// Returns whether every word is opaque. Each texel is read as one word and written as one:
+// the loop is the whole cost of an upload, and a checked build checks each access.
 bool ToArgbWords(const SImageRGBA& image, uint8_t alphaReference, std::vector<uint32_t>& out) {
   const size_t count = size_t(image.width) * size_t(image.height);
   out.resize(count);
   const uint8_t* src = image.pixels.data();
+  uint32_t* words = out.data();
+  const bool test = alphaReference > 1;
+  const uint32_t reference = uint32_t(alphaReference) << 24;
   uint32_t alphas = 0xFF000000u;
-  for (size_t i = 0; i < count; ++i, src += 4) {
-    const uint8_t a = src[3];
-    out[i] =
-        (alphaReference > 1 && a < alphaReference)
-            ? 0u
-            : (uint32_t(a) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
-    alphas &= out[i];
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t rgba;
+    std::memcpy(&rgba, src + i * 4, 4);
+    if constexpr (std::endian::native == std::endian::big) rgba = __builtin_bswap32(rgba);
+    // As read from memory on this machine: R in the low byte, then G, B and A.
+    const uint32_t argb = (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
+    const uint32_t word = test && (argb & 0xFF000000u) < reference ? 0u : argb;
+    words[i] = word;
+    alphas &= word;
   }
   return count > 0 && (alphas & 0xFF000000u) == 0xFF000000u;
 }
