@@ -14,6 +14,7 @@ jobs=$(nproc)
 # Some tests wait on a window, the clock or a sound device for part of their time: one test
 # more than there are cores keeps every core busy meanwhile.
 tests_at_once=$((jobs + 1))
+echo "test.sh: $jobs processors, $tests_at_once tests at once"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # Every C++ file formatted as .clang-format says (names the ones that are not).
