@@ -7,11 +7,11 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <type_traits>
 
 #include "platform/AsciiText.h"
 #include "platform/fs/FileSystem.h"
 #include "platform/xml/OpenElement.h"
+#include "platform/xml/ParserRecords.h"
 #include "platform/xml/Utf8Check.h"
 
 namespace vt::xml {
@@ -26,28 +26,6 @@ namespace {
 pugi::xml_node ToPugi(void* node) {
   return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
 }
-pugi::xml_attribute ToPugiAttribute(void* attribute) {
-  return pugi::xml_attribute(static_cast<pugi::xml_attribute_struct*>(attribute));
-}
-
-// pugixml's handles hold nothing but the pointer they wrap, so a handle is tested by its bits:
-// one call less per attribute in the loops that visit every attribute of a document.
-static_assert(sizeof(pugi::xml_attribute) == sizeof(void*) &&
-              std::is_trivially_copyable_v<pugi::xml_attribute>);
-inline bool IsSet(const pugi::xml_attribute& attribute) {
-  void* pointer = nullptr;
-  std::memcpy(&pointer, &attribute, sizeof pointer);
-  return pointer != nullptr;
-}
-// The same for the node handles, in the loops that visit every element of a document.
-static_assert(sizeof(pugi::xml_node) == sizeof(void*) &&
-              std::is_trivially_copyable_v<pugi::xml_node>);
-inline void* PointerOf(const pugi::xml_node& node) {
-  void* pointer = nullptr;
-  std::memcpy(&pointer, &node, sizeof pointer);
-  return pointer;
-}
-inline bool IsSet(const pugi::xml_node& node) { return PointerOf(node) != nullptr; }
 
 // The XPath string value of a node: all descendant text for an element, its own text for a
 // text node. Iterative, so a deeply nested document cannot exhaust the stack.
@@ -147,12 +125,11 @@ struct SNamesSeen {
   size_t count = 0; // of all the attributes seen, kept or not
   uint64_t set = 0;
 
-  bool GivenBefore(const pugi::xml_node& element, const pugi::xml_attribute& attribute,
-                   const char* name, unsigned bit) const {
+  bool GivenBefore(const SRecords& records, void* element, void* attribute, const char* name,
+                   unsigned bit) const {
     if (count > kKept) { // a long list: every name before it
-      for (pugi::xml_attribute b = element.first_attribute(); b != attribute;
-           b = b.next_attribute())
-        if (std::strcmp(b.name(), name) == 0) return true;
+      for (void* b = records.FirstAttribute(element); b != attribute; b = records.NextAttribute(b))
+        if (std::strcmp(records.AttributeName(b), name) == 0) return true;
       return false;
     }
     for (size_t i = 0; i < count; ++i)
@@ -172,21 +149,22 @@ struct SNamesSeen {
 // An element's attributes: none given twice, and (when asked) valid UTF-8. Each name sets a bit
 // chosen by its first two bytes; only a name whose bit is already set is compared with the
 // names before it, which keeps the check cheap for the usual handful of distinct names.
-bool CheckAttributes(const pugi::xml_node& element, bool checkText, ParseError& failure) {
+bool CheckAttributes(const SRecords& records, void* element, bool checkText, ParseError& failure) {
   SNamesSeen seen;
-  for (pugi::xml_attribute a = element.first_attribute(); IsSet(a); a = a.next_attribute()) {
-    const char* name = a.name();
-    if (checkText && (!IsValidUtf8(a.value()) || !IsValidUtf8(name))) {
+  for (void* a = records.FirstAttribute(element); a != nullptr; a = records.NextAttribute(a)) {
+    const char* name = records.AttributeName(a);
+    if (checkText && (!IsValidUtf8(records.AttributeValue(a)) || !IsValidUtf8(name))) {
       failure.message = std::string("A character reference in attribute \"") + name + "\" of <" +
-                        element.name() + "> is not a valid character";
-      failure.offset = OffsetOf(element);
+                        records.Name(element) + "> is not a valid character";
+      failure.offset = OffsetOf(SRecords::Handle(element));
       return false;
     }
     const unsigned bit = NameBit(name);
-    if ((seen.set & (uint64_t{1} << bit)) != 0 && seen.GivenBefore(element, a, name, bit)) {
-      failure.message =
-          std::string("Attribute \"") + name + "\" is given twice on <" + element.name() + ">";
-      failure.offset = OffsetOf(element);
+    if ((seen.set & (uint64_t{1} << bit)) != 0 &&
+        seen.GivenBefore(records, element, a, name, bit)) {
+      failure.message = std::string("Attribute \"") + name + "\" is given twice on <" +
+                        records.Name(element) + ">";
+      failure.offset = OffsetOf(SRecords::Handle(element));
       return false;
     }
     seen.Add(name, bit);
@@ -207,27 +185,33 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& 
     failure.offset = OffsetOf(other);
     return false;
   }
-  pugi::xml_node current = root;
+  const SRecords records;
+  void* const top = root.internal_object();
+  void* current = top;
   int depth = 1; // the root element is at depth 1
-  while (IsSet(current)) {
-    if (depth > kMaxElementDepth && current.type() == pugi::node_element) {
+  while (current != nullptr) {
+    const bool element = records.Type(current) == pugi::node_element;
+    if (depth > kMaxElementDepth && element) {
       failure.message = "Elements are nested deeper than " + std::to_string(kMaxElementDepth) +
-                        " levels (at <" + std::string(current.name()) + ">)";
-      failure.offset = OffsetOf(current);
+                        " levels (at <" + std::string(records.Name(current)) + ">)";
+      failure.offset = OffsetOf(SRecords::Handle(current));
       return false;
     }
-    if (checkText && (!IsValidUtf8(current.value()) || !IsValidUtf8(current.name()))) {
-      failure.message = "A character reference in the text is not a valid character";
-      failure.offset = OffsetOf(current);
-      return false;
+    if (checkText) {
+      const pugi::xml_node node = SRecords::Handle(current);
+      if (!IsValidUtf8(node.value()) || !IsValidUtf8(node.name())) {
+        failure.message = "A character reference in the text is not a valid character";
+        failure.offset = OffsetOf(node);
+        return false;
+      }
     }
-    if (!CheckAttributes(current, checkText, failure)) return false;
-    pugi::xml_node next = current.first_child();
-    if (IsSet(next)) ++depth;
-    while (!IsSet(next) && IsSet(current) && PointerOf(current) != PointerOf(root)) {
-      next = current.next_sibling();
-      if (!IsSet(next)) {
-        current = current.parent();
+    if (element && !CheckAttributes(records, current, checkText, failure)) return false;
+    void* next = records.FirstChild(current);
+    if (next != nullptr) ++depth;
+    while (next == nullptr && current != nullptr && current != top) {
+      next = records.NextSibling(current);
+      if (next == nullptr) {
+        current = records.Parent(current);
         --depth;
       }
     }
@@ -271,16 +255,21 @@ bool RunXPath(std::string_view xpath, std::string* error, Function&& function) {
 
 // ---- Attribute
 
-const char* Attribute::Name() const { return ToPugiAttribute(m_attribute).name(); }
-const char* Attribute::Value() const { return ToPugiAttribute(m_attribute).value(); }
+const char* Attribute::Name() const {
+  return m_attribute != nullptr ? SRecords().AttributeName(m_attribute) : "";
+}
+const char* Attribute::Value() const {
+  return m_attribute != nullptr ? SRecords().AttributeValue(m_attribute) : "";
+}
 Attribute Attribute::Next() const {
-  return Attribute(ToPugiAttribute(m_attribute).next_attribute().internal_object());
+  return Attribute(m_attribute != nullptr ? SRecords().NextAttribute(m_attribute) : nullptr);
 }
 
 // ---- Node
 
 NodeKind Node::Kind() const {
-  switch (ToPugi(m_node).type()) {
+  if (m_node == nullptr) return NodeKind::Null;
+  switch (SRecords().Type(m_node)) {
   case pugi::node_null: return NodeKind::Null;
   case pugi::node_document: return NodeKind::Document;
   case pugi::node_element: return NodeKind::Element;
@@ -292,22 +281,32 @@ NodeKind Node::Kind() const {
 
 // Only elements have names here: the parse makes no declaration, comment, processing
 // instruction or DOCTYPE nodes, and the parser gives "" for the others and for a null handle.
-const char* Node::Name() const { return ToPugi(m_node).name(); }
+const char* Node::Name() const { return m_node != nullptr ? SRecords().Name(m_node) : ""; }
 
-Node Node::Parent() const { return Node(ToPugi(m_node).parent().internal_object()); }
-Node Node::FirstChild() const { return Node(ToPugi(m_node).first_child().internal_object()); }
-Node Node::NextSibling() const { return Node(ToPugi(m_node).next_sibling().internal_object()); }
+Node Node::Parent() const { return Node(m_node != nullptr ? SRecords().Parent(m_node) : nullptr); }
+Node Node::FirstChild() const {
+  return Node(m_node != nullptr ? SRecords().FirstChild(m_node) : nullptr);
+}
+Node Node::NextSibling() const {
+  return Node(m_node != nullptr ? SRecords().NextSibling(m_node) : nullptr);
+}
 
 Node Node::FirstChildElement() const {
-  pugi::xml_node child = ToPugi(m_node).first_child();
-  while (IsSet(child) && child.type() != pugi::node_element) child = child.next_sibling();
-  return Node(child.internal_object());
+  if (m_node == nullptr) return Node();
+  const SRecords records;
+  void* child = records.FirstChild(m_node);
+  while (child != nullptr && records.Type(child) != pugi::node_element)
+    child = records.NextSibling(child);
+  return Node(child);
 }
 
 Node Node::NextSiblingElement() const {
-  pugi::xml_node sibling = ToPugi(m_node).next_sibling();
-  while (IsSet(sibling) && sibling.type() != pugi::node_element) sibling = sibling.next_sibling();
-  return Node(PointerOf(sibling));
+  if (m_node == nullptr) return Node();
+  const SRecords records;
+  void* sibling = records.NextSibling(m_node);
+  while (sibling != nullptr && records.Type(sibling) != pugi::node_element)
+    sibling = records.NextSibling(sibling);
+  return Node(sibling);
 }
 
 Node Node::ChildElement(std::string_view name) const {
@@ -337,29 +336,32 @@ int Node::CountChildElements(std::string_view name) const {
 }
 
 const char* Node::FindAttribute(const char* name) const {
-  if (name == nullptr) return nullptr;
-  const pugi::xml_node node = ToPugi(m_node);
-  if (node.type() != pugi::node_element) return nullptr;
+  if (name == nullptr || m_node == nullptr) return nullptr;
+  const SRecords records;
+  if (records.Type(m_node) != pugi::node_element) return nullptr;
   // Most names differ in their first byte; the library compare confirms a match.
-  for (pugi::xml_attribute attribute = node.first_attribute(); IsSet(attribute);
-       attribute = attribute.next_attribute()) {
-    const char* candidate = attribute.name();
-    if (candidate[0] == name[0] && std::strcmp(candidate, name) == 0) return attribute.value();
+  for (void* attribute = records.FirstAttribute(m_node); attribute != nullptr;
+       attribute = records.NextAttribute(attribute)) {
+    const char* candidate = records.AttributeName(attribute);
+    if (candidate[0] == name[0] && std::strcmp(candidate, name) == 0)
+      return records.AttributeValue(attribute);
   }
   return nullptr;
 }
 
 Attribute Node::FirstAttribute() const {
-  return Attribute(ToPugi(m_node).first_attribute().internal_object());
+  return Attribute(m_node != nullptr ? SRecords().FirstAttribute(m_node) : nullptr);
 }
 
 size_t Node::GetAttributes(AttributeText* out, size_t capacity) const {
-  const pugi::xml_node node = ToPugi(m_node);
-  if (node.type() != pugi::node_element) return 0;
+  if (m_node == nullptr) return 0;
+  const SRecords records;
+  if (records.Type(m_node) != pugi::node_element) return 0;
   size_t count = 0;
-  for (pugi::xml_attribute attribute = node.first_attribute(); IsSet(attribute);
-       attribute = attribute.next_attribute(), ++count)
-    if (count < capacity) out[count] = {attribute.name(), attribute.value()};
+  for (void* attribute = records.FirstAttribute(m_node); attribute != nullptr;
+       attribute = records.NextAttribute(attribute), ++count)
+    if (count < capacity)
+      out[count] = {records.AttributeName(attribute), records.AttributeValue(attribute)};
   return count;
 }
 

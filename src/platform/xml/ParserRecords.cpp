@@ -1,0 +1,49 @@
+#include "platform/xml/ParserRecords.h"
+
+#include <cstring>
+
+namespace vt::xml {
+
+namespace {
+
+// The record's text is the accessor's: the same pointer, or none and "".
+bool SameText(const char* record, const char* accessor) {
+  return record != nullptr ? record == accessor : *accessor == '\0';
+}
+
+// Every node of a parsed text and each of its attributes read both ways, pointer by pointer.
+bool SameAsAccessors(const pugi::xml_node& node) {
+  const auto* record = static_cast<const SNodeRecord*>(static_cast<void*>(node.internal_object()));
+  if (static_cast<pugi::xml_node_type>(record->header & 15u) != node.type() ||
+      record->parent != static_cast<void*>(node.parent().internal_object()) ||
+      record->firstChild != static_cast<void*>(node.first_child().internal_object()) ||
+      record->nextSibling != static_cast<void*>(node.next_sibling().internal_object()) ||
+      record->firstAttribute != static_cast<void*>(node.first_attribute().internal_object()) ||
+      !SameText(record->name, node.name()) || !SameText(record->value, node.value()))
+    return false;
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    const auto* attribute =
+        static_cast<const SAttributeRecord*>(static_cast<void*>(a.internal_object()));
+    if (!SameText(attribute->name, a.name()) || !SameText(attribute->value, a.value()) ||
+        attribute->next != static_cast<void*>(a.next_attribute().internal_object()))
+      return false;
+  }
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    if (!SameAsAccessors(child)) return false;
+  return true;
+}
+
+} // namespace
+
+bool RecordsCompareWithParser() {
+  static const char kText[] = "<a one=\"1\" two=\"\"><b three=\"3\"/>text<c/><![CDATA[x]]></a>";
+  pugi::xml_document document;
+  if (!document.load_buffer(kText, std::strlen(kText))) return false;
+  return document.document_element().type() == pugi::node_element &&
+         std::strcmp(document.document_element().first_attribute().next_attribute().name(),
+                     "two") == 0 &&
+         SameAsAccessors(document);
+}
+
+
+} // namespace vt::xml
