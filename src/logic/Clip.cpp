@@ -87,10 +87,12 @@ enum EChildField {
 // a few bytes long and most differ early). The compares stop at the first byte that differs,
 // so a shorter name is never read past its end.
 template <size_t N, size_t... I>
-bool IsEach(const char* name, const char (&wanted)[N], std::index_sequence<I...> /*bytes*/) {
+[[gnu::always_inline]] inline bool IsEach(const char* name, const char (&wanted)[N],
+                                          std::index_sequence<I...> /*bytes*/) {
   return ((name[I] == wanted[I]) && ...);
 }
-template <size_t N> bool Is(const char* name, const char (&wanted)[N]) {
+template <size_t N>
+[[gnu::always_inline]] inline bool Is(const char* name, const char (&wanted)[N]) {
   return IsEach(name, wanted, std::make_index_sequence<N>{}); // with the terminating NUL
 }
 

@@ -173,26 +173,17 @@ void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
 
 namespace {
 
-// "Clip" or "ClipReference": told by its first bytes, as most tags here are a clip's
-// children ("ClipAnimation", "ClipAction"); only "ClipR..." is compared further.
-bool IsClipTag(const char* tag) {
-  if (tag[0] != 'C' || tag[1] != 'l' || tag[2] != 'i' || tag[3] != 'p') return false;
-  return tag[4] == '\0' || (tag[4] == 'R' && std::strcmp(tag + 4, "Reference") == 0);
-}
-
 // Every "Clip" and "ClipReference" under the element with its id (the document's own text,
 // which outlives the check), in document order.
 void CollectClipIds(const vt::xml::Node& element,
                     std::vector<std::pair<std::string_view, vt::xml::Node>>& clips) {
-  for (vt::xml::Node child = element.FirstChildElement(); !child.IsNull();
-       child = child.NextSiblingElement()) {
-    const char* tag = child.Name();
-    // The tag first: most elements are a clip's children, whose attributes are not looked at.
-    if (IsClipTag(tag)) {
-      const char* id = child.FindAttribute("id");
-      if (id != nullptr && *id != '\0') clips.emplace_back(id, child);
-    }
-    CollectClipIds(child, clips);
+  static constexpr std::string_view kClipTags[] = {"Clip", "ClipReference"};
+  std::vector<vt::xml::Node> found;
+  element.FindDescendants(kClipTags, 2, found);
+  clips.reserve(found.size());
+  for (const vt::xml::Node& clip : found) {
+    const char* id = clip.FindAttribute("id");
+    if (id != nullptr && *id != '\0') clips.emplace_back(id, clip);
   }
 }
 

@@ -45,5 +45,4 @@ bool RecordsCompareWithParser() {
          SameAsAccessors(document);
 }
 
-
 } // namespace vt::xml

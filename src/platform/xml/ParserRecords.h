@@ -48,9 +48,7 @@ inline bool RecordsMatchParser() {
 struct SRecords {
   bool direct = RecordsMatchParser();
 
-  static const SNodeRecord* Node(const void* node) {
-    return static_cast<const SNodeRecord*>(node);
-  }
+  static const SNodeRecord* Node(const void* node) { return static_cast<const SNodeRecord*>(node); }
   static const SAttributeRecord* Attribute(const void* attribute) {
     return static_cast<const SAttributeRecord*>(attribute);
   }

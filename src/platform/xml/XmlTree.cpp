@@ -335,6 +335,31 @@ int Node::CountChildElements(std::string_view name) const {
   return count;
 }
 
+void Node::FindDescendants(const std::string_view* names, size_t count,
+                           std::vector<Node>& found) const {
+  if (m_node == nullptr) return;
+  const SRecords records;
+  // Depth first through the elements, in document order; no stack (each node knows its parent).
+  void* current = records.FirstChild(m_node);
+  while (current != nullptr) {
+    void* next = nullptr;
+    if (records.Type(current) == pugi::node_element) {
+      const std::string_view name = records.Name(current);
+      for (size_t i = 0; i < count; ++i)
+        if (name == names[i]) {
+          found.push_back(Node(current));
+          break;
+        }
+      next = records.FirstChild(current);
+    }
+    while (next == nullptr && current != m_node) {
+      next = records.NextSibling(current);
+      if (next == nullptr) current = records.Parent(current);
+    }
+    current = next;
+  }
+}
+
 const char* Node::FindAttribute(const char* name) const {
   if (name == nullptr || m_node == nullptr) return nullptr;
   const SRecords records;

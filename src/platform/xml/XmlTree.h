@@ -77,6 +77,9 @@ public:
   Node ChildElementNoCase(std::string_view name) const;
   int CountChildElements() const;
   int CountChildElements(std::string_view name) const;
+  // Appends every element below this one (not itself, at any depth) whose tag name is one of
+  // `names`, in document order: one walk over the subtree.
+  void FindDescendants(const std::string_view* names, size_t count, std::vector<Node>& found) const;
 
   // The attribute's text, or null when the element has no attribute of that name.
   const char* FindAttribute(const char* name) const;

@@ -23,8 +23,10 @@ void CompareBothWays(void* node, std::vector<std::string>& differences) {
   accessors.direct = false;
   const std::string where = std::string("<") + accessors.Name(node) + ">";
   if (direct.Type(node) != accessors.Type(node)) differences.push_back(where + " type");
-  if (std::string(direct.Name(node)) != accessors.Name(node)) differences.push_back(where + " name");
-  if (direct.FirstChild(node) != accessors.FirstChild(node)) differences.push_back(where + " child");
+  if (std::string(direct.Name(node)) != accessors.Name(node))
+    differences.push_back(where + " name");
+  if (direct.FirstChild(node) != accessors.FirstChild(node))
+    differences.push_back(where + " child");
   if (direct.NextSibling(node) != accessors.NextSibling(node))
     differences.push_back(where + " sibling");
   if (direct.Parent(node) != accessors.Parent(node)) differences.push_back(where + " parent");
@@ -61,9 +63,8 @@ TEST(ParserRecords, ReadInPlaceEveryNodeAndAttributeAnswersAsTheAccessorsDo) {
   for (const bool keepComments : {false, true}) {
     vt::xml::Document document;
     vt::xml::ParseError error;
-    ASSERT_TRUE(keepComments
-                    ? document.ParseBufferKeepingComments(text.data(), text.size(), &error)
-                    : document.ParseBuffer(text.data(), text.size(), &error))
+    ASSERT_TRUE(keepComments ? document.ParseBufferKeepingComments(text.data(), text.size(), &error)
+                             : document.ParseBuffer(text.data(), text.size(), &error))
         << error.ToString();
     // An attribute and an element added after the parse (stored outside the parsed text).
     vt::xml::Node root = document.RootElement();

@@ -185,6 +185,29 @@ TEST(XmlTree, KeepsOnlyElementsAndTextAndWalksElements) {
   EXPECT_EQ(root.Text(), "text");
 }
 
+// The walk climbs back up from each last child: elements at every depth, in document order,
+// never the starting element nor anything after it, text between them stepped over.
+TEST(XmlTree, FindsDescendantsByNameInDocumentOrder) {
+  Document document = Parse("<r><a id=\"1\"><b><a id=\"2\">t<c/></a></b>x<a id=\"3\"/></a><ab/>"
+                            "<c id=\"4\"/><a id=\"5\"><b/></a></r>");
+  const std::string_view names[] = {"a", "c"};
+  const auto ids = [&](const Node& from) {
+    std::vector<Node> found;
+    from.FindDescendants(names, 2, found);
+    std::string text;
+    for (const Node& node : found) {
+      const char* id = node.FindAttribute("id");
+      text += std::string(node.Name()) + (id != nullptr ? id : "") + " ";
+    }
+    return text;
+  };
+  const Node root = document.RootElement();
+  EXPECT_EQ(ids(root), "a1 a2 c a3 c4 a5 ");
+  EXPECT_EQ(ids(root.FirstChildElement()), "a2 c a3 ");
+  EXPECT_EQ(ids(root.ChildElement("ab")), "");
+  EXPECT_EQ(ids(Node()), "");
+}
+
 TEST(XmlTree, TextOfTheDeepestNestingAllowedIsRead) {
   // The text below the deepest element is one level deeper still: only elements count.
   Document document = Parse(Nested(vt::xml::kMaxElementDepth));
