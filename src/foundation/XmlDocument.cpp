@@ -502,6 +502,10 @@ int CXmlDocument::GetLine(const vt::xml::Node& element) const {
 
 int CXmlDocument::GetLine() const { return GetLine(m_current); }
 
+vt::xml::PlainValues CXmlDocument::PlainParsedValues() const {
+  return m_document ? m_document->PlainParsedValues() : vt::xml::PlainValues();
+}
+
 std::string CXmlDocument::GetWhere() const {
   const int line = GetLine();
   return line > 0 ? Describe() + " line " + std::to_string(line) : Describe();

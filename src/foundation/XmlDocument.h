@@ -184,6 +184,8 @@ public:
   // The line of the current element (or of another element of this document); 0 unknown.
   int GetLine() const;
   int GetLine(const vt::xml::Node& element) const;
+  // The document's attribute values that may be taken as they stand (see vt::xml::PlainValues).
+  vt::xml::PlainValues PlainParsedValues() const;
   // The whole document as XML text (for tests and debugging); "" without a document.
   std::string ToXmlText() const;
   // The same in a given layout (see CXmlFile::LayoutOf).

@@ -43,6 +43,7 @@ struct SClipReading {
   SHeldTexts held;
   SAnimationTexts animation;
   SDelayScan delay;
+  vt::xml::PlainValues plain; // the values that need no scan
 };
 
 // As CClipElement::SetGroupElem reads the text.
@@ -168,8 +169,10 @@ SValueScan ScanValue(const char* value) {
 
 // Reads the child's attributes in one walk, each into its slot, as GetStringAttribute reads
 // it (the second unescape only where the text holds a "&"); an attribute without a slot is
-// ignored, a missing one leaves its slot as it was.
-void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SChildSlots& slots) {
+// ignored, a missing one leaves its slot as it was. A value of the parsed text that holds
+// neither kind of byte is not scanned for them.
+void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SChildSlots& slots,
+                         const vt::xml::PlainValues& plain) {
   const vt::xml::AttributeList attributes(child);
   for (size_t i = 0; i < attributes.size(); ++i) {
     const EChildField field = FieldOf(attributes[i].name);
@@ -178,7 +181,8 @@ void ReadChildAttributes(CXmlDocument* doc, const vt::xml::Node& child, const SC
     const char* value = attributes[i].value;
     slot->clear();
     if (value[0] == '\0') continue; // most texts a child leaves empty
-    const SValueScan scan = ScanValue(value);
+    const SValueScan scan =
+        plain.Holds(value) ? SValueScan{std::strlen(value), false, false} : ScanValue(value);
     // Appended to the emptied slot: the library's plain append, not its general replace (the
     // value is never part of the slot).
     slot->append(value, scan.length);
@@ -208,7 +212,7 @@ std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, const vt::xml::No
   slots[kPopup] = &held.popup;
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
-  ReadChildAttributes(doc, child, slots);
+  ReadChildAttributes(doc, child, slots, reading.plain);
   // A sound whose name leaves the sounds' folders is not played.
   if (!AcceptDataName(doc, "voice", *own.voice)) own.voice->clear();
   if (!AcceptDataName(doc, "sound effect", *own.sfx)) own.sfx->clear();
@@ -217,7 +221,8 @@ std::unique_ptr<CClipElement> ReadAnimation(CXmlDocument* doc, const vt::xml::No
 }
 
 std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node& child,
-                                         SHeldTexts& held, const std::string& clipId) {
+                                         SClipReading& reading, const std::string& clipId) {
+  SHeldTexts& held = reading.held;
   SClipActionTexts& t = held.action;
   SChildSlots slots = {};
   slots[kActionId] = &t.actionId;
@@ -229,7 +234,7 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node&
   slots[kPopup] = &held.popup;
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
-  ReadChildAttributes(doc, child, slots);
+  ReadChildAttributes(doc, child, slots, reading.plain);
   const SClipActionMatch match = MatchClipAction(t.name);
   if (!match.row) {
     VT_LOG(
@@ -253,12 +258,13 @@ std::unique_ptr<CClipElement> ReadAction(CXmlDocument* doc, const vt::xml::Node&
 }
 
 // A child that is neither kind still passes on the three texts every child passes on.
-void ReadOtherChild(CXmlDocument* doc, const vt::xml::Node& child, SHeldTexts& held) {
+void ReadOtherChild(CXmlDocument* doc, const vt::xml::Node& child, SClipReading& reading) {
+  SHeldTexts& held = reading.held;
   SChildSlots slots = {};
   slots[kPopup] = &held.popup;
   slots[kGroupElem] = &held.groupElem;
   slots[kCharacter] = &held.character;
-  ReadChildAttributes(doc, child, slots);
+  ReadChildAttributes(doc, child, slots, reading.plain);
 }
 
 } // namespace
@@ -336,6 +342,7 @@ void CClip::ReadElements(CXmlDocument* doc) {
          count);
   m_Elements.reserve(static_cast<size_t>(count));
   SClipReading reading;
+  reading.plain = doc->PlainParsedValues();
   SHeldTexts& held = reading.held;
   // The popup is held from child to child: its kind is looked up again only when it changes.
   std::string popupOfKind;
@@ -350,13 +357,13 @@ void CClip::ReadElements(CXmlDocument* doc) {
     if (std::strcmp(tag, "ClipAnimation") == 0) {
       element = ReadAnimation(doc, child, reading);
     } else if (std::strcmp(tag, "ClipAction") == 0) {
-      element = ReadAction(doc, child, held, m_strId);
+      element = ReadAction(doc, child, reading, m_strId);
     } else {
       VT_LOG(
           nullptr, WARN_LOG_LEVEL, "CClip::DeSerialize",
           "%s: clip \"%s\": child <%s> is neither a ClipAnimation nor a ClipAction; the clip stops there",
           doc->GetWhere().c_str(), m_strId.c_str(), tag);
-      ReadOtherChild(doc, child, held);
+      ReadOtherChild(doc, child, reading);
     }
     if (element) {
       element->SetLine(doc->GetLine(child));

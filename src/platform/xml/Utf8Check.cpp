@@ -56,13 +56,14 @@ constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
 // A high bit in every byte of the word that needs a closer look: a byte with its high bit set,
-// a zero byte and (when asked) an '&'. The zero test may also flag a byte next to a real zero;
-// a flagged word is only ever looked at byte by byte, so that costs nothing but time.
-template <bool kFindReference> uint64_t Flagged(uint64_t word) {
-  uint64_t flagged = word | ((word - kOnes) & ~word);
-  if constexpr (kFindReference) {
-    const uint64_t ampersands = word ^ (kOnes * '&');
-    flagged |= (ampersands - kOnes) & ~ampersands;
+// a zero byte, and with kFindReference any byte below 0x20 and (when `ampersands`) an '&'. The
+// tests may also flag a byte next to a real one; a flagged word is only ever looked at byte by
+// byte, so that costs nothing but time.
+template <bool kFindReference> uint64_t Flagged(uint64_t word, bool ampersands) {
+  uint64_t flagged = word | ((word - (kFindReference ? 0x20 : 1) * kOnes) & ~word);
+  if (kFindReference && ampersands) {
+    const uint64_t found = word ^ (kOnes * '&');
+    flagged |= (found - kOnes) & ~found;
   }
   return flagged & kHighBits;
 }
@@ -92,24 +93,46 @@ bool IsReferenceToNoCharacter(const unsigned char* at, size_t size) {
   return false;
 }
 
+// A control byte that is not a blank the parser turns into a blank in attribute values.
+bool IsControl(unsigned char byte) {
+  return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
 // The UTF-8 check; with kFindReference it also notes whether a character reference to
 // something that is no character appears (see IsReferenceToNoCharacter), so the caller needs
-// no second pass over the text to decide whether the parsed text must be checked.
+// no second pass over the text to decide whether the parsed text must be checked; and it
+// clears `plain` at an "&" or a control byte (see CheckTextEncoding), each of which it looks
+// at byte by byte.
 template <bool kFindReference>
-size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
+size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference, bool& plain) {
   size_t i = 0;
   while (i < size) {
 #if defined(__SSE2__)
     // Sixteen bytes at a time; a chunk with something to look at is entered at its first
-    // flagged byte (high bit set, zero, or an '&' while still looking for references).
+    // flagged byte (high bit set, zero, and while looking for references, an '&' and a byte
+    // below 0x20 but tab, line feed and carriage return).
     if (size - i >= 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-      unsigned flagged =
-          static_cast<unsigned>(_mm_movemask_epi8(chunk)) |
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
-      if (kFindReference && !reference)
+      unsigned flagged = static_cast<unsigned>(_mm_movemask_epi8(chunk));
+      if constexpr (kFindReference) {
+        if (!reference || plain)
+          flagged |=
+              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&'))));
+        // One compare finds whether any byte is below 0x20 (a NUL among them); only then are
+        // the blanks among those told apart.
+        const unsigned below = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(0x1F)), chunk)));
+        if (below != 0) {
+          const __m128i blanks =
+              _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\t')),
+                                        _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))),
+                           _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\r')));
+          flagged |= below & ~static_cast<unsigned>(_mm_movemask_epi8(blanks));
+        }
+      } else {
         flagged |=
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('&'))));
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_setzero_si128())));
+      }
       if (flagged == 0) {
         i += 16;
         continue;
@@ -121,8 +144,7 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
       // Plain ASCII text eight bytes at a time.
       uint64_t word;
       std::memcpy(&word, data + i, 8);
-      const uint64_t flagged =
-          kFindReference && !reference ? Flagged<true>(word) : Flagged<false>(word);
+      const uint64_t flagged = Flagged<kFindReference>(word, !reference || plain);
       if (flagged == 0) {
         i += 8;
         continue;
@@ -130,6 +152,7 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
     }
     const unsigned char lead = data[i];
     if (lead >= 0x01 && lead < 0x80) {
+      if (kFindReference && (lead == '&' || IsControl(lead))) plain = false;
       if (kFindReference && lead == '&' && i + 1 < size && data[i + 1] == '#' &&
           IsReferenceToNoCharacter(data + i, size - i))
         reference = true;
@@ -168,15 +191,17 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference) {
 } // namespace
 
 size_t FindInvalidUtf8(const unsigned char* data, size_t size) {
-  bool unused = false;
-  return ScanUtf8<false>(data, size, unused);
+  bool unused = false, unusedPlain = false;
+  return ScanUtf8<false>(data, size, unused, unusedPlain);
 }
 
 bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
-                       bool* convertedOrReferenced) {
-  bool unused = false;
+                       bool* convertedOrReferenced, bool* plain) {
+  bool unused = false, unusedPlain = false;
   bool& textCheck = convertedOrReferenced != nullptr ? *convertedOrReferenced : unused;
+  bool& plainText = plain != nullptr ? *plain : unusedPlain;
   textCheck = false;
+  plainText = false; // until the UTF-8 check finds it so
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
   if (data == nullptr || size == 0) return true;
   if (HasWideEncoding(bytes, size)) {
@@ -196,7 +221,8 @@ bool CheckTextEncoding(const char* data, size_t size, std::string& message, size
       return true;
     }
   }
-  const size_t bad = start + ScanUtf8<true>(bytes + start, size - start, textCheck);
+  plainText = plain != nullptr; // looked for only when asked
+  const size_t bad = start + ScanUtf8<true>(bytes + start, size - start, textCheck, plainText);
   if (bad == size) return true;
   char text[64];
   if (bytes[bad] == 0)

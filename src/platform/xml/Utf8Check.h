@@ -16,8 +16,11 @@ namespace vt::xml {
 // surrogate, or beyond U+10FFFF), which the parser decodes all the same. Found in the same
 // pass as the UTF-8 check; a valid reference costs nothing more. (Such a reference inside a
 // comment or a CDATA section is not decoded: the check of the parsed text then passes.)
+// `plain` (when given) is set when the text is UTF-8 that holds no "&" and no control byte but
+// tab, line feed and carriage return: then no attribute value the parser makes of it holds
+// either (it turns tabs and line ends in attribute values into blanks), found in the same pass.
 bool CheckTextEncoding(const char* data, size_t size, std::string& message, size_t& offset,
-                       bool* convertedOrReferenced = nullptr);
+                       bool* convertedOrReferenced = nullptr, bool* plain = nullptr);
 
 // The encoding an XML declaration's text ("<?xml ... ?>", or the start of one) names, as the
 // parser reads it: "encoding", blanks, "=", blanks, then the quoted name, lower-cased. None

@@ -393,9 +393,18 @@ size_t Node::GetAttributes(AttributeText* out, size_t capacity) const {
 bool Node::SetAttribute(const char* name, const char* value) {
   if (!IsElement() || name == nullptr || *name == '\0') return false;
   pugi::xml_node node = ToPugi(m_node);
-  pugi::xml_attribute attribute = node.attribute(name);
-  if (!attribute) attribute = node.append_attribute(name);
-  return attribute && attribute.set_value(value != nullptr ? value : "");
+  // A new attribute in the old one's place: the parser would write a text no longer than the
+  // old one over it, in the parsed text that PlainParsedValues vouches for.
+  const pugi::xml_attribute old = node.attribute(name);
+  pugi::xml_attribute attribute =
+      old ? node.insert_attribute_after(name, old) : node.append_attribute(name);
+  if (!attribute) return false;
+  if (!attribute.set_value(value != nullptr ? value : "")) {
+    node.remove_attribute(attribute);
+    return false;
+  }
+  if (old) node.remove_attribute(old);
+  return true;
 }
 
 Node Node::AppendChildElement(const char* name) {
@@ -465,6 +474,7 @@ struct Document::Impl {
   // Offsets of the parsed text's line ends, so a node's offset tells its line (warnings
   // about data name the line). Empty for a text the parser converted.
   std::vector<size_t> lineEnds;
+  PlainValues plainValues;
 };
 
 namespace {
@@ -487,6 +497,16 @@ std::vector<size_t> FindLineEnds(const char* bytes, size_t size) {
   return ends;
 }
 
+// The parser's copy of a text of `size` bytes that it did not convert (with its terminating
+// NUL): the root element's name lies at its offset in it.
+PlainValues ParsedTextOf(const pugi::xml_document& tree, size_t size) {
+  const pugi::xml_node root = tree.document_element();
+  const ptrdiff_t offset = root.offset_debug();
+  if (offset < 0) return PlainValues();
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(root.name()) - static_cast<uintptr_t>(offset);
+  return PlainValues{begin, begin + size + 1};
+}
+
 } // namespace
 
 int Document::LineOf(const Node& node) const {
@@ -505,7 +525,12 @@ Document::~Document() = default;
 Document::Document(Document&& other) noexcept = default;
 Document& Document::operator=(Document&& other) noexcept = default;
 
-void Document::Clear() { m_impl->tree->reset(); }
+void Document::Clear() {
+  m_impl->tree->reset();
+  m_impl->plainValues = PlainValues();
+}
+
+PlainValues Document::PlainParsedValues() const { return m_impl->plainValues; }
 
 bool Document::ParseBuffer(const void* data, size_t size, ParseError* error) {
   return Parse(data, size, pugi::parse_default, error);
@@ -535,7 +560,8 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
   // checked whole after the parse (which names the attribute or text at fault); the encoding
   // check finds out in its own pass, so a file of valid references pays nothing for them.
   bool checkText = false;
-  if (!CheckTextEncoding(bytes, size, failure.message, failure.offset, &checkText)) {
+  bool plain = false;
+  if (!CheckTextEncoding(bytes, size, failure.message, failure.offset, &checkText, &plain)) {
     SetLineAndColumn(bytes, size, failure);
     if (error != nullptr) *error = failure;
     return false;
@@ -565,6 +591,9 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
     if (error != nullptr) *error = failure;
     return false;
   }
+  m_impl->plainValues = plain && (options & pugi::parse_wconv_attribute) != 0
+                            ? ParsedTextOf(*tree, size)
+                            : PlainValues();
   m_impl->tree = std::move(tree);
   m_impl->lineEnds = IsWide(bytes, size) ? std::vector<size_t>() : FindLineEnds(bytes, size);
   return true;
@@ -574,6 +603,7 @@ bool Document::ParseBufferUnchecked(const void* data, size_t size) {
   auto tree = std::make_unique<pugi::xml_document>();
   if (!tree->load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return false;
   m_impl->tree = std::move(tree);
+  m_impl->plainValues = PlainValues();
   return true;
 }
 

@@ -21,6 +21,7 @@
 // So is an element nested deeper than kMaxElementDepth levels (the root being level 1).
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,7 +89,8 @@ public:
   // all): stores the first `capacity` in `out` and returns how many the element has, which
   // may be more. 0 for a null handle or a node that is not an element.
   size_t GetAttributes(AttributeText* out, size_t capacity) const;
-  // Sets (or adds) an attribute; the text is stored as given and escaped when saved.
+  // Sets (or adds) an attribute; the text is stored as given and escaped when saved, never in
+  // the parsed text (an attribute set again is replaced by a new one in its place).
   bool SetAttribute(const char* name, const char* value);
   // Appends a new child element as the last child; a null handle when it cannot be appended.
   Node AppendChildElement(const char* name);
@@ -139,6 +141,19 @@ private:
   std::vector<AttributeText> m_onHeap;
   const AttributeText* m_items = m_onStack;
   size_t m_count = 0;
+};
+
+// Where a parse stored the text it was given, when no attribute value stored there holds an
+// "&" or a byte below 0x20: the text held neither, but tabs and line ends, which the parse
+// turns into blanks in attribute values. A reader may take such a value as it stands. A value
+// set after the parse is stored elsewhere (see Node::SetAttribute). Holds nothing by default.
+struct PlainValues {
+  uintptr_t begin = 0;
+  uintptr_t end = 0;
+  bool Holds(const char* value) const {
+    // One compare: an address below `begin` wraps past `end - begin`.
+    return reinterpret_cast<uintptr_t>(value) - begin < end - begin;
+  }
 };
 
 // Why a parse failed: the parser's or our own text, and where (byte offset, 1-based line and
@@ -222,6 +237,10 @@ public:
   // The 1-based line of the parsed text where the node starts; 0 for a node that was not
   // parsed from text (added later) or of a text the parser converted from another encoding.
   int LineOf(const Node& node) const;
+
+  // The parsed text's attribute values that hold no "&" and no byte below 0x20 (see
+  // PlainValues); none once the document is cleared or for a parse without its checks.
+  PlainValues PlainParsedValues() const;
 
   // The document node (parent of the root element) and the root element itself.
   Node DocumentNode() const;

@@ -55,6 +55,10 @@ const SDamage kDamage[] = {
      R"(tevo_direction="Cx" bramsel_direction="E")", R"("Cx")", true},
     {"a control character in an attribute", R"(text="A door.")", R"(text="A&#1;door.")",
      "control character", true},
+    {"a raw control byte in an attribute", R"(text="A door.")",
+     "text=\"A\x1F"
+     "door.\"",
+     "control character", true},
     {"a walk target that does not scan", "podejsc do 120,340", "podejsc do 120,3x0", R"("120,3x0")",
      true},
     {"a condition naming no trigger", R"(expression="not t[3]")", R"(expression="not t[33]")",

@@ -319,6 +319,61 @@ TEST(XmlTree, EncodingChecksFindTheirByteAtEveryOffset) {
   }
 }
 
+// Whether the parsed attribute values may be taken as they stand: only when the text holds
+// no "&" and no control byte but tab and line ends, wherever such a byte falls relative to
+// the blocks the check reads, and only for values the parse itself stored.
+TEST(XmlTree, PlainParsedValuesAreThoseOfATextWithoutEscapesOrControlBytes) {
+  struct {
+    const char* inside; // written into the value of "a"
+    bool plain;
+  } cases[] = {
+      {"", true},       {"\t\n\r\n", true}, {"\x7F", true},  {"\xC3\xA9", true}, {"&amp;", false},
+      {"&#65;", false}, {"\x01", false},    {"\x1F", false}, {"\x0B", false},    {"\x0C", false},
+  };
+  for (const auto& c : cases)
+    for (size_t pad = 0; pad < 40; ++pad) {
+      const std::string text = "<r a=\"" + std::string(pad, 'x') + c.inside + "y\"/>";
+      SCOPED_TRACE(::testing::Message() << pad << " " << c.inside);
+      std::string message;
+      size_t offset = 0;
+      bool plain = !c.plain;
+      ASSERT_TRUE(
+          vt::xml::CheckTextEncoding(text.data(), text.size(), message, offset, nullptr, &plain));
+      EXPECT_EQ(plain, c.plain);
+      Document document = Parse(text);
+      EXPECT_EQ(document.PlainParsedValues().Holds(document.RootElement().FindAttribute("a")),
+                c.plain);
+    }
+  Document document = Parse("<r a=\"long value\" b=\"x\"/>");
+  Node root = document.RootElement();
+  EXPECT_TRUE(document.PlainParsedValues().Holds(root.FindAttribute("b")));
+  // A value set after the parse, even one that would fit where the old one was.
+  ASSERT_TRUE(root.SetAttribute("a", "a&b"));
+  EXPECT_STREQ(root.FindAttribute("a"), "a&b");
+  EXPECT_FALSE(document.PlainParsedValues().Holds(root.FindAttribute("a")));
+  EXPECT_STREQ(root.FirstAttribute().Name(), "a"); // in its place
+  ASSERT_TRUE(root.SetAttribute("c", "new"));
+  EXPECT_FALSE(document.PlainParsedValues().Holds(root.FindAttribute("c")));
+  // Converted texts, a parse without the checks, and a cleared document vouch for nothing.
+  const std::string plainText = "<r a=\"x\"/>";
+  const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"x\"/>";
+  Document latin1 = Parse(latin);
+  EXPECT_FALSE(latin1.PlainParsedValues().Holds(latin1.RootElement().FindAttribute("a")));
+  std::string wide = "\xFF\xFE"; // UTF-16, little end first
+  for (const char c : plainText) wide += std::string{c, '\0'};
+  Document utf16 = Parse(wide);
+  EXPECT_STREQ(utf16.RootElement().FindAttribute("a"), "x");
+  EXPECT_FALSE(utf16.PlainParsedValues().Holds(utf16.RootElement().FindAttribute("a")));
+  Document unchecked;
+  ASSERT_TRUE(unchecked.ParseBufferUnchecked(plainText.data(), plainText.size()));
+  EXPECT_FALSE(unchecked.PlainParsedValues().Holds(unchecked.RootElement().FindAttribute("a")));
+  Document cleared = Parse(plainText);
+  const char* value = cleared.RootElement().FindAttribute("a");
+  EXPECT_TRUE(cleared.PlainParsedValues().Holds(value));
+  cleared.Clear();
+  EXPECT_FALSE(cleared.PlainParsedValues().Holds(value));
+}
+
 // Only a reference the parser decodes to no character fails, whatever references come before
 // it; forms the parser leaves as written, and references in comments and CDATA sections, pass.
 TEST(XmlTree, CharacterReferencesFailOnlyWhenTheyNameNoCharacter) {
