@@ -1,4 +1,5 @@
 #include "logic/Act.h"
+#include "logic/RecordPath.h"
 
 #include "foundation/DataNames.h"
 #include "platform/AsciiText.h"
@@ -32,7 +33,7 @@ void CAct::DeSerialize(CXmlDocument* doc) {
     if (doc->GetTagName(&tag) != XML_SUCCESS) break;
     if (tag == "Location") {
       auto location = std::make_unique<CLogicLocation>();
-      location->SetPath(m_strPath + "/Location");
+      location->SetPath(vt::logic::ChildPath(m_strPath, "/Location"));
       location->ReadElement(doc, m_strId);
       if (FindLocation(location->GetName()))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "CAct::DeSerialize",

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -30,7 +31,7 @@ public:
   CLogicHotpoint* FindLogicHotpoint(const std::string& id) const;
 
   std::string GetXPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  void SetPath(std::string path) { m_strPath = std::move(path); }
   const std::string& GetId() const { return m_strId; }
   const std::string& GetName() const { return m_strName; }
   CLogicLocation* GetStartLocation() const { return m_pStartLocation; }

@@ -12,6 +12,7 @@
 #include "logic/ClipAnimation.h"
 #include "logic/ClipAttributes.h"
 #include "logic/ClipText.h"
+#include "logic/RecordPath.h"
 #include "platform/log/Loging.h"
 
 namespace {
@@ -314,7 +315,7 @@ void CClip::ReportChoiceAttributes(const std::string& owner) const {
 void CClip::DeSerialize(CXmlDocument* doc) {
   ReadAttributes(doc);
   if (m_bReference) return;
-  m_strPath += "[@id=\"" + m_strId + "\"]";
+  vt::logic::AppendKey(m_strPath, "id", m_strId);
   RemoveAll();
   ReadElements(doc);
 }
@@ -354,9 +355,9 @@ void CClip::ReadElements(CXmlDocument* doc) {
     doc->SetPosition({child, false});
     const char* tag = child.Name();
     std::unique_ptr<CClipElement> element;
-    if (std::strcmp(tag, "ClipAnimation") == 0) {
+    if (Is(tag, "ClipAnimation")) {
       element = ReadAnimation(doc, child, reading);
-    } else if (std::strcmp(tag, "ClipAction") == 0) {
+    } else if (Is(tag, "ClipAction")) {
       element = ReadAction(doc, child, reading, m_strId);
     } else {
       VT_LOG(

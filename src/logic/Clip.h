@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -48,7 +49,7 @@ public:
   const std::string& GetPath() const { return m_strPath; }
   // The line of the clip's element in its game file (0 unknown), for warnings about data.
   int GetLine() const { return m_nLine; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  void SetPath(std::string path) { m_strPath = std::move(path); }
 
   int GetElementCount() const { return static_cast<int>(m_Elements.size()); }
   // The element at an index; null for an empty slot or an index out of range.

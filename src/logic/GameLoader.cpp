@@ -17,6 +17,7 @@
 #include "logic/ChangeLoc.h"
 #include "logic/Constraint.h"
 #include "logic/LocationsPos.h"
+#include "logic/RecordPath.h"
 #include "logic/SoundEffect.h"
 #include "logic/services/ScreenServices.h"
 #include "platform/AsciiText.h"
@@ -248,7 +249,7 @@ void CGameLoader::ReadClipGroup(CXmlDocument* doc, const char* groupName, bool m
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
              "Clips \"%s\": <%s> does not belong in this group; skipped", groupName, tag.c_str());
     } else {
-      clip->SetPath(groupPath + "/" + tag);
+      clip->SetPath(vt::logic::ChildPath(groupPath, "/" + tag));
       clip->DeSerialize(doc);
       clips.push_back(std::move(clip));
     }

@@ -8,6 +8,7 @@
 #include "logic/PlayerActions.h"
 #include "platform/log/Loging.h"
 #include "logic/XmlSections.h"
+#include "logic/RecordPath.h"
 
 CHotpointClip::~CHotpointClip() { DeleteClips(); }
 
@@ -27,7 +28,7 @@ void CHotpointClip::ReadElement(CXmlDocument* doc) {
   m_nAffector = ActionFromWord(affector);
   m_strItemId.clear();
   if (m_nAffector == ACTION_ITEM) doc->GetStringAttribute("item_id", &m_strItemId);
-  m_strPath += "[@affector=\"" + affector + "\"]";
+  vt::logic::AppendKey(m_strPath, "affector", affector);
   int maxClicks = 0;
   int renew = 0;
   doc->GetIntAttribute("MAXCLICKS", &maxClicks);
@@ -75,7 +76,7 @@ void CHotpointClip::ReadClips(CXmlDocument* doc) {
              "%s: child <%s> is neither a Clip nor a ClipReference; skipped", owner.c_str(),
              tag.c_str());
     } else {
-      clip->SetPath(m_strPath + "/Clip");
+      clip->SetPath(vt::logic::ChildPath(m_strPath, "/Clip"));
       clip->DeSerialize(doc);
       clip->ReportChoiceAttributes(owner);
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -41,7 +42,7 @@ public:
 
   const std::string& GetItemId() const { return m_strItemId; }
   const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  void SetPath(std::string path) { m_strPath = std::move(path); }
   void SetOwner(CLogicHotpoint* owner) { m_pOwner = owner; }
   // The clips in document order (entries may be null).
   const std::vector<std::unique_ptr<CClip>>& GetClips() const { return m_Clips; }

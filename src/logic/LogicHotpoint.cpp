@@ -3,6 +3,7 @@
 #include "logic/Game.h"
 #include "platform/log/Loging.h"
 #include "logic/XmlSections.h"
+#include "logic/RecordPath.h"
 
 void LogLookupMiss(const char* function, const std::string& text) {
   CLoging* log = CLoging::GetInstance();
@@ -33,7 +34,7 @@ void CLogicHotpoint::ReadElement(CXmlDocument* doc) {
   std::string display;
   doc->GetStringAttribute("display", &display);
   if (!display.empty()) m_bVisible = false;
-  m_strPath += "[@id=\"" + m_strId + "\"]";
+  vt::logic::AppendKey(m_strPath, "id", m_strId);
   DeleteHotpointClips();
   ReadHotpointClips(doc);
 }
@@ -51,7 +52,7 @@ void CLogicHotpoint::ReadHotpointClips(CXmlDocument* doc) {
     if (tag == "HotpointClip") {
       auto clip = std::make_unique<CHotpointClip>();
       clip->SetOwner(this);
-      clip->SetPath(m_strPath + "/HotpointClip");
+      clip->SetPath(vt::logic::ChildPath(m_strPath, "/HotpointClip"));
       clip->ReadElement(doc);
       m_HotpointClips.push_back(std::move(clip));
     } else {

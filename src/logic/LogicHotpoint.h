@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -41,7 +42,7 @@ public:
   const std::string& GetId() const { return m_strId; }
   const std::string& GetName() const { return m_strName; }
   const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  void SetPath(std::string path) { m_strPath = std::move(path); }
   CLogicLocation* GetLocation() const { return m_pLocation; }
   void SetLocation(CLogicLocation* location) { m_pLocation = location; }
   // The hotpoint clips in document order (entries may be null).

@@ -6,6 +6,7 @@
 #include "platform/AsciiText.h"
 #include "platform/log/Loging.h"
 #include "logic/XmlSections.h"
+#include "logic/RecordPath.h"
 
 void ReportClipIds(const std::vector<std::unique_ptr<CClip>>& clips, const std::string& listName) {
   std::unordered_set<std::string> seen;
@@ -48,7 +49,7 @@ void CLogicLocation::ReadElement(CXmlDocument* doc, const std::string& actId) {
   // The name names the location's folder and file: one that would lead out of the act's
   // folder is reported (the scene keeps every folder it forms inside).
   AcceptDataName(doc, "location folder", m_strName);
-  m_strPath += "[@name=\"" + m_strName + "\"]";
+  vt::logic::AppendKey(m_strPath, "name", m_strName);
   Clear();
   ReadClips(doc);
   ReadHotpoints(doc, actId);
@@ -67,7 +68,7 @@ void CLogicLocation::ReadClips(CXmlDocument* doc) {
     if (doc->GetTagName(&tag) != XML_SUCCESS) break;
     if (tag == "Clip") {
       auto clip = std::make_unique<CClip>();
-      clip->SetPath(m_strPath + "/Clips/Clip");
+      clip->SetPath(vt::logic::ChildPath(m_strPath, "/Clips/Clip"));
       clip->DeSerialize(doc);
       m_Clips.push_back(std::move(clip));
     } else {
@@ -94,7 +95,7 @@ void CLogicLocation::ReadHotpoints(CXmlDocument* doc, const std::string& actId) 
     if (tag == "Hotpoint") {
       auto hotpoint = std::make_unique<CLogicHotpoint>();
       hotpoint->SetLocation(this);
-      hotpoint->SetPath(m_strPath + "/Hotpoints/Hotpoint");
+      hotpoint->SetPath(vt::logic::ChildPath(m_strPath, "/Hotpoints/Hotpoint"));
       hotpoint->ReadElement(doc);
       const std::string& id = hotpoint->GetId();
       if (!actId.empty() && !vt::text::EqualsNoCase(id.substr(0, prefix.size()), prefix))

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/XmlDocument.h"
@@ -40,7 +41,7 @@ public:
   std::string GetDisplayName() const { return m_strDisplayName; }
   std::string GetTechMap() const { return m_strTechMap; }
   const std::string& GetPath() const { return m_strPath; }
-  void SetPath(const std::string& path) { m_strPath = path; }
+  void SetPath(std::string path) { m_strPath = std::move(path); }
   const std::vector<std::unique_ptr<CClip>>& GetClips() const { return m_Clips; }
   const std::vector<std::unique_ptr<CLogicHotpoint>>& GetHotpoints() const { return m_Hotpoints; }
 
