@@ -64,6 +64,7 @@ public:
   // Logs, once, what the clip choice will read wrongly: a missing or non-numeric "N", "S",
   // "g" or "G" (taken as empty or 0). owner names the hotpoint clip for the log line.
   void ReportChoiceAttributes(const std::string& owner) const;
+  bool HasBadChoiceAttributes() const { return !m_strBadChoiceAttributes.empty(); }
 
   // For tests and tools: set the choice attributes directly.
   void SetChoice(const std::string& constraintId, const std::string& n, int s, int g, int bigG);

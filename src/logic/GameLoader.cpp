@@ -1,5 +1,6 @@
 #include "logic/GameLoader.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -7,7 +8,6 @@
 #include <set>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/XmlFile.h"
@@ -196,18 +196,33 @@ void CollectClipIds(const vt::xml::Node& element,
 void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
   std::vector<std::pair<std::string_view, vt::xml::Node>> clips;
   CollectClipIds(m_Root.element, clips);
-  // The line each id is first given on, by the id ignoring case.
-  std::unordered_map<std::string_view, int, vt::text::SNoCaseHash, vt::text::SNoCaseEqual>
-      firstLine;
-  firstLine.reserve(clips.size());
-  for (const auto& [id, element] : clips) {
-    const auto [first, added] = firstLine.emplace(id, doc->GetLine(element));
-    if (!added)
-      VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
-             "%s line %d: clip id \"%s\" is given twice in the file (first on line %d); every "
-             "clip id is given once",
-             doc->GetSource().c_str(), doc->GetLine(element), id.data(), first->second);
+  // Each id's hash ignoring case with its place, sorted: an id given again stands among the
+  // ones of its hash, after its first giving, with no table of every id to build.
+  const vt::text::SNoCaseHash hash;
+  const vt::text::SNoCaseEqual equal;
+  std::vector<std::pair<size_t, size_t>> byHash; // (hash, index in clips)
+  byHash.reserve(clips.size());
+  for (size_t i = 0; i < clips.size(); ++i) byHash.emplace_back(hash(clips[i].first), i);
+  std::sort(byHash.begin(), byHash.end());
+  std::vector<std::pair<size_t, size_t>> repeats; // (index, index of the id's first giving)
+  for (size_t run = 0; run < byHash.size();) {
+    size_t end = run + 1;
+    while (end < byHash.size() && byHash[end].first == byHash[run].first) ++end;
+    for (size_t k = run + 1; k < end; ++k)
+      for (size_t j = run; j < k; ++j) // the earliest giving first
+        if (equal(clips[byHash[j].second].first, clips[byHash[k].second].first)) {
+          repeats.emplace_back(byHash[k].second, byHash[j].second);
+          break;
+        }
+    run = end;
   }
+  std::sort(repeats.begin(), repeats.end()); // reported in document order
+  for (const auto& [index, first] : repeats)
+    VT_LOG(nullptr, WARN_LOG_LEVEL, "CGame::DeSerialize",
+           "%s line %d: clip id \"%s\" is given twice in the file (first on line %d); every "
+           "clip id is given once",
+           doc->GetSource().c_str(), doc->GetLine(clips[index].second), clips[index].first.data(),
+           doc->GetLine(clips[first].second));
 }
 
 // The tables, each reading its own section under the root.

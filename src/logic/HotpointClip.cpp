@@ -63,8 +63,11 @@ void CHotpointClip::ReadClips(CXmlDocument* doc) {
   const CXmlDocument::SPosition position = doc->GetPosition();
   const int count = doc->CountChildren();
   VT_LOG("Astel", TRACE_LOG_LEVEL, "CHotpointClip::DeSerialize", "clips (%d)", count);
-  const std::string owner = "hotpoint \"" + (m_pOwner ? m_pOwner->GetId() : std::string()) +
-                            "\" affector " + std::to_string(m_nAffector);
+  // The rule as warnings name it: written out only for one.
+  const auto owner = [this] {
+    return "hotpoint \"" + (m_pOwner ? m_pOwner->GetId() : std::string()) + "\" affector " +
+           std::to_string(m_nAffector);
+  };
   m_Clips.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     doc->NextElement();
@@ -73,12 +76,12 @@ void CHotpointClip::ReadClips(CXmlDocument* doc) {
     std::unique_ptr<CClip> clip = CClip::FromElement(doc, tag, true);
     if (!clip) {
       VT_LOG(nullptr, WARN_LOG_LEVEL, "CHotpointClip::DeSerialize",
-             "%s: child <%s> is neither a Clip nor a ClipReference; skipped", owner.c_str(),
+             "%s: child <%s> is neither a Clip nor a ClipReference; skipped", owner().c_str(),
              tag.c_str());
     } else {
       clip->SetPath(vt::logic::ChildPath(m_strPath, "/Clip"));
       clip->DeSerialize(doc);
-      clip->ReportChoiceAttributes(owner);
+      if (clip->HasBadChoiceAttributes()) clip->ReportChoiceAttributes(owner());
     }
     m_Clips[static_cast<size_t>(i)] = std::move(clip);
     doc->EndElement();

@@ -159,3 +159,45 @@ TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
 }
 
 } // namespace
+
+// Every clip id given again, in any case, is reported once at its line with the line of its
+// first giving, in the order of the file, however many times and wherever it is given.
+TEST_F(DataWarnings, ClipIdsGivenAgainAreReportedInFileOrderWithTheirFirstLine) {
+  const std::pair<const char*, const char*> renames[] = {
+      {R"(<Clip id="BORE_BRAMSEL")", R"(<Clip id="door_look")"}, // before DOOR_LOOK
+      {R"(<Clip id="BORE_TEVO")", R"(<Clip id="INV_WALK")"},
+      {R"(<Clip id="KEY_TAKE")", R"(<Clip id="inv_walk")"},
+      {R"(<Clip id="GATE_EXIT")", R"(<Clip id="Door_Look")"},
+  };
+  std::string damaged = text;
+  for (const auto& [from, to] : renames) {
+    const size_t at = damaged.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    damaged.replace(at, std::string(from).size(), to);
+  }
+  const auto lineOf = [&](const std::string& opening) {
+    const size_t at = damaged.find(opening);
+    EXPECT_NE(at, std::string::npos) << opening;
+    return 1 + static_cast<int>(
+                   std::count(damaged.begin(), damaged.begin() + static_cast<long>(at), '\n'));
+  };
+  // The id as given again, where (the text its element starts with) and where first.
+  const auto report = [&](const std::string& id, const std::string& at, const std::string& first) {
+    return "\"game.xml\" line " + std::to_string(lineOf(at)) + ": clip id \"" + id +
+           "\" is given twice in the file (first on line " + std::to_string(lineOf(first)) + ")";
+  };
+  const std::string walk = R"(<Clip id="INV_WALK" name="a walk)";
+  const std::string look = R"(<Clip id="door_look")";
+  const std::vector<std::string> expected = {
+      report("INV_WALK", R"(<Clip id="INV_WALK" name="yawn")", walk),
+      report("DOOR_LOOK", R"(<Clip id="DOOR_LOOK")", look),
+      report("inv_walk", R"(<Clip id="inv_walk")", walk),
+      report("Door_Look", R"(<Clip id="Door_Look")", look)};
+  LogCapture log;
+  EXPECT_TRUE(Load(damaged));
+  std::vector<std::string> reported;
+  for (const SLogRecord& record : log.Records())
+    if (record.message.find("is given twice in the file") != std::string::npos)
+      reported.push_back(record.message.substr(0, record.message.find(';')));
+  EXPECT_EQ(reported, expected);
+}
