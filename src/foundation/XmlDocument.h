@@ -184,6 +184,11 @@ public:
   // The line of the current element (or of another element of this document); 0 unknown.
   int GetLine() const;
   int GetLine(const vt::xml::Node& element) const;
+  // The elements the parse gathered (see CXmlFile::GatherOnParse), valid until the tree is
+  // changed; null when it gathered none.
+  const std::vector<vt::xml::Node>* GatheredElements() const {
+    return m_document ? m_document->Gathered() : nullptr;
+  }
   // The document's attribute values that may be taken as they stand (see vt::xml::PlainValues).
   vt::xml::PlainValues PlainParsedValues() const;
   // The whole document as XML text (for tests and debugging); "" without a document.

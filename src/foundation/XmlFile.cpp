@@ -17,6 +17,7 @@ int CXmlFile::Open(int mode, std::string rootName) {
   const int result = CXmlDocument::Open(mode, std::move(rootName));
   if (result != XML_SUCCESS || mode != 0) return result;
   vt::xml::Document parsed;
+  parsed.GatherOnParse(m_gatherNames);
   vt::xml::ParseError error;
   if (!parsed.ParseFile(m_fileName, &error)) {
     if (error.line == 0)
@@ -46,6 +47,7 @@ int CXmlFile::Close() {
 
 int CXmlFile::ParseInto(const void* data, size_t size, const std::string& source) {
   vt::xml::Document parsed;
+  parsed.GatherOnParse(m_gatherNames);
   vt::xml::ParseError error;
   if (!parsed.ParseBuffer(data, size, &error)) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CXmlFile::LoadFromBuffer", "%s does not parse: %s",

@@ -62,6 +62,10 @@ public:
   // The layout an existing file's text shows (the writer's own for text without an element).
   static vt::xml::SaveLayout LayoutOf(std::string_view text);
 
+  // Elements each later parse gathers for a reader (see vt::xml::Document::GatherOnParse and
+  // CXmlDocument::GatheredElements).
+  void GatherOnParse(std::vector<std::string> names) { m_gatherNames = std::move(names); }
+
   int GetFileStatus() const { return m_fileStatus; }
   const std::string& GetFileName() const { return m_fileName; }
 
@@ -81,6 +85,7 @@ private:
   std::string m_baseText;
   bool m_hasBase = false;
   vt::xml::SaveLayout m_newFileLayout;
+  std::vector<std::string> m_gatherNames;
 };
 
 // While one lives, the files that CXmlFile writes on this thread are listed: those written

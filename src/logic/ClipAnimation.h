@@ -28,6 +28,7 @@ public:
     std::string* sfx;
   };
   STextSlots TextSlots() { return {&m_strId, &m_strVoice, &m_strText, &m_strSfx}; }
+  const CClipAnimation* AsAnimation() const final { return this; }
   void SetParams(const std::string& params);
 
   const std::string& GetAnimationId() const { return m_strId; }

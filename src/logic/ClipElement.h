@@ -16,6 +16,7 @@
 #include "foundation/XmlDocument.h"
 
 class CClipAction;
+class CClipAnimation;
 class CDumpFields;
 enum class EClipAction : uint8_t;
 
@@ -66,6 +67,8 @@ public:
   // The element as an action, or null: what a dynamic_cast answers, for the checks that ask
   // it of every element of an act.
   virtual const CClipAction* AsAction() const { return nullptr; }
+  // The same for an animation.
+  virtual const CClipAnimation* AsAnimation() const { return nullptr; }
 
 protected:
   std::string m_strId;        // animation id, or the action's "actionID"

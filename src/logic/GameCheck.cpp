@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <unordered_set>
 
 #include "platform/AsciiText.h"
@@ -89,12 +88,6 @@ SKnown Gather(CGame& game) {
         }
     }
   return known;
-}
-
-// The element as the class it is exactly, or null. No class derives from an action class or
-// from CClipAnimation, so this answers as a dynamic_cast would, with one type comparison.
-template <class Kind> const Kind* As(const CClipElement& element) {
-  return typeid(element) == typeid(Kind) ? static_cast<const Kind*>(&element) : nullptr;
 }
 
 class CReferenceCheck {
@@ -231,7 +224,7 @@ void CReferenceCheck::CheckAction(const CClip& clip, const CClipElement& element
 void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& element) {
   if (m_soundExists) {
     const std::string record = "clip \"" + clip.GetId() + "\"";
-    if (const auto* animation = As<CClipAnimation>(element)) {
+    if (const CClipAnimation* animation = element.AsAnimation()) {
       CheckSound(element.GetLine(), record, animation->GetVoice(), false);
       CheckSound(element.GetLine(), record, animation->GetSfx(), true);
     } else {
@@ -240,7 +233,7 @@ void CReferenceCheck::CheckElement(const CClip& clip, const CClipElement& elemen
     return;
   }
   CheckCharacter(clip, element);
-  if (const auto* animation = As<CClipAnimation>(element)) {
+  if (const CClipAnimation* animation = element.AsAnimation()) {
     if (!Has(m_known.animationIds, animation->GetAnimationId()))
       Report(element.GetLine(), "clip \"%s\": animation \"%s\" is not defined; \"default\" plays",
              clip.GetId().c_str(), animation->GetAnimationId().c_str());

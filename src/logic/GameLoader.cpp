@@ -175,14 +175,19 @@ void CGameLoader::ReportUnknownSections(CXmlDocument* doc) {
 namespace {
 
 // Every "Clip" and "ClipReference" under the element with its id (the document's own text,
-// which outlives the check), in document order.
-void CollectClipIds(const vt::xml::Node& element,
+// which outlives the check), in document order: those the parse gathered under the root, or
+// found by a walk of their own.
+void CollectClipIds(CXmlDocument* doc, const vt::xml::Node& element,
                     std::vector<std::pair<std::string_view, vt::xml::Node>>& clips) {
-  static constexpr std::string_view kClipTags[] = {"Clip", "ClipReference"};
+  const std::vector<vt::xml::Node>* gathered = doc->GatheredElements();
   std::vector<vt::xml::Node> found;
-  element.FindDescendants(kClipTags, 2, found);
-  clips.reserve(found.size());
-  for (const vt::xml::Node& clip : found) {
+  if (gathered == nullptr || element.Parent().Kind() != vt::xml::NodeKind::Document) {
+    static constexpr std::string_view kClipTags[] = {"Clip", "ClipReference"};
+    element.FindDescendants(kClipTags, 2, found);
+    gathered = &found;
+  }
+  clips.reserve(gathered->size());
+  for (const vt::xml::Node& clip : *gathered) {
     const char* id = clip.FindAttribute("id");
     if (id != nullptr && *id != '\0') clips.emplace_back(id, clip);
   }
@@ -190,12 +195,14 @@ void CollectClipIds(const vt::xml::Node& element,
 
 } // namespace
 
+std::vector<std::string> CGameLoader::GatheredOnParse() { return {"Clip", "ClipReference"}; }
+
 // The authors' rule: every clip id is given once in its file (look-ups by id, ignoring case,
 // take the first of a list, and a clip of one list reached from another by its id is
 // ambiguous).
 void CGameLoader::ReportClipIdsOfFile(CXmlDocument* doc) {
   std::vector<std::pair<std::string_view, vt::xml::Node>> clips;
-  CollectClipIds(m_Root.element, clips);
+  CollectClipIds(doc, m_Root.element, clips);
   // Each id's hash ignoring case with its place, sorted: an id given again stands among the
   // ones of its hash, after its first giving, with no table of every id to build.
   const vt::text::SNoCaseHash hash;
@@ -318,6 +325,7 @@ bool CGameLoader::ReadAct(CXmlDocument* doc, const std::string& actId, SLoadedGa
 
 bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool goToStartLocation) {
   CXmlFile file(path);
+  file.GatherOnParse(CGameLoader::GatheredOnParse());
   // The game file is the act loader's; what the act then starts (its music, its pictures) is
   // read by readers of their own.
   const int opened = [&] {
@@ -347,6 +355,7 @@ bool CGame::LoadGameXml(const std::string& path, const std::string& actId, bool 
 bool CGame::LoadGameFromBuffer(const char* data, size_t size, const std::string& source,
                                const std::string& actId, bool goToStartLocation) {
   CXmlFile file(source); // names the source in the readers' warnings
+  file.GatherOnParse(CGameLoader::GatheredOnParse());
   if (file.LoadFromBuffer(std::string_view(data ? data : "", data ? size : 0), GetNodeName()) !=
       XML_SUCCESS) {
     VT_LOG(nullptr, ERROR_LOG_LEVEL, "CGame::LoadGameFromBuffer",

@@ -57,6 +57,9 @@ public:
   // The act title shown by the act intro: the "name" of the act asked for (the first act's
   // when actId is empty or names none); empty when the file has no act.
   static std::string FindActTitle(CXmlDocument* doc, const std::string& actId);
+  // The elements a game file's parse gathers for the loader (CXmlFile::GatherOnParse): the
+  // clips, whose ids are checked across the whole file.
+  static std::vector<std::string> GatheredOnParse();
 
   // Reads the document (the cursor on its root) into loaded. actId names the act to take;
   // empty takes the first act. False when the file has no "Acts" section or no such act,

@@ -176,7 +176,10 @@ bool CheckAttributes(const SRecords& records, void* element, bool checkText, Par
 // twice on one element (a reader would silently see only the first), and - only possible when
 // the text holds character references - a reference to something that is no character (the
 // parser would store bytes that are not UTF-8, and a saved copy would not read back).
-bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& failure) {
+// The elements below the root whose tag name is one of `names` are gathered on the way.
+bool CheckStructure(const pugi::xml_document& tree, bool checkText,
+                    const std::vector<std::string>& names, std::vector<Node>& gathered,
+                    ParseError& failure) {
   const pugi::xml_node root = tree.document_element();
   for (pugi::xml_node other = root.next_sibling(); other; other = other.next_sibling()) {
     if (other.type() != pugi::node_element) continue;
@@ -206,6 +209,14 @@ bool CheckStructure(const pugi::xml_document& tree, bool checkText, ParseError& 
       }
     }
     if (element && !CheckAttributes(records, current, checkText, failure)) return false;
+    if (element && depth > 1 && !names.empty()) {
+      const std::string_view name = records.Name(current);
+      for (const std::string& wanted : names)
+        if (name == wanted) {
+          gathered.push_back(NodeAccess::Make(current));
+          break;
+        }
+    }
     void* next = records.FirstChild(current);
     if (next != nullptr) ++depth;
     while (next == nullptr && current != nullptr && current != top) {
@@ -475,6 +486,9 @@ struct Document::Impl {
   // about data name the line). Empty for a text the parser converted.
   std::vector<size_t> lineEnds;
   PlainValues plainValues;
+  std::vector<std::string> gatherNames; // asked for by GatherOnParse
+  std::vector<Node> gathered;
+  bool hasGathered = false;
 };
 
 namespace {
@@ -528,6 +542,16 @@ Document& Document::operator=(Document&& other) noexcept = default;
 void Document::Clear() {
   m_impl->tree->reset();
   m_impl->plainValues = PlainValues();
+  m_impl->gathered.clear();
+  m_impl->hasGathered = false;
+}
+
+void Document::GatherOnParse(std::vector<std::string> names) {
+  m_impl->gatherNames = std::move(names);
+}
+
+const std::vector<Node>* Document::Gathered() const {
+  return m_impl->hasGathered ? &m_impl->gathered : nullptr;
 }
 
 PlainValues Document::PlainParsedValues() const { return m_impl->plainValues; }
@@ -586,7 +610,8 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
     if (error != nullptr) *error = failure;
     return false;
   }
-  if (!CheckStructure(*tree, checkText, failure)) {
+  std::vector<Node> gathered;
+  if (!CheckStructure(*tree, checkText, m_impl->gatherNames, gathered, failure)) {
     SetLineAndColumn(bytes, size, failure);
     if (error != nullptr) *error = failure;
     return false;
@@ -596,6 +621,8 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
                             : PlainValues();
   m_impl->tree = std::move(tree);
   m_impl->lineEnds = IsWide(bytes, size) ? std::vector<size_t>() : FindLineEnds(bytes, size);
+  m_impl->gathered = std::move(gathered);
+  m_impl->hasGathered = !m_impl->gatherNames.empty();
   return true;
 }
 
@@ -604,6 +631,8 @@ bool Document::ParseBufferUnchecked(const void* data, size_t size) {
   if (!tree->load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return false;
   m_impl->tree = std::move(tree);
   m_impl->plainValues = PlainValues();
+  m_impl->gathered.clear();
+  m_impl->hasGathered = false;
   return true;
 }
 

@@ -238,6 +238,14 @@ public:
   // parsed from text (added later) or of a text the parser converted from another encoding.
   int LineOf(const Node& node) const;
 
+  // Elements a parse gathers in the walk over the tree it makes anyway, for a reader that would
+  // otherwise walk the whole tree again for them: every element below the root element whose
+  // tag name is one of `names`, in document order. Asked before parsing; kept for later parses.
+  void GatherOnParse(std::vector<std::string> names);
+  // What the last parse gathered, valid until the tree is changed; null when it gathered
+  // nothing (none asked for, a parse without its checks, or a cleared document).
+  const std::vector<Node>* Gathered() const;
+
   // The parsed text's attribute values that hold no "&" and no byte below 0x20 (see
   // PlainValues); none once the document is cleared or for a parse without its checks.
   PlainValues PlainParsedValues() const;

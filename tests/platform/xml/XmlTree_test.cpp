@@ -208,6 +208,33 @@ TEST(XmlTree, FindsDescendantsByNameInDocumentOrder) {
   EXPECT_EQ(ids(Node()), "");
 }
 
+// The parse gathers in its own walk what FindDescendants finds from the root element: the
+// root itself is not among them, even when it has a name asked for.
+TEST(XmlTree, AParseGathersTheElementsAskedForBelowTheRoot) {
+  const std::string text = "<a><a id=\"1\"><b><c id=\"2\">t<a id=\"3\"/></c></b></a>x<b/>"
+                           "<c id=\"4\"/></a>";
+  const std::string_view names[] = {"a", "c"};
+  Document document;
+  document.GatherOnParse({"a", "c"});
+  ParseError error;
+  ASSERT_TRUE(document.ParseBuffer(text.data(), text.size(), &error)) << error.ToString();
+  std::vector<Node> found;
+  document.RootElement().FindDescendants(names, 2, found);
+  ASSERT_NE(document.Gathered(), nullptr);
+  EXPECT_EQ(*document.Gathered(), found);
+  EXPECT_EQ(found.size(), 4u);
+  // Kept for the next parse; nothing gathered without a name asked for, for a parse without
+  // its checks, or once the document is cleared.
+  ASSERT_TRUE(document.ParseBuffer("<r><c/></r>", 11, &error));
+  ASSERT_NE(document.Gathered(), nullptr);
+  EXPECT_EQ(document.Gathered()->size(), 1u);
+  document.Clear();
+  EXPECT_EQ(document.Gathered(), nullptr);
+  EXPECT_EQ(Parse(text).Gathered(), nullptr);
+  ASSERT_TRUE(document.ParseBufferUnchecked(text.data(), text.size()));
+  EXPECT_EQ(document.Gathered(), nullptr);
+}
+
 TEST(XmlTree, TextOfTheDeepestNestingAllowedIsRead) {
   // The text below the deepest element is one level deeper still: only elements count.
   Document document = Parse(Nested(vt::xml::kMaxElementDepth));
