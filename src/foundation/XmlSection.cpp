@@ -107,7 +107,8 @@ bool HasControlCharacter(const char* value) {
   return false;
 }
 
-void Store(SAttribute& match, const char* value) {
+// `plain`: the value holds neither an "&" nor a control byte (vt::xml::PlainValues).
+void Store(SAttribute& match, const char* value, bool plain) {
   match.found = true;
   // The library's vectorised length and search beat a byte loop on values of any length.
   const size_t length = std::strlen(value);
@@ -115,7 +116,8 @@ void Store(SAttribute& match, const char* value) {
   match.value->clear();
   match.value->append(value, length);
   // Searches the value's characters alone: no terminator is needed.
-  if (std::memchr(value, '&', length) != nullptr) // NOLINT(bugprone-not-null-terminated-result)
+  if (!plain &&
+      std::memchr(value, '&', length) != nullptr) // NOLINT(bugprone-not-null-terminated-result)
     vt::xmlscan::ReplaceEntities(*match.value);
 }
 
@@ -126,12 +128,14 @@ void ReadAttributes(CXmlDocument* doc, SAttribute* wanted, size_t count,
   const vt::xml::Node element = doc->GetPosition().element;
   if (element.IsNull() || count == 0) return;
   const vt::xml::AttributeList attributes(element);
+  const vt::xml::PlainValues plainValues = doc->PlainParsedValues();
   size_t next = 0;
   for (size_t i = 0; i < attributes.size(); ++i) {
     SAttribute* match = MatchWanted(wanted, count, next, attributes[i].name);
     if (match) {
-      Store(*match, attributes[i].value);
-      if (HasControlCharacter(attributes[i].value))
+      const bool plain = plainValues.Holds(attributes[i].value);
+      Store(*match, attributes[i].value, plain);
+      if (!plain && HasControlCharacter(attributes[i].value))
         VT_LOG(nullptr, WARN_LOG_LEVEL, "ReadAttributes",
                "%s: <%s> attribute \"%s\" holds a control character (\"%s\"); kept as written",
                doc->GetWhere().c_str(), element.Name(), attributes[i].name, attributes[i].value);

@@ -11,8 +11,9 @@ bool SameText(const char* record, const char* accessor) {
   return record != nullptr ? record == accessor : *accessor == '\0';
 }
 
-// Every node of a parsed text and each of its attributes read both ways, pointer by pointer.
-bool SameAsAccessors(const pugi::xml_node& node) {
+// Every node of a parsed text and each of its attributes read both ways, pointer by pointer;
+// each element's offset in the text too.
+bool SameAsAccessors(const pugi::xml_node& node, const char* text) {
   const auto* record = static_cast<const SNodeRecord*>(static_cast<void*>(node.internal_object()));
   if (static_cast<pugi::xml_node_type>(record->header & 15u) != node.type() ||
       record->parent != static_cast<void*>(node.parent().internal_object()) ||
@@ -21,6 +22,10 @@ bool SameAsAccessors(const pugi::xml_node& node) {
       record->firstAttribute != static_cast<void*>(node.first_attribute().internal_object()) ||
       !SameText(record->name, node.name()) || !SameText(record->value, node.value()))
     return false;
+  if (node.type() == pugi::node_element) {
+    const SRecords records(true);
+    if (records.ElementOffset(node.internal_object(), text) != node.offset_debug()) return false;
+  }
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     const auto* attribute =
         static_cast<const SAttributeRecord*>(static_cast<void*>(a.internal_object()));
@@ -29,7 +34,7 @@ bool SameAsAccessors(const pugi::xml_node& node) {
       return false;
   }
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-    if (!SameAsAccessors(child)) return false;
+    if (!SameAsAccessors(child, text)) return false;
   return true;
 }
 
@@ -39,10 +44,13 @@ bool RecordsCompareWithParser() {
   static const char kText[] = "<a one=\"1\" two=\"\"><b three=\"3\"/>text<c/><![CDATA[x]]></a>";
   pugi::xml_document document;
   if (!document.load_buffer(kText, std::strlen(kText))) return false;
-  return document.document_element().type() == pugi::node_element &&
-         std::strcmp(document.document_element().first_attribute().next_attribute().name(),
-                     "two") == 0 &&
-         SameAsAccessors(document);
+  pugi::xml_node root = document.document_element();
+  if (root.type() != pugi::node_element || root.offset_debug() != 1 ||
+      std::strcmp(root.first_attribute().next_attribute().name(), "two") != 0)
+    return false;
+  // An element whose name is stored apart, and a copy that shares its texts with the original.
+  if (!root.append_child("added") || !root.append_copy(root.first_child())) return false;
+  return SameAsAccessors(document, root.name() - 1);
 }
 
 } // namespace vt::xml

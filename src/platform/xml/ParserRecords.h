@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vt::xml {
@@ -24,7 +25,7 @@ struct SAttributeRecord {
 };
 
 struct SNodeRecord {
-  uintptr_t header; // the node's type in its low four bits
+  uintptr_t header; // the node's type in its low four bits, then how its texts are stored
   char* name;       // null: ""
   char* value;
   SNodeRecord* parent;
@@ -46,7 +47,9 @@ inline bool RecordsMatchParser() {
 // Reads nodes and attributes (given as the library's record pointers) in place, or through
 // the library's accessors when the records do not match its layout.
 struct SRecords {
-  bool direct = RecordsMatchParser();
+  SRecords() : direct(RecordsMatchParser()) {}
+  explicit SRecords(bool inPlace) : direct(inPlace) {}
+  bool direct;
 
   static const SNodeRecord* Node(const void* node) { return static_cast<const SNodeRecord*>(node); }
   static const SAttributeRecord* Attribute(const void* attribute) {
@@ -94,6 +97,16 @@ struct SRecords {
     if (!direct) return AttributeHandle(attribute).name();
     const char* name = Attribute(attribute)->name;
     return name != nullptr ? name : "";
+  }
+  // The offset of an element in the parsed text that starts at `text` (the first byte of the
+  // library's copy), as the library's offset_debug gives it: where its name is, unless the
+  // name was stored apart or is shared with a copy (-1).
+  ptrdiff_t ElementOffset(void* element, const char* text) const {
+    if (!direct) return Handle(element).offset_debug();
+    constexpr uintptr_t kNameStoredApartOrShared = 32u | 64u;
+    const SNodeRecord* record = Node(element);
+    if (record->name == nullptr || (record->header & kNameStoredApartOrShared) != 0) return -1;
+    return record->name - text;
   }
   const char* AttributeValue(void* attribute) const {
     if (!direct) return AttributeHandle(attribute).value();

@@ -485,6 +485,9 @@ struct Document::Impl {
   // Offsets of the parsed text's line ends, so a node's offset tells its line (warnings
   // about data name the line). Empty for a text the parser converted.
   std::vector<size_t> lineEnds;
+  // The first byte of the parser's copy of the text (null when unknown), for elements'
+  // offsets.
+  const char* text = nullptr;
   PlainValues plainValues;
   std::vector<std::string> gatherNames; // asked for by GatherOnParse
   std::vector<Node> gathered;
@@ -511,13 +514,20 @@ std::vector<size_t> FindLineEnds(const char* bytes, size_t size) {
   return ends;
 }
 
-// The parser's copy of a text of `size` bytes that it did not convert (with its terminating
-// NUL): the root element's name lies at its offset in it.
-PlainValues ParsedTextOf(const pugi::xml_document& tree, size_t size) {
+// The first byte of the parser's copy of the text: the root element's name lies at its offset
+// in it. Null when the parser does not tell that offset.
+const char* CopyOfText(const pugi::xml_document& tree) {
   const pugi::xml_node root = tree.document_element();
   const ptrdiff_t offset = root.offset_debug();
-  if (offset < 0) return PlainValues();
-  const uintptr_t begin = reinterpret_cast<uintptr_t>(root.name()) - static_cast<uintptr_t>(offset);
+  return offset >= 0 ? root.name() - offset : nullptr;
+}
+
+// The parser's copy of a text of `size` bytes that it did not convert (with its terminating
+// NUL).
+PlainValues ParsedTextOf(const pugi::xml_document& tree, size_t size) {
+  const char* text = CopyOfText(tree);
+  if (text == nullptr) return PlainValues();
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(text);
   return PlainValues{begin, begin + size + 1};
 }
 
@@ -525,8 +535,11 @@ PlainValues ParsedTextOf(const pugi::xml_document& tree, size_t size) {
 
 int Document::LineOf(const Node& node) const {
   if (node.IsNull() || !m_impl->tree) return 0;
+  const SRecords records;
   const ptrdiff_t offset =
-      pugi::xml_node(static_cast<pugi::xml_node_struct*>(node.m_node)).offset_debug();
+      m_impl->text != nullptr && records.Type(node.m_node) == pugi::node_element
+          ? records.ElementOffset(node.m_node, m_impl->text)
+          : ToPugi(node.m_node).offset_debug();
   if (offset < 0) return 0;
   const auto& ends = m_impl->lineEnds;
   return 1 +
@@ -541,6 +554,7 @@ Document& Document::operator=(Document&& other) noexcept = default;
 
 void Document::Clear() {
   m_impl->tree->reset();
+  m_impl->text = nullptr;
   m_impl->plainValues = PlainValues();
   m_impl->gathered.clear();
   m_impl->hasGathered = false;
@@ -619,6 +633,7 @@ bool Document::Parse(const void* data, size_t size, unsigned options, ParseError
   m_impl->plainValues = plain && (options & pugi::parse_wconv_attribute) != 0
                             ? ParsedTextOf(*tree, size)
                             : PlainValues();
+  m_impl->text = CopyOfText(*tree);
   m_impl->tree = std::move(tree);
   m_impl->lineEnds = IsWide(bytes, size) ? std::vector<size_t>() : FindLineEnds(bytes, size);
   m_impl->gathered = std::move(gathered);
@@ -630,6 +645,7 @@ bool Document::ParseBufferUnchecked(const void* data, size_t size) {
   auto tree = std::make_unique<pugi::xml_document>();
   if (!tree->load_buffer(data, size, pugi::parse_default, pugi::encoding_auto)) return false;
   m_impl->tree = std::move(tree);
+  m_impl->text = CopyOfText(*m_impl->tree);
   m_impl->plainValues = PlainValues();
   m_impl->gathered.clear();
   m_impl->hasGathered = false;

@@ -17,10 +17,9 @@ using vt::xml::SRecords;
 
 // Every node under `node` (itself included) and every attribute, each read in place and
 // through the accessors; the first difference is recorded.
-void CompareBothWays(void* node, std::vector<std::string>& differences) {
-  SRecords direct;
-  SRecords accessors;
-  accessors.direct = false;
+void CompareBothWays(void* node, const char* text, std::vector<std::string>& differences) {
+  const SRecords direct(true);
+  const SRecords accessors(false);
   const std::string where = std::string("<") + accessors.Name(node) + ">";
   if (direct.Type(node) != accessors.Type(node)) differences.push_back(where + " type");
   if (std::string(direct.Name(node)) != accessors.Name(node))
@@ -32,6 +31,9 @@ void CompareBothWays(void* node, std::vector<std::string>& differences) {
   if (direct.Parent(node) != accessors.Parent(node)) differences.push_back(where + " parent");
   if (direct.FirstAttribute(node) != accessors.FirstAttribute(node))
     differences.push_back(where + " attributes");
+  if (accessors.Type(node) == pugi::node_element &&
+      direct.ElementOffset(node, text) != accessors.ElementOffset(node, text))
+    differences.push_back(where + " offset");
   for (void* a = accessors.FirstAttribute(node); a != nullptr; a = accessors.NextAttribute(a)) {
     if (direct.NextAttribute(a) != accessors.NextAttribute(a) ||
         direct.AttributeName(a) != std::string(accessors.AttributeName(a)) ||
@@ -40,7 +42,7 @@ void CompareBothWays(void* node, std::vector<std::string>& differences) {
   }
   for (void* child = accessors.FirstChild(node); child != nullptr;
        child = accessors.NextSibling(child))
-    CompareBothWays(child, differences);
+    CompareBothWays(child, text, differences);
 }
 
 // The layer's handles carry the library's record pointers; the document node is the walk's top.
@@ -66,12 +68,16 @@ TEST(ParserRecords, ReadInPlaceEveryNodeAndAttributeAnswersAsTheAccessorsDo) {
     ASSERT_TRUE(keepComments ? document.ParseBufferKeepingComments(text.data(), text.size(), &error)
                              : document.ParseBuffer(text.data(), text.size(), &error))
         << error.ToString();
-    // An attribute and an element added after the parse (stored outside the parsed text).
+    // The parser's copy of the text, where the root element's name lies at its offset.
     vt::xml::Node root = document.RootElement();
+    const char* copy = root.Name() - SRecords::Handle(RecordOf(root)).offset_debug();
+    // An attribute and an element added after the parse (stored outside the parsed text), and
+    // a copy of an element (which shares its texts with the original).
     ASSERT_TRUE(root.SetAttribute("added", "value"));
     ASSERT_FALSE(root.AppendChildElement("More").IsNull());
+    ASSERT_FALSE(root.InsertCopyAfter(root.FirstChildElement(), vt::xml::Node()).IsNull());
     std::vector<std::string> differences;
-    CompareBothWays(RecordOf(document.DocumentNode()), differences);
+    CompareBothWays(RecordOf(document.DocumentNode()), copy, differences);
     EXPECT_TRUE(differences.empty()) << differences.front();
   }
 }
