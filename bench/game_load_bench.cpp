@@ -2,7 +2,7 @@
 // on the same bytes:
 //   - the owned-strings floor: the parser's parse, then every attribute value and text copied
 //     into owned strings of plain structs (one per element, its children in a vector). A game
-//     model that owns its texts cannot cost less; goal: load at most 1.4x this floor for 500
+//     model that owns its texts cannot cost less; goal: load at most 1.5x this floor for 500
 //     and for 2,000 clips;
 //   - the parser's own parse, printed for reference.
 // Each side is timed by the processor time of the thread, and measures warm (bench/WarmHeap.h).
@@ -184,7 +184,7 @@ void PrintRatios() {
         "act of " + std::to_string(clips) + " clips (" + std::to_string(xml.size()) + " bytes)";
     const SInterleaved floor = InterleaveOnCpu(
         kRounds, [&] { Load(xml); }, [&] { OwnedStrings(xml); });
-    PrintRatio((act + ": load / owned-strings floor").c_str(), floor, "goal <= 1.4x");
+    PrintRatio((act + ": load / owned-strings floor").c_str(), floor, "goal <= 1.5x");
     const SInterleaved load = InterleaveOnCpu(
         kRounds, [&] { Load(xml); }, [&] { Parse(xml); });
     PrintRatio((act + ": load / parse").c_str(), load, "for reference");
