@@ -108,6 +108,26 @@ size_t ScanUtf8(const unsigned char* data, size_t size, bool& reference, bool& p
   size_t i = 0;
   while (i < size) {
 #if defined(__SSE2__)
+    // Thirty-two bytes at a time while there is nothing to look at in them: a high bit, a byte
+    // below 0x20 (the lower of each pair of bytes tells) or, while needed, an '&'. A block
+    // that has one goes on sixteen bytes at a time.
+    if (kFindReference && size - i >= 32) {
+      const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+      const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+      const __m128i lower = _mm_min_epu8(first, second);
+      unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(first, second))) |
+                       static_cast<unsigned>(_mm_movemask_epi8(
+                           _mm_cmpeq_epi8(_mm_min_epu8(lower, _mm_set1_epi8(0x1F)), lower)));
+      if (!reference || plain) {
+        const __m128i ampersand = _mm_set1_epi8('&');
+        found |= static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(first, ampersand), _mm_cmpeq_epi8(second, ampersand))));
+      }
+      if (found == 0) {
+        i += 32;
+        continue;
+      }
+    }
     // Sixteen bytes at a time; a chunk with something to look at is entered at its first
     // flagged byte (high bit set, zero, and while looking for references, an '&' and a byte
     // below 0x20 but tab, line feed and carriage return).

@@ -319,7 +319,7 @@ TEST(XmlTree, FindInvalidUtf8AcceptsEveryValidLength) {
 // The encoding check reads many bytes at a time: a bad byte, a NUL or a character reference
 // must be found wherever it falls relative to those blocks, with its exact offset.
 TEST(XmlTree, EncodingChecksFindTheirByteAtEveryOffset) {
-  for (size_t pad = 0; pad < 40; ++pad) {
+  for (size_t pad = 0; pad < 80; ++pad) {
     const std::string head = "<r a=\"" + std::string(pad, 'x');
     {
       const std::string text = head + "\xC3\x28\"/>";
@@ -358,7 +358,7 @@ TEST(XmlTree, PlainParsedValuesAreThoseOfATextWithoutEscapesOrControlBytes) {
       {"&#65;", false}, {"\x01", false},    {"\x1F", false}, {"\x0B", false},    {"\x0C", false},
   };
   for (const auto& c : cases)
-    for (size_t pad = 0; pad < 40; ++pad) {
+    for (size_t pad = 0; pad < 80; ++pad) {
       const std::string text = "<r a=\"" + std::string(pad, 'x') + c.inside + "y\"/>";
       SCOPED_TRACE(::testing::Message() << pad << " " << c.inside);
       std::string message;
