@@ -266,8 +266,13 @@ void CReferenceCheck::CheckClip(const CClip& clip, const CLogicLocation* locatio
            "%d of them a frame",
            clip.GetId().c_str(), clip.GetElementCount(), kMostElementsWritten,
            vt::limits::kMaxClipElementsPerFrame);
-  for (int i = 0; i < clip.GetElementCount(); ++i)
+  // The elements lie apart in memory, most of them no longer in the cache: the next one is
+  // fetched while this one is checked.
+  const int count = clip.GetElementCount();
+  for (int i = 0; i < count; ++i) {
+    if (i + 1 < count) __builtin_prefetch(clip.GetElement(i + 1));
     if (const CClipElement* element = clip.GetElement(i)) CheckElement(clip, *element);
+  }
 }
 
 // Conditions name triggers as "t[<id>]".
