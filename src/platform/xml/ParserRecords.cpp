@@ -14,23 +14,28 @@ bool SameText(const char* record, const char* accessor) {
 // Every node of a parsed text and each of its attributes read both ways, pointer by pointer;
 // each element's offset in the text too.
 bool SameAsAccessors(const pugi::xml_node& node, const char* text) {
-  const auto* record = static_cast<const SNodeRecord*>(static_cast<void*>(node.internal_object()));
-  if (static_cast<pugi::xml_node_type>(record->header & 15u) != node.type() ||
-      record->parent != static_cast<void*>(node.parent().internal_object()) ||
-      record->firstChild != static_cast<void*>(node.first_child().internal_object()) ||
-      record->nextSibling != static_cast<void*>(node.next_sibling().internal_object()) ||
-      record->firstAttribute != static_cast<void*>(node.first_attribute().internal_object()) ||
-      !SameText(record->name, node.name()) || !SameText(record->value, node.value()))
+  const void* record = node.internal_object();
+  if (static_cast<pugi::xml_node_type>(VT_NODE_FIELD(record, header) & 15u) != node.type() ||
+      VT_NODE_FIELD(record, parent) != static_cast<void*>(node.parent().internal_object()) ||
+      VT_NODE_FIELD(record, firstChild) !=
+          static_cast<void*>(node.first_child().internal_object()) ||
+      VT_NODE_FIELD(record, nextSibling) !=
+          static_cast<void*>(node.next_sibling().internal_object()) ||
+      VT_NODE_FIELD(record, firstAttribute) !=
+          static_cast<void*>(node.first_attribute().internal_object()) ||
+      !SameText(VT_NODE_FIELD(record, name), node.name()) ||
+      !SameText(VT_NODE_FIELD(record, value), node.value()))
     return false;
   if (node.type() == pugi::node_element) {
     const SRecords records(true);
     if (records.ElementOffset(node.internal_object(), text) != node.offset_debug()) return false;
   }
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-    const auto* attribute =
-        static_cast<const SAttributeRecord*>(static_cast<void*>(a.internal_object()));
-    if (!SameText(attribute->name, a.name()) || !SameText(attribute->value, a.value()) ||
-        attribute->next != static_cast<void*>(a.next_attribute().internal_object()))
+    const void* attribute = a.internal_object();
+    if (!SameText(VT_ATTRIBUTE_FIELD(attribute, name), a.name()) ||
+        !SameText(VT_ATTRIBUTE_FIELD(attribute, value), a.value()) ||
+        VT_ATTRIBUTE_FIELD(attribute, next) !=
+            static_cast<void*>(a.next_attribute().internal_object()))
       return false;
   }
   for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())

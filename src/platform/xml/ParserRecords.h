@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace vt::xml {
 
@@ -44,6 +45,19 @@ inline bool RecordsMatchParser() {
   return match;
 }
 
+// One field of a library record, read as its bytes at the field's place in the structs above:
+// the record is the library's object, never read through a pointer of their types.
+template <class T> T RecordField(const void* record, size_t offset) {
+  T value;
+  std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+  return value;
+}
+#define VT_NODE_FIELD(record, field)                                                               \
+  ::vt::xml::RecordField<decltype(SNodeRecord::field)>(record, offsetof(SNodeRecord, field))
+#define VT_ATTRIBUTE_FIELD(record, field)                                                          \
+  ::vt::xml::RecordField<decltype(SAttributeRecord::field)>(record,                                \
+                                                            offsetof(SAttributeRecord, field))
+
 // Reads nodes and attributes (given as the library's record pointers) in place, or through
 // the library's accessors when the records do not match its layout.
 struct SRecords {
@@ -51,10 +65,6 @@ struct SRecords {
   explicit SRecords(bool inPlace) : direct(inPlace) {}
   bool direct;
 
-  static const SNodeRecord* Node(const void* node) { return static_cast<const SNodeRecord*>(node); }
-  static const SAttributeRecord* Attribute(const void* attribute) {
-    return static_cast<const SAttributeRecord*>(attribute);
-  }
   static pugi::xml_node Handle(void* node) {
     return pugi::xml_node(static_cast<pugi::xml_node_struct*>(node));
   }
@@ -64,38 +74,38 @@ struct SRecords {
 
   // For a non-null node.
   pugi::xml_node_type Type(void* node) const {
-    return direct ? static_cast<pugi::xml_node_type>(Node(node)->header & 15u)
+    return direct ? static_cast<pugi::xml_node_type>(VT_NODE_FIELD(node, header) & 15u)
                   : Handle(node).type();
   }
   const char* Name(void* node) const {
     if (!direct) return Handle(node).name();
-    const char* name = Node(node)->name;
+    const char* name = VT_NODE_FIELD(node, name);
     return name != nullptr ? name : "";
   }
   void* FirstChild(void* node) const {
-    if (direct) return Node(node)->firstChild;
+    if (direct) return VT_NODE_FIELD(node, firstChild);
     return Handle(node).first_child().internal_object();
   }
   void* NextSibling(void* node) const {
-    if (direct) return Node(node)->nextSibling;
+    if (direct) return VT_NODE_FIELD(node, nextSibling);
     return Handle(node).next_sibling().internal_object();
   }
   void* Parent(void* node) const {
-    if (direct) return Node(node)->parent;
+    if (direct) return VT_NODE_FIELD(node, parent);
     return Handle(node).parent().internal_object();
   }
   void* FirstAttribute(void* node) const {
-    if (direct) return Node(node)->firstAttribute;
+    if (direct) return VT_NODE_FIELD(node, firstAttribute);
     return Handle(node).first_attribute().internal_object();
   }
   // For a non-null attribute.
   void* NextAttribute(void* attribute) const {
-    if (direct) return Attribute(attribute)->next;
+    if (direct) return VT_ATTRIBUTE_FIELD(attribute, next);
     return AttributeHandle(attribute).next_attribute().internal_object();
   }
   const char* AttributeName(void* attribute) const {
     if (!direct) return AttributeHandle(attribute).name();
-    const char* name = Attribute(attribute)->name;
+    const char* name = VT_ATTRIBUTE_FIELD(attribute, name);
     return name != nullptr ? name : "";
   }
   // The offset of an element in the parsed text that starts at `text` (the first byte of the
@@ -104,13 +114,14 @@ struct SRecords {
   ptrdiff_t ElementOffset(void* element, const char* text) const {
     if (!direct) return Handle(element).offset_debug();
     constexpr uintptr_t kNameStoredApartOrShared = 32u | 64u;
-    const SNodeRecord* record = Node(element);
-    if (record->name == nullptr || (record->header & kNameStoredApartOrShared) != 0) return -1;
-    return record->name - text;
+    const char* name = VT_NODE_FIELD(element, name);
+    if (name == nullptr || (VT_NODE_FIELD(element, header) & kNameStoredApartOrShared) != 0)
+      return -1;
+    return name - text;
   }
   const char* AttributeValue(void* attribute) const {
     if (!direct) return AttributeHandle(attribute).value();
-    const char* value = Attribute(attribute)->value;
+    const char* value = VT_ATTRIBUTE_FIELD(attribute, value);
     return value != nullptr ? value : "";
   }
 };
