@@ -302,22 +302,27 @@ Node Node::NextSibling() const {
   return Node(m_node != nullptr ? SRecords().NextSibling(m_node) : nullptr);
 }
 
+namespace {
+
+// The node if it is an element, else the first element among the siblings after it.
+void* ElementFrom(const SRecords& records, void* node) {
+  while (node != nullptr && records.Type(node) != pugi::node_element)
+    node = records.NextSibling(node);
+  return node;
+}
+
+} // namespace
+
 Node Node::FirstChildElement() const {
   if (m_node == nullptr) return Node();
   const SRecords records;
-  void* child = records.FirstChild(m_node);
-  while (child != nullptr && records.Type(child) != pugi::node_element)
-    child = records.NextSibling(child);
-  return Node(child);
+  return Node(ElementFrom(records, records.FirstChild(m_node)));
 }
 
 Node Node::NextSiblingElement() const {
   if (m_node == nullptr) return Node();
   const SRecords records;
-  void* sibling = records.NextSibling(m_node);
-  while (sibling != nullptr && records.Type(sibling) != pugi::node_element)
-    sibling = records.NextSibling(sibling);
-  return Node(sibling);
+  return Node(ElementFrom(records, records.NextSibling(m_node)));
 }
 
 Node Node::ChildElement(std::string_view name) const {

@@ -20,6 +20,17 @@ using vt::test::LogCapture;
 
 namespace {
 
+// The text with each first text of the pairs replaced once by the second (each must be there).
+template <size_t N>
+std::string Respelt(std::string text, const std::pair<const char*, const char*> (&changes)[N]) {
+  for (const auto& [from, to] : changes) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, std::string(from).size(), to);
+  }
+  return text;
+}
+
 struct SDamage {
   const char* what;
   const char* from; // a text of the sound game, replaced once
@@ -140,12 +151,7 @@ TEST_F(DataWarnings, ReferencesIgnoreCaseAndSurroundingBlanks) {
       {R"(name="zmiana lokacji" params="hall")", R"(name="zmiana lokacji" params="HALL ")"},
       {R"(const_id="ALWAYS")", R"(const_id=" always")"},
   };
-  std::string respelt = text;
-  for (const auto& [from, to] : respellings) {
-    const size_t at = respelt.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    respelt.replace(at, std::string(from).size(), to);
-  }
+  const std::string respelt = Respelt(text, respellings);
   // The respelt references warn no more than the game as written does.
   const auto referenceWarnings = [this](const std::string& game) {
     LogCapture log;
@@ -169,12 +175,7 @@ TEST_F(DataWarnings, ClipIdsGivenAgainAreReportedInFileOrderWithTheirFirstLine) 
       {R"(<Clip id="KEY_TAKE")", R"(<Clip id="inv_walk")"},
       {R"(<Clip id="GATE_EXIT")", R"(<Clip id="Door_Look")"},
   };
-  std::string damaged = text;
-  for (const auto& [from, to] : renames) {
-    const size_t at = damaged.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    damaged.replace(at, std::string(from).size(), to);
-  }
+  const std::string damaged = Respelt(text, renames);
   const auto lineOf = [&](const std::string& opening) {
     const size_t at = damaged.find(opening);
     EXPECT_NE(at, std::string::npos) << opening;
